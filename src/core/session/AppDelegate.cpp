@@ -1,0 +1,54 @@
+#include "session/AppDelegate.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+
+namespace {
+AppDelegate *g_installed = nullptr;
+std::unique_ptr<AppDelegate> g_default;
+} // namespace
+
+AppDelegate::AppDelegate() = default;
+AppDelegate::~AppDelegate()
+{
+    if (g_installed == this)
+        g_installed = nullptr;
+}
+
+AppDelegate &AppDelegate::shared()
+{
+    if (g_installed)
+        return *g_installed;
+    if (!g_default)
+        g_default = std::make_unique<AppDelegate>();
+    return *g_default;
+}
+
+void AppDelegate::install(AppDelegate *delegate)
+{
+    g_installed = delegate;
+    if (!delegate)
+        g_default.reset();
+}
+
+void AppDelegate::LogininAnotherLocation(const QString &address)
+{
+    qInfo().noquote() << "logged in at another location:" << address;
+}
+
+void AppDelegate::showLoginMessages(const QVariantMap &message)
+{
+    qInfo().noquote() << "login message:" << message.value("Message").toString()
+                      << "tag" << message.value("Tag").toString();
+}
+
+void AppDelegate::ConnectionFailureNotification()
+{
+    qInfo() << "connection to the trading server lost";
+}
+
+void AppDelegate::terminate()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::exit(0);
+}

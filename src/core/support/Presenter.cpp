@@ -1,0 +1,38 @@
+#include "support/Presenter.h"
+
+#include <QDebug>
+
+namespace {
+Presenter g_loggingPresenter;
+Presenter *g_installed = nullptr;
+} // namespace
+
+void Presenter::showAlert(const QString &message, const QString &title)
+{
+    qInfo().noquote() << "alert:" << title << "-" << message;
+}
+
+void Presenter::showBanner(const BannerSpec &banner)
+{
+    qInfo().noquote() << "banner:" << banner.title << "-" << banner.subtitle << "-" << banner.text;
+}
+
+void Presenter::showLocalNotification(const QString &title, const QString &subtitle)
+{
+    qInfo().noquote() << "notification:" << title << "-" << subtitle;
+}
+
+void Presenter::playSound(const QString &name)
+{
+    qInfo().noquote() << "sound:" << name;
+}
+
+Presenter &Presenter::current()
+{
+    return g_installed ? *g_installed : g_loggingPresenter;
+}
+
+void Presenter::install(Presenter *presenter)
+{
+    g_installed = presenter;
+}

@@ -1,0 +1,35 @@
+#pragma once
+// How the core shows things to the user without knowing about windows. The application
+// installs its own implementation (alerts, banners, sounds, system notifications); without
+// one, the default below only logs, which is what tests and the command-line tools get.
+// Every call is made on the main thread.
+#include <QString>
+#include <QVariantMap>
+
+struct BannerSpec {
+    QString title;
+    QString subtitle;
+    QString text;
+    QString actionButtonTitle;  // empty: no action button
+    double dismissAfterSeconds = 5; // < 0: stays until dismissed
+    int soundIndex = 0;             // 0: the banner's default sound, 1: its second sound
+    bool wrapText = false;
+    QVariantMap userInfo;           // handed back with the action (e.g. "AppDownloadURL")
+};
+
+class Presenter {
+public:
+    virtual ~Presenter() = default;
+
+    // A modal alert with one "OK" button.
+    virtual void showAlert(const QString &message, const QString &title);
+    // An in-app banner.
+    virtual void showBanner(const BannerSpec &banner);
+    // A system user notification (tray message where there is a tray).
+    virtual void showLocalNotification(const QString &title, const QString &subtitle);
+    // Plays one of the application's named sounds (the preference check is the caller's).
+    virtual void playSound(const QString &name);
+
+    static Presenter &current();            // the installed presenter, or the logging default
+    static void install(Presenter *presenter); // nullptr restores the logging default
+};

@@ -1,0 +1,11 @@
+// Default main for the core test programs: a QCoreApplication so that timers, sockets and
+// queued calls work. The window tests bring their own main with a QApplication.
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
