@@ -1,0 +1,62 @@
+#include "widgets/CustomDragView.h"
+
+#include "support/NotificationCenter.h"
+
+#include <QDebug>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <algorithm>
+
+namespace {
+const QString kChartSymbolDragNotification = QStringLiteral("ChartSymbolDragNotification");
+
+// QMimeData::hasText() also answers yes for a list of files; only a real plain text counts.
+bool hasPlainText(const QMimeData *mime)
+{
+    const QStringList formats = mime->formats();
+    return std::any_of(formats.begin(), formats.end(),
+                       [](const QString &f) { return f.startsWith(QLatin1String("text/plain")); });
+}
+} // namespace
+
+CustomDragView::CustomDragView(QWidget *parent) : QFrame(parent)
+{
+    setAcceptDrops(true);
+}
+
+void CustomDragView::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->possibleActions() & Qt::CopyAction) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+bool CustomDragView::performDrop(const QMimeData *mime)
+{
+    if (!mime || !hasPlainText(mime)) {
+        qWarning() << "Error NSView performDragOperation";
+        return false;
+    }
+    const QString text = mime->text();
+    if (text.isNull()) {
+        qWarning() << "Error: NSView performDragOperation zPasteboardData == nil";
+        return false;
+    }
+    NotificationCenter::defaultCenter().postNotification(kChartSymbolDragNotification,
+                                                         QStringList{text, objectName()});
+    return true;
+}
+
+void CustomDragView::dropEvent(QDropEvent *event)
+{
+    if (performDrop(event->mimeData())) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
