@@ -1,0 +1,216 @@
+// The data-server channel over real loopback ZeroMQ against the broker's data server.
+#include "BrokerDataServer.h"
+#include "TestWait.h"
+#include "transport/DataServerChannel.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <zmq.hpp>
+
+using namespace std::chrono_literals;
+using tt::test::spinFor;
+using tt::test::waitUntil;
+using Reply = BrokerDataServer::Reply;
+
+namespace {
+
+QByteArray query(const QString &context)
+{
+    return BrokerDataServer::makeFrame({{10, "1023"}, {151, context}, {152, "1000"}, {153, "1"}});
+}
+
+// What the broker answers by default.
+QByteArray answerFor(const QString &context)
+{
+    return BrokerDataServer::makeFrame({{10, "1024"}, {151, context}});
+}
+
+struct Answer {
+    QByteArray bytes;
+    int32_t kind;
+};
+
+class DataServerTest : public ::testing::Test {
+protected:
+    void start(DataServerChannel::Timing timing)
+    {
+        channel = std::make_unique<DataServerChannel>(context, timing);
+        QObject::connect(channel.get(), &DataServerChannel::answerReceived, channel.get(),
+                         [this](const QByteArray &bytes, int32_t kind) {
+                             onMainThread = onMainThread
+                                            && QThread::currentThread() == QCoreApplication::instance()->thread();
+                             answers.push_back({bytes, kind});
+                         });
+        QObject::connect(channel.get(), &DataServerChannel::requestFailed, channel.get(),
+                         [this](const QByteArray &message, int32_t) { failed.append(message); });
+    }
+
+    static DataServerChannel::Timing fast()
+    {
+        DataServerChannel::Timing t;
+        t.pollInterval = 20ms;
+        t.keepAliveIdle = 60s;
+        t.answerTimeout = 300ms;
+        return t;
+    }
+
+    BrokerDataServer broker;
+    std::shared_ptr<zmq::context_t> context = std::make_shared<zmq::context_t>(1);
+    std::unique_ptr<DataServerChannel> channel;
+    std::vector<Answer> answers;
+    QList<QByteArray> failed;
+    bool onMainThread = true;
+};
+
+TEST_F(DataServerTest, AnswersComeBackInRequestOrderWithTheirKind)
+{
+    start(fast());
+    channel->connectTo(broker.endpoint());
+    const QStringList contexts{"getopenpositions", "getpendingorders", "getcancelledorders", "getcancelledorders"};
+    const int32_t kinds[] = {0, 0, 0, 10};
+    for (int i = 0; i < contexts.size(); ++i)
+        channel->enqueue({query(contexts[i]), 0, kinds[i]});
+
+    ASSERT_TRUE(waitUntil([&] { return answers.size() == 4; }));
+    for (int i = 0; i < contexts.size(); ++i) {
+        EXPECT_EQ(answers[i].bytes, answerFor(contexts[i])) << i;
+        EXPECT_EQ(answers[i].kind, kinds[i]) << i;
+    }
+    EXPECT_TRUE(onMainThread);
+    EXPECT_EQ(broker.receivedCount(1023), 4);
+}
+
+TEST_F(DataServerTest, MultiPartAnswerIsJoinedOnlyForTheMultiPartStrategy)
+{
+    start(fast());
+    broker.setContextHandler("resourcedownload", [](const BrokerDataServer::Request &) {
+        return Reply::multipart({"\x01" "12\x03" "10=1024\x03", "151=resourcedownload\x03", "1030=abc\x03\x02"});
+    });
+    channel->connectTo(broker.endpoint());
+    channel->enqueue({query("resourcedownload"), 1, 12});
+    channel->enqueue({query("resourcedownload"), 0, 12}); // read as one part: the rest is skipped
+    channel->enqueue({query("getopenpositions"), 0, 0});  // and the socket still works
+
+    ASSERT_TRUE(waitUntil([&] { return answers.size() == 3; }));
+    EXPECT_EQ(answers[0].bytes, QByteArray("\x01" "12\x03" "10=1024\x03" "151=resourcedownload\x03" "1030=abc\x03\x02"));
+    EXPECT_EQ(answers[1].bytes, QByteArray("\x01" "12\x03" "10=1024\x03"));
+    EXPECT_EQ(answers[2].bytes, answerFor("getopenpositions"));
+    spinFor(50);
+    EXPECT_EQ(answers.size(), 3u) << "a multi-part answer is dispatched once";
+}
+
+TEST_F(DataServerTest, OddAnswersAreHandedOverAsTheyCame)
+{
+    start(fast());
+    broker.setContextHandler("empty", [](const auto &) { return Reply::empty(); });
+    broker.setContextHandler("error", [](const auto &) { return Reply::error(); });
+    broker.setContextHandler("cut", [](const auto &r) { return Reply::truncated(answerFor(r.context)); });
+    channel->connectTo(broker.endpoint());
+    for (const char *c : {"empty", "error", "cut", "after"})
+        channel->enqueue({query(c), 0, 0});
+    ASSERT_TRUE(waitUntil([&] { return answers.size() == 4; }));
+    EXPECT_EQ(answers[0].bytes, QByteArray());
+    EXPECT_EQ(answers[1].bytes, QByteArray("ERROR"));
+    EXPECT_EQ(answers[2].bytes, answerFor("cut").left(answerFor("cut").size() / 2));
+    EXPECT_EQ(answers[3].bytes, answerFor("after"));
+}
+
+TEST_F(DataServerTest, SilentServerReopensTheSocketRetriesOnceAndRecovers)
+{
+    start(fast());
+    std::atomic<int> silentCalls{0};
+    broker.setContextHandler("getsessionschedule", [&](const auto &) {
+        ++silentCalls;
+        return Reply::none();
+    });
+    std::atomic<int> flakyCalls{0};
+    broker.setContextHandler("getinstruments", [&](const BrokerDataServer::Request &r) {
+        // Lost once, answered on the re-send.
+        return ++flakyCalls == 1 ? Reply::none() : Reply::frame(answerFor(r.context));
+    });
+    channel->connectTo(broker.endpoint());
+    channel->enqueue({query("getsessionschedule"), 0, 7});
+    channel->enqueue({query("getinstruments"), 0, 6});
+    channel->enqueue({query("getopenpositions"), 0, 0});
+
+    ASSERT_TRUE(waitUntil([&] { return answers.size() == 2; }));
+    EXPECT_EQ(silentCalls, 2) << "sent once more after the time-out, then dropped";
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_EQ(failed[0], query("getsessionschedule"));
+    EXPECT_EQ(flakyCalls, 2);
+    EXPECT_EQ(answers[0].bytes, answerFor("getinstruments"));
+    EXPECT_EQ(answers[0].kind, 6);
+    EXPECT_EQ(answers[1].bytes, answerFor("getopenpositions"));
+
+    channel->enqueue({query("getpendingorders"), 0, 0});
+    ASSERT_TRUE(waitUntil([&] { return answers.size() == 3; }));
+    EXPECT_EQ(answers[2].bytes, answerFor("getpendingorders"));
+}
+
+TEST_F(DataServerTest, KeepAliveAfterTheIdlePeriodOnlyOnceARequestWasTaken)
+{
+    auto timing = fast();
+    timing.keepAliveIdle = 300ms;
+    start(timing);
+    int asked = 0;
+    channel->setKeepAliveProvider([&] {
+        ++asked;
+        return BrokerDataServer::makeFrame({{10, "1002"}, {23, "demo"}, {19, "1"}, {21, "20240101120000"}});
+    });
+    channel->connectTo(broker.endpoint());
+    spinFor(600);
+    EXPECT_EQ(broker.receivedCount(1002), 0) << "no keep-alive before the first request";
+
+    QElapsedTimer clock;
+    clock.start();
+    channel->enqueue({query("getopenpositions"), 0, 0});
+    ASSERT_TRUE(waitUntil([&] { return broker.receivedCount(1002) == 1; }));
+    const qint64 first = clock.elapsed();
+    ASSERT_TRUE(waitUntil([&] { return broker.receivedCount(1002) == 2; }));
+    const qint64 second = clock.elapsed();
+    EXPECT_GE(first, 300);
+    EXPECT_LT(first, 300 + 500);
+    EXPECT_GE(second - first, 300);
+    EXPECT_LT(second - first, 300 + 500);
+    EXPECT_EQ(asked, 2);
+    ASSERT_TRUE(waitUntil([&] { return answers.size() >= 3; }));
+    EXPECT_EQ(answers[1].bytes, BrokerDataServer::makeFrame({{10, "1003"}}));
+}
+
+TEST_F(DataServerTest, ReconnectionStopsTheOldThreadAndSendsWaitingRequestsOnTheNewSocket)
+{
+    start(fast());
+    BrokerDataServer second;
+    std::atomic<int> firstCalls{0};
+    broker.setContextHandler("getbankaccounts", [&](const auto &) {
+        ++firstCalls;
+        return Reply::none(); // the answer is due when the socket is replaced
+    });
+    channel->connectTo(broker.endpoint());
+    channel->enqueue({query("getbankaccounts"), 0, 4});
+    ASSERT_TRUE(waitUntil([&] { return firstCalls == 1; }));
+
+    channel->connectTo(second.endpoint());
+    EXPECT_TRUE(channel->isServing());
+    channel->enqueue({query("getopenpositions"), 0, 0});
+    ASSERT_TRUE(waitUntil([&] { return answers.size() == 2; }));
+    EXPECT_EQ(answers[0].bytes, answerFor("getbankaccounts")) << "the unanswered request is sent again";
+    EXPECT_EQ(answers[0].kind, 4);
+    EXPECT_EQ(answers[1].bytes, answerFor("getopenpositions"));
+    EXPECT_EQ(firstCalls, 1);
+    EXPECT_EQ(broker.receivedCount(), 1) << "nothing more reaches the old server";
+
+    // Requests queued while no thread serves wait for the next one.
+    channel->cancel();
+    EXPECT_FALSE(channel->isServing());
+    channel->enqueue({query("getpendingorders"), 0, 0});
+    spinFor(100);
+    EXPECT_EQ(channel->queuedCount(), 1u);
+    channel->connectTo(second.endpoint());
+    ASSERT_TRUE(waitUntil([&] { return answers.size() == 3; }));
+    EXPECT_EQ(answers[2].bytes, answerFor("getpendingorders"));
+}
+
+} // namespace

@@ -1,0 +1,153 @@
+// The price stream over real loopback ZeroMQ against the broker's publisher.
+#include "BrokerPriceStream.h"
+#include "TestWait.h"
+#include "transport/PriceStreamChannel.h"
+#include "transport/ZMQConstants.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <zmq.hpp>
+
+using tt::test::spinFor;
+using tt::test::waitUntil;
+
+namespace {
+
+class PriceStreamTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QObject::connect(&channel, &PriceStreamChannel::messageReceived, &channel, [this](const QString &text) {
+            onMainThread = onMainThread && QThread::currentThread() == QCoreApplication::instance()->thread();
+            received.append(text);
+        });
+    }
+
+    // Publishes a marker on a subscribed topic until it arrives: from then on the subscriber
+    // is connected and every topic set before the marker's arrival is in effect.
+    void sync(BrokerPriceStream &broker, const QString &topic = QStringLiteral("IS;"))
+    {
+        const QString marker = topic + QStringLiteral("sync%1").arg(++syncCount);
+        ASSERT_TRUE(waitUntil([&] {
+            broker.publish(marker);
+            spinFor(5);
+            return received.contains(marker);
+        }));
+        received.removeAll(marker);
+    }
+
+    std::shared_ptr<zmq::context_t> context = std::make_shared<zmq::context_t>(1);
+    PriceStreamChannel channel{context};
+    QStringList received;
+    bool onMainThread = true;
+    int syncCount = 0;
+};
+
+TEST_F(PriceStreamTest, TicksArriveInOrderOnTheMainThread)
+{
+    BrokerPriceStream broker;
+    channel.connectTo(broker.endpoint(), {ZMQInstrumentStatusMessage, ZMQBroadcastMessage});
+    channel.subscribe({"EURUSD"});
+    ASSERT_TRUE(waitUntil([&] { return broker.subscriptionCount("EURUSD") == 1; }));
+    sync(broker);
+
+    QStringList sent;
+    for (int i = 0; i < 500; ++i) {
+        sent << QStringLiteral("EURUSD;20240101120000;%1").arg(i);
+        broker.publish(sent.last());
+    }
+    broker.publish(QStringLiteral("*#bm#*:hello"));
+    sent << QStringLiteral("*#bm#*:hello");
+    ASSERT_TRUE(waitUntil([&] { return received.size() >= sent.size(); }));
+    EXPECT_EQ(received, sent);
+    EXPECT_TRUE(onMainThread);
+}
+
+TEST_F(PriceStreamTest, SubscriptionsAreASetSoOneUnsubscribeStopsATopic)
+{
+    BrokerPriceStream broker;
+    channel.connectTo(broker.endpoint(), {ZMQInstrumentStatusMessage, ZMQBroadcastMessage});
+    channel.subscribe({"GOLD", "MD_GOLD;"});
+    channel.subscribe({"GOLD", "MD_GOLD;"}); // a second owner of the same item
+    sync(broker);
+    EXPECT_EQ(broker.subscriptionCount("GOLD"), 1);
+    EXPECT_EQ(channel.topics(), (QSet<QByteArray>{"IS;", "*#bm#*:", "GOLD", "MD_GOLD;"}));
+
+    channel.unsubscribe({"GOLD", "MD_GOLD;", "NEVERHELD"});
+    ASSERT_TRUE(waitUntil([&] { return broker.subscriptionCount("GOLD") == 0; }));
+    broker.publish(QStringLiteral("GOLD;20240101120000;1"));
+    broker.publish(QStringLiteral("MD_GOLD;1;2"));
+    sync(broker); // published after the two above, on the same connection
+    EXPECT_TRUE(received.isEmpty()) << received.join(" | ").toStdString();
+    for (const auto &event : broker.subscriptionEvents())
+        EXPECT_NE(event.topic, "NEVERHELD") << "a topic never held must not be unsubscribed";
+
+    // Subscribing again after the unsubscribe works.
+    channel.subscribe({"GOLD"});
+    ASSERT_TRUE(waitUntil([&] { return broker.subscriptionCount("GOLD") == 1; }));
+    broker.publish(QStringLiteral("GOLD;x"));
+    ASSERT_TRUE(waitUntil([&] { return received == QStringList{"GOLD;x"}; }));
+}
+
+TEST_F(PriceStreamTest, MessagesThatAreNotUtf8AreDropped)
+{
+    BrokerPriceStream broker;
+    channel.connectTo(broker.endpoint(), {ZMQInstrumentStatusMessage});
+    sync(broker);
+    broker.publish(QByteArray("IS;bad\xff\xfe", 9));
+    broker.publish(QByteArray("IS;cut\xc3", 7)); // ends inside a two-byte character
+    broker.publish(QStringLiteral("IS;caf\u00e9"));
+    ASSERT_TRUE(waitUntil([&] { return !received.isEmpty(); }));
+    spinFor(50);
+    EXPECT_EQ(received, QStringList{QStringLiteral("IS;caf\u00e9")});
+}
+
+TEST_F(PriceStreamTest, ReconnectionLeavesExactlyOneReader)
+{
+    BrokerPriceStream first;
+    BrokerPriceStream second;
+    channel.connectTo(first.endpoint(), {ZMQInstrumentStatusMessage});
+    channel.subscribe({"EURUSD"});
+    sync(first);
+
+    // Reconnect while prices flow from the first publisher.
+    for (int i = 0; i < 50; ++i)
+        first.publish(QStringLiteral("EURUSD;old%1").arg(i));
+    channel.connectTo(second.endpoint(), {ZMQInstrumentStatusMessage});
+    received.clear(); // whatever the old reader delivered before it stopped
+    EXPECT_EQ(channel.topics(), (QSet<QByteArray>{"IS;"})) << "a new socket starts with the fixed topics only";
+    channel.subscribe({"EURUSD"});
+    ASSERT_TRUE(waitUntil([&] { return second.subscriptionCount("EURUSD") == 1; }));
+    sync(second);
+
+    first.publish(QStringLiteral("EURUSD;from-old-socket"));
+    for (int i = 0; i < 20; ++i)
+        second.publish(QStringLiteral("EURUSD;%1").arg(i));
+    ASSERT_TRUE(waitUntil([&] { return received.size() >= 20; }));
+    spinFor(50);
+    ASSERT_EQ(received.size(), 20) << "each price arrives once";
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(received[i], QStringLiteral("EURUSD;%1").arg(i));
+}
+
+TEST_F(PriceStreamTest, ACancelledReaderDeliversNothingMore)
+{
+    BrokerPriceStream broker;
+    channel.connectTo(broker.endpoint(), {ZMQInstrumentStatusMessage});
+    sync(broker);
+    // Messages already handed over but not yet delivered on the main thread are dropped too.
+    for (int i = 0; i < 100; ++i)
+        broker.publish(QStringLiteral("IS;%1").arg(i));
+    QThread::msleep(50);
+    channel.cancel();
+    EXPECT_FALSE(channel.isReading());
+    broker.publish(QStringLiteral("IS;after"));
+    spinFor(100);
+    EXPECT_TRUE(received.isEmpty());
+    channel.subscribe({"EURUSD"}); // nothing to apply it to; must not throw or block
+    EXPECT_TRUE(channel.topics().contains("IS;"));
+    EXPECT_FALSE(channel.topics().contains("EURUSD"));
+}
+
+} // namespace

@@ -1,0 +1,66 @@
+#include "BrokerPriceStream.h"
+
+#include <QDebug>
+#include <zmq.hpp>
+
+namespace {
+
+int portOf(const std::string &endpoint)
+{
+    const auto colon = endpoint.rfind(':');
+    return colon == std::string::npos ? 0 : std::stoi(endpoint.substr(colon + 1));
+}
+
+} // namespace
+
+BrokerPriceStream::BrokerPriceStream()
+    : context_(std::make_unique<zmq::context_t>(1)),
+      socket_(std::make_unique<zmq::socket_t>(*context_, zmq::socket_type::xpub))
+{
+    socket_->set(zmq::sockopt::linger, 0);
+    // Pass every subscription and unsubscription up, not only the first and the last.
+    socket_->set(zmq::sockopt::xpub_verboser, 1);
+    socket_->bind("tcp://127.0.0.1:*");
+    port_ = portOf(socket_->get(zmq::sockopt::last_endpoint));
+}
+
+BrokerPriceStream::~BrokerPriceStream() = default;
+
+QString BrokerPriceStream::endpoint() const
+{
+    return QStringLiteral("tcp://127.0.0.1:%1").arg(port_);
+}
+
+void BrokerPriceStream::publish(const QByteArray &text)
+{
+    readSubscriptions();
+    socket_->send(zmq::buffer(text.constData(), size_t(text.size())), zmq::send_flags::dontwait);
+}
+
+QList<BrokerPriceStream::SubscriptionEvent> BrokerPriceStream::subscriptionEvents()
+{
+    readSubscriptions();
+    return events_;
+}
+
+int BrokerPriceStream::subscriptionCount(const QByteArray &topic)
+{
+    readSubscriptions();
+    return counts_.value(topic);
+}
+
+void BrokerPriceStream::readSubscriptions()
+{
+    zmq::message_t message;
+    while (socket_->recv(message, zmq::recv_flags::dontwait)) {
+        if (message.size() == 0)
+            continue;
+        const auto *bytes = message.data<char>();
+        const bool subscribe = bytes[0] == 1;
+        if (!subscribe && bytes[0] != 0)
+            continue;
+        const QByteArray topic(bytes + 1, qsizetype(message.size() - 1));
+        events_.append({subscribe, topic});
+        counts_[topic] += subscribe ? 1 : -1;
+    }
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The loopback broker's price stream: a publisher bound to a free port on 127.0.0.1. It is an
+// XPUB socket so that tests can also see the subscriptions the terminal sends (each subscribe
+// and unsubscribe as it arrives, repeated ones included). All calls on the thread that made it.
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <memory>
+
+namespace zmq { class context_t; class socket_t; }
+
+class BrokerPriceStream {
+public:
+    struct SubscriptionEvent {
+        bool subscribe;
+        QByteArray topic;
+    };
+
+    BrokerPriceStream();
+    ~BrokerPriceStream();
+
+    int port() const { return port_; }
+    QString endpoint() const;
+
+    void publish(const QByteArray &text);
+    void publish(const QString &text) { publish(text.toUtf8()); }
+
+    // Subscriptions as the publisher has received them, oldest first.
+    QList<SubscriptionEvent> subscriptionEvents();
+    // Subscribes minus unsubscribes seen for the topic, over all subscribers.
+    int subscriptionCount(const QByteArray &topic);
+
+private:
+    void readSubscriptions();
+
+    std::unique_ptr<zmq::context_t> context_;
+    std::unique_ptr<zmq::socket_t> socket_;
+    int port_ = 0;
+    QList<SubscriptionEvent> events_;
+    QHash<QByteArray, int> counts_;
+};
