@@ -1,0 +1,140 @@
+#include "protocol/Crypto.h"
+
+#include <QList>
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <openssl/evp.h>
+#include <openssl/sha.h>
+
+namespace {
+
+constexpr int AesKeySize = 32;
+constexpr int AesIvSize = 16;
+constexpr int AesBlockSize = 16;
+constexpr int DerivationIterations = 1000;
+constexpr qsizetype KeyCacheSize = 8;
+
+// The password bytes the server uses: the UTF-8 bytes cut to the UTF-16 length.
+QByteArray passwordBytes(const QString &text)
+{
+    QByteArray bytes = text.toUtf8();
+    bytes.truncate(text.size());
+    return bytes;
+}
+
+struct DerivedKey {
+    QString password;
+    QByteArray key;
+    QByteArray iv;
+};
+
+class KeyCache {
+public:
+    DerivedKey aesKeyFor(const QString &password)
+    {
+        {
+            std::lock_guard lock(mutex_);
+            for (const DerivedKey &entry : entries_)
+                if (entry.password == password)
+                    return entry;
+        }
+        const QByteArray salt = Crypto::generateSalt(static_cast<int>(password.size()) + 1);
+        DerivedKey derived{password,
+                           Crypto::keyBySaltingPassword(password, salt, AesKeySize, DerivationIterations),
+                           Crypto::keyBySaltingPassword(password, salt, AesIvSize, DerivationIterations)};
+        std::lock_guard lock(mutex_);
+        if (entries_.size() >= KeyCacheSize)
+            entries_.removeFirst();
+        entries_.append(derived);
+        return derived;
+    }
+
+    void clear()
+    {
+        std::lock_guard lock(mutex_);
+        entries_.clear();
+    }
+
+private:
+    std::mutex mutex_;
+    QList<DerivedKey> entries_;
+};
+
+KeyCache &keyCache()
+{
+    static KeyCache cache;
+    return cache;
+}
+
+struct CipherContextDeleter {
+    void operator()(EVP_CIPHER_CTX *ctx) const { EVP_CIPHER_CTX_free(ctx); }
+};
+
+std::optional<QByteArray> runAes(QByteArrayView data, bool encrypt, const DerivedKey &key)
+{
+    std::unique_ptr<EVP_CIPHER_CTX, CipherContextDeleter> ctx(EVP_CIPHER_CTX_new());
+    if (!ctx || data.size() > std::numeric_limits<int>::max() - AesBlockSize)
+        return std::nullopt;
+    if (EVP_CipherInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr,
+                          reinterpret_cast<const unsigned char *>(key.key.constData()),
+                          reinterpret_cast<const unsigned char *>(key.iv.constData()), encrypt ? 1 : 0)
+        != 1)
+        return std::nullopt;
+    QByteArray out(data.size() + AesBlockSize, Qt::Uninitialized);
+    auto *outPtr = reinterpret_cast<unsigned char *>(out.data());
+    int written = 0;
+    if (EVP_CipherUpdate(ctx.get(), outPtr, &written,
+                         reinterpret_cast<const unsigned char *>(data.data()), static_cast<int>(data.size()))
+        != 1)
+        return std::nullopt;
+    int finalWritten = 0;
+    if (EVP_CipherFinal_ex(ctx.get(), outPtr + written, &finalWritten) != 1)
+        return std::nullopt;
+    out.truncate(written + finalWritten);
+    return out;
+}
+
+} // namespace
+
+std::optional<QByteArray> Crypto::transformData(QByteArrayView data, int algorithm, int operation,
+                                                const QString &password)
+{
+    if (algorithm != AES || (operation != Encrypt && operation != Decrypt))
+        return std::nullopt;
+    return runAes(data, operation == Encrypt, keyCache().aesKeyFor(password));
+}
+
+QByteArray Crypto::computeSHA512DigestForString(const QString &text)
+{
+    const QByteArray bytes = passwordBytes(text);
+    QByteArray digest(SHA512_DIGEST_LENGTH, Qt::Uninitialized);
+    SHA512(reinterpret_cast<const unsigned char *>(bytes.constData()), static_cast<size_t>(bytes.size()),
+           reinterpret_cast<unsigned char *>(digest.data()));
+    return digest;
+}
+
+QByteArray Crypto::generateSalt(int n)
+{
+    QByteArray salt(qMax(n, 0), Qt::Uninitialized);
+    for (int i = 0; i < salt.size(); ++i)
+        salt[i] = static_cast<char>((n + 31 * i) & 0xFF);
+    return salt;
+}
+
+QByteArray Crypto::keyBySaltingPassword(const QString &password, QByteArrayView salt, int keySize,
+                                        int numberOfIterations)
+{
+    const QByteArray bytes = passwordBytes(password);
+    QByteArray key(qMax(keySize, 0), '\0');
+    PKCS5_PBKDF2_HMAC_SHA1(bytes.constData(), static_cast<int>(bytes.size()),
+                           reinterpret_cast<const unsigned char *>(salt.data()), static_cast<int>(salt.size()),
+                           numberOfIterations, static_cast<int>(key.size()),
+                           reinterpret_cast<unsigned char *>(key.data()));
+    return key;
+}
+
+void Crypto::clearKeyCache()
+{
+    keyCache().clear();
+}

@@ -1,0 +1,57 @@
+#include "protocol/FrameReassembler.h"
+
+#include "protocol/MessageConstants.h"
+
+#include <QDebug>
+
+FrameReassembler::FrameReassembler(qsizetype maxTail)
+    : maxTail_(maxTail)
+{
+}
+
+QList<QByteArray> FrameReassembler::append(QByteArrayView data)
+{
+    if (resyncing_) {
+        // The rest of a dropped frame: nothing is delivered before the next start byte.
+        const qsizetype next = data.indexOf(MessageStart);
+        if (next < 0)
+            return {};
+        data = data.sliced(next);
+        resyncing_ = false;
+    }
+    // The kept tail holds no 0x01 (it was cut at one), so the search for the next start byte
+    // begins in the new data: a large frame arriving in many reads is not rescanned each time.
+    qsizetype searchFrom = tail_.size();
+    QByteArray joined = std::move(tail_);
+    tail_ = QByteArray();
+    joined.append(data);
+
+    QList<QByteArray> frames;
+    const qsizetype size = joined.size();
+    qsizetype start = 0;
+    while (start < size) {
+        qsizetype end = joined.indexOf(MessageStart, qMax(start, searchFrom));
+        if (end < 0)
+            end = size;
+        if (end > start) {
+            QByteArrayView piece(joined.constData() + start, end - start);
+            if (end == size && !piece.endsWith(MessageEnd)) {
+                joined.remove(0, start);
+                tail_ = std::move(joined);
+                break;
+            }
+            QByteArray frame = piece.toByteArray();
+            frame.removeIf([](char c) { return c == MessageEnd; });
+            if (!frame.isEmpty()) // a lone end byte carries no message
+                frames << std::move(frame);
+        }
+        start = end + 1;
+    }
+    if (tail_.size() > maxTail_) {
+        qWarning().noquote() << "Frame reassembly: unfinished frame of" << tail_.size()
+                             << "bytes dropped";
+        tail_.clear();
+        resyncing_ = true;
+    }
+    return frames;
+}

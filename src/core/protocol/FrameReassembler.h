@@ -1,0 +1,37 @@
+#pragma once
+// Reassembly of frames from a byte stream (TCP reads, data-server answers, opened envelopes).
+// One instance per source. It works on bytes so that a read ending inside a multi-byte UTF-8
+// character does no harm: only complete frames are handed out, for the caller to decode.
+//
+// The rule: the kept tail and the new bytes are joined and split at every 0x01, empty pieces
+// dropped. When the last piece does not end with 0x02 it is unfinished and kept as the new tail;
+// every other piece is a frame, handed out in order with every 0x02 in it removed. The length
+// field is not used to find a frame's end.
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+
+class FrameReassembler {
+public:
+    // No frame is longer than this; a tail that grows beyond it without an end byte is dropped
+    // so that a peer that never ends a frame cannot exhaust memory. The bytes up to the next
+    // start byte are dropped with it, so no part of that frame is ever handed out.
+    static constexpr qsizetype DefaultMaxTail = 64 * 1024 * 1024;
+
+    explicit FrameReassembler(qsizetype maxTail = DefaultMaxTail);
+
+    // Adds bytes and returns the frames they complete, in order, without 0x01 and 0x02.
+    QList<QByteArray> append(QByteArrayView data);
+
+    const QByteArray &tail() const { return tail_; }
+    void clear()
+    {
+        tail_.clear();
+        resyncing_ = false;
+    }
+
+private:
+    QByteArray tail_;
+    qsizetype maxTail_;
+    bool resyncing_ = false;
+};

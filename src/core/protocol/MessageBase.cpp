@@ -1,0 +1,224 @@
+#include "protocol/MessageBase.h"
+
+#include "protocol/Envelope.h"
+#include "protocol/FrameCodec.h"
+#include "protocol/MessageConstants.h"
+#include "protocol/ProtocolLog.h"
+#include "support/LogMasking.h"
+
+
+Q_LOGGING_CATEGORY(lcProtocol, "tt.protocol")
+
+namespace {
+
+bool isPlainInteger(QStringView text)
+{
+    if (text.startsWith(u'-'))
+        text = text.sliced(1);
+    if (text.isEmpty())
+        return false;
+    for (QChar c : text)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+bool isPlainNumber(QStringView text)
+{
+    const qsizetype dot = text.indexOf(u'.');
+    if (dot < 0)
+        return isPlainInteger(text);
+    const QStringView fraction = text.sliced(dot + 1);
+    return isPlainInteger(text.first(dot)) && isPlainInteger(fraction) && !fraction.startsWith(u'-');
+}
+
+bool holdsControlBytes(QStringView text, char16_t highest)
+{
+    for (QChar c : text)
+        if (c.unicode() <= highest)
+            return true;
+    return false;
+}
+
+// The text a field carries, or a null text with the reason when it cannot be framed.
+QString fieldText(const MessageBase::TagTable &table, const MessageBase::Field &field, QString &why)
+{
+    using Kind = MessageBase::FieldKind;
+    const auto it = table.constFind(field.tag);
+    if (it == table.cend() || it->isAbsent()) {
+        if (field.kind == Kind::Text || field.kind == Kind::List)
+            return QStringLiteral("");
+        why = QStringLiteral("has no value");
+        return QString();
+    }
+    const QString text = it->toString();
+    if (text.isNull()) {
+        why = QStringLiteral("holds a number that is not finite");
+        return QString();
+    }
+    const bool numberOk = field.kind == Kind::Integer ? isPlainInteger(text)
+        : field.kind == Kind::Number                  ? isPlainNumber(text)
+                                                      : true;
+    if (!numberOk) {
+        why = QStringLiteral("is not a plain decimal number");
+        return QString();
+    }
+    const char16_t highest = field.kind == Kind::List ? MessageTagSeperator : MessageInnerTagSeperatorfou;
+    if (holdsControlBytes(text, highest)) {
+        why = QStringLiteral("holds a separator byte");
+        return QString();
+    }
+    return text;
+}
+
+} // namespace
+
+void MessageBase::BuildMessage()
+{
+    switch (messagetype) {
+    case 32: BuildLoginRequestMessage(); break;
+    case 37: BuildPasswordChangeRequestMessage(); break;
+    case 60:
+        if (neworderrequestType == 0)
+            BuildPlaceNewOrderRequestMessage();
+        else if (neworderrequestType == 1)
+            BuildOffsetOrderRequestMessage();
+        break;
+    case 72:
+        if (editorderrequestType == 0)
+            BuildEditBracketOrderRequestMessage();
+        else if (editorderrequestType == 1 || editorderrequestType == 2)
+            BuildEditWorkingOrderRequestMessage();
+        break;
+    case 77: BuildBulkOrderRequest(); break;
+    case 82: buildClosePositionsRequest(); break;
+    case 93: buildPayGateMasterRequest(); break;
+    case 601: BuildNewRoomCreationRequest(); break;
+    case 603: BuildNewChatMessage(); break;
+    case 608: BuildChatMessageAcknowledgement(); break;
+    case 613: BuildGetOfflineMessageRequest(); break;
+    case 615: BuildGetRoomMessageRequest(); break;
+    case 617: BuildGetContacListInfoRequest(); break;
+    case 626: BuildGetRecentConversationRequest(); break;
+    case 678: BuildNewChatRequestToQueue(); break;
+    case 693: buildApprovalRequest(); break;
+    case 1002: buildControlClientMessageRequest(); break;
+    case 1018: BuildPingConnectionRequestMessage(); break;
+    case 1023: dispatchDataServerQuery(); break;
+    case 1026: BuildDemoUserCreationRequestMessage(); break;
+    case 1040: BuildChartDataRequest(); break;
+    case 1052: BuildCloseHedgedPositions(); break;
+    default: break;
+    }
+    messageDataDictionary.clear();
+}
+
+void MessageBase::dispatchDataServerQuery()
+{
+    switch (dsrequestType) {
+    case 0: BuildDSRequest(); break;
+    case 1: BuildEqityHitDSRequest(); break;
+    case 2: BuildFinancialTransactionsDSRequest(); break;
+    case 3: BuildAccountStatementDSRequest(); break;
+    case 4: BuildBankDetailsDSRequest(); break;
+    case 5: BuildExecutedPositionDSRequest(); break;
+    case 6: buildInstrumentDSRequest(); break;
+    case 7: buildSessionScheduleDSRequest(); break;
+    case 8: buildUserMapWithMyAccountDSRequest(); break;
+    case 9: buildEditUserAccountAccessDSRequest(); break;
+    case 10: buildCancelledOrderHistoryDSRequest(); break;
+    case 11: buildDSRequestResourceSearch(); break;
+    case 12: buildDSRequestResourceDownload(); break;
+    case 13: buildAllPayGateSettingsDSRequest(); break;
+    default: break;
+    }
+}
+
+void MessageBase::setMessage(const QStringList &fields)
+{
+    for (const QString &field : fields) {
+        const qsizetype eq = field.indexOf(u'=');
+        if (eq < 0) {
+            if (!field.isEmpty())
+                qCWarning(lcProtocol).noquote()
+                    << "GetMessageValue Exception: a field without \"=\" was skipped";
+            continue;
+        }
+        const auto tag = FrameCodec::readLeadingInteger(QStringView(field).first(eq));
+        if (!tag) {
+            qCWarning(lcProtocol).noquote() << "GetMessageValue Exception: a tag number out of range was skipped";
+            continue;
+        }
+        messageDataDictionary.insert(*tag, TagValue(field.sliced(eq + 1)));
+    }
+}
+
+QString MessageBase::textValue(int64_t tag) const
+{
+    return messageDataDictionary.value(tag).toString();
+}
+
+QString MessageBase::writeFrame(const char *builderName, std::initializer_list<Field> fields)
+{
+    QString body;
+    body.reserve(static_cast<qsizetype>(fields.size()) * 16);
+    for (const Field &field : fields) {
+        QString why;
+        const QString text = fieldText(messageDataDictionary, field, why);
+        if (text.isNull()) {
+            qCWarning(lcProtocol).noquote()
+                << QStringLiteral("%1 : not sent, tag %2 %3").arg(QLatin1String(builderName)).arg(field.tag).arg(why);
+            return QString();
+        }
+        body += QString::number(field.tag);
+        body += MESSAGE_SEPARATOR;
+        body += text;
+        body += QChar(MessageTagSeperator);
+    }
+    messageLength = static_cast<uint64_t>(body.size());
+    return FrameCodec::frame(body);
+}
+
+void MessageBase::EncryptMessage(const QString &frame, bool isInitialRequest, bool toZMQ)
+{
+    const QString key = isInitialRequest ? perBuildKey_ : messageKey();
+    const auto envelope = Envelope::seal(frame, key, isInitialRequest);
+    if (!envelope) {
+        qCWarning(lcProtocol).noquote() << "EncryptMessage: no envelope could be made; request not sent";
+        return;
+    }
+    RequestMessage request;
+    request.message = *envelope;
+    request.isZMQ = toZMQ;
+    messageLength = static_cast<uint64_t>(envelope->size() - envelope->indexOf(QChar(MessageTagSeperator)) - 2);
+    if (sender)
+        sender(request);
+}
+
+bool MessageBase::sendToTradingServer(const char *builderName, const char *logLine, bool isInitialRequest,
+                                      std::initializer_list<Field> fields)
+{
+    const QString frame = writeFrame(builderName, fields);
+    if (frame.isNull())
+        return false;
+    EncryptMessage(frame, isInitialRequest, false);
+    if (logLine)
+        qCInfo(lcProtocol).noquote() << QString::fromLatin1(logLine).arg(LogMasking::maskFrame(frame));
+    return true;
+}
+
+void MessageBase::sendToDataServer(const char *builderName, const char *logLine,
+                                   std::initializer_list<Field> fields, int64_t receivingStrategy)
+{
+    const QString frame = writeFrame(builderName, fields);
+    if (frame.isNull())
+        return;
+    qCInfo(lcProtocol).noquote() << QString::fromLatin1(logLine).arg(LogMasking::maskFrame(frame));
+    RequestMessage request;
+    request.message = frame;
+    request.isZMQ = true;
+    request.framingStrategy = 0;
+    request.receivingStrategy = receivingStrategy;
+    if (sender)
+        sender(request);
+}

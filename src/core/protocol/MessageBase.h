@@ -1,0 +1,135 @@
+#pragma once
+// The request builder and the inbound tag table.
+//
+// Outbound: one MessageBase per session builds every request. A requester sets the message type
+// (and the sub-type of orders, order edits and data-server queries), fills the tag table and
+// calls BuildMessage(); the builder of that type writes its own tags in its own order, frames
+// them, and hands the result to `sender`: inside the encrypted envelope for the trading server,
+// as a plain frame for the data server. The tag table is emptied after every build. Filling the
+// table and building form one step that the session serialises with every other request.
+//
+// Inbound: a fresh MessageBase per received message, filled by setMessage() from its fields.
+#include "protocol/RequestMessage.h"
+#include "protocol/TagValue.h"
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+
+class MessageBase {
+public:
+    // Tag number to value: a text, or a number written in decimal.
+    using TagTable = QMap<int64_t, TagValue>;
+
+    int64_t messagetype = 0;
+    int64_t messagetagvalue = 0;     // kept for the record; nothing sets or reads it
+    int64_t messagetagkey = 0;       // likewise
+    int32_t neworderrequestType = 0; // type 60: 0 new order, 1 offset order
+    int32_t editorderrequestType = 0; // type 72: 0 bracket order, 1 and 2 working order
+    int32_t dsrequestType = 0;       // type 1023: data-server query kind 0 to 13
+    TagTable messageDataDictionary;
+    QStringList messageArray;        // the fields of an inbound message
+    uint64_t messageLength = 0;      // body length (UTF-16 units) of the frame built last
+
+    // Where finished requests go; the session routes them to the TCP connection or the
+    // data-server queue. Without a sender nothing is sent.
+    std::function<void(const RequestMessage &)> sender;
+    // Called right after a ping has been handed to the sender (the session notes the time).
+    std::function<void()> pingBuilt;
+
+    // The per-build message key: always used for the initial requests (login, demo user), and
+    // for everything else until the session has a key of its own.
+    void setPerBuildKey(const QString &key) { perBuildKey_ = key; }
+    // The session key derived from the login data; an empty text goes back to the per-build key.
+    void setSessionKey(const QString &key) { sessionKey_ = key; }
+    // The key of every envelope but the initial requests', in both directions.
+    QString messageKey() const { return sessionKey_.isEmpty() ? perBuildKey_ : sessionKey_; }
+
+    // Builds and sends the request of the current type, then empties the tag table (also when
+    // no builder matched or the builder refused a value).
+    void BuildMessage();
+
+    // Inbound: stores each "tag=value" field; a later field with the same tag replaces an earlier
+    // one. An empty piece is skipped; any other piece without "=" is logged and skipped.
+    void setMessage(const QStringList &fields);
+
+    // The value of a tag as text (a number in decimal); a null text when the tag is absent.
+    QString textValue(int64_t tag) const;
+
+    // Seals the frame in the envelope under the key for its kind and hands it to the sender.
+    // Nothing is sent when no key is set or the cipher fails.
+    void EncryptMessage(const QString &frame, bool isInitialRequest, bool toZMQ);
+
+    // How a builder's field is checked before it is written.
+    enum class FieldKind {
+        Text,    // any text or number; none of the bytes 0x00 to 0x07; absent: written empty
+        List,    // a value carrying records: the inner separators 0x04 to 0x07 are allowed
+        Integer, // a plain decimal integer, stored as a number or as its digits; must be present
+        Number,  // a plain decimal number (an amount); must be present
+    };
+    struct Field {
+        constexpr Field(int64_t t, FieldKind k = FieldKind::Text) : tag(t), kind(k) {}
+        int64_t tag;
+        FieldKind kind;
+    };
+
+    // Trading server (encrypted envelope).
+    void BuildLoginRequestMessage();
+    void BuildPingConnectionRequestMessage();
+    void BuildPasswordChangeRequestMessage();
+    void BuildDemoUserCreationRequestMessage();
+    void BuildPlaceNewOrderRequestMessage();
+    void BuildOffsetOrderRequestMessage();
+    void BuildEditBracketOrderRequestMessage();
+    void BuildEditWorkingOrderRequestMessage();
+    void BuildBulkOrderRequest();
+    void BuildCloseHedgedPositions();
+    void buildClosePositionsRequest();
+    void BuildGetContacListInfoRequest();
+    void BuildGetRecentConversationRequest();
+    void BuildGetOfflineMessageRequest();
+    void BuildNewRoomCreationRequest();
+    void BuildNewChatMessage();
+    void BuildGetRoomMessageRequest();
+    void BuildChatMessageAcknowledgement();
+    void BuildNewChatRequestToQueue();
+    void buildPayGateMasterRequest();
+    void buildApprovalRequest();
+
+    // Data server (plain frames on the request socket).
+    void BuildDSRequest();
+    void BuildEqityHitDSRequest();
+    void BuildFinancialTransactionsDSRequest();
+    void BuildAccountStatementDSRequest();
+    void BuildBankDetailsDSRequest();
+    void BuildExecutedPositionDSRequest();
+    void buildInstrumentDSRequest();
+    void buildSessionScheduleDSRequest();
+    void buildUserMapWithMyAccountDSRequest();
+    void buildEditUserAccountAccessDSRequest();
+    void buildCancelledOrderHistoryDSRequest();
+    void buildDSRequestResourceSearch();
+    void buildDSRequestResourceDownload();
+    void buildAllPayGateSettingsDSRequest();
+    void BuildChartDataRequest();
+    void buildControlClientMessageRequest();
+
+private:
+    // The frame of the fields in order, or a null text (after a log line) when a value cannot
+    // be framed. Sets messageLength.
+    QString writeFrame(const char *builderName, std::initializer_list<Field> fields);
+    // The common road of the trading-server requests: frame, envelope, send, then the masked
+    // log line (none when logLine is null). Returns whether the frame went to the envelope.
+    bool sendToTradingServer(const char *builderName, const char *logLine, bool isInitialRequest,
+                             std::initializer_list<Field> fields);
+    // The common road of the data-server requests: frame, log line, send.
+    void sendToDataServer(const char *builderName, const char *logLine, std::initializer_list<Field> fields,
+                          int64_t receivingStrategy = 0);
+    void dispatchDataServerQuery();
+
+    QString perBuildKey_;
+    QString sessionKey_;
+};

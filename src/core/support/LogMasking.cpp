@@ -1,0 +1,78 @@
+#include "support/LogMasking.h"
+
+namespace {
+
+constexpr char16_t FieldEnd = 0x03;
+
+// The tag of a "tag=value" text, read the way the inbound parser reads it: blanks, an optional
+// sign, then the digits up to the first other character. -1 when there is no "=".
+int64_t tagOfField(QStringView field)
+{
+    const qsizetype eq = field.indexOf(u'=');
+    if (eq < 0)
+        return -1;
+    QStringView head = field.first(eq);
+    qsizetype i = 0;
+    while (i < head.size() && (head[i] == u' ' || head[i] == u'\t'))
+        ++i;
+    bool negative = false;
+    if (i < head.size() && (head[i] == u'+' || head[i] == u'-'))
+        negative = head[i++] == u'-';
+    int64_t tag = 0;
+    for (; i < head.size() && head[i] >= u'0' && head[i] <= u'9'; ++i) {
+        if (tag > 1000000)   // far beyond every secret tag; stop before it could overflow
+            return -1;
+        tag = tag * 10 + (head[i].unicode() - u'0');
+    }
+    return negative ? -tag : tag;
+}
+
+QString maskOneField(QStringView field)
+{
+    if (!LogMasking::isSecretTag(tagOfField(field)))
+        return field.toString();
+    return field.first(field.indexOf(u'=') + 1).toString() + LogMasking::mask();
+}
+
+} // namespace
+
+QString LogMasking::mask()
+{
+    return QStringLiteral("********");
+}
+
+bool LogMasking::isSecretTag(int64_t tag)
+{
+    return tag == 18 || tag == 103 || tag == 104;
+}
+
+QString LogMasking::maskFrame(QStringView frame)
+{
+    QString out;
+    out.reserve(frame.size());
+    qsizetype start = 0;
+    while (start <= frame.size()) {
+        qsizetype end = frame.indexOf(FieldEnd, start);
+        if (end < 0)
+            end = frame.size();
+        out += maskOneField(frame.sliced(start, end - start));
+        if (end < frame.size())
+            out += QChar(FieldEnd);
+        start = end + 1;
+    }
+    return out;
+}
+
+QStringList LogMasking::maskFields(const QStringList &fields)
+{
+    QStringList out;
+    out.reserve(fields.size());
+    for (const QString &field : fields)
+        out << maskOneField(field);
+    return out;
+}
+
+QString LogMasking::maskSecret(QStringView secret)
+{
+    return secret.isEmpty() ? QString() : mask();
+}

@@ -1,0 +1,26 @@
+#pragma once
+// Masking of secrets in diagnostic lines. Frames and field lists are logged for diagnosis, but
+// the values of the password tags (18 login password, 104 current password, 103 new password)
+// never reach a log; keys are never logged at all, only their mask.
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+#include <cstdint>
+
+class LogMasking {
+public:
+    // What a masked value is replaced by: fixed, so it tells nothing of the secret's length.
+    static QString mask();
+
+    static bool isSecretTag(int64_t tag);
+
+    // A frame or frame body (fields ended by 0x03) with the value of every secret tag masked.
+    // Everything else, separators included, stays as it was.
+    static QString maskFrame(QStringView frame);
+
+    // The same for a list of "tag=value" field texts.
+    static QStringList maskFields(const QStringList &fields);
+
+    // A secret shown in a log line: the mask, or the empty text when there is none.
+    static QString maskSecret(QStringView secret);
+};

@@ -1,0 +1,108 @@
+#include "ProtocolTestSupport.h"
+#include "protocol/Base64.h"
+#include "protocol/Crypto.h"
+#include "protocol/Envelope.h"
+
+#include <gtest/gtest.h>
+
+using namespace testsupport;
+
+namespace {
+
+TEST(Base64, EncodesStandardPaddedTextAndNothingForEmptyInput)
+{
+    EXPECT_EQ(Base64::encodeBase64WithData("f"), "Zg==");
+    EXPECT_EQ(Base64::encodeBase64WithData("fo"), "Zm8=");
+    EXPECT_EQ(Base64::encodeBase64WithData("foo"), "Zm9v");
+    EXPECT_EQ(Base64::encodeBase64WithData(QByteArray("\xFB\xFF\x00", 3)), "+/8A");
+    EXPECT_EQ(Base64::encodeBase64WithData(QByteArray(100, 'x')).indexOf(u'\n'), -1);
+    EXPECT_TRUE(Base64::encodeBase64WithData("").isNull());
+    EXPECT_EQ(Base64::encodeBase64WithString("é"), "w6k=");
+}
+
+TEST(Base64, DecodesLenientlyButRejectsForeignCharacters)
+{
+    struct Case {
+        const char16_t *text;
+        std::optional<QByteArray> bytes;
+    } cases[] = {
+        {u"Zm9v", QByteArray("foo")},
+        {u"Zm 9v\r\n", QByteArray("foo")},        // white space skipped
+        {u"Zm8=", QByteArray("fo")},
+        {u"Zg==", QByteArray("f")},
+        {u"Zm9vYg", QByteArray("foob")},          // unpadded tail
+        {u"Z", QByteArray("")},                   // a lone character: empty, not nothing
+        {u"", QByteArray("")},
+        {u"Zm9v!", std::nullopt},                 // outside the alphabet
+        {u"Zm9vé", std::nullopt},                 // not ASCII
+        {u"Zm9vY=", std::nullopt},                // "=" after a lone character of a group
+        {u"Zm9vY==", std::nullopt},               // the second "=" is the misplaced one
+        {u"Z=m9v", std::nullopt},
+        {u"Zm=9v", QByteArray("foo")},            // elsewhere "=" is skipped
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Base64::decodeBase64WithString(c.text), c.bytes) << QString::fromUtf16(c.text).toStdString();
+}
+
+TEST(Crypto, DigestSaltAndDerivationMatchPublishedValues)
+{
+    EXPECT_EQ(Crypto::computeSHA512DigestForString("abc").toHex(),
+              "ddaf35a193617abacc417349ae20413112e6fa4e89a97ea20a9eeee64b55d39a"
+              "2192992a274fc1a836ba3c23a3feebbd454d4423643ce80e2a9ac94fa54ca49f");
+    EXPECT_EQ(Crypto::generateSalt(4).toHex(), "04234261");
+    EXPECT_EQ(Crypto::generateSalt(10).at(9), static_cast<char>((10 + 31 * 9) % 256));
+    // RFC 6070 PBKDF2-HMAC-SHA1 vectors.
+    EXPECT_EQ(Crypto::keyBySaltingPassword("password", "salt", 20, 1).toHex(),
+              "0c60c80f961f0e71f3a9b524af6012062fe037a6");
+    EXPECT_EQ(Crypto::keyBySaltingPassword("password", "salt", 20, 2).toHex(),
+              "ea6c014dc72d6f8ccd1ed92ace1d41f0d8de8957");
+}
+
+TEST(Crypto, RoundTripsAndPadsToTheNextBlock)
+{
+    for (int length : {0, 1, 15, 16, 17, 200}) {
+        const QByteArray plain(length, 'a');
+        const auto cipher = Crypto::transformData(plain, Crypto::AES, Crypto::Encrypt, PerBuildKey);
+        ASSERT_TRUE(cipher.has_value());
+        EXPECT_EQ(cipher->size(), (length / 16 + 1) * 16);
+        EXPECT_EQ(independentDecrypt(*cipher, PerBuildKey), plain);
+        EXPECT_EQ(Crypto::transformData(*cipher, Crypto::AES, Crypto::Decrypt, PerBuildKey), plain);
+        // Cached and fresh derivations give the same bytes.
+        Crypto::clearKeyCache();
+        EXPECT_EQ(Crypto::transformData(plain, Crypto::AES, Crypto::Encrypt, PerBuildKey), cipher);
+    }
+    EXPECT_FALSE(Crypto::transformData("x", 1, Crypto::Encrypt, PerBuildKey).has_value());
+    EXPECT_FALSE(Crypto::transformData("x", Crypto::AES, 7, PerBuildKey).has_value());
+    EXPECT_FALSE(Crypto::transformData(QByteArray(15, 'x'), Crypto::AES, Crypto::Decrypt, PerBuildKey).has_value());
+}
+
+TEST(Envelope, ServerAndClientOpenWhatTheOtherSeals)
+{
+    const QString inner = frameOf({"10=18", "23=trader", "504=Ünïcode"});
+    const auto sealed = Envelope::seal(inner, SessionKey, false);
+    ASSERT_TRUE(sealed.has_value());
+    const QStringList fields = FrameCodec::splitFrameBody(sealed->mid(1, sealed->size() - 2));
+    ASSERT_EQ(fields.size(), 3);
+    const auto opened = Envelope::open(fields[1].mid(3), SessionKey);
+    ASSERT_TRUE(opened.has_value());
+    EXPECT_EQ(QString::fromUtf8(*opened), inner);
+    EXPECT_FALSE(Envelope::open(fields[1].mid(3), PerBuildKey).has_value());
+    EXPECT_FALSE(Envelope::open(u"not base64!", SessionKey).has_value());
+    EXPECT_FALSE(Envelope::open(u"", SessionKey).has_value());
+    EXPECT_FALSE(Envelope::seal(inner, QString(), false).has_value());
+
+    // The server tells the initial envelope by its two extra fields and picks the key by it.
+    for (bool initial : {true, false}) {
+        const auto request = Envelope::seal(inner, initial ? PerBuildKey : SessionKey, initial);
+        ASSERT_TRUE(request.has_value());
+        const auto got = Envelope::openClientRequest(FrameCodec::splitFrameBody(request->mid(1, request->size() - 2)),
+                                                     PerBuildKey, SessionKey);
+        ASSERT_TRUE(got.has_value());
+        EXPECT_EQ(got->initialRequest, initial);
+        EXPECT_EQ(QString::fromUtf8(got->innerFrame), inner);
+    }
+    EXPECT_FALSE(Envelope::openClientRequest({"10=75", fields[1]}, PerBuildKey, SessionKey).has_value());
+    EXPECT_FALSE(Envelope::openClientRequest({"10=76"}, PerBuildKey, SessionKey).has_value());
+}
+
+} // namespace
