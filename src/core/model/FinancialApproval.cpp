@@ -1,0 +1,65 @@
+#include "model/FinancialApproval.h"
+
+#include "model/RecordCodec.h"
+#include "support/LenientNumber.h"
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+const QString kNullText = QStringLiteral("(null)");
+
+// The peer reads a missing account or text as the word "(null)".
+QString textOrNull(const QString &text) { return text.isNull() ? kNullText : text; }
+QString accountText(uint64_t account) { return QString::number(int64_t(account)); }
+QString amountText(double amount) { return QString::number(amount, 'f', 2); }
+
+constexpr int kShortFieldCount = 7;
+
+} // namespace
+
+QString FinancialApproval::getString(int64_t mode) const
+{
+    QStringList fields{
+        QString::number(approvalRequestId),
+        QString::number(approvalFinancialId),
+        financialTransactionTypeId == kWithdrawal ? kNullText : accountText(beneficiaryAccount),
+        financialTransactionTypeId == kDeposit ? kNullText : accountText(benefactorAccount),
+        amountText(requestedAmount),
+        amountText(approvedAmount),
+        QString::number(financialTransactionTypeId),
+    };
+    if (mode == 0) {
+        fields << (isCollateral ? QStringLiteral("1") : QStringLiteral("0")) << QString::number(transferMode)
+               << textOrNull(dateOfTransaction) << textOrNull(bankName) << textOrNull(branch)
+               << textOrNull(sourceBankAccount) << textOrNull(destinationBankAccount);
+    }
+    return RecordCodec::encode(fields);
+}
+
+void FinancialApproval::loadFromString(const QString &text, int64_t mode)
+{
+    using Reader = std::function<void(const QString &)>;
+    const std::vector<Reader> readers{
+        [this](const QString &f) { approvalRequestId = leadingUnsigned(f); },
+        [this](const QString &f) { approvalFinancialId = leadingUnsigned(f); },
+        [this](const QString &f) { beneficiaryAccount = leadingUnsigned(f); },
+        [this](const QString &f) { benefactorAccount = leadingUnsigned(f); },
+        [this](const QString &f) { requestedAmount = leadingDouble(f); },
+        [this](const QString &f) { approvedAmount = leadingDouble(f); },
+        [this](const QString &f) { financialTransactionTypeId = leadingUnsigned(f); },
+        [this](const QString &f) { isCollateral = leadingInteger(f) != 0; },
+        [this](const QString &f) { transferMode = leadingUnsigned(f); },
+        [this](const QString &f) { dateOfTransaction = f; },
+        [this](const QString &f) { bankName = f; },
+        [this](const QString &f) { branch = f; },
+        [this](const QString &f) { sourceBankAccount = f; },
+        [this](const QString &f) { destinationBankAccount = f; },
+    };
+    const QStringList fields = RecordCodec::firstRecordFields(text);
+    const qsizetype wanted = mode == 0 ? qsizetype(readers.size()) : kShortFieldCount;
+    const qsizetype count = std::min(wanted, fields.size());
+    for (qsizetype i = 0; i < count; ++i)
+        readers[size_t(i)](fields[i]);
+}
