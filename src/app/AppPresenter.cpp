@@ -1,0 +1,143 @@
+#include "AppPresenter.h"
+
+#include "widgets/BannerWidget.h"
+#include "widgets/PlainMessageBox.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPainter>
+#include <QScreen>
+#include <QSettings>
+#include <QSoundEffect>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+const QString kSoundKey = QStringLiteral("SoundKey");
+constexpr int kBannerMargin = 12;
+constexpr int kLocalNotificationDelayMs = 1000;
+
+QString soundPath(const QString &name) { return QStringLiteral(":/sounds/%1.wav").arg(name); }
+
+// A text that a tray's notification service might read as markup goes to our own banner.
+bool isSafeForTray(const QString &text)
+{
+    return !text.contains(QLatin1Char('<')) && !text.contains(QLatin1Char('&'));
+}
+
+QIcon trayIcon()
+{
+    QIcon icon = QApplication::windowIcon();
+    if (!icon.isNull())
+        return icon;
+    QPixmap pixmap(32, 32);
+    pixmap.fill(QColor(0x1f, 0x6f, 0xb2));
+    return QIcon(pixmap);
+}
+} // namespace
+
+AppPresenter::AppPresenter(QObject *parent) : QObject(parent) {}
+
+AppPresenter::~AppPresenter()
+{
+    for (const QPointer<BannerWidget> &banner : banners_)
+        delete banner.data();
+}
+
+void AppPresenter::showAlert(const QString &message, const QString &title)
+{
+    PlainMessageBox box(QMessageBox::Information, title, message, QApplication::activeWindow());
+    box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box.exec();
+}
+
+bool AppPresenter::soundsAreOff()
+{
+    return QSettings().value(kSoundKey, false).toBool();
+}
+
+QString AppPresenter::bannerSoundName(int soundIndex)
+{
+    return soundIndex == 1 ? QStringLiteral("bannerAlert") : QStringLiteral("banner");
+}
+
+void AppPresenter::showBanner(const BannerSpec &spec)
+{
+    auto *banner = new BannerWidget(spec);
+    connect(banner, &BannerWidget::activated, this, &AppPresenter::bannerActivated);
+    connect(banner, &BannerWidget::dismissed, this, [this] {
+        QTimer::singleShot(0, this, &AppPresenter::restackBanners);
+    });
+    banners_.append(banner);
+    banner->adjustSize();
+    restackBanners();
+    banner->show();
+    if (!soundsAreOff())
+        playSound(bannerSoundName(spec.soundIndex));
+}
+
+QList<BannerWidget *> AppPresenter::visibleBanners() const
+{
+    QList<BannerWidget *> shown;
+    for (const QPointer<BannerWidget> &banner : banners_) {
+        if (banner && banner->isVisible())
+            shown.append(banner);
+    }
+    return shown;
+}
+
+void AppPresenter::restackBanners()
+{
+    banners_.removeAll(nullptr);
+    QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    int top = area.top() + kBannerMargin;
+    for (const QPointer<BannerWidget> &banner : banners_) {
+        banner->move(area.right() - banner->width() - kBannerMargin, top);
+        top += banner->height() + kBannerMargin / 2;
+    }
+}
+
+void AppPresenter::showLocalNotification(const QString &title, const QString &subtitle)
+{
+    QTimer::singleShot(kLocalNotificationDelayMs, this,
+                       [this, title, subtitle] { deliverLocalNotification(title, subtitle); });
+}
+
+void AppPresenter::deliverLocalNotification(const QString &title, const QString &subtitle)
+{
+    if (QSystemTrayIcon::isSystemTrayAvailable() && isSafeForTray(title) && isSafeForTray(subtitle)) {
+        if (!tray_) {
+            tray_ = new QSystemTrayIcon(trayIcon(), this);
+            tray_->show();
+        }
+        tray_->showMessage(title, subtitle);
+        return;
+    }
+    BannerSpec banner;
+    banner.title = title;
+    banner.text = subtitle;
+    banner.wrapText = true;
+    showBanner(banner);
+}
+
+bool AppPresenter::hasSound(const QString &name)
+{
+    return !name.isEmpty() && QFile::exists(soundPath(name));
+}
+
+void AppPresenter::playSound(const QString &name)
+{
+    if (!hasSound(name))
+        return;
+    QSoundEffect *effect = sounds_.value(name);
+    if (!effect) {
+        effect = new QSoundEffect(this);
+        effect->setSource(QUrl(QStringLiteral("qrc") + soundPath(name)));
+        sounds_.insert(name, effect);
+    }
+    effect->play();
+}

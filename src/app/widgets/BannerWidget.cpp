@@ -1,0 +1,78 @@
+#include "widgets/BannerWidget.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kBannerWidth = 340;
+}
+
+BannerWidget::BannerWidget(const BannerSpec &spec, QWidget *parent)
+    : QFrame(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), spec_(spec)
+{
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("banner"));
+    setFrameShape(QFrame::StyledPanel);
+    setFixedWidth(kBannerWidth);
+    setStyleSheet(QStringLiteral("#banner { background: #2b2b2b; border: 1px solid #555; border-radius: 6px; }"
+                                 "#banner QLabel { color: #f0f0f0; }"));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(addLabel(spec.title, true, true));
+    if (!spec.subtitle.isEmpty())
+        layout->addWidget(addLabel(spec.subtitle, false, true));
+    if (!spec.text.isEmpty())
+        layout->addWidget(addLabel(spec.text, false, spec.wrapText));
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    if (!spec.actionButtonTitle.isEmpty()) {
+        actionButton_ = new QPushButton(spec.actionButtonTitle, this);
+        connect(actionButton_, &QPushButton::clicked, this, &BannerWidget::activate);
+        buttons->addWidget(actionButton_);
+    }
+    closeButton_ = new QPushButton(tr("Close"), this);
+    connect(closeButton_, &QPushButton::clicked, this, &QWidget::close);
+    buttons->addWidget(closeButton_);
+    layout->addLayout(buttons);
+
+    if (spec.dismissAfterSeconds >= 0)
+        QTimer::singleShot(int(spec.dismissAfterSeconds * 1000), this, &QWidget::close);
+}
+
+QLabel *BannerWidget::addLabel(const QString &text, bool bold, bool wrap)
+{
+    auto *label = new QLabel(this);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(wrap);
+    label->setText(text);
+    if (bold) {
+        QFont font = label->font();
+        font.setBold(true);
+        label->setFont(font);
+    }
+    return label;
+}
+
+void BannerWidget::activate()
+{
+    emit activated(spec_.userInfo);
+    close();
+}
+
+void BannerWidget::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        activate();
+}
+
+void BannerWidget::closeEvent(QCloseEvent *event)
+{
+    emit dismissed();
+    QFrame::closeEvent(event);
+}

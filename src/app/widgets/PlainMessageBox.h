@@ -1,0 +1,11 @@
+#pragma once
+// A message box that shows its title line and its message as plain text, whatever they hold:
+// the texts often come from the server. The title goes in the main text and the message in
+// the informative text, as alerts here are laid out.
+#include <QMessageBox>
+
+class PlainMessageBox : public QMessageBox {
+    Q_OBJECT
+public:
+    PlainMessageBox(Icon icon, const QString &title, const QString &message, QWidget *parent = nullptr);
+};

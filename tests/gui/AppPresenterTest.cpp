@@ -1,0 +1,84 @@
+// Banners and alerts of the application: plain text, dismissal, activation.
+#include "AppPresenter.h"
+#include "widgets/BannerWidget.h"
+#include "widgets/PlainMessageBox.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+struct PresenterFixture : ::testing::Test {
+    PresenterFixture() { QSettings().setValue(QStringLiteral("SoundKey"), true); }
+    ~PresenterFixture() override { QSettings().remove(QStringLiteral("SoundKey")); }
+    AppPresenter presenter;
+};
+
+QStringList labelTexts(QWidget *w)
+{
+    QStringList texts;
+    for (QLabel *label : w->findChildren<QLabel *>()) {
+        EXPECT_EQ(label->textFormat(), Qt::PlainText);
+        texts << label->text();
+    }
+    return texts;
+}
+} // namespace
+
+TEST_F(PresenterFixture, BannerShowsItsTextsPlainAndDismissesItself)
+{
+    BannerSpec spec;
+    spec.title = QStringLiteral("Terminal");
+    spec.subtitle = QStringLiteral("<b>Margin call</b>");
+    spec.text = QStringLiteral("<img src=x> 5 < 6");
+    spec.dismissAfterSeconds = 0.05;
+    presenter.showBanner(spec);
+
+    ASSERT_EQ(presenter.visibleBanners().size(), 1);
+    BannerWidget *banner = presenter.visibleBanners().first();
+    EXPECT_EQ(labelTexts(banner), (QStringList{spec.title, spec.subtitle, spec.text}));
+    EXPECT_EQ(banner->actionButton(), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return presenter.visibleBanners().isEmpty(); }, 2000));
+}
+
+TEST_F(PresenterFixture, ActionButtonActivatesWithUserInfoAndCloseDoesNot)
+{
+    QSignalSpy activated(&presenter, &AppPresenter::bannerActivated);
+    BannerSpec spec;
+    spec.title = QStringLiteral("App Updates Available");
+    spec.actionButtonTitle = QStringLiteral("Download");
+    spec.dismissAfterSeconds = -1;
+    spec.userInfo = {{QStringLiteral("AppDownloadURL"), QStringLiteral("https://example.test/get")}};
+
+    presenter.showBanner(spec);
+    presenter.showBanner(spec);
+    ASSERT_EQ(presenter.visibleBanners().size(), 2);
+    QTest::mouseClick(presenter.visibleBanners().at(0)->closeButton(), Qt::LeftButton);
+    EXPECT_EQ(activated.count(), 0);
+    ASSERT_EQ(presenter.visibleBanners().size(), 1);
+    QTest::mouseClick(presenter.visibleBanners().at(0)->actionButton(), Qt::LeftButton);
+    ASSERT_EQ(activated.count(), 1);
+    EXPECT_EQ(activated.at(0).at(0).toMap(), spec.userInfo);
+    EXPECT_TRUE(presenter.visibleBanners().isEmpty());
+}
+
+TEST(PlainMessageBox, TitleAndMessageArePlainText)
+{
+    PlainMessageBox box(QMessageBox::Information, QStringLiteral("<b>Title</b>"), QStringLiteral("<i>100%</i>"));
+    auto *informative = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"));
+    ASSERT_NE(informative, nullptr);
+    EXPECT_EQ(informative->textFormat(), Qt::PlainText);
+    EXPECT_EQ(informative->text(), QStringLiteral("<i>100%</i>"));
+    EXPECT_EQ(box.textFormat(), Qt::PlainText);
+}
+
+TEST(AppPresenterSounds, NamedSoundsAreBuiltIn)
+{
+    for (const char *name : {"order", "welcome", "cancelOrder", "connectionLost", "banner", "bannerAlert"})
+        EXPECT_TRUE(AppPresenter::hasSound(QString::fromLatin1(name))) << name;
+    EXPECT_FALSE(AppPresenter::hasSound(QStringLiteral("nosuchsound")));
+    EXPECT_FALSE(AppPresenter::hasSound(QString()));
+}
