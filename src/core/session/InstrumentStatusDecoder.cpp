@@ -1,0 +1,37 @@
+#include "session/InstrumentStatusDecoder.h"
+
+#include "session/TagField.h"
+#include "support/NumberPrefix.h"
+
+#include <QDebug>
+#include <limits>
+
+InstrumentStatusDecoder::Status InstrumentStatusDecoder::decode(const QStringList &fields)
+{
+    Status status;
+    for (const QString &text : fields) {
+        const TagField f = TagField::read(text);
+        if (!f.hasValue)
+            continue;
+        if (f.tag == 12)
+            status.code = f.value.toString();
+        else if (f.tag == 574)
+            status.settingId = NumberPrefix::scanInt64(f.value);
+    }
+    return status;
+}
+
+ItemDetails *InstrumentStatusDecoder::messageCrackerOnInstrumentStatusChange(const QStringList &fields,
+                                                                             const ItemMap &items)
+{
+    const Status status = decode(fields);
+    const ItemDetailsPtr item = items.value(status.code);
+    if (!item || !status.settingId || *status.settingId <= 0)
+        return nullptr;
+    if (*status.settingId > std::numeric_limits<int32_t>::max()) {
+        qWarning() << "instrument status with an out-of-range session setting id ignored";
+        return nullptr;
+    }
+    item->CurrentTradeSessionSettingId = int32_t(*status.settingId);
+    return item.get();
+}

@@ -1,0 +1,247 @@
+#include "session/PriceDecoder.h"
+
+#include "support/NumberPrefix.h"
+
+#include <QDebug>
+#include <array>
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+constexpr qsizetype kPriceFieldCount = 11; // code, time, base, seven prices, decimal count
+constexpr qsizetype kFirstPrice = 3;
+constexpr qsizetype kLastPrice = 9;
+
+constexpr std::array<double, PriceDecoder::kMaxDecimalCount + 1> kPowersOfTen = {
+    1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+bool startsWith(QStringView text, QStringView prefix)
+{
+    return text.size() >= prefix.size() && text.first(prefix.size()) == prefix;
+}
+
+// Offsets are whole numbers in practice; read those without the general scanner.
+std::optional<double> scanNumber(QStringView field)
+{
+    const qsizetype n = field.size();
+    qsizetype i = 0;
+    bool negative = false;
+    if (n > 0 && field[0] == u'-') {
+        negative = true;
+        i = 1;
+    }
+    if (n - i >= 1 && n - i <= 15) {
+        int64_t value = 0;
+        qsizetype k = i;
+        for (; k < n; ++k) {
+            const char16_t c = field[k].unicode();
+            if (c < u'0' || c > u'9')
+                break;
+            value = value * 10 + (c - u'0');
+        }
+        if (k == n)
+            return negative ? -double(value) : double(value);
+    }
+    return NumberPrefix::scanDouble(field);
+}
+
+// The same as printing with "%f" and reading back, for any finite x.
+double roundBySixDecimalText(double x)
+{
+    char buffer[400];
+    const auto printed = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed, 6);
+    if (printed.ec != std::errc())
+        return x;
+    double value = 0;
+    std::from_chars(buffer, printed.ptr, value);
+    return value;
+}
+
+void logDropped(QStringView text, PriceDecoder::Fault fault)
+{
+    qWarning().noquote() << "price text dropped:" << PriceDecoder::faultText(fault) << "-"
+                         << text.left(80).toString();
+}
+
+} // namespace
+
+double PriceDecoder::roundToSixDecimals(double x)
+{
+    // Fast path: when x * 10^6 lies clearly away from a half, rounding the product gives the
+    // integer that the decimal text would hold, and dividing it by 10^6 gives the double that
+    // reading the text back gives. Near a half (within the product's rounding error), or for
+    // large values, take the text route.
+    if (!(std::fabs(x) < 4.0e9))
+        return std::isfinite(x) ? roundBySixDecimalText(x) : x;
+    const double y = x * 1e6;
+    const double floorY = std::floor(y);
+    const double fraction = y - floorY;
+    const double errorBound = (std::fabs(y) + 1) * 0x1p-50;
+    if (std::fabs(fraction - 0.5) <= errorBound)
+        return roundBySixDecimalText(x);
+    const double rounded = fraction < 0.5 ? floorY : floorY + 1;
+    return rounded / 1e6;
+}
+
+PriceDecoder::Route PriceDecoder::route(QStringView text, QStringView *payload)
+{
+    if (startsWith(text, u"MD_")) {
+        *payload = text.sliced(3);
+        return Route::MarketDepth;
+    }
+    if (startsWith(text, u"IS;")) {
+        const QStringView rest = text.sliced(3);
+        const qsizetype end = rest.indexOf(u';');
+        *payload = end < 0 ? rest : rest.first(end);
+        return Route::InstrumentStatus;
+    }
+    if (startsWith(text, u"*#bm#*:")) {
+        *payload = text;
+        return Route::Broadcast;
+    }
+    *payload = text;
+    return Route::Price;
+}
+
+PriceDecoder::Fault PriceDecoder::parse(QStringView text, Fields &out)
+{
+    // Cut the fields first: the decimal count is the last one, whatever their number.
+    std::array<QStringView, kPriceFieldCount> f;
+    qsizetype count = 0;
+    qsizetype start = 0;
+    QStringView lastField;
+    for (;;) {
+        const qsizetype end = text.indexOf(QChar(MessageInnerTagSeperator), start);
+        const QStringView piece = end < 0 ? text.sliced(start) : text.sliced(start, end - start);
+        if (count < kPriceFieldCount)
+            f[count] = piece;
+        ++count;
+        lastField = piece;
+        if (end < 0)
+            break;
+        start = end + 1;
+    }
+    if (count < kPriceFieldCount)
+        return Fault::TooFewFields;
+    const std::optional<double> base = NumberPrefix::scanDouble(f[2]);
+    if (!base)
+        return Fault::NoBase;
+    const std::optional<double> decimals = NumberPrefix::scanDouble(lastField);
+    if (!decimals)
+        return Fault::NoDecimalCount;
+    if (*decimals < 0 || *decimals > kMaxDecimalCount || *decimals != std::floor(*decimals))
+        return Fault::BadDecimalCount;
+    const double dot = kPowersOfTen[size_t(*decimals)];
+
+    std::array<double, kLastPrice + 1> price{};
+    for (qsizetype i = kFirstPrice; i <= kLastPrice; ++i) {
+        const std::optional<double> offset = scanNumber(f[i]);
+        if (offset)
+            price[i] = roundToSixDecimals(roundToSixDecimals(*offset / dot) + *base);
+    }
+    out.code = f[0];
+    out.time = f[1];
+    out.dotPosition = dot;
+    out.last = price[3];
+    out.bid = price[4];
+    out.ask = price[5];
+    out.high = price[6];
+    out.low = price[7];
+    out.open = price[8];
+    out.previousClose = price[9];
+    return Fault::None;
+}
+
+namespace {
+
+void fillPrices(PriceUpdate &u, const PriceDecoder::Fields &f)
+{
+    u.DotPosition = f.dotPosition;
+    u.Last = f.last;
+    u.Bid = f.bid;
+    u.Ask = f.ask;
+    u.High = f.high;
+    u.Low = f.low;
+    u.Open = f.open;
+    u.PreviousClose = f.previousClose;
+}
+
+} // namespace
+
+std::optional<PriceUpdate> PriceDecoder::decode(QStringView text)
+{
+    Fields fields;
+    const Fault fault = parse(text, fields);
+    if (fault != Fault::None) {
+        logDropped(text, fault);
+        return std::nullopt;
+    }
+    PriceUpdate u;
+    u.ItemCode = fields.code.toString();
+    u.Time = WireTimeText::toDisplayDateTime(fields.time);
+    fillPrices(u, fields);
+    return u;
+}
+
+const char *PriceDecoder::faultText(Fault fault)
+{
+    switch (fault) {
+    case Fault::None: return "none";
+    case Fault::TooFewFields: return "fewer than eleven fields";
+    case Fault::NoBase: return "no base price";
+    case Fault::NoDecimalCount: return "no decimal count";
+    case Fault::BadDecimalCount: return "decimal count out of range";
+    }
+    return "unknown";
+}
+
+void PriceDecoder::UpdateItemCollection(ItemDetails &r, PriceUpdate &u)
+{
+    r.ApplySpread(u);
+    r.UpdateTime = u.Time;
+    if (u.Bid != 0)
+        r.Bid = u.Bid;
+    if (u.Ask != 0)
+        r.Ask = u.Ask;
+    if (u.Last != 0)
+        r.Last = u.Last;
+    if (u.High != 0)
+        r.High = u.High;
+    if (u.Low != 0)
+        r.Low = u.Low;
+    if (u.Open != 0)
+        r.Open = u.Open;
+    if (u.PreviousClose != 0)
+        r.PrevClose = u.PreviousClose;
+    r.isPriceUpdateReceived = true;
+}
+
+void PriceDecoder::UpdateItemCollection(const ItemMap &items, PriceUpdate &update)
+{
+    const auto it = items.constFind(update.ItemCode);
+    if (it != items.constEnd() && *it)
+        UpdateItemCollection(**it, update);
+}
+
+ItemDetails *PriceDecoder::PriceUpdateDecode(QStringView text, const ItemMap &items)
+{
+    Fields fields;
+    const Fault fault = parse(text, fields);
+    if (fault != Fault::None) {
+        logDropped(text, fault);
+        return nullptr;
+    }
+    // A key over the text's own characters: no copy for the look-up.
+    const QString key = QString::fromRawData(fields.code.data(), fields.code.size());
+    const auto it = items.constFind(key);
+    if (it == items.constEnd() || !*it)
+        return nullptr;
+    ItemDetails &item = **it;
+    PriceUpdate u;
+    u.ItemCode = item.Code; // the same text, shared
+    u.Time = timeCache_.toDisplayDateTime(fields.time);
+    fillPrices(u, fields);
+    UpdateItemCollection(item, u);
+    return &item;
+}

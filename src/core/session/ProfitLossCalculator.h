@@ -1,0 +1,83 @@
+#pragma once
+// Money figures of open positions and accounts: floating P/L from live prices, the share of a
+// commission that belongs to the open quantity, conversion into the account's currency, and the
+// account figures. Reads the session's collections through references; the session owns it.
+//
+// Stored P/L values are never converted again: every refresh computes the P/L from the prices
+// and converts that fresh value, and the positions of an account in the equity-hit state keep
+// the P/L the server gave them.
+#include "model/AccountDetails.h"
+#include "model/GroupDetails.h"
+#include "model/ItemDetails.h"
+#include "model/Order.h"
+
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringView>
+#include <cstdint>
+
+class ProfitLossCalculator : public AccountFiguresSource {
+public:
+    using ItemMap = QMap<QString, ItemDetailsPtr>;
+    using AccountMap = QMap<QString, AccountDetailsPtr>;
+    using GroupMap = QMap<QString, GroupDetailsPtr>;
+    using OrderList = QList<OrderPtr>;
+
+    ProfitLossCalculator(const ItemMap &items, const AccountMap &accounts, const GroupMap &groups,
+                         const OrderList &openPositions);
+
+    // commission / ordered quantity * remaining quantity. With an ordered quantity of 0 (or a
+    // result that is not a finite number) the commission is kept as received.
+    static double calcCommission(QStringView orderedQty, QStringView remainingQty, double commission);
+    // In the instrument's terms; 0 without an instrument, for a quantity not above 0, for an
+    // unknown mode and for any result that is not a finite number.
+    static double CalculateFloatingPL(const ItemDetails *item, int32_t side, double quantity,
+                                      double orderPrice, double currentPrice);
+    // amount * rate, or amount / rate when isDirect is not 0 (unchanged for a rate of 0 or NaN).
+    static double currencyConversion(double amount, double rate, double isDirect);
+
+    // Sets the position's UnrealisedPL to its floating P/L in the instrument's terms, unless its
+    // account is in the equity-hit state. The caller converts it.
+    void CalcPL(Order &position) const;
+    // The floating P/L of the position in the instrument's terms, without storing it.
+    double floatingPL(const Order &position) const;
+    double calculateCurrencyConversionForValue(double amount, const Order &position) const;
+
+    // Stores the position's P/L in the account's currency, computed afresh from the prices;
+    // a position of an account in the equity-hit state keeps its P/L.
+    void refreshPositionPL(Order &position) const;
+
+    // The account's UnrealisedPL = the stored P/L of its shown open positions, then the equity rule.
+    void calcAccountDetails(int32_t accountId) const;
+    // The once-a-second pass: refreshes the P/L of every shown open position and then the figures
+    // of every account, in one walk over the positions.
+    void refreshAllFigures() const;
+
+    // The open positions that the tables show: those whose account is neither suspended nor
+    // closed nor limited to viewing the market; positions of unknown accounts included.
+    OrderList shownOpenPositions() const;
+    static bool isOrderShown(const Order &order, const AccountMap &accounts);
+
+    // AccountFiguresSource, for AccountDetails::calculateAccountDetails.
+    double refreshFloatingPL(const AccountDetails &account) override;
+    const GroupDetails *groupOf(const AccountDetails &account) const override;
+
+    // The instrument with the id; the index is built on first use and again when the instrument
+    // collection changes size or an entry no longer matches.
+    const ItemDetails *instrumentById(int64_t instrumentId) const;
+
+private:
+    const AccountDetails *accountOf(const Order &position) const;
+    const ItemDetails *instrumentOf(const Order &position) const;
+    double sumOfShownPL(const AccountDetails &account) const;
+    void rebuildIndex() const;
+
+    const ItemMap &items_;
+    const AccountMap &accounts_;
+    const GroupMap &groups_;
+    const OrderList &openPositions_;
+    mutable QHash<int64_t, ItemDetailsPtr> byId_;
+    mutable qsizetype indexedCount_ = -1;
+};

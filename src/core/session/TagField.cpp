@@ -1,0 +1,23 @@
+#include "session/TagField.h"
+
+#include "support/NumberPrefix.h"
+
+#include <QString>
+
+TagField TagField::read(QStringView field)
+{
+    TagField result;
+    const qsizetype equals = field.indexOf(u'=');
+    if (equals < 0)
+        return result;
+    result.tag = NumberPrefix::intValue(field.first(equals));
+    if (result.tag == 0)
+        return result;
+    const QString prefix = QString::number(result.tag) + u'=';
+    const qsizetype at = field.indexOf(prefix);
+    if (at < 0)
+        return result;
+    result.value = field.sliced(at + prefix.size());
+    result.hasValue = true;
+    return result;
+}
