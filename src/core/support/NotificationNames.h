@@ -1,0 +1,30 @@
+#pragma once
+// Names of the notifications posted on NotificationCenter::defaultCenter(), spelled as posted.
+namespace NotificationNames {
+
+// Table refreshes, posted in this order by the history update.
+inline constexpr char OpenPositionTableNotification[] = "OpenPositionTableNotification";
+inline constexpr char PieChartUpdateNotification[] = "PieChartUpdateNotification";
+inline constexpr char PendingOrderTableNotification[] = "PendingOrderTableNotification";
+inline constexpr char SettledPositionTableNotification[] = "SettledPositionTableNotification";
+inline constexpr char CancelledOrderTableNotification[] = "CancelledOrderTableNotification";
+inline constexpr char ExecutedPositionTableNotification[] = "ExecutedPositionTableNotification";
+inline constexpr char JournalTableNotification[] = "JournalTableNotification";
+
+// Session events.
+inline constexpr char LoginSuccessNotification[] = "LoginSuccessNotification";
+inline constexpr char PasswordChangeNotification[] = "PasswordChangeNotification";
+inline constexpr char DemoUserCreationNotification[] = "DemoUserCreationNotification";
+// Followed by the request id in decimal.
+inline constexpr char ChartDataReceivedNotification[] = "ChartDataReceivedNotification";
+inline constexpr char CloseHedgePositionNotification[] = "CloseHedgePositionNotification";
+inline constexpr char PendingOrderNotification[] = "PendingOrderNotification";
+inline constexpr char DepositWithdrawalTableNotification[] = "DepositWithdrawalTableNotification";
+inline constexpr char AccountStatementNotification[] = "AccountStatementNotification";
+inline constexpr char BankDetailsNotification[] = "BankDetailsNotification";
+inline constexpr char BulkCloseNotification[] = "BulkCloseNotification";
+
+// Settings.
+inline constexpr char ThemeChangedNotification[] = "ThemeChangedNotification";
+
+} // namespace NotificationNames
