@@ -1,0 +1,17 @@
+#pragma once
+// Opens the zlib- or gzip-wrapped payloads the servers send (login data, compressed envelopes,
+// resource files). A payload is outside input: its inflated size is capped so that a small
+// hostile payload cannot make the client allocate without bound.
+#include <QByteArray>
+#include <QByteArrayView>
+#include <optional>
+
+class PayloadInflater {
+public:
+    static constexpr qsizetype kMaxInflatedBytes = qsizetype(64) * 1024 * 1024;
+
+    // The inflated bytes of one complete zlib or gzip stream (the header is detected), or
+    // nothing when the stream is broken, truncated or inflates to more than maxBytes.
+    static std::optional<QByteArray> inflate(QByteArrayView compressed,
+                                             qsizetype maxBytes = kMaxInflatedBytes);
+};
