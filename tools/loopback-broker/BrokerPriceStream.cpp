@@ -1,5 +1,7 @@
 #include "BrokerPriceStream.h"
 
+#include "BrokerDataServer.h"
+
 #include <QDebug>
 #include <zmq.hpp>
 
@@ -63,4 +65,25 @@ void BrokerPriceStream::readSubscriptions()
         events_.append({subscribe, topic});
         counts_[topic] += subscribe ? 1 : -1;
     }
+}
+
+QString BrokerPriceStream::priceText(const QString &code, const QString &time, const QString &base,
+                                     const QStringList &offsets, int decimals)
+{
+    QStringList fields{code, time, base};
+    fields += offsets;
+    fields << QString::number(decimals);
+    return fields.join(QChar(0x04));
+}
+
+QString BrokerPriceStream::depthText(const QString &code, const QStringList &bids, const QStringList &offers)
+{
+    return QStringLiteral("MD_%1;%2;%3").arg(code, bids.join(QLatin1Char('|')), offers.join(QLatin1Char('|')));
+}
+
+QString BrokerPriceStream::instrumentStatusText(const QString &code, int settingId)
+{
+    const QByteArray frame = BrokerDataServer::makeFrame(
+        {{10, QStringLiteral("1049")}, {12, code}, {574, QString::number(settingId)}});
+    return QStringLiteral("IS;") + QString::fromUtf8(frame);
 }

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 namespace zmq { class context_t; class socket_t; }
@@ -25,6 +26,16 @@ public:
 
     void publish(const QByteArray &text);
     void publish(const QString &text) { publish(text.toUtf8()); }
+
+    // A price text: code, time ("yyyyMMddHHmmss"), base price, then the offsets of last, bid,
+    // ask, high, low, open and previous close in units of the last decimal place (an empty
+    // text leaves that price out), then the decimal count; fields joined by 0x04.
+    static QString priceText(const QString &code, const QString &time, const QString &base,
+                             const QStringList &offsets, int decimals);
+    // "MD_" code ";" bid levels ";" offer levels, levels ("price,quantity") joined by "|".
+    static QString depthText(const QString &code, const QStringList &bids, const QStringList &offers);
+    // "IS;" and an instrument-status frame (message 1049) naming the session setting in force.
+    static QString instrumentStatusText(const QString &code, int settingId);
 
     // Subscriptions as the publisher has received them, oldest first.
     QList<SubscriptionEvent> subscriptionEvents();
