@@ -16,6 +16,7 @@ struct DataServerChannel::Shared {
     std::deque<DataServerRequest> queue;
     // When the last request was taken and left the queue empty; unset before the first one.
     std::optional<Clock::time_point> queueEmptyTime;
+    bool keepAliveAsked = false; // the main thread has been asked for a keep-alive frame
 };
 
 struct DataServerChannel::Worker {
@@ -76,12 +77,11 @@ private:
     {
         {
             std::lock_guard lock(shared_->mutex);
-            if (!shared_->queueEmptyTime || !shared_->queue.empty()
+            if (!shared_->queueEmptyTime || shared_->keepAliveAsked || !shared_->queue.empty()
                 || now - *shared_->queueEmptyTime <= shared_->timing.keepAliveIdle)
                 return;
-            // Restart the idle clock now, so the keep-alive is asked for once while the main
-            // thread builds it; taking it from the queue restarts the clock again.
-            shared_->queueEmptyTime = now;
+            // Asked once until the main thread has answered, however long it takes.
+            shared_->keepAliveAsked = true;
         }
         DataServerChannel *target = target_;
         QMetaObject::invokeMethod(target, [target] { target->provideKeepAlive(); }, Qt::QueuedConnection);
@@ -274,11 +274,14 @@ void DataServerChannel::setKeepAliveProvider(std::function<QByteArray()> provide
 
 void DataServerChannel::provideKeepAlive()
 {
-    if (!keepAliveProvider_)
-        return;
-    QByteArray frame = keepAliveProvider_();
+    QByteArray frame = keepAliveProvider_ ? keepAliveProvider_() : QByteArray();
     if (!frame.isEmpty())
         enqueue(DataServerRequest{std::move(frame), 0, 0, 0});
+    std::lock_guard lock(shared_->mutex);
+    shared_->keepAliveAsked = false;
+    // Nothing was queued: wait another idle period rather than ask again at once.
+    if (shared_->queue.empty())
+        shared_->queueEmptyTime = Clock::now();
 }
 
 void DataServerChannel::runWorker(zmq::context_t &context, std::string endpoint, std::shared_ptr<Shared> shared,
