@@ -1,0 +1,18 @@
+#pragma once
+// Telling the user something through the installed Presenter: the modal alert, the in-app
+// banner and the system notification. Calls from other threads are handed to the main thread.
+#include <QString>
+
+class CommonAlert {
+public:
+    static constexpr double kBannerSeconds = 5.0;
+
+    // A modal alert with one "OK" button: the title above, the message (shown as it is, never
+    // read as a format) below. Returns when the user closes it when called on the main thread.
+    static void ShowCommonAlertVieWwithMessage(const QString &message, const QString &title);
+    // A banner titled with the application's name, the title as subtitle and the message as
+    // text; no action button, word-wrapped, gone after 5 seconds, the default banner sound.
+    static void ShowCommonUserNotificationwithMessage(const QString &message, const QString &title);
+    // A system notification; the presenter delivers it a second later.
+    static void showLocalNotificationWithTitle(const QString &title, const QString &subTitle);
+};

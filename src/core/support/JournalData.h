@@ -1,0 +1,34 @@
+#pragma once
+// Lines of the session journal: "<time>#$#<message>". The session appends them to its journal
+// collection; the journal table splits them at the separator. An empty result means there is
+// no line to append.
+#include <QString>
+#include <cstdint>
+
+class Order;
+class PayGateTransaction;
+
+class JournalData {
+public:
+    static constexpr char kSeparator[] = "#$#";
+    // Login-line kinds.
+    static constexpr int32_t kConnected = 0;
+    static constexpr int32_t kLoginDataReceived = 1;
+    static constexpr int32_t kLoginAccepted = 2;
+    // Order-line kinds.
+    static constexpr int32_t kOrderSent = 3;
+    static constexpr int32_t kOrderPending = 4;
+    static constexpr int32_t kOrderExecuted = 6;
+    static constexpr int32_t kOrderSettled = 7;
+    static constexpr int32_t kOrderCancelled = 8;
+
+    // The current universal time and the login settings' server, port and user name.
+    static QString getLoginJournalData(int32_t kind);
+    // Stamped with the session's server time ("yyyyMMddHHmmss"); when that is present but
+    // unreadable, with the order's own transaction time.
+    static QString getOrderJournalData(int32_t kind, const Order &order, const QString &serverTime);
+    // A payment-gateway result: failed (error not 0 or status 4) or paid (status 3); any other
+    // status gives no line.
+    static QString getPaymentTransactionJournalData(const PayGateTransaction &transaction,
+                                                    int64_t error, const QString &serverTime);
+};

@@ -1,0 +1,33 @@
+#pragma once
+// Text ids of the language tables (resources/lang/<folder>/strings.json), named after the id
+// itself so that a search for the id finds its users. The comment gives the English text.
+namespace LanguageIds {
+
+inline constexpr char k0012[] = "0012";   // "Account"
+inline constexpr char k0019[] = "0019";   // "Executed"
+inline constexpr char k0070[] = "0070";   // "Pending Order Id"
+inline constexpr char k0071[] = "0071";   // "Remaining Qty"
+inline constexpr char k0072[] = "0072";   // "Order"
+inline constexpr char k0073[] = "0073";   // "Order sent for"
+inline constexpr char k0074[] = "0074";   // "Request Id"
+inline constexpr char k0075[] = "0075";   // "Position Id"
+inline constexpr char k0307[] = "0307";   // "Trade Confirmation"
+inline constexpr char k0314[] = "0314";   // demo account creation failed
+inline constexpr char k0538[] = "0538";   // "Rejected"
+inline constexpr char k0728[] = "0728";   // "Reason:"
+inline constexpr char k1018[] = "1018";   // "Order cancelled"
+inline constexpr char k1019[] = "1019";   // "Pending order"
+inline constexpr char k1020[] = "1020";   // "Position settled"
+inline constexpr char k10980[] = "10980"; // the common alert title
+inline constexpr char k11006[] = "11006"; // "Order Rejected"
+inline constexpr char k20203[] = "20203"; // connected: {0} server, {1} port, {2} user
+inline constexpr char k20204[] = "20204"; // login data received: {0} server, {1} port, {2} user
+inline constexpr char k20205[] = "20205"; // login accepted: {0} server, {1} port, {2} user
+inline constexpr char k20217[] = "20217"; // margin call
+inline constexpr char k20218[] = "20218"; // bought: {0} quantity, {1} instrument
+inline constexpr char k20219[] = "20219"; // sold: {0} quantity, {1} instrument
+inline constexpr char k20252[] = "20252"; // update available; {0} is a line break
+inline constexpr char k20300[] = "20300"; // "Payment failed"
+inline constexpr char k20303[] = "20303"; // payment succeeded: {0} gateway transaction id
+
+} // namespace LanguageIds
