@@ -1,0 +1,11 @@
+#pragma once
+// A financial transaction of an account statement ("Table4"): only the amounts, the account and
+// the transaction and sub-transaction types are filled.
+#include "model/FinancialTransactionDetails.h"
+
+#include <memory>
+
+class FinancialTransactionHistoryInfo : public FinancialTransactionDetails {
+};
+
+using FinancialTransactionHistoryInfoPtr = std::shared_ptr<FinancialTransactionHistoryInfo>;
