@@ -119,6 +119,20 @@ TEST(PriceDecoder, RoundsLikeTheSixDecimalText)
                                : double(offsets(random)) / std::pow(10.0, k % 9) + 0.0000005 * (k % 7);
         ASSERT_EQ(PriceDecoder::roundToSixDecimals(x), viaText(x)) << x;
     }
+    // Through the decoder: every price is the six-decimal text of (the six-decimal text of the
+    // scaled offset) plus the base.
+    std::uniform_int_distribution<int> decimals(0, 15);
+    for (int k = 0; k < 20000; ++k) {
+        const int d = decimals(random);
+        const int64_t offset = offsets(random) * (k % 3 ? 1 : 1000);
+        const QString base = QString::number(double(offsets(random)) / 1000, 'f', 3);
+        const QStringList fields = {"X", "t", base, QString::number(offset), "", "", "", "", "", "",
+                                    QString::number(d)};
+        const std::optional<PriceUpdate> u = PriceDecoder::decode(priceText(fields));
+        ASSERT_TRUE(u);
+        const double want = viaText(viaText(double(offset) / std::pow(10.0, d)) + base.toDouble());
+        ASSERT_EQ(u->Last, want) << offset << " " << d << " " << base.toStdString();
+    }
     // Exact halves at the seventh decimal and their neighbours.
     for (double x : {0.0000005, 0.0000015, 1.0000005, -2.5000005, 123.4567895, 0.1234565}) {
         EXPECT_EQ(PriceDecoder::roundToSixDecimals(x), viaText(x)) << x;
@@ -167,13 +181,14 @@ ItemDetailsPtr makeItem(const QString &code)
 
 TEST(PriceDecoder, UpdatesOnlyTheCarriedFiguresOfItsInstrument)
 {
-    PriceDecoder::ItemMap items;
+    InstrumentIndex::ItemMap items;
+    InstrumentIndex index(items);
     items.insert("GOLD", makeItem("GOLD"));
     items.insert("SILVER", makeItem("SILVER"));
     PriceDecoder decoder;
 
     QStringList onlyQuote = {"GOLD", "20240131235959", "50", "10", "20", "", "", "", "", "", "1"};
-    EXPECT_EQ(decoder.PriceUpdateDecode(priceText(onlyQuote), items), items["GOLD"].get());
+    EXPECT_EQ(decoder.PriceUpdateDecode(priceText(onlyQuote), index), items["GOLD"].get());
     const ItemDetails &gold = *items["GOLD"];
     EXPECT_DOUBLE_EQ(gold.Last, 51);
     EXPECT_DOUBLE_EQ(gold.Bid, 52);
@@ -187,16 +202,17 @@ TEST(PriceDecoder, UpdatesOnlyTheCarriedFiguresOfItsInstrument)
 
     // A time that does not parse clears the update time; an unknown code changes nothing.
     onlyQuote[1] = "garbage";
-    decoder.PriceUpdateDecode(priceText(onlyQuote), items);
+    decoder.PriceUpdateDecode(priceText(onlyQuote), index);
     EXPECT_TRUE(gold.UpdateTime.isNull());
     onlyQuote[0] = "COPPER";
-    EXPECT_EQ(decoder.PriceUpdateDecode(priceText(onlyQuote), items), nullptr);
+    EXPECT_EQ(decoder.PriceUpdateDecode(priceText(onlyQuote), index), nullptr);
     EXPECT_EQ(items.size(), 2);
 }
 
 TEST(PriceDecoder, AppliesTheSpreadOnlyWithBothSidesInTheTick)
 {
-    PriceDecoder::ItemMap items;
+    InstrumentIndex::ItemMap items;
+    InstrumentIndex index(items);
     ItemDetailsPtr item = makeItem("GOLD");
     item->Spreadtype = ItemDetails::TopupSpread;
     item->BidSpread = 1;
@@ -205,12 +221,12 @@ TEST(PriceDecoder, AppliesTheSpreadOnlyWithBothSidesInTheTick)
     items.insert("GOLD", item);
     PriceDecoder decoder;
 
-    decoder.PriceUpdateDecode(priceText({"GOLD", "20240131235959", "100", "", "0", "100", "", "", "", "", "2"}), items);
+    decoder.PriceUpdateDecode(priceText({"GOLD", "20240131235959", "100", "", "0", "100", "", "", "", "", "2"}), index);
     EXPECT_DOUBLE_EQ(item->Bid, 99.75);
     EXPECT_DOUBLE_EQ(item->Ask, 101.5);
 
     // No ask in the tick: the bid is taken as it came, the ask kept.
-    decoder.PriceUpdateDecode(priceText({"GOLD", "20240131235959", "100", "", "50", "", "", "", "", "", "2"}), items);
+    decoder.PriceUpdateDecode(priceText({"GOLD", "20240131235959", "100", "", "50", "", "", "", "", "", "2"}), index);
     EXPECT_DOUBLE_EQ(item->Bid, 100.5);
     EXPECT_DOUBLE_EQ(item->Ask, 101.5);
 }

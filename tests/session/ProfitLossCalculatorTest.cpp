@@ -115,7 +115,8 @@ protected:
     ProfitLossCalculator::AccountMap accounts;
     ProfitLossCalculator::GroupMap groups;
     ProfitLossCalculator::OrderList positions;
-    ProfitLossCalculator calc{items, accounts, groups, positions};
+    InstrumentIndex index{items};
+    ProfitLossCalculator calc{index, accounts, groups, positions};
     AccountDetailsPtr account = std::make_shared<AccountDetails>();
     TradeCurrencyPtr currency = std::make_shared<TradeCurrency>();
 
@@ -228,10 +229,11 @@ TEST_F(Session, ConversionInstrumentFoundAfterTheCollectionChanges)
     added->Bid = 0.5;
     items.insert("CHFEUR", added);
     EXPECT_DOUBLE_EQ(calc.calculateCurrencyConversionForValue(100, positionOf("10")), 50);
-    // Replaced under the same code, same size: the current record answers.
+    // Replaced under the same code, same size: the current record answers once the owner says so.
     auto replaced = std::make_shared<ItemDetails>(*added);
     replaced->Bid = 0.25;
     items.insert("CHFEUR", replaced);
+    index.invalidate();
     EXPECT_DOUBLE_EQ(calc.calculateCurrencyConversionForValue(100, positionOf("10")), 25);
 }
 

@@ -22,7 +22,7 @@ bool startsWith(QStringView text, QStringView prefix)
 }
 
 // Offsets are whole numbers in practice; read those without the general scanner.
-std::optional<double> scanNumber(QStringView field)
+std::optional<double> scanNumber(QStringView field, bool *whole)
 {
     const qsizetype n = field.size();
     qsizetype i = 0;
@@ -31,6 +31,7 @@ std::optional<double> scanNumber(QStringView field)
         negative = true;
         i = 1;
     }
+    *whole = false;
     if (n - i >= 1 && n - i <= 15) {
         int64_t value = 0;
         qsizetype k = i;
@@ -40,10 +41,23 @@ std::optional<double> scanNumber(QStringView field)
                 break;
             value = value * 10 + (c - u'0');
         }
-        if (k == n)
+        if (k == n) {
+            *whole = true;
             return negative ? -double(value) : double(value);
+        }
     }
     return NumberPrefix::scanDouble(field);
+}
+
+// offset / 10^d rounded to six decimals. A whole offset of at most 15 digits scaled by at most
+// six places is already the double nearest to a decimal of at most six places, which the
+// rounding would give back unchanged.
+double scaledOffset(double offset, bool whole, int decimals, double dot)
+{
+    const double scaled = offset / dot;
+    if (whole && decimals <= 6 && std::fabs(scaled) < 1e9)
+        return scaled;
+    return PriceDecoder::roundToSixDecimals(scaled);
 }
 
 // The same as printing with "%f" and reading back, for any finite x.
@@ -75,7 +89,10 @@ double PriceDecoder::roundToSixDecimals(double x)
     if (!(std::fabs(x) < 4.0e9))
         return std::isfinite(x) ? roundBySixDecimalText(x) : x;
     const double y = x * 1e6;
-    const double floorY = std::floor(y);
+    // floor(y) through a truncating conversion: |y| < 2^52, so it is exact.
+    double floorY = double(int64_t(y));
+    if (floorY > y)
+        floorY -= 1;
     const double fraction = y - floorY;
     const double errorBound = (std::fabs(y) + 1) * 0x1p-50;
     if (std::fabs(fraction - 0.5) <= errorBound)
@@ -110,17 +127,17 @@ PriceDecoder::Fault PriceDecoder::parse(QStringView text, Fields &out)
     std::array<QStringView, kPriceFieldCount> f;
     qsizetype count = 0;
     qsizetype start = 0;
+    const char16_t *chars = text.utf16();
+    const qsizetype size = text.size();
     QStringView lastField;
-    for (;;) {
-        const qsizetype end = text.indexOf(QChar(MessageInnerTagSeperator), start);
-        const QStringView piece = end < 0 ? text.sliced(start) : text.sliced(start, end - start);
+    for (qsizetype k = 0; k <= size; ++k) {
+        if (k < size && chars[k] != MessageInnerTagSeperator)
+            continue;
+        lastField = text.sliced(start, k - start);
         if (count < kPriceFieldCount)
-            f[count] = piece;
+            f[count] = lastField;
         ++count;
-        lastField = piece;
-        if (end < 0)
-            break;
-        start = end + 1;
+        start = k + 1;
     }
     if (count < kPriceFieldCount)
         return Fault::TooFewFields;
@@ -136,9 +153,10 @@ PriceDecoder::Fault PriceDecoder::parse(QStringView text, Fields &out)
 
     std::array<double, kLastPrice + 1> price{};
     for (qsizetype i = kFirstPrice; i <= kLastPrice; ++i) {
-        const std::optional<double> offset = scanNumber(f[i]);
+        bool whole = false;
+        const std::optional<double> offset = scanNumber(f[i], &whole);
         if (offset)
-            price[i] = roundToSixDecimals(roundToSixDecimals(*offset / dot) + *base);
+            price[i] = roundToSixDecimals(scaledOffset(*offset, whole, int(*decimals), dot) + *base);
     }
     out.code = f[0];
     out.time = f[1];
@@ -217,14 +235,13 @@ void PriceDecoder::UpdateItemCollection(ItemDetails &r, PriceUpdate &u)
     r.isPriceUpdateReceived = true;
 }
 
-void PriceDecoder::UpdateItemCollection(const ItemMap &items, PriceUpdate &update)
+void PriceDecoder::UpdateItemCollection(const InstrumentIndex &instruments, PriceUpdate &update)
 {
-    const auto it = items.constFind(update.ItemCode);
-    if (it != items.constEnd() && *it)
-        UpdateItemCollection(**it, update);
+    if (ItemDetails *item = instruments.byCode(update.ItemCode))
+        UpdateItemCollection(*item, update);
 }
 
-ItemDetails *PriceDecoder::PriceUpdateDecode(QStringView text, const ItemMap &items)
+ItemDetails *PriceDecoder::PriceUpdateDecode(QStringView text, const InstrumentIndex &instruments)
 {
     Fields fields;
     const Fault fault = parse(text, fields);
@@ -232,12 +249,10 @@ ItemDetails *PriceDecoder::PriceUpdateDecode(QStringView text, const ItemMap &it
         logDropped(text, fault);
         return nullptr;
     }
-    // A key over the text's own characters: no copy for the look-up.
-    const QString key = QString::fromRawData(fields.code.data(), fields.code.size());
-    const auto it = items.constFind(key);
-    if (it == items.constEnd() || !*it)
+    ItemDetails *found = instruments.byCode(fields.code);
+    if (!found)
         return nullptr;
-    ItemDetails &item = **it;
+    ItemDetails &item = *found;
     PriceUpdate u;
     u.ItemCode = item.Code; // the same text, shared
     u.Time = timeCache_.toDisplayDateTime(fields.time);

@@ -10,17 +10,15 @@
 // decimal count is dropped and logged: it would otherwise write made-up prices.
 #include "model/ItemDetails.h"
 #include "model/PriceUpdate.h"
+#include "session/InstrumentIndex.h"
 #include "support/WireTimeText.h"
 
-#include <QMap>
 #include <QString>
 #include <QStringView>
 #include <optional>
 
 class PriceDecoder {
 public:
-    using ItemMap = QMap<QString, ItemDetailsPtr>;
-
     static constexpr char16_t MessageInnerTagSeperator = 0x04;
     static constexpr int kMaxDecimalCount = 15; // beyond that a double cannot hold the digits
 
@@ -47,12 +45,12 @@ public:
     // Applies the instrument's spread to the update (its bid and ask may change) and copies the
     // carried figures into the instrument.
     static void UpdateItemCollection(ItemDetails &item, PriceUpdate &update);
-    static void UpdateItemCollection(const ItemMap &items, PriceUpdate &update);
+    static void UpdateItemCollection(const InstrumentIndex &instruments, PriceUpdate &update);
 
     // What the session runs for each price text: decode, find the instrument, spread, update.
     // Returns the updated instrument, or null when the text was dropped or names no instrument.
     // Builds no text for a tick of an unknown instrument and reuses the time text of the last tick.
-    ItemDetails *PriceUpdateDecode(QStringView text, const ItemMap &items);
+    ItemDetails *PriceUpdateDecode(QStringView text, const InstrumentIndex &instruments);
 
     // x printed with six decimals ("%f") and read back.
     static double roundToSixDecimals(double x);

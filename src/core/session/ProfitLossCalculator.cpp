@@ -50,9 +50,9 @@ double rawPL(const ItemDetails &i, double Q, double O, double C)
 
 } // namespace
 
-ProfitLossCalculator::ProfitLossCalculator(const ItemMap &items, const AccountMap &accounts,
+ProfitLossCalculator::ProfitLossCalculator(const InstrumentIndex &instruments, const AccountMap &accounts,
                                            const GroupMap &groups, const OrderList &openPositions)
-    : items_(items), accounts_(accounts), groups_(groups), openPositions_(openPositions)
+    : instruments_(instruments), accounts_(accounts), groups_(groups), openPositions_(openPositions)
 {
 }
 
@@ -91,15 +91,9 @@ const AccountDetails *ProfitLossCalculator::accountOf(const Order &position) con
     return it == accounts_.constEnd() ? nullptr : it->get();
 }
 
-const ItemDetails *ProfitLossCalculator::instrumentOf(const Order &position) const
-{
-    const auto it = items_.constFind(position.ItemCode);
-    return it == items_.constEnd() ? nullptr : it->get();
-}
-
 double ProfitLossCalculator::floatingPL(const Order &o) const
 {
-    const ItemDetails *i = instrumentOf(o);
+    const ItemDetails *i = instruments_.byCode(o.ItemCode);
     if (!i)
         return 0;
     // A sell is closed by buying at the ask, a buy by selling at the bid.
@@ -118,13 +112,17 @@ void ProfitLossCalculator::CalcPL(Order &o) const
 
 double ProfitLossCalculator::calculateCurrencyConversionForValue(double v, const Order &o) const
 {
-    const AccountDetails *a = accountOf(o);
+    return convert(v, accountOf(o));
+}
+
+double ProfitLossCalculator::convert(double v, const AccountDetails *a) const
+{
     const TradeCurrency *t = a ? a->tradeCurrency.get() : nullptr;
     if (v == 0 || !t || t->conversionMode == 0)
         return v;
     // Instrument ids are 32-bit; a larger id names no instrument.
     const ItemDetails *i = t->instrumentID <= uint64_t(std::numeric_limits<int32_t>::max())
-        ? instrumentById(int64_t(t->instrumentID)) : nullptr;
+        ? instruments_.byId(int64_t(t->instrumentID)) : nullptr;
     if (!i && t->conversionMode != 4)
         return v;
     double rate = 0;
@@ -141,20 +139,28 @@ double ProfitLossCalculator::calculateCurrencyConversionForValue(double v, const
 
 void ProfitLossCalculator::refreshPositionPL(Order &o) const
 {
-    const AccountDetails *a = accountOf(o);
+    refreshPositionPL(o, accountOf(o));
+}
+
+void ProfitLossCalculator::refreshPositionPL(Order &o, const AccountDetails *a) const
+{
     if (a && a->tradingStatus == AccountDetails::EquityHit)
         return;
-    o.UnrealisedPL = calculateCurrencyConversionForValue(floatingPL(o), o);
+    o.UnrealisedPL = convert(floatingPL(o), a);
+}
+
+bool ProfitLossCalculator::isShownIn(const AccountDetails *a)
+{
+    if (!a)
+        return true;
+    return a->tradingStatus != AccountDetails::Suspended && a->tradingStatus != AccountDetails::Closed
+        && a->accountaccessType != AccountDetails::VIEWMARKET_AC && a->accountaccessType != AccountDetails::NONE_AC;
 }
 
 bool ProfitLossCalculator::isOrderShown(const Order &order, const AccountMap &accounts)
 {
     const auto it = accounts.constFind(order.AccountNumber);
-    if (it == accounts.constEnd() || !*it)
-        return true;
-    const AccountDetails &a = **it;
-    return a.tradingStatus != AccountDetails::Suspended && a.tradingStatus != AccountDetails::Closed
-        && a.accountaccessType != AccountDetails::VIEWMARKET_AC && a.accountaccessType != AccountDetails::NONE_AC;
+    return isShownIn(it == accounts.constEnd() ? nullptr : it->get());
 }
 
 ProfitLossCalculator::OrderList ProfitLossCalculator::shownOpenPositions() const
@@ -188,11 +194,19 @@ void ProfitLossCalculator::calcAccountDetails(int32_t accountId) const
 
 void ProfitLossCalculator::refreshAllFigures() const
 {
+    // The accounts are few and every position names one: hash them once for this pass.
+    QHash<QString, const AccountDetails *> accountByNumber;
+    accountByNumber.reserve(accounts_.size());
+    for (auto it = accounts_.constBegin(); it != accounts_.constEnd(); ++it)
+        accountByNumber.insert(it.key(), it.value().get());
     QHash<int32_t, double> sums;
     for (const OrderPtr &o : openPositions_) {
-        if (!o || !isOrderShown(*o, accounts_))
+        if (!o)
             continue;
-        refreshPositionPL(*o);
+        const AccountDetails *a = accountByNumber.value(o->AccountNumber);
+        if (!isShownIn(a))
+            continue;
+        refreshPositionPL(*o, a);
         sums[NumberPrefix::intValue(o->AccountNumber)] += o->UnrealisedPL;
     }
     for (const AccountDetailsPtr &a : accounts_) {
@@ -222,27 +236,3 @@ const GroupDetails *ProfitLossCalculator::groupOf(const AccountDetails &account)
     return it == groups_.constEnd() ? nullptr : it->get();
 }
 
-void ProfitLossCalculator::rebuildIndex() const
-{
-    byId_.clear();
-    byId_.reserve(items_.size());
-    // The first instrument with an id answers, as a walk over the collection would find it.
-    for (const ItemDetailsPtr &item : items_) {
-        if (item && !byId_.contains(item->InstrumentId))
-            byId_.insert(item->InstrumentId, item);
-    }
-    indexedCount_ = items_.size();
-}
-
-const ItemDetails *ProfitLossCalculator::instrumentById(int64_t instrumentId) const
-{
-    if (indexedCount_ != items_.size())
-        rebuildIndex();
-    ItemDetailsPtr hit = byId_.value(instrumentId);
-    // A hit must still be the record the collection holds under its code.
-    if (hit && (hit->InstrumentId != instrumentId || items_.value(hit->Code) != hit)) {
-        rebuildIndex();
-        hit = byId_.value(instrumentId);
-    }
-    return hit.get();
-}

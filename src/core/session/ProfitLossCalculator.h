@@ -10,6 +10,7 @@
 #include "model/GroupDetails.h"
 #include "model/ItemDetails.h"
 #include "model/Order.h"
+#include "session/InstrumentIndex.h"
 
 #include <QHash>
 #include <QList>
@@ -25,7 +26,7 @@ public:
     using GroupMap = QMap<QString, GroupDetailsPtr>;
     using OrderList = QList<OrderPtr>;
 
-    ProfitLossCalculator(const ItemMap &items, const AccountMap &accounts, const GroupMap &groups,
+    ProfitLossCalculator(const InstrumentIndex &instruments, const AccountMap &accounts, const GroupMap &groups,
                          const OrderList &openPositions);
 
     // commission / ordered quantity * remaining quantity. With an ordered quantity of 0 (or a
@@ -64,20 +65,15 @@ public:
     double refreshFloatingPL(const AccountDetails &account) override;
     const GroupDetails *groupOf(const AccountDetails &account) const override;
 
-    // The instrument with the id; the index is built on first use and again when the instrument
-    // collection changes size or an entry no longer matches.
-    const ItemDetails *instrumentById(int64_t instrumentId) const;
-
 private:
     const AccountDetails *accountOf(const Order &position) const;
-    const ItemDetails *instrumentOf(const Order &position) const;
+    double convert(double amount, const AccountDetails *account) const;
+    void refreshPositionPL(Order &position, const AccountDetails *account) const;
     double sumOfShownPL(const AccountDetails &account) const;
-    void rebuildIndex() const;
+    static bool isShownIn(const AccountDetails *account);
 
-    const ItemMap &items_;
+    const InstrumentIndex &instruments_;
     const AccountMap &accounts_;
     const GroupMap &groups_;
     const OrderList &openPositions_;
-    mutable QHash<int64_t, ItemDetailsPtr> byId_;
-    mutable qsizetype indexedCount_ = -1;
 };

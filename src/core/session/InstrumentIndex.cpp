@@ -1,0 +1,35 @@
+#include "session/InstrumentIndex.h"
+
+void InstrumentIndex::ensure() const
+{
+    if (builtFor_ == items_.size())
+        return;
+    byCode_.clear();
+    byId_.clear();
+    byCode_.reserve(items_.size());
+    byId_.reserve(items_.size());
+    for (auto it = items_.constBegin(); it != items_.constEnd(); ++it) {
+        if (!it.value())
+            continue;
+        byCode_.insert(it.key(), it.value());
+        if (!byId_.contains(it.value()->InstrumentId))
+            byId_.insert(it.value()->InstrumentId, it.value());
+    }
+    builtFor_ = items_.size();
+}
+
+ItemDetails *InstrumentIndex::byCode(QStringView code) const
+{
+    ensure();
+    // A key over the caller's characters: no copy for the look-up.
+    const QString key = QString::fromRawData(code.data(), code.size());
+    const auto it = byCode_.constFind(key);
+    return it == byCode_.constEnd() ? nullptr : it.value().get();
+}
+
+ItemDetails *InstrumentIndex::byId(int64_t instrumentId) const
+{
+    ensure();
+    const auto it = byId_.constFind(instrumentId);
+    return it == byId_.constEnd() ? nullptr : it.value().get();
+}
