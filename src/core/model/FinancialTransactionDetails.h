@@ -8,6 +8,11 @@ class FinancialTransactionDetails {
 public:
     virtual ~FinancialTransactionDetails() = default; // statement rows derive from it
 
+    // Made from one answer row of the funds-history query: fields separated by 0x05, read by
+    // position; missing fields keep their defaults and pieces beyond the tenth are ignored.
+    // Numbers read leniently (0 when a field does not begin with one).
+    static std::shared_ptr<FinancialTransactionDetails> initWithMessage(const QString &row);
+
     int64_t TransactionId = 0;
     QString TransactionCode;
     int64_t AccountId = 0;
