@@ -1,6 +1,8 @@
 #include "LogCapture.h"
 #include "protocol/MessageBase.h"
 
+#include <QMap>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -8,8 +10,8 @@ namespace {
 QMap<int64_t, QString> tableOf(const MessageBase &message)
 {
     QMap<int64_t, QString> out;
-    for (auto it = message.messageDataDictionary.cbegin(); it != message.messageDataDictionary.cend(); ++it)
-        out.insert(it.key(), it->toString());
+    for (int64_t tag : message.messageDataDictionary.keys())
+        out.insert(tag, message.messageDataDictionary.value(tag).toString());
     return out;
 }
 
@@ -40,6 +42,10 @@ TEST(MessageBaseParse, StoresFieldsByTagWithTheLaterDuplicateWinning)
         if (c.logLines) {
             EXPECT_TRUE(log.captured().first().startsWith("GetMessageValue Exception: "));
         }
+        // Straight from the frame gives the same table.
+        MessageBase fromFrame;
+        fromFrame.setFrame(QString("17") + QChar(0x03) + c.fields.join(QChar(0x03)));
+        EXPECT_EQ(tableOf(fromFrame), c.table);
     }
 }
 
@@ -51,12 +57,32 @@ TEST(MessageBaseParse, TextValueGivesNumbersInDecimalAndNullForAbsentTags)
     message.messageDataDictionary.insert(1038, 250.5);
     message.messageDataDictionary.insert(34, int64_t(9000000000));
     message.messageDataDictionary.insert(581, uint64_t(18000000000000000000u));
+    message.messageDataDictionary[30] = "plain";
     EXPECT_EQ(message.textValue(10), "1018");
     EXPECT_EQ(message.textValue(23), "trader");
     EXPECT_EQ(message.textValue(1038), "250.5");
     EXPECT_EQ(message.textValue(34), "9000000000");
     EXPECT_EQ(message.textValue(581), "18000000000000000000");
+    EXPECT_EQ(message.textValue(30), "plain");
     EXPECT_TRUE(message.textValue(99).isNull());
+    EXPECT_EQ(message.messageDataDictionary.keys(), QList<int64_t>({10, 23, 30, 34, 581, 1038}));
+    EXPECT_TRUE(message.messageDataDictionary.remove(30));
+    EXPECT_FALSE(message.messageDataDictionary.contains(30));
 }
 
 } // namespace
+
+TEST(TagValue, ReadsIntegersOnlyFromPlainDigits)
+{
+    EXPECT_EQ(TagValue("-42").toInt64(), -42);
+    EXPECT_EQ(TagValue(int32_t(7)).toInt64(), 7);
+    for (const char *text : {"", " 4", "4 ", "+4", "4.0", "0x10", "99999999999999999999"})
+        EXPECT_FALSE(TagValue(text).toInt64().has_value()) << text;
+    EXPECT_FALSE(TagValue(uint64_t(18000000000000000000u)).toInt64().has_value());
+    EXPECT_FALSE(TagValue().toInt64().has_value());
+    // A value parsed from a frame equals the same text stored directly.
+    MessageBase message;
+    message.setMessage({"23=trader"});
+    EXPECT_EQ(message.messageDataDictionary.value(23), TagValue("trader"));
+    EXPECT_EQ(message.messageDataDictionary.value(23).view(), u"trader");
+}

@@ -40,41 +40,40 @@ QString Base64::encodeBase64WithString(const QString &text)
 
 std::optional<QByteArray> Base64::decodeBase64WithString(QStringView text)
 {
-    QByteArray out;
-    out.reserve(text.size() * 3 / 4 + 3);
+    QByteArray out(text.size() * 3 / 4 + 3, Qt::Uninitialized);
+    char *o = out.data();
+    const QChar *p = text.data();
+    const qsizetype n = text.size();
     uint32_t bits = 0;
     int count = 0; // alphabet characters read so far
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = p[i].unicode();
         if (c >= 128)
             return std::nullopt;
         const int8_t v = DecodeTable[c];
+        if (v >= 0) {
+            bits = (bits << 6) | static_cast<uint32_t>(v);
+            if (++count % 4 == 0) {
+                *o++ = static_cast<char>((bits >> 16) & 0xFF);
+                *o++ = static_cast<char>((bits >> 8) & 0xFF);
+                *o++ = static_cast<char>(bits & 0xFF);
+                bits = 0;
+            }
+            continue;
+        }
         if (v == Invalid)
             return std::nullopt;
-        if (v == Skip)
-            continue;
-        if (v == Pad) {
-            const bool nextIsPad = i + 1 < text.size() && text[i + 1] == u'=';
-            if (!nextIsPad && count % 4 == 1)
-                return std::nullopt;
-            continue;
-        }
-        bits = (bits << 6) | static_cast<uint32_t>(v);
-        ++count;
-        if (count % 4 == 0) {
-            out.append(static_cast<char>((bits >> 16) & 0xFF));
-            out.append(static_cast<char>((bits >> 8) & 0xFF));
-            out.append(static_cast<char>(bits & 0xFF));
-            bits = 0;
-        }
+        if (v == Pad && count % 4 == 1 && !(i + 1 < n && p[i + 1] == u'='))
+            return std::nullopt;
     }
     // Complete bytes of a last, partial group: two characters make one, three make two.
     const int rest = count % 4;
     if (rest == 2) {
-        out.append(static_cast<char>((bits >> 4) & 0xFF));
+        *o++ = static_cast<char>((bits >> 4) & 0xFF);
     } else if (rest == 3) {
-        out.append(static_cast<char>((bits >> 10) & 0xFF));
-        out.append(static_cast<char>((bits >> 2) & 0xFF));
+        *o++ = static_cast<char>((bits >> 10) & 0xFF);
+        *o++ = static_cast<char>((bits >> 2) & 0xFF);
     }
+    out.truncate(o - out.constData());
     return out;
 }

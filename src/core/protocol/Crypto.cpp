@@ -67,6 +67,14 @@ KeyCache &keyCache()
     return cache;
 }
 
+// The cipher is looked up once: an implicit lookup on every message costs more than the
+// encryption of a typical frame.
+const EVP_CIPHER *aes256Cbc()
+{
+    static EVP_CIPHER *const fetched = EVP_CIPHER_fetch(nullptr, "AES-256-CBC", nullptr);
+    return fetched ? fetched : EVP_aes_256_cbc();
+}
+
 struct CipherContextDeleter {
     void operator()(EVP_CIPHER_CTX *ctx) const { EVP_CIPHER_CTX_free(ctx); }
 };
@@ -76,7 +84,7 @@ std::optional<QByteArray> runAes(QByteArrayView data, bool encrypt, const Derive
     std::unique_ptr<EVP_CIPHER_CTX, CipherContextDeleter> ctx(EVP_CIPHER_CTX_new());
     if (!ctx || data.size() > std::numeric_limits<int>::max() - AesBlockSize)
         return std::nullopt;
-    if (EVP_CipherInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr,
+    if (EVP_CipherInit_ex(ctx.get(), aes256Cbc(), nullptr,
                           reinterpret_cast<const unsigned char *>(key.key.constData()),
                           reinterpret_cast<const unsigned char *>(key.iv.constData()), encrypt ? 1 : 0)
         != 1)

@@ -38,26 +38,27 @@ QStringList FrameCodec::splitFrameBody(QStringView frame)
 
 std::optional<int64_t> FrameCodec::readLeadingInteger(QStringView text)
 {
+    const QChar *p = text.data();
+    const qsizetype n = text.size();
     qsizetype i = 0;
-    while (i < text.size() && (text[i] == u' ' || text[i] == u'\t'))
+    while (i < n && (p[i] == u' ' || p[i] == u'\t'))
         ++i;
     bool negative = false;
-    if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
-        negative = text[i++] == u'-';
-    // Accumulate as a negative number so that the smallest int64 is readable too.
-    int64_t value = 0;
-    constexpr int64_t lowest = std::numeric_limits<int64_t>::min();
-    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
-        const int digit = text[i].unicode() - u'0';
-        if (value < (lowest + digit) / 10)
+    if (i < n && (p[i] == u'+' || p[i] == u'-'))
+        negative = p[i++] == u'-';
+    // The magnitude is gathered unsigned; the largest allowed is 2^63 - 1, or 2^63 when negative.
+    const uint64_t limit = static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) + (negative ? 1 : 0);
+    uint64_t magnitude = 0;
+    constexpr uint64_t safe = std::numeric_limits<int64_t>::max() / 10; // below it no digit overflows
+    for (; i < n && p[i] >= u'0' && p[i] <= u'9'; ++i) {
+        const unsigned digit = p[i].unicode() - u'0';
+        if (magnitude >= safe && magnitude > (limit - digit) / 10)
             return std::nullopt;
-        value = value * 10 - digit;
+        magnitude = magnitude * 10 + digit;
     }
-    if (negative)
-        return value;
-    if (value == lowest)
-        return std::nullopt;
-    return -value;
+    if (!negative)
+        return static_cast<int64_t>(magnitude);
+    return magnitude == limit ? std::numeric_limits<int64_t>::min() : -static_cast<int64_t>(magnitude);
 }
 
 std::optional<int64_t> FrameCodec::messageTypeOf(const QStringList &fields)
@@ -73,6 +74,11 @@ std::optional<int64_t> FrameCodec::messageTypeOf(const QStringList &fields)
 
 std::optional<QString> FrameCodec::decodeUtf8(QByteArrayView bytes)
 {
+    // Invalid input always decodes to U+FFFD somewhere; only then is the strict decoder needed
+    // to tell it from a replacement character that was really sent.
+    QString fast = QString::fromUtf8(bytes);
+    if (!fast.contains(QChar::ReplacementCharacter))
+        return fast;
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = decoder.decode(bytes);
     if (decoder.hasError())

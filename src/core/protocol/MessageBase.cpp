@@ -41,17 +41,17 @@ bool holdsControlBytes(QStringView text, char16_t highest)
 }
 
 // The text a field carries, or a null text with the reason when it cannot be framed.
-QString fieldText(const MessageBase::TagTable &table, const MessageBase::Field &field, QString &why)
+QString fieldText(const TagTable &table, const MessageBase::Field &field, QString &why)
 {
     using Kind = MessageBase::FieldKind;
-    const auto it = table.constFind(field.tag);
-    if (it == table.cend() || it->isAbsent()) {
+    const TagValue value = table.value(field.tag);
+    if (value.isAbsent()) {
         if (field.kind == Kind::Text || field.kind == Kind::List)
             return QStringLiteral("");
         why = QStringLiteral("has no value");
         return QString();
     }
-    const QString text = it->toString();
+    const QString text = value.toString();
     if (text.isNull()) {
         why = QStringLiteral("holds a number that is not finite");
         return QString();
@@ -134,23 +134,79 @@ void MessageBase::dispatchDataServerQuery()
     }
 }
 
+namespace {
+
+void logBadField()
+{
+    qCWarning(lcProtocol).noquote()
+        << "GetMessageValue Exception: a field without \"=\" or with a tag out of range was skipped";
+}
+
+// Calls store(tag, valueStart, valueEnd) for each "tag=value" field of text[start, end), fields
+// being ended by 0x03. Empty pieces are skipped; other pieces without "=" or with a tag out of
+// range are logged and skipped.
+template <typename Store>
+void scanFields(QStringView text, qsizetype start, Store store)
+{
+    const QChar *p = text.data();
+    const qsizetype n = text.size();
+    while (start <= n) {
+        // The tag is read on the way to its "=": plain digits (the usual case) directly, anything
+        // else (blanks, a sign, letters, very long numbers) by the general reader.
+        qsizetype eq = start;
+        uint64_t digits = 0;
+        bool plain = true;
+        for (; eq < n && p[eq] != u'=' && p[eq] != QChar(MessageTagSeperator); ++eq) {
+            const unsigned digit = p[eq].unicode() - u'0';
+            plain = plain && digit <= 9;
+            digits = digits * 10 + digit;
+        }
+        if (eq == n || p[eq] != u'=') {
+            if (eq > start)
+                logBadField();
+            start = eq + 1;
+            continue;
+        }
+        qsizetype end = eq + 1;
+        while (end < n && p[end] != QChar(MessageTagSeperator))
+            ++end;
+        const std::optional<int64_t> tag = plain && eq - start <= 18
+            ? std::optional<int64_t>(static_cast<int64_t>(digits))
+            : FrameCodec::readLeadingInteger(text.sliced(start, eq - start));
+        if (tag)
+            store(*tag, eq + 1, end);
+        else
+            logBadField();
+        start = end + 1;
+    }
+}
+
+} // namespace
+
 void MessageBase::setMessage(const QStringList &fields)
 {
     for (const QString &field : fields) {
         const qsizetype eq = field.indexOf(u'=');
-        if (eq < 0) {
-            if (!field.isEmpty())
-                qCWarning(lcProtocol).noquote()
-                    << "GetMessageValue Exception: a field without \"=\" was skipped";
-            continue;
-        }
-        const auto tag = FrameCodec::readLeadingInteger(QStringView(field).first(eq));
-        if (!tag) {
-            qCWarning(lcProtocol).noquote() << "GetMessageValue Exception: a tag number out of range was skipped";
-            continue;
-        }
-        messageDataDictionary.insert(*tag, TagValue(field.sliced(eq + 1)));
+        const auto tag = eq < 0 ? std::nullopt : FrameCodec::readLeadingInteger(QStringView(field).first(eq));
+        if (tag)
+            messageDataDictionary.appendUnsorted(*tag, TagValue::slice(field, eq + 1, field.size() - eq - 1));
+        else if (!field.isEmpty())
+            logBadField();
     }
+    messageDataDictionary.settle();
+}
+
+void MessageBase::setFrame(const QString &frame)
+{
+    const qsizetype lengthEnd = frame.indexOf(QChar(MessageTagSeperator));
+    if (lengthEnd < 0)
+        return;
+    messageDataDictionary.beginSource(frame);
+    messageDataDictionary.reserve(32);
+    scanFields(frame, lengthEnd + 1, [&](int64_t tag, qsizetype from, qsizetype to) {
+        messageDataDictionary.appendSlice(tag, from, to - from);
+    });
+    messageDataDictionary.settle();
 }
 
 QString MessageBase::textValue(int64_t tag) const

@@ -10,9 +10,8 @@
 //
 // Inbound: a fresh MessageBase per received message, filled by setMessage() from its fields.
 #include "protocol/RequestMessage.h"
-#include "protocol/TagValue.h"
+#include "protocol/TagTable.h"
 
-#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -21,9 +20,6 @@
 
 class MessageBase {
 public:
-    // Tag number to value: a text, or a number written in decimal.
-    using TagTable = QMap<int64_t, TagValue>;
-
     int64_t messagetype = 0;
     int64_t messagetagvalue = 0;     // kept for the record; nothing sets or reads it
     int64_t messagetagkey = 0;       // likewise
@@ -55,6 +51,9 @@ public:
     // Inbound: stores each "tag=value" field; a later field with the same tag replaces an earlier
     // one. An empty piece is skipped; any other piece without "=" is logged and skipped.
     void setMessage(const QStringList &fields);
+    // The same straight from a received frame (start and end bytes removed): its length field is
+    // skipped and each field stored as setMessage() would, without making a list of fields first.
+    void setFrame(const QString &frame);
 
     // The value of a tag as text (a number in decimal); a null text when the tag is absent.
     QString textValue(int64_t tag) const;

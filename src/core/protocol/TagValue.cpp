@@ -3,11 +3,23 @@
 #include <cmath>
 #include <limits>
 
+TagValue TagValue::slice(const QString &source, qsizetype offset, qsizetype length)
+{
+    TagValue value;
+    value.kind_ = Kind::Text;
+    value.text_ = source;
+    value.offset_ = offset;
+    value.length_ = length;
+    return value;
+}
+
 QString TagValue::toString() const
 {
     switch (kind_) {
     case Kind::Text:
-        return text_;
+        if (offset_ == 0 && length_ == text_.size())
+            return text_;
+        return view().toString();
     case Kind::Integer:
         return QString::number(integer_);
     case Kind::Unsigned:
@@ -30,12 +42,16 @@ std::optional<int64_t> TagValue::toInt64() const
             return std::nullopt;
         return static_cast<int64_t>(unsigned_);
     case Kind::Text: {
-        bool ok = false;
-        const qlonglong value = text_.toLongLong(&ok, 10);
-        // toLongLong accepts surrounding blanks and a leading "+"; a wire integer has neither.
-        if (!ok || text_.isEmpty() || text_.front().isSpace() || text_.back().isSpace() || text_.front() == u'+')
+        const QStringView text = view();
+        QStringView digits = text.startsWith(u'-') ? text.sliced(1) : text;
+        if (digits.isEmpty())
             return std::nullopt;
-        return value;
+        for (QChar c : digits)
+            if (c < u'0' || c > u'9')
+                return std::nullopt;
+        bool ok = false;
+        const qlonglong value = text.toLongLong(&ok, 10);
+        return ok ? std::optional<int64_t>(value) : std::nullopt;
     }
     case Kind::Real:
     case Kind::Absent:
@@ -50,7 +66,7 @@ bool TagValue::operator==(const TagValue &other) const
         return false;
     switch (kind_) {
     case Kind::Text:
-        return text_ == other.text_;
+        return view() == other.view();
     case Kind::Integer:
         return integer_ == other.integer_;
     case Kind::Unsigned:
