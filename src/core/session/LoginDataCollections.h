@@ -1,0 +1,42 @@
+#pragma once
+// The reference collections that the login data fills, in the shapes of the session's fields.
+// A loader works on a set of its own and the session takes the whole set over only when the
+// payload has been read to its end, so a failure never leaves a half-loaded session.
+#include "model/AccountDetails.h"
+#include "model/GroupDetails.h"
+#include "model/ItemDetails.h"
+#include "model/ItemType.h"
+#include "model/LoginInfoMessage.h"
+#include "model/ResourceDetails.h"
+#include "model/SessionSettings.h"
+#include "model/TradeCurrency.h"
+#include "model/UserInfo.h"
+
+#include <QMap>
+#include <QString>
+
+struct LoginDataCollections {
+    UserInfoPtr userInfo;
+    // Maps keyed by the id as plain decimal text (instruments by their code).
+    QMap<QString, AccountDetailsPtr> AccountDetailCollection;
+    QMap<QString, GroupDetailsPtr> GroupDetailCollection;
+    QMap<QString, ItemTypePtr> ItemTypeCollection;
+    QMap<QString, ItemDetailsPtr> ItemCollection;
+    // Instrument type name -> "CODE:Name" entries of its watchable instruments, joined by ",".
+    QMap<QString, QString> symbolTypeCollection;
+    QMap<QString, SessionSettingsPtr> SessionSettingCollection;
+    QMap<QString, LoginInfoMessagePtr> loginInfoMessageCollection;
+    // By icon resource id, or by caption for a link without one.
+    QMap<QString, ResourceDetailsPtr> resourceCollection;
+    QMap<QString, TradeCurrencyPtr> tradeCurrencyCollection;
+
+    // What a load found, so that the session runs the follow-ups that depend on it.
+    bool instrumentsRead = false; // the watchlist is loaded after the instruments
+    bool accountsRead = false;    // the spreads are applied after the accounts
+};
+
+// The name of an instrument type, or a null text when the type is not loaded.
+QString instrumentTypeName(const LoginDataCollections &data, int32_t typeId);
+// Adds "CODE:Name" to its type's list when the instrument is watchable, enabled and of a known
+// type; an instrument of an unknown type is filed without an entry.
+void addToSymbolTypes(LoginDataCollections &data, const ItemDetails &item);

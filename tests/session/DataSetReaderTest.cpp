@@ -1,0 +1,77 @@
+#include "session/DataSetReader.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+DataSetTables readOk(const QString &xml)
+{
+    QString error;
+    const auto tables = DataSetReader::read(xml, &error);
+    EXPECT_TRUE(tables.has_value()) << error.toStdString();
+    return tables.value_or(DataSetTables{});
+}
+
+} // namespace
+
+TEST(DataSetReader, RowsAreNumberedPerTableInDocumentOrder)
+{
+    const DataSetTables tables = readOk(QStringLiteral(
+        "<?xml version=\"1.0\"?><NewDataSet>"
+        "<Table1><userid>7</userid></Table1>"
+        "<Table2><productId>3</productId></Table2>"
+        "<Table4><AccountId>1</AccountId></Table4>"
+        "<Table5><InstrumentTypeId>2</InstrumentTypeId></Table5>"
+        "<Table4><AccountId>2</AccountId></Table4>"
+        "<Table10/>"
+        "</NewDataSet>"));
+    ASSERT_EQ(tables.keys(), (QStringList{"Table1", "Table10", "Table2", "Table4", "Table5"}));
+    EXPECT_EQ(tables["Table1"]["0"]["userid"], "7");
+    // Table4's rows keep both numbers although Table5 stands between them.
+    EXPECT_EQ(tables["Table4"].keys(), (QStringList{"0", "1"}));
+    EXPECT_EQ(tables["Table4"]["0"]["AccountId"], "1");
+    EXPECT_EQ(tables["Table4"]["1"]["AccountId"], "2");
+    EXPECT_TRUE(tables["Table10"]["0"].isEmpty());
+}
+
+TEST(DataSetReader, OnlyDirectChildrenOfTheRootAreRows)
+{
+    const DataSetTables tables = readOk(QStringLiteral(
+        "<NewDataSet xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">"
+        "<xs:schema><xs:element name=\"Table6\"><Table9/></xs:element></xs:schema>"
+        "<Table6 Code=\"ignored\"><Code>CL</Code><TableId>12</TableId>"
+        "<Name>Crude <b>Oil</b></Name><Code>CL2</Code><Empty/></Table6>"
+        "<Other><Table6><Code>NESTED</Code></Table6></Other>"
+        "</NewDataSet>"));
+    ASSERT_EQ(tables.keys(), QStringList{"Table6"});
+    ASSERT_EQ(tables["Table6"].size(), 1);
+    const DataSetRow row = tables["Table6"]["0"];
+    EXPECT_EQ(row["Code"], "CL2");       // a later column of the same name wins
+    EXPECT_EQ(row["TableId"], "12");     // a column named like a table stays a column
+    EXPECT_EQ(row["Name"], "Crude Oil"); // the text of nested elements is the column's text
+    EXPECT_TRUE(row.contains("Empty"));
+    EXPECT_EQ(row["Empty"], "");
+    EXPECT_FALSE(row.contains("Code\"ignored\""));
+}
+
+TEST(DataSetReader, AMalformedDocumentGivesNoRowsAtAll)
+{
+    const char *cases[] = {
+        "",
+        "   ",
+        "not xml at all",
+        "<?xml version=\"1.0\"?>",
+        "<NewDataSet><Table1><userid>7</userid></Table1>",          // unterminated
+        "<NewDataSet><Table1><userid>7</Table1></NewDataSet>",      // crossed tags
+        "<NewDataSet><Table1/></NewDataSet><NewDataSet/>",          // two roots
+        "<NewDataSet><Table1><a>&undefined;</a></Table1></NewDataSet>",
+        "<NewDataSet><Table1><a>1</a></Table1></NewDataSet>trailing",
+        "\x01\x02\x03",
+    };
+    for (const char *text : cases) {
+        SCOPED_TRACE(text);
+        QString error;
+        EXPECT_FALSE(DataSetReader::read(QString::fromUtf8(text), &error).has_value());
+        EXPECT_FALSE(error.isEmpty());
+    }
+}
