@@ -1,5 +1,6 @@
 #include "AppPresenter.h"
 
+#include "support/SoundNotification.h"
 #include "widgets/BannerWidget.h"
 #include "widgets/PlainMessageBox.h"
 
@@ -14,7 +15,6 @@
 #include <QUrl>
 
 namespace {
-const QString kSoundKey = QStringLiteral("SoundKey");
 constexpr int kBannerMargin = 12;
 constexpr int kLocalNotificationDelayMs = 1000;
 
@@ -54,7 +54,7 @@ void AppPresenter::showAlert(const QString &message, const QString &title)
 
 bool AppPresenter::soundsAreOff()
 {
-    return QSettings().value(kSoundKey, false).toBool();
+    return SoundNotification::isSoundDisabled();
 }
 
 QString AppPresenter::bannerSoundName(int soundIndex)

@@ -1,9 +1,12 @@
 // The idle limit: the application is asked to end at or past the limit, once per idle stretch.
 #include "settings/IdleTime.h"
+#include "settings/IdleTimeoutWindowController.h"
 
 #include "session/AppDelegate.h"
 
+#include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSettings>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -85,4 +88,29 @@ TEST_F(IdleFixture, MouseInputAlsoCounts)
     QTest::mouseClick(&field, Qt::LeftButton);
     checkAt(300); // only 50 s since the click
     EXPECT_EQ(delegate.terminations, 0);
+}
+
+TEST(IdleTimeoutSheet, ShowsTheStoredChoiceAndStoresTheNewOne)
+{
+    QSettings().setValue(QStringLiteral("IdleTime"), 600);
+    IdleTimeoutWindowController sheet;
+    EXPECT_EQ(sheet.timeoutComboBox->count(), 5);
+    EXPECT_EQ(sheet.timeoutComboBox->currentIndex(), -1);
+    EXPECT_EQ(sheet.timeoutComboBox->placeholderText(), sheet.timeoutArray.at(2));
+    EXPECT_FALSE(sheet.applyButton->isEnabled());
+
+    sheet.applyButtonclicked(); // nothing chosen: nothing stored
+    EXPECT_EQ(QSettings().value(QStringLiteral("IdleTime")).toInt(), 600);
+
+    sheet.timeoutComboBox->setCurrentIndex(0);
+    emit sheet.timeoutComboBox->activated(0);
+    EXPECT_TRUE(sheet.applyButton->isEnabled());
+    QTest::mouseClick(sheet.applyButton, Qt::LeftButton);
+    EXPECT_EQ(QSettings().value(QStringLiteral("IdleTime")).toInt(), 0);
+    EXPECT_EQ(sheet.result(), QDialog::Accepted);
+
+    QSettings().setValue(QStringLiteral("IdleTime"), 1234); // not a choice: shown as "never"
+    sheet.onWindowLoad();
+    EXPECT_EQ(sheet.timeoutComboBox->placeholderText(), sheet.timeoutArray.at(0));
+    QSettings().remove(QStringLiteral("IdleTime"));
 }

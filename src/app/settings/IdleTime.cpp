@@ -1,13 +1,13 @@
 #include "settings/IdleTime.h"
 
 #include "session/AppDelegate.h"
+#include "support/DefaultsKeys.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QSettings>
 
 namespace {
-const QString kIdleTimeKey = QStringLiteral("IdleTime");
 
 bool isHumanInput(QEvent::Type type)
 {
@@ -88,7 +88,7 @@ bool IdleTime::eventFilter(QObject *watched, QEvent *event)
 void IdleTimeChecker::startCheckingIdleTime()
 {
     const int64_t idle = IdleTime::SystemIdleTime();
-    const int64_t limit = QSettings().value(kIdleTimeKey, 0).toLongLong();
+    const int64_t limit = QSettings().value(DefaultsKeys::IDLE_TIME_KEY, 0).toLongLong();
     if (limit <= 0 || idle < 0 || idle < limit)
         return;
     const uint64_t stretch = IdleTime::instance().stretch();

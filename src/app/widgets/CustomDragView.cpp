@@ -1,6 +1,7 @@
 #include "widgets/CustomDragView.h"
 
 #include "support/NotificationCenter.h"
+#include "support/NotificationNames.h"
 
 #include <QDebug>
 #include <QDragEnterEvent>
@@ -9,8 +10,6 @@
 #include <algorithm>
 
 namespace {
-const QString kChartSymbolDragNotification = QStringLiteral("ChartSymbolDragNotification");
-
 // QMimeData::hasText() also answers yes for a list of files; only a real plain text counts.
 bool hasPlainText(const QMimeData *mime)
 {
@@ -46,7 +45,7 @@ bool CustomDragView::performDrop(const QMimeData *mime)
         qWarning() << "Error: NSView performDragOperation zPasteboardData == nil";
         return false;
     }
-    NotificationCenter::defaultCenter().postNotification(kChartSymbolDragNotification,
+    NotificationCenter::defaultCenter().postNotification(QString::fromLatin1(NotificationNames::ChartSymbolDragNotification),
                                                          QStringList{text, objectName()});
     return true;
 }

@@ -1,15 +1,12 @@
 #include "widgets/EditableTableHeaderCell.h"
 
 #include "support/NotificationCenter.h"
+#include "support/NotificationNames.h"
 #include "widgets/InputFilter.h"
 
 #include <QLineEdit>
 #include <QPainter>
 #include <QStyleOptionFocusRect>
-
-namespace {
-const QString kTableHeaderEditNotification = QStringLiteral("TableHeaderEditNotification");
-}
 
 EditableTableHeaderCell::EditableTableHeaderCell(Qt::Orientation orientation, QWidget *parent)
     : QHeaderView(orientation, parent)
@@ -73,7 +70,8 @@ void EditableTableHeaderCell::textDidEndEditing()
         editor->hide();
         editor->deleteLater();
         viewport()->update();
-        NotificationCenter::defaultCenter().postNotification(kTableHeaderEditNotification, text);
+        NotificationCenter::defaultCenter().postNotification(
+            QString::fromLatin1(NotificationNames::TableHeaderEditNotification), text);
     } catch (...) {
     }
 }

@@ -27,4 +27,10 @@ inline constexpr char BulkCloseNotification[] = "BulkCloseNotification";
 // Settings.
 inline constexpr char ThemeChangedNotification[] = "ThemeChangedNotification";
 
+// Controls of the windows.
+// Object: the text typed into the editable quantity header.
+inline constexpr char TableHeaderEditNotification[] = "TableHeaderEditNotification";
+// Object: QStringList {dropped text, identifier of the chart pane}.
+inline constexpr char ChartSymbolDragNotification[] = "ChartSymbolDragNotification";
+
 } // namespace NotificationNames

@@ -1,0 +1,30 @@
+#pragma once
+// The holder of the windows that exist once per run and open from several places: the trade
+// ticket and the about window, each made on first request and kept to the end. It also
+// carries the core's switch that asks for a confirmation after an accepted order.
+#include "session/AppDelegate.h"
+
+#include <memory>
+
+class AboutWindowController;
+class TradeTicketWindowController;
+
+class AppGUIObjects : public GUIObjects {
+public:
+    AppGUIObjects();
+    ~AppGUIObjects() override;
+
+    TradeTicketWindowController *getTradeTicketWindowController();
+    AboutWindowController *getAboutWindowController();
+
+    // Plain reads: never make a window.
+    TradeTicketWindowController *tradeTicketWindowController() const { return tradeTicket_.get(); }
+    AboutWindowController *aboutWindowController() const { return about_.get(); }
+
+    void setTradeTicketWindowController(std::unique_ptr<TradeTicketWindowController> controller);
+    void setAboutWindowController(std::unique_ptr<AboutWindowController> controller);
+
+private:
+    std::unique_ptr<TradeTicketWindowController> tradeTicket_;
+    std::unique_ptr<AboutWindowController> about_;
+};

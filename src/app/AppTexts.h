@@ -1,0 +1,17 @@
+#pragma once
+// Texts of the windows in the language the user selected.
+#include "session/AppDelegate.h"
+#include "support/LanguageString.h"
+
+#include <QString>
+
+inline QString appText(const QString &key)
+{
+    return LanguageString::stringforSelectedLanguage(AppDelegate::shared().selectedLanguage, key);
+}
+
+// A control tagged with a number takes the text of that number padded to four digits.
+inline QString appTextForTag(qint64 tag)
+{
+    return appText(LanguageString::setLanguageKey(QString::number(tag)));
+}

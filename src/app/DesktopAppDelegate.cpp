@@ -1,0 +1,309 @@
+#include "DesktopAppDelegate.h"
+
+#include "AppGUIObjects.h"
+#include "AppMenu.h"
+#include "AppTexts.h"
+#include "support/LanguageIds.h"
+#include "about/AboutWindowController.h"
+#include "login/LockWindow.h"
+#include "login/LoginWindow.h"
+#include "login/PasswordVault.h"
+#include "support/AppIdentity.h"
+#include "support/DefaultsKeys.h"
+#include "support/LoginInputdata.h"
+#include "support/NotificationCenter.h"
+#include "support/NotificationNames.h"
+#include "support/PreferenceManager.h"
+#include "support/ThemeManager.h"
+#include "widgets/AppTheme.h"
+#include "widgets/CustomTextField.h"
+#include "widgets/PlainMessageBox.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDebug>
+#include <QDesktopServices>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QSettings>
+#include <QWindow>
+
+const QString DesktopAppDelegate::LIVE_ACCOUNT_INFO = QString::fromLatin1(DefaultsKeys::LIVE_ACCOUNT_INFO);
+const QString DesktopAppDelegate::DEMO_ACCOUNT_INFO = QString::fromLatin1(DefaultsKeys::DEMO_ACCOUNT_INFO);
+
+namespace {
+const QStringList kLanguageNames = {
+    QStringLiteral("English"),
+    QStringLiteral("中文"),
+    QStringLiteral("नेपाली"),
+    QStringLiteral("Dari"),
+    QStringLiteral("Pashto"),
+    QStringLiteral("العربية"),
+    QStringLiteral("ру\u0301сский"), // the accent combines with the second letter
+};
+
+void centreOnScreen(QWidget *w)
+{
+    w->adjustSize();
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        w->move(screen->availableGeometry().center() - w->rect().center());
+}
+
+QMessageBox::Icon iconForStyle(int style)
+{
+    switch (style) {
+    case 0: return QMessageBox::Warning;
+    case 1: return QMessageBox::Information;
+    default: return QMessageBox::Critical;
+    }
+}
+} // namespace
+
+DesktopAppDelegate::DesktopAppDelegate(std::unique_ptr<PasswordVault> vault, QObject *parent)
+    : QObject(parent), vault_(std::move(vault))
+{
+    if (!vault_)
+        vault_ = std::make_unique<KeychainPasswordVault>(AppIdentity::applicationName());
+    window_ = std::make_unique<LoginWindow>();
+    unLockWindow_ = std::make_unique<LockWindow>();
+    connectLoginWindow();
+}
+
+DesktopAppDelegate::~DesktopAppDelegate()
+{
+    NotificationCenter::defaultCenter().removeObserver(this);
+    guiObjects.reset(); // its windows go before the application does
+}
+
+AppGUIObjects *DesktopAppDelegate::appGuiObjects() const
+{
+    return dynamic_cast<AppGUIObjects *>(guiObjects.get());
+}
+
+void DesktopAppDelegate::connectLoginWindow()
+{
+    LoginWindow *w = window_.get();
+    connect(w->loginButton, &QPushButton::clicked, this, &DesktopAppDelegate::loginButtonClicked);
+    connect(w->cancelButton, &QPushButton::clicked, this, &DesktopAppDelegate::cancelButtonClicked);
+    connect(w, &LoginWindow::segmentChanged, this, &DesktopAppDelegate::ConnectionSegmentControlChanged);
+    connect(w->CheckBox, &QCheckBox::clicked, this, &DesktopAppDelegate::CheckBoxStatus);
+    connect(w->resetdefaultsButton, &QPushButton::clicked, this, &DesktopAppDelegate::resetConnectionSettingsDefault);
+    connect(w->drawerButton, &QPushButton::clicked, this, &DesktopAppDelegate::toggleRightDrawer);
+    connect(w->languagesComboBox, &QComboBox::activated, this, &DesktopAppDelegate::comboBoxSelectionIsChanging);
+}
+
+void DesktopAppDelegate::applicationDidFinishLaunching()
+{
+    centreOnScreen(window_.get());
+    applyTheme();
+    PreferenceManager::setDefaultFontSize();
+    AppName = AppIdentity::bundleName();
+    languagesArray = kLanguageNames;
+    loadLanguages();
+    NotificationCenter::defaultCenter().addObserver(
+        this, QString::fromLatin1(NotificationNames::LoginSuccessNotification),
+        [this](const Notification &n) { onLoginSuccess(n); });
+    guiObjects = std::make_shared<AppGUIObjects>();
+    logindata = std::make_shared<LoginInputdata>();
+    loadUserInfo(LIVE_ACCOUNT_INFO);
+    buildApplicationMenu();
+    AppMenu::SetEnableAppMenuItem(false, AppMenu::ApplicationMenuTag, AppMenu::LockItemTag);
+    window_->show();
+}
+
+void DesktopAppDelegate::buildApplicationMenu()
+{
+    applicationMenu_ = std::make_unique<QMenu>(AppName);
+    AppMenu::registerMenu(applicationMenu_.get(), AppMenu::ApplicationMenuTag);
+    QAction *about = AppMenu::addItem(applicationMenu_.get(), 0, tr("About %1").arg(AppName));
+    connect(about, &QAction::triggered, this, &DesktopAppDelegate::aboutApplication);
+    AppMenu::addItem(applicationMenu_.get(), AppMenu::LockItemTag, appText(LanguageIds::k10855));
+    applicationMenu_->addSeparator();
+    QAction *quit = AppMenu::addItem(applicationMenu_.get(), 0, tr("Quit %1").arg(AppName));
+    quit->setShortcut(QKeySequence::Quit);
+    connect(quit, &QAction::triggered, this, [this] { terminate(); });
+    connect(applicationMenu_.get(), &QMenu::aboutToShow, this, &DesktopAppDelegate::menuNeedsUpdate);
+    AppMenu::installOn(window_->menuBar());
+}
+
+void DesktopAppDelegate::menuNeedsUpdate()
+{
+    QWidget *main = mainWindow_.get();
+    bool enabled = false;
+    if (main && main->isVisible()) {
+        // A sheet is a window-modal dialog of the main window.
+        const auto dialogs = main->findChildren<QDialog *>();
+        enabled = std::none_of(dialogs.begin(), dialogs.end(), [](QDialog *d) {
+            return d->isVisible() && d->windowModality() == Qt::WindowModal;
+        });
+    }
+    AppMenu::SetEnableAppMenuItem(enabled, AppMenu::ApplicationMenuTag, AppMenu::LockItemTag);
+}
+
+void DesktopAppDelegate::aboutApplication()
+{
+    AboutWindowController *about = appGuiObjects()->getAboutWindowController();
+    if (about->isVisible())
+        return;
+    about->winId();
+    if (about->windowHandle() && window_->windowHandle())
+        about->windowHandle()->setTransientParent(window_->windowHandle());
+    about->windowDidAppear();
+    about->show();
+    about->raise();
+    about->activateWindow();
+}
+
+void DesktopAppDelegate::applyTheme()
+{
+    const QString themeKey = QString::fromLatin1(DefaultsKeys::kTheme);
+    if (!ThemeManager::isThemeAppliedForKey(themeKey))
+        ThemeManager::saveTheme(ThemeManager::kDarkTheme);
+    ThemeRequest request;
+    request.windows = {window_.get(), unLockWindow_.get()};
+    request.textFields = {window_->usernameTextField, window_->passwordTextField,
+                          unLockWindow_->lockPasswordTextField};
+    request.drawers = {window_->rightDrawer};
+    AppTheme::applyTheme(request, int(ThemeManager::getThemeForKey(themeKey)));
+}
+
+void DesktopAppDelegate::loadLanguages()
+{
+    QComboBox *combo = window_->languagesComboBox;
+    const QSignalBlocker blocker(combo);
+    combo->clear();
+    combo->addItems(languagesArray);
+    setLanguage(QSettings().value(DefaultsKeys::kLanguageKey, 0).toLongLong());
+}
+
+void DesktopAppDelegate::setLanguage(int64_t index)
+{
+    // A stored index outside the list falls back to English.
+    if (index < 0 || index >= kLanguageNames.size())
+        index = 0;
+    {
+        const QSignalBlocker blocker(window_->languagesComboBox);
+        window_->languagesComboBox->setCurrentIndex(int(index));
+    }
+    selectedLanguage = index;
+    QSettings settings;
+    settings.setValue(DefaultsKeys::kLanguageKey, qlonglong(index));
+    settings.sync();
+    updateLanguageStrings();
+}
+
+void DesktopAppDelegate::comboBoxSelectionIsChanging(int index)
+{
+    if (index >= 0)
+        setLanguage(index);
+}
+
+void DesktopAppDelegate::updateLanguageStrings()
+{
+    LoginWindow *w = window_.get();
+    w->setWindowTitle(appText(LanguageIds::k0037));
+    w->liveSegment->setText(appText(LanguageIds::k0417));
+    w->demoSegment->setText(appText(LanguageIds::k0465));
+    w->usernameTextField->setPlaceholderText(appText(LanguageIds::k0065));
+    w->passwordTextField->setPlaceholderText(appText(LanguageIds::k0078));
+    w->serverTextField->setPlaceholderText(appText(LanguageIds::k0080));
+    w->portTextField->setPlaceholderText(appText(LanguageIds::k0079));
+    w->CheckBox->setText(appText(LanguageIds::k10998));
+    w->loginButton->setText(appText(LanguageIds::k0037));
+    w->cancelButton->setText(appText(LanguageIds::k0060));
+    w->resetdefaultsButton->setText(appText(LanguageIds::k0105));
+    w->loginBox->setTitle(appText(LanguageIds::k0037));
+    w->connectionsettingsBox->setTitle(appText(LanguageIds::k10973));
+    w->demouserCreationButton->setText(appText(LanguageIds::k0313));
+    w->openliveaccountButton->setText(appText(LanguageIds::k10988));
+
+    LockWindow *lock = unLockWindow_.get();
+    lock->setWindowTitle(QStringLiteral("%1 %2").arg(appText(LanguageIds::k10855), AppName));
+    lock->lockPasswordTextField->setPlaceholderText(appText(LanguageIds::k0078));
+    lock->lockpasswordtitleTextField->setText(QStringLiteral("%1 :").arg(appText(LanguageIds::k0467)));
+    for (QPushButton *button : lock->findChildren<QPushButton *>()) {
+        const qint64 tag = button->property("tag").toLongLong();
+        if (tag != 0)
+            button->setText(appTextForTag(tag));
+    }
+}
+
+void DesktopAppDelegate::ShowCommonAlertVieWwithMessage(const QString &message, const QString &title,
+                                                        int alertStyle, bool sheet, int tag)
+{
+    auto *box = new PlainMessageBox(iconForStyle(alertStyle), title, message, sheet ? window_.get() : nullptr);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QPushButton *defaultButton = nullptr;
+    if (tag == 3) {
+        defaultButton = box->addButton(appText(LanguageIds::k10852), QMessageBox::AcceptRole);
+        box->addButton(appText(LanguageIds::k0064), QMessageBox::RejectRole);
+    } else {
+        defaultButton = box->addButton(appText(LanguageIds::k0167), QMessageBox::AcceptRole);
+    }
+    box->setDefaultButton(defaultButton);
+    currentAlert_ = box;
+    if (sheet) {
+        box->setWindowModality(Qt::WindowModal);
+        connect(box, &QMessageBox::buttonClicked, this, [this, box, defaultButton, tag](QAbstractButton *b) {
+            if (tag == 3)
+                alertDidEndforUnsupportedVersion(b == defaultButton);
+            Q_UNUSED(box);
+        });
+        box->open();
+        return;
+    }
+    box->exec();
+    if (tag == 1)
+        terminate();
+}
+
+void DesktopAppDelegate::alertDidEndforUnsupportedVersion(bool download)
+{
+    if (!download)
+        return;
+    // The address comes from the server: only a web address is handed to the browser.
+    const QString scheme = appUpdateURL.scheme().toLower();
+    const bool web = appUpdateURL.isValid() && (scheme == QLatin1String("https") || scheme == QLatin1String("http"));
+    if (!web || !QDesktopServices::openUrl(appUpdateURL))
+        qWarning().noquote() << "Failed to open url:" << appUpdateURL.toString();
+    terminate();
+}
+
+void DesktopAppDelegate::onLoginSuccess(const Notification &)
+{
+    loginSuccess = true;
+    SetEnableUIObjects();
+    if (pendingRemember_) {
+        const PendingRemember pending = *pendingRemember_;
+        pendingRemember_.reset();
+        vault_->write(pending.mode, pending.login.encodeSecret(pending.password), this, {});
+    }
+    if (!mainWindow_)
+        mainWindow_.reset(makeMainWindow());
+    if (!mainWindow_)
+        return; // nothing to trade in yet: the login window stays
+    centreOnScreen(mainWindow_.get());
+    mainWindow_->show();
+    mainWindow_->raise();
+    mainWindow_->activateWindow();
+    window_->setDrawerOpen(false);
+    window_->close();
+}
+
+void DesktopAppDelegate::startSession()
+{
+    qWarning() << "no session engine is wired in: the login is not sent";
+}
+
+void DesktopAppDelegate::stopSession() {}
+
+QWidget *DesktopAppDelegate::makeMainWindow()
+{
+    return nullptr;
+}

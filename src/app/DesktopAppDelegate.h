@@ -1,0 +1,110 @@
+#pragma once
+// The application's delegate: it starts the application, drives the login window (live or
+// demo mode, remembered logins, language, busy and idle form) and is where every window finds
+// the objects of the current login. The core reaches it as AppDelegate::shared().
+#include "login/PasswordVault.h"
+#include "login/RememberedLogin.h"
+#include "session/AppDelegate.h"
+
+#include <QMessageBox>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QUrl>
+#include <memory>
+#include <optional>
+
+class AppGUIObjects;
+class LockWindow;
+class LoginWindow;
+class QMenu;
+struct Notification;
+
+class DesktopAppDelegate : public QObject, public AppDelegate {
+    Q_OBJECT
+public:
+    // Without a vault the desktop keyring is used.
+    explicit DesktopAppDelegate(std::unique_ptr<PasswordVault> vault = nullptr, QObject *parent = nullptr);
+    ~DesktopAppDelegate() override;
+
+    void applicationDidFinishLaunching();
+
+    LoginWindow *window() const { return window_.get(); }
+    LockWindow *unLockWindow() const { return unLockWindow_.get(); }
+    AppGUIObjects *appGuiObjects() const;
+    QWidget *mWindowController() const { return mainWindow_.get(); }
+    QMessageBox *currentAlert() const { return currentAlert_; }
+
+    // Remembered logins of a mode ("Live", "Demo").
+    void loadUserInfo(const QString &mode);
+    void storeUserInfo(const QString &mode);
+    void resetUserInfoDefaults(const QString &mode);
+
+    bool checkLoginValidation();
+    void setDisableUIObjects();
+    void SetEnableUIObjects();
+
+    void loadLanguages();
+    void setLanguage(int64_t index);
+    void updateLanguageStrings();
+    void applyTheme();
+
+    // The delegate's alert: style 0 warning, 1 informational, 2 critical; as a sheet on the
+    // login window or application-modal; tag 3 offers the download of a new version, and an
+    // application-modal alert with tag 1 ends the application when dismissed.
+    void ShowCommonAlertVieWwithMessage(const QString &message, const QString &title, int alertStyle,
+                                        bool sheet, int tag);
+
+    // Actions of the login window.
+    void loginButtonClicked();
+    void cancelButtonClicked();
+    void ConnectionSegmentControlChanged(int segment);
+    void CheckBoxStatus(bool checked);
+    void resetConnectionSettingsDefault();
+    void toggleRightDrawer();
+    void comboBoxSelectionIsChanging(int index);
+    void aboutApplication();
+    void menuNeedsUpdate();
+
+    void onLoginSuccess(const Notification &notification);
+
+    QString AppName;
+    QStringList languagesArray;
+    QString loginConnectiontypeKey;
+    bool loginSuccess = false;
+    QUrl appUpdateURL;
+
+    static const QString LIVE_ACCOUNT_INFO;
+    static const QString DEMO_ACCOUNT_INFO;
+
+protected:
+    // Opens the session of a login with the login settings just filled in. The session engine
+    // is wired in here; the default only reports that none is available.
+    virtual void startSession();
+    // Closes the connection of the login under way, if any.
+    virtual void stopSession();
+    // Makes the main trading window at the first successful login; null when there is none.
+    virtual QWidget *makeMainWindow();
+
+private:
+    void connectLoginWindow();
+    void buildApplicationMenu();
+    void alertDidEndforUnsupportedVersion(bool download);
+    void requestRememberedPassword(const QString &mode, const RememberedLogin &login);
+    void fillServerFromSettings();
+    RememberedLogin formLogin() const;
+
+    std::unique_ptr<PasswordVault> vault_;
+    std::unique_ptr<LoginWindow> window_;
+    std::unique_ptr<LockWindow> unLockWindow_;
+    std::unique_ptr<QWidget> mainWindow_;
+    QPointer<QMessageBox> currentAlert_;
+    std::unique_ptr<QMenu> applicationMenu_;
+    // The password to remember once the server accepts the login under way.
+    struct PendingRemember {
+        QString mode;
+        RememberedLogin login;
+        QString password;
+    };
+    std::optional<PendingRemember> pendingRemember_;
+};

@@ -1,0 +1,96 @@
+#include "widgets/AppTheme.h"
+
+#include "support/DefaultsKeys.h"
+#include "support/ThemeManager.h"
+
+#include <QApplication>
+#include <QStyle>
+
+namespace {
+const char *const kFieldBorderDark = "rgb(77, 77, 77)";  // white level 0.3
+const char *const kFieldBorderLight = "lightgray";
+const char *const kGridDark = "rgba(51, 51, 51, 128)";   // white level 0.2 at half opacity
+
+QPalette standardPalette() { return QApplication::style()->standardPalette(); }
+} // namespace
+
+QPalette AppTheme::darkPalette()
+{
+    QPalette p;
+    const QColor text(230, 230, 230);
+    p.setColor(QPalette::Window, Qt::black);
+    p.setColor(QPalette::WindowText, text);
+    p.setColor(QPalette::Base, QColor(28, 28, 28));
+    p.setColor(QPalette::AlternateBase, QColor(38, 38, 38));
+    p.setColor(QPalette::Text, text);
+    p.setColor(QPalette::Button, QColor(48, 48, 48));
+    p.setColor(QPalette::ButtonText, text);
+    p.setColor(QPalette::Highlight, QColor(42, 110, 180));
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    p.setColor(QPalette::PlaceholderText, QColor(130, 130, 130));
+    p.setColor(QPalette::ToolTipBase, QColor(48, 48, 48));
+    p.setColor(QPalette::ToolTipText, text);
+    p.setColor(QPalette::Disabled, QPalette::Text, QColor(110, 110, 110));
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(110, 110, 110));
+    p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(110, 110, 110));
+    return p;
+}
+
+int AppTheme::storedTheme()
+{
+    return int(ThemeManager::getThemeForKey(QString::fromLatin1(DefaultsKeys::kTheme)));
+}
+
+void AppTheme::applyTheme(const ThemeRequest &request, int theme)
+{
+    for (QWidget *w : request.windows)
+        if (w) styleWindow(w, theme);
+    for (QWidget *w : request.textFields)
+        if (w) styleTextField(w, theme);
+    for (QWidget *w : request.tableViews)
+        if (w) styleTable(w, theme);
+    for (QWidget *w : request.drawers)
+        if (w) styleDrawer(w, theme);
+}
+
+void AppTheme::styleWindow(QWidget *window, int theme)
+{
+    if (theme == Dark)
+        window->setPalette(darkPalette());
+    else if (theme == Light)
+        window->setPalette(standardPalette());
+    else
+        return;
+    window->setAutoFillBackground(true);
+}
+
+void AppTheme::styleTextField(QWidget *field, int theme)
+{
+    // A style sheet cuts the field off from its window's palette, so it names its colours.
+    QString sheet = QStringLiteral("border: 1px solid %1; padding: 2px;");
+    if (theme == Dark)
+        sheet = sheet.arg(QString::fromLatin1(kFieldBorderDark))
+                + QStringLiteral(" background-color: rgb(28, 28, 28); color: rgb(230, 230, 230);");
+    else if (theme == Light)
+        sheet = sheet.arg(QString::fromLatin1(kFieldBorderLight))
+                + QStringLiteral(" background-color: white; color: black;");
+    else
+        sheet = sheet.arg(QStringLiteral("gray"));
+    field->setStyleSheet(sheet);
+}
+
+void AppTheme::styleTable(QWidget *table, int theme)
+{
+    if (theme == Dark)
+        table->setStyleSheet(QStringLiteral("gridline-color: %1;").arg(QString::fromLatin1(kGridDark)));
+    else if (theme == Light)
+        table->setStyleSheet(QString());
+}
+
+void AppTheme::styleDrawer(QWidget *drawer, int theme)
+{
+    if (theme != Dark && theme != Light)
+        return;
+    drawer->setAutoFillBackground(theme == Dark);
+    drawer->setPalette(theme == Dark ? darkPalette() : standardPalette());
+}

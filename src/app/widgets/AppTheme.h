@@ -1,0 +1,31 @@
+#pragma once
+// Dresses windows and controls in the dark (0) or light (1) theme. A request names the
+// widgets by kind; a kind may be missing or empty. Any other theme number changes only what
+// every theme shares (the one-point border of text fields).
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+struct ThemeRequest {
+    QList<QWidget *> windows;
+    QList<QWidget *> textFields;
+    QList<QWidget *> tableViews;
+    QList<QWidget *> drawers;
+};
+
+class AppTheme {
+public:
+    static constexpr int Dark = 0;
+    static constexpr int Light = 1;
+
+    static void applyTheme(const ThemeRequest &request, int theme);
+    // The theme the user chose ("Theme"), dark when none is stored.
+    static int storedTheme();
+    static QPalette darkPalette();
+
+private:
+    static void styleWindow(QWidget *window, int theme);
+    static void styleTextField(QWidget *field, int theme);
+    static void styleTable(QWidget *table, int theme);
+    static void styleDrawer(QWidget *drawer, int theme);
+};
