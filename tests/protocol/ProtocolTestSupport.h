@@ -12,7 +12,17 @@
 #include <QString>
 #include <QStringList>
 #include <openssl/evp.h>
+#include <ostream>
 #include <vector>
+
+// Readable test failures: frames printed as text with the separators shown as \xNN.
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    QString shown;
+    for (QChar c : text)
+        shown += c.unicode() < 0x20 ? QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QChar(u'0')) : QString(c);
+    *out << '"' << shown.toStdString() << '"';
+}
 
 namespace testsupport {
 
