@@ -137,3 +137,11 @@ TEST(InputFilters, ContextMenuPasteIsFiltered)
     field.filteredPaste();
     EXPECT_EQ(field.text(), QStringLiteral("12345"));
 }
+
+TEST(InputFilters, TextTypedWithAltGrIsFilteredToo)
+{
+    DecimalTextField field;
+    QTest::keyClick(&field, 'a', Qt::ControlModifier | Qt::AltModifier);
+    QTest::keyClick(&field, '5', Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(field.text(), QStringLiteral("5"));
+}

@@ -22,8 +22,10 @@ bool isTypedText(QKeyEvent *event)
     const QString text = event->text();
     if (text.isEmpty() || !text.at(0).isPrint())
         return false;
-    // Shortcuts with Control or Meta are commands, not text.
-    return !(event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier));
+    // As the line edit itself decides: Control (with or without Shift) makes a command, while
+    // AltGr, which arrives as Control and Alt on some keyboards, still types text.
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    return mods != Qt::ControlModifier && mods != (Qt::ControlModifier | Qt::ShiftModifier);
 }
 } // namespace
 
