@@ -1,4 +1,5 @@
 #include "model/Order.h"
+#include "session/AppDelegate.h"
 
 #include <gtest/gtest.h>
 
@@ -67,4 +68,18 @@ TEST(Order, NewRecordIsEmptyAndStatusLabels)
     EXPECT_EQ(o.GetOrderStatus(28), "Pending");
     EXPECT_TRUE(o.GetOrderStatus(25).isNull());
     EXPECT_TRUE(o.GetOrderStatus(0).isNull());
+}
+
+TEST(Order, SideLabels)
+{
+    Order o;
+    AppDelegate::shared().selectedLanguage = 0;
+    EXPECT_EQ(o.GetTradingModeString(0, false), "B");
+    EXPECT_EQ(o.GetTradingModeString(1, false), "S");
+    EXPECT_EQ(o.GetTradingModeString(0, true), "Buy");
+    EXPECT_EQ(o.GetTradingModeString(1, true), "Sell");
+    for (bool expanded : {false, true}) {
+        EXPECT_EQ(o.GetTradingModeString(5, expanded), "");
+        EXPECT_FALSE(o.GetTradingModeString(-1, expanded).isNull());
+    }
 }

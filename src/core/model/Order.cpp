@@ -1,5 +1,9 @@
 #include "model/Order.h"
 
+#include "session/AppDelegate.h"
+#include "support/LanguageIds.h"
+#include "support/LanguageString.h"
+
 namespace {
 
 // Wire values of the order enumerations as the trading server speaks them.
@@ -86,6 +90,16 @@ int Order::timeinForceFromTagValue(int tagValue)
     case kWireDay: return 5;
     default: return 0;
     }
+}
+
+QString Order::GetTradingModeString(int tradingMode, bool expandedText) const
+{
+    if (tradingMode != 0 && tradingMode != 1)
+        return QStringLiteral("");
+    if (!expandedText)
+        return tradingMode == 0 ? QStringLiteral("B") : QStringLiteral("S");
+    return LanguageString::stringforSelectedLanguage(AppDelegate::shared().selectedLanguage,
+                                                     tradingMode == 0 ? LanguageIds::k0009 : LanguageIds::k0010);
 }
 
 QString Order::GetOrderStatus(int orderStatus) const

@@ -27,6 +27,8 @@ public:
     static int deliveryModeFromTagValue(int tagValue);
     static int timeinForceFromTagValue(int tagValue);
 
+    // "B"/"S", or the buy/sell text of the selected language when expanded; "" for other sides.
+    QString GetTradingModeString(int tradingMode, bool expandedText) const;
     bool isQuoteOrder() const { return false; }
     // Label of an order status id; null for 25 and every unknown id.
     QString GetOrderStatus(int orderStatus) const;
