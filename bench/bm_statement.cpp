@@ -1,0 +1,50 @@
+// The account-statement answer: an XML data set of n rows (spread over the position, order and
+// transaction tables) walked into tables and parsed into the statement model. Growth should be
+// linear: compare the per-row time at 1,000 and 10,000 rows. The walk alone is the floor that
+// the parse adds to.
+#include "SampleDataServerAnswers.h"
+#include "dataserver/AccountStatementParser.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+QString statementOf(int64_t rows)
+{
+    return SampleDataServerAnswers().statement(QStringLiteral("5001"), int(rows));
+}
+
+void perRow(benchmark::State &state)
+{
+    state.counters["per_row"] =
+        benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_StatementAnswer(benchmark::State &state)
+{
+    const QString xml = statementOf(state.range(0));
+    for (auto _ : state) {
+        AccountStatementInfo info;
+        const std::optional<DataSetTables> tables = DataSetReader::read(xml);
+        AccountStatementParser::ParseAccountStatement(tables.value_or(DataSetTables{}), info);
+        benchmark::DoNotOptimize(info.OpenPositionInfo.size());
+    }
+    perRow(state);
+}
+
+void BM_StatementXmlWalk(benchmark::State &state)
+{
+    const QString xml = statementOf(state.range(0));
+    for (auto _ : state) {
+        const std::optional<DataSetTables> tables = DataSetReader::read(xml);
+        benchmark::DoNotOptimize(tables->size());
+    }
+    perRow(state);
+}
+
+} // namespace
+
+BENCHMARK(BM_StatementAnswer)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StatementXmlWalk)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

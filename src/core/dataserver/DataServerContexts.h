@@ -1,0 +1,47 @@
+#pragma once
+// The request contexts of the data-server queries (tag 151). The data server copies the context
+// of a query into its answer, and the answer is routed by it; comparisons are exact.
+namespace DataServerContexts {
+
+inline constexpr char OpenPositionContext[] = "getopenpositions";
+inline constexpr char PendingOrderContext[] = "getpendingorders";
+inline constexpr char SettledOrderContext[] = "getsettledpositions";
+inline constexpr char CancelledOrderContext[] = "getcancelledorders";
+inline constexpr char EquityHitPriceinfoContext[] = "getequityhitpriceinfo";
+inline constexpr char FinancialTransactionsContext[] = "getfinancialtransactions";
+inline constexpr char AccountStatementContext[] = "getdsaccountstatement";
+inline constexpr char BankDetailsContext[] = "getbankaccounts";
+inline constexpr char ExecutedPositionsContext[] = "getexecutedpositions";
+inline constexpr char InstrumentsContext[] = "getinstruments";
+inline constexpr char SessionScheduleContext[] = "getsessionschedule";
+inline constexpr char UserMapWithMyAccountContext[] = "getusermapwithmyaccount";
+inline constexpr char AddEditUACContext[] = "addedituac";
+inline constexpr char ApprovalRequestContext[] = "getapprovalrequest";
+inline constexpr char FinancialapprovalsContext[] = "getfinancialapprovals";
+inline constexpr char ResourceSearchContext[] = "resourcesearch";
+inline constexpr char ResourceDownloadContext[] = "resourcedownload";
+inline constexpr char PayGateSettingsContext[] = "paygategetsettings";
+
+// Page size and page number of every query.
+inline constexpr char DataRequestCount[] = "1000";
+inline constexpr char NoofPages[] = "1";
+
+// Data-server kinds (the request builder's sub-type of message 1023).
+enum Kind : int {
+    ListsKind = 0,
+    EquityHitKind = 1,
+    FinancialTransactionsKind = 2,
+    AccountStatementKind = 3,
+    BankAccountsKind = 4,
+    ExecutedPositionsKind = 5,
+    InstrumentsKind = 6,
+    SessionScheduleKind = 7,
+    UserMapKind = 8,
+    AccessEditKind = 9,
+    CancelledOrderHistoryKind = 10,
+    ResourceSearchKind = 11,
+    ResourceDownloadKind = 12,
+    PayGateSettingsKind = 13,
+};
+
+} // namespace DataServerContexts

@@ -1,0 +1,61 @@
+#pragma once
+// The live order collections as the data server fills them at login: open positions, pending,
+// settled and cancelled orders from their history rows, the equity-hit prices copied into the
+// open positions, and the rows of the funds history. Records already present (by id) are left
+// as they are, so what the trading server reported first stays and a repeated answer adds
+// nothing twice.
+#include "dataserver/CancelledOrderHD.h"
+#include "dataserver/EquityHitPriceInfos.h"
+#include "dataserver/OpenOrderHD.h"
+#include "dataserver/PendingOrderHD.h"
+#include "dataserver/SettledOrderHD.h"
+#include "model/AccountDetails.h"
+#include "model/FinancialTransactionDetails.h"
+#include "model/Order.h"
+#include "session/InstrumentIndex.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringView>
+
+class InitialOrderCollections {
+public:
+    using OrderList = QList<OrderPtr>;
+
+    struct Collections {
+        OrderList &OpenOrderCollection;
+        OrderList &OpenOrderCollectionCopy;   // positions with nothing left open
+        OrderList &PendingOrderCollection;
+        OrderList &PendingOrderCollectionCopy; // orders with nothing left to fill
+        OrderList &SettledOrderCollection;
+        OrderList &CancelledOrderCollection;
+        QList<FinancialTransactionDetailsPtr> &FinancialTransactionCollection;
+        const QMap<QString, AccountDetailsPtr> &AccountDetailCollection;
+    };
+
+    InitialOrderCollections(Collections collections, const InstrumentIndex &instruments);
+
+    void FillInitialOpenOrderCollection(const OpenOrderHD &row);
+    // Also links the order to the position it protects: a limit order is the position's take
+    // profit, any other its stop loss.
+    void FillInitialPendingOrderCollection(const PendingOrderHD &row);
+    void FillInitialSettledOrderCollection(const SettledOrderHD &row);
+    // Only cancellations of the user's own accounts, and of a real instrument, are kept.
+    void FillInitialCancelledOrderCollection(const CancelledOrderHD &row);
+    void SetEquityHitPriceInOrders(const EquityHitPriceInfos &row);
+    void fillFinancialTransactionsData(QStringView record);
+
+    // The Order of a cancellation row, or null when it is not one of the user's accounts' or
+    // names no instrument. Shared with the statement's cancelled-order history.
+    static OrderPtr cancelledOrder(const CancelledOrderHD &row, const QMap<QString, AccountDetailsPtr> &accounts,
+                                   const InstrumentIndex &instruments);
+    // The code of the instrument with the id; "" when there is none.
+    static QString itemCode(const InstrumentIndex &instruments, int32_t instrumentId);
+    // A quantity or price as the Order keeps it: six decimals, no grouping ("1.250000").
+    static QString numberText(double value);
+
+private:
+    Collections c_;
+    const InstrumentIndex &instruments_;
+};

@@ -1,0 +1,31 @@
+#pragma once
+// The local folder of downloaded resource files. A file name comes from the data server, so it
+// is taken only as one plain file name: no separators, no "..", no leading dot, no control
+// characters; and the path it makes (links followed) must stay inside the folder. Files are
+// written whole or not at all.
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+
+class ResourceFileStore {
+public:
+    // The folder "Resources" in the application's data folder.
+    static QString defaultFolder();
+
+    explicit ResourceFileStore(QString folder = defaultFolder());
+
+    const QString &folder() const { return folder_; }
+
+    static bool isSafeFileName(QStringView name);
+
+    // The file's path inside the folder, or a null text when the name is refused or the path
+    // would lead out of the folder.
+    QString pathFor(const QString &name) const;
+    bool contains(const QString &name) const;
+    // Makes the folder when needed and replaces the file atomically; false when the name is
+    // refused or the file cannot be written.
+    bool save(const QString &name, const QByteArray &content) const;
+
+private:
+    QString folder_;
+};

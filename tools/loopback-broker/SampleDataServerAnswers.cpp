@@ -1,0 +1,337 @@
+#include "SampleDataServerAnswers.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QXmlStreamWriter>
+
+namespace {
+
+constexpr QChar kField{0x05};
+constexpr QChar kRecord{0x06};
+
+QString rowOf(const QStringList &fields)
+{
+    return fields.join(kField);
+}
+
+QString answerOf(const QStringList &rows)
+{
+    return rows.join(kRecord);
+}
+
+QString wireNow()
+{
+    return QLocale::c().toString(QDateTime::currentDateTime(), QStringLiteral("yyyyMMddHHmmss"));
+}
+
+QString n(double value)
+{
+    return QString::number(value, 'g', 10);
+}
+
+// The sample's positions: account, position id, instrument, side, quantity and price.
+struct Position {
+    const char *account;
+    const char *id;
+    int32_t instrument;
+    bool buy;
+    double qty;
+    double price;
+};
+
+const Position kPositions[] = {
+    {"5001", "9001", 101, true, 2, 71.1},
+    {"5001", "9002", 201, false, 1, 2390.1},
+    {"5002", "9003", 301, true, 1, 1.0835},
+};
+
+QString openRow(const Position &p)
+{
+    return rowOf({p.id, p.account, QString::number(p.instrument), p.buy ? "1" : "0", "T" + QString(p.id), "",
+                  "E" + QString(p.id), n(p.qty), n(p.qty), n(p.price), "5", "20251103091500", "1", "dealer",
+                  "-12.5", "1", QString(p.id), "1", "1", "-1.25", "20251104000000", "00010101000000"});
+}
+
+QString pendingRow(const char *id, const char *account, int32_t instrument, int type, double price,
+                   const char *bracketOf)
+{
+    QStringList f{id, QString("T") + id, account, QString::number(instrument), "1", QString::number(type), "1", "0",
+                  "0", "1", n(price), type == 2 ? n(price) : "0", type == 3 ? n(price) : "0", "0", "1", "1", "",
+                  "0", "0", "0", "0", "0.05", "1", id, "20251103091600", bracketOf, "0", "0", ""};
+    return rowOf(f);
+}
+
+// One statement row element of the given columns.
+void writeRow(QXmlStreamWriter &xml, const QString &table, const QList<std::pair<QString, QString>> &columns)
+{
+    xml.writeStartElement(table);
+    for (const auto &[name, value] : columns)
+        xml.writeTextElement(name, value);
+    xml.writeEndElement();
+}
+
+BrokerDataServer::Reply frameReply(const QList<std::pair<int, QString>> &fields)
+{
+    return BrokerDataServer::Reply::frame(BrokerDataServer::makeFrame(fields));
+}
+
+} // namespace
+
+SampleDataServerAnswers::SampleDataServerAnswers(SampleLoginData data) : data_(std::move(data)) {}
+
+QString SampleDataServerAnswers::openPositions() const
+{
+    QStringList rows;
+    for (const Position &p : kPositions)
+        rows << openRow(p);
+    return answerOf(rows);
+}
+
+QString SampleDataServerAnswers::pendingOrders() const
+{
+    return answerOf({pendingRow("7001", "5001", 101, 2, 70.5, ""),
+                     pendingRow("7002", "5001", 201, 2, 2370, "9002"),   // take profit of 9002
+                     pendingRow("7003", "5001", 201, 3, 2400.5, "9002")}); // its stop loss
+}
+
+QString SampleDataServerAnswers::settledPositions() const
+{
+    return answerOf({rowOf({"8001", "5001", "201", "8801", "8802", "1", "125.5", "20251102160000", "1", "-2", "5",
+                            "0", "1", "2380", "2392.55", "20251101100000", "20251102160000", "1", "0", "1"})});
+}
+
+QString SampleDataServerAnswers::cancelledOrders() const
+{
+    return answerOf({rowOf({"6001", "1", "T6001", "7000", "101", "5001", "1", "20251102120000", "1001", "1", "1",
+                            "71.3", "71.25", "71.9", "70.8", "2", "70", "12:00:00"})});
+}
+
+QString SampleDataServerAnswers::equityHitPrices(const QString &accountId) const
+{
+    QStringList rows;
+    int k = 1;
+    for (const Position &p : kPositions)
+        if (accountId == QLatin1String(p.account))
+            rows << rowOf({QString::number(k++), "1", p.id, QString::number(p.instrument), n(p.price),
+                           n(p.price * 0.98), p.account, "-150", "0", "0", p.buy ? "1" : "0", n(p.qty), "1", "100"});
+    return answerOf(rows);
+}
+
+QString SampleDataServerAnswers::financialTransactions(const QString &accountId) const
+{
+    return answerOf({rowOf({"1", "DEP", accountId, "11", "5000", "0", "25000", "DWR", "Bank deposit", "20251101090000"}),
+                     rowOf({"2", "WDR", accountId, "12", "0", "1000", "24000", "DWR", "Withdrawal", "20251102090000"})});
+}
+
+QString SampleDataServerAnswers::bankAccounts() const
+{
+    return answerOf({rowOf({"12", "3456789", "7", "Loopback Clearing", "1", "", "First Loopback Bank"})});
+}
+
+QString SampleDataServerAnswers::executedPositions() const
+{
+    return answerOf({rowOf({"9001", "5001", "101", "1", "2", "2", "71.1", "1", "1", "20251103091500",
+                            "20251104000000", "00010101000000", "7000", "", ""})});
+}
+
+QString SampleDataServerAnswers::instruments() const
+{
+    QStringList rows;
+    for (const ItemDetails &i : data_.instruments)
+        rows << rowOf({QString::number(i.InstrumentId), QString::number(i.InstrumentTypeId), "LBX",
+                       i.Name + " futures", "", i.Code.toLower() + ".png", "1", "1", ""});
+    return answerOf(rows);
+}
+
+QString SampleDataServerAnswers::sessionSchedule(const QString &marketId) const
+{
+    QStringList rows;
+    int id = 1;
+    for (int day = 1; day <= 5; ++day) {
+        rows << rowOf({QString::number(id++), marketId, "2", QString::number(day), "08:00", "09:00"});
+        rows << rowOf({QString::number(id++), marketId, "1", QString::number(day), "09:00", "17:30"});
+    }
+    return answerOf(rows);
+}
+
+QString SampleDataServerAnswers::userMap(const QString &accountId) const
+{
+    return answerOf({rowOf({QString::number(data_.user.UserId), accountId, "1", "owner"}),
+                     rowOf({"1002", accountId, "3", "viewer"}), rowOf({"1003", accountId, "2", "closer"})});
+}
+
+QString SampleDataServerAnswers::approvalRequests() const
+{
+    return answerOf({rowOf({"31", "1", "1", "0", "0", "20251103080000", "0", "1001", "Withdrawal to bank", "1"})});
+}
+
+QString SampleDataServerAnswers::financialApprovals() const
+{
+    return answerOf({rowOf({"31", "41", "0", "5001", "1000", "0", "2", "0", "2", "20251103080000", "First Loopback Bank",
+                            "Main", "DE001", "LB001"})});
+}
+
+QString SampleDataServerAnswers::resourceSearch() const
+{
+    return answerOf({rowOf({"calendar.ics", "1", "7", "1", "cal-001.ics", "CAL", "*.ics", "crc1", "1"}),
+                     rowOf({"holidays.ics", "1", "7", "1", "cal-002.ics", "CAL", "*.ics", "crc2", "1"}),
+                     rowOf({"icons.txt", "2", "7", "1", "ico-001.txt", "ICO", "*.txt", "crc3", "1"})});
+}
+
+QString SampleDataServerAnswers::payGateSettings() const
+{
+    return answerOf({rowOf({"3", "Card payments", "1", "https://pay.loopback.invalid/start", "20251101000000", "1", "1"})});
+}
+
+QString SampleDataServerAnswers::resourceFileText(const QString &name)
+{
+    if (name.contains(QLatin1String(".ics")))
+        return QStringLiteral("BEGIN:VCALENDAR\r\nX-NAME:%1\r\nEND:VCALENDAR\r\n").arg(name);
+    return QStringLiteral("resource %1\n").arg(name);
+}
+
+QString SampleDataServerAnswers::statement(const QString &accountId, int extraRows) const
+{
+    QString out;
+    QXmlStreamWriter xml(&out);
+    xml.writeStartElement(QStringLiteral("NewDataSet"));
+    writeRow(xml, "Table", {{"TAHId", "2"}, {"TAHDate", "2025-11-03T00:00:00"}, {"AccountId", accountId},
+                            {"AccountName", "Main USD"}, {"Balance", "24000"}, {"Equity", "23850.5"},
+                            {"TradingEnabled", "true"}, {"TradingStatusId", "1"}});
+    writeRow(xml, "Table", {{"TAHId", "1"}, {"TAHDate", "2025-11-01T00:00:00.000"}, {"AccountId", accountId},
+                            {"AccountName", "Main USD"}, {"Balance", "20000"}, {"OpeningBalanceOfDay", "20000"}});
+    for (const ItemDetails &i : data_.instruments) {
+        writeRow(xml, "Table5", {{"InstrumentId", QString::number(i.InstrumentId)}, {"Name", i.Name}, {"Code", i.Code},
+                                 {"DecimalPlaces", QString::number(i.DecimalPlaces)}});
+        writeRow(xml, "Table6", {{"InstrumentId", QString::number(i.InstrumentId)}, {"Bid", n(i.Bid)}, {"Ask", n(i.Ask)}});
+    }
+    const int rows = 4 + extraRows;
+    for (int k = 0; k < rows; ++k) {
+        const Position &p = kPositions[k % 3];
+        const QString id = QString::number(10000 + k);
+        switch (k % 4) {
+        case 0:
+            writeRow(xml, "Table1", {{"PositionId", id}, {"AccountId", accountId},
+                                     {"InstrumentId", QString::number(p.instrument)}, {"IsBuy", p.buy ? "true" : "false"},
+                                     {"PositionInitialQty", n(p.qty)}, {"PositionQty", n(p.qty)},
+                                     {"OrderPrice", n(p.price)}, {"CommisionPaid", "5"},
+                                     {"PositionDate", "2025-11-02T10:15:00.250"}, {"ValueDate", "2025-11-03T00:00:00"}});
+            break;
+        case 1:
+            writeRow(xml, "Table2", {{"PendingOrderId", id}, {"AccountId", accountId},
+                                     {"InstrumentId", QString::number(p.instrument)}, {"IsBuy", "true"},
+                                     {"OrderTypeId", "2"}, {"OrderQty", "1"}, {"RemainingQty", "1"},
+                                     {"OrderPrice", n(p.price * 0.99)}, {"OrderTime", "2025-11-02T11:00:00"}});
+            break;
+        case 2:
+            writeRow(xml, "Table3", {{"SettlementId", id}, {"AccountId", accountId},
+                                     {"InstrumentId", QString::number(p.instrument)}, {"SettledQty", "1"},
+                                     {"SettledPL", "42.5"}, {"IsBuy", "false"}, {"OpenPrice", n(p.price)},
+                                     {"ClosePrice", n(p.price * 1.01)}, {"OpenDate", "2025-11-01T09:00:00"},
+                                     {"CloseDate", "2025-11-02T16:00:00.500"}});
+            break;
+        default:
+            writeRow(xml, "Table4", {{"CrAmount", "500"}, {"DrAmount", "0"}, {"FinancialTransactionTypeId", "1"},
+                                     {"SubFinancialTransactionTypeId", "1"}, {"AccountId", accountId}});
+        }
+    }
+    writeRow(xml, "Table7", {{"AccountId", accountId}, {"MarginCallCount", "1"}});
+    writeRow(xml, "Table8", {{"AccountId", accountId}, {"ClientId", "1001"}, {"Address1", "1 Loopback Lane"}});
+    writeRow(xml, "Table9", {{"AccountId", accountId}, {"CompanyAddress", "Loopback Brokers, 127 Local Road"}});
+    xml.writeEndElement();
+    return out;
+}
+
+QString SampleDataServerAnswers::chartData(const QString &itemCode, const QString &interval, int points) const
+{
+    QStringList dates, times, closes, highs, lows, opens;
+    double price = 100;
+    for (const ItemDetails &i : data_.instruments)
+        if (i.Code == itemCode)
+            price = i.Bid;
+    for (int k = 0; k < points; ++k) {
+        const double close = price * (1 + 0.001 * ((k % 7) - 3));
+        dates << QStringLiteral("11/03/25");
+        times << QStringLiteral("%1:%2:00").arg(9 + k / 60, 2, 10, QLatin1Char('0')).arg(k % 60, 2, 10, QLatin1Char('0'));
+        closes << n(close);
+        highs << n(close * 1.001);
+        lows << n(close * 0.999);
+        opens << n(close * 0.9995);
+    }
+    const QString header = QStringLiteral("<CH~%1^%2~%3>").arg(itemCode, interval).arg(points);
+    return header + QStringList{dates.join(u','), times.join(u','), closes.join(u','), highs.join(u','),
+                                lows.join(u','), opens.join(u',')}.join(u'#') + QStringLiteral("<END>");
+}
+
+QString SampleDataServerAnswers::payload(const BrokerDataServer::Request &r) const
+{
+    const QString &c = r.context;
+    const QString account = r.fields.value(34);
+    if (c == u"getopenpositions") return openPositions();
+    if (c == u"getpendingorders") return pendingOrders();
+    if (c == u"getsettledpositions") return settledPositions();
+    if (c == u"getcancelledorders") return cancelledOrders();
+    if (c == u"getequityhitpriceinfo") return equityHitPrices(account);
+    if (c == u"getfinancialtransactions") return financialTransactions(account);
+    if (c == u"getdsaccountstatement") return statement(account);
+    if (c == u"getbankaccounts") return bankAccounts();
+    if (c == u"getexecutedpositions") return executedPositions();
+    if (c == u"getinstruments") return instruments();
+    if (c == u"getsessionschedule") return sessionSchedule(r.fields.value(581));
+    if (c == u"getusermapwithmyaccount") return userMap(account);
+    if (c == u"addedituac") return QStringLiteral("success");
+    if (c == u"getapprovalrequest") return approvalRequests();
+    if (c == u"getfinancialapprovals") return financialApprovals();
+    if (c == u"resourcesearch") return resourceSearch();
+    if (c == u"paygategetsettings") return payGateSettings();
+    return QString();
+}
+
+BrokerDataServer::Reply SampleDataServerAnswers::answer(const BrokerDataServer::Request &r) const
+{
+    if (r.messageType == 1040) {
+        const QString text = chartData(r.fields.value(12), r.fields.value(83), r.fields.value(1025).toInt());
+        return frameReply({{10, "1041"}, {20, r.fields.value(20)}, {21, wireNow()}, {17, text}});
+    }
+    if (r.context == u"resourcedownload") {
+        // The record names the file; the packed file travels beside it. Sent in three parts,
+        // as a large download is.
+        const QString name = r.fields.value(159).section(kField, 0, 0).section(kRecord, 0, 0);
+        const QByteArray frame = BrokerDataServer::makeFrame(
+            {{10, "1024"}, {20, r.fields.value(20)}, {21, wireNow()}, {151, r.context},
+             {159, rowOf({name, "1"})}, {1050, SampleLoginData::packed(resourceFileText(name))}});
+        const qsizetype third = frame.size() / 3;
+        return BrokerDataServer::Reply::multipart({frame.left(third), frame.mid(third, third), frame.mid(2 * third)});
+    }
+    return frameReply({{10, "1024"}, {20, r.fields.value(20)}, {21, wireNow()}, {151, r.context}, {159, payload(r)}});
+}
+
+void SampleDataServerAnswers::install(BrokerDataServer &server) const
+{
+    const SampleDataServerAnswers self = *this;
+    const auto handler = [self](const BrokerDataServer::Request &r) { return self.answer(r); };
+    server.setTypeHandler(1023, handler);
+    server.setTypeHandler(1040, handler);
+}
+
+void SampleDataServerAnswers::fail(BrokerDataServer &server, const QString &context, Failure failure) const
+{
+    const SampleDataServerAnswers self = *this;
+    server.setContextHandler(context, [self, failure](const BrokerDataServer::Request &r) {
+        QString payload;
+        switch (failure) {
+        case Failure::NoAnswer:
+            return BrokerDataServer::Reply::none();
+        case Failure::EmptySet:
+            break;
+        case Failure::Error:
+            payload = QStringLiteral("ERROR");
+            break;
+        case Failure::TruncatedRow:
+            payload = self.payload(r);
+            payload.chop((payload.size() - payload.lastIndexOf(kRecord)) / 2);
+            break;
+        }
+        return frameReply({{10, "1024"}, {20, r.fields.value(20)}, {151, r.context}, {159, payload}});
+    });
+}
