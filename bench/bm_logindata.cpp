@@ -1,0 +1,103 @@
+// Loading the login data: 20,000 instruments and 100,000 per-group instrument settings in the
+// delimited form, compressed as the server sends it.
+//   BM_LoginData/ours:      inflate, decode and load every section into fresh collections;
+//   BM_LoginData/reference: inflate the same payload and cut it into its fields, nothing more.
+// After the runs the ratio of the two times is printed.
+#include "SampleLoginData.h"
+#include "session/DelimitedLoginDataLoader.h"
+#include "session/PayloadInflater.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QByteArray>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+// The zlib stream of the payload (what tag 1050 carries after its Base64 and length prefix).
+const QByteArray &compressedPayload()
+{
+    static const QByteArray stream = [] {
+        const QString text = SampleLoginData::scaled(20000, 100000).delimited();
+        return QByteArray::fromBase64(SampleLoginData::packed(text).toLatin1()).mid(4);
+    }();
+    return stream;
+}
+
+void LoginDataOurs(benchmark::State &state)
+{
+    const QByteArray &stream = compressedPayload();
+    for (auto _ : state) {
+        const auto bytes = PayloadInflater::inflate(stream);
+        const QString text = QString::fromUtf8(*bytes);
+        LoginDataCollections data;
+        DelimitedLoginDataLoader(data).FillWireDetails(text);
+        benchmark::DoNotOptimize(data.ItemCollection.size());
+    }
+    state.counters["payload_MB"] = double(stream.size()) / 1e6;
+}
+
+// The fields of the inflated bytes as views, at every one of the three separators.
+void LoginDataReference(benchmark::State &state)
+{
+    const QByteArray &stream = compressedPayload();
+    std::vector<std::string_view> fields;
+    for (auto _ : state) {
+        const auto bytes = PayloadInflater::inflate(stream);
+        fields.clear();
+        const char *p = bytes->constData();
+        const char *const end = p + bytes->size();
+        const char *start = p;
+        for (; p != end; ++p) {
+            if (*p >= 0x05 && *p <= 0x07) {
+                fields.emplace_back(start, size_t(p - start));
+                start = p + 1;
+            }
+        }
+        fields.emplace_back(start, size_t(end - start));
+        benchmark::DoNotOptimize(fields.data());
+    }
+}
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> millis;
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        // The median CPU time of the repetitions: the machine may be busy with other work,
+        // which stretches wall time far more than the work itself.
+        for (const Run &run : runs)
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                millis[run.run_name.function_name] = run.GetAdjustedCPUTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void printRatio() const
+    {
+        const auto ours = millis.find("BM_LoginData/ours"), reference = millis.find("BM_LoginData/reference");
+        if (ours == millis.end() || reference == millis.end())
+            return;
+        const double ratio = ours->second / reference->second;
+        std::printf("BM_LoginData (CPU time): ours %.1f ms, reference %.1f ms, ours/reference = %.2f (aim: within 3x) %s\n",
+                    ours->second, reference->second, ratio, ratio <= 3.0 ? "met" : "NOT met");
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    compressedPayload(); // built once, outside the timings
+    for (auto *bench : {benchmark::RegisterBenchmark("BM_LoginData/ours", LoginDataOurs),
+                        benchmark::RegisterBenchmark("BM_LoginData/reference", LoginDataReference)})
+        bench->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatio();
+    benchmark::Shutdown();
+    return 0;
+}
