@@ -3,6 +3,7 @@
 #include "protocol/Crypto.h"
 #include "protocol/Envelope.h"
 
+#include <QCryptographicHash>
 #include <gtest/gtest.h>
 
 using namespace testsupport;
@@ -49,6 +50,14 @@ TEST(Crypto, DigestSaltAndDerivationMatchPublishedValues)
     EXPECT_EQ(Crypto::computeSHA512DigestForString("abc").toHex(),
               "ddaf35a193617abacc417349ae20413112e6fa4e89a97ea20a9eeee64b55d39a"
               "2192992a274fc1a836ba3c23a3feebbd454d4423643ce80e2a9ac94fa54ca49f");
+    // Text is taken as its UTF-8 bytes cut to its UTF-16 length, as the server does: "é" is
+    // one unit, so only the first of its two bytes counts.
+    const QByteArray firstByte("\xC3");
+    EXPECT_EQ(Crypto::computeSHA512DigestForString("é"), QCryptographicHash::hash(firstByte, QCryptographicHash::Sha512));
+    unsigned char expectedKey[20];
+    PKCS5_PBKDF2_HMAC_SHA1(firstByte.constData(), 1, reinterpret_cast<const unsigned char *>("salt"), 4, 1, 20,
+                           expectedKey);
+    EXPECT_EQ(Crypto::keyBySaltingPassword("é", "salt", 20, 1), QByteArray(reinterpret_cast<char *>(expectedKey), 20));
     EXPECT_EQ(Crypto::generateSalt(4).toHex(), "04234261");
     EXPECT_EQ(Crypto::generateSalt(10).at(9), static_cast<char>((10 + 31 * 9) % 256));
     // RFC 6070 PBKDF2-HMAC-SHA1 vectors.
