@@ -93,6 +93,9 @@ const AccountDetails *ProfitLossCalculator::accountOf(const Order &position) con
 
 double ProfitLossCalculator::floatingPL(const Order &o) const
 {
+    // A position whose side the server never named has no P/L to show rather than a guessed one.
+    if (o.tradingMode != 0 && o.tradingMode != 1)
+        return 0;
     const ItemDetails *i = instruments_.byCode(o.ItemCode);
     if (!i)
         return 0;

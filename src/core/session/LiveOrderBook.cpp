@@ -1,0 +1,527 @@
+#include "session/LiveOrderBook.h"
+
+#include "session/AppDelegate.h"
+#include "session/ProfitLossCalculator.h"
+#include "session/TagField.h"
+#include "support/JournalData.h"
+#include "support/LanguageIds.h"
+#include "support/LanguageString.h"
+#include "support/NumberPrefix.h"
+#include "support/WireTimeText.h"
+
+#include <QDebug>
+#include <optional>
+
+namespace {
+
+// Wire order types of the bracket orders: the take-profit is a limit order, the stop-loss a stop.
+constexpr int32_t kWireLimit = 30;
+constexpr int32_t kWireStop = 31;
+constexpr int32_t kLimitOrder = 2;
+constexpr int32_t kStopOrder = 3;
+constexpr int32_t kMarketOrder = 1;
+constexpr int32_t kUnknownSide = -1;
+
+bool sameId(const QString &recordId, const QString &id)
+{
+    return !id.isEmpty() && recordId == id;
+}
+
+template <typename Apply> void forEachField(const QStringList &fields, Apply apply)
+{
+    for (const QString &text : fields) {
+        const TagField f = TagField::read(text);
+        if (f.hasValue && f.tag != 0)
+            apply(f.tag, f.value);
+    }
+}
+
+int32_t intOf(QStringView value)
+{
+    return NumberPrefix::intValue(value);
+}
+
+// The fields a pending order takes from an order-status message. Tags 125 and 573 only when
+// the order is made, not when it is updated.
+void applyPendingField(Order &o, int32_t tag, QStringView v, bool withLinks)
+{
+    switch (tag) {
+    case 12: o.ItemCode = v.toString(); break;
+    case 32: o.orderType = Order::orderTypeFromTagValue(intOf(v)); break;
+    case 36: o.tradingMode = Order::tradingModeFromTagValue(intOf(v), o.tradingMode); break;
+    case 43: o.timeinForce = Order::timeinForceFromTagValue(intOf(v)); break;
+    case 117: o.deliveryMode = Order::deliveryModeFromTagValue(intOf(v)); break;
+    case 34: o.AccountNumber = v.toString(); break;
+    case 37: o.OrderQty = v.toString(); break;
+    case 38: o.OrderPrice = v.toString(); break;
+    case 39: o.LimitPrice = v.toString(); break;
+    case 40: o.StopPrice = v.toString(); break;
+    case 76: o.RemainingQty = v.toString(); break;
+    case 78: o.TransactionDateTime = WireTimeText::toDisplayDateTime(v); break;
+    case 79: o.PendingOrderId = v.toString(); break;
+    case 81: o.TicketId = v.toString(); break;
+    case 570: o.OrderRouteId = v.toString(); break;
+    case 125:
+        if (withLinks)
+            o.LiqudateOrderNumber = v.toString();
+        break;
+    case 573:
+        if (withLinks)
+            o.RefPositionIdOfBracket = v.toString();
+        break;
+    default: break;
+    }
+}
+
+void applyCancelledField(Order &o, int32_t tag, QStringView v)
+{
+    switch (tag) {
+    case 33: o.RequestId = intOf(v); break;
+    case 39: case 40: case 125: case 573: break;
+    default: applyPendingField(o, tag, v, false); break;
+    }
+}
+
+// Returns the side the message names, if it names one.
+void applyExecutionField(Order &o, int32_t tag, QStringView v, int32_t &side)
+{
+    switch (tag) {
+    case 12: o.ItemCode = v.toString(); break;
+    case 33: o.RequestId = intOf(v); break;
+    case 34: o.AccountNumber = v.toString(); break;
+    case 38: o.OrderPrice = v.toString(); break;
+    case 72: o.ExecutionId = v.toString(); break;
+    case 76: o.RemainingQty = v.toString(); break;
+    case 79: o.PendingOrderId = v.toString(); break;
+    case 80: o.OpenPositionId = v.toString(); break;
+    case 570: o.OrderRouteId = v.toString(); break;
+    case 78: o.TransactionDateTime = WireTimeText::toDisplayDateTime(v); break;
+    case 44: o.ExpiryDate = WireTimeText::toDisplayDate(v); break;
+    case 585: o.ValueDate = WireTimeText::toDisplayDate(v); break;
+    case 545: o.Commision = NumberPrefix::doubleValue(v); break;
+    case 37:
+        o.OrderQty = v.toString();
+        o.Commision = ProfitLossCalculator::calcCommission(o.OrderQty, o.RemainingQty, o.Commision);
+        break;
+    default:
+        // A position opens as a market position; the order it filled may say otherwise.
+        o.orderType = kMarketOrder;
+        if (tag == 36)
+            side = Order::tradingModeFromTagValue(intOf(v), side);
+        break;
+    }
+}
+
+void applyPositionUpdateField(Order &o, int32_t tag, QStringView v)
+{
+    switch (tag) {
+    case 38: o.OrderPrice = v.toString(); break;
+    case 76: o.RemainingQty = v.toString(); break;
+    case 141: o.Storage = NumberPrefix::doubleValue(v); break;
+    case 545: o.Commision = NumberPrefix::doubleValue(v); break;
+    case 37: o.Commision = ProfitLossCalculator::calcCommission(o.OrderQty, o.RemainingQty, o.Commision); break;
+    default: break;
+    }
+}
+
+void applySettlementField(Order &o, int32_t tag, QStringView v, const InstrumentIndex &instruments)
+{
+    switch (tag) {
+    case 12: {
+        const ItemDetails *item = instruments.byId(intOf(v));
+        o.ItemCode = item ? item->Code : QStringLiteral("");
+        break;
+    }
+    case 34: o.AccountNumber = v.toString(); break;
+    case 78: o.TransactionDateTime = WireTimeText::toDisplayDateTime(v); break;
+    case 80: o.OpenPositionId = v.toString(); break;
+    case 86: o.SettlementId = v.toString(); break;
+    case 87: o.ClosingPositionId = v.toString(); break;
+    case 88: o.SettledPL = v.toString(); break;
+    case 89: o.SettledQty = v.toString(); break;
+    case 141: o.Storage = NumberPrefix::doubleValue(v); break;
+    case 142: o.CurrencyRate = NumberPrefix::doubleValue(v); break;
+    case 143: o.OtherCharges = NumberPrefix::doubleValue(v); break;
+    case 545: o.Commision = NumberPrefix::doubleValue(v); break;
+    case 604: o.accountCurrencyRate = NumberPrefix::doubleValue(v); break;
+    default: break;
+    }
+}
+
+bool containsId(const LiveOrderBook::OrderList &list, QString Order::*field, const QString &id)
+{
+    for (const OrderPtr &o : list) {
+        if (o && sameId(o.get()->*field, id))
+            return true;
+    }
+    return false;
+}
+
+void logEvent(const char *line)
+{
+    qInfo().noquote() << line;
+}
+
+} // namespace
+
+struct LiveOrderBook::StatusTags {
+    std::optional<int32_t> status; // tag 73
+    int32_t reason = 0;            // tag 74
+    QString pendingOrderId;        // tag 79; null when absent
+    QString liquidatedPosition;    // tag 125
+    QString bracketPosition;       // tag 573
+
+    static StatusTags read(const QStringList &fields)
+    {
+        StatusTags t;
+        forEachField(fields, [&t](int32_t tag, QStringView v) {
+            switch (tag) {
+            case 73: t.status = intOf(v); break;
+            case 74: t.reason = intOf(v); break;
+            case 79: t.pendingOrderId = v.toString(); break;
+            case 125: t.liquidatedPosition = v.toString(); break;
+            case 573: t.bracketPosition = v.toString(); break;
+            default: break;
+            }
+        });
+        return t;
+    }
+};
+
+LiveOrderBook::LiveOrderBook(Collections collections, const InstrumentIndex &instruments, const QString &serverTime,
+                             OrderEvents &events)
+    : c_(collections), instruments_(instruments), serverTime_(serverTime), events_(events)
+{
+}
+
+void LiveOrderBook::appendJournal(int32_t kind, const Order &order)
+{
+    const QString line = JournalData::getOrderJournalData(kind, order, serverTime_);
+    if (!line.isEmpty())
+        c_.JournalDataCollection.append(line);
+}
+
+// ---- Order status (62) ----
+
+void LiveOrderBook::orderStatus(const QStringList &fields, int32_t requestId)
+{
+    const StatusTags t = StatusTags::read(fields);
+    if (!t.status)
+        return;
+    const int32_t status = *t.status;
+    switch (status) {
+    case 21: logEvent("OrderStatusNew"); return;
+    case 22: logEvent("OrderPartlyFilled"); UpdatePendingOrderCollection(fields, t.pendingOrderId); break;
+    case 23: logEvent("OrderFullyFilled"); RemovePendingOrder(t.pendingOrderId, true); break;
+    case 24: logEvent("OrderCancelled"); orderCancelled(fields, t, requestId); return;
+    case 25: logEvent("OrderRejected"); orderRejected(fields, t, requestId); return;
+    case 26: logEvent("OrderExpired"); break;
+    case 27: logEvent("OrderSuspended"); break;
+    case 28: logEvent("OrderPending"); FillPendingOrderCollection(fields, t.pendingOrderId, requestId); break;
+    case 75: logEvent("OrderEdited"); UpdatePendingOrderCollection(fields, t.pendingOrderId); break;
+    case 826: logEvent("OrderExchangeRejected"); return;
+    default: return;
+    }
+    ModifyBracketOrderUpdateonOpenOrderCollection(fields, t.bracketPosition, status);
+}
+
+void LiveOrderBook::orderCancelled(const QStringList &fields, const StatusTags &t, int32_t requestId)
+{
+    RemovePendingOrder(t.pendingOrderId, true);
+    FillCancelledOrderCollection(requestId, 24, fields);
+    QString bracketPosition = t.bracketPosition;
+    if (bracketPosition.isNull()) {
+        for (const OrderPtr &o : c_.PendingOrderCollectionCopy) {
+            if (o && sameId(o->PendingOrderId, t.pendingOrderId))
+                bracketPosition = o->RefPositionIdOfBracket;
+        }
+    }
+    ModifyBracketOrderUpdateonOpenOrderCollection(fields, bracketPosition, 24);
+}
+
+void LiveOrderBook::orderRejected(const QStringList &fields, const StatusTags &t, int32_t requestId)
+{
+    if (t.pendingOrderId.isEmpty()) {
+        // An order this client placed and the server never listed.
+        FillCancelledOrderCollection(requestId, 25, fields);
+        RemovePendingOrder(QString::number(requestId), false);
+    } else {
+        FillCancelledOrderCollection(intOf(t.pendingOrderId), 25, fields);
+        RemovePendingOrder(t.pendingOrderId, true);
+    }
+    const QString reason = GetOrderRejectionReason(t.reason);
+    events_.orderRejected(reason);
+    // The close-all window marks the position the rejected close order was for; without a
+    // position number there is nothing to mark.
+    if (!t.liquidatedPosition.isNull())
+        events_.bulkCloseRejected({{QStringLiteral("125"), t.liquidatedPosition}, {QStringLiteral("17"), reason}});
+    if (!t.bracketPosition.isEmpty())
+        ModifyBracketOrderUpdateonOpenOrderCollection(fields, t.bracketPosition, 25);
+    else
+        clearBracketOfRejectedOrder(t.pendingOrderId);
+}
+
+void LiveOrderBook::clearBracketOfRejectedOrder(const QString &pendingOrderId)
+{
+    for (const OrderPtr &order : c_.PendingOrderCollectionCopy) {
+        if (!order || !sameId(order->PendingOrderId, pendingOrderId))
+            continue;
+        for (const OrderPtr &position : c_.OpenOrderCollection) {
+            if (!position || !sameId(position->OpenPositionId, order->RefPositionIdOfBracket))
+                continue;
+            if (order->orderType == kLimitOrder)
+                position->LimitPrice = QString();
+            else if (order->orderType == kStopOrder)
+                position->StopPrice = QString();
+        }
+    }
+}
+
+void LiveOrderBook::FillPendingOrderCollection(const QStringList &fields, const QString &id, int32_t requestId)
+{
+    // The server's record replaces the order as this client placed it (by request id) or an
+    // earlier record of the same pending order. Request id 0 names no request.
+    OrderList &pending = c_.PendingOrderCollection;
+    for (qsizetype i = 0; i < pending.size(); ++i) {
+        const OrderPtr &o = pending[i];
+        if (o && ((requestId > 0 && o->RequestId == requestId) || sameId(o->PendingOrderId, id))) {
+            pending.removeAt(i);
+            break;
+        }
+    }
+    auto order = std::make_shared<Order>();
+    forEachField(fields, [&order](int32_t tag, QStringView v) { applyPendingField(*order, tag, v, true); });
+    pending.append(order);
+    appendJournal(JournalData::kOrderPending, *order);
+    if (order->orderType == kLimitOrder || order->orderType == kStopOrder)
+        events_.pendingOrder(order);
+}
+
+void LiveOrderBook::UpdatePendingOrderCollection(const QStringList &fields, const QString &id)
+{
+    for (const OrderPtr &o : c_.PendingOrderCollection) {
+        if (!o || !sameId(o->PendingOrderId, id))
+            continue;
+        // Take-profit and stop prices are replaced as a whole: a missing tag removes them.
+        o->LimitPrice = QString();
+        o->StopPrice = QString();
+        forEachField(fields, [&o](int32_t tag, QStringView v) { applyPendingField(*o, tag, v, false); });
+    }
+}
+
+void LiveOrderBook::RemovePendingOrder(const QString &id, bool byPendingId)
+{
+    if (id.isEmpty())
+        return;
+    const int32_t requestId = byPendingId ? 0 : intOf(id);
+    if (!byPendingId && requestId == 0)
+        return;
+    OrderList &pending = c_.PendingOrderCollection;
+    for (qsizetype i = 0; i < pending.size(); ++i) {
+        const OrderPtr o = pending[i];
+        if (!o)
+            continue;
+        if (byPendingId ? sameId(o->PendingOrderId, id) : o->RequestId == requestId) {
+            c_.PendingOrderCollectionCopy.append(o);
+            pending.removeAt(i);
+            return;
+        }
+    }
+}
+
+QString LiveOrderBook::rejectionReasonTextId(int32_t code)
+{
+    using namespace LanguageIds;
+    switch (code) {
+    case 1: case 12: case 51: case 82: return QString::fromLatin1(k0339);
+    case 2: return QString::fromLatin1(k1057);
+    case 5: return QString::fromLatin1(k1058);
+    case 8: return QString::fromLatin1(k1059);
+    case 11: return QString::fromLatin1(k1065);
+    case 13: return QString::fromLatin1(k1037);
+    case 15: return QString::fromLatin1(k3108);
+    case 50: return QString::fromLatin1(k3069);
+    case 80: return QString::fromLatin1(k1064);
+    case 81: return QString::fromLatin1(k1063);
+    case 83: return QString::fromLatin1(k1062);
+    case 86: return QString::fromLatin1(k20291);
+    default: return QString::fromLatin1(k1077);
+    }
+}
+
+QString LiveOrderBook::GetOrderRejectionReason(int32_t code)
+{
+    return LanguageString::stringforSelectedLanguage(AppDelegate::shared().selectedLanguage,
+                                                     rejectionReasonTextId(code));
+}
+
+// ---- Cancellations ----
+
+void LiveOrderBook::FillCancelledOrderCollection(int32_t id, int32_t status, const QStringList &fields)
+{
+    if (status == 24) {
+        auto record = std::make_shared<Order>();
+        forEachField(fields, [&record](int32_t tag, QStringView v) { applyCancelledField(*record, tag, v); });
+        // The cancelled quantity is what was still open.
+        for (const OrderPtr &o : c_.PendingOrderCollectionCopy) {
+            if (o && sameId(o->PendingOrderId, record->PendingOrderId))
+                record->OrderQty = o->RemainingQty;
+        }
+        c_.CancelledOrderCollection.append(record);
+        return;
+    }
+    if (status != 25 || id == 0) // 0 names neither a request nor a pending order
+        return;
+    for (const OrderPtr &o : c_.PendingOrderCollection) {
+        if (!o || (o->RequestId != id && intOf(o->PendingOrderId) != id))
+            continue;
+        forEachField(fields, [&o](int32_t tag, QStringView v) {
+            if (tag == 78)
+                o->TransactionDateTime = WireTimeText::toDisplayDateTime(v);
+        });
+        c_.CancelledOrderCollection.append(o);
+        appendJournal(JournalData::kOrderCancelled, *o);
+        return;
+    }
+}
+
+// ---- Positions (67) ----
+
+void LiveOrderBook::positionReport(const QStringList &fields)
+{
+    std::optional<int32_t> kind;
+    QString positionId, remaining;
+    forEachField(fields, [&](int32_t tag, QStringView v) {
+        if (tag == 73)
+            kind = intOf(v);
+        else if (tag == 80)
+            positionId = v.toString();
+        else if (tag == 76)
+            remaining = v.toString();
+    });
+    if (kind == 73) {
+        logEvent("StatusUpdate");
+        UpdateOpenOrderCollection(positionId, fields, remaining);
+    } else if (kind == 74) {
+        logEvent("OrderExecuted");
+        FillOpenOrderCollection(fields);
+    }
+}
+
+void LiveOrderBook::FillOpenOrderCollection(const QStringList &fields)
+{
+    auto record = std::make_shared<Order>();
+    int32_t side = kUnknownSide;
+    forEachField(fields, [&](int32_t tag, QStringView v) { applyExecutionField(*record, tag, v, side); });
+    if (record->OpenPositionId.isEmpty()) {
+        qWarning() << "execution without a position id dropped";
+        return;
+    }
+    // The order it filled gives side, type, delivery and bracket prices; the live list wins.
+    bool matched = false;
+    for (const OrderList *list : {&c_.PendingOrderCollectionCopy, &c_.PendingOrderCollection}) {
+        for (const OrderPtr &o : *list) {
+            if (!o || !sameId(o->PendingOrderId, record->PendingOrderId))
+                continue;
+            matched = true;
+            record->tradingMode = o->tradingMode;
+            record->deliveryMode = o->deliveryMode;
+            record->orderType = o->orderType;
+            record->StopPrice = o->StopPrice;
+            record->LimitPrice = o->LimitPrice;
+        }
+    }
+    if (!matched) {
+        record->tradingMode = side;
+        if (side == kUnknownSide)
+            qWarning().noquote() << "execution of position" << record->OpenPositionId << "names no side";
+    }
+    if (containsId(c_.OpenOrderCollection, &Order::OpenPositionId, record->OpenPositionId))
+        return; // a repeated report
+    if (record->RemainingQty == u"0")
+        c_.OpenOrderCollectionCopy.append(record);
+    else
+        c_.OpenOrderCollection.append(record);
+    events_.orderExecuted(record);
+}
+
+void LiveOrderBook::UpdateOpenOrderCollection(const QString &id, const QStringList &fields, const QString &remaining)
+{
+    OrderList &open = c_.OpenOrderCollection;
+    if (remaining == u"0") {
+        for (qsizetype i = 0; i < open.size(); ++i) {
+            const OrderPtr o = open[i];
+            if (o && sameId(o->OpenPositionId, id)) {
+                c_.OpenOrderCollectionCopy.append(o);
+                open.removeAt(i);
+                return;
+            }
+        }
+        return;
+    }
+    for (const OrderPtr &o : open) {
+        if (o && sameId(o->OpenPositionId, id))
+            forEachField(fields, [&o](int32_t tag, QStringView v) { applyPositionUpdateField(*o, tag, v); });
+    }
+}
+
+void LiveOrderBook::ModifyBracketOrderUpdateonOpenOrderCollection(const QStringList &fields, const QString &ref,
+                                                                 int32_t status)
+{
+    // A filled, cancelled or rejected bracket order no longer protects the position.
+    const bool gone = status == 23 || status == 24 || status == 25;
+    std::optional<int32_t> wireType; // carries over from one position to the next
+    for (const OrderPtr &position : c_.OpenOrderCollection) {
+        if (!position || !sameId(position->OpenPositionId, ref))
+            continue;
+        forEachField(fields, [&](int32_t tag, QStringView v) {
+            if (tag == 32) {
+                wireType = intOf(v);
+            } else if (tag == 38 && wireType == kWireLimit) {
+                position->LimitPrice = gone ? QString() : v.toString();
+            } else if (tag == 38 && wireType == kWireStop) {
+                position->StopPrice = gone ? QString() : v.toString();
+            }
+        });
+    }
+}
+
+// ---- Settlements (66) ----
+
+void LiveOrderBook::completeSettlement(Order &s) const
+{
+    for (const OrderList *list : {&c_.OpenOrderCollection, &c_.OpenOrderCollectionCopy}) {
+        for (const OrderPtr &p : *list) {
+            if (!p)
+                continue;
+            if (sameId(p->OpenPositionId, s.OpenPositionId)) {
+                s.OrderPrice = p->OrderPrice;
+                s.deliveryMode = p->deliveryMode;
+                s.tradingMode = p->tradingMode;
+                s.ItemTime = p->TransactionDateTime;
+            }
+            if (sameId(p->OpenPositionId, s.ClosingPositionId))
+                s.SettledPrice = p->OrderPrice;
+        }
+    }
+}
+
+void LiveOrderBook::FillSettledOrderCollection(const QStringList &fields)
+{
+    logEvent("OrderSettled");
+    auto record = std::make_shared<Order>();
+    forEachField(fields, [&](int32_t tag, QStringView v) { applySettlementField(*record, tag, v, instruments_); });
+    if (record->SettlementId.isEmpty()) {
+        qWarning() << "settlement without a settlement id dropped";
+        return;
+    }
+    completeSettlement(*record);
+    if (containsId(c_.SettledOrderCollection, &Order::SettlementId, record->SettlementId))
+        return; // announced once per settlement
+    c_.SettledOrderCollection.append(record);
+    appendJournal(JournalData::kOrderSettled, *record);
+    // Missing parts show as empty text, not as a placeholder word.
+    events_.settlementAnnounced(QStringLiteral("%1#%2#%3").arg(record->ItemCode, record->SettledPrice,
+                                                               record->SettlementId));
+    events_.bulkCloseSettled(record);
+}

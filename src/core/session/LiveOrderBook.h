@@ -1,0 +1,80 @@
+#pragma once
+// The session's live orders and positions as the trading server reports on them: pending orders
+// and rejections (order status, message 62), executions and position updates (message 67),
+// settlements (message 66) and the cancellation list. The session owns one over its collections;
+// what the handlers announce goes through OrderEvents.
+//
+// Ids are texts compared for equality; an absent or empty id never matches a record, so a
+// message that lacks an id cannot pick an arbitrary order.
+#include "model/Order.h"
+#include "session/InstrumentIndex.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <cstdint>
+
+// What the handlers tell the windows and the user (the session's notification operations).
+class OrderEvents {
+public:
+    virtual ~OrderEvents() = default;
+    virtual void pendingOrder(const OrderPtr &order) = 0;              // a limit or stop order pending
+    virtual void orderRejected(const QString &reason) = 0;             // the rejection banner
+    virtual void bulkCloseRejected(const QVariantMap &notice) = 0;     // {"125": position, "17": reason}
+    virtual void orderExecuted(const OrderPtr &order) = 0;             // confirmation and journal line
+    virtual void settlementAnnounced(const QString &itemPriceId) = 0;  // "code#price#settlement"
+    virtual void bulkCloseSettled(const OrderPtr &settlement) = 0;
+};
+
+class LiveOrderBook {
+public:
+    using OrderList = QList<OrderPtr>;
+
+    struct Collections {
+        OrderList &PendingOrderCollection;
+        OrderList &PendingOrderCollectionCopy;
+        OrderList &CancelledOrderCollection;
+        OrderList &OpenOrderCollection;
+        OrderList &OpenOrderCollectionCopy;
+        OrderList &SettledOrderCollection;
+        QStringList &JournalDataCollection;
+    };
+
+    // serverTime is the session's last server time, which stamps the journal lines.
+    LiveOrderBook(Collections collections, const InstrumentIndex &instruments, const QString &serverTime,
+                  OrderEvents &events);
+
+    // Message entry points. requestId is the session's Requestid after the message's own tags.
+    void orderStatus(const QStringList &fields, int32_t requestId);  // 62
+    void positionReport(const QStringList &fields);                  // 67
+    void FillSettledOrderCollection(const QStringList &fields);      // 66
+
+    // Pending orders.
+    void FillPendingOrderCollection(const QStringList &fields, const QString &pendingOrderId, int32_t requestId);
+    void UpdatePendingOrderCollection(const QStringList &fields, const QString &pendingOrderId);
+    void RemovePendingOrder(const QString &id, bool byPendingId);
+    static QString GetOrderRejectionReason(int32_t reasonCode);
+    static QString rejectionReasonTextId(int32_t reasonCode);
+
+    // Positions.
+    void FillOpenOrderCollection(const QStringList &fields);
+    void UpdateOpenOrderCollection(const QString &openPositionId, const QStringList &fields, const QString &remaining);
+    void ModifyBracketOrderUpdateonOpenOrderCollection(const QStringList &fields, const QString &ref, int32_t status);
+
+    // Cancellations and rejections (status 24 and 25; any other status does nothing).
+    void FillCancelledOrderCollection(int32_t id, int32_t status, const QStringList &fields);
+
+private:
+    struct StatusTags;
+    void orderRejected(const QStringList &fields, const StatusTags &tags, int32_t requestId);
+    void orderCancelled(const QStringList &fields, const StatusTags &tags, int32_t requestId);
+    void clearBracketOfRejectedOrder(const QString &pendingOrderId);
+    void completeSettlement(Order &settlement) const;
+    void appendJournal(int32_t kind, const Order &order);
+
+    Collections c_;
+    const InstrumentIndex &instruments_;
+    const QString &serverTime_;
+    OrderEvents &events_;
+};

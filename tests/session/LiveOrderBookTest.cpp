@@ -1,0 +1,398 @@
+#include "session/LiveOrderBook.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class RecordingEvents : public OrderEvents {
+public:
+    QList<OrderPtr> pending, executed, settledNotices;
+    QStringList rejections, settlements;
+    QList<QVariantMap> bulkRejections;
+    void pendingOrder(const OrderPtr &o) override { pending.append(o); }
+    void orderRejected(const QString &reason) override { rejections.append(reason); }
+    void bulkCloseRejected(const QVariantMap &notice) override { bulkRejections.append(notice); }
+    void orderExecuted(const OrderPtr &o) override { executed.append(o); }
+    void settlementAnnounced(const QString &text) override { settlements.append(text); }
+    void bulkCloseSettled(const OrderPtr &o) override { settledNotices.append(o); }
+};
+
+// Fields of a message: "10=<type>" first, then the given tag=value texts, then the empty piece
+// that follows the last separator.
+QStringList msg(int type, QStringList fields)
+{
+    fields.prepend(QStringLiteral("10=%1").arg(type));
+    fields.append(QString());
+    return fields;
+}
+
+class OrderBookTest : public testing::Test {
+protected:
+    LiveOrderBook::OrderList pending, pendingCopy, cancelled, open, openCopy, settled;
+    QStringList journal;
+    InstrumentIndex::ItemMap items;
+    InstrumentIndex index{items};
+    QString serverTime = QStringLiteral("20240131120000");
+    RecordingEvents events;
+    LiveOrderBook book{{pending, pendingCopy, cancelled, open, openCopy, settled, journal}, index, serverTime, events};
+
+    OrderPtr clientOrder(int32_t requestId)
+    {
+        auto o = std::make_shared<Order>();
+        o->RequestId = requestId;
+        o->ItemCode = "GOLD";
+        pending.append(o);
+        return o;
+    }
+
+    // A server pending order, as status 28 reports it.
+    void serverPending(const QString &id, int wireType, const QString &extra = QString(), int32_t requestId = 0)
+    {
+        QStringList fields = {"73=28", "79=" + id, "12=GOLD", QStringLiteral("32=%1").arg(wireType), "36=46",
+                              "117=51", "34=100", "37=5", "38=2050.5", "76=5", "78=20240131101500"};
+        if (!extra.isEmpty())
+            fields += extra.split(' ');
+        book.orderStatus(msg(62, fields), requestId);
+    }
+
+    OrderPtr openPosition(const QString &id, const QString &price = "2050.0")
+    {
+        auto p = std::make_shared<Order>();
+        p->OpenPositionId = id;
+        p->OrderPrice = price;
+        p->TransactionDateTime = "01/31/2024 09:00:00";
+        p->tradingMode = 1;
+        p->deliveryMode = 2;
+        open.append(p);
+        return p;
+    }
+};
+
+TEST_F(OrderBookTest, ServerRecordReplacesTheClientOrder)
+{
+    clientOrder(17);
+    clientOrder(18);
+    serverPending("P1", 30, "39=2060 40=2040 573=POS9 125=POS3", 17);
+    ASSERT_EQ(pending.size(), 2);
+    const Order &o = *pending.last();
+    EXPECT_EQ(pending.first()->RequestId, 18);
+    EXPECT_EQ(o.PendingOrderId, "P1");
+    EXPECT_EQ(o.orderType, 2);
+    EXPECT_EQ(o.tradingMode, 1);
+    EXPECT_EQ(o.deliveryMode, 1);
+    EXPECT_EQ(o.OrderPrice, "2050.5");
+    EXPECT_EQ(o.LimitPrice, "2060");
+    EXPECT_EQ(o.StopPrice, "2040");
+    EXPECT_EQ(o.RefPositionIdOfBracket, "POS9");
+    EXPECT_EQ(o.LiqudateOrderNumber, "POS3");
+    EXPECT_EQ(o.TransactionDateTime, "01/31/2024 10:15:00");
+    EXPECT_TRUE(pendingCopy.isEmpty());
+    EXPECT_EQ(journal.size(), 1);
+    ASSERT_EQ(events.pending.size(), 1);
+
+    // The same pending order again replaces its record.
+    serverPending("P1", 31);
+    EXPECT_EQ(pending.size(), 2);
+    EXPECT_EQ(pending.last()->orderType, 3);
+    EXPECT_EQ(events.pending.size(), 2);
+}
+
+TEST_F(OrderBookTest, MarketOrdersAndRequestIdZeroStayOutOfTheWay)
+{
+    clientOrder(0); // an order without a request id is never taken for the message's request
+    serverPending("P1", 29, QString(), 0);
+    EXPECT_EQ(pending.size(), 2);
+    EXPECT_EQ(journal.size(), 1);
+    EXPECT_TRUE(events.pending.isEmpty()); // market orders are not announced
+}
+
+TEST_F(OrderBookTest, UpdatesReplaceTheBracketPricesAsAWhole)
+{
+    serverPending("P1", 30, "39=2060 40=2040");
+    serverPending("P2", 30, "39=1 40=1");
+    book.orderStatus(msg(62, {"73=22", "79=P1", "76=3", "39=2061"}), 0);
+    EXPECT_EQ(pending[0]->RemainingQty, "3");
+    EXPECT_EQ(pending[0]->LimitPrice, "2061");
+    EXPECT_TRUE(pending[0]->StopPrice.isNull());
+    book.orderStatus(msg(62, {"73=75", "79=P1", "39=2070", "40=2030", "125=X", "573=Y"}), 0);
+    EXPECT_EQ(pending[0]->LimitPrice, "2070");
+    EXPECT_EQ(pending[0]->StopPrice, "2030");
+    EXPECT_TRUE(pending[0]->RefPositionIdOfBracket.isNull()); // not read by an update
+    EXPECT_EQ(pending[1]->LimitPrice, "1");
+    EXPECT_EQ(journal.size(), 2); // updates write no line
+}
+
+TEST_F(OrderBookTest, StatusesThatKeepOrMoveThePendingOrder)
+{
+    struct Case {
+        const char *status;
+        qsizetype pending, copy;
+    };
+    const Case cases[] = {{"73=21", 1, 0}, {"73=826", 1, 0}, {"73=99", 1, 0}, {"", 1, 0},
+                          {"73=26", 1, 0}, {"73=27", 1, 0}, {"73=23", 0, 1}};
+    for (const Case &c : cases) {
+        pending.clear();
+        pendingCopy.clear();
+        cancelled.clear();
+        serverPending("P1", 30);
+        book.orderStatus(msg(62, {c.status, "79=P1"}), 0);
+        EXPECT_EQ(pending.size(), c.pending) << c.status;
+        EXPECT_EQ(pendingCopy.size(), c.copy) << c.status;
+        EXPECT_TRUE(cancelled.isEmpty()) << c.status;
+    }
+}
+
+TEST_F(OrderBookTest, RejectionOfAClientOrderTheServerNeverListed)
+{
+    OrderPtr mine = clientOrder(17);
+    clientOrder(18);
+    book.orderStatus(msg(62, {"73=25", "74=82", "78=20240131111111", "125=POS4"}), 17);
+    ASSERT_EQ(cancelled.size(), 1);
+    EXPECT_EQ(cancelled[0], mine); // the very record
+    EXPECT_EQ(mine->TransactionDateTime, "01/31/2024 11:11:11");
+    ASSERT_EQ(pendingCopy.size(), 1);
+    EXPECT_EQ(pendingCopy[0], mine);
+    EXPECT_EQ(pending.size(), 1);
+    EXPECT_EQ(journal.size(), 1);
+    const QString reason = LiveOrderBook::GetOrderRejectionReason(82);
+    EXPECT_EQ(events.rejections, QStringList{reason});
+    ASSERT_EQ(events.bulkRejections.size(), 1);
+    EXPECT_EQ(events.bulkRejections[0].value("125").toString(), "POS4");
+    EXPECT_EQ(events.bulkRejections[0].value("17").toString(), reason);
+}
+
+TEST_F(OrderBookTest, RejectionThatMatchesNothingStillShowsTheReason)
+{
+    clientOrder(0);
+    book.orderStatus(msg(62, {"73=25"}), 0);       // request id 0 names no order
+    book.orderStatus(msg(62, {"73=25", "79=abc"}), 0); // a pending id that is no number
+    EXPECT_EQ(pending.size(), 1);
+    EXPECT_TRUE(cancelled.isEmpty());
+    EXPECT_TRUE(pendingCopy.isEmpty());
+    EXPECT_EQ(events.rejections.size(), 2);
+    EXPECT_TRUE(events.bulkRejections.isEmpty()); // no position to mark
+}
+
+TEST_F(OrderBookTest, RejectedBracketOrderClearsItsPrice)
+{
+    OrderPtr position = openPosition("POS1");
+    position->LimitPrice = "2100";
+    position->StopPrice = "2000";
+    serverPending("7", 30, "573=POS1");
+    book.orderStatus(msg(62, {"73=25", "79=7", "74=50"}), 0);
+    EXPECT_TRUE(position->LimitPrice.isNull());
+    EXPECT_EQ(position->StopPrice, "2000");
+    ASSERT_EQ(cancelled.size(), 1);
+    EXPECT_EQ(cancelled[0]->PendingOrderId, "7");
+    EXPECT_EQ(events.rejections, QStringList{LiveOrderBook::GetOrderRejectionReason(50)});
+}
+
+TEST_F(OrderBookTest, RejectionReasonTexts)
+{
+    const std::pair<int32_t, const char *> cases[] = {
+        {1, "0339"}, {12, "0339"}, {51, "0339"}, {82, "0339"}, {2, "1057"}, {5, "1058"}, {8, "1059"},
+        {11, "1065"}, {13, "1037"}, {15, "3108"}, {50, "3069"}, {80, "1064"}, {81, "1063"}, {83, "1062"},
+        {86, "20291"}, {0, "1077"}, {87, "1077"}, {-1, "1077"}, {3, "1077"}};
+    for (const auto &[code, id] : cases)
+        EXPECT_EQ(LiveOrderBook::rejectionReasonTextId(code), QString(id)) << code;
+    EXPECT_NE(LiveOrderBook::GetOrderRejectionReason(87), "1077"); // a text, not the id
+    EXPECT_EQ(LiveOrderBook::GetOrderRejectionReason(87), LiveOrderBook::GetOrderRejectionReason(0));
+}
+
+TEST_F(OrderBookTest, CancellationRecordsWhatWasStillOpen)
+{
+    OrderPtr position = openPosition("POS1");
+    position->StopPrice = "2000";
+    serverPending("P1", 31, "573=POS1");
+    pending[0]->RemainingQty = "3";
+    book.orderStatus(msg(62, {"73=24", "79=P1", "37=5", "33=44", "32=31", "38=2000", "39=1", "40=2"}), 12);
+    ASSERT_EQ(cancelled.size(), 1);
+    const Order &c = *cancelled[0];
+    EXPECT_EQ(c.OrderQty, "3");
+    EXPECT_EQ(c.RequestId, 44);
+    EXPECT_TRUE(c.LimitPrice.isNull());
+    EXPECT_TRUE(c.StopPrice.isNull());
+    EXPECT_EQ(pendingCopy.size(), 1);
+    // The bracket position came from the cancelled order, since the message named none.
+    EXPECT_TRUE(position->StopPrice.isNull());
+    EXPECT_EQ(journal.size(), 1); // only the pending line
+    // A repeated cancellation adds a second record; other statuses add nothing.
+    book.orderStatus(msg(62, {"73=24", "79=P1"}), 12);
+    EXPECT_EQ(cancelled.size(), 2);
+    book.FillCancelledOrderCollection(12, 26, msg(62, {"79=P1"}));
+    EXPECT_EQ(cancelled.size(), 2);
+}
+
+TEST_F(OrderBookTest, ExecutionTakesTheFilledOrdersTerms)
+{
+    serverPending("P1", 30, "39=2100 40=2000");
+    book.orderStatus(msg(62, {"73=23", "79=P1"}), 0);
+    book.positionReport(msg(67, {"73=74", "79=P1", "80=POS1", "12=GOLD", "34=100", "38=2050.5", "76=5", "37=5",
+                                 "36=45", "78=20240131120500", "44=20240301000000"}));
+    ASSERT_EQ(open.size(), 1);
+    const Order &p = *open[0];
+    EXPECT_EQ(p.tradingMode, 1); // the order's sell, not the message's buy
+    EXPECT_EQ(p.orderType, 2);
+    EXPECT_EQ(p.deliveryMode, 1);
+    EXPECT_EQ(p.LimitPrice, "2100");
+    EXPECT_EQ(p.StopPrice, "2000");
+    EXPECT_EQ(p.TransactionDateTime, "01/31/2024 12:05:00");
+    EXPECT_EQ(p.ExpiryDate, "03/01/2024");
+    EXPECT_EQ(events.executed.size(), 1);
+    // A second report of the position adds nothing.
+    book.positionReport(msg(67, {"73=74", "79=P1", "80=POS1", "76=5"}));
+    EXPECT_EQ(open.size(), 1);
+    EXPECT_EQ(events.executed.size(), 1);
+}
+
+TEST_F(OrderBookTest, ExecutionOfAnUnknownOrderTakesTheMessagesSide)
+{
+    struct Case {
+        const char *side;
+        int32_t want;
+    };
+    const Case cases[] = {{"36=46", 1}, {"36=45", 0}, {"36=7", -1}, {"", -1}};
+    int n = 0;
+    for (const Case &c : cases) {
+        const QString id = QString::number(++n);
+        book.positionReport(msg(67, {"73=74", "80=" + id, "76=1", c.side}));
+        ASSERT_EQ(open.size(), n);
+        EXPECT_EQ(open.last()->tradingMode, c.want) << c.side;
+        EXPECT_EQ(open.last()->orderType, 1) << c.side;
+    }
+}
+
+TEST_F(OrderBookTest, ExecutionsThatCannotBeKept)
+{
+    book.positionReport(msg(67, {"73=74", "76=1", "36=45"})); // no position id
+    book.positionReport(msg(67, {"73=75", "80=X", "76=1"}));  // neither execution nor update
+    EXPECT_TRUE(open.isEmpty());
+    EXPECT_TRUE(events.executed.isEmpty());
+    // The closing side arrives with nothing left open: finished at once, still confirmed.
+    book.positionReport(msg(67, {"73=74", "80=C1", "76=0", "36=46"}));
+    EXPECT_TRUE(open.isEmpty());
+    EXPECT_EQ(openCopy.size(), 1);
+    EXPECT_EQ(events.executed.size(), 1);
+}
+
+TEST_F(OrderBookTest, CommissionIsProratedWhenTheOrderedQuantityArrives)
+{
+    struct Case {
+        QStringList fields;
+        double want;
+    };
+    const Case cases[] = {
+        {{"545=10", "76=2", "37=4"}, 5},
+        {{"37=4", "545=10", "76=2"}, 10},
+        {{"545=10", "76=2", "37=0"}, 10}, // nothing to divide by: as received
+        {{"545=10", "37=4"}, 0},          // no remaining quantity yet
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        book.positionReport(msg(67, QStringList{"73=74", "36=45", "80=" + QString::number(++n)} + c.fields));
+        EXPECT_DOUBLE_EQ(open.last()->Commision, c.want) << c.fields.join(' ').toStdString();
+    }
+}
+
+TEST_F(OrderBookTest, PositionStatusUpdates)
+{
+    OrderPtr p = openPosition("POS1");
+    p->OrderQty = "4";
+    p->RemainingQty = "4";
+    p->Commision = 8;
+    book.positionReport(msg(67, {"73=73", "80=POS1", "76=0.00", "38=2051", "141=-1.5", "37=99"}));
+    ASSERT_EQ(open.size(), 1);
+    EXPECT_EQ(p->RemainingQty, "0.00");
+    EXPECT_EQ(p->OrderPrice, "2051");
+    EXPECT_DOUBLE_EQ(p->Storage, -1.5);
+    EXPECT_DOUBLE_EQ(p->Commision, 0);
+    EXPECT_EQ(p->OrderQty, "4");
+    book.positionReport(msg(67, {"73=73", "80=POS1", "76=2", "545=6", "37=9"}));
+    EXPECT_DOUBLE_EQ(p->Commision, 3);
+    book.positionReport(msg(67, {"73=73", "80=POS1", "38=1", "76=0"}));
+    EXPECT_TRUE(open.isEmpty());
+    ASSERT_EQ(openCopy.size(), 1);
+    EXPECT_EQ(p->OrderPrice, "2051"); // the closing update's fields are not applied
+}
+
+TEST_F(OrderBookTest, BracketOrdersFollowTheirPosition)
+{
+    struct Case {
+        const char *status;
+        QStringList fields;
+        const char *limit, *stop; // nullptr: absent
+    };
+    const Case cases[] = {
+        {"73=28", {"32=30", "38=1.2500"}, "1.2500", "0.9"},
+        {"73=24", {"32=30", "38=1.2500"}, nullptr, "0.9"},
+        {"73=26", {"32=30", "38=1.2500"}, "1.2500", "0.9"},
+        {"73=23", {"32=31", "38=0.8"}, "1.1", nullptr},
+        {"73=75", {"32=31", "38=0.8"}, "1.1", "0.8"},
+        {"73=28", {"38=1.2500", "32=30"}, "1.1", "0.9"}, // price before type: nothing
+        {"73=28", {"32=29", "38=1.2500"}, "1.1", "0.9"},
+    };
+    for (const Case &c : cases) {
+        open.clear();
+        OrderPtr p = openPosition("POS1");
+        p->LimitPrice = "1.1";
+        p->StopPrice = "0.9";
+        book.orderStatus(msg(62, QStringList{c.status, "79=B1", "573=POS1"} + c.fields), 0);
+        EXPECT_EQ(p->LimitPrice.isNull(), c.limit == nullptr) << c.status;
+        EXPECT_EQ(p->StopPrice.isNull(), c.stop == nullptr) << c.status;
+        if (c.limit) {
+            EXPECT_EQ(p->LimitPrice, QString(c.limit)) << c.status;
+        }
+        if (c.stop) {
+            EXPECT_EQ(p->StopPrice, QString(c.stop)) << c.status;
+        }
+    }
+}
+
+TEST_F(OrderBookTest, SettlementPairsTheTwoPositions)
+{
+    auto gold = std::make_shared<ItemDetails>();
+    gold->Code = "GOLD";
+    gold->InstrumentId = 5;
+    items.insert("GOLD", gold);
+    OrderPtr opened = openPosition("POS1", "2050.0");
+    openPosition("POS2", "2060.0");
+    // The opening position already finished: found in the copy.
+    open.removeFirst();
+    openCopy.append(opened);
+    const QStringList fields = msg(66, {"12=5", "34=100", "80=POS1", "86=S1", "87=POS2", "88=10.5", "89=1",
+                                        "141=0.5", "142=1.1", "143=2", "545=3", "604=0.9", "78=20240131130000"});
+    book.FillSettledOrderCollection(fields);
+    ASSERT_EQ(settled.size(), 1);
+    const Order &s = *settled[0];
+    EXPECT_EQ(s.ItemCode, "GOLD");
+    EXPECT_EQ(s.OrderPrice, "2050.0");
+    EXPECT_EQ(s.SettledPrice, "2060.0");
+    EXPECT_EQ(s.tradingMode, 1);
+    EXPECT_EQ(s.deliveryMode, 2);
+    EXPECT_EQ(s.ItemTime, "01/31/2024 09:00:00");
+    EXPECT_EQ(s.TransactionDateTime, "01/31/2024 13:00:00");
+    EXPECT_DOUBLE_EQ(s.accountCurrencyRate, 0.9);
+    EXPECT_EQ(events.settlements, QStringList{"GOLD#2060.0#S1"});
+    EXPECT_EQ(events.settledNotices.size(), 1);
+    EXPECT_EQ(journal.size(), 1);
+    EXPECT_EQ(openCopy.size(), 1); // the positions stay where they are
+
+    book.FillSettledOrderCollection(fields);
+    EXPECT_EQ(settled.size(), 1);
+    EXPECT_EQ(journal.size(), 1);
+    EXPECT_EQ(events.settlements.size(), 1);
+}
+
+TEST_F(OrderBookTest, SettlementWithoutItsPositionsOrInstrument)
+{
+    book.FillSettledOrderCollection(msg(66, {"12=404", "80=X", "86=S2", "87=Y"}));
+    ASSERT_EQ(settled.size(), 1);
+    EXPECT_EQ(settled[0]->ItemCode, "");
+    EXPECT_FALSE(settled[0]->ItemCode.isNull());
+    EXPECT_TRUE(settled[0]->OrderPrice.isNull());
+    EXPECT_EQ(events.settlements, QStringList{"#" "#S2"});
+    book.FillSettledOrderCollection(msg(66, {"12=404", "80=X"})); // no settlement id
+    EXPECT_EQ(settled.size(), 1);
+}
+
+} // namespace
