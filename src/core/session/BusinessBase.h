@@ -1,0 +1,222 @@
+#pragma once
+// The session object of one login: it owns the connection, the one request builder, the inbound
+// queue and every live collection, and it is where every inbound message is dispatched. The
+// application delegate makes a new one for each login (and each demo registration).
+//
+// Threads: the object lives on the main thread. The TCP socket, the ping timer and the windows run
+// there; the ZeroMQ channels hand their messages to it by queued calls, so inbound processing and
+// request building are serialised by the main event loop.
+//
+// The implementation is spread over BusinessBase_<topic>.cpp files; the header keeps the same
+// topics, one block each.
+#include "protocol/FrameReassembler.h"
+#include "support/Queue.h"
+
+#include <QByteArrayView>
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <QVariantMap>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+class ConnectionBase;
+class MessageBase;
+struct RequestMessage;
+class LoginInputdata;
+struct InboundMessage;
+
+// Records of the live collections (model/, funds/, chat/).
+class UserInfo;
+class AccountDetails;
+class GroupDetails;
+class ItemType;
+class ItemDetails;
+class SessionSettings;
+class SessionScheduleInfo;
+class LoginInfoMessage;
+class TradeCurrency;
+class UserAccountMaps;
+class Order;
+class ChatUser;
+class ChatGroup;
+class ChatQueue;
+class ChatRoom;
+
+class BusinessBase : public QObject {
+public:
+    // Takes the login settings of the application delegate; they must outlive the session.
+    BusinessBase();
+    explicit BusinessBase(std::shared_ptr<LoginInputdata> logindata);
+    ~BusinessBase() override;
+
+    BusinessBase(const BusinessBase &) = delete;
+    BusinessBase &operator=(const BusinessBase &) = delete;
+
+    // ---- Connection and sending (BusinessBase.cpp) -------------------------------------------
+    // Opens the TCP connection to the server of the login settings. The live flag is not used.
+    void StreamingConnection(bool live, bool Demoregistration);
+    // TCP frames go to the socket, data-server frames (isZMQ) to the request/reply queue.
+    void sendMessage(const RequestMessage &request);
+    // Adds the common header: 23 user name, 19 reference id, 21 now.
+    void setMessageProperties(MessageBase &message);
+    // Closes the TCP connection without reporting it as a failure.
+    void disconnectServer();
+    void changeMyPassword(const QString &oldPassword, const QString &newPassword);
+    // The data-server keep-alive (1002); marshalled to the main thread when called elsewhere.
+    void requestControlClientConnectMessage();
+
+    // ---- Inbound reassembly, queue and dispatch (BusinessBase_inbound.cpp) -----------------------
+    // Reassembles decrypted/inflated envelope contents and instrument-status broadcasts.
+    void ProcessMessage(const QString &text);
+    // One frame without its start and end characters: queued, then handled at once.
+    void NewMessage(const QString &frame);
+    void checkNewMessage();
+    void ProcessNewMessage(const QStringList &fields, int64_t type, MessageBase &message);
+    // Base64, a 4-byte prefix, then a zlib or gzip stream; null text when anything fails.
+    static QString decompressData(const QString &text);
+    // The key that opens envelopes and seals requests now: the session key once derived.
+    QString currentMessageKey() const;
+    void openEncryptedEnvelope(const QString &payload);   // message 76, tag 27
+    void openCompressedEnvelope(const QString &payload);  // message 105, tag 1050
+
+    // ---- Login sequence and session key (BusinessBase_login.cpp) ---------------------------------
+    QString GenerateNewEncryptionKey() const;
+    void loginDataReceived(const InboundMessage &m);   // 33
+    void loginAccepted(const InboundMessage &m);       // 18
+    void loginRefused(const InboundMessage &m);        // 47
+    void loggedInElsewhere(const InboundMessage &m);   // 44
+    void reloginRequested();                           // 1028
+
+    // ---- Ping and network status (BusinessBase_ping.cpp) ------------------------------------------
+    void startPingTimer();
+    void pingToserver();
+    void calculateNetworkSpeed(const QDateTime &date);
+    void postnetworkspeedNotification(const QString &text);
+    void pingReplyReceived(const InboundMessage &m);   // 1019
+    // 0 below one second, 1 below two, 2 up to three seconds, 3 otherwise (also a negative
+    // or unknown delay).
+    static int32_t networkLevelForDelay(double seconds);
+
+    // ---- Account summary, user info and demo user (BusinessBase_account.cpp) ---------------------
+    void UpdateAccountDetails(const QStringList &fields, const QString &accountId);
+    void UpdateUserInfo(const QStringList &fields);
+    void DemoUserCreationResponse(const QStringList &fields);
+
+    // ---- Data-server requests (BusinessBase_dataserver.cpp) ----------------------------------------
+    void requestEquityPriceinfo(int32_t accountId);
+
+    // ---- Queries over the live collections (BusinessBase_queries.cpp) -----------------------------
+    // Orders are hidden when their account is suspended or closed, or its access is view-market
+    // or none; the orders of an account missing from the map are shown.
+    bool canShowOrder(const Order &order) const;
+    QList<std::shared_ptr<Order>> getOpenOrderCollection() const;
+    QList<std::shared_ptr<Order>> getPendingOrderCollection() const;
+    // Every instrument the price stream must carry: the watchlist and the codes of the visible
+    // open positions and pending orders, each once.
+    QStringList getAllItems() const;
+
+    // ---- Notifications to the windows (BusinessBase_notifications.cpp) ----------------------------
+    // Each runs on the main thread; handlers hand them over with a queued call.
+    void HistoryDataUpdateNotification();
+    void LoginSuccessNotification();
+    void appUpdateNotification(const QString &message);
+    void passwordChangeNotification();
+    void demoUserCreationNotification(const QString &login);
+    void demoUserCreationFailureNotification();
+    void MarginCallNotification(const QString &accountId);
+
+    // ---- Login data loaders (BusinessBase_logindata.cpp) -------------------------------------------
+    // Each returns false when the payload could not be loaded at all.
+    bool FillWireDetails(const QString &text);
+    bool parseXml(const QString &text);
+    void FillTableDetails();
+
+    // ---- Fields ------------------------------------------------------------------------------------
+    std::shared_ptr<LoginInputdata> logindata;
+    std::unique_ptr<ConnectionBase> conn;
+    std::unique_ptr<MessageBase> messageBase;
+
+    // Session identity and clocks.
+    std::shared_ptr<UserInfo> userInfo;
+    QString Referenceid;          // tag 19 of the login data; sent back in tag 19
+    int32_t Requestid = 0;        // last request id received (tags 20 and 33)
+    QString serverTime;           // tag 21 of the latest inbound message
+    QDateTime serverDate;         // server time of the latest ping reply
+    QString ServerTime;           // serverDate as "yyyyMMddHHmmss"
+    QDateTime pingTime;           // when the latest ping was sent
+    int32_t networkspeedStatus = 0;
+
+    // Reference collections from the login data (maps keyed by the decimal id text).
+    QMap<QString, std::shared_ptr<AccountDetails>> AccountDetailCollection;
+    QMap<QString, std::shared_ptr<GroupDetails>> GroupDetailCollection;
+    QMap<QString, std::shared_ptr<ItemType>> ItemTypeCollection;
+    QMap<QString, std::shared_ptr<ItemDetails>> ItemCollection; // by instrument code
+    QMap<QString, QString> symbolTypeCollection;
+    QMap<QString, std::shared_ptr<SessionSettings>> SessionSettingCollection;
+    QMap<QString, std::shared_ptr<LoginInfoMessage>> loginInfoMessageCollection;
+    QMap<QString, std::shared_ptr<TradeCurrency>> tradeCurrencyCollection;
+
+    // Orders and positions.
+    QList<std::shared_ptr<Order>> PendingOrderCollection;
+    QList<std::shared_ptr<Order>> PendingOrderCollectionCopy;
+    QList<std::shared_ptr<Order>> CancelledOrderCollection;
+    QList<std::shared_ptr<Order>> OpenOrderCollection;
+    QList<std::shared_ptr<Order>> OpenOrderCollectionCopy;
+    QList<std::shared_ptr<Order>> SettledOrderCollection;
+    QList<std::shared_ptr<Order>> ExecutedOrderSearchCollection;
+    bool isExecutedPositionSearch = false;
+
+    // Market data and windows' selections.
+    QStringList selectedSymbols;
+    QMap<QString, QStringList> buyMarketDepthDataCollection;
+    QMap<QString, QStringList> sellMarketDepthDataCollection;
+    QMap<QString, QString> chartDataCollection;
+    QMap<QString, QString> HedgeMarginCollection;
+    int32_t currentAccountSelected = 0;
+    int32_t spreadType = 0;
+    bool isWatchlistDataUpdated = false;
+
+    // Journal.
+    QStringList JournalDataCollection;
+
+    // Chat.
+    int32_t chatRequestId = 0;
+    QString chatUserName;
+    QMap<QString, std::shared_ptr<ChatGroup>> GroupChatCollection;
+    QMap<QString, std::shared_ptr<ChatUser>> UserChatCollection;
+    QMap<QString, std::shared_ptr<ChatRoom>> ChatRoomCollection;
+    QMap<QString, std::shared_ptr<ChatQueue>> ChatQueueCollection;
+
+    // Data-server tables and schedules.
+    QMap<QString, QMap<QString, QMap<QString, QString>>> TableDataCollection;
+    QMap<QString, QMap<QString, QString>> TableData;
+    int32_t currentRow = 0;
+    QString tableName;
+    QList<std::shared_ptr<SessionScheduleInfo>> sessionSchedulesArray;
+    QMap<QString, QList<std::shared_ptr<SessionScheduleInfo>>> marketSessionSchedulesCollection;
+    QMap<QString, std::shared_ptr<UserAccountMaps>> userAccountMapCollection;
+    QString mergedCalendarData;
+
+    // Inbound state.
+    Queue<QString> queue;   // frames between NewMessage and checkNewMessage
+    FrameReassembler inDataBuffer; // unfinished tail of ProcessMessage's reassembly
+
+private:
+    void processInboundBytes(QByteArrayView bytes);
+    void readSessionTags(const QStringList &fields, int64_t type);
+    bool loadLoginData(const InboundMessage &m, bool xmlFormAllowed);
+    std::shared_ptr<LoginInfoMessage> firstLoginInfoMessage() const;
+    void sendLoginAcceptedRequests();
+    void applyTradingStatus(AccountDetails &account, int32_t status);
+    void applyMarginStatus(AccountDetails &account, int32_t status);
+    QList<std::shared_ptr<Order>> visibleOrders(const QList<std::shared_ptr<Order>> &orders) const;
+
+    QTimer pingTimer_;
+};

@@ -1,0 +1,160 @@
+// Inbound messages: the engine's own reassembly (envelope contents, instrument-status
+// broadcasts), the queue, the parse of each frame and the tag loop before the handler runs.
+#include "session/BusinessBase.h"
+
+#include "protocol/Base64.h"
+#include "protocol/Envelope.h"
+#include "protocol/FrameCodec.h"
+#include "protocol/MessageBase.h"
+#include "session/InboundRoutes.h"
+#include "session/PayloadInflater.h"
+#include "session/SessionLog.h"
+#include "support/LogMasking.h"
+#include "support/TextValue.h"
+
+#include <QMetaObject>
+#include <exception>
+
+namespace {
+
+constexpr qsizetype kPayloadPrefixBytes = 4;
+
+// The ping reply and the envelopes are not logged (the ping comes every second; an envelope's
+// content is logged as its own message), nor is 1003.
+bool isLogged(int64_t type)
+{
+    return type != 1019 && type != 76 && type != 105 && type != 1003;
+}
+
+// The table notifications follow every message but the ping reply and the envelopes, whose
+// inner messages have them already.
+bool refreshesTables(int64_t type)
+{
+    return type != 1019 && type != 76 && type != 105;
+}
+
+} // namespace
+
+QString InboundMessage::value(int64_t tag) const
+{
+    return message.textValue(tag);
+}
+
+void BusinessBase::ProcessMessage(const QString &text)
+{
+    processInboundBytes(text.toUtf8());
+}
+
+void BusinessBase::processInboundBytes(QByteArrayView bytes)
+{
+    for (const QByteArray &frame : inDataBuffer.append(bytes)) {
+        const std::optional<QString> text = FrameCodec::decodeUtf8(frame);
+        if (text)
+            NewMessage(*text);
+        else
+            qCWarning(lcSession) << "dropped an inner frame that is not UTF-8 text";
+    }
+}
+
+void BusinessBase::NewMessage(const QString &frame)
+{
+    queue.enqueue(frame);
+    checkNewMessage();
+}
+
+void BusinessBase::checkNewMessage()
+{
+    const std::optional<QString> head = queue.dequeue();
+    if (!head)
+        return;
+    const QStringList fields = FrameCodec::splitFrameBody(*head);
+    const std::optional<int64_t> type = FrameCodec::messageTypeOf(fields);
+    if (!type) {
+        qCWarning(lcSession) << "dropped a frame without a message type";
+        return;
+    }
+    if (isLogged(*type))
+        qCInfo(lcSession).noquote() << "Received Message -" << LogMasking::maskFields(fields).join(u", ");
+
+    MessageBase message;
+    message.messagetype = *type;
+    message.messageArray = fields;
+    message.messageDataDictionary.clear();
+    message.setMessage(fields);
+    try {
+        ProcessNewMessage(fields, *type, message);
+    } catch (const std::exception &e) {
+        qCWarning(lcSession).noquote() << "message" << *type << "abandoned:" << e.what();
+    } catch (...) {
+        qCWarning(lcSession).noquote() << "message" << *type << "abandoned";
+    }
+    if (refreshesTables(*type))
+        QMetaObject::invokeMethod(this, [this] { HistoryDataUpdateNotification(); }, Qt::QueuedConnection);
+}
+
+void BusinessBase::ProcessNewMessage(const QStringList &fields, int64_t type, MessageBase &message)
+{
+    readSessionTags(fields, type);
+    const InboundRoute *route = findInboundRoute(type);
+    if (!route)
+        return;
+    if (route->logLine)
+        qCInfo(lcSession).noquote() << route->logLine;
+    if (route->handler)
+        route->handler(*this, InboundMessage{fields, type, message});
+}
+
+void BusinessBase::readSessionTags(const QStringList &fields, int64_t type)
+{
+    // Field order matters: of tags 20 and 33 the later one sets the request id.
+    for (const QString &field : fields) {
+        const qsizetype eq = field.indexOf(u'=');
+        if (eq < 0)
+            continue;
+        const int64_t tag = TextValue::integerValue(QStringView(field).first(eq));
+        const QStringView value = QStringView(field).sliced(eq + 1);
+        if (tag == 20 || tag == 33)
+            Requestid = TextValue::intValue(value);
+        else if (tag == 19 && type == 33)
+            Referenceid = value.toString();
+        else if (tag == 21)
+            serverTime = value.toString();
+    }
+}
+
+QString BusinessBase::currentMessageKey() const
+{
+    return messageBase->messageKey();
+}
+
+void BusinessBase::openEncryptedEnvelope(const QString &payload)
+{
+    const std::optional<QByteArray> inner = Envelope::open(payload, currentMessageKey());
+    if (!inner) {
+        qCWarning(lcSession) << "dropped an envelope that does not open under the message key";
+        return;
+    }
+    processInboundBytes(*inner);
+}
+
+void BusinessBase::openCompressedEnvelope(const QString &payload)
+{
+    const QString text = decompressData(payload);
+    if (text.isNull()) {
+        qCWarning(lcSession) << "dropped a compressed envelope that does not unpack";
+        return;
+    }
+    ProcessMessage(text);
+}
+
+QString BusinessBase::decompressData(const QString &text)
+{
+    const std::optional<QByteArray> packed = Base64::decodeBase64WithString(text);
+    if (!packed || packed->size() < kPayloadPrefixBytes)
+        return QString();
+    const std::optional<QByteArray> plain =
+        PayloadInflater::inflate(QByteArrayView(*packed).sliced(kPayloadPrefixBytes));
+    if (!plain)
+        return QString();
+    return FrameCodec::decodeUtf8(*plain).value_or(QString());
+}

@@ -1,0 +1,139 @@
+// The login sequence: login data (33) and the session key, acceptance (18), refusal (47), a
+// login elsewhere (44) and the server's request to log in again (1028).
+#include "session/BusinessBase.h"
+
+#include "model/AccountDetails.h"
+#include "model/LoginInfoMessage.h"
+#include "model/UserInfo.h"
+#include "protocol/MessageBase.h"
+#include "protocol/MessageConstants.h"
+#include "session/AppDelegate.h"
+#include "session/InboundRoutes.h"
+#include "session/SessionKey.h"
+#include "session/SessionLog.h"
+#include "support/JournalData.h"
+#include "support/LanguageIds.h"
+#include "support/LanguageString.h"
+#include "support/LoginInputdata.h"
+#include "transport/ConnectionBase.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+namespace {
+
+constexpr int32_t kAppUpdateMessageCode = 15;
+constexpr int32_t kUnsupportedVersionCode = 12;
+
+// Runs on the main thread after the current message has been handled.
+template <typename F>
+void later(QObject *context, F &&f)
+{
+    QMetaObject::invokeMethod(context, std::forward<F>(f), Qt::QueuedConnection);
+}
+
+QString localized(const char *key)
+{
+    return LanguageString::stringForKey(QString::fromLatin1(key));
+}
+
+} // namespace
+
+QString BusinessBase::GenerateNewEncryptionKey() const
+{
+    return SessionKey::derive(logindata->userName, logindata->password, Referenceid, serverTime);
+}
+
+std::shared_ptr<LoginInfoMessage> BusinessBase::firstLoginInfoMessage() const
+{
+    return loginInfoMessageCollection.isEmpty() ? nullptr : loginInfoMessageCollection.first();
+}
+
+bool BusinessBase::loadLoginData(const InboundMessage &m, bool xmlFormAllowed)
+{
+    const QString text = decompressData(m.value(1050));
+    if (text.isNull()) {
+        qCWarning(lcSession) << "login data dropped: the payload does not unpack";
+        return false;
+    }
+    if (m.value(160) == MESSAGE_WIRE_TYPE)
+        return FillWireDetails(text);
+    if (!xmlFormAllowed)
+        return false;
+    if (!parseXml(text))
+        return false;
+    FillTableDetails();
+    return true;
+}
+
+void BusinessBase::loginDataReceived(const InboundMessage &m)
+{
+    JournalDataCollection.append(JournalData::getLoginJournalData(1));
+    if (!loadLoginData(m, true))
+        return;
+    // From here on every envelope in both directions uses the session's own key; the per-build
+    // key stays untouched for the initial requests of a later login.
+    messageBase->setSessionKey(GenerateNewEncryptionKey());
+}
+
+void BusinessBase::loginAccepted(const InboundMessage &)
+{
+    const std::shared_ptr<LoginInfoMessage> notice = firstLoginInfoMessage();
+    const bool offersUpdate = notice && notice->ErrorCode == kAppUpdateMessageCode && !notice->Message.isEmpty();
+    JournalDataCollection.append(JournalData::getLoginJournalData(2));
+    conn->isNetworkAvailable = true;
+    later(this, [this] { startPingTimer(); });
+    const int32_t pricePort = userInfo ? userInfo->marketdepthPort : 0;
+    const int32_t dataPort = userInfo ? userInfo->hdServerPort : 0;
+    conn->ConnectToZMQSubServer(logindata->IPAddress, pricePort);
+    conn->ConnectToZMQReqServer(logindata->IPAddress, dataPort);
+    sendLoginAcceptedRequests();
+    conn->ProcessSubscribeandUnSubscribeItems(getAllItems(), true);
+    later(this, [this] { LoginSuccessNotification(); });
+    if (offersUpdate)
+        later(this, [this, text = notice->Message] { appUpdateNotification(text); });
+}
+
+void BusinessBase::sendLoginAcceptedRequests()
+{
+    // The data-server, chat, resource and approval requests of a new login join here as their
+    // request operations are written, in this order: open positions, pending, settled and
+    // cancelled orders; the equity-hit prices of each account in that state; contacts, recent
+    // conversations, offline messages; instrument details; "CAL" and "ICO" resources; approval
+    // requests and financial approvals.
+}
+
+void BusinessBase::loginRefused(const InboundMessage &m)
+{
+    disconnectServer();
+    loadLoginData(m, false);
+    const std::shared_ptr<LoginInfoMessage> notice = firstLoginInfoMessage();
+    const int32_t code = notice ? notice->ErrorCode : 0;
+    QVariantMap shown;
+    shown.insert(QStringLiteral("Tag"), QStringLiteral("0"));
+    if (code == 10) {
+        shown.insert(QStringLiteral("Message"), localized(LanguageIds::k1087));
+    } else if (code == 11) {
+        shown.insert(QStringLiteral("Message"), localized(LanguageIds::k1088));
+    } else if (code == kUnsupportedVersionCode && !notice->Message.isEmpty()) {
+        // The text of this code is the download address of a supported version.
+        shown.insert(QStringLiteral("Message"), localized(LanguageIds::k1089));
+        shown.insert(QStringLiteral("Tag"), QStringLiteral("3"));
+        shown.insert(QStringLiteral("URL"), notice->Message);
+    } else {
+        shown.insert(QStringLiteral("Message"), localized(LanguageIds::k1004));
+    }
+    later(QCoreApplication::instance(), [shown] { AppDelegate::shared().showLoginMessages(shown); });
+}
+
+void BusinessBase::loggedInElsewhere(const InboundMessage &m)
+{
+    disconnectServer();
+    later(QCoreApplication::instance(),
+          [address = m.value(105)] { AppDelegate::shared().LogininAnotherLocation(address); });
+}
+
+void BusinessBase::reloginRequested()
+{
+    conn->ReloginRequestDisconnectServer();
+}

@@ -1,0 +1,69 @@
+// The one-second ping of the trading server and the network level made from its round trip.
+#include "session/BusinessBase.h"
+
+#include "protocol/MessageBase.h"
+#include "session/InboundRoutes.h"
+#include "support/Formatter.h"
+#include "support/NotificationCenter.h"
+#include "support/NotificationNames.h"
+#include "support/TextValue.h"
+
+#include <QMetaObject>
+#include <cmath>
+
+int32_t BusinessBase::networkLevelForDelay(double seconds)
+{
+    if (!std::isfinite(seconds) || seconds < 0)
+        return 3;
+    if (seconds < 1.0)
+        return 0;
+    if (seconds < 2.0)
+        return 1;
+    if (seconds <= 3.0)
+        return 2;
+    return 3;
+}
+
+void BusinessBase::startPingTimer()
+{
+    pingTimer_.start();
+}
+
+void BusinessBase::pingToserver()
+{
+    messageBase->messagetype = 1018;
+    messageBase->messageDataDictionary.clear();
+    messageBase->messageDataDictionary[10] = 1018;
+    messageBase->messageDataDictionary[20] = qint64(Requestid) + 1;
+    messageBase->messageDataDictionary[21] = Formatter::setWireFormat(QDateTime::currentDateTime());
+    messageBase->BuildMessage();
+}
+
+void BusinessBase::pingReplyReceived(const InboundMessage &m)
+{
+    for (const QString &field : m.fields) {
+        const qsizetype eq = field.indexOf(u'=');
+        if (eq < 0 || TextValue::integerValue(QStringView(field).first(eq)) != 21)
+            continue;
+        // An unreadable time leaves the last good one in place.
+        const QDateTime date = QDateTime::fromString(field.mid(eq + 1), QString::fromLatin1(WIRE_DATE_FORMAT));
+        if (date.isValid())
+            serverDate = date;
+    }
+    calculateNetworkSpeed(pingTime);
+}
+
+void BusinessBase::calculateNetworkSpeed(const QDateTime &date)
+{
+    const double seconds = date.isValid() ? double(date.msecsTo(QDateTime::currentDateTime())) / 1000.0 : NAN;
+    ServerTime = serverDate.isValid() ? Formatter::setWireFormat(serverDate) : QString();
+    networkspeedStatus = networkLevelForDelay(seconds);
+    QMetaObject::invokeMethod(this, [this, text = ServerTime] { postnetworkspeedNotification(text); },
+                              Qt::QueuedConnection);
+}
+
+void BusinessBase::postnetworkspeedNotification(const QString &text)
+{
+    if (!text.isEmpty())
+        NotificationCenter::defaultCenter().postNotification(QString::fromLatin1(NotificationNames::NetworkSpeedNotification), text);
+}

@@ -1,0 +1,185 @@
+#include "transport/ConnectionBase.h"
+
+#include "protocol/DeviceInfo.h"
+#include "protocol/FrameCodec.h"
+#include "protocol/MessageBase.h"
+#include "protocol/MessageConstants.h"
+#include "session/AppDelegate.h"
+#include "session/BusinessBase.h"
+#include "support/Formatter.h"
+#include "support/JournalData.h"
+#include "support/LoginInputdata.h"
+#include "support/NotificationCenter.h"
+#include "support/NotificationNames.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QMetaObject>
+#include <QPointer>
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace {
+constexpr int kFirstPort = 1;
+constexpr int kLastPort = 65535;
+} // namespace
+
+ConnectionBase::ConnectionBase(BusinessBase &owner)
+    : owner_(owner)
+{
+    Socket = new QTcpSocket(this);
+    connect(Socket, &QTcpSocket::connected, this,
+            [this] { didConnectToHost(Socket->peerName(), Socket->peerPort()); });
+    connect(Socket, &QTcpSocket::readyRead, this, [this] { didReadData(Socket->readAll()); });
+    connect(Socket, &QTcpSocket::disconnected, this, [this] { socketDidDisconnect(Socket->errorString()); });
+    connect(Socket, &QTcpSocket::errorOccurred, this, &ConnectionBase::onSocketError);
+}
+
+ConnectionBase::~ConnectionBase()
+{
+    cancelZMQThreads();
+    // Tearing the session down is not a connection failure.
+    isManualServerDisconnect = true;
+    Socket->abort();
+}
+
+void ConnectionBase::ConnectToServer(bool demoRegistration)
+{
+    DemoRegistration = demoRegistration;
+    const LoginInputdata &login = *owner_.logindata;
+    // A port outside the 16-bit range would silently connect somewhere else once truncated.
+    if (login.PortNo < kFirstPort || login.PortNo > kLastPort) {
+        failBeforeConnecting(QStringLiteral("port %1 is not a TCP port").arg(login.PortNo));
+        return;
+    }
+    everConnected_ = false;
+    disconnectReported_ = false;
+    Socket->connectToHost(login.IPAddress, quint16(login.PortNo));
+}
+
+void ConnectionBase::didConnectToHost(const QString &host, quint16 port)
+{
+    everConnected_ = true;
+    qInfo().noquote() << QStringLiteral("AsyncSocket didConnectToHost: %1 port: %2").arg(host).arg(port);
+    if (DemoRegistration) {
+        // The registration window sends its own request; the drop that ends it is expected.
+        isManualServerDisconnect = true;
+        NotificationCenter::defaultCenter().postNotification(
+            QString::fromLatin1(NotificationNames::SendLoginRegistrationRequest), this);
+        return;
+    }
+    owner_.JournalDataCollection.append(JournalData::getLoginJournalData(0));
+    LoginRequest();
+}
+
+void ConnectionBase::LoginRequest()
+{
+    const LoginInputdata &login = *owner_.logindata;
+    MessageBase &builder = *owner_.messageBase;
+    builder.messagetype = 32;
+    builder.messageDataDictionary.clear();
+    auto &tags = builder.messageDataDictionary;
+    tags[10] = 32;
+    tags[23] = login.userName;
+    tags[18] = login.password;
+    tags[20] = QStringLiteral("0");
+    tags[19] = QStringLiteral("1");
+    tags[563] = login.productName;
+    tags[114] = login.productVersion;
+    tags[105] = DeviceInfo::ipAddress();
+    tags[1018] = QStringLiteral("%1#%2").arg(DeviceInfo::model(), DeviceInfo::systemVersion());
+    tags[504] = DeviceInfo::userName();
+    tags[160] = QString(MESSAGE_WIRE_TYPE);
+    tags[21] = Formatter::setWireFormat(QDateTime::currentDateTime());
+    builder.BuildMessage();
+}
+
+void ConnectionBase::didReadData(const QByteArray &data)
+{
+    ProcessMessage(data);
+}
+
+void ConnectionBase::ProcessMessage(const QByteArray &data)
+{
+    // The session may close this connection while it handles a frame (a refusal, a login
+    // elsewhere); the frames already read are still handed over, in order.
+    const QList<QByteArray> frames = inDataBuffer.append(data);
+    for (const QByteArray &frame : frames) {
+        const std::optional<QString> text = FrameCodec::decodeUtf8(frame);
+        if (!text) {
+            qWarning() << "dropped a frame that is not UTF-8 text";
+            continue;
+        }
+        owner_.NewMessage(*text);
+    }
+}
+
+void ConnectionBase::sendMessage(const QString &frame)
+{
+    if (Socket->state() != QAbstractSocket::ConnectedState) {
+        qInfo() << "request dropped: not connected to the trading server";
+        return;
+    }
+    Socket->write(frame.toUtf8());
+}
+
+bool ConnectionBase::isConnected() const
+{
+    return Socket->state() == QAbstractSocket::ConnectedState;
+}
+
+void ConnectionBase::onSocketError(QAbstractSocket::SocketError)
+{
+    // Once connected, the disconnected signal follows and reports the drop; a connect that
+    // fails only ever raises this error.
+    if (!everConnected_)
+        socketDidDisconnect(Socket->errorString());
+}
+
+void ConnectionBase::failBeforeConnecting(const QString &reason)
+{
+    everConnected_ = false;
+    disconnectReported_ = false;
+    // Reported from the event loop, as a failed connect would be.
+    QTimer::singleShot(0, this, [this, reason] { socketDidDisconnect(reason); });
+}
+
+void ConnectionBase::socketDidDisconnect(const QString &error)
+{
+    if (disconnectReported_)
+        return;
+    disconnectReported_ = true;
+    qInfo().noquote() << QStringLiteral("socketDisconnect : %1").arg(error);
+    if (isManualServerDisconnect) {
+        isManualServerDisconnect = false;
+        return;
+    }
+    isNetworkAvailable = false;
+    cancelZMQThreads();
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [] { AppDelegate::shared().ConnectionFailureNotification(); },
+        Qt::QueuedConnection);
+}
+
+void ConnectionBase::DisconnectServer()
+{
+    isManualServerDisconnect = true;
+    if (Socket->state() == QAbstractSocket::UnconnectedState) {
+        // Nothing to close: no disconnection will come to clear the flag.
+        isManualServerDisconnect = false;
+    } else if (!everConnected_) {
+        // A connect still in progress is abandoned without a report.
+        disconnectReported_ = true;
+        isManualServerDisconnect = false;
+        Socket->abort();
+    } else {
+        Socket->disconnectFromHost();
+    }
+    cancelZMQThreads();
+}
+
+void ConnectionBase::ReloginRequestDisconnectServer()
+{
+    Socket->disconnectFromHost();
+    cancelZMQThreads();
+}

@@ -1,0 +1,76 @@
+#pragma once
+// The session's transport: one plain TCP connection to the trading server (this file and
+// ConnectionBase.cpp) and the two ZeroMQ channels of the price stream and the data server
+// (ConnectionBase_zmq.cpp). Made by BusinessBase for one login or demo registration and used for
+// one connection only; nothing reconnects the TCP side.
+//
+// The TCP socket runs on the main thread's event loop: connect, read and disconnect callbacks,
+// the reassembly of inbound frames and their hand-over to the session all happen there.
+#include "protocol/FrameReassembler.h"
+#include "protocol/RequestMessage.h"
+#include "support/Queue.h"
+
+#include <QAbstractSocket>
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class BusinessBase;
+class QTcpSocket;
+
+class ConnectionBase : public QObject {
+public:
+    explicit ConnectionBase(BusinessBase &owner);
+    ~ConnectionBase() override;
+
+    ConnectionBase(const ConnectionBase &) = delete;
+    ConnectionBase &operator=(const ConnectionBase &) = delete;
+
+    // ---- TCP connection to the trading server (ConnectionBase.cpp) ------------------------------
+    // Connects to the login settings' server and port. With demoRegistration the connection is
+    // handed to the registration window ("SendLoginRegistrationRequest") instead of logging in.
+    void ConnectToServer(bool demoRegistration);
+    // Fills the session's request builder with the login request (32) and builds it.
+    void LoginRequest();
+    // Writes one complete frame; dropped when the socket is not connected.
+    void sendMessage(const QString &frame);
+    // Asked-for disconnection: reported to nobody.
+    void DisconnectServer();
+    // The server asked for a new login (1028): the drop is reported as a connection failure.
+    void ReloginRequestDisconnectServer();
+    bool isConnected() const;
+
+    // Socket callbacks (public so the tests can drive the rule without a socket).
+    void didConnectToHost(const QString &host, quint16 port);
+    void didReadData(const QByteArray &data);
+    void socketDidDisconnect(const QString &error);
+    // Reassembly of TCP bytes into frames, each decoded and handed to the session.
+    void ProcessMessage(const QByteArray &data);
+
+    QTcpSocket *Socket = nullptr;
+    FrameReassembler inDataBuffer;     // the unfinished tail of the TCP byte stream
+    bool DemoRegistration = false;
+    bool isNetworkAvailable = false;   // true from the login acceptance until a drop
+    bool isManualServerDisconnect = false;
+
+    // ---- Price stream and data-server channel (ConnectionBase_zmq.cpp) --------------------------
+    // Queues one data-server request for the request/reply thread; returns at once.
+    void sendZMQRequestMessage(const RequestMessage &request);
+    void ConnectToZMQSubServer(const QString &host, int32_t port);
+    void ConnectToZMQReqServer(const QString &host, int32_t port);
+    void ProcessSubscribeandUnSubscribeItems(const QStringList &items, bool subscribe);
+    // Stops both channel threads; called on every disconnection.
+    void cancelZMQThreads();
+
+    Queue<RequestMessage> dataQueue;   // requests waiting for the data-server channel
+
+private:
+    void onSocketError(QAbstractSocket::SocketError error);
+    void failBeforeConnecting(const QString &reason);
+
+    BusinessBase &owner_;
+    bool everConnected_ = false;       // a connect failure arrives as an error, not a disconnect
+    bool disconnectReported_ = false;  // one disconnection per connection
+};

@@ -1,0 +1,193 @@
+// The login outcomes, the session key, the request header and the ping's network level.
+#include "SessionTestSupport.h"
+
+#include "../support/RecordingPresenter.h"
+#include "NotificationRecorder.h"
+#include "RecordingAppDelegate.h"
+#include "TestWait.h"
+#include "model/LoginInfoMessage.h"
+#include "protocol/Base64.h"
+#include "protocol/Crypto.h"
+#include "session/SessionKey.h"
+#include "support/LanguageString.h"
+#include "transport/ConnectionBase.h"
+#include "support/NotificationNames.h"
+
+#include <QDateTime>
+#include <cmath>
+#include <gtest/gtest.h>
+
+using namespace tt::test;
+
+namespace {
+
+void settle()
+{
+    spinFor(20);
+}
+
+QString text(const char *key)
+{
+    return LanguageString::stringForKey(QString::fromLatin1(key));
+}
+
+std::shared_ptr<LoginInfoMessage> loginMessage(int32_t code, const QString &message)
+{
+    auto m = std::make_shared<LoginInfoMessage>();
+    m->ErrorCode = code;
+    m->Message = message;
+    return m;
+}
+
+} // namespace
+
+TEST(SessionKey, JoinedLoginIsPaddedTo32CharactersBeforeHashing)
+{
+    const auto expected = [](const QString &joined) {
+        return Base64::encodeBase64WithData(Crypto::computeSHA512DigestForString(joined));
+    };
+    // 31 characters take one filler; 32 take none.
+    EXPECT_EQ(SessionKey::derive("u", "p", "r", QString(28, u'9')), expected("upr" + QString(28, u'9') + "#"));
+    EXPECT_EQ(SessionKey::derive("u", "p", "r", QString(29, u'9')), expected("upr" + QString(29, u'9')));
+    const QString key = SessionKey::derive("trader01", "pw", "7301", "20240305140709");
+    EXPECT_EQ(key.size(), 88);
+    EXPECT_EQ(key, SessionKey::derive("trader01", "pw", "7301", "20240305140709"));
+    EXPECT_NE(key, SessionKey::derive("trader01", "pw", "7301", "20240305140710"));
+}
+
+TEST(SessionLogin, LoginDataBringsTheSessionKeyAndLeavesThePerBuildKey)
+{
+    TestSession s;
+    const QString perBuildKey = s.login->SecurityKey;
+    ASSERT_FALSE(perBuildKey.isEmpty());
+    EXPECT_EQ(s->currentMessageKey(), perBuildKey);
+
+    s.feed({{10, "33"}, {19, "7301"}, {21, "20240305140709"}, {160, "WIRE"}, {1050, packedPayload("")}});
+    EXPECT_EQ(s->currentMessageKey(), SessionKey::derive("trader01", "s3cret-pw", "7301", "20240305140709"));
+    EXPECT_EQ(s.login->SecurityKey, perBuildKey) << "the next login starts under the per-build key again";
+    EXPECT_EQ(s->JournalDataCollection.size(), 1);
+}
+
+TEST(SessionLogin, LoginDataThatDoesNotUnpackKeepsThePerBuildKey)
+{
+    TestSession s;
+    s.feed({{10, "33"}, {19, "7301"}, {21, "20240305140709"}, {160, "WIRE"}, {1050, "bm90IHppcA=="}});
+    EXPECT_EQ(s->currentMessageKey(), s.login->SecurityKey);
+}
+
+TEST(SessionLogin, RefusalShowsTheTextOfItsReason)
+{
+    struct Case {
+        std::shared_ptr<LoginInfoMessage> message;
+        QString text;
+        QString tag;
+        QString url; // null: no "URL" key
+    };
+    const Case cases[] = {
+        {nullptr, text("1004"), "0", {}},
+        {loginMessage(10, "x"), text("1087"), "0", {}},
+        {loginMessage(11, "x"), text("1088"), "0", {}},
+        {loginMessage(12, "https://example.invalid/get"), text("1089"), "3", "https://example.invalid/get"},
+        {loginMessage(12, ""), text("1004"), "0", {}}, // nothing to offer without an address
+        {loginMessage(15, "x"), text("1004"), "0", {}},
+    };
+    for (const Case &c : cases) {
+        RecordingAppDelegate app;
+        TestSession s;
+        if (c.message)
+            s->loginInfoMessageCollection.insert(QString::number(c.message->ErrorCode), c.message);
+        s.feed({{10, "47"}, {160, "WIRE"}, {1050, packedPayload("")}});
+        settle();
+        ASSERT_EQ(app.loginMessages.size(), 1u);
+        const QVariantMap shown = app.loginMessages.front();
+        EXPECT_EQ(shown.value("Message").toString(), c.text);
+        EXPECT_EQ(shown.value("Tag").toString(), c.tag);
+        EXPECT_EQ(shown.contains("URL"), !c.url.isNull());
+        EXPECT_EQ(shown.value("URL").toString(), c.url);
+        EXPECT_EQ(app.connectionFailures, 0);
+    }
+}
+
+TEST(SessionLogin, LoginElsewhereHandsTheAddressToTheApplication)
+{
+    RecordingAppDelegate app;
+    TestSession s;
+    s.feed({{10, "44"}, {105, "10.1.2.3"}});
+    s.feed({{10, "44"}});
+    settle();
+    EXPECT_EQ(app.elsewhere, QStringList({"10.1.2.3", QString()}));
+}
+
+TEST(SessionLogin, AcceptanceOffersTheUpdateOfItsLoginMessage)
+{
+    RecordingPresenter presenter;
+    RecordingAppDelegate app;
+    TestSession s;
+    NotificationRecorder recorder({QString::fromLatin1(NotificationNames::LoginSuccessNotification)});
+    s->loginInfoMessageCollection.insert("15", loginMessage(15, "https://example.invalid/new"));
+    s.feed({{10, "18"}});
+    settle();
+    EXPECT_EQ(recorder.names.size(), 1);
+    EXPECT_TRUE(s->conn->isNetworkAvailable);
+    ASSERT_EQ(presenter.banners.size(), 1u);
+    EXPECT_EQ(presenter.banners[0].text, "https://example.invalid/new");
+    EXPECT_EQ(presenter.banners[0].userInfo.value("AppDownloadURL").toString(), "https://example.invalid/new");
+    EXPECT_EQ(s->JournalDataCollection.size(), 1);
+}
+
+TEST(SessionRequests, HeaderAndRequestIdOfTheChangeOfPassword)
+{
+    TestSession s;
+    s.feed({{10, "33"}, {19, "7301"}, {20, "41"}, {21, "20240305140709"}, {160, "WIRE"}, {1050, packedPayload("")}});
+    s->changeMyPassword("old-pw", "new-pw");
+    const QStringList first = s.lastRequestFields();
+    s->changeMyPassword("old-pw", "new-pw");
+    const QStringList second = s.lastRequestFields();
+    ASSERT_EQ(first.size(), 7);
+    EXPECT_EQ(first.mid(0, 6), QStringList({"10=37", "23=trader01", "104=old-pw", "103=new-pw", "20=42", "19=7301"}));
+    EXPECT_TRUE(first[6].startsWith("21=") && first[6].size() == 17);
+    EXPECT_EQ(second.mid(0, 6), first.mid(0, 6)) << "no inbound message between: the same request id";
+    EXPECT_EQ(s->Requestid, 41);
+}
+
+TEST(SessionPing, NetworkLevelsByDelay)
+{
+    const std::pair<double, int32_t> cases[] = {
+        {0.0, 0}, {0.999, 0}, {1.0, 1}, {1.999, 1}, {2.0, 2}, {3.0, 2}, {3.001, 3}, {-0.001, 3}, {NAN, 3},
+    };
+    for (const auto &[delay, level] : cases)
+        EXPECT_EQ(BusinessBase::networkLevelForDelay(delay), level) << delay;
+}
+
+TEST(SessionPing, PingCarriesTheNextRequestIdAndReplySetsTheServerTime)
+{
+    TestSession s;
+    s.feed({{10, "643"}, {20, "5"}});
+    s->pingToserver();
+    const QStringList ping = s.lastRequestFields();
+    ASSERT_EQ(ping.size(), 3);
+    EXPECT_EQ(ping[0], "10=1018");
+    EXPECT_EQ(ping[1], "20=6");
+    EXPECT_EQ(s->Requestid, 5);
+    EXPECT_TRUE(s->pingTime.isValid());
+
+    NotificationRecorder recorder({QString::fromLatin1(NotificationNames::NetworkSpeedNotification)});
+    s.feed({{10, "1019"}, {21, "20240305140709"}});
+    s.feed({{10, "1019"}});                     // keeps the server time
+    s.feed({{10, "1019"}, {21, "2024-03-05"}}); // unreadable: keeps it too
+    settle();
+    EXPECT_EQ(s->ServerTime, "20240305140709");
+    EXPECT_EQ(s->networkspeedStatus, 0);
+    ASSERT_EQ(recorder.posted.size(), 3u);
+    EXPECT_EQ(recorder.posted[0].objectAs<QString>(), "20240305140709");
+}
+
+TEST(SessionPing, NoServerTimeYetPostsNothing)
+{
+    TestSession s;
+    NotificationRecorder recorder({QString::fromLatin1(NotificationNames::NetworkSpeedNotification)});
+    s->calculateNetworkSpeed(QDateTime::currentDateTime().addMSecs(-1500));
+    settle();
+    EXPECT_EQ(s->networkspeedStatus, 1);
+    EXPECT_TRUE(recorder.posted.empty());
+}

@@ -1,0 +1,58 @@
+#include "SessionTestSupport.h"
+
+#include "protocol/Base64.h"
+#include "protocol/FrameReassembler.h"
+
+namespace tt::test {
+
+namespace {
+
+QStringList bodyFields(const QByteArray &frame)
+{
+    FrameReassembler r;
+    const QList<QByteArray> frames = r.append(frame);
+    if (frames.size() != 1)
+        return {};
+    QStringList fields = FrameCodec::splitFrameBody(QString::fromUtf8(frames.first()));
+    if (!fields.isEmpty() && fields.last().isEmpty())
+        fields.removeLast();
+    return fields;
+}
+
+QString valueOf(const QStringList &fields, const QString &prefix)
+{
+    for (const QString &f : fields)
+        if (f.startsWith(prefix))
+            return f.mid(prefix.size());
+    return QString();
+}
+
+} // namespace
+
+QString packedPayload(const QString &text)
+{
+    const QByteArray plain = text.toUtf8();
+    uLongf size = compressBound(uLong(plain.size()));
+    QByteArray packed(qsizetype(size) + 4, '\0');
+    qToLittleEndian<quint32>(quint32(plain.size()), packed.data());
+    compress2(reinterpret_cast<Bytef *>(packed.data() + 4), &size, reinterpret_cast<const Bytef *>(plain.constData()),
+              uLong(plain.size()), Z_DEFAULT_COMPRESSION);
+    packed.resize(qsizetype(size) + 4);
+    return Base64::encodeBase64WithData(packed);
+}
+
+QStringList TestSession::lastRequestFields() const
+{
+    if (sent.empty())
+        return {};
+    const RequestMessage &r = sent.back();
+    const QStringList outer = bodyFields(r.message.toUtf8());
+    if (r.isZMQ || valueOf(outer, QStringLiteral("10=")) != u"76")
+        return outer;
+    const bool initial = valueOf(outer, QStringLiteral("1153=")) == u"2";
+    const QString key = initial ? login->SecurityKey : session->currentMessageKey();
+    const auto inner = Envelope::open(valueOf(outer, QStringLiteral("27=")), key);
+    return inner ? bodyFields(*inner) : QStringList();
+}
+
+} // namespace tt::test

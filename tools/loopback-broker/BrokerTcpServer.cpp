@@ -1,0 +1,215 @@
+#include "BrokerTcpServer.h"
+
+#include "protocol/Base64.h"
+#include "protocol/Envelope.h"
+#include "protocol/FrameCodec.h"
+#include "support/TextValue.h"
+
+#include <QDebug>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QtEndian>
+#include <zlib.h>
+
+namespace {
+
+// The fields of a frame's text (start and end removed): split at 0x03, length dropped, the
+// empty piece after the final separator left out.
+QStringList fieldsOf(const QString &frameText)
+{
+    QStringList fields = FrameCodec::splitFrameBody(frameText);
+    if (!fields.isEmpty() && fields.last().isEmpty())
+        fields.removeLast();
+    return fields;
+}
+
+QString frameTextOf(const QByteArray &innerFrame)
+{
+    // An opened envelope holds one whole frame, start and end bytes included.
+    FrameReassembler reassembler;
+    const QList<QByteArray> frames = reassembler.append(innerFrame);
+    if (frames.size() != 1)
+        return QString();
+    return FrameCodec::decodeUtf8(frames.first()).value_or(QString());
+}
+
+} // namespace
+
+QString BrokerTcpMessage::value(int64_t tag) const
+{
+    QString found;
+    for (const QString &field : fields) {
+        const qsizetype eq = field.indexOf(u'=');
+        if (eq >= 0 && TextValue::integerValue(QStringView(field).first(eq)) == tag)
+            found = field.mid(eq + 1);
+    }
+    return found;
+}
+
+QList<int64_t> BrokerTcpMessage::tags() const
+{
+    QList<int64_t> list;
+    for (const QString &field : fields) {
+        const qsizetype eq = field.indexOf(u'=');
+        list.append(eq < 0 ? -1 : TextValue::integerValue(QStringView(field).first(eq)));
+    }
+    return list;
+}
+
+BrokerTcpServer::BrokerTcpServer(QObject *parent)
+    : QObject(parent)
+    , server_(new QTcpServer(this))
+{
+    connect(server_, &QTcpServer::newConnection, this, [this] { acceptClients(); });
+}
+
+BrokerTcpServer::~BrokerTcpServer() = default;
+
+bool BrokerTcpServer::listen(quint16 port)
+{
+    return server_->listen(QHostAddress::LocalHost, port);
+}
+
+quint16 BrokerTcpServer::port() const
+{
+    return server_->serverPort();
+}
+
+void BrokerTcpServer::acceptClients()
+{
+    while (QTcpSocket *socket = server_->nextPendingConnection()) {
+        ++connectionCount_;
+        buffers_.insert(socket, std::make_shared<FrameReassembler>());
+        client_ = socket;
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readClient(socket); });
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+            buffers_.remove(socket);
+            socket->deleteLater();
+        });
+    }
+}
+
+void BrokerTcpServer::readClient(QTcpSocket *socket)
+{
+    const std::shared_ptr<FrameReassembler> buffer = buffers_.value(socket);
+    if (!buffer)
+        return;
+    for (const QByteArray &frame : buffer->append(socket->readAll()))
+        handleFrame(frame);
+}
+
+BrokerTcpMessage BrokerTcpServer::readMessage(const QString &frameText) const
+{
+    BrokerTcpMessage m;
+    m.frame = frameText;
+    m.fields = fieldsOf(frameText);
+    m.type = FrameCodec::messageTypeOf(m.fields).value_or(0);
+    return m;
+}
+
+void BrokerTcpServer::handleFrame(const QByteArray &bytes)
+{
+    const std::optional<QString> text = FrameCodec::decodeUtf8(bytes);
+    if (!text) {
+        qWarning() << "broker: dropped a frame that is not UTF-8";
+        return;
+    }
+    BrokerTcpMessage m = readMessage(*text);
+    if (m.type == 76) {
+        BrokerTcpMessage outer = m;
+        const auto opened = Envelope::openClientRequest(outer.fields, perBuildKey_, sessionKey_);
+        const QString inner = opened ? frameTextOf(opened->innerFrame) : QString();
+        m = inner.isNull() ? BrokerTcpMessage{} : readMessage(inner);
+        m.enveloped = true;
+        m.opened = !inner.isNull();
+        m.initialRequest = outer.value(1153) == u"2" && outer.value(1132) == u"2";
+        m.envelopeFields = outer.fields;
+    }
+    received_.append(m);
+    if (const Responder responder = responders_.value(m.type))
+        responder(m);
+    if (onMessage)
+        onMessage(m);
+}
+
+void BrokerTcpServer::setResponder(int64_t type, Responder responder)
+{
+    responders_.insert(type, std::move(responder));
+}
+
+int BrokerTcpServer::receivedCount(int64_t type) const
+{
+    return int(std::count_if(received_.cbegin(), received_.cend(),
+                             [type](const BrokerTcpMessage &m) { return m.type == type; }));
+}
+
+std::optional<BrokerTcpMessage> BrokerTcpServer::lastReceived(int64_t type) const
+{
+    for (auto it = received_.crbegin(); it != received_.crend(); ++it)
+        if (it->type == type)
+            return *it;
+    return std::nullopt;
+}
+
+bool BrokerTcpServer::hasClient() const
+{
+    return client_ && client_->state() == QAbstractSocket::ConnectedState;
+}
+
+void BrokerTcpServer::disconnectClient()
+{
+    if (client_)
+        client_->disconnectFromHost();
+}
+
+void BrokerTcpServer::sendRaw(const QByteArray &bytes)
+{
+    if (!hasClient()) {
+        qWarning() << "broker: no client to send to";
+        return;
+    }
+    client_->write(bytes);
+    client_->flush();
+}
+
+void BrokerTcpServer::sendFrame(const BrokerFields &fields)
+{
+    sendRaw(makeFrame(fields).toUtf8());
+}
+
+void BrokerTcpServer::sendSealed(const BrokerFields &fields)
+{
+    const std::optional<QString> envelope = Envelope::seal(makeFrame(fields), answerKey(), false);
+    if (!envelope) {
+        qWarning() << "broker: could not seal an answer";
+        return;
+    }
+    sendRaw(envelope->toUtf8());
+}
+
+void BrokerTcpServer::sendCompressed(const BrokerFields &fields)
+{
+    sendFrame({{10, QStringLiteral("105")}, {1050, compressPayload(makeFrame(fields))}});
+}
+
+QString BrokerTcpServer::makeFrame(const BrokerFields &fields)
+{
+    QString body;
+    for (const auto &[tag, value] : fields)
+        body += QString::number(tag) + u'=' + value + u'\x03';
+    return FrameCodec::frame(body);
+}
+
+QString BrokerTcpServer::compressPayload(const QString &text)
+{
+    const QByteArray plain = text.toUtf8();
+    uLongf size = compressBound(uLong(plain.size()));
+    QByteArray packed(qsizetype(size) + 4, '\0');
+    qToLittleEndian<quint32>(quint32(plain.size()), packed.data());
+    if (compress2(reinterpret_cast<Bytef *>(packed.data() + 4), &size,
+                  reinterpret_cast<const Bytef *>(plain.constData()), uLong(plain.size()), Z_BEST_SPEED) != Z_OK)
+        return QString();
+    packed.resize(qsizetype(size) + 4);
+    return Base64::encodeBase64WithData(packed);
+}

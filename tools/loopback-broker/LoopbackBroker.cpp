@@ -1,0 +1,67 @@
+#include "LoopbackBroker.h"
+
+#include "BrokerDataServer.h"
+#include "BrokerPriceStream.h"
+#include "session/SessionKey.h"
+
+#include <QDateTime>
+#include <QLocale>
+
+LoopbackBroker::LoopbackBroker(QObject *parent)
+    : QObject(parent)
+    , tcp_(new BrokerTcpServer(this))
+{
+}
+
+LoopbackBroker::~LoopbackBroker() = default;
+
+bool LoopbackBroker::start(quint16 tcpPort)
+{
+    if (!tcp_->listen(tcpPort))
+        return false;
+    priceStream_ = std::make_unique<BrokerPriceStream>();
+    dataServer_ = std::make_unique<BrokerDataServer>();
+    return true;
+}
+
+QString LoopbackBroker::wireTimeNow()
+{
+    return QLocale::c().toString(QDateTime::currentDateTime(), QStringLiteral("yyyyMMddHHmmss"));
+}
+
+void LoopbackBroker::sendLoginData(const BrokerTcpMessage &login, const LoginAnswer &answer)
+{
+    const QString serverTime = answer.serverTime.isEmpty() ? wireTimeNow() : answer.serverTime;
+    BrokerFields fields{{10, QStringLiteral("33")},
+                        {19, answer.referenceId},
+                        {20, QStringLiteral("1")},
+                        {21, serverTime}};
+    if (answer.wireForm)
+        fields.append({160, QStringLiteral("WIRE")});
+    fields.append({1050, BrokerTcpServer::compressPayload(answer.loginData)});
+    tcp_->sendSealed(fields);
+    tcp_->setSessionKey(SessionKey::derive(login.value(23), login.value(18), answer.referenceId, serverTime));
+}
+
+void LoopbackBroker::answerLogins(const LoginAnswer &answer)
+{
+    tcp_->setResponder(32, [this, answer](const BrokerTcpMessage &login) {
+        // A new login starts under the per-build key again.
+        tcp_->setSessionKey(QString());
+        sendLoginData(login, answer);
+        if (answer.accept)
+            tcp_->sendSealed({{10, QStringLiteral("18")}, {20, QStringLiteral("2")}, {21, wireTimeNow()}});
+        else
+            tcp_->sendSealed({{10, QStringLiteral("47")},
+                              {21, wireTimeNow()},
+                              {160, QStringLiteral("WIRE")},
+                              {1050, BrokerTcpServer::compressPayload(answer.loginData)}});
+    });
+}
+
+void LoopbackBroker::answerPings()
+{
+    tcp_->setResponder(1018, [this](const BrokerTcpMessage &ping) {
+        tcp_->sendSealed({{10, QStringLiteral("1019")}, {20, ping.value(20)}, {21, wireTimeNow()}});
+    });
+}
