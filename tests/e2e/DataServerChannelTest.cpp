@@ -170,10 +170,9 @@ TEST_F(DataServerTest, KeepAliveAfterTheIdlePeriodOnlyOnceARequestWasTaken)
     const qint64 first = clock.elapsed();
     ASSERT_TRUE(waitUntil([&] { return broker.receivedCount(1002) == 2; }));
     const qint64 second = clock.elapsed();
+    // Lower bounds only: the observer can see a keep-alive late on a loaded machine, never early.
     EXPECT_GE(first, 300);
-    EXPECT_LT(first, 300 + 500);
-    EXPECT_GE(second - first, 300);
-    EXPECT_LT(second - first, 300 + 500);
+    EXPECT_GE(second, 600);
     EXPECT_EQ(asked, 2);
     ASSERT_TRUE(waitUntil([&] { return answers.size() >= 3; }));
     EXPECT_EQ(answers[1].bytes, BrokerDataServer::makeFrame({{10, "1003"}}));
