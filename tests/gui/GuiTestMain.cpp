@@ -1,23 +1,21 @@
 // Main of the window tests: a QApplication (on the offscreen platform under CTest) and user
 // settings in a folder of this process alone, never the user's own: CTest runs the tests of
 // this program side by side, each in its own process.
+#include "TestIsolation.h"
+
 #include <QApplication>
-#include <QSettings>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 int main(int argc, char **argv)
 {
+    tt::test::isolateUserFiles();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("TradingTerminalTests"));
     QApplication::setApplicationName(QStringLiteral("gui-tests"));
-    QTemporaryDir settingsDir;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
