@@ -20,6 +20,12 @@ QString nextRequestId(int32_t requestId)
 {
     return QString::number(int64_t(requestId) + 1);
 }
+
+// A value not known yet (no reference id before the login data) goes out as an empty field.
+QString textOrEmpty(const QString &text)
+{
+    return text.isNull() ? QStringLiteral("") : text;
+}
 } // namespace
 
 BusinessBase::BusinessBase()
@@ -56,8 +62,8 @@ void BusinessBase::sendMessage(const RequestMessage &request)
 
 void BusinessBase::setMessageProperties(MessageBase &message)
 {
-    message.messageDataDictionary[23] = logindata->userName;
-    message.messageDataDictionary[19] = Referenceid;
+    message.messageDataDictionary[23] = textOrEmpty(logindata->userName);
+    message.messageDataDictionary[19] = textOrEmpty(Referenceid);
     message.messageDataDictionary[21] = Formatter::setWireFormat(QDateTime::currentDateTime());
 }
 

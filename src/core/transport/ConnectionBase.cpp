@@ -38,8 +38,8 @@ ConnectionBase::ConnectionBase(BusinessBase &owner)
 ConnectionBase::~ConnectionBase()
 {
     cancelZMQThreads();
-    // Tearing the session down is not a connection failure.
-    isManualServerDisconnect = true;
+    // Tearing the session down is not a connection failure: nothing is reported.
+    Socket->disconnect(this);
     Socket->abort();
 }
 

@@ -1,0 +1,242 @@
+// A session against the loopback broker over real loopback TCP: the login request in the
+// initial envelope, the login road to the session key, the ping in the two-field envelope,
+// answers opened and dispatched by type, and every way the connection can end.
+#include "LoopbackBroker.h"
+#include "NotificationRecorder.h"
+#include "RecordingAppDelegate.h"
+#include "TestWait.h"
+#include "protocol/DeviceInfo.h"
+#include "protocol/Envelope.h"
+#include "session/BusinessBase.h"
+#include "support/LanguageString.h"
+#include "support/LoginInputdata.h"
+#include "support/NotificationNames.h"
+#include "transport/ConnectionBase.h"
+
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <gtest/gtest.h>
+#include <functional>
+#include <memory>
+
+using namespace tt::test;
+
+namespace {
+
+QString name(const char *n)
+{
+    return QString::fromLatin1(n);
+}
+
+class SessionTcp : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        login->IPAddress = QStringLiteral("127.0.0.1");
+        login->userName = QStringLiteral("trader01");
+        login->password = QStringLiteral("s3cret-pw");
+        broker.setPerBuildKey(login->SecurityKey);
+        ASSERT_TRUE(broker.start());
+        login->PortNo = broker.tcp().port();
+        session = std::make_unique<BusinessBase>(login);
+    }
+
+    BrokerTcpServer &tcp() { return broker.tcp(); }
+
+    void connectAndLogIn()
+    {
+        NotificationRecorder success({name(NotificationNames::LoginSuccessNotification)});
+        broker.answerLogins({});
+        broker.answerPings();
+        session->StreamingConnection(true, false);
+        ASSERT_TRUE(waitUntil([&] { return !success.posted.empty(); }));
+    }
+
+    RecordingAppDelegate app;
+    std::shared_ptr<LoginInputdata> login = std::make_shared<LoginInputdata>();
+    LoopbackBroker broker;
+    std::unique_ptr<BusinessBase> session;
+};
+
+QStringList valuesOf(const BrokerTcpMessage &m)
+{
+    QStringList values;
+    for (const QString &f : m.fields)
+        values << f.mid(f.indexOf(u'=') + 1);
+    return values;
+}
+
+} // namespace
+
+TEST_F(SessionTcp, LoginRequestTravelsInTheInitialEnvelopeWithEveryFieldInOrder)
+{
+    session->StreamingConnection(false, false);
+    ASSERT_TRUE(waitUntil([&] { return tcp().receivedCount(32) == 1; }));
+    const BrokerTcpMessage m = *tcp().lastReceived(32);
+
+    EXPECT_TRUE(m.enveloped);
+    EXPECT_TRUE(m.opened) << "opened under the per-build key";
+    EXPECT_TRUE(m.initialRequest);
+    ASSERT_EQ(m.envelopeFields.size(), 4);
+    EXPECT_EQ(m.envelopeFields[0], "10=76");
+    EXPECT_TRUE(m.envelopeFields[1].startsWith("27="));
+    EXPECT_EQ(m.envelopeFields.mid(2), QStringList({"1153=2", "1132=2"}));
+
+    EXPECT_EQ(m.tags(), QList<int64_t>({10, 23, 18, 20, 19, 563, 114, 105, 1018, 504, 160, 21}));
+    const QStringList v = valuesOf(m);
+    EXPECT_EQ(v.mid(0, 5), QStringList({"32", "trader01", "s3cret-pw", "0", "1"}));
+    EXPECT_EQ(v[5], login->productName);
+    EXPECT_EQ(v[6], login->productVersion);
+    EXPECT_EQ(v[7], DeviceInfo::ipAddress());
+    EXPECT_EQ(v[8], DeviceInfo::model() + "#" + DeviceInfo::systemVersion());
+    EXPECT_EQ(v[9], DeviceInfo::userName());
+    EXPECT_EQ(v[10], "WIRE");
+    EXPECT_TRUE(QRegularExpression("^\\d{14}$").match(v[11]).hasMatch()) << v[11].toStdString();
+    EXPECT_EQ(session->JournalDataCollection.size(), 1) << "the connection's journal line";
+}
+
+TEST_F(SessionTcp, LoginRoadEndsInTheSessionKeyAndPingsUseTheTwoFieldEnvelope)
+{
+    connectAndLogIn();
+    EXPECT_EQ(session->currentMessageKey(), tcp().sessionKey());
+    EXPECT_NE(session->currentMessageKey(), login->SecurityKey);
+    EXPECT_TRUE(session->conn->isNetworkAvailable);
+    EXPECT_EQ(session->Referenceid, "7301");
+
+    // The ping timer runs from the acceptance on.
+    ASSERT_TRUE(waitUntil([&] { return tcp().receivedCount(1018) >= 1; }, 3000));
+    const QList<BrokerTcpMessage> all = tcp().received();
+    const BrokerTcpMessage ping = *std::find_if(all.cbegin(), all.cend(), [](const auto &m) { return m.type == 1018; });
+    EXPECT_TRUE(ping.opened) << "sealed under the session key";
+    EXPECT_FALSE(ping.initialRequest);
+    ASSERT_EQ(ping.envelopeFields.size(), 2);
+    EXPECT_EQ(ping.tags(), QList<int64_t>({10, 20, 21}));
+    EXPECT_EQ(ping.value(20), "3") << "the acceptance carried request id 2";
+
+    ASSERT_TRUE(waitUntil([&] { return !session->ServerTime.isEmpty(); }));
+    EXPECT_TRUE(session->serverDate.isValid());
+    EXPECT_EQ(session->networkspeedStatus, 0);
+}
+
+TEST_F(SessionTcp, AnswersAreOpenedAndDispatchedByType)
+{
+    connectAndLogIn();
+    NotificationRecorder recorder({name(NotificationNames::PasswordChangeNotification)});
+    tcp().sendSealed({{10, "38"}, {17, "Success"}, {103, "new-pw"}});
+    ASSERT_TRUE(waitUntil([&] { return recorder.posted.size() == 1; }));
+    EXPECT_EQ(login->password, "new-pw");
+
+    // A sealed answer cut into three writes is handled once, after its last byte.
+    const auto sealed =
+        Envelope::seal(BrokerTcpServer::makeFrame({{10, "38"}, {17, "success"}}), tcp().answerKey(), false);
+    ASSERT_TRUE(sealed);
+    const QByteArray bytes = sealed->toUtf8();
+    const qsizetype third = bytes.size() / 3;
+    for (const QByteArray &piece : {bytes.left(third), bytes.mid(third, third), bytes.mid(2 * third)}) {
+        EXPECT_EQ(recorder.posted.size(), 1u);
+        tcp().sendRaw(piece);
+        spinFor(30);
+    }
+    ASSERT_TRUE(waitUntil([&] { return recorder.posted.size() == 2; }));
+
+    // The compressed envelope takes the same road.
+    tcp().sendCompressed({{10, "38"}, {17, "SUCCESS"}});
+    ASSERT_TRUE(waitUntil([&] { return recorder.posted.size() == 3; }));
+}
+
+TEST_F(SessionTcp, FramesCutAnywhereAreReassembled)
+{
+    session->StreamingConnection(false, false);
+    ASSERT_TRUE(waitUntil([&] { return tcp().receivedCount(32) == 1; }));
+    NotificationRecorder recorder({name(NotificationNames::DemoUserCreationNotification)});
+    const auto loginsOf = [&] {
+        QStringList logins;
+        for (const Notification &n : recorder.posted)
+            logins << n.userInfo.value("UserInfo").toString();
+        return logins;
+    };
+    // A plain frame whose user name holds a two-byte and a three-byte character, written in
+    // pieces that end inside each of them, then two whole frames in one write.
+    const QString wide = QStringLiteral("h\u00f4te-\u20ac");
+    const QByteArray frame = BrokerTcpServer::makeFrame({{10, "1027"}, {23, wide}, {18, "p"}}).toUtf8();
+    const qsizetype inTwoByte = frame.indexOf("\xc3") + 1;
+    const qsizetype inThreeByte = frame.indexOf("\xe2") + 2;
+    tcp().sendRaw(frame.left(inTwoByte));
+    spinFor(30);
+    tcp().sendRaw(frame.mid(inTwoByte, inThreeByte - inTwoByte));
+    spinFor(30);
+    EXPECT_TRUE(recorder.posted.empty());
+    tcp().sendRaw(frame.mid(inThreeByte) + BrokerTcpServer::makeFrame({{10, "1027"}, {23, "a"}, {18, "1"}}).toUtf8() +
+                  BrokerTcpServer::makeFrame({{10, "1027"}, {23, "b"}, {18, "2"}}).toUtf8());
+    ASSERT_TRUE(waitUntil([&] { return recorder.posted.size() == 3; }));
+    EXPECT_EQ(loginsOf(), QStringList({wide + "/p", "a/1", "b/2"}));
+}
+
+TEST_F(SessionTcp, EndsOfTheConnectionAfterLogin)
+{
+    struct Case {
+        const char *name;
+        std::function<void(SessionTcp &)> end;
+        int failures;
+    };
+    const Case cases[] = {
+        {"the server drops the connection", [](SessionTcp &t) { t.tcp().disconnectClient(); }, 1},
+        {"the user cancels", [](SessionTcp &t) { t.session->disconnectServer(); }, 0},
+        {"the server asks for a new login", [](SessionTcp &t) { t.tcp().sendSealed({{10, "1028"}}); }, 1},
+        {"a login elsewhere", [](SessionTcp &t) { t.tcp().sendSealed({{10, "44"}, {105, "10.9.8.7"}}); }, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        app.connectionFailures = 0;
+        session = std::make_unique<BusinessBase>(login);
+        connectAndLogIn();
+        c.end(*this);
+        ASSERT_TRUE(waitUntil([&] { return !session->conn->isConnected(); }));
+        spinFor(50);
+        EXPECT_EQ(app.connectionFailures, c.failures);
+        EXPECT_EQ(session->conn->isNetworkAvailable, c.failures == 0);
+    }
+    EXPECT_EQ(app.elsewhere, QStringList({"10.9.8.7"}));
+}
+
+TEST_F(SessionTcp, RefusedLoginIsShownAndClosedQuietly)
+{
+    LoopbackBroker::LoginAnswer refusal;
+    refusal.accept = false;
+    broker.answerLogins(refusal);
+    session->StreamingConnection(true, false);
+    ASSERT_TRUE(waitUntil([&] { return app.loginMessages.size() == 1; }));
+    EXPECT_EQ(app.loginMessages[0].value("Message").toString(), LanguageString::stringForKey("1004"));
+    ASSERT_TRUE(waitUntil([&] { return !session->conn->isConnected(); }));
+    spinFor(50);
+    EXPECT_EQ(app.connectionFailures, 0);
+}
+
+TEST_F(SessionTcp, NoServerToConnectToIsAConnectionFailure)
+{
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+    const int closedPort = probe.serverPort();
+    probe.close();
+    for (const int port : {closedPort, 70000, 0}) {
+        app.connectionFailures = 0;
+        login->PortNo = port;
+        session = std::make_unique<BusinessBase>(login);
+        session->StreamingConnection(true, false);
+        EXPECT_TRUE(waitUntil([&] { return app.connectionFailures == 1; })) << port;
+    }
+}
+
+TEST_F(SessionTcp, DemoRegistrationHandsTheConnectionOverAndItsEndIsNoFailure)
+{
+    NotificationRecorder recorder({name(NotificationNames::SendLoginRegistrationRequest)});
+    session->StreamingConnection(false, true);
+    ASSERT_TRUE(waitUntil([&] { return recorder.posted.size() == 1; }));
+    EXPECT_EQ(recorder.posted[0].objectAs<ConnectionBase *>(), session->conn.get());
+    spinFor(50);
+    EXPECT_EQ(tcp().received().size(), 0) << "no login request";
+    tcp().disconnectClient();
+    ASSERT_TRUE(waitUntil([&] { return !session->conn->isConnected(); }));
+    spinFor(50);
+    EXPECT_EQ(app.connectionFailures, 0);
+}
