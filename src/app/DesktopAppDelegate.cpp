@@ -3,13 +3,14 @@
 #include "AppGUIObjects.h"
 #include "AppMenu.h"
 #include "AppTexts.h"
-#include "support/LanguageIds.h"
 #include "about/AboutWindowController.h"
 #include "login/LockWindow.h"
 #include "login/LoginWindow.h"
 #include "login/PasswordVault.h"
+#include "session/BusinessBase.h"
 #include "support/AppIdentity.h"
 #include "support/DefaultsKeys.h"
+#include "support/LanguageIds.h"
 #include "support/LoginInputdata.h"
 #include "support/NotificationCenter.h"
 #include "support/NotificationNames.h"
@@ -298,10 +299,18 @@ void DesktopAppDelegate::onLoginSuccess(const Notification &)
 
 void DesktopAppDelegate::startSession()
 {
-    qWarning() << "no session engine is wired in: the login is not sent";
+    // A new login gets a new session; an earlier attempt's goes without a call on it.
+    businessbase = std::make_shared<BusinessBase>(logindata);
+    // The order manager joins here once it is part of the build.
+    orderManager.reset();
+    businessbase->StreamingConnection(true, false);
 }
 
-void DesktopAppDelegate::stopSession() {}
+void DesktopAppDelegate::stopSession()
+{
+    if (businessbase)
+        businessbase->disconnectServer();
+}
 
 QWidget *DesktopAppDelegate::makeMainWindow()
 {

@@ -2,9 +2,9 @@
 #include "DesktopAppDelegate.h"
 
 #include "AppTexts.h"
-#include "support/LanguageIds.h"
 #include "login/LoginWindow.h"
 #include "login/PasswordVault.h"
+#include "support/LanguageIds.h"
 #include "support/LoginInputdata.h"
 #include "widgets/CustomTextField.h"
 

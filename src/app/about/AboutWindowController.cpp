@@ -1,9 +1,9 @@
 #include "about/AboutWindowController.h"
 
 #include "AppTexts.h"
-#include "support/LanguageIds.h"
 #include "support/AppIdentity.h"
 #include "support/DefaultsKeys.h"
+#include "support/LanguageIds.h"
 #include "widgets/AppTheme.h"
 
 #include <QLabel>

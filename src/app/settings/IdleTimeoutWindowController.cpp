@@ -1,8 +1,8 @@
 #include "settings/IdleTimeoutWindowController.h"
 
 #include "AppTexts.h"
-#include "support/LanguageIds.h"
 #include "support/DefaultsKeys.h"
+#include "support/LanguageIds.h"
 #include "widgets/AppTheme.h"
 
 #include <QComboBox>
