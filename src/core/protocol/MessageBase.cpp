@@ -4,6 +4,7 @@
 #include "protocol/FrameCodec.h"
 #include "protocol/MessageConstants.h"
 #include "protocol/ProtocolLog.h"
+#include "support/LenientNumber.h"
 #include "support/LogMasking.h"
 
 
@@ -275,6 +276,8 @@ void MessageBase::sendToDataServer(const char *builderName, const char *logLine,
     request.isZMQ = true;
     request.framingStrategy = 0;
     request.receivingStrategy = receivingStrategy;
+    request.dsrequestType = dsrequestType;
+    request.requestId = leadingUnsigned(messageDataDictionary.value(20).toString());
     if (sender)
         sender(request);
 }

@@ -1,6 +1,7 @@
 // Construction of the session object, the request header and the routing of finished requests.
 #include "session/BusinessBase.h"
 
+#include "model/AccountStatementInfo.h"
 #include "protocol/MessageBase.h"
 #include "protocol/RequestMessage.h"
 #include "session/AppDelegate.h"
@@ -38,6 +39,7 @@ BusinessBase::BusinessBase(std::shared_ptr<LoginInputdata> settings)
 {
     conn = std::make_unique<ConnectionBase>(*this);
     messageBase = std::make_unique<MessageBase>();
+    accountStatementInfo = std::make_shared<AccountStatementInfo>();
     messageBase->setPerBuildKey(logindata->SecurityKey);
     messageBase->sender = [this](const RequestMessage &request) { sendMessage(request); };
     messageBase->pingBuilt = [this] { pingTime = QDateTime::currentDateTime(); };

@@ -48,6 +48,14 @@ class ChatUser;
 class ChatGroup;
 class ChatQueue;
 class ChatRoom;
+class AccountStatementInfo;
+class BankDetails;
+class FinancialTransactionDetails;
+class FileResource;
+class PayGateSetting;
+class ApprovalReq;
+class FinancialApproval;
+class SearchInfo;
 
 class BusinessBase : public QObject {
 public:
@@ -110,7 +118,59 @@ public:
     void DemoUserCreationResponse(const QStringList &fields);
 
     // ---- Data-server requests (BusinessBase_dataserver.cpp) ----------------------------------------
+    // Each fills the request builder and queues one plain frame for the request/reply channel,
+    // which carries the query's kind back with the answer. A query missing a value is not sent.
+    void requestOpenPosition();
+    void requestPendingOrders();
+    void requestSettledOrders();
+    void requestCancelledOrders();
     void requestEquityPriceinfo(int32_t accountId);
+    void requestFinancialTransactions(const SearchInfo &search);
+    // {"AccountId": the id as text, "FromDate", "ToDate": dates}.
+    void requestAccountStatement(const QVariantMap &period);
+    void requestCancelledOrderHistoryForAccount(const QVariantMap &period);
+    void requestExecutedPosition(const SearchInfo &search);
+    void requestAdvancedInstrumentInfo();
+    void requestSessionSchedule(uint64_t marketId);
+    void requestUserMapWithMyAccount(int32_t accountId);
+    void requestEditUserAccountAccessByClient(const UserAccountMaps &map);
+    // Sends Requestid as it stands: the chart has raised it and waits for an answer under it.
+    void requestChartData(const QString &itemCode, const QString &interval, int32_t noOfData);
+
+    // ---- Data-server answers (BusinessBase_dsanswers.cpp) -----------------------------------------
+    // One answer of the request/reply channel, with the kind and request id of the request it
+    // answers; its frames go through the inbound dispatch like any message.
+    void dataServerAnswerReceived(const QByteArray &answer, int32_t dsrequestType, uint64_t requestId);
+    // The kind of the request whose answer is being dispatched (0 outside such an answer), and
+    // the id a chart answer is for: its request's own id, else the session's Requestid.
+    int32_t answeredDataServerKind() const;
+    uint64_t answeredChartRequestId() const;
+    // Message 1024: tag 159, tag 1050 and tag 151, routed by the context (and, for the two
+    // cancelled-order lists, by the kind of the request).
+    void processDSResponse(const QString &payload, const QString &compressedData, const QString &context,
+                           int32_t dsrequestType);
+    void processHistoryData(const QString &payload, const QString &compressedData, const QString &context,
+                            int32_t dsrequestType);
+    // The statement model from TableDataCollection, then "AccountStatementNotification".
+    void ParseAccountStatement();
+    // Message 1041: tag 17 and the id of the chart request it answers.
+    void fillChartData(const QString &text, uint64_t requestId);
+    // A downloaded resource: unpacked and saved under its name in the resource folder (a name
+    // that is not one plain file name is refused); calendar files are also merged.
+    void saveFileWithName(const QString &name, const QString &fileData);
+
+    // ---- Access rights, market sessions, executed orders (BusinessBase_dsqueries.cpp) --------------
+    bool canShowAERights() const;
+    bool isUserMappedWithAccount(uint64_t accountId) const;
+    QList<std::shared_ptr<UserAccountMaps>> getUserMappedWithAccount(uint64_t accountId) const;
+    void updateUserAccountMaps(const UserAccountMaps &edited);
+    bool checkMarketSessionSchedulesIsAvailable(uint64_t marketId) const;
+    // Day of the week -> "start - stop" of each session shown that day.
+    QMap<uint64_t, QStringList> getMarketSessionSchedulesCollection(uint64_t marketId) const;
+    static QString getDaysOfTheWeekName(uint64_t dayId);
+    void setExecutedPositionState(bool searching);
+    void clearExecutedOrderSearchCollection();
+    QList<std::shared_ptr<Order>> getExecutedOrderCollection() const;
 
     // ---- Queries over the live collections (BusinessBase_queries.cpp) -----------------------------
     // Orders are hidden when their account is suspended or closed, or its access is view-market
@@ -118,6 +178,10 @@ public:
     bool canShowOrder(const Order &order) const;
     QList<std::shared_ptr<Order>> getOpenOrderCollection() const;
     QList<std::shared_ptr<Order>> getPendingOrderCollection() const;
+    // The positions whose quantity reached zero, filtered as the open ones.
+    QList<std::shared_ptr<Order>> getOpenOrderCollectionCopy() const;
+    // The accounts shown to the user: trading status 1, 2, 4 or 5 and access 1, 2 or 3.
+    QList<std::shared_ptr<AccountDetails>> getAccountCollection() const;
     // Every instrument the price stream must carry: the watchlist and the codes of the visible
     // open positions and pending orders, each once.
     QStringList getAllItems() const;
@@ -204,6 +268,15 @@ public:
     QMap<QString, std::shared_ptr<UserAccountMaps>> userAccountMapCollection;
     QString mergedCalendarData;
 
+    // Data-server answers.
+    std::shared_ptr<AccountStatementInfo> accountStatementInfo; // made with the session
+    QList<std::shared_ptr<FinancialTransactionDetails>> FinancialTransactionCollection;
+    std::shared_ptr<BankDetails> bankDetails;
+    QMap<QString, std::shared_ptr<FileResource>> resourceSearchCollection;   // by resource name
+    QMap<QString, std::shared_ptr<PayGateSetting>> payGateSettingsCollection; // by gateway id text
+    QMap<uint64_t, std::shared_ptr<ApprovalReq>> approvalRequests;
+    QMap<uint64_t, std::shared_ptr<FinancialApproval>> financialApprovals;
+
     // Inbound state.
     Queue<QString> queue;   // frames between NewMessage and checkNewMessage
     FrameReassembler inDataBuffer; // unfinished tail of ProcessMessage's reassembly
@@ -217,6 +290,17 @@ private:
     void applyTradingStatus(AccountDetails &account, int32_t status);
     void applyMarginStatus(AccountDetails &account, int32_t status);
     QList<std::shared_ptr<Order>> visibleOrders(const QList<std::shared_ptr<Order>> &orders) const;
+    MessageBase &beginDataServerQuery(int32_t kind, const char *context);
+    void sendDataServerQuery(MessageBase &builder);
+    void requestForPeriod(int32_t kind, const char *context, const QVariantMap &period);
+
+    // The request whose answer is being dispatched.
+    struct AnsweredRequest {
+        int32_t dsrequestType = 0;
+        uint64_t requestId = 0;
+    };
+    std::optional<AnsweredRequest> answeredRequest_;
+    FrameReassembler dataServerBuffer_; // unfinished tail of the data-server answers
 
     QTimer pingTimer_;
 };

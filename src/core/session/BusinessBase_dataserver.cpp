@@ -1,23 +1,204 @@
-// Queries to the data server: plain frames queued for the request/reply channel.
+// Queries to the data server: message 1023 with its request context and kind, and the chart-data
+// request 1040. Each fills the one request builder and has it build a plain frame, which is
+// queued for the request/reply channel carrying its kind (and its request id) with it. Nothing
+// waits for the answer. A query missing a value it needs is not sent at all.
 #include "session/BusinessBase.h"
 
+#include "dataserver/DataServerContexts.h"
+#include "dataserver/SearchInfo.h"
+#include "model/UserAccountMaps.h"
 #include "model/UserInfo.h"
 #include "protocol/MessageBase.h"
+#include "protocol/MessageConstants.h"
+#include "support/Formatter.h"
+
+#include <QDateTime>
+#include <QVariantMap>
+
+using namespace DataServerContexts;
+
+namespace {
+
+constexpr int64_t kDataServerQuery = 1023;
+constexpr int64_t kChartDataRequest = 1040;
+
+// A date as a query field; none when the date is absent.
+std::optional<QString> wireDate(const QDateTime &date)
+{
+    if (!date.isValid())
+        return std::nullopt;
+    return Formatter::setWireFormat(date);
+}
+
+std::optional<QString> wireDate(const QVariantMap &values, const char *key)
+{
+    const QVariant value = values.value(QLatin1String(key));
+    return value.canConvert<QDateTime>() ? wireDate(value.toDateTime()) : std::nullopt;
+}
+
+// The statement's account and period: {"AccountId", "FromDate", "ToDate"}.
+struct Period {
+    QString account;
+    QString from;
+    QString to;
+};
+
+std::optional<Period> periodOf(const QVariantMap &values)
+{
+    const QVariant account = values.value(QStringLiteral("AccountId"));
+    const std::optional<QString> from = wireDate(values, "FromDate");
+    const std::optional<QString> to = wireDate(values, "ToDate");
+    if (!account.isValid() || account.toString().isNull() || !from || !to)
+        return std::nullopt;
+    return Period{account.toString(), *from, *to};
+}
+
+} // namespace
+
+MessageBase &BusinessBase::beginDataServerQuery(int32_t kind, const char *context)
+{
+    MessageBase &b = *messageBase;
+    b.messagetype = kDataServerQuery;
+    b.dsrequestType = kind;
+    b.messageDataDictionary.clear();
+    b.messageDataDictionary[10] = kDataServerQuery;
+    b.messageDataDictionary[151] = QString::fromLatin1(context);
+    b.messageDataDictionary[152] = QString::fromLatin1(DataRequestCount);
+    b.messageDataDictionary[153] = QString::fromLatin1(NoofPages);
+    return b;
+}
+
+void BusinessBase::sendDataServerQuery(MessageBase &b)
+{
+    // Sent as the last id received plus one; the session's own id is not moved.
+    b.messageDataDictionary[20] = int64_t(Requestid) + 1;
+    b.messageDataDictionary[115] = userInfo ? userInfo->UserId : 0;
+    setMessageProperties(b);
+    b.BuildMessage();
+}
+
+void BusinessBase::requestOpenPosition()
+{
+    sendDataServerQuery(beginDataServerQuery(ListsKind, OpenPositionContext));
+}
+
+void BusinessBase::requestPendingOrders()
+{
+    sendDataServerQuery(beginDataServerQuery(ListsKind, PendingOrderContext));
+}
+
+void BusinessBase::requestSettledOrders()
+{
+    sendDataServerQuery(beginDataServerQuery(ListsKind, SettledOrderContext));
+}
+
+void BusinessBase::requestCancelledOrders()
+{
+    sendDataServerQuery(beginDataServerQuery(ListsKind, CancelledOrderContext));
+}
 
 void BusinessBase::requestEquityPriceinfo(int32_t accountId)
 {
-    MessageBase &b = *messageBase;
-    b.messagetype = 1023;
-    b.dsrequestType = 1;
-    b.messageDataDictionary.clear();
-    b.messageDataDictionary[10] = 1023;
-    b.messageDataDictionary[151] = QStringLiteral("getequityhitpriceinfo");
-    b.messageDataDictionary[152] = QStringLiteral("1000");
+    MessageBase &b = beginDataServerQuery(EquityHitKind, EquityHitPriceinfoContext);
     b.messageDataDictionary[160] = QStringLiteral("0");
-    b.messageDataDictionary[153] = QStringLiteral("1");
-    b.messageDataDictionary[20] = qint64(Requestid) + 1;
     b.messageDataDictionary[34] = accountId;
-    b.messageDataDictionary[115] = userInfo ? userInfo->UserId : 0;
+    sendDataServerQuery(b);
+}
+
+void BusinessBase::requestFinancialTransactions(const SearchInfo &search)
+{
+    const std::optional<QString> from = wireDate(search.FromDate);
+    const std::optional<QString> to = wireDate(search.ToDate);
+    if (!from || !to || search.AccountNumber.isNull() || search.TransactionDetails.isNull())
+        return;
+    MessageBase &b = beginDataServerQuery(FinancialTransactionsKind, FinancialTransactionsContext);
+    b.messageDataDictionary[34] = search.AccountNumber;
+    b.messageDataDictionary[575] = *from;
+    b.messageDataDictionary[576] = *to;
+    b.messageDataDictionary[551] = search.TransactionDetails;
+    sendDataServerQuery(b);
+}
+
+void BusinessBase::requestAccountStatement(const QVariantMap &period)
+{
+    requestForPeriod(AccountStatementKind, AccountStatementContext, period);
+}
+
+void BusinessBase::requestCancelledOrderHistoryForAccount(const QVariantMap &period)
+{
+    requestForPeriod(CancelledOrderHistoryKind, CancelledOrderContext, period);
+}
+
+void BusinessBase::requestForPeriod(int32_t kind, const char *context, const QVariantMap &values)
+{
+    const std::optional<Period> period = periodOf(values);
+    if (!period)
+        return;
+    MessageBase &b = beginDataServerQuery(kind, context);
+    b.messageDataDictionary[34] = period->account;
+    b.messageDataDictionary[575] = period->from;
+    b.messageDataDictionary[576] = period->to;
+    sendDataServerQuery(b);
+}
+
+void BusinessBase::requestExecutedPosition(const SearchInfo &search)
+{
+    const std::optional<QString> from = wireDate(search.FromDate);
+    const std::optional<QString> to = wireDate(search.ToDate);
+    if (!from || !to)
+        return;
+    MessageBase &b = beginDataServerQuery(ExecutedPositionsKind, ExecutedPositionsContext);
+    b.messageDataDictionary[575] = *from;
+    b.messageDataDictionary[576] = *to;
+    sendDataServerQuery(b);
+}
+
+void BusinessBase::requestAdvancedInstrumentInfo()
+{
+    MessageBase &b = beginDataServerQuery(InstrumentsKind, InstrumentsContext);
+    b.messageDataDictionary[160] = QStringLiteral("3");
+    sendDataServerQuery(b);
+}
+
+void BusinessBase::requestSessionSchedule(uint64_t marketId)
+{
+    MessageBase &b = beginDataServerQuery(SessionScheduleKind, SessionScheduleContext);
+    b.messageDataDictionary[581] = marketId;
+    sendDataServerQuery(b);
+}
+
+void BusinessBase::requestUserMapWithMyAccount(int32_t accountId)
+{
+    MessageBase &b = beginDataServerQuery(UserMapKind, UserMapWithMyAccountContext);
+    b.messageDataDictionary[34] = accountId;
+    sendDataServerQuery(b);
+}
+
+void BusinessBase::requestEditUserAccountAccessByClient(const UserAccountMaps &map)
+{
+    const QChar field(MessageInnerTagSeperatortw);
+    const QString access = QString::number(map.userId) + field + QString::number(map.accountId) + field
+                           + QString::number(map.accountAccessTypeId) + field + QChar(MessageInnerTagSeperatorthr);
+    MessageBase &b = beginDataServerQuery(AccessEditKind, AddEditUACContext);
+    b.messageDataDictionary[1132] = QStringLiteral("edituabycl");
+    b.messageDataDictionary[159] = access;
+    sendDataServerQuery(b);
+}
+
+void BusinessBase::requestChartData(const QString &itemCode, const QString &interval, int32_t noOfData)
+{
+    if (itemCode.isNull() || interval.isNull())
+        return;
+    MessageBase &b = *messageBase;
+    // The data-server kind stays as the last query left it: a chart answer is told by its id.
+    b.messagetype = kChartDataRequest;
+    b.messageDataDictionary.clear();
+    b.messageDataDictionary[10] = kChartDataRequest;
+    b.messageDataDictionary[12] = itemCode;
+    b.messageDataDictionary[83] = interval;
+    // The chart has raised the id already and waits for an answer under it.
+    b.messageDataDictionary[20] = Requestid;
+    b.messageDataDictionary[1025] = noOfData;
     setMessageProperties(b);
     b.BuildMessage();
 }

@@ -96,11 +96,19 @@ void BusinessBase::loginAccepted(const InboundMessage &)
 
 void BusinessBase::sendLoginAcceptedRequests()
 {
-    // The data-server, chat, resource and approval requests of a new login join here as their
-    // request operations are written, in this order: open positions, pending, settled and
-    // cancelled orders; the equity-hit prices of each account in that state; contacts, recent
-    // conversations, offline messages; instrument details; "CAL" and "ICO" resources; approval
-    // requests and financial approvals.
+    // The data server answers in this order, so the open positions are in place when the
+    // equity-hit prices and the take-profit and stop-loss orders that refer to them arrive.
+    requestOpenPosition();
+    requestPendingOrders();
+    requestSettledOrders();
+    requestCancelledOrders();
+    for (const std::shared_ptr<AccountDetails> &account : std::as_const(AccountDetailCollection))
+        if (account && account->tradingStatus == AccountDetails::EquityHit)
+            requestEquityPriceinfo(account->AccountId);
+    // The chat requests (contacts, recent conversations, offline messages) join before the
+    // instrument details; the "CAL" and "ICO" resource searches, the approval requests and the
+    // financial approvals after them, in that order.
+    requestAdvancedInstrumentInfo();
 }
 
 void BusinessBase::loginRefused(const InboundMessage &m)

@@ -36,6 +36,25 @@ QList<std::shared_ptr<Order>> BusinessBase::getPendingOrderCollection() const
     return visibleOrders(PendingOrderCollection);
 }
 
+QList<std::shared_ptr<Order>> BusinessBase::getOpenOrderCollectionCopy() const
+{
+    return visibleOrders(OpenOrderCollectionCopy);
+}
+
+QList<std::shared_ptr<AccountDetails>> BusinessBase::getAccountCollection() const
+{
+    QList<std::shared_ptr<AccountDetails>> shown;
+    for (const std::shared_ptr<AccountDetails> &account : AccountDetailCollection) {
+        if (!account)
+            continue;
+        const int32_t status = account->tradingStatus;
+        const int32_t access = account->accountaccessType;
+        if ((status == 1 || status == 2 || status == 4 || status == 5) && access >= 1 && access <= 3)
+            shown.append(account);
+    }
+    return shown;
+}
+
 QStringList BusinessBase::getAllItems() const
 {
     QStringList codes = selectedSymbols;

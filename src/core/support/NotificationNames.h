@@ -28,6 +28,14 @@ inline constexpr char NetworkSpeedNotification[] = "NetworkSpeedNotification";
 // The connection opened for a demo registration is up: the registration window sends now.
 inline constexpr char SendLoginRegistrationRequest[] = "SendLoginRegistrationRequest";
 
+// Data-server answers the windows wait for.
+inline constexpr char MarketSessionScheduleNotification[] = "MarketSessionScheduleNotification";
+inline constexpr char UserAccountMapNotification[] = "UserAccountMapNotification";
+inline constexpr char EditUserAccountAccessSucessNotification[] = "EditUserAccountAccessSucessNotification";
+inline constexpr char EditUserAccountAccessFailureNotification[] = "EditUserAccountAccessFailureNotification";
+// Every calendar file of the latest resource search is saved and merged.
+inline constexpr char ResourceDownloadCompletedNotification[] = "ResourceDownloadCompletedNotification";
+
 // Settings.
 inline constexpr char ThemeChangedNotification[] = "ThemeChangedNotification";
 

@@ -109,7 +109,7 @@ private:
         QByteArray answer;
         switch (awaitAnswer(request.receivingStrategy, answer)) {
         case Outcome::Answered:
-            post(answer, request.dsrequestType);
+            post(answer, request.dsrequestType, request.requestId);
             return;
         case Outcome::TimedOut:
             qWarning() << "data server: no answer within" << shared_->timing.answerTimeout.count()
@@ -191,11 +191,12 @@ private:
             Qt::QueuedConnection);
     }
 
-    void post(const QByteArray &answer, int32_t kind)
+    void post(const QByteArray &answer, int32_t kind, uint64_t requestId)
     {
         DataServerChannel *target = target_;
         QMetaObject::invokeMethod(
-            target, [target, answer, kind] { emit target->answerReceived(answer, kind); }, Qt::QueuedConnection);
+            target, [target, answer, kind, requestId] { emit target->answerReceived(answer, kind, requestId); },
+            Qt::QueuedConnection);
     }
 
     zmq::context_t &context_;
@@ -276,7 +277,7 @@ void DataServerChannel::provideKeepAlive()
 {
     QByteArray frame = keepAliveProvider_ ? keepAliveProvider_() : QByteArray();
     if (!frame.isEmpty())
-        enqueue(DataServerRequest{std::move(frame), 0, 0, 0});
+        enqueue(DataServerRequest{std::move(frame), 0, 0, 0, 0});
     std::lock_guard lock(shared_->mutex);
     shared_->keepAliveAsked = false;
     // Nothing was queued: wait another idle period rather than ask again at once.

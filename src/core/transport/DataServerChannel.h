@@ -29,6 +29,7 @@ struct DataServerRequest {
     QByteArray message;            // the frame as UTF-8, sent as one message
     int64_t receivingStrategy = 0; // 1: the answer has several parts, joined in order
     int32_t dsrequestType = 0;     // handed back with the answer
+    uint64_t requestId = 0;        // the request's own id (tag 20), handed back with the answer
     int attempts = 0;              // times sent so far (the channel's own count)
 };
 
@@ -61,7 +62,7 @@ public:
     void setKeepAliveProvider(std::function<QByteArray()> provider);
 
 signals:
-    void answerReceived(const QByteArray &answer, int32_t dsrequestType);
+    void answerReceived(const QByteArray &answer, int32_t dsrequestType, uint64_t requestId);
     void requestFailed(const QByteArray &message, int32_t dsrequestType);
 
 private:

@@ -1,0 +1,244 @@
+// Answers of the data server (1024 by request context, 1041 chart data): the routing of each
+// answer to its readers, the order and record fills over the session's collections, the account
+// statement and the resource files.
+#include "session/BusinessBase.h"
+
+#include "dataserver/AccountStatementParser.h"
+#include "dataserver/DataServerContexts.h"
+#include "dataserver/DataServerRecordFills.h"
+#include "dataserver/DelimitedAnswer.h"
+#include "dataserver/InitialOrderCollections.h"
+#include "model/FinancialApproval.h"
+#include "protocol/FrameCodec.h"
+#include "session/SessionLog.h"
+#include "session/SessionNotifications.h"
+#include "support/MainThread.h"
+#include "support/NotificationNames.h"
+#include "transport/ConnectionBase.h"
+
+#include <QHash>
+
+using namespace DataServerContexts;
+
+namespace {
+
+// The session side of the record fills: the waiting windows' notifications and the files.
+class SessionFillEvents : public RecordFillEvents {
+public:
+    explicit SessionFillEvents(BusinessBase &session) : session_(session) {}
+    void bankDetailsReceived() override { MainThread::post(&SessionNotifications::bankDetailsReceivedNotification); }
+    void chartDataReceived(uint64_t requestId) override
+    {
+        SessionNotifications::chartDataReceivedNotification(requestId);
+    }
+    void saveFile(const QString &name, const QString &data) override { session_.saveFileWithName(name, data); }
+
+private:
+    BusinessBase &session_;
+};
+
+// Everything one answer's records are read into.
+struct AnswerReaders {
+    explicit AnswerReaders(BusinessBase &s)
+        : instruments(s.ItemCollection), events(s),
+          orders({s.OpenOrderCollection, s.OpenOrderCollectionCopy, s.PendingOrderCollection,
+                  s.PendingOrderCollectionCopy, s.SettledOrderCollection, s.CancelledOrderCollection,
+                  s.FinancialTransactionCollection, s.AccountDetailCollection},
+                 instruments),
+          records({s.bankDetails, s.ExecutedOrderSearchCollection, s.sessionSchedulesArray, s.approvalRequests,
+                   s.resourceSearchCollection, s.userAccountMapCollection, *s.accountStatementInfo,
+                   s.chartDataCollection, s.payGateSettingsCollection, s.AccountDetailCollection,
+                   s.tradeCurrencyCollection},
+                  instruments, events)
+    {
+    }
+
+    InstrumentIndex instruments;
+    SessionFillEvents events;
+    InitialOrderCollections orders;
+    DataServerRecordFills records;
+};
+
+// One record of an answer, read by its context's handler. A record that cannot be read is
+// skipped alone.
+struct RecordContext {
+    BusinessBase &session;
+    AnswerReaders &readers;
+    int32_t dsrequestType;
+    const QString &compressedData;
+};
+
+using RecordHandler = void (*)(const RecordContext &, QStringView record);
+
+template <typename Row, typename Fill>
+void readRow(QStringView record, Fill fill)
+{
+    if (const std::optional<Row> row = Row::initWithMessage(record))
+        fill(*row);
+    else
+        qCWarning(lcSession) << "data-server row skipped: it has" << record.count(QChar(0x05)) + 1 << "fields";
+}
+
+void financialApproval(const RecordContext &c, QStringView record)
+{
+    auto approval = std::make_shared<FinancialApproval>();
+    approval->loadFromString(record.toString(), 0);
+    c.session.financialApprovals.insert(approval->approvalRequestId, approval);
+    if (const ApprovalReqPtr request = c.session.approvalRequests.value(approval->approvalRequestId))
+        request->information = approval;
+}
+
+const QHash<QString, RecordHandler> &recordHandlers()
+{
+    static const QHash<QString, RecordHandler> handlers{
+        {OpenPositionContext, [](const RecordContext &c, QStringView r) {
+             readRow<OpenOrderHD>(r, [&](const auto &h) { c.readers.orders.FillInitialOpenOrderCollection(h); });
+         }},
+        {PendingOrderContext, [](const RecordContext &c, QStringView r) {
+             readRow<PendingOrderHD>(r, [&](const auto &h) { c.readers.orders.FillInitialPendingOrderCollection(h); });
+         }},
+        {SettledOrderContext, [](const RecordContext &c, QStringView r) {
+             readRow<SettledOrderHD>(r, [&](const auto &h) { c.readers.orders.FillInitialSettledOrderCollection(h); });
+         }},
+        {CancelledOrderContext, [](const RecordContext &c, QStringView r) {
+             readRow<CancelledOrderHD>(r, [&](const auto &h) {
+                 if (c.dsrequestType == CancelledOrderHistoryKind)
+                     c.readers.records.fillHistoryCancelledOrderCollection(h);
+                 else
+                     c.readers.orders.FillInitialCancelledOrderCollection(h);
+             });
+         }},
+        {EquityHitPriceinfoContext, [](const RecordContext &c, QStringView r) {
+             readRow<EquityHitPriceInfos>(r, [&](const auto &h) { c.readers.orders.SetEquityHitPriceInOrders(h); });
+         }},
+        {ExecutedPositionsContext,
+         [](const RecordContext &c, QStringView r) { c.readers.records.fillExecutedPositionSearchData(r); }},
+        {InstrumentsContext, [](const RecordContext &c, QStringView r) { c.readers.records.fillAdvancedInstrumentInfo(r); }},
+        {SessionScheduleContext,
+         [](const RecordContext &c, QStringView r) { c.readers.records.fillMarketSessionSchedules(r); }},
+        {ApprovalRequestContext, [](const RecordContext &c, QStringView r) { c.readers.records.fillApprovalRequest(r); }},
+        {FinancialapprovalsContext, &financialApproval},
+        {FinancialTransactionsContext,
+         [](const RecordContext &c, QStringView r) { c.readers.orders.fillFinancialTransactionsData(r); }},
+        {UserMapWithMyAccountContext,
+         [](const RecordContext &c, QStringView r) { c.readers.records.fillUserMapWithMyAccountDetails(r); }},
+        {ResourceSearchContext,
+         [](const RecordContext &c, QStringView r) { c.readers.records.fillResourceSearchInfo(r, 1); }},
+        {ResourceDownloadContext,
+         [](const RecordContext &c, QStringView r) { c.readers.records.fillResourceDownload(r, c.compressedData); }},
+        {PayGateSettingsContext,
+         [](const RecordContext &c, QStringView r) { c.readers.records.fillPayGateSettingsDetails(r); }},
+    };
+    return handlers;
+}
+
+// The contexts whose lists bring new instruments to the price stream once they are in.
+bool subscribesAfterList(const QString &context)
+{
+    return context == QLatin1String(OpenPositionContext) || context == QLatin1String(PendingOrderContext);
+}
+
+} // namespace
+
+void BusinessBase::processDSResponse(const QString &payload, const QString &compressedData, const QString &context,
+                                     int32_t dsrequestType)
+{
+    if (context == QLatin1String(FinancialTransactionsContext)) {
+        FinancialTransactionCollection.clear();
+        processHistoryData(payload, compressedData, context, dsrequestType);
+        MainThread::post(&SessionNotifications::depositwithdrawalNotification);
+    } else if (context == QLatin1String(AccountStatementContext)) {
+        // A payload that is no data set leaves no tables, and the statement is emptied.
+        if (!parseXml(payload))
+            TableDataCollection.clear();
+        ParseAccountStatement();
+    } else if (context == QLatin1String(ExecutedPositionsContext)) {
+        clearExecutedOrderSearchCollection();
+        processHistoryData(payload, compressedData, context, dsrequestType);
+        MainThread::post(&SessionNotifications::executedPositionSearchNotification);
+    } else if (context == QLatin1String(SessionScheduleContext)) {
+        sessionSchedulesArray.clear();
+        processHistoryData(payload, compressedData, context, dsrequestType);
+        if (!sessionSchedulesArray.isEmpty())
+            marketSessionSchedulesCollection.insert(QString::number(sessionSchedulesArray.first()->marketID),
+                                                    sessionSchedulesArray);
+        SessionNotifications::postNotification(NotificationNames::MarketSessionScheduleNotification);
+    } else if (context == QLatin1String(UserMapWithMyAccountContext)) {
+        processHistoryData(payload, compressedData, context, dsrequestType);
+        SessionNotifications::postNotification(NotificationNames::UserAccountMapNotification);
+    } else if (context == QLatin1String(AddEditUACContext)) {
+        const bool success = payload.compare(u"success", Qt::CaseInsensitive) == 0;
+        SessionNotifications::postNotification(success ? NotificationNames::EditUserAccountAccessSucessNotification
+                                                       : NotificationNames::EditUserAccountAccessFailureNotification);
+    } else if (context == QLatin1String(CancelledOrderContext) && dsrequestType == CancelledOrderHistoryKind) {
+        accountStatementInfo->cancelledOrderInfo.clear();
+        processHistoryData(payload, compressedData, context, dsrequestType);
+        SessionNotifications::accountStatementUpdateNotification();
+    } else {
+        processHistoryData(payload, compressedData, context, dsrequestType);
+    }
+}
+
+void BusinessBase::processHistoryData(const QString &payload, const QString &compressedData, const QString &context,
+                                      int32_t dsrequestType)
+{
+    if (DelimitedAnswer::isEmptyOrError(payload)) {
+        // An empty bank-details answer means the broker has no account to show any more.
+        if (context == QLatin1String(BankDetailsContext) && bankDetails) {
+            bankDetails.reset();
+            MainThread::post(&SessionNotifications::bankDetailsReceivedNotification);
+        }
+        return;
+    }
+    const QList<QStringView> records = DelimitedAnswer::records(payload);
+    if (records.isEmpty())
+        return;
+    AnswerReaders readers(*this);
+    if (context == QLatin1String(BankDetailsContext)) {
+        readers.records.fillBankDetails(records.first());
+        return;
+    }
+    const RecordHandler handler = recordHandlers().value(context);
+    if (!handler)
+        return;
+    const RecordContext c{*this, readers, dsrequestType, compressedData};
+    for (QStringView record : records)
+        handler(c, record);
+    if (subscribesAfterList(context))
+        conn->ProcessSubscribeandUnSubscribeItems(getAllItems(), true);
+}
+
+void BusinessBase::ParseAccountStatement()
+{
+    AccountStatementParser::ParseAccountStatement(TableDataCollection, *accountStatementInfo);
+    SessionNotifications::accountStatementUpdateNotification();
+}
+
+void BusinessBase::fillChartData(const QString &text, uint64_t requestId)
+{
+    AnswerReaders(*this).records.fillChartData(text, requestId);
+}
+
+void BusinessBase::dataServerAnswerReceived(const QByteArray &answer, int32_t dsrequestType, uint64_t requestId)
+{
+    answeredRequest_ = AnsweredRequest{dsrequestType, requestId};
+    for (const QByteArray &frame : dataServerBuffer_.append(answer)) {
+        if (const std::optional<QString> text = FrameCodec::decodeUtf8(frame))
+            NewMessage(*text);
+        else
+            qCWarning(lcSession) << "dropped a data-server answer that is not UTF-8 text";
+    }
+    answeredRequest_.reset();
+}
+
+int32_t BusinessBase::answeredDataServerKind() const
+{
+    return answeredRequest_ ? answeredRequest_->dsrequestType : 0;
+}
+
+uint64_t BusinessBase::answeredChartRequestId() const
+{
+    if (answeredRequest_ && answeredRequest_->requestId != 0)
+        return answeredRequest_->requestId;
+    return uint64_t(int64_t(Requestid));
+}

@@ -1,0 +1,69 @@
+#pragma once
+// A session object whose data-server requests are kept instead of queued, for the tests of the
+// request operations and the answer routing.
+#include "protocol/MessageBase.h"
+#include "protocol/RequestMessage.h"
+#include "model/UserInfo.h"
+#include "session/BusinessBase.h"
+#include "support/LoginInputdata.h"
+
+#include <QList>
+#include <QString>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace ds_test {
+
+using FrameFields = QList<std::pair<int, QString>>;
+
+// The "tag=value" fields of a plain frame, in frame order.
+inline FrameFields frameFields(const QString &frame)
+{
+    QString body = frame;
+    body.remove(QChar(0x01)).remove(QChar(0x02));
+    FrameFields fields;
+    const QStringList pieces = body.split(QChar(0x03), Qt::SkipEmptyParts);
+    for (qsizetype k = 1; k < pieces.size(); ++k) { // the first piece is the length
+        const qsizetype eq = pieces[k].indexOf(u'=');
+        fields.append({pieces[k].left(eq).toInt(), pieces[k].mid(eq + 1)});
+    }
+    return fields;
+}
+
+inline QList<int> tagsOf(const FrameFields &fields)
+{
+    QList<int> tags;
+    for (const auto &f : fields)
+        tags << f.first;
+    return tags;
+}
+
+inline QString valueOf(const FrameFields &fields, int tag)
+{
+    for (const auto &f : fields)
+        if (f.first == tag)
+            return f.second;
+    return QString();
+}
+
+struct DataServerSession {
+    std::shared_ptr<LoginInputdata> login = std::make_shared<LoginInputdata>();
+    std::unique_ptr<BusinessBase> session;
+    std::vector<RequestMessage> sent;
+
+    DataServerSession()
+    {
+        login->userName = QStringLiteral("trader01");
+        session = std::make_unique<BusinessBase>(login);
+        session->messageBase->sender = [this](const RequestMessage &r) { sent.push_back(r); };
+        session->userInfo = std::make_shared<UserInfo>();
+        session->userInfo->UserId = 5;
+        session->Referenceid = QStringLiteral("7301");
+    }
+
+    BusinessBase *operator->() { return session.get(); }
+    FrameFields lastFields() const { return sent.empty() ? FrameFields() : frameFields(sent.back().message); }
+};
+
+} // namespace ds_test
