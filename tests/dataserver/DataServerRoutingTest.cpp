@@ -178,3 +178,18 @@ TEST_F(DataServerRoutingTest, UnknownContextsAreIgnored)
     answerTo("GETOPENPOSITIONS", openRow("P1", "1002", 12));
     EXPECT_TRUE(s->OpenOrderCollection.isEmpty());
 }
+
+TEST_F(DataServerRoutingTest, AStatementAnswerReplacesTheStatementTables)
+{
+    answerTo("getdsaccountstatement",
+             "<NewDataSet><Table1><PositionId>7</PositionId></Table1><Table><AccountId>1002</AccountId></Table>"
+             "</NewDataSet>");
+    EXPECT_EQ(s->accountStatementInfo->OpenPositionInfo.size(), 1);
+    ASSERT_TRUE(s->accountStatementInfo->StartInfo);
+    // Not a data set: the tables empty, the account rows stay, the window is told all the same.
+    answerTo("getdsaccountstatement", "ERROR");
+    EXPECT_TRUE(s->accountStatementInfo->OpenPositionInfo.isEmpty());
+    EXPECT_TRUE(s->accountStatementInfo->StartInfo);
+    settle();
+    EXPECT_EQ(posted.count(N::AccountStatementNotification), 2);
+}

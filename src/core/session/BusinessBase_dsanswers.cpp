@@ -10,6 +10,7 @@
 #include "dataserver/InitialOrderCollections.h"
 #include "model/FinancialApproval.h"
 #include "protocol/FrameCodec.h"
+#include "session/DataSetReader.h"
 #include "session/SessionLog.h"
 #include "session/SessionNotifications.h"
 #include "support/MainThread.h"
@@ -148,9 +149,9 @@ void BusinessBase::processDSResponse(const QString &payload, const QString &comp
         processHistoryData(payload, compressedData, context, dsrequestType);
         MainThread::post(&SessionNotifications::depositwithdrawalNotification);
     } else if (context == QLatin1String(AccountStatementContext)) {
-        // A payload that is no data set leaves no tables, and the statement is emptied.
-        if (!parseXml(payload))
-            TableDataCollection.clear();
+        // The statement's tables replace those of the data set walked before; a payload that is
+        // no data set leaves none, and the statement is emptied.
+        TableDataCollection = DataSetReader::read(payload).value_or(DataSetTables());
         ParseAccountStatement();
     } else if (context == QLatin1String(ExecutedPositionsContext)) {
         clearExecutedOrderSearchCollection();

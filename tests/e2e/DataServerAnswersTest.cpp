@@ -1,0 +1,228 @@
+// The data-server queries of a session and their answers over real loopback ZeroMQ: the
+// session's request builder feeds a data-server channel connected to the broker's data server,
+// which answers from its sample data; the answers go back into the session with the kind and id
+// of their requests.
+#include "BrokerDataServer.h"
+#include "NotificationRecorder.h"
+#include "SampleDataServerAnswers.h"
+#include "TestWait.h"
+#include "dataserver/ResourceFileStore.h"
+#include "model/AccountStatementInfo.h"
+#include "model/BankDetails.h"
+#include "model/FileResource.h"
+#include "protocol/MessageBase.h"
+#include "session/BusinessBase.h"
+#include "support/LoginInputdata.h"
+#include "support/NotificationNames.h"
+#include "transport/DataServerChannel.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+#include <zmq.hpp>
+
+using namespace std::chrono_literals;
+using tt::test::waitUntil;
+using Failure = SampleDataServerAnswers::Failure;
+namespace N = NotificationNames;
+
+namespace {
+
+class DataServerAnswersTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        login->userName = "trader01";
+        session = std::make_unique<BusinessBase>(login);
+        loadSampleReferenceData();
+        answers.install(broker);
+        DataServerChannel::Timing timing;
+        timing.pollInterval = 20ms;
+        timing.answerTimeout = 500ms;
+        channel = std::make_unique<DataServerChannel>(context, timing);
+        session->messageBase->sender = [this](const RequestMessage &r) {
+            channel->enqueue({r.message.toUtf8(), r.receivingStrategy, r.dsrequestType, r.requestId});
+        };
+        QObject::connect(channel.get(), &DataServerChannel::answerReceived, channel.get(),
+                         [this](const QByteArray &answer, int32_t kind, uint64_t requestId) {
+                             session->dataServerAnswerReceived(answer, kind, requestId);
+                             ++answered;
+                         });
+        channel->connectTo(broker.endpoint());
+    }
+
+    void loadSampleReferenceData()
+    {
+        const SampleLoginData &data = answers.data();
+        session->userInfo = std::make_shared<UserInfo>(data.user);
+        for (const ItemDetails &i : data.instruments)
+            session->ItemCollection.insert(i.Code, std::make_shared<ItemDetails>(i));
+        for (const AccountDetails &a : data.accounts)
+            session->AccountDetailCollection.insert(QString::number(a.AccountId), std::make_shared<AccountDetails>(a));
+    }
+
+    bool answersReach(int count) { return waitUntil([&] { return answered >= count; }, 10000); }
+
+    OrderPtr open(const QString &id) const
+    {
+        for (const OrderPtr &o : session->OpenOrderCollection)
+            if (o->OpenPositionId == id)
+                return o;
+        return nullptr;
+    }
+
+    // A resource download asked for by hand: its request operation belongs to the resources
+    // window.
+    void requestResourceDownload(const QString &name)
+    {
+        FileResource file;
+        file.resourceName = name;
+        MessageBase &b = *session->messageBase;
+        b.messagetype = 1023;
+        b.dsrequestType = 12;
+        b.messageDataDictionary.clear();
+        b.messageDataDictionary[10] = 1023;
+        b.messageDataDictionary[151] = "resourcedownload";
+        b.messageDataDictionary[152] = "1000";
+        b.messageDataDictionary[153] = "1";
+        b.messageDataDictionary[159] = file.getString(0);
+        b.messageDataDictionary[20] = 1;
+        b.messageDataDictionary[115] = 1001;
+        session->setMessageProperties(b);
+        b.BuildMessage();
+    }
+
+    BrokerDataServer broker;
+    SampleDataServerAnswers answers;
+    std::shared_ptr<zmq::context_t> context = std::make_shared<zmq::context_t>(1);
+    std::shared_ptr<LoginInputdata> login = std::make_shared<LoginInputdata>();
+    std::unique_ptr<BusinessBase> session;
+    std::unique_ptr<DataServerChannel> channel;
+    int answered = 0;
+};
+
+} // namespace
+
+TEST_F(DataServerAnswersTest, TheLoginListsAndEquityHitPricesFillTheLiveCollections)
+{
+    session->AccountDetailCollection.value("5001")->tradingStatus = AccountDetails::EquityHit;
+    session->requestOpenPosition();
+    session->requestPendingOrders();
+    session->requestSettledOrders();
+    session->requestCancelledOrders();
+    session->requestEquityPriceinfo(5001);
+    session->requestAdvancedInstrumentInfo();
+    ASSERT_TRUE(answersReach(6));
+
+    ASSERT_EQ(session->OpenOrderCollection.size(), 3);
+    EXPECT_EQ(open("9001")->ItemCode, "CL");
+    EXPECT_EQ(open("9003")->ItemCode, "EURUSD");
+    EXPECT_EQ(open("9002")->LimitPrice, "2370.000000"); // its take profit
+    EXPECT_EQ(open("9002")->StopPrice, "2400.500000");  // its stop loss
+    EXPECT_DOUBLE_EQ(open("9001")->EquityHitPrice, 71.1 * 0.98);
+    EXPECT_EQ(open("9001")->UnrealisedPL, -150);
+    EXPECT_EQ(open("9003")->EquityHitPrice, 0); // another account
+    EXPECT_EQ(session->PendingOrderCollection.size(), 3);
+    ASSERT_EQ(session->SettledOrderCollection.size(), 1);
+    EXPECT_EQ(session->SettledOrderCollection[0]->SettledPL, "125.50");
+    ASSERT_EQ(session->CancelledOrderCollection.size(), 1);
+    EXPECT_EQ(session->CancelledOrderCollection[0]->ItemCode, "CL");
+    EXPECT_EQ(session->ItemCollection.value("XAUUSD")->exchangeName, "LBX");
+    EXPECT_EQ(session->ItemCollection.value("XAUUSD")->marketID, 2u);
+}
+
+TEST_F(DataServerAnswersTest, AStatementQueryReturnsTheStatementModel)
+{
+    NotificationRecorder posted({N::AccountStatementNotification});
+    const QVariantMap period{{"AccountId", "5001"},
+                             {"FromDate", QDateTime(QDate(2025, 11, 1), QTime(0, 0))},
+                             {"ToDate", QDateTime(QDate(2025, 11, 3), QTime(23, 59))}};
+    session->requestAccountStatement(period);
+    session->requestCancelledOrderHistoryForAccount(period);
+    session->requestChartData("CL", "1", 5); // built after them: their kinds stay theirs
+    ASSERT_TRUE(answersReach(3));
+    ASSERT_TRUE(waitUntil([&] { return posted.count(N::AccountStatementNotification) == 2; }));
+
+    const AccountStatementInfo &st = *session->accountStatementInfo;
+    ASSERT_TRUE(st.StartInfo && st.EndInfo);
+    EXPECT_EQ(st.StartInfo->Balance, 20000);
+    EXPECT_EQ(st.EndInfo->Balance, 24000);
+    ASSERT_EQ(st.OpenPositionInfo.size(), 1);
+    EXPECT_EQ(st.OpenPositionInfo[0]->ItemCode, "CL");
+    EXPECT_EQ(st.OpenPositionInfo[0]->TransactionDateTime, "11/02/2025 10:15:00");
+    EXPECT_EQ(st.PendingOrderInfo.size(), 1);
+    EXPECT_EQ(st.SettledPositionInfo.size(), 1);
+    EXPECT_EQ(st.FinancialTransactionInfo.size(), 1);
+    EXPECT_EQ(st.getCompanyAddressForAccountId(5001), "Loopback Brokers, 127 Local Road");
+    ASSERT_EQ(st.cancelledOrderInfo.size(), 1);
+    EXPECT_TRUE(session->CancelledOrderCollection.isEmpty());
+}
+
+// The chart that asked hears of its answer under its own id, however the session's request id
+// has moved since.
+TEST_F(DataServerAnswersTest, ChartDataReachesTheChartThatAsked)
+{
+    broker.setTypeHandler(1040, [this](const BrokerDataServer::Request &r) {
+        // No request id in the answer: it cannot tell which chart it is for.
+        const QString text = answers.chartData(r.fields.value(12), r.fields.value(83), 3);
+        return BrokerDataServer::Reply::frame(BrokerDataServer::makeFrame({{10, "1041"}, {17, text}}));
+    });
+    NotificationRecorder posted({"ChartDataReceivedNotification42", "ChartDataReceivedNotification43"});
+    session->Requestid = 42;
+    session->requestChartData("XAUUSD", "1", 3);
+    session->requestOpenPosition();
+    session->Requestid = 43;
+    session->requestChartData("CL", "5", 3);
+    session->Requestid = 99; // other messages came in meanwhile
+    ASSERT_TRUE(answersReach(3));
+    ASSERT_TRUE(waitUntil([&] { return posted.names.size() == 2; }));
+    EXPECT_EQ(posted.names, QStringList({"ChartDataReceivedNotification42", "ChartDataReceivedNotification43"}));
+    EXPECT_EQ(posted.posted[0].objectAs<QString>(), "42");
+    EXPECT_TRUE(session->chartDataCollection.value("XAUUSD^1").startsWith("<CH~XAUUSD^1~3>"));
+    EXPECT_TRUE(session->chartDataCollection.contains("CL^5"));
+}
+
+TEST_F(DataServerAnswersTest, FailedAnswersSkipWhatTheyLackAndTheChannelGoesOn)
+{
+    answers.fail(broker, "getpendingorders", Failure::TruncatedRow);
+    answers.fail(broker, "getsettledpositions", Failure::NoAnswer);
+    answers.fail(broker, "getcancelledorders", Failure::Error);
+    session->requestOpenPosition();
+    session->requestPendingOrders();
+    session->requestSettledOrders(); // never answered: given up after its time-out and one retry
+    session->requestCancelledOrders();
+    ASSERT_TRUE(answersReach(3));
+    EXPECT_EQ(session->OpenOrderCollection.size(), 3);
+    EXPECT_EQ(session->PendingOrderCollection.size(), 2); // the cut row alone is lost
+    EXPECT_TRUE(session->SettledOrderCollection.isEmpty());
+    EXPECT_TRUE(session->CancelledOrderCollection.isEmpty());
+}
+
+TEST_F(DataServerAnswersTest, DownloadedCalendarsAreSavedAndMergedAndForeignNamesRefused)
+{
+    NotificationRecorder posted({N::ResourceDownloadCompletedNotification});
+    const ResourceFileStore store;
+    QDir(store.folder()).removeRecursively();
+    session->resourceSearchCollection.clear();
+    for (const QString name : {"calendar.ics", "holidays.ics"}) {
+        auto file = std::make_shared<FileResource>();
+        file->resourceName = name;
+        session->resourceSearchCollection.insert(name, file);
+    }
+    requestResourceDownload("../outside.ics");
+    requestResourceDownload("calendar.ics");
+    requestResourceDownload("holidays.ics");
+    ASSERT_TRUE(answersReach(3));
+    ASSERT_TRUE(waitUntil([&] { return posted.names.size() == 1; }));
+
+    for (const char *name : {"calendar.ics", "holidays.ics"}) {
+        QFile file(QDir(store.folder()).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        EXPECT_EQ(QString::fromUtf8(file.readAll()), SampleDataServerAnswers::resourceFileText(name));
+    }
+    QFile merged(QDir(store.folder()).filePath("calendar_ios.ics"));
+    ASSERT_TRUE(merged.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(merged.readAll()), SampleDataServerAnswers::resourceFileText("calendar.ics")
+                                                     + SampleDataServerAnswers::resourceFileText("holidays.ics"));
+    EXPECT_FALSE(QFile::exists(QDir(store.folder()).filePath("../outside.ics")));
+}
