@@ -38,3 +38,15 @@ TEST(NotificationCenter, PostFromAnotherThreadArrivesOnMainThread)
     EXPECT_EQ(deliveredOn, QThread::currentThread());
     delete worker;
 }
+
+TEST(NotificationCenter, EmptyNameObservesEveryNotificationInPostOrder)
+{
+    auto &nc = NotificationCenter::defaultCenter();
+    QStringList seen;
+    QObject keeper;
+    nc.addObserver(&keeper, QString(), [&](const Notification &n) { seen << n.name; });
+    nc.addObserver(&keeper, "T3", [&](const Notification &) { seen << "named"; });
+    nc.postNotification("T3");
+    nc.postNotification("T4");
+    EXPECT_EQ(seen, (QStringList{"T3", "named", "T4"}));
+}

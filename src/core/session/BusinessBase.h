@@ -10,6 +10,7 @@
 // The implementation is spread over BusinessBase_<topic>.cpp files; the header keeps the same
 // topics, one block each.
 #include "protocol/FrameReassembler.h"
+#include "session/OrderSort.h"
 #include "support/Queue.h"
 
 #include <QByteArrayView>
@@ -18,6 +19,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -173,18 +175,50 @@ public:
     QList<std::shared_ptr<Order>> getExecutedOrderCollection() const;
 
     // ---- Queries over the live collections (BusinessBase_queries.cpp) -----------------------------
+    // The name of the instrument type, or a null text when no such type is loaded.
+    QString getInstrumentTypeName(int32_t instrumentTypeId) const;
+    // (type name, its "CODE:Name" entries in load order), one pair per type, by type name.
+    QList<QPair<QString, QStringList>> getSymbolTypes() const;
+    // The code of the first instrument with the id, else "".
+    QString getItemCode(int32_t instrumentId) const;
+    // The id of the instrument with exactly this code, else 0.
+    uint64_t getItemIdForItemCode(const QString &code) const;
     // Orders are hidden when their account is suspended or closed, or its access is view-market
     // or none; the orders of an account missing from the map are shown.
     bool canShowOrder(const Order &order) const;
+    // New lists of the shown records, in collection order; the records themselves are shared.
     QList<std::shared_ptr<Order>> getOpenOrderCollection() const;
-    QList<std::shared_ptr<Order>> getPendingOrderCollection() const;
-    // The positions whose quantity reached zero, filtered as the open ones.
     QList<std::shared_ptr<Order>> getOpenOrderCollectionCopy() const;
-    // The accounts shown to the user: trading status 1, 2, 4 or 5 and access 1, 2 or 3.
+    QList<std::shared_ptr<Order>> getPendingOrderCollection() const;
+    QList<std::shared_ptr<Order>> getCancelledOrderCollection() const;
+    QList<std::shared_ptr<Order>> getSettledOrderCollection() const;
+    // Sort the collection in place for every later reader; no list (nullopt) leaves it as it is.
+    void sortOpenOrderCollection(const std::optional<QList<SortDescriptor>> &descriptors);
+    void sortPendingOrderCollection(const std::optional<QList<SortDescriptor>> &descriptors);
+    void sortCancelledOrderCollection(const std::optional<QList<SortDescriptor>> &descriptors);
+    void sortSettledOrderCollection(const std::optional<QList<SortDescriptor>> &descriptors);
+    // Accounts are shown with trading status 1, 2, 4 or 5 and access type 1, 2 or 3.
+    bool canShowAccount(const AccountDetails &account) const;
     QList<std::shared_ptr<AccountDetails>> getAccountCollection() const;
     // Every instrument the price stream must carry: the watchlist and the codes of the visible
     // open positions and pending orders, each once.
     QStringList getAllItems() const;
+
+    // ---- Watchlist persistence and subscriptions (BusinessBase_watchlist.cpp) ----------------------
+    // Once per login, after the instruments are stored: the user's stored list without the codes
+    // the server no longer offers, or the first instrument type's watchable instruments.
+    void LoadItemstoWatchlist();
+    // The codes that name a loaded instrument, in the given order (duplicates stay).
+    QStringList UpdateItemonWatchList(const QStringList &codes) const;
+    // Marks the named instruments as on the watchlist.
+    void UpdateItemonAddRemoveList(const QStringList &codes);
+    // The watchlist editor's new list: stored, subscriptions moved from the old list, then
+    // "WatchlistUpdateNotification" after the current main-thread work.
+    void SaveItemstoWatchList(const QStringList &codes);
+    void watchlistUpdateNotification();
+    // The settings key of a user's watchlist: the name as typed, with "%", "/" and "\\" written
+    // as %25, %2F and %5C so that no name opens a settings group or reaches another key.
+    static QString watchlistSettingsKey(const QString &userName);
 
     // ---- Notifications to the windows (BusinessBase_notifications.cpp) ----------------------------
     // Each runs on the main thread; handlers hand them over with a queued call.
@@ -301,6 +335,10 @@ private:
     };
     std::optional<AnsweredRequest> answeredRequest_;
     FrameReassembler dataServerBuffer_; // unfinished tail of the data-server answers
+    QStringList symbolTypeEntries(const QString &list) const;
+    QString symbolTypeEntryCode(const QString &entry) const;
+    QStringList defaultWatchlist() const;
+    void storeWatchlist(const QStringList &codes) const;
 
     QTimer pingTimer_;
 };

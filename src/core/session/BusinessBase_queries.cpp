@@ -1,10 +1,83 @@
-// Queries over the live collections: what the windows and the engine may see of them.
+// Queries over the live collections: what the windows and the engine may see of them, instrument
+// look-ups, the instrument types for the watchlist editor and the set of codes the price stream
+// must carry. None of them changes a collection, except the sorts.
 #include "session/BusinessBase.h"
 
 #include "model/AccountDetails.h"
+#include "model/ItemDetails.h"
+#include "model/ItemType.h"
 #include "model/Order.h"
 
-#include <QSet>
+namespace {
+
+// The code that begins a "CODE:Name" entry of the type lists, or a null text when the piece does
+// not begin with the code of a loaded instrument (then it is the tail of a name that held ",").
+// Every ":" is tried, so a code that itself holds ":" is still found.
+QString knownCodeOf(QStringView piece, const QMap<QString, std::shared_ptr<ItemDetails>> &items)
+{
+    for (qsizetype colon = piece.indexOf(u':'); colon >= 0; colon = piece.indexOf(u':', colon + 1)) {
+        const QString code = piece.left(colon).toString();
+        if (items.contains(code))
+            return code;
+    }
+    return {};
+}
+
+} // namespace
+
+QString BusinessBase::getInstrumentTypeName(int32_t instrumentTypeId) const
+{
+    const std::shared_ptr<ItemType> type = ItemTypeCollection.value(QString::number(instrumentTypeId));
+    return type ? type->InstrumentTypeName : QString();
+}
+
+QList<QPair<QString, QStringList>> BusinessBase::getSymbolTypes() const
+{
+    QList<QPair<QString, QStringList>> types;
+    for (auto it = symbolTypeCollection.cbegin(); it != symbolTypeCollection.cend(); ++it)
+        types.append({it.key(), symbolTypeEntries(it.value())});
+    return types;
+}
+
+QStringList BusinessBase::symbolTypeEntries(const QString &list) const
+{
+    // Names are stored unescaped: a piece that does not begin with an instrument's code belongs
+    // to the name of the entry before it.
+    QStringList entries;
+    for (const QString &piece : list.split(u',')) {
+        if (!entries.isEmpty() && knownCodeOf(piece, ItemCollection).isNull())
+            entries.last() += u',' + piece;
+        else
+            entries.append(piece);
+    }
+    return entries;
+}
+
+QString BusinessBase::symbolTypeEntryCode(const QString &entry) const
+{
+    const QString code = knownCodeOf(entry, ItemCollection);
+    return code.isNull() ? entry.section(u':', 0, 0) : code;
+}
+
+QString BusinessBase::getItemCode(int32_t instrumentId) const
+{
+    for (const std::shared_ptr<ItemDetails> &item : ItemCollection)
+        if (item && item->InstrumentId == instrumentId)
+            return item->Code;
+    return QStringLiteral("");
+}
+
+uint64_t BusinessBase::getItemIdForItemCode(const QString &code) const
+{
+    // The map is keyed by code, so the look-up finds what a walk would; the walk stays for a
+    // record filed under another key.
+    if (const std::shared_ptr<ItemDetails> item = ItemCollection.value(code); item && item->Code == code)
+        return uint64_t(item->InstrumentId);
+    for (const std::shared_ptr<ItemDetails> &item : ItemCollection)
+        if (item && item->Code == code)
+            return uint64_t(item->InstrumentId);
+    return 0;
+}
 
 bool BusinessBase::canShowOrder(const Order &order) const
 {
@@ -31,27 +104,65 @@ QList<std::shared_ptr<Order>> BusinessBase::getOpenOrderCollection() const
     return visibleOrders(OpenOrderCollection);
 }
 
-QList<std::shared_ptr<Order>> BusinessBase::getPendingOrderCollection() const
-{
-    return visibleOrders(PendingOrderCollection);
-}
-
 QList<std::shared_ptr<Order>> BusinessBase::getOpenOrderCollectionCopy() const
 {
     return visibleOrders(OpenOrderCollectionCopy);
 }
 
+QList<std::shared_ptr<Order>> BusinessBase::getPendingOrderCollection() const
+{
+    return visibleOrders(PendingOrderCollection);
+}
+
+QList<std::shared_ptr<Order>> BusinessBase::getCancelledOrderCollection() const
+{
+    return visibleOrders(CancelledOrderCollection);
+}
+
+QList<std::shared_ptr<Order>> BusinessBase::getSettledOrderCollection() const
+{
+    return visibleOrders(SettledOrderCollection);
+}
+
+void BusinessBase::sortOpenOrderCollection(const std::optional<QList<SortDescriptor>> &descriptors)
+{
+    if (descriptors)
+        OrderSort::sort(OpenOrderCollection, *descriptors);
+}
+
+void BusinessBase::sortPendingOrderCollection(const std::optional<QList<SortDescriptor>> &descriptors)
+{
+    if (descriptors)
+        OrderSort::sort(PendingOrderCollection, *descriptors);
+}
+
+void BusinessBase::sortCancelledOrderCollection(const std::optional<QList<SortDescriptor>> &descriptors)
+{
+    if (descriptors)
+        OrderSort::sort(CancelledOrderCollection, *descriptors);
+}
+
+void BusinessBase::sortSettledOrderCollection(const std::optional<QList<SortDescriptor>> &descriptors)
+{
+    if (descriptors)
+        OrderSort::sort(SettledOrderCollection, *descriptors);
+}
+
+bool BusinessBase::canShowAccount(const AccountDetails &account) const
+{
+    const int32_t status = account.tradingStatus;
+    const int32_t access = account.accountaccessType;
+    const bool shownStatus = status == 1 || status == 4 || status == 2 || status == 5;
+    const bool shownAccess = access == 1 || access == 2 || access == 3;
+    return shownStatus && shownAccess;
+}
+
 QList<std::shared_ptr<AccountDetails>> BusinessBase::getAccountCollection() const
 {
     QList<std::shared_ptr<AccountDetails>> shown;
-    for (const std::shared_ptr<AccountDetails> &account : AccountDetailCollection) {
-        if (!account)
-            continue;
-        const int32_t status = account->tradingStatus;
-        const int32_t access = account->accountaccessType;
-        if ((status == 1 || status == 2 || status == 4 || status == 5) && access >= 1 && access <= 3)
+    for (const std::shared_ptr<AccountDetails> &account : AccountDetailCollection)
+        if (account && canShowAccount(*account))
             shown.append(account);
-    }
     return shown;
 }
 

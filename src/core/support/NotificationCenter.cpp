@@ -65,7 +65,7 @@ void NotificationCenter::deliver(const Notification &n)
         std::lock_guard lock(mutex_);
         std::erase_if(entries_, [](const Entry &e) { return e.hasOwner && !e.owner; });
         for (const Entry &e : entries_)
-            if (e.name == n.name)
+            if (e.name == n.name || e.name.isEmpty())
                 handlers.push_back(e.handler);
     }
     for (const Handler &h : handlers) {

@@ -34,7 +34,7 @@ public:
 
     // Registers a handler for one name. The observer token (any QObject) ties the handler's
     // life to it: when the QObject is destroyed the handler is dropped. Returns an id for
-    // removeObserver(id).
+    // removeObserver(id). An empty name observes every notification.
     int addObserver(QObject *owner, const QString &name, Handler handler);
     void removeObserver(int id);
     void removeObserver(QObject *owner); // every handler of that owner

@@ -36,6 +36,9 @@ inline constexpr char EditUserAccountAccessFailureNotification[] = "EditUserAcco
 // Every calendar file of the latest resource search is saved and merged.
 inline constexpr char ResourceDownloadCompletedNotification[] = "ResourceDownloadCompletedNotification";
 
+// The watchlist was saved; object: the session.
+inline constexpr char WatchlistUpdateNotification[] = "WatchlistUpdateNotification";
+
 // Settings.
 inline constexpr char ThemeChangedNotification[] = "ThemeChangedNotification";
 
