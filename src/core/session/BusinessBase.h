@@ -58,6 +58,10 @@ class PayGateSetting;
 class ApprovalReq;
 class FinancialApproval;
 class SearchInfo;
+class PriceUpdate;
+class InstrumentIndex;
+class LiveOrderBook;
+class ProfitLossCalculator;
 
 class BusinessBase : public QObject {
 public:
@@ -230,6 +234,45 @@ public:
     void demoUserCreationFailureNotification();
     void MarginCallNotification(const QString &accountId);
 
+    // ---- Live orders and positions (BusinessBase_orders.cpp) ---------------------------------------
+    void orderStatusReceived(const InboundMessage &m);          // 62
+    void positionReportReceived(const InboundMessage &m);       // 67
+    void FillSettledOrderCollection(const QStringList &fields); // 66
+    static QString GetOrderRejectionReason(int32_t reasonCode);
+    // The handlers of the order messages, over this session's collections.
+    LiveOrderBook &orderBook();
+
+    // ---- Price stream, depth and instrument status (BusinessBase_prices.cpp) -----------------------
+    // One text of the price stream, routed by its prefix: prices, depth, instrument status.
+    void ZMQNewMessage(const QString &text);
+    void checkZMQNewMessage();
+    void PriceUpdateDecode(const QString &text);
+    void UpdateItemCollection(PriceUpdate &update);
+    void MarketDepthDecode(const QString &text);
+    void messageCrackerOnInstrumentStatusChange(const QStringList &fields);
+    void instrumentStatusReceived(const InboundMessage &m);     // 1049
+    // Copies the groups' spread settings into the instruments and spreads their loaded prices.
+    // The login-data loaders call it once the collections are filled; it also tells the
+    // instrument look-ups that the instrument collection was (re)loaded.
+    void SetAllSymbolsSpread();
+    InstrumentIndex &instrumentIndex();
+
+    // ---- P/L, commission, currency conversion and account figures (BusinessBase_pl.cpp) ------------
+    static double calcCommission(const QString &orderedQty, const QString &remainingQty, double commission);
+    // Sets the position's P/L in the instrument's terms (not for an account in the equity-hit state).
+    void CalcPL(Order &position);
+    static double CalculateFloatingPL(const ItemDetails *item, int32_t side, double quantity, double orderPrice,
+                                      double currentPrice);
+    double calculateCurrencyConversionForValue(double amount, const Order &position);
+    static double currencyConversion(double amount, double price, double isDirect);
+    // The account's P/L from the stored P/L of its shown positions, then its equity figures.
+    void calcAccountDetails(int32_t accountId);
+    // The one-second refresh: every shown position's P/L computed afresh and converted into its
+    // account's currency (equity-hit accounts keep theirs), then every account's figures.
+    void refreshOpenPositionsAndAccounts();
+    // Also what AccountDetails::calculateAccountDetails takes to refresh an account's positions.
+    ProfitLossCalculator &profitLoss();
+
     // ---- Login data loaders (BusinessBase_logindata.cpp) -------------------------------------------
     // Each returns false when the payload could not be loaded at all.
     bool FillWireDetails(const QString &text);
@@ -316,6 +359,12 @@ public:
     FrameReassembler inDataBuffer; // unfinished tail of ProcessMessage's reassembly
 
 private:
+    // The order book, price decoder, instrument index and P/L calculator over the collections
+    // above (BusinessBase_live.cpp); made on first use.
+    struct LiveState;
+    LiveState &live();
+    std::shared_ptr<LiveState> live_;
+
     void processInboundBytes(QByteArrayView bytes);
     void readSessionTags(const QStringList &fields, int64_t type);
     bool loadLoginData(const InboundMessage &m, bool xmlFormAllowed);

@@ -17,7 +17,9 @@ const InboundRoute kRoutes[] = {
     {38, "PasswordChangeResponseMessage", [](B b, M m) { b.UpdateUserInfo(m.fields); }},
     {44, nullptr, [](B b, M m) { b.loggedInElsewhere(m); }},
     {47, nullptr, [](B b, M m) { b.loginRefused(m); }},
-    {66, "OrderSettled", nullptr},
+    {62, nullptr, [](B b, M m) { b.orderStatusReceived(m); }},
+    {66, "OrderSettled", [](B b, M m) { b.FillSettledOrderCollection(m.fields); }},
+    {67, nullptr, [](B b, M m) { b.positionReportReceived(m); }},
     {76, nullptr, [](B b, M m) { b.openEncryptedEnvelope(m.value(27)); }},
     {94, "PayGateMasterResponse", nullptr},
     {96, "PayGateTransactionResponse", nullptr},
@@ -42,7 +44,7 @@ const InboundRoute kRoutes[] = {
     {1028, "UserReloginRequest", [](B b, M) { b.reloginRequested(); }},
     {1041, "ChartDataResponse", [](B b, M m) { b.fillChartData(m.value(17), b.answeredChartRequestId()); }},
     {1045, "AccountSummary", [](B b, M m) { b.UpdateAccountDetails(m.fields, m.value(34)); }},
-    {1049, "InstrumentStatusChange", nullptr},
+    {1049, "InstrumentStatusChange", [](B b, M m) { b.instrumentStatusReceived(m); }},
     {1052, "CloseHedgedPositions", nullptr},
 };
 

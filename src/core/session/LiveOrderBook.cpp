@@ -508,7 +508,6 @@ void LiveOrderBook::completeSettlement(Order &s) const
 
 void LiveOrderBook::FillSettledOrderCollection(const QStringList &fields)
 {
-    logEvent("OrderSettled");
     auto record = std::make_shared<Order>();
     forEachField(fields, [&](int32_t tag, QStringView v) { applySettlementField(*record, tag, v, instruments_); });
     if (record->SettlementId.isEmpty()) {

@@ -23,6 +23,8 @@ inline constexpr char DepositWithdrawalTableNotification[] = "DepositWithdrawalT
 inline constexpr char AccountStatementNotification[] = "AccountStatementNotification";
 inline constexpr char BankDetailsNotification[] = "BankDetailsNotification";
 inline constexpr char BulkCloseNotification[] = "BulkCloseNotification";
+// Posted on the handling thread after an instrument-status message.
+inline constexpr char WatchlistTableNotification[] = "WatchlistTableNotification";
 // The server time of the latest ping reply; observers read the level from the session.
 inline constexpr char NetworkSpeedNotification[] = "NetworkSpeedNotification";
 // The connection opened for a demo registration is up: the registration window sends now.

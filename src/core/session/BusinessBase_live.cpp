@@ -1,0 +1,70 @@
+// The helpers that keep the session's live state: the instrument look-ups, the price decoder,
+// the order book and the P/L calculator, all over the session's own collections.
+#include "session/BusinessBaseLiveState.h"
+
+#include "session/SessionNotifications.h"
+#include "support/MainThread.h"
+
+// The pending-order notification is handed to the main thread without waiting; the other
+// operations hand themselves over.
+void SessionOrderEvents::pendingOrder(const OrderPtr &order)
+{
+    MainThread::post([order] { SessionNotifications::PendingOrderNotification(order); });
+}
+
+void SessionOrderEvents::orderRejected(const QString &reason)
+{
+    SessionNotifications::OrderRejectionNotification(reason);
+}
+
+void SessionOrderEvents::bulkCloseRejected(const QVariantMap &notice)
+{
+    SessionNotifications::bulkCloseRejectedNotification(notice);
+}
+
+void SessionOrderEvents::orderExecuted(const OrderPtr &order)
+{
+    SessionNotifications::orderexecutedNotification(order, session_.JournalDataCollection, session_.serverTime);
+}
+
+void SessionOrderEvents::settlementAnnounced(const QString &itemPriceId)
+{
+    SessionNotifications::ShowSettledOrderNotification(itemPriceId);
+}
+
+void SessionOrderEvents::bulkCloseSettled(const OrderPtr &settlement)
+{
+    SessionNotifications::bulkCloseSettledNotification(settlement);
+}
+
+BusinessBase::LiveState::LiveState(BusinessBase &b)
+    : index(b.ItemCollection),
+      events(b),
+      book({b.PendingOrderCollection, b.PendingOrderCollectionCopy, b.CancelledOrderCollection, b.OpenOrderCollection,
+            b.OpenOrderCollectionCopy, b.SettledOrderCollection, b.JournalDataCollection},
+           index, b.serverTime, events),
+      profitLoss(index, b.AccountDetailCollection, b.GroupDetailCollection, b.OpenOrderCollection)
+{
+}
+
+BusinessBase::LiveState &BusinessBase::live()
+{
+    if (!live_)
+        live_ = std::make_shared<LiveState>(*this);
+    return *live_;
+}
+
+LiveOrderBook &BusinessBase::orderBook()
+{
+    return live().book;
+}
+
+InstrumentIndex &BusinessBase::instrumentIndex()
+{
+    return live().index;
+}
+
+ProfitLossCalculator &BusinessBase::profitLoss()
+{
+    return live().profitLoss;
+}

@@ -1,0 +1,164 @@
+// The session's live state through its own entry points: order messages through the dispatch,
+// price-stream texts through the price router, spreads after the login data, and the P/L refresh.
+#include "SessionTestSupport.h"
+
+#include "NotificationRecorder.h"
+#include "TestWait.h"
+#include "model/AccountDetails.h"
+#include "model/GroupDetails.h"
+#include "model/ItemDetails.h"
+#include "model/Order.h"
+#include "session/ProfitLossCalculator.h"
+#include "support/NotificationNames.h"
+
+#include <gtest/gtest.h>
+
+using namespace tt::test;
+
+namespace {
+
+QString priceText(const QStringList &fields)
+{
+    return fields.join(QChar(0x04));
+}
+
+ItemDetailsPtr addInstrument(BusinessBase &b, const QString &code, int32_t id)
+{
+    auto item = std::make_shared<ItemDetails>();
+    item->Code = code;
+    item->InstrumentId = id;
+    item->ContractSize = 100;
+    item->PLCalcModeId = 1;
+    b.ItemCollection.insert(code, item);
+    return item;
+}
+
+TEST(SessionLive, OrderMessagesGoThroughTheDispatch)
+{
+    TestSession s;
+    addInstrument(*s, "GOLD", 5);
+    NotificationRecorder recorder({QString::fromLatin1(NotificationNames::PendingOrderNotification)});
+    auto mine = std::make_shared<Order>();
+    mine->RequestId = 17;
+    s->PendingOrderCollection.append(mine);
+
+    s.feed({{10, "62"}, {73, "28"}, {33, "17"}, {79, "5001"}, {12, "GOLD"}, {32, "30"}, {36, "45"}, {37, "2"},
+            {38, "2049.00"}, {76, "2"}, {78, "20240131120000"}});
+    ASSERT_EQ(s->PendingOrderCollection.size(), 1);
+    EXPECT_EQ(s->PendingOrderCollection[0]->PendingOrderId, "5001");
+    s.feed({{10, "62"}, {73, "23"}, {79, "5001"}});
+    s.feed({{10, "67"}, {73, "74"}, {79, "5001"}, {80, "7001"}, {34, "1001"}, {12, "GOLD"}, {38, "2049.00"},
+            {76, "2"}, {37, "2"}});
+    ASSERT_EQ(s->OpenOrderCollection.size(), 1);
+    EXPECT_EQ(s->OpenOrderCollection[0]->orderType, 2);
+    s.feed({{10, "67"}, {73, "74"}, {80, "7002"}, {34, "1001"}, {12, "GOLD"}, {38, "2051.00"}, {76, "0"},
+            {36, "46"}});
+    s.feed({{10, "67"}, {73, "73"}, {80, "7001"}, {76, "0"}});
+    s.feed({{10, "66"}, {12, "5"}, {34, "1001"}, {80, "7001"}, {86, "9001"}, {87, "7002"}, {88, "400.00"},
+            {89, "2"}});
+    EXPECT_TRUE(s->OpenOrderCollection.isEmpty());
+    ASSERT_EQ(s->SettledOrderCollection.size(), 1);
+    EXPECT_EQ(s->SettledOrderCollection[0]->ItemCode, "GOLD");
+    EXPECT_EQ(s->SettledOrderCollection[0]->SettledPrice, "2051.00");
+    // Pending, executed and settled lines.
+    EXPECT_EQ(s->JournalDataCollection.size(), 3);
+    spinFor(20);
+    EXPECT_EQ(recorder.names.size(), 1);
+}
+
+TEST(SessionLive, PriceStreamTextsAreRoutedByPrefix)
+{
+    TestSession s;
+    ItemDetailsPtr gold = addInstrument(*s, "GOLD", 5);
+    gold->CurrentTradeSessionSettingId = 1;
+    NotificationRecorder recorder({QString::fromLatin1(NotificationNames::WatchlistTableNotification)});
+
+    s->ZMQNewMessage(priceText({"GOLD", "20240131120000", "2050", "", "25", "75", "", "", "", "", "2"}));
+    EXPECT_DOUBLE_EQ(gold->Bid, 2050.25);
+    EXPECT_DOUBLE_EQ(gold->Ask, 2050.75);
+    EXPECT_EQ(gold->UpdateTime, "01/31/2024 12:00:00");
+
+    s->ZMQNewMessage(QStringLiteral("MD_GOLD;2050.1,5|2050.0,12;2050.3,7"));
+    EXPECT_EQ(s->buyMarketDepthDataCollection.value("GOLD").size(), 2);
+    EXPECT_EQ(s->sellMarketDepthDataCollection.value("GOLD").size(), 1);
+    EXPECT_DOUBLE_EQ(gold->Bid, 2050.25); // depth is no price
+
+    s->ZMQNewMessage(QStringLiteral("IS;") + frameOf({{10, "1049"}, {12, "GOLD"}, {574, "4"}}));
+    EXPECT_EQ(gold->CurrentTradeSessionSettingId, 4);
+    EXPECT_EQ(recorder.names.size(), 1);
+
+    s->ZMQNewMessage(QStringLiteral("*#bm#*:GOLD") + QChar(0x04) + "x");
+    s->ZMQNewMessage(QStringLiteral("GOLD") + QChar(0x04) + "short");
+    EXPECT_DOUBLE_EQ(gold->Bid, 2050.25);
+    EXPECT_FALSE(s->queue.peekHead().has_value());
+}
+
+TEST(SessionLive, SpreadsApplyOnceTheLoginDataIsIn)
+{
+    TestSession s;
+    // A tick before any instrument is known builds the look-ups over an empty collection.
+    s->ZMQNewMessage(priceText({"GOLD", "20240131120000", "100", "", "0", "100", "", "", "", "", "2"}));
+    ItemDetailsPtr gold = addInstrument(*s, "GOLD", 5);
+    gold->priceTick = 0.25;
+    gold->Bid = 100;
+    gold->Ask = 100.5;
+    auto settings = std::make_shared<GroupInstruments>();
+    settings->SpreadTypeId = ItemDetails::TopupSpread;
+    settings->SpreadBid = 1;
+    settings->SpreadAsk = 2;
+    auto group = std::make_shared<GroupDetails>();
+    group->GroupInstrumentCollection.insert("5", settings);
+    s->GroupDetailCollection.insert("3", group);
+    auto account = std::make_shared<AccountDetails>();
+    account->GroupId = "3";
+    s->AccountDetailCollection.insert("1001", account);
+
+    s->SetAllSymbolsSpread();
+    EXPECT_EQ(gold->Spreadtype, ItemDetails::TopupSpread);
+    EXPECT_DOUBLE_EQ(gold->Bid, 99.75);
+    EXPECT_DOUBLE_EQ(gold->Ask, 101);
+    s->ZMQNewMessage(priceText({"GOLD", "20240131120000", "100", "", "0", "100", "", "", "", "", "2"}));
+    EXPECT_DOUBLE_EQ(gold->Bid, 99.75);
+    EXPECT_DOUBLE_EQ(gold->Ask, 101.5);
+}
+
+TEST(SessionLive, OneSecondRefreshConvertsEachTimeFromThePrices)
+{
+    TestSession s;
+    ItemDetailsPtr gold = addInstrument(*s, "GOLD", 5);
+    gold->Bid = 51;
+    gold->Ask = 51.5;
+    ItemDetailsPtr rate = addInstrument(*s, "USDEUR", 6);
+    rate->Bid = 0.5;
+    auto currency = std::make_shared<TradeCurrency>();
+    currency->conversionMode = 1;
+    currency->instrumentID = 6;
+    auto account = std::make_shared<AccountDetails>();
+    account->AccountId = 1001;
+    account->Balance = 1000;
+    account->tradingStatus = AccountDetails::Normal;
+    account->tradeCurrency = currency;
+    s->AccountDetailCollection.insert("1001", account);
+    auto position = std::make_shared<Order>();
+    position->AccountNumber = "1001";
+    position->ItemCode = "GOLD";
+    position->tradingMode = 0;
+    position->RemainingQty = "1";
+    position->OrderPrice = "50";
+    s->OpenOrderCollection.append(position);
+
+    for (int second = 0; second < 2; ++second) {
+        s->refreshOpenPositionsAndAccounts();
+        EXPECT_DOUBLE_EQ(position->UnrealisedPL, 50); // 100 x 0.5, never 25
+        EXPECT_DOUBLE_EQ(account->UnrealisedPL, 50);
+    }
+    s->CalcPL(*position);
+    EXPECT_DOUBLE_EQ(position->UnrealisedPL, 100);
+    account->calculateAccountDetails(s->profitLoss());
+    EXPECT_DOUBLE_EQ(position->UnrealisedPL, 50);
+    EXPECT_DOUBLE_EQ(s->calculateCurrencyConversionForValue(10, *position), 5);
+    s->calcAccountDetails(1001);
+    EXPECT_DOUBLE_EQ(account->UnrealisedPL, 50);
+}
+
+} // namespace
