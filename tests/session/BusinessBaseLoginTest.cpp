@@ -5,6 +5,7 @@
 #include "NotificationRecorder.h"
 #include "RecordingAppDelegate.h"
 #include "TestWait.h"
+#include "model/AccountDetails.h"
 #include "model/LoginInfoMessage.h"
 #include "protocol/Base64.h"
 #include "protocol/Crypto.h"
@@ -133,6 +134,23 @@ TEST(SessionLogin, AcceptanceOffersTheUpdateOfItsLoginMessage)
     EXPECT_EQ(presenter.banners[0].text, "https://example.invalid/new");
     EXPECT_EQ(presenter.banners[0].userInfo.value("AppDownloadURL").toString(), "https://example.invalid/new");
     EXPECT_EQ(s->JournalDataCollection.size(), 1);
+}
+
+TEST(SessionLogin, AcceptanceAsksForTheEquityHitPricesOfEachAccountInThatState)
+{
+    TestSession s;
+    for (const auto &[id, status] : {std::pair{1002, 5}, {1003, 1}, {1004, 5}}) {
+        auto account = std::make_shared<AccountDetails>();
+        account->AccountId = id;
+        account->tradingStatus = status;
+        s->AccountDetailCollection.insert(QString::number(id), account);
+    }
+    s.feed({{10, "18"}});
+    QStringList asked;
+    for (const RequestMessage &r : s.sent)
+        if (r.isZMQ && r.message.contains(QStringLiteral("151=getequityhitpriceinfo")))
+            asked << r.message.section(QStringLiteral("34="), 1).section(u'\x03', 0, 0);
+    EXPECT_EQ(asked, QStringList({"1002", "1004"}));
 }
 
 TEST(SessionRequests, HeaderAndRequestIdOfTheChangeOfPassword)

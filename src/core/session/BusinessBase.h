@@ -46,6 +46,13 @@ class LoginInfoMessage;
 class TradeCurrency;
 class UserAccountMaps;
 class Order;
+class BankDetails;
+class ResourceDetails;
+class FileResource;
+class PayGateSetting;
+class PayGateTransaction;
+class ApprovalReq;
+class FinancialApproval;
 class ChatUser;
 class ChatGroup;
 class ChatQueue;
@@ -343,6 +350,15 @@ public:
     QList<std::shared_ptr<SessionScheduleInfo>> sessionSchedulesArray;
     QMap<QString, QList<std::shared_ptr<SessionScheduleInfo>>> marketSessionSchedulesCollection;
     QMap<QString, std::shared_ptr<UserAccountMaps>> userAccountMapCollection;
+
+    // Funds and resources.
+    std::shared_ptr<BankDetails> bankDetails;                                 // of the latest answer
+    QMap<uint64_t, std::shared_ptr<ApprovalReq>> approvalRequests;            // by approval request id
+    QMap<uint64_t, std::shared_ptr<FinancialApproval>> financialApprovals;    // by approval request id
+    QMap<QString, std::shared_ptr<PayGateSetting>> payGateSettingsCollection; // by gateway id
+    QMap<QString, std::shared_ptr<PayGateTransaction>> payGateTransactions;   // by request id
+    QMap<QString, std::shared_ptr<ResourceDetails>> resourceCollection;      // by icon id, else caption
+    QMap<QString, std::shared_ptr<FileResource>> resourceSearchCollection;   // by resource name
     QString mergedCalendarData;
 
     // Data-server answers.
