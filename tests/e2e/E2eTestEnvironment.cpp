@@ -1,26 +1,11 @@
-// The end-to-end tests run in a private home folder and a fixed time zone, so that settings and
-// local times never depend on the machine or on another test program running beside them.
+// The end-to-end tests use the application identity, so that settings land where the application
+// would put them; the private home and fixed time zone come from the common test main.
 #include "support/AppIdentity.h"
 
 #include <QStandardPaths>
-#include <QTemporaryDir>
-#include <ctime>
 #include <gtest/gtest.h>
 
 namespace {
-
-QTemporaryDir &privateHome()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
-
-const bool g_isolated = [] {
-    qputenv("TZ", "Europe/Berlin");
-    tzset();
-    qputenv("HOME", privateHome().path().toLocal8Bit());
-    return true;
-}();
 
 class E2eEnvironment : public ::testing::Environment {
 public:

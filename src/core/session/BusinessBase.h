@@ -352,13 +352,8 @@ public:
     QMap<QString, std::shared_ptr<UserAccountMaps>> userAccountMapCollection;
 
     // Funds and resources.
-    std::shared_ptr<BankDetails> bankDetails;                                 // of the latest answer
-    QMap<uint64_t, std::shared_ptr<ApprovalReq>> approvalRequests;            // by approval request id
-    QMap<uint64_t, std::shared_ptr<FinancialApproval>> financialApprovals;    // by approval request id
-    QMap<QString, std::shared_ptr<PayGateSetting>> payGateSettingsCollection; // by gateway id
-    QMap<QString, std::shared_ptr<PayGateTransaction>> payGateTransactions;   // by request id
-    QMap<QString, std::shared_ptr<ResourceDetails>> resourceCollection;      // by icon id, else caption
-    QMap<QString, std::shared_ptr<FileResource>> resourceSearchCollection;   // by resource name
+    QMap<QString, std::shared_ptr<PayGateTransaction>> payGateTransactions; // by request id
+    QMap<QString, std::shared_ptr<ResourceDetails>> resourceCollection;    // by icon id, else caption
     QString mergedCalendarData;
 
     // Data-server answers.
