@@ -1,5 +1,7 @@
 #include "BrokerMarket.h"
 
+#include "BrokerTcpServer.h"
+
 #include "support/NumberPrefix.h"
 
 #include <QDateTime>
@@ -78,6 +80,13 @@ std::optional<BrokerMarket::Instrument> BrokerMarket::instrument(const QString &
 }
 
 // ---- Requests ----
+
+void BrokerMarket::attach(BrokerTcpServer &tcp)
+{
+    for (int64_t type : {60, 72, 77, 82, 1052})
+        tcp.setResponder(type, [this](const BrokerTcpMessage &m) { handle(m.type, m.fields); });
+    send = [&tcp](const Fields &fields) { tcp.sendSealed(fields); };
+}
 
 bool BrokerMarket::handle(int64_t type, const QStringList &fields)
 {

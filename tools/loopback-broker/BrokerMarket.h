@@ -10,6 +10,8 @@
 // settlements from 9001. All calls on one thread.
 #include "model/ItemDetails.h"
 
+class BrokerTcpServer;
+
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -65,6 +67,10 @@ public:
     void rejectNext(int32_t reasonCode) { rejectNext_ = reasonCode; }
     // A commission charged per lot on every execution.
     void setCommissionPerLot(double commission) { commissionPerLot_ = commission; }
+
+    // Takes the order requests that reach the broker's trading server and answers through it,
+    // sealed under the session's key.
+    void attach(BrokerTcpServer &tcp);
 
     // Handles a request of types 60, 72, 77, 82 and 1052; false for any other type.
     bool handle(int64_t type, const QStringList &fields);

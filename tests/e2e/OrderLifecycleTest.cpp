@@ -1,0 +1,226 @@
+// Orders over real loopback TCP: the session logs in to the loopback broker, sends its order
+// requests as the order manager fills them, and the broker's market answers with order statuses,
+// executions and settlements that the session files into its collections.
+#include "BrokerMarket.h"
+#include "LoopbackBroker.h"
+#include "NotificationRecorder.h"
+#include "RecordingAppDelegate.h"
+#include "TestWait.h"
+#include "model/ItemDetails.h"
+#include "model/Order.h"
+#include "protocol/MessageBase.h"
+#include "session/BusinessBase.h"
+#include "session/LiveOrderBook.h"
+#include "support/LoginInputdata.h"
+#include "support/NotificationNames.h"
+#include "support/Presenter.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace tt::test;
+
+namespace {
+
+class BannerRecorder : public Presenter {
+public:
+    QStringList banners;
+    void showAlert(const QString &message, const QString &) override { banners << message; }
+    void showBanner(const BannerSpec &banner) override { banners << banner.text; }
+    void showLocalNotification(const QString &, const QString &) override {}
+    void playSound(const QString &) override {}
+};
+
+struct OrderRequest {
+    int side = 45;     // wire: 45 buy, 46 sell
+    int type = 29;     // wire: 29 market, 30 limit, 31 stop
+    QString quantity = "1";
+    QString price = "";
+    QString takeProfit = "";
+    QString stopLoss = "";
+};
+
+// The order manager stores an empty text, never a null one, for a price it leaves out.
+QString orEmpty(const QString &text)
+{
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
+class OrderLifecycle : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        Presenter::install(&banners);
+        login->IPAddress = QStringLiteral("127.0.0.1");
+        login->userName = QStringLiteral("trader01");
+        login->password = QStringLiteral("s3cret-pw");
+        broker.setPerBuildKey(login->SecurityKey);
+        ASSERT_TRUE(broker.start());
+        login->PortNo = broker.tcp().port();
+        session = std::make_unique<BusinessBase>(login);
+        market.addInstrument({5, "GOLD", 2050.0, 2050.5, 100, 2});
+        market.addAccount("1001");
+        market.attach(broker.tcp());
+
+        NotificationRecorder success({QString::fromLatin1(NotificationNames::LoginSuccessNotification)});
+        broker.answerLogins({});
+        broker.answerPings();
+        session->StreamingConnection(true, false);
+        ASSERT_TRUE(waitUntil([&] { return !success.posted.empty(); }));
+        // The instrument the settlements name by id.
+        auto gold = std::make_shared<ItemDetails>();
+        gold->Code = "GOLD";
+        gold->InstrumentId = 5;
+        session->ItemCollection.insert("GOLD", gold);
+    }
+
+    void TearDown() override { Presenter::install(nullptr); }
+
+    // What the order manager does: keep the order as pending under the next request id, then
+    // fill the request builder and build.
+    int32_t placeOrder(const OrderRequest &r)
+    {
+        auto order = std::make_shared<Order>();
+        order->RequestId = session->Requestid + 1;
+        order->ItemCode = "GOLD";
+        order->AccountNumber = "1001";
+        session->PendingOrderCollection.append(order);
+        MessageBase &m = *session->messageBase;
+        m.messagetype = 60;
+        m.neworderrequestType = 0;
+        fillCommon(m, order->RequestId, r);
+        m.BuildMessage();
+        return order->RequestId;
+    }
+
+    void closePosition(const QString &positionId, int side, const QString &quantity)
+    {
+        MessageBase &m = *session->messageBase;
+        m.messagetype = 60;
+        m.neworderrequestType = 1;
+        fillCommon(m, session->Requestid + 1, {side, 29, quantity, "", "", ""});
+        m.messageDataDictionary[125] = positionId;
+        m.BuildMessage();
+    }
+
+    void cancelPendingOrder(const QString &pendingOrderId)
+    {
+        MessageBase &m = *session->messageBase;
+        m.messagetype = 72;
+        m.editorderrequestType = 1;
+        fillCommon(m, session->Requestid + 1, {45, 30, "0", "2000.00", "0", "0"});
+        m.messageDataDictionary[1035] = QStringLiteral("EWO");
+        m.messageDataDictionary[79] = pendingOrderId;
+        m.BuildMessage();
+    }
+
+    void fillCommon(MessageBase &m, int32_t requestId, const OrderRequest &r)
+    {
+        auto &t = m.messageDataDictionary;
+        t.clear();
+        t[10] = QString::number(m.messagetype);
+        t[34] = QStringLiteral("1001");
+        t[23] = login->userName;
+        t[33] = QString::number(requestId);
+        t[19] = session->Referenceid;
+        t[12] = QStringLiteral("GOLD");
+        t[32] = QString::number(r.type);
+        t[117] = QStringLiteral("51");
+        t[37] = r.quantity;
+        t[38] = orEmpty(r.price);
+        t[39] = orEmpty(r.takeProfit);
+        t[40] = orEmpty(r.stopLoss);
+        t[90] = QStringLiteral("0");
+        t[36] = QString::number(r.side);
+        t[77] = QStringLiteral("-1");
+        t[24] = QStringLiteral("0");
+        t[43] = QStringLiteral("47");
+        for (int64_t tag : {56, 54, 61, 60, 62})
+            t[tag] = QStringLiteral("2050.00");
+        t[67] = QStringLiteral("20240131120000");
+        t[78] = QStringLiteral("20240131120000");
+    }
+
+    BannerRecorder banners;
+    RecordingAppDelegate app;
+    std::shared_ptr<LoginInputdata> login = std::make_shared<LoginInputdata>();
+    LoopbackBroker broker;
+    BrokerMarket market;
+    std::unique_ptr<BusinessBase> session;
+};
+
+TEST_F(OrderLifecycle, LimitOrderFromPendingToSettled)
+{
+    const int32_t requestId = placeOrder({45, 30, "2", "2049.00", "", ""});
+    ASSERT_TRUE(waitUntil([&] { return session->PendingOrderCollection.value(0)
+                                           && !session->PendingOrderCollection[0]->PendingOrderId.isEmpty(); }));
+    EXPECT_EQ(session->PendingOrderCollection.size(), 1);
+    EXPECT_EQ(session->PendingOrderCollection[0]->OrderPrice, "2049.00");
+    EXPECT_EQ(broker.tcp().lastReceived(60)->value(33), QString::number(requestId));
+
+    market.setQuote("GOLD", 2048.5, 2049.0);
+    ASSERT_TRUE(waitUntil([&] { return session->OpenOrderCollection.size() == 1; }));
+    const std::shared_ptr<Order> position = session->OpenOrderCollection[0];
+    EXPECT_TRUE(session->PendingOrderCollection.isEmpty());
+    EXPECT_EQ(position->tradingMode, 0);
+    EXPECT_EQ(position->RemainingQty, "2");
+
+    market.setQuote("GOLD", 2051.0, 2051.5);
+    closePosition(position->OpenPositionId, 46, "2");
+    ASSERT_TRUE(waitUntil([&] { return session->SettledOrderCollection.size() == 1; }));
+    EXPECT_TRUE(waitUntil([&] { return session->OpenOrderCollection.isEmpty(); }));
+    const Order &settled = *session->SettledOrderCollection[0];
+    EXPECT_EQ(settled.ItemCode, "GOLD");
+    EXPECT_EQ(settled.SettledPL, "400.00");
+    EXPECT_EQ(settled.OrderPrice, "2049.00");
+    EXPECT_EQ(settled.SettledPrice, "2051.00");
+    EXPECT_GE(session->JournalDataCollection.size(), 3); // pending, executed, settled
+}
+
+TEST_F(OrderLifecycle, CancelledOrderLeavesThePendingList)
+{
+    placeOrder({45, 30, "5", "2000.00", "", ""});
+    ASSERT_TRUE(waitUntil([&] { return session->PendingOrderCollection.value(0)
+                                           && !session->PendingOrderCollection[0]->PendingOrderId.isEmpty(); }));
+    cancelPendingOrder(session->PendingOrderCollection[0]->PendingOrderId);
+    ASSERT_TRUE(waitUntil([&] { return session->CancelledOrderCollection.size() == 1; }));
+    EXPECT_TRUE(session->PendingOrderCollection.isEmpty());
+    EXPECT_EQ(session->CancelledOrderCollection[0]->OrderQty, "5");
+}
+
+TEST_F(OrderLifecycle, RejectionsShowTheirReason)
+{
+    const int32_t codes[] = {1, 2, 5, 8, 11, 12, 13, 15, 50, 51, 80, 81, 82, 83, 86, 0, 99};
+    int rejected = 0;
+    for (int32_t code : codes) {
+        market.rejectNext(code);
+        const int32_t requestId = placeOrder({45, 30, "1", "2049.00", "", ""});
+        ++rejected;
+        ASSERT_TRUE(waitUntil([&] { return session->CancelledOrderCollection.size() == rejected; })) << code;
+        EXPECT_EQ(session->CancelledOrderCollection.last()->RequestId, requestId) << code;
+        const QString reason = LiveOrderBook::GetOrderRejectionReason(code);
+        EXPECT_TRUE(waitUntil([&] { return !banners.banners.isEmpty() && banners.banners.last().endsWith(reason); }))
+            << code;
+    }
+    EXPECT_TRUE(session->PendingOrderCollection.isEmpty());
+    EXPECT_EQ(session->PendingOrderCollectionCopy.size(), rejected);
+}
+
+TEST_F(OrderLifecycle, BracketOrderKeepsTakeProfitAndStopLoss)
+{
+    placeOrder({45, 29, "1", "", "2060.00", "2040.00"});
+    ASSERT_TRUE(waitUntil([&] { return session->OpenOrderCollection.size() == 1
+                                           && !session->OpenOrderCollection[0]->StopPrice.isEmpty(); }));
+    const std::shared_ptr<Order> position = session->OpenOrderCollection[0];
+    EXPECT_EQ(position->LimitPrice, "2060.00");
+    EXPECT_EQ(position->StopPrice, "2040.00");
+    EXPECT_EQ(session->PendingOrderCollection.size(), 2);
+
+    market.setQuote("GOLD", 2039.0, 2039.5); // the stop-loss is reached
+    ASSERT_TRUE(waitUntil([&] { return session->SettledOrderCollection.size() == 1; }));
+    EXPECT_TRUE(waitUntil([&] { return session->PendingOrderCollection.isEmpty(); }));
+    EXPECT_TRUE(session->OpenOrderCollection.isEmpty());
+    EXPECT_EQ(session->SettledOrderCollection[0]->SettledPL, "-1150.00"); // (2039 - 2050.5) x 100
+}
+
+} // namespace
