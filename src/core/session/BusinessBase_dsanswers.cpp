@@ -11,6 +11,7 @@
 #include "model/FinancialApproval.h"
 #include "protocol/FrameCodec.h"
 #include "session/DataSetReader.h"
+#include "session/InstrumentIndex.h"
 #include "session/SessionLog.h"
 #include "session/SessionNotifications.h"
 #include "support/MainThread.h"
@@ -41,20 +42,19 @@ private:
 // Everything one answer's records are read into.
 struct AnswerReaders {
     explicit AnswerReaders(BusinessBase &s)
-        : instruments(s.ItemCollection), events(s),
+        : events(s),
           orders({s.OpenOrderCollection, s.OpenOrderCollectionCopy, s.PendingOrderCollection,
                   s.PendingOrderCollectionCopy, s.SettledOrderCollection, s.CancelledOrderCollection,
                   s.FinancialTransactionCollection, s.AccountDetailCollection},
-                 instruments),
+                 s.instrumentIndex()),
           records({s.bankDetails, s.ExecutedOrderSearchCollection, s.sessionSchedulesArray, s.approvalRequests,
                    s.resourceSearchCollection, s.userAccountMapCollection, *s.accountStatementInfo,
                    s.chartDataCollection, s.payGateSettingsCollection, s.AccountDetailCollection,
                    s.tradeCurrencyCollection},
-                  instruments, events)
+                  s.instrumentIndex(), events)
     {
     }
 
-    InstrumentIndex instruments;
     SessionFillEvents events;
     InitialOrderCollections orders;
     DataServerRecordFills records;
