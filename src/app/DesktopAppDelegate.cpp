@@ -7,6 +7,7 @@
 #include "login/LockWindow.h"
 #include "login/LoginWindow.h"
 #include "login/PasswordVault.h"
+#include "mainwindow/MainWindowController.h"
 #include "session/BusinessBase.h"
 #include "support/AppIdentity.h"
 #include "support/DefaultsKeys.h"
@@ -15,6 +16,7 @@
 #include "support/NotificationCenter.h"
 #include "support/NotificationNames.h"
 #include "support/PreferenceManager.h"
+#include "support/Reachability.h"
 #include "support/ThemeManager.h"
 #include "widgets/AppTheme.h"
 #include "widgets/CustomTextField.h"
@@ -97,6 +99,11 @@ void DesktopAppDelegate::connectLoginWindow()
     connect(w->resetdefaultsButton, &QPushButton::clicked, this, &DesktopAppDelegate::resetConnectionSettingsDefault);
     connect(w->drawerButton, &QPushButton::clicked, this, &DesktopAppDelegate::toggleRightDrawer);
     connect(w->languagesComboBox, &QComboBox::activated, this, &DesktopAppDelegate::comboBoxSelectionIsChanging);
+    connect(w->openliveaccountButton, &QPushButton::clicked, this,
+            &DesktopAppDelegate::liveAccountRegistrationButtonClicked);
+    LockWindow *lock = unLockWindow_.get();
+    connect(lock->unlockButton, &QPushButton::clicked, this, &DesktopAppDelegate::unLockButtonClicked);
+    connect(lock->quitButton, &QPushButton::clicked, this, &DesktopAppDelegate::quitButtonClicked);
 }
 
 void DesktopAppDelegate::applicationDidFinishLaunching()
@@ -107,6 +114,11 @@ void DesktopAppDelegate::applicationDidFinishLaunching()
     AppName = AppIdentity::bundleName();
     languagesArray = kLanguageNames;
     loadLanguages();
+    reachability_ = std::make_unique<Reachability>();
+    NotificationCenter::defaultCenter().addObserver(
+        this, QString::fromLatin1(NotificationNames::kReachabilityChangedNotification),
+        [this](const Notification &n) { reachabilityChanged(n); });
+    reachability_->startNotifier();
     NotificationCenter::defaultCenter().addObserver(
         this, QString::fromLatin1(NotificationNames::LoginSuccessNotification),
         [this](const Notification &n) { onLoginSuccess(n); });
@@ -124,7 +136,8 @@ void DesktopAppDelegate::buildApplicationMenu()
     AppMenu::registerMenu(applicationMenu_.get(), AppMenu::ApplicationMenuTag);
     QAction *about = AppMenu::addItem(applicationMenu_.get(), 0, tr("About %1").arg(AppName));
     connect(about, &QAction::triggered, this, &DesktopAppDelegate::aboutApplication);
-    AppMenu::addItem(applicationMenu_.get(), AppMenu::LockItemTag, appText(LanguageIds::k10855));
+    QAction *lock = AppMenu::addItem(applicationMenu_.get(), AppMenu::LockItemTag, appText(LanguageIds::k10855));
+    connect(lock, &QAction::triggered, this, &DesktopAppDelegate::lockAppMenuItemClicked);
     applicationMenu_->addSeparator();
     QAction *quit = AppMenu::addItem(applicationMenu_.get(), 0, tr("Quit %1").arg(AppName));
     quit->setShortcut(QKeySequence::Quit);
@@ -268,10 +281,7 @@ void DesktopAppDelegate::alertDidEndforUnsupportedVersion(bool download)
 {
     if (!download)
         return;
-    // The address comes from the server: only a web address is handed to the browser.
-    const QString scheme = appUpdateURL.scheme().toLower();
-    const bool web = appUpdateURL.isValid() && (scheme == QLatin1String("https") || scheme == QLatin1String("http"));
-    if (!web || !QDesktopServices::openUrl(appUpdateURL))
+    if (!openWebAddress(appUpdateURL))
         qWarning().noquote() << "Failed to open url:" << appUpdateURL.toString();
     terminate();
 }
@@ -285,11 +295,15 @@ void DesktopAppDelegate::onLoginSuccess(const Notification &)
         pendingRemember_.reset();
         vault_->write(pending.mode, pending.login.encodeSecret(pending.password), this, {});
     }
-    if (!mainWindow_)
+    if (!mainWindow_) {
         mainWindow_.reset(makeMainWindow());
+        if (auto *main = qobject_cast<MainWindowController *>(mainWindow_.get())) {
+            connect(main, &MainWindowController::lockRequested, this, &DesktopAppDelegate::lockAppMenuItemClicked);
+            AppMenu::installOn(main->menuBar());
+        }
+    }
     if (!mainWindow_)
         return; // nothing to trade in yet: the login window stays
-    centreOnScreen(mainWindow_.get());
     mainWindow_->show();
     mainWindow_->raise();
     mainWindow_->activateWindow();
@@ -314,5 +328,5 @@ void DesktopAppDelegate::stopSession()
 
 QWidget *DesktopAppDelegate::makeMainWindow()
 {
-    return nullptr;
+    return new MainWindowController;
 }

@@ -15,7 +15,10 @@
 #include <optional>
 
 class AppGUIObjects;
+class BusinessBase;
 class LockWindow;
+class MainWindowController;
+class Reachability;
 class LoginWindow;
 class QMenu;
 struct Notification;
@@ -68,6 +71,32 @@ public:
 
     void onLoginSuccess(const Notification &notification);
 
+    // Outcomes of a login and of the connection, called by the session engine on the main thread.
+    void showLoginMessages(const QVariantMap &message) override;
+    void LogininAnotherLocation(const QString &address) override;
+    void ConnectionFailureNotification() override;
+    void reachabilityChanged(const Notification &notification);
+    void NetworkStatusNotification();
+
+    // Lock screen and the other ways out.
+    void lockAppMenuItemClicked();
+    void unLockButtonClicked();
+    void quitButtonClicked();
+    void liveAccountRegistrationButtonClicked();
+    // A click on a banner: the application-update banner's address is opened, then the
+    // application ends.
+    void bannerActivated(const QVariantMap &userInfo);
+
+    // Swings the window left and right a few times; it ends where it started.
+    static void shakeWindow(QWidget *window);
+    static constexpr float vigourOfShake = 0.06f;
+    static constexpr float durationOfShake = 0.1f;
+    static constexpr int32_t numberOfShakes = 3;
+    // Delay of the network-status recomputation after a drop or a loss of reachability.
+    static constexpr int kNetworkStatusDelayMsecs = 3500;
+
+    Reachability *reachability() const { return reachability_.get(); }
+
     QString AppName;
     QStringList languagesArray;
     QString loginConnectiontypeKey;
@@ -85,11 +114,19 @@ protected:
     virtual void stopSession();
     // Makes the main trading window at the first successful login; null when there is none.
     virtual QWidget *makeMainWindow();
+    // Opens the price-stream and data-server sockets of the session anew and subscribes its
+    // instruments again (the network is back after a successful login).
+    virtual void reconnectMessagingSockets(BusinessBase &session);
+    // Opens an address in the user's browser; false when the platform could not.
+    virtual bool openInBrowser(const QUrl &address);
 
 private:
     void connectLoginWindow();
     void buildApplicationMenu();
     void alertDidEndforUnsupportedVersion(bool download);
+    void scheduleNetworkStatus();
+    // Hands the address to the browser only when it is an http or https address.
+    bool openWebAddress(const QUrl &address);
     void requestRememberedPassword(const QString &mode, const RememberedLogin &login);
     void fillServerFromSettings();
     RememberedLogin formLogin() const;
@@ -100,6 +137,7 @@ private:
     std::unique_ptr<QWidget> mainWindow_;
     QPointer<QMessageBox> currentAlert_;
     std::unique_ptr<QMenu> applicationMenu_;
+    std::unique_ptr<Reachability> reachability_;
     // The password to remember once the server accepts the login under way.
     struct PendingRemember {
         QString mode;

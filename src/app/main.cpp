@@ -17,6 +17,7 @@ int main(int argc, char **argv)
     DesktopAppDelegate delegate;
     AppDelegate::install(&delegate);
     IdleTime::instance(); // idle time counts from the start
+    QObject::connect(&presenter, &AppPresenter::bannerActivated, &delegate, &DesktopAppDelegate::bannerActivated);
 
     delegate.applicationDidFinishLaunching();
     const int result = app.exec();

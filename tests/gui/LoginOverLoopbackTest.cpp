@@ -1,12 +1,20 @@
 // A real login from the login window to the loopback broker over TCP: the form's values reach
-// the server, the acceptance opens the main window and only then is the password remembered.
+// the server, the acceptance opens the main window and only then is the password remembered;
+// a refusal and a login elsewhere as the server sends them. Termination is recorded, not done.
 #include "DesktopAppDelegate.h"
 #include "FakePasswordVault.h"
 #include "LoopbackBroker.h"
 #include "SampleLoginData.h"
 #include "login/LoginWindow.h"
+#include "mainwindow/MainWindowController.h"
+#include "session/BusinessBase.h"
 #include "support/LoginInputdata.h"
 #include "widgets/CustomTextField.h"
+
+#include <QLabel>
+#include <QMessageBox>
+#include <QPropertyAnimation>
+#include <QTimer>
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -25,8 +33,8 @@ public:
     {
     }
 
-protected:
-    QWidget *makeMainWindow() override { return new QMainWindow; }
+    void terminate() override { ++terminations; }
+    int terminations = 0;
 };
 
 struct LoopbackLogin : ::testing::Test {
@@ -78,9 +86,63 @@ TEST_F(LoopbackLogin, AcceptedLoginOpensTheMainWindowAndRemembersThePassword)
     EXPECT_EQ(login.value(23), QStringLiteral("trader"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !keyring.entries.isEmpty(); }, 2000));
     EXPECT_TRUE(keyring.entries.value(QStringLiteral("Live")).contains(QStringLiteral("s3cret#1")));
-    ASSERT_NE(delegate->mWindowController(), nullptr);
-    EXPECT_TRUE(delegate->mWindowController()->isVisible());
+    auto *main = qobject_cast<MainWindowController *>(delegate->mWindowController());
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(main->isVisible());
     EXPECT_FALSE(delegate->window()->isVisible());
+    EXPECT_TRUE(main->refreshTimer.isActive());
+}
+
+TEST_F(LoopbackLogin, RefusalShakesTheWindowAndShowsItsReason)
+{
+    SampleLoginData data = SampleLoginData::standard();
+    LoginInfoMessage disabled;
+    disabled.ErrorCode = 11;
+    disabled.DisplayMode = 1;
+    disabled.Message = QStringLiteral("Your account has been disabled.");
+    data.loginMessages = {disabled};
+    LoopbackBroker::LoginAnswer answer;
+    answer.loginData = data.delimited();
+    answer.accept = false;
+    broker.answerLogins(answer);
+
+    LoginWindow &form = *delegate->window();
+    form.show();
+    loginAs(QStringLiteral("trader"), QStringLiteral("secret"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate->currentAlert() && delegate->currentAlert()->isVisible(); },
+                                10000));
+    EXPECT_NE(form.findChild<QPropertyAnimation *>(QStringLiteral("shakeAnimation")), nullptr);
+    EXPECT_EQ(delegate->currentAlert()->informativeText(),
+              QStringLiteral("The login failed. Please check your user name and password."));
+    EXPECT_TRUE(form.loginButton->isVisible());
+    EXPECT_FALSE(delegate->loginSuccess);
+    EXPECT_EQ(delegate->mWindowController(), nullptr);
+    EXPECT_EQ(delegate->terminations, 0);
+    EXPECT_TRUE(keyring.entries.isEmpty());
+}
+
+TEST_F(LoopbackLogin, LoginElsewhereShowsTheAlertAndEnds)
+{
+    LoopbackBroker::LoginAnswer answer;
+    answer.loginData = SampleLoginData::standard().delimited();
+    broker.answerLogins(answer);
+    loginAs(QStringLiteral("trader"), QStringLiteral("secret"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate->loginSuccess; }, 10000));
+
+    QString shown;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QMessageBox *alert = delegate->currentAlert();
+        if (alert && alert->isVisible()) {
+            shown = alert->informativeText();
+            alert->done(0);
+        }
+    });
+    poll.start(20);
+    broker.tcp().sendSealed({{10, QStringLiteral("44")}, {21, LoopbackBroker::wireTimeNow()},
+                             {105, QStringLiteral("10.9.8.7")}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate->terminations == 1; }, 10000));
+    EXPECT_EQ(shown, QStringLiteral("You have been logged in from another location : 10.9.8.7 !"));
 }
 
 TEST_F(LoopbackLogin, LoginUnderWayCanBeCancelled)

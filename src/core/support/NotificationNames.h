@@ -41,6 +41,9 @@ inline constexpr char ResourceDownloadCompletedNotification[] = "ResourceDownloa
 // The watchlist was saved; object: the session.
 inline constexpr char WatchlistUpdateNotification[] = "WatchlistUpdateNotification";
 
+// Object: the Reachability monitor whose state changed.
+inline constexpr char kReachabilityChangedNotification[] = "kNetworkReachabilityChangedNotification";
+
 // Settings.
 inline constexpr char ThemeChangedNotification[] = "ThemeChangedNotification";
 

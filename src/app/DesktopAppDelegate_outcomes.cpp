@@ -1,0 +1,197 @@
+// What follows a login and the connection: refusals, a login elsewhere, a lost connection,
+// reachability changes, the lock screen, banner clicks and the ways the application ends.
+#include "DesktopAppDelegate.h"
+
+#include "AppGUIObjects.h"
+#include "AppTexts.h"
+#include "login/LockWindow.h"
+#include "login/LoginWindow.h"
+#include "session/BusinessBase.h"
+#include "support/LanguageIds.h"
+#include "support/LoginInputdata.h"
+#include "support/NotificationCenter.h"
+#include "support/Presenter.h"
+#include "support/Reachability.h"
+#include "support/SoundNotification.h"
+#include "ticket/TradeTicketWindowController.h"
+#include "transport/ConnectionBase.h"
+
+#include <QDebug>
+#include <QDesktopServices>
+#include <QLineEdit>
+#include <QPropertyAnimation>
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace {
+QUrl addressFrom(const QVariant &value)
+{
+    const QUrl url(value.toString().trimmed(), QUrl::StrictMode);
+    return url.isValid() && !url.isRelative() ? url : QUrl();
+}
+} // namespace
+
+// ---- Login outcomes ----------------------------------------------------------------------------
+
+void DesktopAppDelegate::showLoginMessages(const QVariantMap &message)
+{
+    appUpdateURL = addressFrom(message.value(QStringLiteral("URL")));
+    shakeWindow(window_.get());
+    SetEnableUIObjects();
+    ShowCommonAlertVieWwithMessage(message.value(QStringLiteral("Message")).toString(), AppName, 2, true,
+                                   message.value(QStringLiteral("Tag")).toString().toInt());
+}
+
+void DesktopAppDelegate::LogininAnotherLocation(const QString &address)
+{
+    const QString text = QStringLiteral("%1 : %2 !").arg(appText(LanguageIds::k0008), address);
+    ShowCommonAlertVieWwithMessage(text, AppName, 2, false, 1); // ends the application when dismissed
+}
+
+void DesktopAppDelegate::ConnectionFailureNotification()
+{
+    SoundNotification::playSoundNamed(QStringLiteral("connectionLost"));
+    SetEnableUIObjects();
+    scheduleNetworkStatus();
+    ShowCommonAlertVieWwithMessage(appText(LanguageIds::k20251), appText(LanguageIds::k0052), 2, false, 2);
+}
+
+void DesktopAppDelegate::scheduleNetworkStatus()
+{
+    // The recomputation runs on the session it was asked of, kept alive until then.
+    std::shared_ptr<BusinessBase> session = businessbase;
+    if (!session)
+        return;
+    QTimer::singleShot(kNetworkStatusDelayMsecs, this, [session] { session->calculateNetworkSpeed(session->serverDate); });
+}
+
+void DesktopAppDelegate::reachabilityChanged(const Notification &)
+{
+    const bool reachable = reachability_ && reachability_->isReachable();
+    BusinessBase *session = businessbase.get();
+    ConnectionBase *conn = session ? session->conn.get() : nullptr;
+    if (reachable) {
+        qInfo() << "Notification Says Reachable";
+        if (conn)
+            conn->isNetworkAvailable = true;
+        if (loginSuccess && session)
+            reconnectMessagingSockets(*session);
+        return;
+    }
+    qInfo() << "Notification Says Unreachable";
+    if (conn)
+        conn->isNetworkAvailable = false;
+    if (loginSuccess && conn && conn->isConnected())
+        scheduleNetworkStatus();
+    NetworkStatusNotification();
+}
+
+void DesktopAppDelegate::reconnectMessagingSockets(BusinessBase &)
+{
+    // Seam: the session's reconnection of both messaging sockets is wired here once the
+    // session offers it.
+    qInfo() << "reconnection of the messaging sockets is not available";
+}
+
+void DesktopAppDelegate::NetworkStatusNotification()
+{
+    BannerSpec banner;
+    banner.title = AppName;
+    banner.subtitle = appText(LanguageIds::k1078);
+    banner.text = appText(LanguageIds::k1074);
+    banner.dismissAfterSeconds = 5.0;
+    Presenter::current().showBanner(banner);
+}
+
+void DesktopAppDelegate::shakeWindow(QWidget *window)
+{
+    if (!window)
+        return;
+    // A second shake while one runs would take the swung position as its start.
+    if (window->findChild<QPropertyAnimation *>(QStringLiteral("shakeAnimation")))
+        return;
+    const QPoint start = window->pos();
+    const int swing = int(window->width() * vigourOfShake);
+    auto *shake = new QPropertyAnimation(window, "pos", window);
+    shake->setObjectName(QStringLiteral("shakeAnimation"));
+    shake->setKeyValueAt(0, start - QPoint(swing, 0));
+    shake->setKeyValueAt(1, start + QPoint(swing, 0));
+    shake->setDuration(int(durationOfShake * 1000));
+    shake->setLoopCount(numberOfShakes);
+    QObject::connect(shake, &QPropertyAnimation::finished, window, [window, start, shake] {
+        window->move(start);
+        shake->deleteLater();
+        shake->setObjectName(QString());
+    });
+    shake->start();
+}
+
+// ---- Lock screen -------------------------------------------------------------------------------
+
+void DesktopAppDelegate::lockAppMenuItemClicked()
+{
+    if (mainWindow_ && mainWindow_->isVisible()) {
+        mainWindow_->hide();
+        unLockWindow_->lockPasswordTextField->clear();
+        unLockWindow_->show();
+        unLockWindow_->raise();
+        unLockWindow_->activateWindow();
+    }
+    AppGUIObjects *gui = appGuiObjects();
+    if (TradeTicketWindowController *ticket = gui ? gui->tradeTicketWindowController() : nullptr)
+        if (ticket->isVisible())
+            ticket->hide();
+    unLockWindow_->setWindowTitle(QStringLiteral("%1 %2").arg(appText(LanguageIds::k10855), logindata->userName));
+}
+
+void DesktopAppDelegate::unLockButtonClicked()
+{
+    QLineEdit *field = unLockWindow_->lockPasswordTextField;
+    if (field->text() != logindata->password) {
+        shakeWindow(unLockWindow_.get());
+        return;
+    }
+    field->clear();
+    unLockWindow_->hide();
+    if (mainWindow_) {
+        mainWindow_->show();
+        mainWindow_->raise();
+        mainWindow_->activateWindow();
+    }
+}
+
+void DesktopAppDelegate::quitButtonClicked()
+{
+    terminate();
+}
+
+// ---- Web addresses -----------------------------------------------------------------------------
+
+bool DesktopAppDelegate::openWebAddress(const QUrl &address)
+{
+    // Addresses from the server or a banner reach the browser only as web addresses.
+    const QString scheme = address.scheme().toLower();
+    const bool web = address.isValid() && (scheme == QLatin1String("https") || scheme == QLatin1String("http"));
+    return web && openInBrowser(address);
+}
+
+bool DesktopAppDelegate::openInBrowser(const QUrl &address)
+{
+    return QDesktopServices::openUrl(address);
+}
+
+void DesktopAppDelegate::liveAccountRegistrationButtonClicked()
+{
+    if (!openInBrowser(QUrl(logindata->liveAccountRegistrationURL)))
+        qWarning() << "Failed to open url";
+}
+
+void DesktopAppDelegate::bannerActivated(const QVariantMap &userInfo)
+{
+    const QString address = userInfo.value(QStringLiteral("AppDownloadURL")).toString();
+    if (address.isEmpty())
+        return;
+    if (!openWebAddress(addressFrom(address)))
+        qWarning().noquote() << "Failed to open url:" << address;
+    terminate();
+}

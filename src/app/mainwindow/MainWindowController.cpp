@@ -1,0 +1,477 @@
+#include "mainwindow/MainWindowController.h"
+
+#include "AppTexts.h"
+#include "mainwindow/MainWindowChart.h"
+#include "mainwindow/NetworkStatusImages.h"
+#include "session/AppDelegate.h"
+#include "session/BusinessBase.h"
+#include "session/InstrumentIndex.h"
+#include "session/ProfitLossCalculator.h"
+#include "settings/IdleTime.h"
+#include "support/AppIdentity.h"
+#include "support/Formatter.h"
+#include "support/LanguageIds.h"
+#include "support/LoginInputdata.h"
+#include "support/NotificationCenter.h"
+#include "support/NotificationNames.h"
+#include "widgets/AppTheme.h"
+#include "widgets/CustomDragView.h"
+#include "widgets/PlainMessageBox.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+// Tab identifiers are text keys. The open-positions pane comes first: the pie chart sits in it.
+const char *const kMainTabs[] = {LanguageIds::k0103, LanguageIds::k0261, LanguageIds::k0260, LanguageIds::k0088,
+                                 LanguageIds::k0019, LanguageIds::k20310, LanguageIds::k20311, LanguageIds::k20312};
+const char *const kWatchlistTabs[] = {LanguageIds::k20313};
+
+
+QString notificationName(const char *name)
+{
+    return QString::fromLatin1(name);
+}
+
+QLabel *summaryLabel(const QString &objectName)
+{
+    auto *label = new QLabel;
+    label->setObjectName(objectName);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QString labelled(const char *key, const QString &value)
+{
+    return QStringLiteral("%1 : %2").arg(appText(QString::fromLatin1(key)), value);
+}
+} // namespace
+
+MainWindowController::MainWindowController(QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("MainWindow"));
+    setAttribute(Qt::WA_QuitOnClose, false); // closing ends the application through the delegate
+    buildToolbar();
+    setCentralWidget(buildCentre());
+    statusBar()->addPermanentWidget(buildSummaryBar(), 1);
+    windowDidLoad();
+}
+
+MainWindowController::~MainWindowController()
+{
+    NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+// ---- Interface ---------------------------------------------------------------------------------
+
+void MainWindowController::buildToolbar()
+{
+    mainToolbar = addToolBar(QStringLiteral("main"));
+    mainToolbar->setObjectName(QStringLiteral("mainToolbar"));
+    mainToolbar->setMovable(false);
+    mainToolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // The pane items carry the index of their tab as identifier and the tab's key as tag.
+    for (int i = 0; i < int(std::size(kMainTabs)); ++i) {
+        QAction *item = mainToolbar->addAction(QString());
+        item->setProperty("tag", QString::fromLatin1(kMainTabs[i]).toLongLong());
+        item->setProperty("identifier", QString::number(i));
+        connect(item, &QAction::triggered, this, [this, i] { mainTabView->setCurrentIndex(i); });
+    }
+    mainToolbar->addSeparator();
+    QAction *lock = mainToolbar->addAction(QString());
+    lock->setProperty("tag", QString::fromLatin1(LanguageIds::k20322).toLongLong());
+    connect(lock, &QAction::triggered, this, &MainWindowController::lockRequested);
+    QAction *logoutItem = mainToolbar->addAction(QString());
+    logoutItem->setProperty("tag", QString::fromLatin1(LanguageIds::k0038).toLongLong());
+    connect(logoutItem, &QAction::triggered, this, &MainWindowController::logout);
+}
+
+QWidget *MainWindowController::buildSummaryBar()
+{
+    auto *bar = new QWidget;
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(6, 2, 6, 2);
+    AccountIdTextField = summaryLabel(QStringLiteral("AccountIdTextField"));
+    BalanceTextField = summaryLabel(QStringLiteral("BalanceTextField"));
+    equityTextField = summaryLabel(QStringLiteral("equityTextField"));
+    ProfitLossTextField = summaryLabel(QStringLiteral("ProfitLossTextField"));
+    UsedMarginTextField = summaryLabel(QStringLiteral("UsedMarginTextField"));
+    AvailableMarginTextField = summaryLabel(QStringLiteral("AvailableMarginTextField"));
+    for (QLabel *field : {AccountIdTextField, BalanceTextField, equityTextField, ProfitLossTextField,
+                          UsedMarginTextField, AvailableMarginTextField})
+        row->addWidget(field);
+    row->addStretch(1);
+    ServerTimeTextField = summaryLabel(QStringLiteral("ServerTimeTextField"));
+    NetworkStatusIndicatorImage = summaryLabel(QStringLiteral("NetworkStatusIndicatorImage"));
+    ConnectionStatusImage = summaryLabel(QStringLiteral("ConnectionStatusImage"));
+    ConnectionStatusTextField = summaryLabel(QStringLiteral("ConnectionStatusTextField"));
+    for (QLabel *field : {ServerTimeTextField, NetworkStatusIndicatorImage, ConnectionStatusImage,
+                          ConnectionStatusTextField})
+        row->addWidget(field);
+    return bar;
+}
+
+QWidget *MainWindowController::buildCentre()
+{
+    watchlistTabView = new QTabWidget;
+    watchlistTabView->setObjectName(QStringLiteral("watchlistTabView"));
+    mainTabView = new QTabWidget;
+    mainTabView->setObjectName(QStringLiteral("mainTabView"));
+
+    tableViews.append(addTablePane(watchlistTabView, QString::fromLatin1(kWatchlistTabs[0])));
+    openPositionSplitView = new QSplitter(Qt::Horizontal);
+    openPositionSplitView->setObjectName(QString::fromLatin1(OPEN_SPLIT_IDN));
+    openPositionSplitView->setChildrenCollapsible(true);
+    auto *pieChartPane = new QWidget;
+    pieChartPane->setObjectName(QStringLiteral("pieChartPane"));
+    openPositionSplitView->addWidget(pieChartPane);
+    for (const char *identifier : kMainTabs) {
+        QTableView *table = addTablePane(mainTabView, QString::fromLatin1(identifier));
+        tableViews.append(table);
+    }
+    // The open positions share their pane with the pie chart.
+    QWidget *firstPane = mainTabView->widget(0);
+    QTableView *positions = tableViews.at(1);
+    openPositionSplitView->addWidget(positions);
+    firstPane->layout()->addWidget(openPositionSplitView);
+    openPositionSplitView->setSizes({240, 760});
+
+    watchlistSplitView = new QSplitter(Qt::Horizontal);
+    watchlistSplitView->setObjectName(QString::fromLatin1(WL_SPLIT_IDN));
+    watchlistSplitView->addWidget(watchlistTabView);
+    watchlistSplitView->addWidget(buildChartGrid());
+    watchlistSplitView->setSizes({420, 860});
+
+    auto *centre = new QSplitter(Qt::Vertical);
+    centre->addWidget(watchlistSplitView);
+    centre->addWidget(mainTabView);
+    centre->setSizes({430, 370});
+    return centre;
+}
+
+QWidget *MainWindowController::buildChartGrid()
+{
+    auto *grid = new QWidget;
+    auto *layout = new QGridLayout(grid);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    for (int n = 0; n < 4; ++n) {
+        ChartViews[n] = new CustomDragView;
+        auto *paneLayout = new QVBoxLayout(ChartViews[n]);
+        paneLayout->setContentsMargins(0, 0, 0, 0);
+        // The chart stays hidden, its pane empty, until it is given an instrument.
+        auto *chart = new ChartPlaceholder(ChartViews[n]);
+        paneLayout->addWidget(chart);
+        chart->hide();
+        MainWindowCharts[n] = chart;
+        layout->addWidget(ChartViews[n], n / 2, n % 2);
+    }
+    return grid;
+}
+
+QTableView *MainWindowController::addTablePane(QTabWidget *tabs, const QString &identifier)
+{
+    auto *pane = new QWidget;
+    pane->setObjectName(identifier);
+    auto *layout = new QVBoxLayout(pane);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *table = new QTableView;
+    table->horizontalHeader()->setStretchLastSection(true);
+    layout->addWidget(table);
+    tabs->addTab(pane, QString());
+    return table;
+}
+
+// ---- Set-up ------------------------------------------------------------------------------------
+
+void MainWindowController::windowDidLoad()
+{
+    setFullScreen();
+    applyTheme();
+    const auto login = AppDelegate::shared().logindata;
+    setWindowTitle(QStringLiteral("%1 v%2 - %3")
+                       .arg(AppIdentity::bundleName(), AppIdentity::version(), login ? login->userName : QString()));
+    observeNotifications();
+    getAccountDetails();
+    connect(&refreshTimer, &QTimer::timeout, this, &MainWindowController::RefreshValues);
+    refreshTimer.start(1000);
+    setChartViewIdentifier();
+    getChartSymbolDetails();
+    SetOpenPositionSplitViewDefaultSize();
+    toggleLeftViewSelectedIndex(1);
+    loadPieChart();
+    updateLanguageStrings();
+}
+
+void MainWindowController::observeNotifications()
+{
+    NotificationCenter &centre = NotificationCenter::defaultCenter();
+    centre.addObserver(this, notificationName(NotificationNames::NetworkSpeedNotification),
+                       [this](const Notification &n) { changeNetworkStatusimage(n); });
+    centre.addObserver(this, notificationName(NotificationNames::ChartSymbolDragNotification),
+                       [this](const Notification &n) { ReloadDataforChart(n); });
+    centre.addObserver(this, notificationName(NotificationNames::ThemeChangedNotification),
+                       [this](const Notification &) { applyTheme(); });
+}
+
+void MainWindowController::setFullScreen()
+{
+    // A plain frame over the whole screen, not the platform's full-screen mode.
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        setGeometry(QRect(QPoint(0, 0), screen->geometry().size()));
+}
+
+void MainWindowController::applyTheme()
+{
+    ThemeRequest request;
+    request.windows = {this};
+    for (QTableView *table : std::as_const(tableViews))
+        request.tableViews.append(table);
+    AppTheme::applyTheme(request, AppTheme::storedTheme());
+}
+
+void MainWindowController::updateLanguageStrings()
+{
+    for (QAction *item : mainToolbar->actions()) {
+        const qint64 tag = item->property("tag").toLongLong();
+        if (tag != 0 && tag != -1) {
+            item->setText(appTextForTag(tag));
+            item->setIconText(item->text());
+        }
+    }
+    for (QTabWidget *tabs : {mainTabView, watchlistTabView})
+        for (int i = 0; i < tabs->count(); ++i)
+            tabs->setTabText(i, appText(LanguageString::setLanguageKey(tabs->widget(i)->objectName())));
+}
+
+void MainWindowController::setChartViewIdentifier()
+{
+    const char *const identifiers[] = {CHART_ONE, CHART_TWO, CHART_THREE, CHART_FOUR};
+    for (int n = 0; n < 4; ++n)
+        ChartViews[n]->setObjectName(QString::fromLatin1(identifiers[n]));
+}
+
+void MainWindowController::getChartSymbolDetails()
+{
+    BusinessBase *b = session();
+    if (!b || b->selectedSymbols.isEmpty())
+        return;
+    QVariantMap record;
+    record.insert(QString::fromLatin1(kItemDetails), b->selectedSymbols.first());
+    record.insert(QString::fromLatin1(kChartType), 3);
+    for (int n = 0; n < 4; ++n) {
+        record.insert(QString::fromLatin1(kChartIntervalType), n + 1);
+        MainWindowCharts[n]->setValue(record, ChartViews[n]->objectName());
+        MainWindowCharts[n]->view()->show();
+    }
+}
+
+void MainWindowController::ReloadDataforChart(const Notification &notification)
+{
+    const QStringList drop = notification.objectAs<QStringList>();
+    if (drop.size() < 2)
+        return;
+    const char *const identifiers[] = {CHART_ONE, CHART_TWO, CHART_THREE, CHART_FOUR};
+    for (int n = 0; n < 4; ++n) {
+        if (drop.at(1) != QLatin1String(identifiers[n]))
+            continue;
+        MainWindowChart *chart = MainWindowCharts[n];
+        const QVariantMap record{{QString::fromLatin1(kItemDetails), drop.at(0)},
+                                 {QString::fromLatin1(kChartType), QString::number(chart->chartType())},
+                                 {QString::fromLatin1(kChartIntervalType), QString::number(chart->currentInterval())}};
+        chart->setValue(record, drop.at(1));
+        chart->view()->show(); // a pane left empty at load (empty watchlist) shows its chart now
+        return;
+    }
+}
+
+void MainWindowController::loadPieChart()
+{
+    QWidget *pane = openPositionSplitView->widget(0);
+    pieChartController = new PieChartPlaceholder(pane);
+    auto *layout = new QVBoxLayout(pane);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(pieChartController->view());
+}
+
+void MainWindowController::getAccountDetails()
+{
+    BusinessBase *b = session();
+    if (!b)
+        return;
+    const QList<AccountDetailsPtr> accounts = b->getAccountCollection();
+    if (accounts.isEmpty())
+        return;
+    account = accounts.first();
+    b->currentAccountSelected = account->AccountId;
+}
+
+// ---- Pie-chart pane ----------------------------------------------------------------------------
+
+void MainWindowController::SetOpenPositionSplitViewDefaultSize()
+{
+    const QList<int> sizes = openPositionSplitView->sizes();
+    leftFrameWidth = sizes.value(0);
+    rightFrameWidth = sizes.value(1);
+}
+
+void MainWindowController::toggleLeftViewSelectedIndex(int index)
+{
+    QWidget *left = openPositionSplitView->widget(0);
+    const bool collapsed = left->isHidden() || openPositionSplitView->sizes().value(0) == 0;
+    if (index == 0 && !collapsed)
+        collapseLeftView();
+    else if (index == 1 && collapsed)
+        uncollapseLeftView();
+}
+
+void MainWindowController::collapseLeftView()
+{
+    openPositionSplitView->widget(0)->hide();
+    openPositionSplitView->setSizes({0, openPositionSplitView->width()});
+}
+
+void MainWindowController::uncollapseLeftView()
+{
+    openPositionSplitView->widget(0)->show();
+    openPositionSplitView->setSizes({int(leftFrameWidth), int(rightFrameWidth)});
+}
+
+// ---- Refresh -----------------------------------------------------------------------------------
+
+BusinessBase *MainWindowController::session() const
+{
+    return AppDelegate::shared().businessbase.get();
+}
+
+InstrumentIndex &MainWindowController::instrumentIndex(BusinessBase &b)
+{
+    const auto current = AppDelegate::shared().businessbase;
+    if (!index_ || indexedSession_.lock() != current) {
+        index_ = std::make_unique<InstrumentIndex>(b.ItemCollection);
+        indexedSession_ = current;
+    }
+    return *index_;
+}
+
+void MainWindowController::RefreshValues()
+{
+    CalcFloatingPL();
+    loadAccountDetails();
+    IdleTimeChecker::startCheckingIdleTime();
+}
+
+void MainWindowController::CalcFloatingPL()
+{
+    // The P/L is computed from the live price and converted into the account's currency in one
+    // step, so a figure stored by an earlier refresh is never converted again; positions of an
+    // account in the equity-hit state keep the figure the data server gave them.
+    BusinessBase *b = session();
+    if (!b)
+        return;
+    const ProfitLossCalculator calc(instrumentIndex(*b), b->AccountDetailCollection, b->GroupDetailCollection,
+                                    b->OpenOrderCollection);
+    for (const OrderPtr &position : b->getOpenOrderCollection())
+        if (position)
+            calc.refreshPositionPL(*position);
+}
+
+void MainWindowController::loadAccountDetails()
+{
+    if (BusinessBase *b = session()) {
+        const ProfitLossCalculator calc(instrumentIndex(*b), b->AccountDetailCollection, b->GroupDetailCollection,
+                                        b->OpenOrderCollection);
+        calc.calcAccountDetails(account ? account->AccountId : 0);
+    }
+    const AccountDetails shown = account ? *account : AccountDetails();
+    AccountIdTextField->setText(QStringLiteral("%1 : %2").arg(appText(LanguageIds::k0012)).arg(shown.AccountId));
+    equityTextField->setText(labelled(LanguageIds::k0222, moneyText(shown.Equity)));
+    BalanceTextField->setText(labelled(LanguageIds::k0013, moneyText(shown.Balance)));
+    ProfitLossTextField->setText(labelled(LanguageIds::k0319, moneyText(shown.UnrealisedPL)));
+    UsedMarginTextField->setText(labelled(LanguageIds::k0015, moneyText(shown.UsedMargin)));
+    AvailableMarginTextField->setText(labelled(LanguageIds::k10966, moneyText(shown.AvailableMargin)));
+}
+
+QString MainWindowController::moneyText(double value)
+{
+    return Formatter::formatDecimalWithString(QString::asprintf("%.2f", value));
+}
+
+QString MainWindowController::serverTimeText(const QString &wireTime)
+{
+    const QLocale enUS(QLocale::English, QLocale::UnitedStates);
+    const QDateTime time = enUS.toDateTime(wireTime, QStringLiteral("yyyyMMddHHmmss"));
+    if (!time.isValid())
+        return QString();
+    return enUS.toString(time, QStringLiteral("MMM dd, yyyy HH:mm:ss"));
+}
+
+// ---- Network status ----------------------------------------------------------------------------
+
+void MainWindowController::changeNetworkStatusimage(const Notification &notification)
+{
+    if (notification.name != notificationName(NotificationNames::NetworkSpeedNotification))
+        return;
+    const QString shownTime = serverTimeText(notification.objectAs<QString>());
+    if (!shownTime.isEmpty())
+        ServerTimeTextField->setText(shownTime);
+    BusinessBase *b = session();
+    if (!b)
+        return;
+    struct Look {
+        const char *speed, *connection, *key;
+    };
+    static const Look looks[] = {
+        {"Network_Speed_Excellent.png", "network-status-online.png", LanguageIds::k0051},
+        {"Network_Speed_Good.png", "network-status-online.png", LanguageIds::k0051},
+        {"Network_Speed_Fair.png", "network-status-away.png", LanguageIds::k0051},
+        {"Network_Speed_Poor.png", "network-status-offline.png", LanguageIds::k1007},
+    };
+    const int32_t status = b->networkspeedStatus;
+    if (status < 0 || status > 3)
+        return;
+    const Look &look = looks[status];
+    NetworkStatusIndicatorImage->setPixmap(NetworkStatusImages::pixmap(QString::fromLatin1(look.speed)));
+    NetworkStatusIndicatorImage->setProperty("imageName", QString::fromLatin1(look.speed));
+    ConnectionStatusImage->setPixmap(NetworkStatusImages::pixmap(QString::fromLatin1(look.connection)));
+    ConnectionStatusImage->setProperty("imageName", QString::fromLatin1(look.connection));
+    ConnectionStatusTextField->setText(appText(QString::fromLatin1(look.key)));
+}
+
+// ---- Ways out ----------------------------------------------------------------------------------
+
+void MainWindowController::logout()
+{
+    auto *box = new PlainMessageBox(QMessageBox::Warning, QString(), appText(LanguageIds::k20209), this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QPushButton *yes = box->addButton(appText(LanguageIds::k0038), QMessageBox::AcceptRole);
+    box->addButton(appText(LanguageIds::k0060), QMessageBox::RejectRole);
+    box->setDefaultButton(yes);
+    box->setWindowModality(Qt::WindowModal);
+    connect(box, &QMessageBox::buttonClicked, this, [yes](QAbstractButton *b) {
+        if (b == yes)
+            AppDelegate::shared().terminate();
+    });
+    box->open();
+}
+
+void MainWindowController::closeEvent(QCloseEvent *event)
+{
+    // There is no way back to the login window: closing the main window ends the application.
+    event->accept();
+    AppDelegate::shared().terminate();
+}

@@ -1,0 +1,122 @@
+#pragma once
+// The main trading window: toolbar, the main panes (positions, orders, journal, news,
+// accounts), the watchlist panes, four mini charts, the P/L pie chart beside the open
+// positions, the current account's figures refreshed every second, the server time and the
+// state and speed of the connection. Made once, at the first successful login, and kept for
+// the run; closing it ends the application.
+#include "model/AccountDetails.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
+#include <QVariantMap>
+#include <array>
+#include <memory>
+
+class BusinessBase;
+class CustomDragView;
+class InstrumentIndex;
+class MainWindowChart;
+class PieChartPlaceholder;
+class QLabel;
+class QSplitter;
+class QTabWidget;
+class QTableView;
+class QToolBar;
+struct Notification;
+
+class MainWindowController : public QMainWindow {
+    Q_OBJECT
+public:
+    static constexpr char CHART_ONE[] = "Chart1";
+    static constexpr char CHART_TWO[] = "Chart2";
+    static constexpr char CHART_THREE[] = "Chart3";
+    static constexpr char CHART_FOUR[] = "Chart4";
+    static constexpr char WL_SPLIT_IDN[] = "1000";
+    static constexpr char OPEN_SPLIT_IDN[] = "1001";
+    static constexpr char kItemDetails[] = "ItemDetails";
+    static constexpr char kChartType[] = "ChartType";
+    static constexpr char kChartIntervalType[] = "ChartIntervalType";
+
+    explicit MainWindowController(QWidget *parent = nullptr);
+    ~MainWindowController() override;
+
+    // The set-up, once (the constructor runs it).
+    void windowDidLoad();
+    void setFullScreen();
+    void applyTheme();
+    void updateLanguageStrings();
+    void setChartViewIdentifier();
+    void getChartSymbolDetails();
+    void loadPieChart();
+    void getAccountDetails();
+
+    void ReloadDataforChart(const Notification &notification);
+    void changeNetworkStatusimage(const Notification &notification);
+
+    // The one-second refresh.
+    void RefreshValues();
+    void CalcFloatingPL();
+    void loadAccountDetails();
+
+    // The pie-chart pane beside the open positions.
+    void SetOpenPositionSplitViewDefaultSize();
+    void toggleLeftViewSelectedIndex(int index);
+    void collapseLeftView();
+    void uncollapseLeftView();
+
+    AccountDetailsPtr account;
+    void setAccount(const AccountDetailsPtr &value) { account = value; }
+
+    // "%.2f" of the value in the en_US decimal style with thousands separators.
+    static QString moneyText(double value);
+    // A server time "yyyyMMddHHmmss" as "MMM dd, yyyy HH:mm:ss" (en_US); null when it does not parse.
+    static QString serverTimeText(const QString &wireTime);
+
+    QToolBar *mainToolbar = nullptr;
+    QTabWidget *mainTabView = nullptr;
+    QTabWidget *watchlistTabView = nullptr;
+    QLabel *NetworkStatusIndicatorImage = nullptr;
+    QLabel *ConnectionStatusTextField = nullptr;
+    QLabel *ConnectionStatusImage = nullptr;
+    QLabel *ServerTimeTextField = nullptr;
+    QLabel *AccountIdTextField = nullptr;
+    QLabel *BalanceTextField = nullptr;
+    QLabel *ProfitLossTextField = nullptr;
+    QLabel *AvailableMarginTextField = nullptr;
+    QLabel *UsedMarginTextField = nullptr;
+    QLabel *equityTextField = nullptr;
+    std::array<MainWindowChart *, 4> MainWindowCharts{};
+    std::array<CustomDragView *, 4> ChartViews{};
+    QSplitter *openPositionSplitView = nullptr;
+    QSplitter *watchlistSplitView = nullptr;
+    PieChartPlaceholder *pieChartController = nullptr;
+    // The tables of the panes, in the theme's order: watchlist, open positions, pending orders,
+    // settled positions, cancelled orders, executed positions, journal, news, accounts.
+    QList<QTableView *> tableViews;
+    double leftFrameWidth = 0;
+    double rightFrameWidth = 0;
+    QTimer refreshTimer;
+
+signals:
+    // The lock command of the toolbar.
+    void lockRequested();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildToolbar();
+    QWidget *buildSummaryBar();
+    QWidget *buildCentre();
+    QWidget *buildChartGrid();
+    QTableView *addTablePane(QTabWidget *tabs, const QString &identifier);
+    void observeNotifications();
+    void logout();
+    BusinessBase *session() const;
+    // Instrument look-ups over the current session's instruments, made again for a new session.
+    InstrumentIndex &instrumentIndex(BusinessBase &session);
+
+    std::unique_ptr<InstrumentIndex> index_;
+    std::weak_ptr<BusinessBase> indexedSession_;
+};

@@ -1,0 +1,295 @@
+// What the delegate shows and does when a login is refused, the user logs in elsewhere, the
+// connection drops or the network comes and goes; the lock screen; banner clicks; the ways out.
+// Termination and the browser are recorded, never carried out.
+#include "AppMenu.h"
+#include "DesktopAppDelegate.h"
+#include "FakePasswordVault.h"
+#include "NotificationRecorder.h"
+#include "login/LockWindow.h"
+#include "login/LoginWindow.h"
+#include "session/BusinessBase.h"
+#include "support/LoginInputdata.h"
+#include "support/NotificationCenter.h"
+#include "support/NotificationNames.h"
+#include "support/Presenter.h"
+#include "support/Reachability.h"
+#include "transport/ConnectionBase.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QSettings>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+class OutcomeDelegate : public DesktopAppDelegate {
+public:
+    explicit OutcomeDelegate(FakeKeyring &keyring) : DesktopAppDelegate(std::make_unique<FakePasswordVault>(keyring)) {}
+
+    void terminate() override { ++terminations; }
+    int terminations = 0;
+    QList<QUrl> opened;
+    int reconnects = 0;
+
+protected:
+    QWidget *makeMainWindow() override { return new QMainWindow; }
+    bool openInBrowser(const QUrl &address) override
+    {
+        opened << address;
+        return true;
+    }
+    void reconnectMessagingSockets(BusinessBase &) override { ++reconnects; }
+};
+
+class RecordingPresenter : public Presenter {
+public:
+    void showBanner(const BannerSpec &banner) override { banners << banner; }
+    void playSound(const QString &name) override { sounds << name; }
+    QList<BannerSpec> banners;
+    QStringList sounds;
+};
+
+struct Outcomes : ::testing::Test {
+    Outcomes()
+    {
+        QSettings().clear();
+        Presenter::install(&presenter);
+        delegate = std::make_unique<OutcomeDelegate>(keyring);
+        AppDelegate::install(delegate.get());
+        delegate->applicationDidFinishLaunching();
+        delegate->window()->move(200, 150);
+    }
+    ~Outcomes() override
+    {
+        delegate.reset();
+        AppDelegate::install(nullptr);
+        Presenter::install(nullptr);
+        QSettings().clear();
+    }
+    QPropertyAnimation *shake(QWidget *w) const
+    {
+        return w->findChild<QPropertyAnimation *>(QStringLiteral("shakeAnimation"));
+    }
+    QAbstractButton *button(QMessageBox *box, const QString &text) const
+    {
+        for (QAbstractButton *b : box->buttons())
+            if (b->text() == text)
+                return b;
+        return nullptr;
+    }
+    // Closes the next application-modal alert from inside its own loop, keeping what it showed.
+    void dismissNextModalAlert()
+    {
+        QTimer::singleShot(0, [this] {
+            QMessageBox *box = delegate->currentAlert();
+            if (!box)
+                return;
+            shownTitle = box->text();
+            shownText = box->informativeText();
+            shownModality = box->windowModality();
+            box->done(0);
+        });
+    }
+    void loginSucceeds()
+    {
+        delegate->logindata->userName = QStringLiteral("trader");
+        delegate->logindata->password = QStringLiteral("Pa55word");
+        NotificationCenter::defaultCenter().postNotification(NotificationNames::LoginSuccessNotification);
+    }
+
+    FakeKeyring keyring;
+    RecordingPresenter presenter;
+    std::unique_ptr<OutcomeDelegate> delegate;
+    QString shownTitle, shownText;
+    Qt::WindowModality shownModality = Qt::NonModal;
+};
+
+} // namespace
+
+TEST_F(Outcomes, RefusalShakesTheWindowIdlesTheFormAndShowsTheReasonAsPlainText)
+{
+    LoginWindow *w = delegate->window();
+    w->show();
+    const QPoint start = w->pos();
+    delegate->setDisableUIObjects();
+    delegate->showLoginMessages({{"Message", "<b>Refused</b>"}, {"Tag", "0"}});
+
+    ASSERT_NE(shake(w), nullptr);
+    EXPECT_EQ(shake(w)->loopCount(), 3);
+    EXPECT_TRUE(w->loginButton->isVisible());
+    QMessageBox *alert = delegate->currentAlert();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_TRUE(alert->isVisible());
+    EXPECT_EQ(alert->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(alert->informativeText(), QStringLiteral("<b>Refused</b>"));
+    EXPECT_EQ(alert->textFormat(), Qt::PlainText);
+    EXPECT_EQ(alert->buttons().size(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !shake(w); }, 2000));
+    EXPECT_EQ(w->pos(), start);
+    alert->buttons().first()->click();
+    EXPECT_EQ(delegate->terminations, 0);
+}
+
+TEST_F(Outcomes, UnsupportedVersionOfferOpensOnlyWebAddresses)
+{
+    struct Case {
+        const char *url;
+        const char *button;
+        bool opened;
+        int terminations;
+    };
+    const Case cases[] = {
+        {"https://downloads.example.com/terminal-2.pkg", "Download", true, 1},
+        {"http://downloads.example.com/terminal-2.pkg", "Download", true, 1},
+        {"file:///etc/passwd", "Download", false, 1},
+        {"not an address", "Download", false, 1},
+        {"https://downloads.example.com/terminal-2.pkg", "Later", false, 0},
+    };
+    delegate->window()->show();
+    for (const Case &c : cases) {
+        delegate->opened.clear();
+        delegate->terminations = 0;
+        delegate->showLoginMessages({{"Message", "update"}, {"Tag", "3"}, {"URL", QString::fromLatin1(c.url)}});
+        QMessageBox *alert = delegate->currentAlert();
+        ASSERT_NE(alert, nullptr);
+        EXPECT_EQ(alert->buttons().size(), 2);
+        ASSERT_NE(button(alert, QString::fromLatin1(c.button)), nullptr);
+        button(alert, QString::fromLatin1(c.button))->click();
+        EXPECT_EQ(delegate->opened.size(), c.opened ? 1 : 0) << c.url;
+        if (c.opened) {
+            EXPECT_EQ(delegate->opened.first(), QUrl(QString::fromLatin1(c.url)));
+        }
+        EXPECT_EQ(delegate->terminations, c.terminations) << c.url << " " << c.button;
+        QTest::qWait(1);
+    }
+    EXPECT_TRUE(delegate->window()->loginButton->isEnabled());
+}
+
+TEST_F(Outcomes, LoginElsewhereShowsTheServersTextAndEnds)
+{
+    dismissNextModalAlert();
+    delegate->LogininAnotherLocation(QStringLiteral("<i>10.1.2.3</i>"));
+    EXPECT_EQ(shownText, QStringLiteral("You have been logged in from another location : <i>10.1.2.3</i> !"));
+    EXPECT_EQ(shownTitle, delegate->AppName);
+    EXPECT_EQ(shownModality, Qt::ApplicationModal);
+    EXPECT_EQ(delegate->terminations, 1);
+}
+
+TEST_F(Outcomes, LostConnectionPlaysTheSoundIdlesTheFormAlertsAndRecomputesTheStatusLater)
+{
+    auto session = std::make_shared<BusinessBase>(delegate->logindata);
+    session->serverDate = QDateTime::currentDateTime().addSecs(-60);
+    delegate->businessbase = session;
+    delegate->setDisableUIObjects();
+    NotificationRecorder recorder({QString::fromLatin1(NotificationNames::NetworkSpeedNotification)});
+
+    dismissNextModalAlert();
+    delegate->ConnectionFailureNotification();
+    EXPECT_EQ(presenter.sounds, QStringList{QStringLiteral("connectionLost")});
+    EXPECT_TRUE(delegate->window()->loginButton->isVisible());
+    EXPECT_EQ(shownTitle, QStringLiteral("Connection Lost"));
+    EXPECT_EQ(shownText, QStringLiteral("The connection to the server was lost."));
+    EXPECT_EQ(delegate->terminations, 0);
+
+    // The engine it was asked of is used even when a new login has replaced it.
+    delegate->businessbase.reset();
+    EXPECT_EQ(recorder.posted.size(), 0u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder.posted.empty(); }, 5000));
+    EXPECT_EQ(session->networkspeedStatus, 3);
+}
+
+TEST_F(Outcomes, ReachabilityBeforeAndAfterTheLogin)
+{
+    bool reachable = delegate->reachability()->isReachable();
+    delegate->reachability()->setProbe([&] { return reachable; });
+
+    reachable = false;
+    delegate->reachability()->poll();
+    delegate->reachability()->poll(); // no change, no second report
+    ASSERT_EQ(presenter.banners.size(), 1);
+    EXPECT_EQ(presenter.banners.first().title, delegate->AppName);
+    EXPECT_EQ(presenter.banners.first().subtitle, QStringLiteral("The network is not reachable."));
+    EXPECT_DOUBLE_EQ(presenter.banners.first().dismissAfterSeconds, 5.0);
+    reachable = true;
+    delegate->reachability()->poll();
+    EXPECT_EQ(delegate->reconnects, 0);
+
+    loginSucceeds();
+    auto session = std::make_shared<BusinessBase>(delegate->logindata);
+    delegate->businessbase = session;
+    reachable = false;
+    delegate->reachability()->poll();
+    EXPECT_FALSE(session->conn->isNetworkAvailable);
+    EXPECT_EQ(presenter.banners.size(), 2);
+    reachable = true;
+    delegate->reachability()->poll();
+    EXPECT_TRUE(session->conn->isNetworkAvailable);
+    EXPECT_EQ(delegate->reconnects, 1);
+}
+
+TEST_F(Outcomes, LockHidesTheMainWindowUntilTheRightPassword)
+{
+    loginSucceeds();
+    QWidget *main = delegate->mWindowController();
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(main->isVisible());
+    LockWindow *lock = delegate->unLockWindow();
+    lock->lockPasswordTextField->setText(QStringLiteral("left over"));
+
+    delegate->menuNeedsUpdate(); // as the menu does when it opens
+    ASSERT_TRUE(AppMenu::findItem(AppMenu::ApplicationMenuTag, AppMenu::LockItemTag)->isEnabled());
+    AppMenu::findItem(AppMenu::ApplicationMenuTag, AppMenu::LockItemTag)->trigger();
+    EXPECT_FALSE(main->isVisible());
+    EXPECT_TRUE(lock->isVisible());
+    EXPECT_TRUE(lock->lockPasswordTextField->text().isEmpty());
+    EXPECT_EQ(lock->windowTitle(), QStringLiteral("Locked trader"));
+    delegate->menuNeedsUpdate();
+    EXPECT_FALSE(AppMenu::findItem(AppMenu::ApplicationMenuTag, AppMenu::LockItemTag)->isEnabled());
+
+    // The comparison is exact: another case is a wrong password.
+    lock->lockPasswordTextField->setText(QStringLiteral("pa55word"));
+    QTest::mouseClick(lock->unlockButton, Qt::LeftButton);
+    EXPECT_NE(shake(lock), nullptr);
+    EXPECT_TRUE(lock->isVisible());
+    EXPECT_EQ(lock->lockPasswordTextField->text(), QStringLiteral("pa55word"));
+
+    lock->lockPasswordTextField->setText(QStringLiteral("Pa55word"));
+    QTest::mouseClick(lock->unlockButton, Qt::LeftButton);
+    EXPECT_FALSE(lock->isVisible());
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_TRUE(lock->lockPasswordTextField->text().isEmpty());
+    delegate->menuNeedsUpdate();
+    EXPECT_TRUE(AppMenu::findItem(AppMenu::ApplicationMenuTag, AppMenu::LockItemTag)->isEnabled());
+
+    delegate->lockAppMenuItemClicked();
+    QTest::mouseClick(lock->quitButton, Qt::LeftButton);
+    EXPECT_EQ(delegate->terminations, 1);
+}
+
+TEST_F(Outcomes, BannerClickOpensOnlyTheUpdateAddressThenEnds)
+{
+    struct Case {
+        QVariantMap userInfo;
+        int opened, terminations;
+    };
+    const Case cases[] = {
+        {{}, 0, 0},
+        {{{"AccountId", "1001"}}, 0, 0},
+        {{{"AppDownloadURL", ""}}, 0, 0},
+        {{{"AppDownloadURL", "https://downloads.example.com/new"}}, 1, 1},
+        {{{"AppDownloadURL", "javascript:alert(1)"}}, 0, 1},
+    };
+    for (const Case &c : cases) {
+        delegate->opened.clear();
+        delegate->terminations = 0;
+        delegate->bannerActivated(c.userInfo);
+        EXPECT_EQ(delegate->opened.size(), c.opened);
+        EXPECT_EQ(delegate->terminations, c.terminations);
+    }
+}

@@ -1,0 +1,261 @@
+// The main trading window over a session filled by hand: the mini charts and a dropped symbol,
+// the account summary and its money texts, the network status, the theme, and the refresh that
+// never converts a stored P/L twice.
+#include "mainwindow/MainWindowChart.h"
+#include "mainwindow/MainWindowController.h"
+#include "model/GroupDetails.h"
+#include "model/ItemDetails.h"
+#include "model/Order.h"
+#include "model/TradeCurrency.h"
+#include "session/AppDelegate.h"
+#include "session/BusinessBase.h"
+#include "support/LoginInputdata.h"
+#include "support/NotificationCenter.h"
+#include "support/NotificationNames.h"
+#include "support/ThemeManager.h"
+#include "widgets/CustomDragView.h"
+
+#include <QLabel>
+#include <QMimeData>
+#include <QSplitter>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Session: GOLD (P/L instrument, contract size 100) and USDEUR (conversion instrument, bid 0.8);
+// account 1001 in group "G", converted at the USDEUR bid; account 1002 in the equity-hit state.
+struct MainWindowFixture : ::testing::Test {
+    MainWindowFixture()
+    {
+        QSettings().clear();
+        AppDelegate::shared().logindata = std::make_shared<LoginInputdata>();
+        AppDelegate::shared().logindata->userName = QStringLiteral("trader");
+        session = std::make_shared<BusinessBase>(AppDelegate::shared().logindata);
+        AppDelegate::shared().businessbase = session;
+        addInstrument("GOLD", 1, 50.25, 50.50);
+        addInstrument("USDEUR", 2, 0.8, 0.9);
+        auto group = std::make_shared<GroupDetails>();
+        group->LeverageOnFProfit = 100;
+        group->RevLeverageOnFLoss = 100;
+        session->GroupDetailCollection.insert("G", group);
+        currency->instrumentID = 2;
+        currency->conversionMode = 1;
+        account = addAccount(1001, AccountDetails::Normal);
+        account->tradeCurrency = currency;
+    }
+    ~MainWindowFixture() override
+    {
+        window.reset();
+        AppDelegate::install(nullptr);
+        QSettings().clear();
+    }
+
+    void addInstrument(const char *code, int32_t id, double bid, double ask)
+    {
+        auto item = std::make_shared<ItemDetails>();
+        item->Code = QString::fromLatin1(code);
+        item->InstrumentId = id;
+        item->PLCalcModeId = 1;
+        item->ContractSize = 100;
+        item->Bid = bid;
+        item->Ask = ask;
+        session->ItemCollection.insert(item->Code, item);
+    }
+    AccountDetailsPtr addAccount(int32_t id, int32_t status)
+    {
+        auto a = std::make_shared<AccountDetails>();
+        a->AccountId = id;
+        a->GroupId = "G";
+        a->tradingStatus = status;
+        a->accountaccessType = AccountDetails::TRADE_AC;
+        session->AccountDetailCollection.insert(QString::number(id), a);
+        return a;
+    }
+    OrderPtr addPosition(const QString &accountNumber, const QString &price)
+    {
+        auto o = std::make_shared<Order>();
+        o->ItemCode = "GOLD";
+        o->AccountNumber = accountNumber;
+        o->tradingMode = 0;
+        o->RemainingQty = "2";
+        o->OrderPrice = price;
+        session->OpenOrderCollection.append(o);
+        return o;
+    }
+    MainWindowController &open()
+    {
+        window = std::make_unique<MainWindowController>();
+        return *window;
+    }
+    ChartPlaceholder &chart(int n) { return *static_cast<ChartPlaceholder *>(window->MainWindowCharts[n]); }
+
+    std::shared_ptr<BusinessBase> session;
+    TradeCurrencyPtr currency = std::make_shared<TradeCurrency>();
+    AccountDetailsPtr account;
+    std::unique_ptr<MainWindowController> window;
+};
+
+} // namespace
+
+TEST_F(MainWindowFixture, ChartsShowTheFirstWatchlistCodeAndADropKeepsThePaneTypeAndInterval)
+{
+    session->selectedSymbols = {QStringLiteral("AAA"), QStringLiteral("BBB")};
+    open();
+    for (int n = 0; n < 4; ++n) {
+        EXPECT_EQ(window->ChartViews[n]->objectName(), QStringLiteral("Chart%1").arg(n + 1));
+        EXPECT_EQ(chart(n).itemCode(), QStringLiteral("AAA"));
+        EXPECT_EQ(chart(n).chartType(), 3u);
+        EXPECT_EQ(chart(n).currentInterval(), uint64_t(n + 1));
+        EXPECT_FALSE(chart(n).isHidden());
+    }
+
+    chart(2).setCurrentInterval(7);
+    QMimeData drop;
+    drop.setText(QStringLiteral("BBB"));
+    ASSERT_TRUE(window->ChartViews[2]->performDrop(&drop));
+    EXPECT_EQ(chart(2).itemCode(), QStringLiteral("BBB"));
+    EXPECT_EQ(chart(2).currentInterval(), 7u);
+    EXPECT_EQ(chart(2).chartType(), 3u);
+    for (int n : {0, 1, 3})
+        EXPECT_EQ(chart(n).itemCode(), QStringLiteral("AAA"));
+
+    // A pane name that names no chart, and a drop without a pane, change nothing.
+    NotificationCenter::defaultCenter().postNotification(NotificationNames::ChartSymbolDragNotification,
+                                                         QStringList{QStringLiteral("CCC"), QStringLiteral("Chart9")});
+    NotificationCenter::defaultCenter().postNotification(NotificationNames::ChartSymbolDragNotification,
+                                                         QStringList{QStringLiteral("CCC")});
+    for (int n = 0; n < 4; ++n)
+        EXPECT_NE(chart(n).itemCode(), QStringLiteral("CCC"));
+}
+
+TEST_F(MainWindowFixture, EmptyWatchlistLeavesThePanesEmptyUntilADrop)
+{
+    open();
+    for (int n = 0; n < 4; ++n)
+        EXPECT_TRUE(chart(n).isHidden());
+    QMimeData drop;
+    drop.setText(QStringLiteral("GOLD"));
+    window->ChartViews[0]->performDrop(&drop);
+    EXPECT_FALSE(chart(0).isHidden());
+    EXPECT_EQ(chart(0).itemCode(), QStringLiteral("GOLD"));
+}
+
+TEST_F(MainWindowFixture, MoneyTexts)
+{
+    const std::pair<double, const char *> cases[] = {
+        {1234567.25, "1,234,567.25"}, {-1234567.25, "-1,234,567.25"}, {0, "0.00"},
+        {0.005, "0.01"},              {-0.001, "0.00"},               {999.999, "1,000.00"},
+    };
+    for (const auto &[value, text] : cases)
+        EXPECT_EQ(MainWindowController::moneyText(value), QString::fromLatin1(text)) << value;
+}
+
+TEST_F(MainWindowFixture, SummaryShowsTheFirstShownAccountAndZeroWithoutOne)
+{
+    account->Balance = 1234567.25;
+    open();
+    EXPECT_EQ(window->account, account);
+    EXPECT_EQ(session->currentAccountSelected, 1001);
+    window->RefreshValues();
+    EXPECT_EQ(window->AccountIdTextField->text(), QStringLiteral("Account : 1001"));
+    EXPECT_EQ(window->BalanceTextField->text(), QStringLiteral("Balance : 1,234,567.25"));
+    EXPECT_EQ(window->equityTextField->text(), QStringLiteral("Equity : 1,234,567.25"));
+    EXPECT_EQ(window->AvailableMarginTextField->text(), QStringLiteral("Available Margin : 1,234,567.25"));
+
+    window->setAccount(nullptr);
+    window->RefreshValues();
+    EXPECT_EQ(window->AccountIdTextField->text(), QStringLiteral("Account : 0"));
+    EXPECT_EQ(window->ProfitLossTextField->text(), QStringLiteral("P/L : 0.00"));
+    EXPECT_EQ(window->UsedMarginTextField->text(), QStringLiteral("Used Margin : 0.00"));
+}
+
+TEST_F(MainWindowFixture, RefreshConvertsTheFreshFigureOnlyAndKeepsEquityHitFigures)
+{
+    account->Balance = 1000;
+    addPosition("1001", "50.00"); // (50.25 - 50.00) * 2 * 100 = 50, at the 0.8 bid: 40
+    AccountDetailsPtr hit = addAccount(1002, AccountDetails::EquityHit);
+    hit->tradeCurrency = currency;
+    OrderPtr hitPosition = addPosition("1002", "10.00");
+    hitPosition->UnrealisedPL = 123;
+    open();
+    for (int i = 0; i < 3; ++i) {
+        window->RefreshValues();
+        EXPECT_EQ(window->ProfitLossTextField->text(), QStringLiteral("P/L : 40.00")) << "refresh " << i;
+        EXPECT_EQ(window->equityTextField->text(), QStringLiteral("Equity : 1,040.00"));
+        EXPECT_DOUBLE_EQ(hitPosition->UnrealisedPL, 123);
+    }
+
+    session->ItemCollection.value("GOLD")->Bid = 51.00; // 200, at 0.8: 160
+    window->RefreshValues();
+    EXPECT_EQ(window->ProfitLossTextField->text(), QStringLiteral("P/L : 160.00"));
+}
+
+TEST_F(MainWindowFixture, NetworkStatusImagesTextAndServerTime)
+{
+    open();
+    struct Case {
+        int status;
+        const char *speed, *connection, *text;
+    };
+    const Case cases[] = {
+        {0, "Network_Speed_Excellent.png", "network-status-online.png", "Connected"},
+        {1, "Network_Speed_Good.png", "network-status-online.png", "Connected"},
+        {2, "Network_Speed_Fair.png", "network-status-away.png", "Connected"},
+        {3, "Network_Speed_Poor.png", "network-status-offline.png", "Disconnected"},
+        {7, "Network_Speed_Poor.png", "network-status-offline.png", "Disconnected"}, // unchanged
+        {-1, "Network_Speed_Poor.png", "network-status-offline.png", "Disconnected"},
+    };
+    for (const Case &c : cases) {
+        session->networkspeedStatus = c.status;
+        NotificationCenter::defaultCenter().postNotification(NotificationNames::NetworkSpeedNotification,
+                                                             QStringLiteral("20261231235959"));
+        EXPECT_EQ(window->NetworkStatusIndicatorImage->property("imageName").toString(), QLatin1String(c.speed));
+        EXPECT_EQ(window->ConnectionStatusImage->property("imageName").toString(), QLatin1String(c.connection));
+        EXPECT_FALSE(window->ConnectionStatusImage->pixmap().isNull());
+        EXPECT_EQ(window->ConnectionStatusTextField->text(), QLatin1String(c.text)) << c.status;
+    }
+    EXPECT_EQ(window->ServerTimeTextField->text(), QStringLiteral("Dec 31, 2026 23:59:59"));
+
+    // A time that does not parse leaves the shown one.
+    NotificationCenter::defaultCenter().postNotification(NotificationNames::NetworkSpeedNotification,
+                                                         QStringLiteral("2026-12-31"));
+    EXPECT_EQ(window->ServerTimeTextField->text(), QStringLiteral("Dec 31, 2026 23:59:59"));
+}
+
+TEST_F(MainWindowFixture, TitleTabsAndToolbarTexts)
+{
+    open();
+    EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral(" - trader")));
+    EXPECT_EQ(window->mainTabView->tabText(0), QStringLiteral("Open Positions"));
+    EXPECT_EQ(window->watchlistTabView->tabText(0), QStringLiteral("Watchlist"));
+    EXPECT_EQ(window->tableViews.size(), 9);
+    EXPECT_EQ(window->openPositionSplitView->widget(1), window->tableViews.at(1));
+    EXPECT_FALSE(window->openPositionSplitView->widget(0)->isHidden());
+}
+
+TEST_F(MainWindowFixture, ThemeChangeReThemesTheWindowAndItsTables)
+{
+    ThemeManager::saveTheme(ThemeManager::kDarkTheme);
+    open();
+    const QColor dark = window->palette().color(QPalette::Window);
+    ThemeManager::saveTheme(ThemeManager::kLightTheme);
+    NotificationCenter::defaultCenter().postNotification(NotificationNames::ThemeChangedNotification);
+    EXPECT_NE(window->palette().color(QPalette::Window), dark);
+    ThemeManager::saveTheme(ThemeManager::kDarkTheme);
+    NotificationCenter::defaultCenter().postNotification(NotificationNames::ThemeChangedNotification);
+    EXPECT_EQ(window->palette().color(QPalette::Window), dark);
+}
+
+TEST_F(MainWindowFixture, RefreshTimerRunsEverySecond)
+{
+    account->Balance = 5;
+    open();
+    EXPECT_EQ(window->refreshTimer.interval(), 1000);
+    EXPECT_TRUE(window->refreshTimer.isActive());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->BalanceTextField->text() == QStringLiteral("Balance : 5.00"); },
+                                3000));
+}
