@@ -46,7 +46,8 @@ TEST(TagField, ReadsTheValueAfterTheTagsOwnDigits)
         {"-5=x", -5, "x"},
     };
     for (const Case &c : cases) {
-        const TagField f = TagField::read(QString(c.field));
+        const QString field(c.field); // the field's value is a view into this text
+        const TagField f = TagField::read(field);
         EXPECT_EQ(f.tag, c.tag) << c.field;
         EXPECT_EQ(f.hasValue, c.value != nullptr) << c.field;
         if (c.value) {
