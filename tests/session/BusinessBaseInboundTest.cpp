@@ -130,6 +130,24 @@ TEST(SessionInbound, BrokenEnvelopesAreDroppedWhole)
     EXPECT_TRUE(recorder.names.isEmpty());
 }
 
+TEST(SessionInbound, EnvelopesNestedTooDeeplyAreDropped)
+{
+    TestSession s;
+    const auto nest = [](int levels, const QString &innermost) {
+        QString frame = innermost;
+        for (int i = 0; i < levels; ++i)
+            frame = frameOf({{10, "105"}, {1050, packedPayload(frame)}});
+        return frame;
+    };
+    s->ProcessMessage(nest(4, frameOf({{10, "643"}, {20, "51"}})));
+    EXPECT_EQ(s->Requestid, 51);
+    s->ProcessMessage(nest(5, frameOf({{10, "643"}, {20, "52"}})));
+    s->ProcessMessage(nest(40, frameOf({{10, "643"}, {20, "53"}})));
+    EXPECT_EQ(s->Requestid, 51);
+    s.feed({{10, "643"}, {20, "54"}});
+    EXPECT_EQ(s->Requestid, 54) << "the engine goes on after a dropped envelope";
+}
+
 TEST(SessionInbound, DecompressDataReadsThePayloadBehindItsPrefix)
 {
     const QString text = QStringLiteral("10=33\x05user\x06\x07prices \u20ac");

@@ -370,6 +370,8 @@ public:
     FrameReassembler inDataBuffer; // unfinished tail of ProcessMessage's reassembly
 
 private:
+    int envelopeDepth_ = 0; // envelopes being opened inside one another
+
     // The order book, price decoder, instrument index and P/L calculator over the collections
     // above (BusinessBase_live.cpp); made on first use.
     struct LiveState;

@@ -18,6 +18,20 @@
 namespace {
 
 constexpr qsizetype kPayloadPrefixBytes = 4;
+// Envelopes carry plain messages (an encrypted one may carry a compressed one); deeper nesting
+// only comes from a broken or hostile peer and would otherwise recurse without bound.
+constexpr int kMaxEnvelopeDepth = 4;
+
+// Counts the envelopes being opened inside one another while it lives.
+class EnvelopeDepth {
+public:
+    explicit EnvelopeDepth(int &depth) : depth_(++depth) {}
+    ~EnvelopeDepth() { --depth_; }
+    bool tooDeep() const { return depth_ > kMaxEnvelopeDepth; }
+
+private:
+    int &depth_;
+};
 
 // The ping reply and the envelopes are not logged (the ping comes every second; an envelope's
 // content is logged as its own message), nor is 1003.
@@ -129,6 +143,11 @@ QString BusinessBase::currentMessageKey() const
 
 void BusinessBase::openEncryptedEnvelope(const QString &payload)
 {
+    const EnvelopeDepth depth(envelopeDepth_);
+    if (depth.tooDeep()) {
+        qCWarning(lcSession) << "dropped an envelope nested deeper than" << kMaxEnvelopeDepth;
+        return;
+    }
     const std::optional<QByteArray> inner = Envelope::open(payload, currentMessageKey());
     if (!inner) {
         qCWarning(lcSession) << "dropped an envelope that does not open under the message key";
@@ -139,6 +158,11 @@ void BusinessBase::openEncryptedEnvelope(const QString &payload)
 
 void BusinessBase::openCompressedEnvelope(const QString &payload)
 {
+    const EnvelopeDepth depth(envelopeDepth_);
+    if (depth.tooDeep()) {
+        qCWarning(lcSession) << "dropped an envelope nested deeper than" << kMaxEnvelopeDepth;
+        return;
+    }
     const QString text = decompressData(payload);
     if (text.isNull()) {
         qCWarning(lcSession) << "dropped a compressed envelope that does not unpack";

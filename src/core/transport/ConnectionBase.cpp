@@ -117,7 +117,7 @@ void ConnectionBase::ProcessMessage(const QByteArray &data)
 void ConnectionBase::sendMessage(const QString &frame)
 {
     if (Socket->state() != QAbstractSocket::ConnectedState) {
-        qInfo() << "request dropped: not connected to the trading server";
+        qDebug() << "request dropped: not connected to the trading server";
         return;
     }
     Socket->write(frame.toUtf8());
