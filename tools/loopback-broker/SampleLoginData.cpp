@@ -143,6 +143,11 @@ struct InstrumentSpec {
 
 ItemDetails instrument(const InstrumentSpec &spec)
 {
+    // Prices as a server sends them: on the instrument's decimal places.
+    const auto price = [&spec](double value) {
+        const double scale = std::pow(10.0, spec.decimals);
+        return std::round(value * scale) / scale;
+    };
     ItemDetails i;
     i.InstrumentId = spec.id;
     i.Code = QString::fromUtf8(spec.code);
@@ -165,12 +170,12 @@ ItemDetails instrument(const InstrumentSpec &spec)
     i.CircuitLimit = 5;
     i.PLCalcModeId = spec.currencyId > 0 ? 5 : 1;
     i.Bid = spec.bid;
-    i.Ask = spec.bid + spec.spread;
+    i.Ask = price(spec.bid + spec.spread);
     i.Last = spec.bid;
-    i.High = spec.bid * 1.01;
-    i.Low = spec.bid * 0.99;
-    i.DayOpen = spec.bid * 0.995;
-    i.PrevClose = spec.bid * 0.998;
+    i.High = price(spec.bid * 1.01);
+    i.Low = price(spec.bid * 0.99);
+    i.DayOpen = price(spec.bid * 0.995);
+    i.PrevClose = price(spec.bid * 0.998);
     i.UpdateTime = QStringLiteral("11/03/2025 09:30:15");
     i.CurrentTradeSessionSettingId = 1;
     i.HedgeModeId = 1;
@@ -182,8 +187,8 @@ ItemDetails instrument(const InstrumentSpec &spec)
     i.mostSignificantDigitLength = 2;
     i.leastSignificantDigitLength = uint64_t(spec.decimals);
     i.priceTick = spec.tick;
-    i.circuitLimitUp = spec.bid * 1.1;
-    i.circuitLimitDown = spec.bid * 0.9;
+    i.circuitLimitUp = price(spec.bid * 1.1);
+    i.circuitLimitDown = price(spec.bid * 0.9);
     i.orderSettings2 = 0;
     return i;
 }

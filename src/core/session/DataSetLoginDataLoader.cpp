@@ -2,9 +2,9 @@
 
 #include "session/LoginDataLog.h"
 #include "session/LoginDataSetNames.h"
+#include "support/Formatter.h"
 #include "support/LenientText.h"
 
-#include <QDateTime>
 
 namespace {
 
@@ -52,28 +52,13 @@ private:
     const DataSetRow &row_;
 };
 
-QString twoDigits(int value)
-{
-    return QString::number(value).rightJustified(2, u'0');
-}
-
-// A data-set time "yyyy-MM-ddTHH:mm:ss", with any offset after a '+' dropped, read as universal
-// time and shown as "MM/dd/yyyy HH:mm:ss" in the local time zone. Anything else gives no value.
+// A data-set time: the text up to a '+' read as universal time, shown in the local time zone.
+// Text of another shape gives no value.
 QString displayDate(const QString &text)
 {
-    const QStringView stamp = QStringView(text).left(text.indexOf(u'+'));
-    if (stamp.size() != 19 || stamp[10] != u'T')
-        return {};
-    const QDate date = QDate::fromString(stamp.left(10).toString(), Qt::ISODate);
-    const QTime time = QTime::fromString(stamp.mid(11).toString(), Qt::ISODate);
-    if (!date.isValid() || !time.isValid() || stamp.mid(11).size() != 8)
-        return {};
-    const QDateTime local = QDateTime(date, time, Qt::UTC).toLocalTime();
-    const QDate d = local.date();
-    const QTime t = local.time();
-    return twoDigits(d.month()) + u'/' + twoDigits(d.day()) + u'/'
-        + QString::number(d.year()).rightJustified(4, u'0') + u' ' + twoDigits(t.hour()) + u':'
-        + twoDigits(t.minute()) + u':' + twoDigits(t.second());
+    static const QString source = QStringLiteral("yyyy-MM-dd'T'HH:mm:ssZZZ");
+    static const QString destination = QString::fromLatin1(DISPLAY_DATE_TIME_FORMAT);
+    return Formatter::dateStringFromString(text, source, destination);
 }
 
 void RowReader::readDate(const QString &column, QString &field) const

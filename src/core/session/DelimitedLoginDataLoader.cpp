@@ -2,10 +2,10 @@
 
 #include "session/LoginDataLog.h"
 #include "session/WireRow.h"
+#include "support/WireTimeText.h"
 
-#include <QDate>
 #include <QHash>
-#include <QTime>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -29,44 +29,12 @@ WireRow firstRow(QStringView section)
     return WireRow(end < 0 ? section : section.first(end));
 }
 
-int twoDigits(QStringView text, qsizetype at)
-{
-    return (text[at].unicode() - u'0') * 10 + (text[at + 1].unicode() - u'0');
-}
-
-// A server time "yyyyMMddHHmmss" in the display form "MM/dd/yyyy HH:mm:ss". Both forms are
-// read and written in the same locale and time zone, so the digits only move. The empty text
-// and the server's null time give the empty text; anything that is not a real time gives none.
-QString displayDate(QStringView text)
-{
-    if (text.isEmpty() || text == u"00010101000000")
-        return QStringLiteral("");
-    if (text.size() != 14)
-        return {};
-    for (QChar c : text) {
-        if (c.unicode() < u'0' || c.unicode() > u'9')
-            return {};
-    }
-    const int year = twoDigits(text, 0) * 100 + twoDigits(text, 2);
-    if (!QDate::isValid(year, twoDigits(text, 4), twoDigits(text, 6))
-        || !QTime::isValid(twoDigits(text, 8), twoDigits(text, 10), twoDigits(text, 12)))
-        return {};
-    QString out(19, Qt::Uninitialized);
-    QChar *p = out.data();
-    auto put = [&p, text](qsizetype from, qsizetype count) {
-        for (qsizetype k = 0; k < count; ++k)
-            *p++ = text[from + k];
-    };
-    put(4, 2);  *p++ = u'/'; put(6, 2); *p++ = u'/'; put(0, 4);
-    *p++ = u' ';
-    put(8, 2);  *p++ = u':'; put(10, 2); *p++ = u':'; put(12, 2);
-    return out;
-}
-
+// A server time "yyyyMMddHHmmss" in the display form; the empty text and the server's null time
+// give the empty text, anything that is not a real time gives none.
 void readDate(const WireRow &row, int column, QString &field)
 {
     if (row.has(column))
-        field = displayDate(row.at(column));
+        field = WireTimeText::toDisplayDateTime(row.at(column));
 }
 
 // The value when it is one of the allowed ones, else `otherwise`.
@@ -185,7 +153,9 @@ void DelimitedLoginDataLoader::FillWireSessionSettingCollection(QStringView sect
 void DelimitedLoginDataLoader::FillWireItemDetails(QStringView section)
 {
     data_.instrumentsRead = true;
-    forEachRow(section, [this](const WireRow &row) {
+    // Thousands of instruments share a handful of types: each type's name is looked up once.
+    QHash<int32_t, QString> typeNames;
+    forEachRow(section, [this, &typeNames](const WireRow &row) {
         if (!row.has(2)) {
             ++skippedRows_;
             return;
@@ -244,7 +214,10 @@ void DelimitedLoginDataLoader::FillWireItemDetails(QStringView section)
         row.read(44, i.circuitLimitUp);
         row.read(45, i.circuitLimitDown);
         row.read(46, i.orderSettings2);
-        i.InstrumentTypeName = instrumentTypeName(data_, i.InstrumentTypeId);
+        auto typeName = typeNames.constFind(i.InstrumentTypeId);
+        if (typeName == typeNames.constEnd())
+            typeName = typeNames.insert(i.InstrumentTypeId, instrumentTypeName(data_, i.InstrumentTypeId));
+        i.InstrumentTypeName = *typeName;
         addToSymbolTypes(data_, i);
         data_.ItemCollection.insert(i.Code, item);
     });
@@ -299,7 +272,18 @@ void DelimitedLoginDataLoader::FillWireGroupDetails(QStringView section)
 
 void DelimitedLoginDataLoader::FillWireGroupInstruments(QStringView section)
 {
-    forEachRow(section, [this](const WireRow &row) {
+    // The rows of one group usually stand together: the group is looked up once per run of them.
+    GroupDetailsPtr group;
+    // A group's settings are sized once for up to one per instrument instead of growing row by
+    // row. A full row is far longer than 32 characters, so the sizes handed out stay within what
+    // the section can fill, and a hostile section cannot make them outgrow its own size.
+    qsizetype budget = section.size() / 32 + 1;
+    const auto presize = [this, &budget](GroupDetails &g) {
+        const qsizetype size = std::min(budget, data_.ItemCollection.size());
+        g.GroupInstrumentCollection.reserve(size);
+        budget -= size;
+    };
+    forEachRow(section, [this, &group, &presize](const WireRow &row) {
         auto settings = std::make_shared<GroupInstruments>();
         GroupInstruments &s = *settings;
         row.read(0, s.groupdetailsid);
@@ -331,7 +315,11 @@ void DelimitedLoginDataLoader::FillWireGroupInstruments(QStringView section)
         row.read(26, s.availableOrderSettings);
         row.read(27, s.isAvailableForTrading);
         // Settings of a group the login data does not list have nowhere to go.
-        const GroupDetailsPtr group = data_.GroupDetailCollection.value(QString::number(s.GroupId));
+        if (!group || group->GroupId != s.GroupId) {
+            group = data_.GroupDetailCollection.value(QString::number(s.GroupId));
+            if (group && group->GroupInstrumentCollection.isEmpty())
+                presize(*group);
+        }
         if (group)
             group->GroupInstrumentCollection.insert(QString::number(s.InstrumentId), settings);
         else

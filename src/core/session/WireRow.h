@@ -6,8 +6,10 @@
 
 #include <QString>
 #include <QStringView>
-#include <QVarLengthArray>
 #include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // The pieces of a text between separators, as views, left to right. An empty text is one empty
 // piece and a separator at the end gives one more, empty, piece.
@@ -41,17 +43,41 @@ public:
     // No reader looks past column 46; later columns are not even cut out.
     static constexpr qsizetype kMaxColumns = 64;
 
+    // Columns are short, so a plain scan beats a search call per column.
     explicit WireRow(QStringView row)
     {
-        WirePieces pieces(row, QChar(0x05));
-        QStringView column;
-        while (columns_.size() < kMaxColumns && pieces.next(column))
-            columns_.append(column);
+        const char16_t *const end = row.utf16() + row.size();
+        const char16_t *start = row.utf16();
+        const char16_t *p = start;
+        qsizetype count = 0;
+        const auto cut = [&](const char16_t *at) {
+            columns_[count++] = {start, at};
+            start = at + 1;
+        };
+#if defined(__SSE2__)
+        // Eight characters at a time: the separators of a block come out as a bit mask.
+        const __m128i separator = _mm_set1_epi16(0x05);
+        for (; end - p >= 8 && count < kMaxColumns - 8; p += 8) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+            unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(block, separator))) & 0x5555u;
+            for (; mask != 0; mask &= mask - 1)
+                cut(p + (__builtin_ctz(mask) >> 1));
+        }
+#endif
+        for (; p != end && count < kMaxColumns - 1; ++p) {
+            if (*p == 0x05)
+                cut(p);
+        }
+        const char16_t *last = start; // the last column kept runs to the next separator
+        while (last != end && *last != 0x05)
+            ++last;
+        columns_[count++] = {start, last};
+        count_ = count;
     }
 
-    qsizetype size() const { return columns_.size(); }
-    bool has(int column) const { return column < columns_.size(); }
-    QStringView at(int column) const { return columns_[column]; }
+    qsizetype size() const { return count_; }
+    bool has(int column) const { return column < count_; }
+    QStringView at(int column) const { return QStringView(columns_[column].first, columns_[column].last); }
 
     // Integer, long integer, real, boolean and text readings by the field's type.
     void read(int column, int32_t &field) const
@@ -87,5 +113,11 @@ public:
     }
 
 private:
-    QVarLengthArray<QStringView, 48> columns_;
+    // Left uninitialised: a row fills only the columns it has, and only those are read.
+    struct Span {
+        const char16_t *first;
+        const char16_t *last;
+    };
+    Span columns_[kMaxColumns];
+    qsizetype count_ = 0;
 };

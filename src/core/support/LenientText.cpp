@@ -1,79 +1,83 @@
 #include "support/LenientText.h"
 
+#include <QChar>
 #include <charconv>
 #include <limits>
 #include <string>
 
+// These readers run over every column of the login data (millions of values), so they walk the
+// UTF-16 text with plain pointers and keep the common short values on a fast path.
+
 namespace {
 
-qsizetype skipSpace(QStringView text, qsizetype i)
+using Char = char16_t;
+
+const Char *skipSpace(const Char *p, const Char *end)
 {
-    while (i < text.size() && text[i].isSpace())
-        ++i;
-    return i;
+    while (p != end && QChar::isSpace(*p))
+        ++p;
+    return p;
 }
 
-bool isDigit(QChar c)
+bool isDigit(Char c)
 {
-    return c.unicode() >= u'0' && c.unicode() <= u'9';
+    return unsigned(c - u'0') < 10;
 }
 
-// Saturating accumulation: once the magnitude passes the limit the rest of the digits are only
-// skipped, so a long run of digits costs nothing and never overflows.
 template <typename Int>
 Int leadingInteger(QStringView text)
 {
-    qsizetype i = skipSpace(text, 0);
-    bool negative = false;
-    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
-        negative = text[i] == u'-';
-        ++i;
-    }
     using Wide = unsigned long long;
-    const Wide limit = negative ? Wide(std::numeric_limits<Int>::max()) + 1
-                                : Wide(std::numeric_limits<Int>::max());
+    constexpr Wide kPositiveLimit = Wide(std::numeric_limits<Int>::max());
+    constexpr Wide kNegativeLimit = kPositiveLimit + 1;
+    constexpr Wide kSaturation = (std::numeric_limits<Wide>::max() - 9) / 10;
+    const Char *p = skipSpace(text.utf16(), text.utf16() + text.size());
+    const Char *const end = text.utf16() + text.size();
+    bool negative = false;
+    if (p != end && (*p == u'+' || *p == u'-')) {
+        negative = *p == u'-';
+        ++p;
+    }
+    // Past the saturation point the magnitude is beyond every limit; the digits left are skipped.
     Wide value = 0;
-    for (; i < text.size() && isDigit(text[i]); ++i) {
-        const Wide digit = text[i].unicode() - u'0';
-        if (value > (limit - digit) / 10) {
-            value = limit;
+    for (; p != end && isDigit(*p); ++p) {
+        if (value > kSaturation) {
+            value = std::numeric_limits<Wide>::max();
             break;
         }
-        value = value * 10 + digit;
+        value = value * 10 + (*p - u'0');
     }
     if (!negative)
-        return Int(value);
-    return value == limit ? std::numeric_limits<Int>::min() : Int(-static_cast<Int>(value));
+        return value > kPositiveLimit ? std::numeric_limits<Int>::max() : Int(value);
+    return value >= kNegativeLimit ? std::numeric_limits<Int>::min() : Int(-static_cast<Int>(value));
 }
 
-// Length of the longest decimal floating-point text at the start of `text` (from `start`), or
-// 0 when there is no digit in its mantissa.
-qsizetype floatTextLength(QStringView text, qsizetype start)
+// Length of the longest decimal floating-point text from `p`, or 0 when its mantissa has no digit.
+qsizetype floatTextLength(const Char *start, const Char *end)
 {
-    qsizetype i = start;
-    if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
-        ++i;
+    const Char *p = start;
+    if (p != end && (*p == u'+' || *p == u'-'))
+        ++p;
     qsizetype digits = 0;
-    for (; i < text.size() && isDigit(text[i]); ++i)
+    for (; p != end && isDigit(*p); ++p)
         ++digits;
-    if (i < text.size() && text[i] == u'.') {
-        ++i;
-        for (; i < text.size() && isDigit(text[i]); ++i)
+    if (p != end && *p == u'.') {
+        for (++p; p != end && isDigit(*p); ++p)
             ++digits;
     }
     if (digits == 0)
         return 0;
-    if (i < text.size() && (text[i] == u'e' || text[i] == u'E')) {
-        qsizetype j = i + 1;
-        if (j < text.size() && (text[j] == u'+' || text[j] == u'-'))
-            ++j;
-        if (j < text.size() && isDigit(text[j])) {
-            while (j < text.size() && isDigit(text[j]))
-                ++j;
-            i = j;
+    if (p != end && (*p == u'e' || *p == u'E')) {
+        const Char *q = p + 1;
+        if (q != end && (*q == u'+' || *q == u'-'))
+            ++q;
+        if (q != end && isDigit(*q)) {
+            while (q != end && isDigit(*q))
+                ++q;
+            p = q;
         }
     }
-    return i - start;
+    return p - start;
 }
 
 double parseAscii(const char *first, const char *last)
@@ -86,6 +90,26 @@ double parseAscii(const char *first, const char *last)
     if (std::from_chars(first, last, value, std::chars_format::general).ec != std::errc())
         value = 0;
     return negative ? -value : value;
+}
+
+// Any decimal text, through the general conversion. Kept out of line so that the fast path of
+// doubleValue needs no stack buffer.
+[[gnu::noinline]] double generalDecimal(const Char *start, const Char *end)
+{
+    const qsizetype length = floatTextLength(start, end);
+    if (length == 0)
+        return 0;
+    // The number text is plain ASCII by construction, so a narrowing copy is exact.
+    char small[64];
+    std::string large;
+    char *buffer = small;
+    if (length > qsizetype(sizeof small)) {
+        large.resize(size_t(length));
+        buffer = large.data();
+    }
+    for (qsizetype k = 0; k < length; ++k)
+        buffer[k] = char(start[k]);
+    return parseAscii(buffer, buffer + length);
 }
 
 } // namespace
@@ -102,32 +126,48 @@ int64_t LenientText::longLongValue(QStringView text)
 
 bool LenientText::boolValue(QStringView text)
 {
-    qsizetype i = skipSpace(text, 0);
-    if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
-        ++i;
-    while (i < text.size() && text[i] == u'0')
-        ++i;
-    if (i >= text.size())
+    const Char *const end = text.utf16() + text.size();
+    const Char *p = skipSpace(text.utf16(), end);
+    if (p != end && (*p == u'+' || *p == u'-'))
+        ++p;
+    while (p != end && *p == u'0')
+        ++p;
+    if (p == end)
         return false;
-    const char16_t c = text[i].unicode();
+    const Char c = *p;
     return c == u'Y' || c == u'y' || c == u'T' || c == u't' || (c >= u'1' && c <= u'9');
 }
 
+// Most server numbers are short decimals ("71.25", "-0.5"): a mantissa of at most 15 digits and
+// a power of ten up to 22 are both exact doubles, so one division gives the correctly rounded
+// value. Longer numbers and exponents go through the general conversion.
 double LenientText::doubleValue(QStringView text)
 {
-    const qsizetype start = skipSpace(text, 0);
-    const qsizetype length = floatTextLength(text, start);
-    if (length == 0)
-        return 0;
-    // The number text is plain ASCII by construction, so a narrowing copy is exact.
-    char small[64];
-    std::string large;
-    char *buffer = small;
-    if (length > qsizetype(sizeof small)) {
-        large.resize(size_t(length));
-        buffer = large.data();
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const Char *const end = text.utf16() + text.size();
+    const Char *const start = skipSpace(text.utf16(), end);
+    const Char *p = start;
+    const bool negative = p != end && *p == u'-';
+    if (p != end && (*p == u'+' || *p == u'-'))
+        ++p;
+    uint64_t mantissa = 0; // wraps for long numbers, which leave the fast path below anyway
+    const Char *digits = p;
+    for (; p != end && isDigit(*p); ++p)
+        mantissa = mantissa * 10 + (*p - u'0');
+    qsizetype count = p - digits;
+    qsizetype scale = 0;
+    if (p != end && *p == u'.') {
+        const Char *fraction = ++p;
+        for (; p != end && isDigit(*p); ++p)
+            mantissa = mantissa * 10 + (*p - u'0');
+        scale = p - fraction;
+        count += scale;
     }
-    for (qsizetype k = 0; k < length; ++k)
-        buffer[k] = char(text[start + k].unicode());
-    return parseAscii(buffer, buffer + length);
+    if (count == 0)
+        return 0;
+    if (count > 15 || (p != end && (*p == u'e' || *p == u'E')))
+        return generalDecimal(start, end);
+    const double value = scale == 0 ? double(mantissa) : double(mantissa) / kPowers[scale];
+    return negative ? -value : value;
 }
