@@ -43,6 +43,7 @@ class ItemDetails;
 class SessionSettings;
 class SessionScheduleInfo;
 class LoginInfoMessage;
+class ResourceDetails;
 class TradeCurrency;
 class UserAccountMaps;
 class Order;
@@ -281,7 +282,8 @@ public:
     ProfitLossCalculator &profitLoss();
 
     // ---- Login data loaders (BusinessBase_logindata.cpp) -------------------------------------------
-    // Each returns false when the payload could not be loaded at all.
+    // Each returns false when the payload could not be loaded at all; the session is then left
+    // as it was. A payload is taken over whole or not at all.
     bool FillWireDetails(const QString &text);
     bool parseXml(const QString &text);
     void FillTableDetails();
@@ -310,6 +312,8 @@ public:
     QMap<QString, std::shared_ptr<SessionSettings>> SessionSettingCollection;
     QMap<QString, std::shared_ptr<LoginInfoMessage>> loginInfoMessageCollection;
     QMap<QString, std::shared_ptr<TradeCurrency>> tradeCurrencyCollection;
+    // Resource links by icon resource id, or by caption for a link without one.
+    QMap<QString, std::shared_ptr<ResourceDetails>> resourceCollection;
 
     // Orders and positions.
     QList<std::shared_ptr<Order>> PendingOrderCollection;

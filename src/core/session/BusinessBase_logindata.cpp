@@ -1,17 +1,109 @@
 // Loading of the login data (message 33, and the payload of a refusal) into the session's
-// reference collections. The loaders of the two forms plug in here.
+// reference collections. The loaders work on a set of collections of their own, begun from the
+// session's, and the session takes the set over only once the whole payload has been read: a
+// payload that cannot be read leaves the session exactly as it was.
 #include "session/BusinessBase.h"
 
-bool BusinessBase::FillWireDetails(const QString &)
+#include "session/DataSetLoginDataLoader.h"
+#include "session/DelimitedLoginDataLoader.h"
+#include "session/LoginDataLog.h"
+#include "session/SymbolSpreads.h"
+
+#include <exception>
+
+namespace {
+
+// Copies share the records and the maps' storage until a loader writes to them.
+LoginDataCollections collectionsOf(const BusinessBase &session)
 {
+    LoginDataCollections data;
+    data.userInfo = session.userInfo;
+    data.AccountDetailCollection = session.AccountDetailCollection;
+    data.GroupDetailCollection = session.GroupDetailCollection;
+    data.ItemTypeCollection = session.ItemTypeCollection;
+    data.ItemCollection = session.ItemCollection;
+    data.symbolTypeCollection = session.symbolTypeCollection;
+    data.SessionSettingCollection = session.SessionSettingCollection;
+    data.loginInfoMessageCollection = session.loginInfoMessageCollection;
+    data.resourceCollection = session.resourceCollection;
+    data.tradeCurrencyCollection = session.tradeCurrencyCollection;
+    return data;
+}
+
+void adopt(BusinessBase &session, LoginDataCollections &&data)
+{
+    session.userInfo = std::move(data.userInfo);
+    session.AccountDetailCollection = std::move(data.AccountDetailCollection);
+    session.GroupDetailCollection = std::move(data.GroupDetailCollection);
+    session.ItemTypeCollection = std::move(data.ItemTypeCollection);
+    session.ItemCollection = std::move(data.ItemCollection);
+    session.symbolTypeCollection = std::move(data.symbolTypeCollection);
+    session.SessionSettingCollection = std::move(data.SessionSettingCollection);
+    session.loginInfoMessageCollection = std::move(data.loginInfoMessageCollection);
+    session.resourceCollection = std::move(data.resourceCollection);
+    session.tradeCurrencyCollection = std::move(data.tradeCurrencyCollection);
+}
+
+// What depends on the loaded collections runs once they are in place. The watchlist of the
+// instruments (loaded from the user's saved list) joins here, before the spreads, once the
+// session has it.
+void afterLoad(BusinessBase &session, bool accountsRead)
+{
+    if (accountsRead)
+        SymbolSpreads::SetAllSymbolsSpread(session.ItemCollection, session.AccountDetailCollection,
+                                           session.GroupDetailCollection);
+}
+
+// Loads with `load` into a set begun from the session's and hands it over; false, with the
+// session untouched, when loading fails.
+template <typename Load>
+bool loadInto(BusinessBase &session, Load load)
+{
+    LoginDataCollections data = collectionsOf(session);
+    try {
+        load(data);
+    } catch (const std::exception &e) {
+        qCWarning(lcLoginData) << "login data dropped:" << e.what();
+        return false;
+    }
+    const bool accountsRead = data.accountsRead;
+    adopt(session, std::move(data));
+    afterLoad(session, accountsRead);
     return true;
 }
 
-bool BusinessBase::parseXml(const QString &)
+} // namespace
+
+bool BusinessBase::FillWireDetails(const QString &text)
 {
+    if (text.isNull()) {
+        qCWarning(lcLoginData) << "login data dropped: no payload";
+        return false;
+    }
+    return loadInto(*this, [&text](LoginDataCollections &data) {
+        DelimitedLoginDataLoader(data).FillWireDetails(text);
+    });
+}
+
+bool BusinessBase::parseXml(const QString &text)
+{
+    TableDataCollection.clear();
+    TableData.clear();
+    currentRow = 0;
+    tableName = QString();
+    QString error;
+    std::optional<DataSetTables> tables = DataSetReader::read(text, &error);
+    if (!tables) {
+        qCWarning(lcLoginData) << "data set dropped:" << error;
+        return false;
+    }
+    TableDataCollection = std::move(*tables);
     return true;
 }
 
 void BusinessBase::FillTableDetails()
 {
+    loadInto(*this, [this](LoginDataCollections &data) {
+        DataSetLoginDataLoader(data).FillTableDetails(TableDataCollection);
+    });
 }

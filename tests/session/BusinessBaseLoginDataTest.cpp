@@ -1,0 +1,80 @@
+// The login data through the session: message 33 in either form fills the session's collections
+// and applies the spreads; a payload that cannot be read leaves the session as it was.
+#include "SampleLoginData.h"
+#include "SessionTestSupport.h"
+
+#include "model/AccountDetails.h"
+#include "model/GroupDetails.h"
+#include "model/ItemDetails.h"
+#include "model/UserInfo.h"
+
+#include <gtest/gtest.h>
+
+using namespace tt::test;
+
+namespace {
+
+void feedLoginData(TestSession &s, const QString &text, bool wireForm)
+{
+    s.feed({{10, "33"}, {19, "7301"}, {21, "20240305140709"}, {160, wireForm ? "WIRE" : "XML"},
+            {1050, SampleLoginData::packed(text)}});
+}
+
+} // namespace
+
+TEST(SessionLoginData, BothFormsFillTheSessionAndApplyTheSpreads)
+{
+    const SampleLoginData sample = SampleLoginData::standard();
+    for (const bool wireForm : {true, false}) {
+        SCOPED_TRACE(wireForm ? "delimited" : "data set");
+        TestSession s;
+        feedLoginData(s, wireForm ? sample.delimited() : sample.dataSet(), wireForm);
+        ASSERT_TRUE(s->userInfo);
+        EXPECT_EQ(s->userInfo->UserId, 1001);
+        EXPECT_EQ(s->ItemCollection.size(), sample.instruments.size());
+        EXPECT_EQ(s->AccountDetailCollection.size(), 2);
+        EXPECT_EQ(s->GroupDetailCollection["11"]->GroupInstrumentCollection.size(), sample.instruments.size());
+        EXPECT_EQ(s->symbolTypeCollection["Energy"], "CL:Crude Oil,NG:Natural Gas");
+        // The accounts' two groups: only one sets a spread for crude oil, they disagree on gas.
+        EXPECT_EQ(s->ItemCollection["CL"]->Spreadtype, ItemDetails::FixedSpread);
+        EXPECT_EQ(s->ItemCollection["CL"]->BidSpread, 2);
+        EXPECT_EQ(s->ItemCollection["NG"]->Spreadtype, ItemDetails::ConflictingSpread);
+        EXPECT_EQ(s->loginInfoMessageCollection.size(), wireForm ? 3 : 0);
+        EXPECT_EQ(s->resourceCollection.size(), wireForm ? 2 : 0);
+        EXPECT_EQ(s->TableDataCollection.isEmpty(), wireForm);
+    }
+}
+
+TEST(SessionLoginData, APayloadThatCannotBeReadLeavesTheSessionAsItWas)
+{
+    TestSession s;
+    ASSERT_TRUE(s->FillWireDetails(SampleLoginData::standard().delimited()));
+    const auto userBefore = s->userInfo;
+    const auto itemsBefore = s->ItemCollection;
+
+    EXPECT_FALSE(s->FillWireDetails(QString()));
+    const char *broken[] = {"", "<NewDataSet><Table1><userid>9</userid></Table1>", "<a><b></a>", "plain text"};
+    for (const char *text : broken) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(s->parseXml(QString::fromUtf8(text)));
+        EXPECT_TRUE(s->TableDataCollection.isEmpty());
+        s->FillTableDetails(); // nothing to load
+    }
+    // The data-set message with a broken document takes the same road.
+    s.feed({{10, "33"}, {160, "XML"}, {1050, SampleLoginData::packed("<NewDataSet><Table1>")}});
+    EXPECT_EQ(s->userInfo, userBefore);
+    EXPECT_EQ(s->userInfo->UserId, 1001);
+    EXPECT_EQ(s->ItemCollection.keys(), itemsBefore.keys());
+    EXPECT_EQ(s->ItemCollection.first(), itemsBefore.first());
+}
+
+TEST(SessionLoginData, SpreadsWaitForTheAccounts)
+{
+    SampleLoginData sample = SampleLoginData::standard();
+    const QStringList sections = sample.delimited().split(QChar(0x07));
+    TestSession s;
+    ASSERT_TRUE(s->FillWireDetails(sections.mid(0, 5).join(QChar(0x07))));
+    EXPECT_EQ(s->ItemCollection.size(), sample.instruments.size());
+    EXPECT_EQ(s->ItemCollection["CL"]->Spreadtype, ItemDetails::NoSpread);
+    EXPECT_TRUE(s->AccountDetailCollection.isEmpty());
+}
