@@ -35,6 +35,7 @@ TEST(SessionLoginData, BothFormsFillTheSessionAndApplyTheSpreads)
         EXPECT_EQ(s->AccountDetailCollection.size(), 2);
         EXPECT_EQ(s->GroupDetailCollection["11"]->GroupInstrumentCollection.size(), sample.instruments.size());
         EXPECT_EQ(s->symbolTypeCollection["Energy"], "CL:Crude Oil,NG:Natural Gas");
+        EXPECT_FALSE(s->selectedSymbols.isEmpty()) << "the watchlist follows the instruments";
         // The accounts' two groups: only one sets a spread for crude oil, they disagree on gas.
         EXPECT_EQ(s->ItemCollection["CL"]->Spreadtype, ItemDetails::FixedSpread);
         EXPECT_EQ(s->ItemCollection["CL"]->BidSpread, 2);

@@ -43,7 +43,6 @@ class ItemDetails;
 class SessionSettings;
 class SessionScheduleInfo;
 class LoginInfoMessage;
-class ResourceDetails;
 class TradeCurrency;
 class UserAccountMaps;
 class Order;
@@ -312,8 +311,6 @@ public:
     QMap<QString, std::shared_ptr<SessionSettings>> SessionSettingCollection;
     QMap<QString, std::shared_ptr<LoginInfoMessage>> loginInfoMessageCollection;
     QMap<QString, std::shared_ptr<TradeCurrency>> tradeCurrencyCollection;
-    // Resource links by icon resource id, or by caption for a link without one.
-    QMap<QString, std::shared_ptr<ResourceDetails>> resourceCollection;
 
     // Orders and positions.
     QList<std::shared_ptr<Order>> PendingOrderCollection;

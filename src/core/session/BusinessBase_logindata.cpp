@@ -7,7 +7,6 @@
 #include "session/DataSetLoginDataLoader.h"
 #include "session/DelimitedLoginDataLoader.h"
 #include "session/LoginDataLog.h"
-#include "session/SymbolSpreads.h"
 
 #include <exception>
 
@@ -44,14 +43,14 @@ void adopt(BusinessBase &session, LoginDataCollections &&data)
     session.tradeCurrencyCollection = std::move(data.tradeCurrencyCollection);
 }
 
-// What depends on the loaded collections runs once they are in place. The watchlist of the
-// instruments (loaded from the user's saved list) joins here, before the spreads, once the
-// session has it.
-void afterLoad(BusinessBase &session, bool accountsRead)
+// What depends on the loaded collections runs once they are in place, in the order of their
+// dependence: the watchlist needs the instruments, the spreads the accounts and their groups.
+void afterLoad(BusinessBase &session, bool instrumentsRead, bool accountsRead)
 {
+    if (instrumentsRead)
+        session.LoadItemstoWatchlist();
     if (accountsRead)
-        SymbolSpreads::SetAllSymbolsSpread(session.ItemCollection, session.AccountDetailCollection,
-                                           session.GroupDetailCollection);
+        session.SetAllSymbolsSpread();
 }
 
 // Loads with `load` into a set begun from the session's and hands it over; false, with the
@@ -66,9 +65,10 @@ bool loadInto(BusinessBase &session, Load load)
         qCWarning(lcLoginData) << "login data dropped:" << e.what();
         return false;
     }
+    const bool instrumentsRead = data.instrumentsRead;
     const bool accountsRead = data.accountsRead;
     adopt(session, std::move(data));
-    afterLoad(session, accountsRead);
+    afterLoad(session, instrumentsRead, accountsRead);
     return true;
 }
 
