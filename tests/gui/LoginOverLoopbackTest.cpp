@@ -112,8 +112,9 @@ TEST_F(LoopbackLogin, RefusalShakesTheWindowAndShowsItsReason)
     ASSERT_TRUE(QTest::qWaitFor([&] { return delegate->currentAlert() && delegate->currentAlert()->isVisible(); },
                                 10000));
     EXPECT_NE(form.findChild<QPropertyAnimation *>(QStringLiteral("shakeAnimation")), nullptr);
+    // The refusal's own login data carries code 11, which has a text of its own.
     EXPECT_EQ(delegate->currentAlert()->informativeText(),
-              QStringLiteral("The login failed. Please check your user name and password."));
+              QStringLiteral("Logins are not accepted at this time. Please try again later."));
     EXPECT_TRUE(form.loginButton->isVisible());
     EXPECT_FALSE(delegate->loginSuccess);
     EXPECT_EQ(delegate->mWindowController(), nullptr);
