@@ -94,6 +94,12 @@ void DesktopAppDelegate::connectLoginWindow()
     LoginWindow *w = window_.get();
     connect(w->loginButton, &QPushButton::clicked, this, &DesktopAppDelegate::loginButtonClicked);
     connect(w->cancelButton, &QPushButton::clicked, this, &DesktopAppDelegate::cancelButtonClicked);
+    // Return in the form presses the login button, as in a dialog with a default button.
+    for (QLineEdit *field : {w->usernameTextField, w->passwordTextField})
+        connect(field, &QLineEdit::returnPressed, w->loginButton, [w] {
+            if (w->loginButton->isVisible() && w->loginButton->isEnabled())
+                w->loginButton->click();
+        });
     connect(w, &LoginWindow::segmentChanged, this, &DesktopAppDelegate::ConnectionSegmentControlChanged);
     connect(w->CheckBox, &QCheckBox::clicked, this, &DesktopAppDelegate::CheckBoxStatus);
     connect(w->resetdefaultsButton, &QPushButton::clicked, this, &DesktopAppDelegate::resetConnectionSettingsDefault);

@@ -43,6 +43,9 @@ public:
     void storeUserInfo(const QString &mode);
     void resetUserInfoDefaults(const QString &mode);
 
+    // Fills the given (non-empty) values into the login form.
+    void prefillLoginForm(const QString &server, const QString &port, const QString &userName);
+
     bool checkLoginValidation();
     void setDisableUIObjects();
     void SetEnableUIObjects();

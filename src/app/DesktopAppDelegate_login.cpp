@@ -97,6 +97,18 @@ void DesktopAppDelegate::resetUserInfoDefaults(const QString &mode)
         pendingRemember_.reset();
 }
 
+void DesktopAppDelegate::prefillLoginForm(const QString &server, const QString &port, const QString &userName)
+{
+    if (!server.isEmpty())
+        window_->serverTextField->setText(server);
+    if (!port.isEmpty())
+        window_->portTextField->setText(port);
+    if (!userName.isEmpty()) {
+        window_->usernameTextField->setText(userName);
+        window_->passwordTextField->setFocus(); // what is left to type
+    }
+}
+
 bool DesktopAppDelegate::checkLoginValidation()
 {
     QString key;

@@ -5,6 +5,7 @@
 #include "support/AppIdentity.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 
 int main(int argc, char **argv)
 {
@@ -19,7 +20,20 @@ int main(int argc, char **argv)
     IdleTime::instance(); // idle time counts from the start
     QObject::connect(&presenter, &AppPresenter::bannerActivated, &delegate, &DesktopAppDelegate::bannerActivated);
 
+    // For trying the terminal against a server by hand: the login form starts filled in.
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const QCommandLineOption server(QStringLiteral("server"), QStringLiteral("Server of the login form."),
+                                    QStringLiteral("address"));
+    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Port of the login form."),
+                                  QStringLiteral("port"));
+    const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("User name of the login form."),
+                                  QStringLiteral("name"));
+    parser.addOptions({server, port, user});
+    parser.process(app);
+
     delegate.applicationDidFinishLaunching();
+    delegate.prefillLoginForm(parser.value(server), parser.value(port), parser.value(user));
     const int result = app.exec();
 
     AppDelegate::install(nullptr);

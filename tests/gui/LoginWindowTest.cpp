@@ -298,3 +298,18 @@ TEST_F(LoginFixture, LockItemFollowsTheMainWindowAndItsSheets)
     loginSucceeds(); // a second acceptance reuses the main window
     EXPECT_EQ(delegate->mainWindowsMade, 1);
 }
+
+TEST_F(LoginFixture, PrefilledFormLogsInWithReturnInThePasswordField)
+{
+    launch();
+    delegate->prefillLoginForm(QStringLiteral("127.0.0.1"), QStringLiteral("7200"), QStringLiteral("demo"));
+    EXPECT_EQ(form().serverTextField->text(), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(form().portTextField->text(), QStringLiteral("7200"));
+    EXPECT_EQ(form().usernameTextField->text(), QStringLiteral("demo"));
+    form().passwordTextField->setText(QStringLiteral("any"));
+    QTest::keyClick(form().passwordTextField, Qt::Key_Return);
+    EXPECT_EQ(delegate->sessionsStarted, 1);
+    // Busy: a second Return starts nothing.
+    QTest::keyClick(form().passwordTextField, Qt::Key_Return);
+    EXPECT_EQ(delegate->sessionsStarted, 1);
+}

@@ -1,15 +1,37 @@
 // Runs the loopback broker on 127.0.0.1 for trying the terminal by hand:
-//   loopback-broker [--tcp-port N]
-// It answers logins and pings and prints the ports it listens on.
+//   loopback-broker [--tcp-port N] [--no-ticks]
+// It answers logins with its sample data (any user name and password), pings and the
+// data-server queries, publishes a slow random walk of the sample instruments' prices, and
+// prints the ports it listens on.
 #include "BrokerDataServer.h"
 #include "BrokerPriceStream.h"
 #include "LoopbackBroker.h"
+#include "SampleDataServerAnswers.h"
+#include "SampleLoginData.h"
 #include "support/AppIdentity.h"
 #include "support/LoginInputdata.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QRandomGenerator>
 #include <QTextStream>
+#include <QTimer>
+#include <cmath>
+
+namespace {
+// Moves every instrument's quote by up to two price steps a second.
+void publishTicks(BrokerPriceStream &stream, QList<ItemDetails> &instruments)
+{
+    const QString now = LoopbackBroker::wireTimeNow();
+    for (ItemDetails &item : instruments) {
+        const int decimals = std::clamp(int(item.DecimalPlaces), 0, 8);
+        const double step = std::pow(10.0, -decimals);
+        item.Bid = std::max(step, item.Bid + step * (int(QRandomGenerator::global()->bounded(5)) - 2));
+        const QString base = QString::number(item.Bid, 'f', decimals);
+        stream.publish(BrokerPriceStream::priceText(item.Code, now, base, {"0", "0", "2", "", "", "", ""}, decimals));
+    }
+}
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -19,7 +41,8 @@ int main(int argc, char **argv)
     parser.addHelpOption();
     QCommandLineOption tcpPort(QStringLiteral("tcp-port"), QStringLiteral("TCP port of the trading server."),
                                QStringLiteral("port"), QStringLiteral("0"));
-    parser.addOption(tcpPort);
+    QCommandLineOption noTicks(QStringLiteral("no-ticks"), QStringLiteral("Publish no prices."));
+    parser.addOptions({tcpPort, noTicks});
     parser.process(app);
 
     LoopbackBroker broker;
@@ -29,8 +52,20 @@ int main(int argc, char **argv)
         QTextStream(stderr) << "cannot listen on 127.0.0.1:" << parser.value(tcpPort) << "\n";
         return 1;
     }
-    broker.answerLogins({});
+    SampleLoginData sample = SampleLoginData::standard();
+    sample.user.marketdepthPort = broker.priceStream().port();
+    sample.user.hdServerPort = broker.dataServer().port();
+    SampleDataServerAnswers(sample).install(broker.dataServer());
+    LoopbackBroker::LoginAnswer answer;
+    answer.loginData = sample.delimited();
+    broker.answerLogins(answer);
     broker.answerPings();
+
+    QTimer ticks;
+    QObject::connect(&ticks, &QTimer::timeout, [&] { publishTicks(broker.priceStream(), sample.instruments); });
+    if (!parser.isSet(noTicks))
+        ticks.start(1000);
+
     QTextStream(stdout) << "trading server 127.0.0.1:" << broker.tcp().port() << "\n"
                         << "price stream   " << broker.priceStream().endpoint() << "\n"
                         << "data server    " << broker.dataServer().endpoint() << "\n";

@@ -5,7 +5,6 @@
 #include "mainwindow/NetworkStatusImages.h"
 #include "session/AppDelegate.h"
 #include "session/BusinessBase.h"
-#include "session/InstrumentIndex.h"
 #include "session/ProfitLossCalculator.h"
 #include "settings/IdleTime.h"
 #include "support/AppIdentity.h"
@@ -64,7 +63,6 @@ QString labelled(const char *key, const QString &value)
 MainWindowController::MainWindowController(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("MainWindow"));
-    setAttribute(Qt::WA_QuitOnClose, false); // closing ends the application through the delegate
     buildToolbar();
     setCentralWidget(buildCentre());
     statusBar()->addPermanentWidget(buildSummaryBar(), 1);
@@ -358,16 +356,6 @@ BusinessBase *MainWindowController::session() const
     return AppDelegate::shared().businessbase.get();
 }
 
-InstrumentIndex &MainWindowController::instrumentIndex(BusinessBase &b)
-{
-    const auto current = AppDelegate::shared().businessbase;
-    if (!index_ || indexedSession_.lock() != current) {
-        index_ = std::make_unique<InstrumentIndex>(b.ItemCollection);
-        indexedSession_ = current;
-    }
-    return *index_;
-}
-
 void MainWindowController::RefreshValues()
 {
     CalcFloatingPL();
@@ -383,8 +371,7 @@ void MainWindowController::CalcFloatingPL()
     BusinessBase *b = session();
     if (!b)
         return;
-    const ProfitLossCalculator calc(instrumentIndex(*b), b->AccountDetailCollection, b->GroupDetailCollection,
-                                    b->OpenOrderCollection);
+    const ProfitLossCalculator &calc = b->profitLoss();
     for (const OrderPtr &position : b->getOpenOrderCollection())
         if (position)
             calc.refreshPositionPL(*position);
@@ -392,11 +379,8 @@ void MainWindowController::CalcFloatingPL()
 
 void MainWindowController::loadAccountDetails()
 {
-    if (BusinessBase *b = session()) {
-        const ProfitLossCalculator calc(instrumentIndex(*b), b->AccountDetailCollection, b->GroupDetailCollection,
-                                        b->OpenOrderCollection);
-        calc.calcAccountDetails(account ? account->AccountId : 0);
-    }
+    if (BusinessBase *b = session())
+        b->calcAccountDetails(account ? account->AccountId : 0);
     const AccountDetails shown = account ? *account : AccountDetails();
     AccountIdTextField->setText(QStringLiteral("%1 : %2").arg(appText(LanguageIds::k0012)).arg(shown.AccountId));
     equityTextField->setText(labelled(LanguageIds::k0222, moneyText(shown.Equity)));

@@ -15,7 +15,6 @@
 
 class BusinessBase;
 class CustomDragView;
-class InstrumentIndex;
 class MainWindowChart;
 class PieChartPlaceholder;
 class QLabel;
@@ -114,9 +113,4 @@ private:
     void observeNotifications();
     void logout();
     BusinessBase *session() const;
-    // Instrument look-ups over the current session's instruments, made again for a new session.
-    InstrumentIndex &instrumentIndex(BusinessBase &session);
-
-    std::unique_ptr<InstrumentIndex> index_;
-    std::weak_ptr<BusinessBase> indexedSession_;
 };
