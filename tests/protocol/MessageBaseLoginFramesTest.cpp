@@ -208,6 +208,13 @@ TEST(BuildMessageDispatch, MissingTextValueIsWrittenEmptyAndNoKeyMeansNothingSen
     ASSERT_EQ(r.sent.size(), 1u);
     EXPECT_TRUE(openAsServer(r.sent[0], PerBuildKey).inner.contains("\x03" "105=\x03" "1018="));
 
+    // A null text (say, a reference id not known yet) is written empty too.
+    fillLogin(r.builder);
+    r.builder.messageDataDictionary.insert(105, QString());
+    r.builder.BuildMessage();
+    ASSERT_EQ(r.sent.size(), 2u);
+    EXPECT_TRUE(openAsServer(r.sent[1], PerBuildKey).inner.contains("\x03" "105=\x03" "1018="));
+
     RecordingBuilder noKey;
     noKey.builder.setPerBuildKey(QString());
     fillLogin(noKey.builder);

@@ -54,7 +54,10 @@ QString fieldText(const TagTable &table, const MessageBase::Field &field, QStrin
     }
     const QString text = value.toString();
     if (text.isNull()) {
-        why = QStringLiteral("holds a number that is not finite");
+        // A null text (a value not known yet) is written like a missing one.
+        if (value.isText() && (field.kind == Kind::Text || field.kind == Kind::List))
+            return QStringLiteral("");
+        why = value.isText() ? QStringLiteral("has no value") : QStringLiteral("holds a number that is not finite");
         return QString();
     }
     const bool numberOk = field.kind == Kind::Integer ? isPlainInteger(text)
