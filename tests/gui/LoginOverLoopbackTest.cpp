@@ -90,7 +90,12 @@ TEST_F(LoopbackLogin, AcceptedLoginOpensTheMainWindowAndRemembersThePassword)
     ASSERT_NE(main, nullptr);
     EXPECT_TRUE(main->isVisible());
     EXPECT_FALSE(delegate->window()->isVisible());
-    EXPECT_TRUE(main->refreshTimer.isActive());
+    // The first shown account of the login data, its figures within a second.
+    ASSERT_NE(main->account, nullptr);
+    EXPECT_EQ(main->account->AccountId, 5001);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return main->BalanceTextField->text() == QStringLiteral("Balance : 25,000.00"); },
+                                3000));
+    EXPECT_EQ(main->AccountIdTextField->text(), QStringLiteral("Account : 5001"));
 }
 
 TEST_F(LoopbackLogin, RefusalShakesTheWindowAndShowsItsReason)
