@@ -25,6 +25,9 @@ inline constexpr char BankDetailsNotification[] = "BankDetailsNotification";
 inline constexpr char BulkCloseNotification[] = "BulkCloseNotification";
 // Posted on the handling thread after an instrument-status message.
 inline constexpr char WatchlistTableNotification[] = "WatchlistTableNotification";
+// The order manager's refusals and "AbortModal" for requests made without a reply. Object: the
+// text; user info "ValidationKey": the refused Order, when there is one.
+inline constexpr char PlaceOrderNotification[] = "PlaceOrderNotification";
 // The server time of the latest ping reply; observers read the level from the session.
 inline constexpr char NetworkSpeedNotification[] = "NetworkSpeedNotification";
 // The connection opened for a demo registration is up: the registration window sends now.

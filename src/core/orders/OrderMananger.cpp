@@ -1,0 +1,353 @@
+// Placement: the order record made from a window's request, the new-order request (60/0), the
+// messages after a send, and the confirmation of an accepted limit or stop order.
+#include "orders/OrderMananger.h"
+
+#include "model/ItemDetails.h"
+#include "orders/OrderRuleText.h"
+#include "orders/OrdersLog.h"
+#include "protocol/MessageBase.h"
+#include "session/AppDelegate.h"
+#include "session/BusinessBase.h"
+#include "support/CommonAlert.h"
+#include "support/JournalData.h"
+#include "support/LanguageIds.h"
+#include "support/LoginInputdata.h"
+#include "support/NotificationCenter.h"
+#include "support/NotificationNames.h"
+#include "support/SoundNotification.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QVariant>
+
+Q_LOGGING_CATEGORY(lcOrders, "tt.orders")
+
+using namespace OrderRuleText;
+
+namespace {
+
+// Tags whose values carry records: their inner separators 0x04 to 0x07 are part of the value.
+bool isListTag(int64_t tag)
+{
+    return tag == 91 || tag == 583;
+}
+
+bool holdsSeparator(const QString &value, bool list)
+{
+    const char16_t highest = list ? u'\x03' : u'\x07';
+    for (QChar c : value)
+        if (c.unicode() <= highest)
+            return true;
+    return false;
+}
+
+const char *confirmationTextId(const Order &order)
+{
+    const bool buy = order.tradingMode == 0;
+    switch (order.orderType) {
+    case 2: return buy ? LanguageIds::k20220 : LanguageIds::k20221;
+    case 3: return buy ? LanguageIds::k20222 : LanguageIds::k20223;
+    default: return nullptr;
+    }
+}
+
+QString confirmationMessage(const Order &order, const char *textId)
+{
+    const QString accepted =
+        Formatter::fillPlaceholders(text(textId), {order.OrderQty, order.ItemCode, order.OrderPrice});
+    QString message = text(LanguageIds::k0012) + QStringLiteral(" : ") + order.AccountNumber + u'\n'
+        + text(LanguageIds::k0070) + QStringLiteral(" : ") + order.PendingOrderId + u'\n' + accepted + u'\n';
+    if (number(order.LimitPrice) > 0)
+        message += text(LanguageIds::k0233) + QStringLiteral(" @ ") + order.LimitPrice + u'\n';
+    if (number(order.StopPrice) > 0)
+        message += text(LanguageIds::k0234) + QStringLiteral(" @ ") + order.StopPrice;
+    return message;
+}
+
+// The sound is queued to the main loop and not waited for.
+void playCancelSound()
+{
+    const auto play = [] { SoundNotification::playSoundNamed(QStringLiteral("cancelOrder")); };
+    if (QCoreApplication *app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, play, Qt::QueuedConnection);
+    else
+        play();
+}
+
+} // namespace
+
+OrderMananger::OrderMananger(BusinessBase *session)
+    : session_(session)
+{
+}
+
+OrderMananger::~OrderMananger()
+{
+    NotificationCenter::defaultCenter().removeObserver(&observerOwner_);
+}
+
+void OrderMananger::sendNotification(const QString &object, const OrderPtr &order)
+{
+    if (reply_) {
+        reply_(object, order);
+        return;
+    }
+    QVariantMap userInfo;
+    if (order)
+        userInfo.insert(QLatin1String(kValidationKey), QVariant::fromValue(order));
+    NotificationCenter::defaultCenter().postNotification(QLatin1String(NotificationNames::PlaceOrderNotification),
+                                                         object, userInfo);
+}
+
+// ---- The order record ------------------------------------------------------------------------
+
+void OrderMananger::fillOrderFromItem(Order &order, const ItemDetails &item) const
+{
+    const int32_t decimals = item.DecimalPlaces;
+    order.Bid = price(item.Bid, decimals);
+    order.Ask = price(item.Ask, decimals);
+    order.Last = price(item.Last, decimals);
+    order.High = price(item.High, decimals);
+    order.Low = price(item.Low, decimals);
+    const QString time = Formatter::formatDateandTimeFromStringSourceFormatDestinationFormat(
+        item.UpdateTime, QLatin1String(DISPLAY_DATE_TIME_FORMAT), QLatin1String(WIRE_DATE_FORMAT));
+    order.ItemTime = time.isNull() ? QStringLiteral("") : time;
+}
+
+void OrderMananger::fillEntryPrices(Order &order, const OrderInfo &info, const ItemDetails &item) const
+{
+    const QString market = price(info.tradingMode == 0 ? item.Ask : item.Bid, item.DecimalPlaces);
+    int32_t plain = 0;
+    switch (info.orderType) {
+    case 1:
+        order.OrderPrice = market;
+        break;
+    case 2:
+    case 3:
+        plain = 2;
+        order.OrderPrice = info.price.isEmpty() ? market : info.price;
+        break;
+    default:
+        return;
+    }
+    order.ordertypeInfo = plain;
+    if (!info.limitPrice.isEmpty()) {
+        order.ordertypeInfo = plain + 1;
+        order.LimitPrice = info.limitPrice;
+    }
+    if (!info.stopPrice.isEmpty()) {
+        order.ordertypeInfo = plain + 1;
+        order.StopPrice = info.stopPrice;
+    }
+}
+
+OrderPtr OrderMananger::GenerateOrder(const OrderInfo &info)
+{
+    return guarded(OrderPtr(), [&]() -> OrderPtr {
+        static const ItemDetails noItem;
+        const BusinessBase *s = session();
+        const std::shared_ptr<ItemDetails> found = itemFor(info.itemCode);
+        const ItemDetails &item = found ? *found : noItem;
+        auto order = std::make_shared<Order>();
+        order->AccountNumber = QString::number(info.accountNo);
+        // Computed, never stored back: the session's id only follows the server.
+        order->RequestId = static_cast<int32_t>(static_cast<int64_t>(s ? s->Requestid : 0) + 1);
+        if (found)
+            order->ItemCode = item.Code;
+        order->orderTypeTag = order->GetOrderTypeTagValue(info.orderType);
+        order->orderType = info.orderType;
+        order->deliveryModeTag = order->GetDeliveryModeTagValue(info.deliveryMode);
+        order->deliveryMode = info.deliveryMode;
+        order->OrderQty = info.quantity;
+        order->Spread = QStringLiteral("0");
+        order->tradingModeTag = order->GetTradingModeTagValue(info.tradingMode);
+        order->tradingMode = info.tradingMode;
+        order->CurrentStatus = QStringLiteral("0");
+        order->timeinForceTag = order->GetTimeInForceTagValue(info.timeinForce);
+        order->timeinForce = info.timeinForce;
+        fillOrderFromItem(*order, item);
+        order->TransactionDateTime = s ? s->ServerTime : QString();
+        order->PreviousOrderQty = info.previousQuantity;
+        order->deviation = info.deviation;
+        order->LiqudateOrderNumber = info.orderNo;
+        fillEntryPrices(*order, info, item);
+        order->isCloseNew = info.isCloseNew;
+        order->isEditWorkOrder = info.isEWO;
+        order->isEditBracketOrder = info.isEBO;
+        order->isCancelOrder = info.isCancelOrder;
+        order->isTakeProfitEnabled = info.TakeProfitEnabled;
+        order->isStopLossEnabled = info.StopLossEnabled;
+        order->validationResult = Validate(order);
+        return order->validationResult ? order : nullptr;
+    });
+}
+
+bool OrderMananger::ValidationsBeforeOrderPlacing(const OrderInfo &info, const Reply &reply)
+{
+    ReplyScope scope(*this, reply);
+    return GenerateOrder(info) != nullptr;
+}
+
+// ---- Sending -----------------------------------------------------------------------------------
+
+bool OrderMananger::hasServerTime(const OrderPtr &order)
+{
+    const BusinessBase *s = session();
+    if (s && !s->ServerTime.isEmpty())
+        return true;
+    sendNotification(text(LanguageIds::k30102), order);
+    return false;
+}
+
+bool OrderMananger::sendRequest(const OrderPtr &order, int64_t type, int32_t subType,
+                                const std::function<void(TagTable &)> &fill)
+{
+    BusinessBase *s = session();
+    if (!s || !s->messageBase)
+        return false;
+    MessageBase &builder = *s->messageBase;
+    TagTable &tags = builder.messageDataDictionary;
+    builder.messagetype = type;
+    if (type == 60)
+        builder.neworderrequestType = subType;
+    else if (type == 72)
+        builder.editorderrequestType = subType;
+    tags.clear();
+    try {
+        fill(tags);
+    } catch (...) {
+        tags.clear();
+        throw;
+    }
+    // The builder would drop such a request without a word; the window must hear of it.
+    for (int64_t tag : tags.keys()) {
+        const QString value = tags.value(tag).toString();
+        if (value.isNull() || holdsSeparator(value, isListTag(tag))) {
+            tags.clear();
+            sendNotification(text(LanguageIds::k30104), order);
+            return false;
+        }
+    }
+    builder.BuildMessage();
+    return true;
+}
+
+void OrderMananger::fillSharedOrderTags(TagTable &t, const Order &order) const
+{
+    const BusinessBase &s = *session();
+    t[23] = s.logindata ? s.logindata->userName : QString();
+    t[19] = s.Referenceid;
+    t[12] = order.ItemCode;
+    t[32] = QString::number(order.orderTypeTag);
+    t[117] = QString::number(order.deliveryModeTag);
+    t[38] = order.OrderPrice;
+    t[90] = order.Spread;
+    t[36] = QString::number(order.tradingModeTag);
+    t[24] = order.CurrentStatus;
+    t[43] = order.timeinForceTag == Order::kUnknownTagValue ? QStringLiteral("") : QString::number(order.timeinForceTag);
+    t[56] = order.Bid;
+    t[54] = order.Ask;
+    t[61] = order.Last;
+    t[60] = order.High; // the high price: the message type travels in tag 10
+    t[62] = order.Low;
+    t[67] = order.ItemTime;
+    t[78] = order.TransactionDateTime;
+}
+
+QString OrderMananger::positivePriceText(const QString &value)
+{
+    return number(value) > 0 ? value : QStringLiteral("");
+}
+
+void OrderMananger::PlaceOrder(const OrderInfo &info, const Reply &reply)
+{
+    ReplyScope scope(*this, reply);
+    guarded([&] {
+        const OrderPtr order = GenerateOrder(info);
+        if (!order || !hasServerTime(order))
+            return;
+        const bool sent = sendRequest(order, 60, 0, [&](TagTable &t) {
+            fillSharedOrderTags(t, *order);
+            t[10] = 60;
+            t[34] = order->AccountNumber;
+            t[33] = QString::number(order->RequestId);
+            t[37] = order->OrderQty;
+            t[39] = positivePriceText(order->LimitPrice);
+            t[40] = positivePriceText(order->StopPrice);
+            t[77] = QString::number(order->deviation);
+        });
+        if (!sent)
+            return;
+        session()->PendingOrderCollection.append(order);
+        ShowNewOrderMessages(order, kNewOrderSent);
+    });
+}
+
+// ---- After a send ------------------------------------------------------------------------------
+
+void OrderMananger::ShowNewOrderMessages(const OrderPtr &order, int32_t kind)
+{
+    if (kind == kCloseSent) {
+        sendNotification(QLatin1String(kAbortModal), nullptr);
+        return;
+    }
+    BusinessBase *s = session();
+    if (kind != kNewOrderSent || !order || !s)
+        return;
+    const QString line = JournalData::getOrderJournalData(JournalData::kOrderSent, *order, s->ServerTime);
+    if (!line.isEmpty())
+        s->JournalDataCollection.append(line);
+    if (order->orderType == 1)
+        qCInfo(lcOrders).noquote() << QStringLiteral("Requesting Market Order %1 %2 lot(s) of @ Market Price")
+                                          .arg(order->tradingMode == 0 ? QStringLiteral("Buy") : QStringLiteral("Sell"), order->OrderQty);
+    else if (isContigentOrder(*order))
+        startConfirmationObserver();
+}
+
+void OrderMananger::ShowEditOrderMessages(const OrderPtr &, int32_t kind)
+{
+    if (kind == kCancelSent)
+        playCancelSound();
+    if (kind == kBracketEditSent || kind == kCancelSent || kind == kModifySent)
+        sendNotification(QLatin1String(kAbortModal), nullptr);
+}
+
+// ---- Confirmation of an accepted limit or stop order ----------------------------------------------
+
+void OrderMananger::startConfirmationObserver()
+{
+    if (confirmationObserver_ != 0)
+        return;
+    confirmationObserver_ = NotificationCenter::defaultCenter().addObserver(
+        &observerOwner_, QLatin1String(NotificationNames::PendingOrderNotification),
+        [this](const Notification &n) { ShowOrderConfirmation(n); });
+}
+
+void OrderMananger::stopConfirmationObserver()
+{
+    if (confirmationObserver_ != 0)
+        NotificationCenter::defaultCenter().removeObserver(confirmationObserver_);
+    confirmationObserver_ = 0;
+}
+
+void OrderMananger::ShowOrderConfirmation(const Notification &notification)
+{
+    guarded([&] {
+        const OrderPtr order = notification.objectAs<OrderPtr>();
+        const char *textId = order ? confirmationTextId(*order) : nullptr;
+        if (!textId)
+            return;
+        // Ended before the alert: a modal alert runs the event loop, and a second acceptance
+        // arriving meanwhile must not raise a second confirmation.
+        stopConfirmationObserver();
+        const QString message = confirmationMessage(*order, textId);
+        const QString title = text(LanguageIds::k2139);
+        const auto gui = AppDelegate::shared().guiObjects;
+        if (!gui || gui->showConfirmationAlert) {
+            CommonAlert::ShowCommonAlertVieWwithMessage(message, title);
+        } else {
+            CommonAlert::ShowCommonUserNotificationwithMessage(message, title);
+            CommonAlert::showLocalNotificationWithTitle(title, message);
+        }
+    });
+}

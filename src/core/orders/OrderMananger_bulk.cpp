@@ -1,0 +1,116 @@
+// The multi-account order (77): one order for several accounts, each with its own quantity, in
+// the per-account list of tag 91. Every account's order is validated again when it is sent, so
+// that what changed since the ticket checked it (prices, statuses, the connection) still counts.
+#include "orders/OrderMananger.h"
+
+#include "model/ItemDetails.h"
+#include "orders/OrderRuleText.h"
+#include "protocol/MessageConstants.h"
+#include "protocol/TagTable.h"
+#include "session/BusinessBase.h"
+#include "support/LanguageIds.h"
+
+#include <cmath>
+#include <optional>
+
+using namespace OrderRuleText;
+
+namespace {
+
+struct AccountShare {
+    int32_t account = 0;
+    double quantity = 0;
+};
+
+// The records "account 0x05 quantity 0x05 request id 0x06" of the payload; nothing when the
+// payload is empty or any record is not of that form.
+std::optional<QList<AccountShare>> parseShares(const QString &payload)
+{
+    const QChar recordEnd(MessageInnerTagSeperatorthr);
+    if (payload.isEmpty() || !payload.endsWith(recordEnd))
+        return std::nullopt;
+    QList<AccountShare> shares;
+    for (QStringView record : QStringView(payload).chopped(1).split(recordEnd)) {
+        const QList<QStringView> fields = record.split(QChar(MessageInnerTagSeperatortw));
+        if (fields.size() != 3)
+            return std::nullopt;
+        bool accountOk = false, quantityOk = false, requestOk = false;
+        AccountShare share;
+        share.account = fields[0].toInt(&accountOk);
+        share.quantity = fields[1].toDouble(&quantityOk);
+        (void)fields[2].toLongLong(&requestOk);
+        if (!accountOk || !quantityOk || !requestOk || !std::isfinite(share.quantity))
+            return std::nullopt;
+        shares.append(share);
+    }
+    return shares;
+}
+
+} // namespace
+
+OrderPtr OrderMananger::GenerateBulkOrderDetails(const OrderInfo &info) const
+{
+    return guarded(OrderPtr(), [&] {
+        static const ItemDetails noItem;
+        const std::shared_ptr<ItemDetails> found = itemFor(info.itemCode);
+        const ItemDetails &item = found ? *found : noItem;
+        const BusinessBase *s = session();
+        auto order = std::make_shared<Order>();
+        order->ItemCode = info.itemCode;
+        order->orderType = info.orderType;
+        order->orderTypeTag = order->GetOrderTypeTagValue(info.orderType);
+        order->deliveryModeTag = order->GetDeliveryModeTagValue(info.deliveryMode);
+        order->tradingModeTag = order->GetTradingModeTagValue(info.tradingMode);
+        order->timeinForceTag = order->GetTimeInForceTagValue(info.timeinForce);
+        fillEntryPrices(*order, info, item);
+        order->ordertypeInfo = 0; // the verification never sees this record
+        order->Spread = QStringLiteral("0");
+        order->CurrentStatus = QStringLiteral("0");
+        fillOrderFromItem(*order, item);
+        order->TransactionDateTime = s ? s->ServerTime : QString();
+        order->deviation = info.deviation;
+        return order;
+    });
+}
+
+bool OrderMananger::sendBulkOrder(const OrderInfo &info)
+{
+    const std::optional<QList<AccountShare>> shares = parseShares(info.orderDetails);
+    if (!shares) {
+        sendNotification(text(LanguageIds::k30104), nullptr);
+        return false;
+    }
+    for (const AccountShare &share : *shares) {
+        OrderInfo single = info;
+        single.accountNo = share.account;
+        single.quantity = shortest(share.quantity);
+        single.orderDetails.clear();
+        if (!GenerateOrder(single))
+            return false;
+    }
+    const OrderPtr order = GenerateBulkOrderDetails(info);
+    if (!order || !hasServerTime(order))
+        return false;
+    const bool sent = sendRequest(order, 77, 0, [&](TagTable &t) {
+        fillSharedOrderTags(t, *order);
+        t[10] = 77;
+        t[39] = positivePriceText(order->LimitPrice);
+        t[40] = positivePriceText(order->StopPrice);
+        t[77] = QString::number(order->deviation);
+        t[91] = info.orderDetails;
+    });
+    if (!sent)
+        return false;
+    // The journal line names the request id the payload carries; the record itself has none.
+    auto journaled = std::make_shared<Order>(*order);
+    journaled->RequestId = static_cast<int32_t>(static_cast<int64_t>(session()->Requestid) + 1);
+    journaled->tradingMode = info.tradingMode;
+    ShowNewOrderMessages(journaled, kNewOrderSent);
+    return true;
+}
+
+void OrderMananger::CreateNewBulkOrderMessage(const OrderInfo &info, const Reply &reply)
+{
+    ReplyScope scope(*this, reply);
+    guarded([&] { sendBulkOrder(info); });
+}

@@ -1,0 +1,144 @@
+// The close-all request (82): a dry run of the close rules for each position the sheet lists,
+// and the one request that closes all open positions or the listed ones.
+#include "orders/OrderMananger.h"
+
+#include "model/ItemDetails.h"
+#include "orders/OrderRuleText.h"
+#include "protocol/MessageConstants.h"
+#include "protocol/TagTable.h"
+#include "session/BusinessBase.h"
+#include "support/LanguageIds.h"
+#include "support/LoginInputdata.h"
+#include "support/NotificationCenter.h"
+#include "support/NotificationNames.h"
+
+#include <QHash>
+#include <QSet>
+
+using namespace OrderRuleText;
+
+namespace {
+
+const QChar kField(MessageInnerTagSeperatortw);
+const QChar kRecord(MessageInnerTagSeperatorthr);
+const QChar kSection(MessageInnerTagSeperatorfou);
+
+QString sixDecimals(double value)
+{
+    return QString::asprintf("%f", value);
+}
+
+// Appends the value to the list unless the set has it already: distinct, in first-seen order.
+void addDistinct(QStringList &list, QSet<QString> &seen, const QString &value)
+{
+    if (!seen.contains(value)) {
+        seen.insert(value);
+        list.append(value);
+    }
+}
+
+QString priceRecord(const BusinessBase &session, const QString &itemCode)
+{
+    static const ItemDetails noItem;
+    const std::shared_ptr<ItemDetails> found = session.ItemCollection.value(itemCode);
+    const ItemDetails &item = found ? *found : noItem;
+    const QString time = Formatter::formatDateandTimeFromStringSourceFormatDestinationFormat(
+        item.UpdateTime, QLatin1String(DISPLAY_DATE_TIME_FORMAT), QLatin1String(WIRE_DATE_FORMAT));
+    return QString::number(quint32(item.InstrumentId)) + kField + sixDecimals(item.Bid) + kField
+        + sixDecimals(item.Ask) + kField + (time.isNull() ? QString() : time) + kRecord;
+}
+
+// The shown open positions by id, the first of each id.
+QHash<QString, OrderPtr> shownPositionsById(const BusinessBase &session)
+{
+    QHash<QString, OrderPtr> byId;
+    for (const OrderPtr &p : session.OpenOrderCollection)
+        if (p && !p->OpenPositionId.isEmpty() && !byId.contains(p->OpenPositionId) && session.canShowOrder(*p))
+            byId.insert(p->OpenPositionId, p);
+    return byId;
+}
+
+} // namespace
+
+void OrderMananger::validateBeforeCloseAllPositions(const OrderInfo &request, const Reply &reply)
+{
+    ReplyScope scope(*this, reply);
+    guarded([&] {
+        const OrderPtr position = findOpenPosition(request.orderNo);
+        if (!position || !belongsTo(*position, request)) {
+            refuseGone(request);
+            return;
+        }
+        // The whole quantity still open now.
+        OrderInfo info = request;
+        info.quantity = info.previousQuantity = position->RemainingQty.isNull() ? QStringLiteral("") : position->RemainingQty;
+        GenerateOrder(info);
+    });
+}
+
+QString OrderMananger::closeAllPayload(const QList<OrderPtr> &positions, int32_t requestType) const
+{
+    const BusinessBase &s = *session();
+    QString instrumentIds, records, prices, accounts;
+    QStringList codes, accountNumbers;
+    QSet<QString> seenCodes, seenAccounts;
+    for (const OrderPtr &p : positions) {
+        instrumentIds += QString::number(s.getItemIdForItemCode(p->ItemCode)) + kRecord;
+        addDistinct(codes, seenCodes, p->ItemCode);
+        addDistinct(accountNumbers, seenAccounts, p->AccountNumber);
+        if (requestType == kCloseListedPositions)
+            records += p->OpenPositionId + kField + kField + p->RemainingQty + kField + p->AccountNumber + kRecord;
+    }
+    for (const QString &code : std::as_const(codes))
+        prices += priceRecord(s, code);
+    for (const QString &account : std::as_const(accountNumbers))
+        accounts += account + kRecord;
+    const QString sections[] = {accounts, QString::number(requestType), QStringLiteral("2"), instrumentIds, records,
+                                prices, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
+                                QStringLiteral("0"), QString()};
+    QString payload;
+    for (const QString &section : sections)
+        payload += section + kSection;
+    return payload;
+}
+
+bool OrderMananger::sendCloseAll(const QList<OrderPtr> &positions, int32_t requestType)
+{
+    const BusinessBase &s = *session();
+    const QHash<QString, OrderPtr> shown = shownPositionsById(s);
+    QList<OrderPtr> live;
+    for (const OrderPtr &p : positions) {
+        if (!p)
+            continue;
+        if (const OrderPtr current = shown.value(p->OpenPositionId))
+            live.append(current);
+        else
+            refuseGone(p->AccountNumber, p->ItemCode, p->OpenPositionId);
+    }
+    if (live.isEmpty() && !positions.isEmpty())
+        return false;
+    if (!s.serverDate.isValid()) {
+        sendNotification(text(LanguageIds::k30102), nullptr);
+        return false;
+    }
+    const QString payload = closeAllPayload(live, requestType);
+    const bool sent = sendRequest(nullptr, 82, 0, [&](TagTable &t) {
+        t[10] = 82;
+        t[583] = payload;
+        t[20] = QString::number(static_cast<uint64_t>(static_cast<int64_t>(s.Requestid) + 1));
+        t[23] = s.logindata ? s.logindata->userName : QString();
+        t[19] = s.Referenceid;
+        t[21] = Formatter::setWireFormat(s.serverDate);
+    });
+    if (sent)
+        NotificationCenter::defaultCenter().postNotification(QLatin1String(NotificationNames::BulkCloseNotification),
+                                                             {}, {{QStringLiteral("73"), QStringLiteral("82")}});
+    return sent;
+}
+
+void OrderMananger::createBulkClosePositionInfo(const QList<OrderPtr> &positions, int32_t requestType,
+                                                const Reply &reply)
+{
+    ReplyScope scope(*this, reply);
+    guarded([&] { sendCloseAll(positions, requestType); });
+}

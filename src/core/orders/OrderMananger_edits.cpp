@@ -1,0 +1,175 @@
+// The close of an open position (60/1), the edit of a position's take profit and stop loss
+// (72/0, "EBO"), and the modification or cancel of a pending order (72/2 and 72/1, "EWO").
+// Each names its record by id; the record is looked up again here, and the live record's
+// remaining quantity counts, not the one the window showed when it opened.
+#include "orders/OrderMananger.h"
+
+#include "orders/OrderRuleText.h"
+#include "orders/OrdersLog.h"
+#include "protocol/TagTable.h"
+#include "session/BusinessBase.h"
+#include "support/LanguageIds.h"
+
+using namespace OrderRuleText;
+
+namespace {
+
+constexpr int32_t kCancelRequest = 1;
+constexpr int32_t kModifyRequest = 2;
+
+// Message 72 sends "0" for a take profit or stop loss that is switched off.
+QString bracketPriceText(bool enabled, const QString &value)
+{
+    return enabled ? value : QStringLiteral("0");
+}
+
+} // namespace
+
+void OrderMananger::refuseGone(const OrderInfo &info)
+{
+    refuseGone(QString::number(info.accountNo), info.itemCode, info.orderNo);
+}
+
+void OrderMananger::refuseGone(const QString &accountNumber, const QString &itemCode, const QString &id)
+{
+    // The stub names the record so that a window listing several (the close-all sheet) can
+    // tell which one is gone.
+    auto stub = std::make_shared<Order>();
+    stub->AccountNumber = accountNumber;
+    stub->ItemCode = itemCode;
+    stub->LiqudateOrderNumber = id;
+    sendNotification(text(LanguageIds::k30101), stub);
+}
+
+// ---- Close -------------------------------------------------------------------------------------
+
+bool OrderMananger::sendClose(const OrderInfo &request)
+{
+    const OrderPtr position = findOpenPosition(request.orderNo);
+    if (!position || !belongsTo(*position, request)) {
+        refuseGone(request);
+        return false;
+    }
+    OrderInfo info = request;
+    info.previousQuantity = position->RemainingQty.isNull() ? QStringLiteral("") : position->RemainingQty;
+    const double quantity = number(info.quantity);
+    if (quantity > number(info.previousQuantity)) {
+        sendNotification(withValue(LanguageIds::k1030, shortest(info.previousQuantity)), nullptr);
+        return false;
+    }
+    if (!(quantity > 0)) {
+        sendNotification(text(LanguageIds::k1003), nullptr);
+        return false;
+    }
+    const OrderPtr order = GenerateOrder(info);
+    if (!order || !hasServerTime(order))
+        return false;
+    const bool sent = sendRequest(order, 60, 1, [&](TagTable &t) {
+        fillSharedOrderTags(t, *order);
+        t[10] = 60;
+        t[34] = order->AccountNumber;
+        t[125] = info.orderNo;
+        t[33] = QString::number(order->RequestId);
+        t[37] = order->OrderQty;
+        t[77] = QString::number(order->deviation);
+    });
+    if (sent)
+        ShowNewOrderMessages(order, kCloseSent);
+    return sent;
+}
+
+void OrderMananger::PlacePartialOrder(const OrderInfo &info, const Reply &reply)
+{
+    ReplyScope scope(*this, reply);
+    guarded([&] { sendClose(info); });
+}
+
+// ---- Take profit and stop loss of a position ------------------------------------------------------
+
+bool OrderMananger::sendBracketEdit(const OrderInfo &info)
+{
+    const OrderPtr position = findOpenPosition(info.orderNo);
+    if (!position || !belongsTo(*position, info)) {
+        refuseGone(info);
+        return false;
+    }
+    if ((info.TakeProfitEnabled && info.limitPrice.isEmpty()) || (info.StopLossEnabled && info.stopPrice.isEmpty())) {
+        sendNotification(text(LanguageIds::k30103), nullptr);
+        return false;
+    }
+    const OrderPtr order = GenerateOrder(info);
+    if (!order || !hasServerTime(order))
+        return false;
+    const bool sent = sendRequest(order, 72, 0, [&](TagTable &t) {
+        fillSharedOrderTags(t, *order);
+        t[10] = 72;
+        t[1035] = QStringLiteral("EBO");
+        t[34] = order->AccountNumber;
+        t[573] = info.orderNo;
+        t[33] = QString::number(order->RequestId);
+        t[37] = order->OrderQty;
+        t[38] = info.price; // the position's opening price, not the market price of the record
+        t[39] = bracketPriceText(info.TakeProfitEnabled, order->LimitPrice);
+        t[40] = bracketPriceText(info.StopLossEnabled, order->StopPrice);
+    });
+    if (sent)
+        ShowEditOrderMessages(order, kBracketEditSent);
+    return sent;
+}
+
+void OrderMananger::PlaceEditBracketOrder(const OrderInfo &info, const Reply &reply)
+{
+    ReplyScope scope(*this, reply);
+    guarded([&] { sendBracketEdit(info); });
+}
+
+// ---- Modification and cancel of a pending order ----------------------------------------------------
+
+bool OrderMananger::sendWorkingEdit(OrderInfo info)
+{
+    const int32_t kind = info.editorderReqType;
+    if (kind != kCancelRequest && kind != kModifyRequest) {
+        qCWarning(lcOrders) << "working-order edit of unknown kind" << kind << "not sent";
+        return false;
+    }
+    const OrderPtr pending = findPendingOrder(info.orderNo);
+    if (!pending || !belongsTo(*pending, info)) {
+        refuseGone(info);
+        return false;
+    }
+    const bool cancel = kind == kCancelRequest;
+    if (cancel)
+        info.quantity = pending->RemainingQty;
+    if (!(number(info.quantity) > 0)) {
+        sendNotification(text(LanguageIds::k1003), nullptr);
+        return false;
+    }
+    if ((info.TakeProfitEnabled && info.limitPrice.isEmpty()) || (info.StopLossEnabled && info.stopPrice.isEmpty())) {
+        sendNotification(text(LanguageIds::k30103), nullptr);
+        return false;
+    }
+    const OrderPtr order = GenerateOrder(info);
+    if (!order || !hasServerTime(order))
+        return false;
+    const bool sent = sendRequest(order, 72, kind, [&](TagTable &t) {
+        fillSharedOrderTags(t, *order);
+        t[10] = 72;
+        t[1035] = QStringLiteral("EWO");
+        t[34] = order->AccountNumber;
+        t[79] = info.orderNo;
+        t[33] = QString::number(order->RequestId);
+        t[37] = cancel ? QStringLiteral("0") : order->OrderQty;
+        t[38] = info.price;
+        t[39] = bracketPriceText(info.TakeProfitEnabled, order->LimitPrice);
+        t[40] = bracketPriceText(info.StopLossEnabled, order->StopPrice);
+    });
+    if (sent)
+        ShowEditOrderMessages(order, kind);
+    return sent;
+}
+
+void OrderMananger::PlaceEditWorkingOrder(const OrderInfo &info, const Reply &reply)
+{
+    ReplyScope scope(*this, reply);
+    guarded([&] { sendWorkingEdit(info); });
+}

@@ -1,0 +1,88 @@
+// The records the order rules read, found in the session's collections at the moment of use.
+#include "orders/OrderMananger.h"
+
+#include "model/AccountDetails.h"
+#include "model/GroupDetails.h"
+#include "model/ItemDetails.h"
+#include "model/SessionSettings.h"
+#include "session/AppDelegate.h"
+#include "session/BusinessBase.h"
+
+BusinessBase *OrderMananger::session() const
+{
+    return session_ ? session_ : AppDelegate::shared().businessbase.get();
+}
+
+std::shared_ptr<AccountDetails> OrderMananger::accountFor(const QString &accountNumber) const
+{
+    const BusinessBase *s = session();
+    return s ? s->AccountDetailCollection.value(accountNumber) : nullptr;
+}
+
+std::shared_ptr<ItemDetails> OrderMananger::itemFor(const QString &itemCode) const
+{
+    const BusinessBase *s = session();
+    return s ? s->ItemCollection.value(itemCode) : nullptr;
+}
+
+std::shared_ptr<GroupDetails> OrderMananger::groupFor(const AccountDetails *account) const
+{
+    const BusinessBase *s = session();
+    return s && account ? s->GroupDetailCollection.value(account->GroupId) : nullptr;
+}
+
+std::shared_ptr<GroupInstruments> OrderMananger::groupInstrumentFor(const AccountDetails *account,
+                                                                    const ItemDetails *item) const
+{
+    const std::shared_ptr<GroupDetails> group = groupFor(account);
+    if (!group || !item)
+        return nullptr;
+    return group->GroupInstrumentCollection.value(QString::number(item->InstrumentId));
+}
+
+std::shared_ptr<SessionSettings> OrderMananger::sessionSettingsFor(const ItemDetails *item) const
+{
+    const BusinessBase *s = session();
+    if (!s || !item)
+        return nullptr;
+    return s->SessionSettingCollection.value(QString::number(item->CurrentTradeSessionSettingId));
+}
+
+double OrderMananger::marketBid(const ItemDetails &item)
+{
+    return item.Bid == 0 ? item.Last : item.Bid;
+}
+
+double OrderMananger::marketAsk(const ItemDetails &item)
+{
+    return item.Ask == 0 ? item.Last : item.Ask;
+}
+
+namespace {
+
+// The first shown record whose id field equals the id. An empty id never matches: a request
+// without an id must not pick an arbitrary record.
+OrderPtr findShown(const BusinessBase &session, const QList<OrderPtr> &orders, const QString &id,
+                   QString Order::*field)
+{
+    if (id.isEmpty())
+        return nullptr;
+    for (const OrderPtr &order : orders)
+        if (order && (*order).*field == id && session.canShowOrder(*order))
+            return order;
+    return nullptr;
+}
+
+} // namespace
+
+OrderPtr OrderMananger::findOpenPosition(const QString &openPositionId) const
+{
+    const BusinessBase *s = session();
+    return s ? findShown(*s, s->OpenOrderCollection, openPositionId, &Order::OpenPositionId) : nullptr;
+}
+
+OrderPtr OrderMananger::findPendingOrder(const QString &pendingOrderId) const
+{
+    const BusinessBase *s = session();
+    return s ? findShown(*s, s->PendingOrderCollection, pendingOrderId, &Order::PendingOrderId) : nullptr;
+}

@@ -1,0 +1,113 @@
+// Short selling: where the group forbids it, an account sells no more than it holds of the item
+// and delivery mode, after its open sells and pending sells are taken off its open buys.
+#include "orders/OrderMananger.h"
+
+#include "model/AccountDetails.h"
+#include "model/GroupInstruments.h"
+#include "model/ItemDetails.h"
+#include "orders/OrderRuleText.h"
+#include "session/BusinessBase.h"
+#include "support/LanguageIds.h"
+
+#include <QHash>
+
+using namespace OrderRuleText;
+
+namespace {
+
+// Walks the shown records of the collection that belong to the account, item and delivery mode.
+// Matching comes first: the shown-account rule is the costlier test and only decides for the few
+// records that match.
+template <typename F>
+void forEachHolding(const BusinessBase &s, const QList<OrderPtr> &orders, const QString &itemCode,
+                    const QString &accountNumber, int32_t deliveryMode, F &&f)
+{
+    for (const OrderPtr &order : orders) {
+        if (!order || order->AccountNumber != accountNumber || order->ItemCode != itemCode
+            || order->deliveryMode != deliveryMode || !s.canShowOrder(*order))
+            continue;
+        f(*order);
+    }
+}
+
+OrderPtr firstWhere(const QList<OrderPtr> &orders, const QString &id, QString Order::*field)
+{
+    if (id.isEmpty())
+        return nullptr;
+    for (const OrderPtr &order : orders)
+        if (order && (*order).*field == id)
+            return order;
+    return nullptr;
+}
+
+} // namespace
+
+void OrderMananger::getTotalLots(const QString &itemCode, const QString &accountNumber, int32_t delivery,
+                                 double &totalBuy, double &totalSell) const
+{
+    const BusinessBase *s = session();
+    if (!s)
+        return;
+    forEachHolding(*s, s->OpenOrderCollection, itemCode, accountNumber, delivery, [&](const Order &position) {
+        (position.tradingMode == 0 ? totalBuy : totalSell) += number(position.RemainingQty);
+    });
+}
+
+double OrderMananger::getAllowedSellLots(const QString &itemCode, const QString &accountNumber,
+                                         int32_t deliveryMode) const
+{
+    return guarded(0.0, [&] {
+        const BusinessBase *s = session();
+        if (!s)
+            return 0.0;
+        double buy = 0, sell = 0;
+        getTotalLots(itemCode, accountNumber, deliveryMode, buy, sell);
+        double plain = 0;
+        // A position's take-profit and stop-loss orders close the same lots: one per position.
+        QHash<QString, double> brackets;
+        forEachHolding(*s, s->PendingOrderCollection, itemCode, accountNumber, deliveryMode, [&](const Order &o) {
+            if (o.tradingMode != 1)
+                return;
+            if (LenientText::intValue(o.RefPositionIdOfBracket) > 0)
+                brackets.insert(o.RefPositionIdOfBracket, number(o.RemainingQty));
+            else
+                plain += number(o.RemainingQty);
+        });
+        double bracketLots = 0;
+        for (double lots : std::as_const(brackets))
+            bracketLots += lots;
+        return buy - (sell + plain + bracketLots);
+    });
+}
+
+bool OrderMananger::verifyShortSellAllowed(const OrderPtr &order)
+{
+    return guarded(false, [&] {
+        const std::shared_ptr<AccountDetails> account = accountFor(order->AccountNumber);
+        const std::shared_ptr<ItemDetails> item = itemFor(order->ItemCode);
+        const std::shared_ptr<GroupInstruments> settings = groupInstrumentFor(account.get(), item.get());
+        if (order->tradingMode == 0 || (settings && settings->AllowShortSelling) || isOrderAlongWithTPSL(*order))
+            return true;
+        const BusinessBase &s = *session();
+        double allowed = getAllowedSellLots(order->ItemCode, order->AccountNumber, order->deliveryMode);
+        const QList<OrderPtr> pending = s.getPendingOrderCollection();
+        if (order->isEditWorkOrder) {
+            // The order being changed or cancelled frees its own lots.
+            if (const OrderPtr own = firstWhere(pending, order->LiqudateOrderNumber, &Order::PendingOrderId)) {
+                const double remaining = number(own->RemainingQty);
+                allowed = allowed > 0 ? allowed + remaining : remaining;
+            }
+        }
+        if (order->isEditBracketOrder && (number(order->LimitPrice) > 0 || number(order->StopPrice) > 0)) {
+            const OrderPtr position =
+                firstWhere(s.getOpenOrderCollection(), order->LiqudateOrderNumber, &Order::OpenPositionId);
+            if (const OrderPtr bracket =
+                    position ? firstWhere(pending, position->OpenPositionId, &Order::RefPositionIdOfBracket) : nullptr)
+                allowed = number(bracket->RemainingQty);
+        }
+        if (!(number(order->OrderQty) > allowed))
+            return true;
+        sendNotification(text(LanguageIds::k1196), order);
+        return false;
+    });
+}
