@@ -90,19 +90,18 @@ bool OrderMananger::verifyShortSellAllowed(const OrderPtr &order)
             return true;
         const BusinessBase &s = *session();
         double allowed = getAllowedSellLots(order->ItemCode, order->AccountNumber, order->deliveryMode);
-        const QList<OrderPtr> pending = s.getPendingOrderCollection();
         if (order->isEditWorkOrder) {
             // The order being changed or cancelled frees its own lots.
-            if (const OrderPtr own = firstWhere(pending, order->LiqudateOrderNumber, &Order::PendingOrderId)) {
+            if (const OrderPtr own = findPendingOrder(order->LiqudateOrderNumber)) {
                 const double remaining = number(own->RemainingQty);
                 allowed = allowed > 0 ? allowed + remaining : remaining;
             }
         }
         if (order->isEditBracketOrder && (number(order->LimitPrice) > 0 || number(order->StopPrice) > 0)) {
-            const OrderPtr position =
-                firstWhere(s.getOpenOrderCollection(), order->LiqudateOrderNumber, &Order::OpenPositionId);
-            if (const OrderPtr bracket =
-                    position ? firstWhere(pending, position->OpenPositionId, &Order::RefPositionIdOfBracket) : nullptr)
+            const OrderPtr position = findOpenPosition(order->LiqudateOrderNumber);
+            if (const OrderPtr bracket = position ? firstWhere(s.getPendingOrderCollection(), position->OpenPositionId,
+                                                               &Order::RefPositionIdOfBracket)
+                                                  : nullptr)
                 allowed = number(bracket->RemainingQty);
         }
         if (!(number(order->OrderQty) > allowed))

@@ -236,6 +236,11 @@ public:
     void demoUserCreationFailureNotification();
     void MarginCallNotification(const QString &accountId);
 
+    // ---- Order support (BusinessBase_orders_support.cpp) -------------------------------------------
+    // 1052: the answer to an offset of hedged positions; its fields are not read, the open offset
+    // sheet closes on "CloseHedgePositionNotification" (object: this session).
+    void CloseHedgedPositions();
+
     // ---- Live orders and positions (BusinessBase_orders.cpp) ---------------------------------------
     void orderStatusReceived(const InboundMessage &m);          // 62
     void positionReportReceived(const InboundMessage &m);       // 67

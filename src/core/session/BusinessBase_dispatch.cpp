@@ -45,7 +45,7 @@ const InboundRoute kRoutes[] = {
     {1041, "ChartDataResponse", [](B b, M m) { b.fillChartData(m.value(17), b.answeredChartRequestId()); }},
     {1045, "AccountSummary", [](B b, M m) { b.UpdateAccountDetails(m.fields, m.value(34)); }},
     {1049, "InstrumentStatusChange", [](B b, M m) { b.instrumentStatusReceived(m); }},
-    {1052, "CloseHedgedPositions", nullptr},
+    {1052, "CloseHedgedPositions", [](B b, M) { b.CloseHedgedPositions(); }},
 };
 
 const QHash<int64_t, const InboundRoute *> &routeIndex()

@@ -1,0 +1,204 @@
+// The order rules at the size of a busy account:
+//   BM_Validate/<n>:         the whole first-level validation and verification of one sell order
+//                            against n open positions and n pending orders, on the path that
+//                            reads the most (short selling forbidden, the margin rule reaching
+//                            the open lots). Aim: under 50 us at 1,000.
+//   BM_CloseAllDryRun/<n>:   the close-all sheet's dry run over n open positions: the close
+//                            rules of each, nothing sent. Aim: under 100 ms at 1,000.
+//   BM_CloseAllRequest/<n>:  building and sending the close-all request for n positions.
+#include "model/AccountDetails.h"
+#include "model/GroupDetails.h"
+#include "model/GroupInstruments.h"
+#include "model/ItemDetails.h"
+#include "model/SessionSettings.h"
+#include "orders/OrderMananger.h"
+#include "protocol/MessageBase.h"
+#include "session/BusinessBase.h"
+#include "support/LoginInputdata.h"
+#include "transport/ConnectionBase.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+#include <memory>
+
+namespace {
+
+constexpr int kInstruments = 50;
+constexpr int kAccounts = 4;
+
+QString codeOf(int i)
+{
+    return QStringLiteral("SYM%1").arg(i);
+}
+
+// A session with instruments, accounts in one group, and n positions and n pending orders spread
+// over them. Requests are built and sealed but go nowhere.
+struct Market {
+    std::unique_ptr<BusinessBase> session;
+    std::unique_ptr<OrderMananger> manager;
+
+    explicit Market(int n)
+    {
+        auto login = std::make_shared<LoginInputdata>();
+        login->userName = QStringLiteral("trader01");
+        session = std::make_unique<BusinessBase>(login);
+        session->messageBase->sender = [](const RequestMessage &) {};
+        session->conn->isNetworkAvailable = true;
+        session->Referenceid = QStringLiteral("7301");
+        session->Requestid = 41;
+        session->ServerTime = QStringLiteral("20240305140709");
+        session->serverDate = QDateTime::currentDateTime();
+        addReferenceData();
+        for (int i = 0; i < n; ++i) {
+            session->OpenOrderCollection.append(order(i, QStringLiteral("OpenPositionId")));
+            session->PendingOrderCollection.append(order(i, QStringLiteral("PendingOrderId")));
+        }
+        manager = std::make_unique<OrderMananger>(session.get());
+    }
+
+    void addReferenceData()
+    {
+        auto trading = std::make_shared<SessionSettings>();
+        trading->allowNewMarket = trading->allowNewContigent = trading->allowNewTpSl = true;
+        session->SessionSettingCollection.insert(QStringLiteral("1"), trading);
+        auto group = std::make_shared<GroupDetails>();
+        group->TradingEnabled = true;
+        for (int i = 0; i < kInstruments; ++i) {
+            auto item = std::make_shared<ItemDetails>();
+            item->InstrumentId = i + 1;
+            item->Code = codeOf(i);
+            item->DecimalPlaces = 2;
+            item->TickSize = 0.05;
+            item->Bid = 100;
+            item->Ask = 100.5;
+            item->Last = 100.25;
+            item->UpdateTime = QStringLiteral("03/05/2024 14:07:00");
+            item->CurrentTradeSessionSettingId = 1;
+            item->availableOrderTypes = 0xC7;
+            item->instrumentTradingStatus = 1;
+            item->isAvailableForTrading = true;
+            item->orderSettings2 = 2; // daily limits on
+            item->CircuitLimit = 10;
+            item->PrevClose = 100;
+            session->ItemCollection.insert(item->Code, item);
+            auto settings = std::make_shared<GroupInstruments>();
+            settings->MinOrderQty = 0.01;
+            settings->MaxOrderQty = 1000;
+            settings->OrderQtyStep = 0.01;
+            settings->LimitMinPips = 2;
+            settings->StopMinPips = 2;
+            settings->availableOrderSettings = 3;
+            settings->InitialMargin = 1000;
+            settings->LiquidationMargin = 50;
+            settings->AllowShortSelling = false;
+            group->GroupInstrumentCollection.insert(QString::number(item->InstrumentId), settings);
+        }
+        session->GroupDetailCollection.insert(QStringLiteral("1"), group);
+        for (int a = 0; a < kAccounts; ++a) {
+            auto account = std::make_shared<AccountDetails>();
+            account->AccountId = 1001 + a;
+            account->GroupId = QStringLiteral("1");
+            account->tradingStatus = 1;
+            account->accountaccessType = 1;
+            account->availableOrderTypes = 0xC1;
+            account->Equity = 1e9;
+            account->HedgeModeId = 1;
+            session->AccountDetailCollection.insert(QString::number(account->AccountId), account);
+        }
+    }
+
+    static OrderPtr order(int i, const QString &idField)
+    {
+        auto o = std::make_shared<Order>();
+        const QString id = QString::number(100000 + i);
+        (idField == u"OpenPositionId" ? o->OpenPositionId : o->PendingOrderId) = id;
+        o->AccountNumber = QString::number(1001 + i % kAccounts);
+        o->ItemCode = codeOf(i % kInstruments);
+        o->tradingMode = i % 7 == 3 ? 1 : 0; // mostly bought: the sells pass the short-selling rule
+        o->deliveryMode = 1;
+        o->orderType = 2;
+        o->RemainingQty = QStringLiteral("1.5");
+        o->OrderPrice = QStringLiteral("99.00");
+        o->RefPositionIdOfBracket = i % 5 == 0 ? QString::number(100000 + i) : QStringLiteral("0");
+        return o;
+    }
+};
+
+OrderInfo sellLimit()
+{
+    OrderInfo info;
+    info.itemCode = codeOf(0);
+    info.accountNo = 1001;
+    info.tradingMode = 1;
+    info.orderType = 2;
+    info.deliveryMode = 1;
+    info.timeinForce = 5;
+    info.quantity = QStringLiteral("0.5");
+    info.price = QStringLiteral("101.00");
+    info.deviation = -1;
+    return info;
+}
+
+void Validate(benchmark::State &state)
+{
+    Market market(static_cast<int>(state.range(0)));
+    const OrderInfo info = sellLimit();
+    const OrderMananger::Reply ignore = [](const QString &, const OrderPtr &) {};
+    if (!market.manager->ValidationsBeforeOrderPlacing(info, ignore)) {
+        state.SkipWithError("the benchmark's order does not pass the rules");
+        return;
+    }
+    // The order is built once; the timing is the rules alone.
+    const OrderPtr order = market.manager->GenerateOrder(info);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(market.manager->Validate(order));
+}
+
+void CloseAllDryRun(benchmark::State &state)
+{
+    Market market(static_cast<int>(state.range(0)));
+    int refused = 0;
+    const OrderMananger::Reply reply = [&](const QString &, const OrderPtr &) { ++refused; };
+    for (auto _ : state) {
+        for (const OrderPtr &p : market.session->OpenOrderCollection) {
+            OrderInfo info;
+            info.itemCode = p->ItemCode;
+            info.tradingMode = p->tradingMode == 0 ? 1 : 0;
+            info.accountNo = p->AccountNumber.toInt();
+            info.orderType = 1;
+            info.quantity = info.previousQuantity = p->RemainingQty;
+            info.deliveryMode = p->deliveryMode;
+            info.orderNo = p->OpenPositionId;
+            info.isCloseNew = true;
+            info.deviation = -1;
+            market.manager->validateBeforeCloseAllPositions(info, reply);
+        }
+    }
+    state.counters["refused"] = refused / static_cast<double>(state.iterations());
+}
+
+void CloseAllRequest(benchmark::State &state)
+{
+    Market market(static_cast<int>(state.range(0)));
+    const QList<OrderPtr> positions = market.session->OpenOrderCollection;
+    for (auto _ : state)
+        market.manager->createBulkClosePositionInfo(positions, OrderMananger::kCloseListedPositions);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    // Every request writes its frame to the log; the timings are of the work, not the terminal.
+    QLoggingCategory::setFilterRules(QStringLiteral("*.info=false\n*.debug=false"));
+    benchmark::RegisterBenchmark("BM_Validate", Validate)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_CloseAllDryRun", CloseAllDryRun)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_CloseAllRequest", CloseAllRequest)->Arg(1000)->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
