@@ -8,7 +8,8 @@
 // the reassembly of inbound frames and their hand-over to the session all happen there.
 #include "protocol/FrameReassembler.h"
 #include "protocol/RequestMessage.h"
-#include "support/Queue.h"
+#include "transport/DataServerChannel.h"
+#include "transport/PriceStreamChannel.h"
 
 #include <QAbstractSocket>
 #include <QDateTime>
@@ -19,6 +20,7 @@
 
 class BusinessBase;
 class QTcpSocket;
+namespace zmq { class context_t; }
 
 class ConnectionBase : public QObject {
 public:
@@ -56,19 +58,39 @@ public:
     bool isManualServerDisconnect = false;
 
     // ---- Price stream and data-server channel (ConnectionBase_zmq.cpp) --------------------------
+    // Each channel has a thread of its own that only does I/O; what they receive reaches the
+    // session on the main thread, in order.
     // Queues one data-server request for the request/reply thread; returns at once.
     void sendZMQRequestMessage(const RequestMessage &request);
+    // Replaces the price stream: the old reader stops and closes its socket first; the new
+    // socket holds "IS;" and "*#bm#*:".
     void ConnectToZMQSubServer(const QString &host, int32_t port);
+    // Replaces the data-server socket and thread; queued requests stay queued.
     void ConnectToZMQReqServer(const QString &host, int32_t port);
+    // The bare code and "MD_" code ";" of each item. Nothing is subscribed while the user's only
+    // account is suspended; unsubscribing always goes through.
     void ProcessSubscribeandUnSubscribeItems(const QStringList &items, bool subscribe);
-    // Stops both channel threads; called on every disconnection.
+    // Option 6 subscribes the topic, 7 unsubscribes it.
+    void SubscribeandUnsubscribe(const QString &topic, int option);
+    // Main thread: one text of the price stream, for the session.
+    void showSubUpdate(const QString &text);
+    // Main thread: one data-server answer, split into frames for the session.
+    void showDataServerAnswer(const QByteArray &answer, int32_t dsrequestType);
+    // Stops both channel threads; called on every disconnection. Their sockets are closed by
+    // the threads on their way out; queued requests wait for the next request thread.
     void cancelZMQThreads();
 
-    Queue<RequestMessage> dataQueue;   // requests waiting for the data-server channel
+    std::shared_ptr<zmq::context_t> zmqContext; // made at the first price-stream connection
+    std::unique_ptr<PriceStreamChannel> subSock;      // the price stream (socket and reader)
+    std::unique_ptr<DataServerChannel> reqSocket;     // the data server (socket, thread, queue)
+    // Periods of the data-server channel; read when it is first needed (tests shorten them).
+    DataServerChannel::Timing dataServerTiming;
 
 private:
     void onSocketError(QAbstractSocket::SocketError error);
     void failBeforeConnecting(const QString &reason);
+    zmq::context_t &ensureZMQContext();
+    DataServerChannel &dataServer();
 
     BusinessBase &owner_;
     bool everConnected_ = false;       // a connect failure arrives as an error, not a disconnect

@@ -1,30 +1,122 @@
-// The ZeroMQ half of the connection: the price stream and the data-server channel. Until the
-// channels are wired in, data-server requests wait in dataQueue and nothing is subscribed.
+// The ZeroMQ half of the connection: the price stream and the data-server channel. The channels
+// do their I/O on threads of their own and hand what they receive to this object on the main
+// thread, which passes it to the session.
 #include "transport/ConnectionBase.h"
 
-#include "protocol/RequestMessage.h"
+#include "model/AccountDetails.h"
+#include "protocol/FrameCodec.h"
+#include "protocol/FrameReassembler.h"
+#include "session/BusinessBase.h"
+#include "transport/TransportText.h"
+#include "transport/ZMQConstants.h"
 
 #include <QDebug>
+#include <zmq.hpp>
+
+zmq::context_t &ConnectionBase::ensureZMQContext()
+{
+    if (!zmqContext)
+        zmqContext = std::make_shared<zmq::context_t>(1);
+    return *zmqContext;
+}
+
+// Made on first use so that requests queued before the data server is connected wait in its queue.
+DataServerChannel &ConnectionBase::dataServer()
+{
+    if (!reqSocket) {
+        ensureZMQContext();
+        reqSocket = std::make_unique<DataServerChannel>(zmqContext, dataServerTiming);
+        QObject::connect(reqSocket.get(), &DataServerChannel::answerReceived, this,
+                         [this](const QByteArray &answer, int32_t kind) { showDataServerAnswer(answer, kind); });
+        // The keep-alive is built like every request, on the main thread, and queued by the
+        // session's own sending path.
+        reqSocket->setKeepAliveProvider([this] {
+            owner_.requestControlClientConnectMessage();
+            return QByteArray();
+        });
+    }
+    return *reqSocket;
+}
 
 void ConnectionBase::sendZMQRequestMessage(const RequestMessage &request)
 {
-    dataQueue.enqueue(request);
+    dataServer().enqueue({request.message.toUtf8(), request.receivingStrategy, request.dsrequestType, 0});
 }
 
 void ConnectionBase::ConnectToZMQSubServer(const QString &host, int32_t port)
 {
-    qInfo().noquote() << QStringLiteral("price stream: tcp://%1:%2").arg(host).arg(port);
+    int major = 0, minor = 0, patch = 0;
+    zmq_version(&major, &minor, &patch);
+    qInfo().noquote() << QStringLiteral("Current \u00D8MQ version is %1.%2.%3.").arg(major).arg(minor).arg(patch);
+    if (!subSock) {
+        ensureZMQContext();
+        subSock = std::make_unique<PriceStreamChannel>(zmqContext);
+        QObject::connect(subSock.get(), &PriceStreamChannel::messageReceived, this,
+                         [this](const QString &text) { showSubUpdate(text); });
+    }
+    subSock->connectTo(zmqEndpoint(host, port), {ZMQInstrumentStatusMessage, ZMQBroadcastMessage});
 }
 
 void ConnectionBase::ConnectToZMQReqServer(const QString &host, int32_t port)
 {
-    qInfo().noquote() << QStringLiteral("data server: tcp://%1:%2").arg(host).arg(port);
+    dataServer().connectTo(zmqEndpoint(host, port));
 }
 
-void ConnectionBase::ProcessSubscribeandUnSubscribeItems(const QStringList &, bool)
+void ConnectionBase::ProcessSubscribeandUnSubscribeItems(const QStringList &items, bool subscribe)
 {
+    // A suspended only account receives no prices; taking them away must still work.
+    if (subscribe && owner_.AccountDetailCollection.size() == 1) {
+        const std::shared_ptr<AccountDetails> &only = owner_.AccountDetailCollection.first();
+        if (only && only->tradingStatus == 3)
+            return;
+    }
+    const int option = subscribe ? ZMQSubscribeOption : ZMQUnsubscribeOption;
+    for (const QString &code : items) {
+        // An empty topic is a prefix of every message: it would subscribe the whole stream.
+        if (code.isEmpty())
+            continue;
+        SubscribeandUnsubscribe(code, option);
+        SubscribeandUnsubscribe(ZMQMarketDepthMessage + code + QLatin1Char(';'), option);
+    }
+}
+
+void ConnectionBase::SubscribeandUnsubscribe(const QString &topic, int option)
+{
+    if (!subSock)
+        return;
+    if (option == ZMQSubscribeOption)
+        subSock->subscribe({topic});
+    else if (option == ZMQUnsubscribeOption)
+        subSock->unsubscribe({topic});
+}
+
+void ConnectionBase::showSubUpdate(const QString &text)
+{
+    owner_.ZMQNewMessage(text);
+}
+
+void ConnectionBase::showDataServerAnswer(const QByteArray &answer, int32_t dsrequestType)
+{
+    // Each answer is reassembled on its own: the next answer belongs to another request, so a
+    // frame cut short must not be completed by it (nor be dispatched with its kind).
+    FrameReassembler frames;
+    for (const QByteArray &frame : frames.append(answer)) {
+        const std::optional<QString> text = FrameCodec::decodeUtf8(frame);
+        if (!text) {
+            qWarning() << "data server: dropped a frame that is not UTF-8 text";
+            continue;
+        }
+        owner_.NewDataServerMessage(*text, dsrequestType);
+    }
+    if (!frames.tail().isEmpty())
+        qWarning() << "data server: dropped an unfinished frame at the end of an answer of" << frames.tail().size()
+                   << "bytes";
 }
 
 void ConnectionBase::cancelZMQThreads()
 {
+    if (subSock)
+        subSock->cancel();
+    if (reqSocket)
+        reqSocket->cancel();
 }

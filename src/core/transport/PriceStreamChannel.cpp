@@ -1,6 +1,6 @@
 #include "transport/PriceStreamChannel.h"
 
-#include "transport/TransportText.h"
+#include "protocol/FrameCodec.h"
 #include "transport/WakeSignal.h"
 
 #include <QDebug>
@@ -157,7 +157,7 @@ void PriceStreamChannel::runReader(zmq::context_t &context, std::string endpoint
             for (int batch = 0; batch < 64 && !reader->cancelled; ++batch) {
                 if (!socket.recv(message, zmq::recv_flags::dontwait))
                     break;
-                std::optional<QString> text = strictUtf8(QByteArrayView(message.data<char>(), qsizetype(message.size())));
+                std::optional<QString> text = FrameCodec::decodeUtf8(QByteArrayView(message.data<char>(), qsizetype(message.size())));
                 if (!text) {
                     qWarning() << "price stream: dropped a message that is not valid UTF-8";
                     continue;
