@@ -32,7 +32,7 @@ struct DataServerChannel::Worker {
 
 namespace {
 
-constexpr int MaxAttempts = 2; // a request is sent at most once more after a lost answer
+constexpr int MaxTimeouts = 2; // a request is sent once more after a lost answer, then dropped
 
 enum class Outcome { Answered, TimedOut, Cancelled };
 
@@ -101,7 +101,6 @@ private:
 
     void serve(DataServerRequest request)
     {
-        ++request.attempts;
         if (!send(request.message)) {
             qWarning() << "FAIL: Couldn't send request";
             return;
@@ -115,10 +114,12 @@ private:
             qWarning() << "data server: no answer within" << shared_->timing.answerTimeout.count()
                        << "ms; reopening the request socket";
             openSocket(); // a request socket still waiting for an answer cannot send again
+            ++request.timeouts;
             retryOrFail(std::move(request));
             return;
         case Outcome::Cancelled:
-            retryOrFail(std::move(request)); // the next request thread sends it again
+            // The server is not at fault: the next request thread sends it again.
+            requeue(std::move(request));
             return;
         }
     }
@@ -174,14 +175,19 @@ private:
         return answer;
     }
 
+    void requeue(DataServerRequest request)
+    {
+        std::lock_guard lock(shared_->mutex);
+        shared_->queue.push_front(std::move(request));
+    }
+
     void retryOrFail(DataServerRequest request)
     {
-        if (request.attempts < MaxAttempts) {
-            std::lock_guard lock(shared_->mutex);
-            shared_->queue.push_front(std::move(request));
+        if (request.timeouts < MaxTimeouts) {
+            requeue(std::move(request));
             return;
         }
-        qWarning() << "data server: request dropped after" << request.attempts << "attempts without an answer";
+        qWarning() << "data server: request dropped after" << request.timeouts << "time-outs";
         DataServerChannel *target = target_;
         QMetaObject::invokeMethod(
             target,
@@ -251,7 +257,7 @@ void DataServerChannel::stopWorker()
 
 void DataServerChannel::enqueue(DataServerRequest request)
 {
-    request.attempts = 0;
+    request.timeouts = 0;
     std::lock_guard lock(shared_->mutex);
     shared_->queue.push_back(std::move(request));
 }

@@ -30,7 +30,7 @@ struct DataServerRequest {
     int64_t receivingStrategy = 0; // 1: the answer has several parts, joined in order
     int32_t dsrequestType = 0;     // handed back with the answer
     uint64_t requestId = 0;        // the request's own id (tag 20), handed back with the answer
-    int attempts = 0;              // times sent so far (the channel's own count)
+    int timeouts = 0;              // answers that never came (the channel's own count)
 };
 
 class DataServerChannel : public QObject {

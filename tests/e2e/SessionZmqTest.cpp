@@ -1,0 +1,230 @@
+// The session's two ZeroMQ channels against the loopback broker: opened at the login's
+// acceptance on the ports of the login data, reopened when the network comes back, stopped by
+// a disconnection.
+#include "BrokerDataServer.h"
+#include "BrokerPriceStream.h"
+#include "LoopbackBroker.h"
+#include "NotificationRecorder.h"
+#include "RecordingAppDelegate.h"
+#include "SampleLoginData.h"
+#include "TestWait.h"
+#include "model/AccountDetails.h"
+#include "model/ItemDetails.h"
+#include "model/UserInfo.h"
+#include "session/BusinessBase.h"
+#include "support/LoginInputdata.h"
+#include "support/NotificationNames.h"
+#include "transport/ConnectionBase.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace std::chrono_literals;
+using namespace tt::test;
+
+namespace {
+
+class SessionZmq : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        login->IPAddress = QStringLiteral("127.0.0.1");
+        login->userName = QStringLiteral("trader01");
+        login->password = QStringLiteral("s3cret-pw");
+        broker.setPerBuildKey(login->SecurityKey);
+        ASSERT_TRUE(broker.start());
+        login->PortNo = broker.tcp().port();
+        data.user.marketdepthPort = broker.priceStream().port();
+        data.user.hdServerPort = broker.dataServer().port();
+        session = std::make_unique<BusinessBase>(login);
+        session->conn->dataServerTiming.pollInterval = 20ms;
+        session->conn->dataServerTiming.answerTimeout = 500ms;
+    }
+
+    // What the login data gives the session, in place before the login in case its loaders
+    // are not part of the build yet; they load the same records again.
+    void preload()
+    {
+        session->userInfo = std::make_shared<UserInfo>(data.user);
+        for (const ItemDetails &item : data.instruments)
+            session->ItemCollection.insert(item.Code, std::make_shared<ItemDetails>(item));
+        for (AccountDetails account : data.accounts) {
+            account.tradingStatus = account.TradingStatusId;
+            session->AccountDetailCollection.insert(QString::number(account.AccountId),
+                                                    std::make_shared<AccountDetails>(account));
+        }
+    }
+
+    void logIn()
+    {
+        preload();
+        NotificationRecorder success({QString::fromLatin1(NotificationNames::LoginSuccessNotification)});
+        LoopbackBroker::LoginAnswer answer;
+        answer.loginData = data.delimited();
+        broker.answerLogins(answer);
+        session->StreamingConnection(true, false);
+        ASSERT_TRUE(waitUntil([&] { return !success.posted.empty(); }));
+        QObject::connect(session->conn->subSock.get(), &PriceStreamChannel::messageReceived, session.get(),
+                         [this](const QString &text) { delivered << text; });
+    }
+
+    BrokerPriceStream &prices() { return broker.priceStream(); }
+
+    // Publishes until the text arrives: the subscriber is connected and its topics in force.
+    void syncPrices()
+    {
+        const QString marker = QStringLiteral("*#bm#*:sync%1").arg(++syncs);
+        ASSERT_TRUE(waitUntil([&] {
+            prices().publish(marker);
+            spinFor(5);
+            return delivered.contains(marker);
+        }));
+        delivered.clear();
+    }
+
+    void watch(const QStringList &codes)
+    {
+        session->selectedSymbols = codes;
+        session->conn->ProcessSubscribeandUnSubscribeItems(session->getAllItems(), true);
+    }
+
+    static QString eurusdTick(int bidOffset)
+    {
+        return BrokerPriceStream::priceText("EURUSD", "20240102030405", "1.08", {"", QString::number(bidOffset), "", "",
+                                                                                  "", "", ""}, 5);
+    }
+
+    double eurusdBid() const
+    {
+        const ItemDetailsPtr item = session->ItemCollection.value("EURUSD");
+        return item ? item->Bid : -1;
+    }
+
+    RecordingAppDelegate app;
+    std::shared_ptr<LoginInputdata> login = std::make_shared<LoginInputdata>();
+    LoopbackBroker broker;
+    SampleLoginData data = SampleLoginData::standard();
+    std::unique_ptr<BusinessBase> session;
+    QStringList delivered;
+    int syncs = 0;
+};
+
+} // namespace
+
+TEST_F(SessionZmq, AcceptedLoginOpensBothChannelsOnTheLoginDataPorts)
+{
+    logIn();
+    ASSERT_TRUE(session->ItemCollection.contains("EURUSD"));
+    syncPrices();
+    EXPECT_EQ(prices().subscriptionCount("IS;"), 1);
+    EXPECT_EQ(prices().subscriptionCount("*#bm#*:"), 1);
+
+    watch({"EURUSD", "XAUUSD"});
+    ASSERT_TRUE(waitUntil([&] { return prices().subscriptionCount("MD_XAUUSD;") == 1; }));
+    prices().publish(eurusdTick(412));
+    ASSERT_TRUE(waitUntil([&] { return eurusdBid() == 1.08412; }));
+    prices().publish(BrokerPriceStream::depthText("XAUUSD", {"2385.1,5", "2385.0,12"}, {"2385.3,7"}));
+    ASSERT_TRUE(waitUntil([&] { return session->buyMarketDepthDataCollection.contains("XAUUSD"); }));
+    EXPECT_EQ(session->sellMarketDepthDataCollection.value("XAUUSD"), QStringList{"2385.3,7"});
+
+    // A data-server query goes out on the request socket; its answer is dispatched.
+    broker.dataServer().setContextHandler("getequityhitpriceinfo", [](const BrokerDataServer::Request &r) {
+        return BrokerDataServer::Reply::frame(
+            BrokerDataServer::makeFrame({{10, "1024"}, {151, r.context}, {20, "77"}}));
+    });
+    session->requestEquityPriceinfo(5001);
+    ASSERT_TRUE(waitUntil([&] { return session->Requestid == 77; }));
+    const BrokerDataServer::Request query = broker.dataServer().received().constLast();
+    EXPECT_EQ(query.messageType, 1023);
+    EXPECT_EQ(query.fields.value(34), "5001");
+}
+
+TEST_F(SessionZmq, ReconnectionReplacesBothSocketsAndSubscribesEveryInstrumentOnce)
+{
+    logIn();
+    watch({"EURUSD"});
+    syncPrices();
+    const PriceStreamChannel *channel = session->conn->subSock.get();
+
+    // A query whose answer is due when the network comes back, and one still queued.
+    broker.dataServer().setContextHandler("getequityhitpriceinfo", [&](const BrokerDataServer::Request &r) {
+        return r.fields.value(34) == "5001" && broker.dataServer().receivedCount(1023) == 1
+                   ? BrokerDataServer::Reply::none()
+                   : BrokerDataServer::Reply::frame(BrokerDataServer::makeFrame(
+                         {{10, "1024"}, {151, r.context}, {20, r.fields.value(34)}}));
+    });
+    session->requestEquityPriceinfo(5001);
+    ASSERT_TRUE(waitUntil([&] { return broker.dataServer().receivedCount(1023) == 1; }));
+    session->requestEquityPriceinfo(5002);
+
+    session->reconnectZMQandSubscribeAllItems();
+    session->reconnectZMQandSubscribeAllItems(); // two reachable reports in a row
+    EXPECT_EQ(session->conn->subSock.get(), channel) << "the channel object stays, its socket is new";
+    EXPECT_EQ(session->conn->subSock->topics(), (QSet<QByteArray>{"IS;", "*#bm#*:", "EURUSD", "MD_EURUSD;"}));
+
+    syncPrices();
+    for (int i = 0; i < 10; ++i)
+        prices().publish(eurusdTick(400 + i));
+    ASSERT_TRUE(waitUntil([&] { return delivered.size() >= 10; }));
+    spinFor(100);
+    EXPECT_EQ(delivered.size(), 10) << "one reader delivers each price once";
+    EXPECT_EQ(eurusdBid(), 1.08409);
+
+    // Both queries are answered on the new socket, in order. The first may have gone out once
+    // more on the socket of the first reconnection before the second replaced it.
+    ASSERT_TRUE(waitUntil([&] { return session->Requestid == 5002; })) << session->Requestid;
+    const QList<BrokerDataServer::Request> queries = broker.dataServer().received();
+    ASSERT_GE(queries.size(), 3);
+    EXPECT_LE(queries.size(), 4);
+    for (qsizetype i = 0; i + 1 < queries.size(); ++i)
+        EXPECT_EQ(queries[i].fields.value(34), "5001") << i;
+    EXPECT_EQ(queries.last().fields.value(34), "5002");
+}
+
+TEST_F(SessionZmq, SuspendedOnlyAccountGetsTheFixedTopicsButNoInstruments)
+{
+    data.accounts = {data.accounts.first()};
+    data.accounts.first().TradingStatusId = 3;
+    logIn();
+    watch({"EURUSD"});
+    session->reconnectZMQandSubscribeAllItems();
+    EXPECT_EQ(session->conn->subSock->topics(), (QSet<QByteArray>{"IS;", "*#bm#*:"}));
+    syncPrices();
+    prices().publish(eurusdTick(1));
+    syncPrices();
+    EXPECT_NE(eurusdBid(), 1.08001);
+}
+
+TEST_F(SessionZmq, NothingReconnectsOnceTheTcpConnectionIsGone)
+{
+    logIn();
+    syncPrices();
+    session->disconnectServer();
+    ASSERT_TRUE(waitUntil([&] { return !session->conn->isConnected(); }));
+    EXPECT_FALSE(session->conn->subSock->isReading());
+    EXPECT_FALSE(session->conn->reqSocket->isServing());
+    prices().publish(QStringLiteral("*#bm#*:after"));
+    spinFor(100);
+    EXPECT_TRUE(delivered.isEmpty());
+
+    session->reconnectZMQandSubscribeAllItems();
+    EXPECT_FALSE(session->conn->subSock->isReading());
+    EXPECT_FALSE(session->conn->reqSocket->isServing());
+    spinFor(50);
+    EXPECT_EQ(app.connectionFailures, 0) << "an asked-for disconnection is no failure";
+}
+
+TEST_F(SessionZmq, IdleDataServerChannelSendsKeepAlives)
+{
+    session->conn->dataServerTiming.keepAliveIdle = 200ms;
+    logIn();
+    spinFor(400);
+    EXPECT_EQ(broker.dataServer().receivedCount(1002), 0) << "none before the first request";
+    session->requestEquityPriceinfo(5001);
+    ASSERT_TRUE(waitUntil([&] { return broker.dataServer().receivedCount(1002) >= 2; }, 3000));
+    const QList<BrokerDataServer::Request> all = broker.dataServer().received();
+    const auto keepAlive = std::find_if(all.cbegin(), all.cend(), [](const auto &r) { return r.messageType == 1002; });
+    ASSERT_NE(keepAlive, all.cend());
+    EXPECT_EQ(keepAlive->fields.keys().size(), 4);
+    EXPECT_EQ(keepAlive->fields.value(23), "trader01");
+}
