@@ -94,6 +94,16 @@ public:
                                                                                   "", "", ""}, 5);
     }
 
+    // The equity-hit queries the broker has received (the login asks for other lists too).
+    QList<BrokerDataServer::Request> equityQueries()
+    {
+        QList<BrokerDataServer::Request> found;
+        for (const BrokerDataServer::Request &r : broker.dataServer().received())
+            if (r.context == "getequityhitpriceinfo")
+                found << r;
+        return found;
+    }
+
     double eurusdBid() const
     {
         const ItemDetailsPtr item = session->ItemCollection.value("EURUSD");
@@ -134,9 +144,7 @@ TEST_F(SessionZmq, AcceptedLoginOpensBothChannelsOnTheLoginDataPorts)
     });
     session->requestEquityPriceinfo(5001);
     ASSERT_TRUE(waitUntil([&] { return session->Requestid == 77; }));
-    const BrokerDataServer::Request query = broker.dataServer().received().constLast();
-    EXPECT_EQ(query.messageType, 1023);
-    EXPECT_EQ(query.fields.value(34), "5001");
+    EXPECT_EQ(equityQueries().constLast().fields.value(34), "5001");
 }
 
 TEST_F(SessionZmq, ReconnectionReplacesBothSocketsAndSubscribesEveryInstrumentOnce)
@@ -148,13 +156,13 @@ TEST_F(SessionZmq, ReconnectionReplacesBothSocketsAndSubscribesEveryInstrumentOn
 
     // A query whose answer is due when the network comes back, and one still queued.
     broker.dataServer().setContextHandler("getequityhitpriceinfo", [&](const BrokerDataServer::Request &r) {
-        return r.fields.value(34) == "5001" && broker.dataServer().receivedCount(1023) == 1
+        return r.fields.value(34) == "5001" && equityQueries().size() == 1
                    ? BrokerDataServer::Reply::none()
                    : BrokerDataServer::Reply::frame(BrokerDataServer::makeFrame(
                          {{10, "1024"}, {151, r.context}, {20, r.fields.value(34)}}));
     });
     session->requestEquityPriceinfo(5001);
-    ASSERT_TRUE(waitUntil([&] { return broker.dataServer().receivedCount(1023) == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return equityQueries().size() == 1; }));
     session->requestEquityPriceinfo(5002);
 
     session->reconnectZMQandSubscribeAllItems();
@@ -173,7 +181,7 @@ TEST_F(SessionZmq, ReconnectionReplacesBothSocketsAndSubscribesEveryInstrumentOn
     // Both queries are answered on the new socket, in order. The first may have gone out once
     // more on the socket of the first reconnection before the second replaced it.
     ASSERT_TRUE(waitUntil([&] { return session->Requestid == 5002; })) << session->Requestid;
-    const QList<BrokerDataServer::Request> queries = broker.dataServer().received();
+    const QList<BrokerDataServer::Request> queries = equityQueries();
     ASSERT_GE(queries.size(), 3);
     EXPECT_LE(queries.size(), 4);
     for (qsizetype i = 0; i + 1 < queries.size(); ++i)
@@ -216,11 +224,8 @@ TEST_F(SessionZmq, NothingReconnectsOnceTheTcpConnectionIsGone)
 
 TEST_F(SessionZmq, IdleDataServerChannelSendsKeepAlives)
 {
-    session->conn->dataServerTiming.keepAliveIdle = 200ms;
-    logIn();
-    spinFor(400);
-    EXPECT_EQ(broker.dataServer().receivedCount(1002), 0) << "none before the first request";
-    session->requestEquityPriceinfo(5001);
+    session->conn->dataServerTiming.keepAliveIdle = 300ms;
+    logIn(); // the login's own queries start the idle clock
     ASSERT_TRUE(waitUntil([&] { return broker.dataServer().receivedCount(1002) >= 2; }, 3000));
     const QList<BrokerDataServer::Request> all = broker.dataServer().received();
     const auto keepAlive = std::find_if(all.cbegin(), all.cend(), [](const auto &r) { return r.messageType == 1002; });

@@ -102,14 +102,11 @@ public:
     void openEncryptedEnvelope(const QString &payload);   // message 76, tag 27
     void openCompressedEnvelope(const QString &payload);  // message 105, tag 1050
 
-    // ---- Price stream and data-server channel (BusinessBase_zmq.cpp) ------------------------------
+    // ---- Price stream and reconnection (BusinessBase_zmq.cpp) --------------------------------------
     // One text of the price stream, on the main thread: queued, then routed at once by its prefix
     // (market depth, instrument status, broadcast, price).
     void ZMQNewMessage(const QString &text);
     void checkZMQNewMessage();
-    // One frame of a data-server answer with the kind of its request; while the frame is
-    // dispatched its builder (InboundMessage::message) carries the kind in dsrequestType.
-    void NewDataServerMessage(const QString &frame, int32_t dsrequestType);
     // The network is back: new price-stream and data-server sockets on the login's host, and
     // every instrument subscribed again. Nothing happens while the TCP connection is down.
     void reconnectZMQandSubscribeAllItems();
@@ -381,7 +378,6 @@ public:
     // Inbound state.
     Queue<QString> queue;   // frames between NewMessage and checkNewMessage
     FrameReassembler inDataBuffer; // unfinished tail of ProcessMessage's reassembly
-    int32_t inboundDataServerKind = 0; // kind of the data-server answer being dispatched
 
 private:
     int envelopeDepth_ = 0; // envelopes being opened inside one another

@@ -229,6 +229,12 @@ void BusinessBase::dataServerAnswerReceived(const QByteArray &answer, int32_t ds
         else
             qCWarning(lcSession) << "dropped a data-server answer that is not UTF-8 text";
     }
+    // The next answer belongs to another request: a frame cut short must not be completed by
+    // it, nor dispatched with its kind.
+    if (!dataServerBuffer_.tail().isEmpty()) {
+        qCWarning(lcSession) << "dropped an unfinished frame at the end of a data-server answer";
+        dataServerBuffer_.clear();
+    }
     answeredRequest_.reset();
 }
 

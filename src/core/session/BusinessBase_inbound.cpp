@@ -92,7 +92,6 @@ void BusinessBase::checkNewMessage()
 
     MessageBase message;
     message.messagetype = *type;
-    message.dsrequestType = inboundDataServerKind;
     message.messageArray = fields;
     message.messageDataDictionary.clear();
     message.setMessage(fields);

@@ -1,5 +1,5 @@
-// What the session does with the two ZeroMQ channels: the texts of the price stream, the frames
-// of data-server answers, and the reopening of both channels when the network comes back.
+// What the session does with the price stream's texts, and the reopening of both ZeroMQ
+// channels when the network comes back.
 #include "session/BusinessBase.h"
 
 #include "model/UserInfo.h"
@@ -36,13 +36,6 @@ void BusinessBase::checkZMQNewMessage()
         }
         break;
     }
-}
-
-void BusinessBase::NewDataServerMessage(const QString &frame, int32_t dsrequestType)
-{
-    inboundDataServerKind = dsrequestType;
-    NewMessage(frame);
-    inboundDataServerKind = 0;
 }
 
 void BusinessBase::reconnectZMQandSubscribeAllItems()

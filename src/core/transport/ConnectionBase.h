@@ -74,8 +74,8 @@ public:
     void SubscribeandUnsubscribe(const QString &topic, int option);
     // Main thread: one text of the price stream, for the session.
     void showSubUpdate(const QString &text);
-    // Main thread: one data-server answer, split into frames for the session.
-    void showDataServerAnswer(const QByteArray &answer, int32_t dsrequestType);
+    // Main thread: one data-server answer with the kind and id of its request, for the session.
+    void showDataServerAnswer(const QByteArray &answer, int32_t dsrequestType, uint64_t requestId);
     // Stops both channel threads; called on every disconnection. Their sockets are closed by
     // the threads on their way out; queued requests wait for the next request thread.
     void cancelZMQThreads();

@@ -4,8 +4,6 @@
 #include "transport/ConnectionBase.h"
 
 #include "model/AccountDetails.h"
-#include "protocol/FrameCodec.h"
-#include "protocol/FrameReassembler.h"
 #include "session/BusinessBase.h"
 #include "transport/TransportText.h"
 #include "transport/ZMQConstants.h"
@@ -27,7 +25,9 @@ DataServerChannel &ConnectionBase::dataServer()
         ensureZMQContext();
         reqSocket = std::make_unique<DataServerChannel>(zmqContext, dataServerTiming);
         QObject::connect(reqSocket.get(), &DataServerChannel::answerReceived, this,
-                         [this](const QByteArray &answer, int32_t kind) { showDataServerAnswer(answer, kind); });
+                         [this](const QByteArray &answer, int32_t kind, uint64_t requestId) {
+                             showDataServerAnswer(answer, kind, requestId);
+                         });
         // The keep-alive is built like every request, on the main thread, and queued by the
         // session's own sending path.
         reqSocket->setKeepAliveProvider([this] {
@@ -40,7 +40,8 @@ DataServerChannel &ConnectionBase::dataServer()
 
 void ConnectionBase::sendZMQRequestMessage(const RequestMessage &request)
 {
-    dataServer().enqueue({request.message.toUtf8(), request.receivingStrategy, request.dsrequestType, 0});
+    dataServer().enqueue(
+        {request.message.toUtf8(), request.receivingStrategy, request.dsrequestType, request.requestId, 0});
 }
 
 void ConnectionBase::ConnectToZMQSubServer(const QString &host, int32_t port)
@@ -95,22 +96,9 @@ void ConnectionBase::showSubUpdate(const QString &text)
     owner_.ZMQNewMessage(text);
 }
 
-void ConnectionBase::showDataServerAnswer(const QByteArray &answer, int32_t dsrequestType)
+void ConnectionBase::showDataServerAnswer(const QByteArray &answer, int32_t dsrequestType, uint64_t requestId)
 {
-    // Each answer is reassembled on its own: the next answer belongs to another request, so a
-    // frame cut short must not be completed by it (nor be dispatched with its kind).
-    FrameReassembler frames;
-    for (const QByteArray &frame : frames.append(answer)) {
-        const std::optional<QString> text = FrameCodec::decodeUtf8(frame);
-        if (!text) {
-            qWarning() << "data server: dropped a frame that is not UTF-8 text";
-            continue;
-        }
-        owner_.NewDataServerMessage(*text, dsrequestType);
-    }
-    if (!frames.tail().isEmpty())
-        qWarning() << "data server: dropped an unfinished frame at the end of an answer of" << frames.tail().size()
-                   << "bytes";
+    owner_.dataServerAnswerReceived(answer, dsrequestType, requestId);
 }
 
 void ConnectionBase::cancelZMQThreads()
