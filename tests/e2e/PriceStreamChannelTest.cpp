@@ -25,7 +25,8 @@ protected:
     }
 
     // Publishes a marker on a subscribed topic until it arrives: from then on the subscriber
-    // is connected and every topic set before the marker's arrival is in effect.
+    // is connected and every topic set before the marker's arrival is in effect. A fence
+    // published once afterwards arrives behind every copy of the marker, which go with it.
     void sync(BrokerPriceStream &broker, const QString &topic = QStringLiteral("IS;"))
     {
         const QString marker = topic + QStringLiteral("sync%1").arg(++syncCount);
@@ -34,7 +35,11 @@ protected:
             spinFor(5);
             return received.contains(marker);
         }));
+        const QString fence = marker + QStringLiteral("-fence");
+        broker.publish(fence);
+        ASSERT_TRUE(waitUntil([&] { return received.contains(fence); }));
         received.removeAll(marker);
+        received.removeAll(fence);
     }
 
     std::shared_ptr<zmq::context_t> context = std::make_shared<zmq::context_t>(1);

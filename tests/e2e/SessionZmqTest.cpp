@@ -70,7 +70,8 @@ public:
 
     BrokerPriceStream &prices() { return broker.priceStream(); }
 
-    // Publishes until the text arrives: the subscriber is connected and its topics in force.
+    // Publishes until the text arrives: the subscriber is connected and its topics in force. A
+    // fence published once afterwards arrives behind every copy of the marker.
     void syncPrices()
     {
         const QString marker = QStringLiteral("*#bm#*:sync%1").arg(++syncs);
@@ -79,7 +80,11 @@ public:
             spinFor(5);
             return delivered.contains(marker);
         }));
-        delivered.clear();
+        const QString fence = marker + QStringLiteral("-fence");
+        prices().publish(fence);
+        ASSERT_TRUE(waitUntil([&] { return delivered.contains(fence); }));
+        delivered.removeAll(marker);
+        delivered.removeAll(fence);
     }
 
     void watch(const QStringList &codes)

@@ -102,11 +102,7 @@ public:
     void openEncryptedEnvelope(const QString &payload);   // message 76, tag 27
     void openCompressedEnvelope(const QString &payload);  // message 105, tag 1050
 
-    // ---- Price stream and reconnection (BusinessBase_zmq.cpp) --------------------------------------
-    // One text of the price stream, on the main thread: queued, then routed at once by its prefix
-    // (market depth, instrument status, broadcast, price).
-    void ZMQNewMessage(const QString &text);
-    void checkZMQNewMessage();
+    // ---- Reopening the ZeroMQ channels (BusinessBase_zmq.cpp) --------------------------------------
     // The network is back: new price-stream and data-server sockets on the login's host, and
     // every instrument subscribed again. Nothing happens while the TCP connection is down.
     void reconnectZMQandSubscribeAllItems();
