@@ -1,9 +1,10 @@
 // Runs the loopback broker on 127.0.0.1 for trying the terminal by hand:
 //   loopback-broker [--tcp-port N] [--no-ticks]
 // It answers logins with its sample data (any user name and password), pings and the
-// data-server queries, publishes a slow random walk of the sample instruments' prices, and
+// data-server queries, runs a market over the sample instruments for orders, publishes a slow random walk of the sample instruments' prices, and
 // prints the ports it listens on.
 #include "BrokerDataServer.h"
+#include "BrokerMarket.h"
 #include "BrokerPriceStream.h"
 #include "LoopbackBroker.h"
 #include "SampleDataServerAnswers.h"
@@ -60,6 +61,9 @@ int main(int argc, char **argv)
     answer.loginData = sample.delimited();
     broker.answerLogins(answer);
     broker.answerPings();
+    BrokerMarket market;
+    market.addInstruments(sample.instruments);
+    market.attach(broker.tcp());
 
     QTimer ticks;
     QObject::connect(&ticks, &QTimer::timeout, [&] { publishTicks(broker.priceStream(), sample.instruments); });
