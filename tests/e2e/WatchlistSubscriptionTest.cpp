@@ -117,10 +117,18 @@ TEST_F(WatchlistSubscriptions, SaveKeepsWhatPositionsHoldAndDropsTheRest)
                                       << counts().toStdString();
     EXPECT_EQ(deliveredTicks(), QStringList({"A", "B", "C"}));
 
-    session.OpenOrderCollection.clear();
     session.SaveItemstoWatchList({"C", "D"});
-    ASSERT_TRUE(countsBecome("0011")) << counts().toStdString();
-    EXPECT_EQ(deliveredTicks(), QStringList({"C", "D"})) << "a dropped code stops arriving";
+    ASSERT_TRUE(countsBecome("0111")) << counts().toStdString();
+    EXPECT_EQ(deliveredTicks(), QStringList({"B", "C", "D"})) << "a dropped code stops arriving";
+}
+
+TEST_F(WatchlistSubscriptions, SaveWithoutAPositionDropsTheOldCode)
+{
+    loggedInWatching({"A", "B"});
+    ASSERT_TRUE(countsBecome("1100")) << counts().toStdString();
+    session.SaveItemstoWatchList({"A", "C"});
+    ASSERT_TRUE(countsBecome("1010")) << counts().toStdString();
+    EXPECT_EQ(deliveredTicks(), QStringList({"A", "C"}));
 }
 
 TEST_F(WatchlistSubscriptions, SavingTheSameListAgainUnsubscribesNothing)
