@@ -1,14 +1,20 @@
 // Default main for the core test programs: a QCoreApplication so that timers, sockets and
-// queued calls work. The window tests bring their own main with a QApplication.
+// queued calls work, under the application identity so that settings land where the
+// application would put them (inside the private home of isolateUserFiles). The window tests
+// bring their own main with a QApplication.
 #include "TestIsolation.h"
+#include "support/AppIdentity.h"
 
 #include <QCoreApplication>
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 int main(int argc, char **argv)
 {
     tt::test::isolateUserFiles();
+    QStandardPaths::setTestModeEnabled(true);
     QCoreApplication app(argc, argv);
+    AppIdentity::apply();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <gtest/gtest.h>
+#include <optional>
 
 #include <cstdint>
 #include <limits>
@@ -65,4 +66,58 @@ TEST(LenientText, DecimalsReadTheLongestLeadingNumberWithThePoint)
         SCOPED_TRACE(QString::fromUtf16(c.text).toStdString());
         EXPECT_DOUBLE_EQ(LenientText::doubleValue(c.text), c.value);
     }
+}
+
+TEST(LenientText, ScannersTellNoNumberFromZero)
+{
+    struct Case {
+        const char *text;
+        std::optional<double> want;
+    };
+    const Case cases[] = {
+        {"12.5", 12.5}, {"  -3", -3}, {"+4.25xyz", 4.25}, {".5", 0.5}, {"7.", 7}, {"1e3", 1000},
+        {"1e", 1}, {"2E-2", 0.02}, {"1e+", 1}, {"", std::nullopt}, {"abc", std::nullopt},
+        {"-", std::nullopt}, {".", std::nullopt}, {"-.e5", std::nullopt}, {"1e400", std::nullopt},
+        {"nan", std::nullopt}, {"inf", std::nullopt}, {"\t\n 8", 8},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(LenientText::scanDouble(QString(c.text)), c.want) << c.text;
+        EXPECT_EQ(LenientText::doubleValue(QString(c.text)), c.want.value_or(0)) << c.text;
+    }
+    // A long run of digits is read whole.
+    EXPECT_EQ(LenientText::scanDouble(QString(100, u'1') + ".5"), 1.1111111111111111e99);
+}
+
+TEST(LenientText, IntegerScannerClampsAndTellsNoNumber)
+{
+    struct Case {
+        const char *text;
+        std::optional<int64_t> want;
+        int32_t want32;
+    };
+    const Case cases[] = {
+        {"42", 42, 42},
+        {" -17abc", -17, -17},
+        {"+8", 8, 8},
+        {"12.9", 12, 12},
+        {"x1", std::nullopt, 0},
+        {"", std::nullopt, 0},
+        {"9223372036854775807", std::numeric_limits<int64_t>::max(), std::numeric_limits<int32_t>::max()},
+        {"9223372036854775808", std::numeric_limits<int64_t>::max(), std::numeric_limits<int32_t>::max()},
+        {"-9223372036854775808", std::numeric_limits<int64_t>::min(), std::numeric_limits<int32_t>::min()},
+        {"-99999999999999999999", std::numeric_limits<int64_t>::min(), std::numeric_limits<int32_t>::min()},
+        {"2147483648", 2147483648LL, std::numeric_limits<int32_t>::max()},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(LenientText::scanInt64(QString(c.text)), c.want) << c.text;
+        EXPECT_EQ(LenientText::intValue(QString(c.text)), c.want32) << c.text;
+    }
+}
+
+TEST(LenientText, UnsignedReadsNegativeAsZero)
+{
+    EXPECT_EQ(LenientText::unsignedValue(u"42abc"), 42u);
+    EXPECT_EQ(LenientText::unsignedValue(u"  -17"), 0u);
+    EXPECT_EQ(LenientText::unsignedValue(u"99999999999999999999"), uint64_t(INT64_MAX));
+    EXPECT_EQ(LenientText::unsignedValue(u"(null)"), 0u);
 }

@@ -2,7 +2,7 @@
 
 #include "BrokerTcpServer.h"
 
-#include "support/NumberPrefix.h"
+#include "support/LenientText.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -24,7 +24,7 @@ QString quantityText(double quantity)
 
 double number(const QString &text)
 {
-    return NumberPrefix::doubleValue(text);
+    return LenientText::doubleValue(text);
 }
 
 int32_t opposite(int32_t side)
@@ -54,7 +54,7 @@ struct BrokerMarket::Request {
         return r;
     }
     QString value(int64_t tag) const { return tags.value(tag); }
-    int32_t integer(int64_t tag) const { return NumberPrefix::intValue(tags.value(tag)); }
+    int32_t integer(int64_t tag) const { return LenientText::intValue(tags.value(tag)); }
     double quantity() const { return number(tags.value(37)); }
 };
 

@@ -3,7 +3,7 @@
 #include "protocol/Base64.h"
 #include "protocol/Envelope.h"
 #include "protocol/FrameCodec.h"
-#include "support/TextValue.h"
+#include "support/LenientText.h"
 
 #include <QDebug>
 #include <QHostAddress>
@@ -41,7 +41,7 @@ QString BrokerTcpMessage::value(int64_t tag) const
     QString found;
     for (const QString &field : fields) {
         const qsizetype eq = field.indexOf(u'=');
-        if (eq >= 0 && TextValue::integerValue(QStringView(field).first(eq)) == tag)
+        if (eq >= 0 && LenientText::longLongValue(QStringView(field).first(eq)) == tag)
             found = field.mid(eq + 1);
     }
     return found;
@@ -52,7 +52,7 @@ QList<int64_t> BrokerTcpMessage::tags() const
     QList<int64_t> list;
     for (const QString &field : fields) {
         const qsizetype eq = field.indexOf(u'=');
-        list.append(eq < 0 ? -1 : TextValue::integerValue(QStringView(field).first(eq)));
+        list.append(eq < 0 ? -1 : LenientText::longLongValue(QStringView(field).first(eq)));
     }
     return list;
 }

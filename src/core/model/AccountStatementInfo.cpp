@@ -1,6 +1,6 @@
 #include "model/AccountStatementInfo.h"
 
-#include "support/LenientNumber.h"
+#include "support/LenientText.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -21,7 +21,7 @@ double total(const QList<std::shared_ptr<Row>> &rows, Figure figure)
     return sum;
 }
 
-double number(const QString &text) { return leadingDouble(text); }
+double number(const QString &text) { return LenientText::doubleValue(text); }
 
 // Distinct item codes in order of first appearance, each paired with its P/L.
 template <typename Row>

@@ -1,7 +1,7 @@
 #include "model/FinancialApproval.h"
 
 #include "model/RecordCodec.h"
-#include "support/LenientNumber.h"
+#include "support/LenientText.h"
 
 #include <functional>
 #include <vector>
@@ -42,15 +42,15 @@ void FinancialApproval::loadFromString(const QString &text, int64_t mode)
 {
     using Reader = std::function<void(const QString &)>;
     const std::vector<Reader> readers{
-        [this](const QString &f) { approvalRequestId = leadingUnsigned(f); },
-        [this](const QString &f) { approvalFinancialId = leadingUnsigned(f); },
-        [this](const QString &f) { beneficiaryAccount = leadingUnsigned(f); },
-        [this](const QString &f) { benefactorAccount = leadingUnsigned(f); },
-        [this](const QString &f) { requestedAmount = leadingDouble(f); },
-        [this](const QString &f) { approvedAmount = leadingDouble(f); },
-        [this](const QString &f) { financialTransactionTypeId = leadingUnsigned(f); },
-        [this](const QString &f) { isCollateral = leadingInteger(f) != 0; },
-        [this](const QString &f) { transferMode = leadingUnsigned(f); },
+        [this](const QString &f) { approvalRequestId = LenientText::unsignedValue(f); },
+        [this](const QString &f) { approvalFinancialId = LenientText::unsignedValue(f); },
+        [this](const QString &f) { beneficiaryAccount = LenientText::unsignedValue(f); },
+        [this](const QString &f) { benefactorAccount = LenientText::unsignedValue(f); },
+        [this](const QString &f) { requestedAmount = LenientText::doubleValue(f); },
+        [this](const QString &f) { approvedAmount = LenientText::doubleValue(f); },
+        [this](const QString &f) { financialTransactionTypeId = LenientText::unsignedValue(f); },
+        [this](const QString &f) { isCollateral = LenientText::longLongValue(f) != 0; },
+        [this](const QString &f) { transferMode = LenientText::unsignedValue(f); },
         [this](const QString &f) { dateOfTransaction = f; },
         [this](const QString &f) { bankName = f; },
         [this](const QString &f) { branch = f; },

@@ -2,7 +2,7 @@
 
 #include "model/RecordCodec.h"
 #include "support/Formatter.h"
-#include "support/LenientNumber.h"
+#include "support/LenientText.h"
 
 #include <functional>
 #include <vector>
@@ -12,13 +12,13 @@ std::shared_ptr<FinancialTransactionDetails> FinancialTransactionDetails::initWi
     auto t = std::make_shared<FinancialTransactionDetails>();
     using Reader = std::function<void(const QString &)>;
     const std::vector<Reader> readers{
-        [&](const QString &f) { t->TransactionId = leadingInteger(f); },
+        [&](const QString &f) { t->TransactionId = LenientText::longLongValue(f); },
         [&](const QString &f) { t->TransactionCode = f; },
-        [&](const QString &f) { t->AccountId = leadingInteger(f); },
-        [&](const QString &f) { t->SubTransactionId = leadingInteger(f); },
-        [&](const QString &f) { t->CrAmount = leadingDouble(f); },
-        [&](const QString &f) { t->DrAmount = leadingDouble(f); },
-        [&](const QString &f) { t->BalAmountPostTransaction = leadingDouble(f); },
+        [&](const QString &f) { t->AccountId = LenientText::longLongValue(f); },
+        [&](const QString &f) { t->SubTransactionId = LenientText::longLongValue(f); },
+        [&](const QString &f) { t->CrAmount = LenientText::doubleValue(f); },
+        [&](const QString &f) { t->DrAmount = LenientText::doubleValue(f); },
+        [&](const QString &f) { t->BalAmountPostTransaction = LenientText::doubleValue(f); },
         [&](const QString &f) { t->SubTransactionCode = f; },
         [&](const QString &f) { t->Narration = f; },
         [&](const QString &f) {

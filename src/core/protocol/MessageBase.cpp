@@ -4,7 +4,7 @@
 #include "protocol/FrameCodec.h"
 #include "protocol/MessageConstants.h"
 #include "protocol/ProtocolLog.h"
-#include "support/LenientNumber.h"
+#include "support/LenientText.h"
 #include "support/LogMasking.h"
 
 
@@ -280,7 +280,7 @@ void MessageBase::sendToDataServer(const char *builderName, const char *logLine,
     request.framingStrategy = 0;
     request.receivingStrategy = receivingStrategy;
     request.dsrequestType = dsrequestType;
-    request.requestId = leadingUnsigned(messageDataDictionary.value(20).toString());
+    request.requestId = LenientText::unsignedValue(messageDataDictionary.value(20).toString());
     if (sender)
         sender(request);
 }

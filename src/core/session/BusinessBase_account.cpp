@@ -4,9 +4,9 @@
 
 #include "model/AccountDetails.h"
 #include "session/AppDelegate.h"
-#include "support/LenientNumber.h"
+#include "support/LenientText.h"
 #include "support/LoginInputdata.h"
-#include "support/TextValue.h"
+#include "support/LenientText.h"
 #include "transport/ConnectionBase.h"
 
 #include <QLocale>
@@ -27,13 +27,13 @@ std::optional<Field> splitField(const QString &field)
     const qsizetype eq = field.indexOf(u'=');
     if (eq < 0)
         return std::nullopt;
-    return Field{TextValue::integerValue(QStringView(field).first(eq)), field.mid(eq + 1)};
+    return Field{LenientText::longLongValue(QStringView(field).first(eq)), field.mid(eq + 1)};
 }
 
 // The longest leading decimal number, point as separator; 0 when there is none.
 double moneyValue(const QString &text)
 {
-    return leadingDouble(text);
+    return LenientText::doubleValue(text);
 }
 
 // Trading-status codes of the account summary and the status each stands for; 0 for any other.
@@ -62,12 +62,12 @@ void BusinessBase::UpdateAccountDetails(const QStringList &fields, const QString
         if (!f)
             continue;
         switch (f->tag) {
-        case 24: applyTradingStatus(*account, tradingStatusOf(TextValue::integerValue(QStringView(f->value)))); break;
-        case 34: account->AccountId = TextValue::intValue(QStringView(f->value)); break;
+        case 24: applyTradingStatus(*account, tradingStatusOf(LenientText::longLongValue(QStringView(f->value)))); break;
+        case 34: account->AccountId = LenientText::intValue(QStringView(f->value)); break;
         case 84: account->UsedMargin = moneyValue(f->value); break;
         case 85: account->AvailableMargin = moneyValue(f->value); break;
         case 120: account->oneSideMargin = moneyValue(f->value); break;
-        case 129: applyMarginStatus(*account, TextValue::intValue(QStringView(f->value))); break;
+        case 129: applyMarginStatus(*account, LenientText::intValue(QStringView(f->value))); break;
         case 130: account->Equity = moneyValue(f->value); break;
         case 132: account->LeverageOnPositions = moneyValue(f->value); break;
         case 141: account->AccumulatingStorage = moneyValue(f->value); break;

@@ -10,7 +10,7 @@
 #include "session/PayloadInflater.h"
 #include "session/SessionLog.h"
 #include "support/LogMasking.h"
-#include "support/TextValue.h"
+#include "support/LenientText.h"
 
 #include <QMetaObject>
 #include <exception>
@@ -125,10 +125,10 @@ void BusinessBase::readSessionTags(const QStringList &fields, int64_t type)
         const qsizetype eq = field.indexOf(u'=');
         if (eq < 0)
             continue;
-        const int64_t tag = TextValue::integerValue(QStringView(field).first(eq));
+        const int64_t tag = LenientText::longLongValue(QStringView(field).first(eq));
         const QStringView value = QStringView(field).sliced(eq + 1);
         if (tag == 20 || tag == 33)
-            Requestid = TextValue::intValue(value);
+            Requestid = LenientText::intValue(value);
         else if (tag == 19 && type == 33)
             Referenceid = value.toString();
         else if (tag == 21)

@@ -6,7 +6,7 @@
 #include "support/Formatter.h"
 #include "support/NotificationCenter.h"
 #include "support/NotificationNames.h"
-#include "support/TextValue.h"
+#include "support/LenientText.h"
 
 #include <QMetaObject>
 #include <cmath>
@@ -43,7 +43,7 @@ void BusinessBase::pingReplyReceived(const InboundMessage &m)
 {
     for (const QString &field : m.fields) {
         const qsizetype eq = field.indexOf(u'=');
-        if (eq < 0 || TextValue::integerValue(QStringView(field).first(eq)) != 21)
+        if (eq < 0 || LenientText::longLongValue(QStringView(field).first(eq)) != 21)
             continue;
         // An unreadable time leaves the last good one in place.
         const QDateTime date = QDateTime::fromString(field.mid(eq + 1), QString::fromLatin1(WIRE_DATE_FORMAT));

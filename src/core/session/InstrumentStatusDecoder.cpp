@@ -1,7 +1,7 @@
 #include "session/InstrumentStatusDecoder.h"
 
 #include "session/TagField.h"
-#include "support/NumberPrefix.h"
+#include "support/LenientText.h"
 
 #include <QDebug>
 #include <limits>
@@ -16,7 +16,7 @@ InstrumentStatusDecoder::Status InstrumentStatusDecoder::decode(const QStringLis
         if (f.tag == 12)
             status.code = f.value.toString();
         else if (f.tag == 574)
-            status.settingId = NumberPrefix::scanInt64(f.value);
+            status.settingId = LenientText::scanInt64(f.value);
     }
     return status;
 }

@@ -6,7 +6,7 @@
 #include "support/JournalData.h"
 #include "support/LanguageIds.h"
 #include "support/LanguageString.h"
-#include "support/NumberPrefix.h"
+#include "support/LenientText.h"
 #include "support/WireTimeText.h"
 
 #include <QDebug>
@@ -38,7 +38,7 @@ template <typename Apply> void forEachField(const QStringList &fields, Apply app
 
 int32_t intOf(QStringView value)
 {
-    return NumberPrefix::intValue(value);
+    return LenientText::intValue(value);
 }
 
 // The fields a pending order takes from an order-status message. Tags 125 and 573 only when
@@ -98,7 +98,7 @@ void applyExecutionField(Order &o, int32_t tag, QStringView v, int32_t &side)
     case 78: o.TransactionDateTime = WireTimeText::toDisplayDateTime(v); break;
     case 44: o.ExpiryDate = WireTimeText::toDisplayDate(v); break;
     case 585: o.ValueDate = WireTimeText::toDisplayDate(v); break;
-    case 545: o.Commision = NumberPrefix::doubleValue(v); break;
+    case 545: o.Commision = LenientText::doubleValue(v); break;
     case 37:
         o.OrderQty = v.toString();
         o.Commision = ProfitLossCalculator::calcCommission(o.OrderQty, o.RemainingQty, o.Commision);
@@ -117,8 +117,8 @@ void applyPositionUpdateField(Order &o, int32_t tag, QStringView v)
     switch (tag) {
     case 38: o.OrderPrice = v.toString(); break;
     case 76: o.RemainingQty = v.toString(); break;
-    case 141: o.Storage = NumberPrefix::doubleValue(v); break;
-    case 545: o.Commision = NumberPrefix::doubleValue(v); break;
+    case 141: o.Storage = LenientText::doubleValue(v); break;
+    case 545: o.Commision = LenientText::doubleValue(v); break;
     case 37: o.Commision = ProfitLossCalculator::calcCommission(o.OrderQty, o.RemainingQty, o.Commision); break;
     default: break;
     }
@@ -139,11 +139,11 @@ void applySettlementField(Order &o, int32_t tag, QStringView v, const Instrument
     case 87: o.ClosingPositionId = v.toString(); break;
     case 88: o.SettledPL = v.toString(); break;
     case 89: o.SettledQty = v.toString(); break;
-    case 141: o.Storage = NumberPrefix::doubleValue(v); break;
-    case 142: o.CurrencyRate = NumberPrefix::doubleValue(v); break;
-    case 143: o.OtherCharges = NumberPrefix::doubleValue(v); break;
-    case 545: o.Commision = NumberPrefix::doubleValue(v); break;
-    case 604: o.accountCurrencyRate = NumberPrefix::doubleValue(v); break;
+    case 141: o.Storage = LenientText::doubleValue(v); break;
+    case 142: o.CurrencyRate = LenientText::doubleValue(v); break;
+    case 143: o.OtherCharges = LenientText::doubleValue(v); break;
+    case 545: o.Commision = LenientText::doubleValue(v); break;
+    case 604: o.accountCurrencyRate = LenientText::doubleValue(v); break;
     default: break;
     }
 }

@@ -1,6 +1,6 @@
 #include "session/PriceDecoder.h"
 
-#include "support/NumberPrefix.h"
+#include "support/LenientText.h"
 
 #include <QDebug>
 #include <array>
@@ -46,7 +46,7 @@ std::optional<double> scanNumber(QStringView field, bool *whole)
             return negative ? -double(value) : double(value);
         }
     }
-    return NumberPrefix::scanDouble(field);
+    return LenientText::scanDouble(field);
 }
 
 // offset / 10^d rounded to six decimals. A whole offset of at most 15 digits scaled by at most
@@ -141,10 +141,10 @@ PriceDecoder::Fault PriceDecoder::parse(QStringView text, Fields &out)
     }
     if (count < kPriceFieldCount)
         return Fault::TooFewFields;
-    const std::optional<double> base = NumberPrefix::scanDouble(f[2]);
+    const std::optional<double> base = LenientText::scanDouble(f[2]);
     if (!base)
         return Fault::NoBase;
-    const std::optional<double> decimals = NumberPrefix::scanDouble(lastField);
+    const std::optional<double> decimals = LenientText::scanDouble(lastField);
     if (!decimals)
         return Fault::NoDecimalCount;
     if (*decimals < 0 || *decimals > kMaxDecimalCount || *decimals != std::floor(*decimals))

@@ -1,6 +1,6 @@
 #include "session/ProfitLossCalculator.h"
 
-#include "support/NumberPrefix.h"
+#include "support/LenientText.h"
 
 #include <cmath>
 #include <limits>
@@ -58,8 +58,8 @@ ProfitLossCalculator::ProfitLossCalculator(const InstrumentIndex &instruments, c
 
 double ProfitLossCalculator::calcCommission(QStringView orderedQty, QStringView remainingQty, double commission)
 {
-    const double ordered = NumberPrefix::doubleValue(orderedQty);
-    const double remaining = NumberPrefix::doubleValue(remainingQty);
+    const double ordered = LenientText::doubleValue(orderedQty);
+    const double remaining = LenientText::doubleValue(remainingQty);
     if (ordered == 0)
         return commission;
     const double share = commission / ordered * remaining;
@@ -101,8 +101,8 @@ double ProfitLossCalculator::floatingPL(const Order &o) const
         return 0;
     // A sell is closed by buying at the ask, a buy by selling at the bid.
     const double current = o.tradingMode != kBuy ? i->Ask : i->Bid;
-    return CalculateFloatingPL(i, o.tradingMode, NumberPrefix::doubleValue(o.RemainingQty),
-                               NumberPrefix::doubleValue(o.OrderPrice), current);
+    return CalculateFloatingPL(i, o.tradingMode, LenientText::doubleValue(o.RemainingQty),
+                               LenientText::doubleValue(o.OrderPrice), current);
 }
 
 void ProfitLossCalculator::CalcPL(Order &o) const
@@ -180,7 +180,7 @@ double ProfitLossCalculator::sumOfShownPL(const AccountDetails &account) const
 {
     double sum = 0;
     for (const OrderPtr &o : openPositions_) {
-        if (o && NumberPrefix::intValue(o->AccountNumber) == account.AccountId && isOrderShown(*o, accounts_))
+        if (o && LenientText::intValue(o->AccountNumber) == account.AccountId && isOrderShown(*o, accounts_))
             sum += o->UnrealisedPL;
     }
     return sum;
@@ -210,7 +210,7 @@ void ProfitLossCalculator::refreshAllFigures() const
         if (!isShownIn(a))
             continue;
         refreshPositionPL(*o, a);
-        sums[NumberPrefix::intValue(o->AccountNumber)] += o->UnrealisedPL;
+        sums[LenientText::intValue(o->AccountNumber)] += o->UnrealisedPL;
     }
     for (const AccountDetailsPtr &a : accounts_) {
         if (!a)
@@ -224,7 +224,7 @@ double ProfitLossCalculator::refreshFloatingPL(const AccountDetails &account)
 {
     double sum = 0;
     for (const OrderPtr &o : openPositions_) {
-        if (!o || NumberPrefix::intValue(o->AccountNumber) != account.AccountId || !isOrderShown(*o, accounts_))
+        if (!o || LenientText::intValue(o->AccountNumber) != account.AccountId || !isOrderShown(*o, accounts_))
             continue;
         if (account.tradingStatus != AccountDetails::EquityHit)
             refreshPositionPL(*o);

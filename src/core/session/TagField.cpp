@@ -1,6 +1,6 @@
 #include "session/TagField.h"
 
-#include "support/NumberPrefix.h"
+#include "support/LenientText.h"
 
 #include <QString>
 
@@ -10,7 +10,7 @@ TagField TagField::read(QStringView field)
     const qsizetype equals = field.indexOf(u'=');
     if (equals < 0)
         return result;
-    result.tag = NumberPrefix::intValue(field.first(equals));
+    result.tag = LenientText::intValue(field.first(equals));
     if (result.tag == 0)
         return result;
     const QString prefix = QString::number(result.tag) + u'=';

@@ -1,6 +1,6 @@
 #include "support/Formatter.h"
 
-#include "support/TextValue.h"
+#include "support/LenientText.h"
 
 #include <QLocale>
 #include <array>
@@ -233,7 +233,7 @@ QString Formatter::ConvertStringtoRTF(const QString &text)
 
 QString Formatter::spelloutFromString(const QString &text)
 {
-    const int64_t value = TextValue::integerValue(text);
+    const int64_t value = LenientText::longLongValue(text);
     const uint64_t magnitude = value < 0 ? uint64_t(0) - uint64_t(value) : uint64_t(value);
     // Like the en_US spell-out rules, a quintillion and above is written in grouped digits.
     const QString words = magnitude >= 1000000000000000000ULL

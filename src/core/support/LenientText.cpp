@@ -80,25 +80,24 @@ qsizetype floatTextLength(const Char *start, const Char *end)
     return p - start;
 }
 
-double parseAscii(const char *first, const char *last)
+std::optional<double> parseAscii(const char *first, const char *last)
 {
     const bool negative = *first == '-';
     if (*first == '+' || *first == '-')
         ++first; // from_chars takes no '+', and the sign is put back below
     double value = 0;
-    // Out of range either way (overflow or underflow) reads 0, like any other unreadable value.
     if (std::from_chars(first, last, value, std::chars_format::general).ec != std::errc())
-        value = 0;
+        return std::nullopt;
     return negative ? -value : value;
 }
 
 // Any decimal text, through the general conversion. Kept out of line so that the fast path of
 // doubleValue needs no stack buffer.
-[[gnu::noinline]] double generalDecimal(const Char *start, const Char *end)
+[[gnu::noinline]] std::optional<double> generalDecimal(const Char *start, const Char *end)
 {
     const qsizetype length = floatTextLength(start, end);
     if (length == 0)
-        return 0;
+        return std::nullopt;
     // The number text is plain ASCII by construction, so a narrowing copy is exact.
     char small[64];
     std::string large;
@@ -166,8 +165,32 @@ double LenientText::doubleValue(QStringView text)
     }
     if (count == 0)
         return 0;
+    // Out of range either way (overflow or underflow) reads 0, like any other unreadable value.
     if (count > 15 || (p != end && (*p == u'e' || *p == u'E')))
-        return generalDecimal(start, end);
+        return generalDecimal(start, end).value_or(0);
     const double value = scale == 0 ? double(mantissa) : double(mantissa) / kPowers[scale];
     return negative ? -value : value;
+}
+
+uint64_t LenientText::unsignedValue(QStringView text)
+{
+    const int64_t value = longLongValue(text);
+    return value < 0 ? 0 : uint64_t(value);
+}
+
+std::optional<double> LenientText::scanDouble(QStringView text)
+{
+    const Char *const end = text.utf16() + text.size();
+    return generalDecimal(skipSpace(text.utf16(), end), end);
+}
+
+std::optional<int64_t> LenientText::scanInt64(QStringView text)
+{
+    const Char *const end = text.utf16() + text.size();
+    const Char *p = skipSpace(text.utf16(), end);
+    if (p != end && (*p == u'+' || *p == u'-'))
+        ++p;
+    if (p == end || !isDigit(*p))
+        return std::nullopt;
+    return longLongValue(text);
 }
