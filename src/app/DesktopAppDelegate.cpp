@@ -8,6 +8,7 @@
 #include "login/LoginWindow.h"
 #include "login/PasswordVault.h"
 #include "mainwindow/MainWindowController.h"
+#include "orders/OrderMananger.h"
 #include "session/BusinessBase.h"
 #include "support/AppIdentity.h"
 #include "support/DefaultsKeys.h"
@@ -320,9 +321,10 @@ void DesktopAppDelegate::onLoginSuccess(const Notification &)
 void DesktopAppDelegate::startSession()
 {
     // A new login gets a new session; an earlier attempt's goes without a call on it.
-    businessbase = std::make_shared<BusinessBase>(logindata);
-    // The order manager joins here once it is part of the build.
-    orderManager.reset();
+    // The earlier order manager goes before the session it worked on.
+    auto session = std::make_shared<BusinessBase>(logindata);
+    orderManager = std::make_shared<OrderMananger>(session.get());
+    businessbase = std::move(session);
     businessbase->StreamingConnection(true, false);
 }
 

@@ -86,11 +86,9 @@ void DesktopAppDelegate::reachabilityChanged(const Notification &)
     NetworkStatusNotification();
 }
 
-void DesktopAppDelegate::reconnectMessagingSockets(BusinessBase &)
+void DesktopAppDelegate::reconnectMessagingSockets(BusinessBase &session)
 {
-    // Seam: the session's reconnection of both messaging sockets is wired here once the
-    // session offers it.
-    qInfo() << "reconnection of the messaging sockets is not available";
+    session.reconnectZMQandSubscribeAllItems();
 }
 
 void DesktopAppDelegate::NetworkStatusNotification()

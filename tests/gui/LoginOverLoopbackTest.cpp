@@ -3,10 +3,13 @@
 // a refusal and a login elsewhere as the server sends them. Termination is recorded, not done.
 #include "DesktopAppDelegate.h"
 #include "FakePasswordVault.h"
+#include "BrokerPriceStream.h"
 #include "LoopbackBroker.h"
+#include "SampleDataServerAnswers.h"
 #include "SampleLoginData.h"
 #include "login/LoginWindow.h"
 #include "mainwindow/MainWindowController.h"
+#include "model/Order.h"
 #include "session/BusinessBase.h"
 #include "support/LoginInputdata.h"
 #include "widgets/CustomTextField.h"
@@ -70,7 +73,59 @@ struct LoopbackLogin : ::testing::Test {
     std::unique_ptr<LoopbackDelegate> delegate;
 };
 
+// The money text of a summary field ("P/L : -1,234.50") as a number.
+double figureOf(const QLabel *field)
+{
+    QString text = field->text().section(QStringLiteral(" : "), 1);
+    return text.remove(QLatin1Char(',')).toDouble();
+}
+
 } // namespace
+
+TEST_F(LoopbackLogin, AccountFiguresFollowAPublishedTick)
+{
+    // The broker's whole sample: login data naming its price stream and data server, whose
+    // open positions give account 5001 two crude oil lots bought at 71.10.
+    SampleLoginData sample = SampleLoginData::standard();
+    sample.user.marketdepthPort = broker.priceStream().port();
+    sample.user.hdServerPort = broker.dataServer().port();
+    SampleDataServerAnswers(sample).install(broker.dataServer());
+    LoopbackBroker::LoginAnswer answer;
+    answer.loginData = sample.delimited();
+    broker.answerLogins(answer);
+
+    loginAs(QStringLiteral("trader"), QStringLiteral("secret"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate->loginSuccess; }, 10000));
+    ASSERT_NE(AppDelegate::shared().orderManager, nullptr);
+    auto *main = qobject_cast<MainWindowController *>(delegate->mWindowController());
+    ASSERT_NE(main, nullptr);
+    BusinessBase &session = *delegate->businessbase;
+    const auto crudeLots = [&session] {
+        for (const OrderPtr &o : session.getOpenOrderCollection())
+            if (o && o->ItemCode == QLatin1String("CL") && o->AccountNumber == QLatin1String("5001"))
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(crudeLots, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return broker.priceStream().subscriptionCount("CL") > 0; }, 10000));
+    // The summary has shown the positions' figures once the refresh ran after they arrived.
+    QTest::qWait(1100);
+    const double plBefore = figureOf(main->ProfitLossTextField);
+    const double equityBefore = figureOf(main->equityTextField);
+
+    // Crude oil up by 3.75: two lots of 1,000 gain 7,500 in the summary within a refresh.
+    const QString tick = BrokerPriceStream::priceText(QStringLiteral("CL"), LoopbackBroker::wireTimeNow(),
+                                                      QStringLiteral("75.00"), {"0", "0", "5", "", "", "", ""}, 2);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            broker.priceStream().publish(tick); // until the subscriber has joined
+            return figureOf(main->ProfitLossTextField) != plBefore;
+        },
+        10000))
+        << main->ProfitLossTextField->text().toStdString();
+    EXPECT_NEAR(figureOf(main->ProfitLossTextField) - plBefore, 7500.0, 0.005);
+    EXPECT_NEAR(figureOf(main->equityTextField) - equityBefore, 7500.0, 0.005);
+}
 
 TEST_F(LoopbackLogin, AcceptedLoginOpensTheMainWindowAndRemembersThePassword)
 {
