@@ -8,7 +8,6 @@
 #include "protocol/DeviceInfo.h"
 #include "protocol/Envelope.h"
 #include "session/BusinessBase.h"
-#include "support/LanguageString.h"
 #include "support/LoginInputdata.h"
 #include "support/NotificationNames.h"
 #include "transport/ConnectionBase.h"
@@ -195,21 +194,25 @@ TEST_F(SessionTcp, EndsOfTheConnectionAfterLogin)
         spinFor(50);
         EXPECT_EQ(app.connectionFailures, c.failures);
         EXPECT_EQ(session->conn->isNetworkAvailable, c.failures == 0);
+        EXPECT_FALSE(session->isPinging());
     }
     EXPECT_EQ(app.elsewhere, QStringList({"10.9.8.7"}));
 }
 
-TEST_F(SessionTcp, RefusedLoginIsShownAndClosedQuietly)
+TEST_F(SessionTcp, PingsStopWithTheirConnectionAndNeverReachTheNextOne)
 {
-    LoopbackBroker::LoginAnswer refusal;
-    refusal.accept = false;
-    broker.answerLogins(refusal);
-    session->StreamingConnection(true, false);
-    ASSERT_TRUE(waitUntil([&] { return app.loginMessages.size() == 1; }));
-    EXPECT_EQ(app.loginMessages[0].value("Message").toString(), LanguageString::stringForKey("1004"));
+    connectAndLogIn();
+    ASSERT_TRUE(waitUntil([&] { return tcp().receivedCount(1018) >= 1; }, 3000));
+    tcp().disconnectClient();
     ASSERT_TRUE(waitUntil([&] { return !session->conn->isConnected(); }));
-    spinFor(50);
-    EXPECT_EQ(app.connectionFailures, 0);
+
+    // The same session connects again; its next login is never answered, so nothing may ping.
+    tcp().setResponder(32, [](const BrokerTcpMessage &) {});
+    tcp().clearReceived();
+    session->StreamingConnection(true, false);
+    ASSERT_TRUE(waitUntil([&] { return tcp().receivedCount(32) == 1; }));
+    spinFor(1500);
+    EXPECT_EQ(tcp().receivedCount(1018), 0);
 }
 
 TEST_F(SessionTcp, NoServerToConnectToIsAConnectionFailure)

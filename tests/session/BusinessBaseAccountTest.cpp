@@ -101,9 +101,12 @@ TEST(SessionAccountSummary, PasswordAnswerAndDemoAnswer)
     TestSession s;
     NotificationRecorder recorder({QString::fromLatin1(NotificationNames::PasswordChangeNotification),
                                    QString::fromLatin1(NotificationNames::DemoUserCreationNotification)});
-    s.feed({{10, "38"}, {17, "Failed"}, {103, "kept-anyway"}});
-    EXPECT_EQ(s.login->password, "kept-anyway");
-    s.feed({{10, "38"}, {17, "SUCCESS"}});
+    s.login->password = QStringLiteral("old-pw");
+    s.feed({{10, "38"}, {17, "Failed"}, {103, "refused-pw"}});
+    s.feed({{10, "38"}, {103, "no-status-pw"}});
+    EXPECT_EQ(s.login->password, "old-pw") << "a refused change keeps the password the next login needs";
+    s.feed({{10, "38"}, {103, "new-pw"}, {17, "SUCCESS"}});
+    EXPECT_EQ(s.login->password, "new-pw") << "the status may follow the password";
     s.feed({{10, "1027"}, {23, "demo7"}, {18, "x"}, {18, "pw7"}});
     s.feed({{10, "1027"}, {23, "demo8"}});
     spinFor(20);

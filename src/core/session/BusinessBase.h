@@ -116,7 +116,11 @@ public:
     void reloginRequested();                           // 1028
 
     // ---- Ping and network status (BusinessBase_ping.cpp) ------------------------------------------
+    // The timer pings this session's own connection only: it starts at the acceptance while the
+    // connection is up and stops when that connection ends.
     void startPingTimer();
+    void stopPingTimer();
+    bool isPinging() const;
     void pingToserver();
     void calculateNetworkSpeed(const QDateTime &date);
     void postnetworkspeedNotification(const QString &text);

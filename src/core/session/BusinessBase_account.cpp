@@ -121,15 +121,21 @@ void BusinessBase::applyMarginStatus(AccountDetails &account, int32_t status)
 
 void BusinessBase::UpdateUserInfo(const QStringList &fields)
 {
+    bool accepted = false;
+    QString newPassword;
     for (const QString &text : fields) {
         const std::optional<Field> f = splitField(text);
-        if (!f)
-            continue;
-        if (f->tag == 17 && f->value.toLower() == u"success")
-            QMetaObject::invokeMethod(this, [this] { passwordChangeNotification(); }, Qt::QueuedConnection);
-        else if (f->tag == 103)
-            logindata->password = f->value;
+        if (f && f->tag == 17)
+            accepted = f->value.toLower() == u"success";
+        else if (f && f->tag == 103)
+            newPassword = f->value;
     }
+    // A refused change leaves the password the next login needs as it was.
+    if (!accepted)
+        return;
+    if (!newPassword.isNull())
+        logindata->password = newPassword;
+    QMetaObject::invokeMethod(this, [this] { passwordChangeNotification(); }, Qt::QueuedConnection);
 }
 
 void BusinessBase::DemoUserCreationResponse(const QStringList &fields)

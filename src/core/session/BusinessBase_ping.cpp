@@ -7,6 +7,7 @@
 #include "support/NotificationCenter.h"
 #include "support/NotificationNames.h"
 #include "support/LenientText.h"
+#include "transport/ConnectionBase.h"
 
 #include <QMetaObject>
 #include <cmath>
@@ -26,7 +27,19 @@ int32_t BusinessBase::networkLevelForDelay(double seconds)
 
 void BusinessBase::startPingTimer()
 {
-    pingTimer_.start();
+    // The start is queued behind the acceptance; the connection may have ended meanwhile.
+    if (conn->isConnected())
+        pingTimer_.start();
+}
+
+void BusinessBase::stopPingTimer()
+{
+    pingTimer_.stop();
+}
+
+bool BusinessBase::isPinging() const
+{
+    return pingTimer_.isActive();
 }
 
 void BusinessBase::pingToserver()

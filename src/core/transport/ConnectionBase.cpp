@@ -146,6 +146,7 @@ void ConnectionBase::failBeforeConnecting(const QString &reason)
 
 void ConnectionBase::socketDidDisconnect(const QString &error)
 {
+    owner_.stopPingTimer();
     if (disconnectReported_)
         return;
     disconnectReported_ = true;
@@ -163,6 +164,7 @@ void ConnectionBase::socketDidDisconnect(const QString &error)
 
 void ConnectionBase::DisconnectServer()
 {
+    owner_.stopPingTimer();
     isManualServerDisconnect = true;
     if (Socket->state() == QAbstractSocket::UnconnectedState) {
         // Nothing to close: no disconnection will come to clear the flag.
@@ -180,6 +182,7 @@ void ConnectionBase::DisconnectServer()
 
 void ConnectionBase::ReloginRequestDisconnectServer()
 {
+    owner_.stopPingTimer();
     Socket->disconnectFromHost();
     cancelZMQThreads();
 }
