@@ -1,6 +1,9 @@
 #pragma once
 // Collects the log lines written while it lives (diagnostic lines are part of what the
-// protocol code promises: one line per build, secrets masked).
+// protocol code promises: one line per build, secrets masked). Lines may come from the
+// channels' I/O threads too, so the store is locked.
+#include <QMutex>
+#include <QMutexLocker>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -9,12 +12,17 @@ class LogCapture {
 public:
     LogCapture()
     {
+        QMutexLocker lock(&mutex());
         lines().clear();
         previous_ = qInstallMessageHandler(&LogCapture::handler);
     }
     ~LogCapture() { qInstallMessageHandler(previous_); }
-    const QStringList &captured() const { return lines(); }
-    QString all() const { return lines().join(u'\n'); }
+    QStringList captured() const
+    {
+        QMutexLocker lock(&mutex());
+        return lines();
+    }
+    QString all() const { return captured().join(u'\n'); }
 
 private:
     static QStringList &lines()
@@ -22,6 +30,15 @@ private:
         static QStringList store;
         return store;
     }
-    static void handler(QtMsgType, const QMessageLogContext &, const QString &message) { lines() << message; }
+    static QMutex &mutex()
+    {
+        static QMutex m;
+        return m;
+    }
+    static void handler(QtMsgType, const QMessageLogContext &, const QString &message)
+    {
+        QMutexLocker lock(&mutex());
+        lines() << message;
+    }
     QtMessageHandler previous_;
 };

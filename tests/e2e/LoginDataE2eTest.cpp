@@ -1,6 +1,9 @@
-// A real login against the loopback broker over loopback TCP with its sample login data, in the
-// delimited form and in the data-set form: the data travels packed in the sealed message 33 and
-// ends in the session's collections before the acceptance, whose ports come from it.
+// A real login against the loopback broker over loopback TCP and ZeroMQ with its sample login
+// data, once in the delimited form and once in the data-set form: the data travels packed in the
+// sealed message 33 and ends in the session's collections; from then on the broker opens the
+// session's requests under the session key; the acceptance opens the price stream on the port of
+// the login data, subscribes the watchlist once per topic, and a published tick reaches the
+// instrument.
 #include "LoopbackBroker.h"
 #include "BrokerDataServer.h"
 #include "BrokerPriceStream.h"
@@ -16,48 +19,104 @@
 #include "support/LoginInputdata.h"
 #include "support/NotificationNames.h"
 
+#include <QSettings>
 #include <gtest/gtest.h>
 #include <memory>
 
 using tt::test::waitUntil;
 
-TEST(LoginDataE2e, TheSampleLoginDataArrivesInBothForms)
-{
-    for (const bool wireForm : {true, false}) {
-        SCOPED_TRACE(wireForm ? "delimited" : "data set");
-        RecordingAppDelegate app;
-        LoopbackBroker broker;
-        auto login = std::make_shared<LoginInputdata>();
+namespace {
+
+struct LoginDataForm {
+    const char *name;
+    bool wireForm;
+};
+
+class LoginDataE2e : public ::testing::TestWithParam<LoginDataForm> {
+protected:
+    void SetUp() override
+    {
+        QSettings().clear(); // the default watchlist, not one saved by an earlier test
         login->IPAddress = QStringLiteral("127.0.0.1");
         login->userName = QStringLiteral("trader01");
         login->password = QStringLiteral("s3cret-pw");
         broker.setPerBuildKey(login->SecurityKey);
         ASSERT_TRUE(broker.start());
         login->PortNo = broker.tcp().port();
-
-        SampleLoginData sample = SampleLoginData::standard();
         sample.user.marketdepthPort = broker.priceStream().port();
         sample.user.hdServerPort = broker.dataServer().port();
-        LoopbackBroker::LoginAnswer answer;
-        answer.wireForm = wireForm;
-        answer.loginData = wireForm ? sample.delimited() : sample.dataSet();
-        broker.answerLogins(answer);
-
-        auto session = std::make_unique<BusinessBase>(login);
-        NotificationRecorder success({QString::fromLatin1(NotificationNames::LoginSuccessNotification)});
-        session->StreamingConnection(true, false);
-        ASSERT_TRUE(waitUntil([&] { return !success.posted.empty(); }));
-
-        ASSERT_TRUE(session->userInfo);
-        EXPECT_EQ(session->userInfo->marketdepthPort, broker.priceStream().port());
-        EXPECT_EQ(session->userInfo->hdServerPort, broker.dataServer().port());
-        EXPECT_EQ(session->ItemCollection.keys().size(), sample.instruments.size());
-        EXPECT_DOUBLE_EQ(session->ItemCollection["XAUUSD"]->TickSize, 0.01);
-        EXPECT_EQ(session->ItemCollection["CL"]->FND, "12/15/2025 12:00:00");
-        EXPECT_EQ(session->AccountDetailCollection["5002"]->AccountName, "Pro EUR");
-        EXPECT_EQ(session->GroupDetailCollection.size(), 2);
-        EXPECT_EQ(session->SessionSettingCollection.size(), 3);
-        EXPECT_EQ(session->currentMessageKey(), broker.tcp().sessionKey());
-        session.reset();
     }
+    void TearDown() override { QSettings().clear(); }
+
+    int subscriptions(const QByteArray &topic) { return broker.priceStream().subscriptionCount(topic); }
+
+    RecordingAppDelegate app;
+    LoopbackBroker broker;
+    std::shared_ptr<LoginInputdata> login = std::make_shared<LoginInputdata>();
+    SampleLoginData sample = SampleLoginData::standard();
+};
+
+} // namespace
+
+TEST_P(LoginDataE2e, LoginFillsTheSessionSwitchesKeysSubscribesAndTakesTicks)
+{
+    const QString perBuildKey = login->SecurityKey;
+    LoopbackBroker::LoginAnswer answer;
+    answer.wireForm = GetParam().wireForm;
+    answer.loginData = answer.wireForm ? sample.delimited() : sample.dataSet();
+    broker.answerLogins(answer);
+    broker.answerPings();
+
+    auto session = std::make_unique<BusinessBase>(login);
+    NotificationRecorder success({QString::fromLatin1(NotificationNames::LoginSuccessNotification)});
+    session->StreamingConnection(true, false);
+    ASSERT_TRUE(waitUntil([&] { return !success.posted.empty(); }));
+
+    // The collections.
+    ASSERT_TRUE(session->userInfo);
+    EXPECT_EQ(session->userInfo->marketdepthPort, broker.priceStream().port());
+    EXPECT_EQ(session->userInfo->hdServerPort, broker.dataServer().port());
+    EXPECT_EQ(session->ItemCollection.keys().size(), sample.instruments.size());
+    EXPECT_DOUBLE_EQ(session->ItemCollection["XAUUSD"]->TickSize, 0.01);
+    EXPECT_EQ(session->ItemCollection["CL"]->FND, "12/15/2025 12:00:00");
+    EXPECT_EQ(session->AccountDetailCollection["5002"]->AccountName, "Pro EUR");
+    EXPECT_EQ(session->GroupDetailCollection.size(), 2);
+    EXPECT_EQ(session->GroupDetailCollection["11"]->GroupInstrumentCollection.size(), sample.instruments.size());
+    EXPECT_EQ(session->SessionSettingCollection.size(), 3);
+
+    // The session key: in force on the session's side, and the key the broker opens the next
+    // request with (the first ping after the acceptance).
+    EXPECT_EQ(session->currentMessageKey(), broker.tcp().sessionKey());
+    EXPECT_NE(session->currentMessageKey(), perBuildKey);
+    ASSERT_TRUE(waitUntil([&] { return broker.tcp().receivedCount(1018) >= 1; }, 3000));
+    for (const BrokerTcpMessage &m : broker.tcp().received()) {
+        if (m.type == 32)
+            continue;
+        SCOPED_TRACE(m.type);
+        EXPECT_TRUE(m.opened) << "sealed under the session key";
+        EXPECT_FALSE(m.initialRequest);
+        EXPECT_EQ(m.envelopeFields.size(), 2);
+    }
+
+    // The watchlist: the first instrument type by name, each code's price and depth topic
+    // subscribed once beside the two fixed topics.
+    ASSERT_EQ(session->selectedSymbols, QStringList({"EURUSD", "USDJPY"}));
+    ASSERT_TRUE(waitUntil([&] {
+        return subscriptions("IS;") == 1 && subscriptions("*#bm#*:") == 1 && subscriptions("EURUSD") == 1
+               && subscriptions("MD_EURUSD;") == 1 && subscriptions("USDJPY") == 1 && subscriptions("MD_USDJPY;") == 1;
+    }));
+    EXPECT_EQ(subscriptions("XAUUSD"), 0) << "not on the watchlist";
+
+    // A tick published now reaches the instrument; published until it arrives, since the
+    // subscriber may still be connecting.
+    const QString tick = BrokerPriceStream::priceText("EURUSD", "20240102030405", "1.08", {"", "377", "", "", "", "", ""}, 5);
+    EXPECT_TRUE(waitUntil([&] {
+        broker.priceStream().publish(tick);
+        tt::test::spinFor(5);
+        return session->ItemCollection["EURUSD"]->Bid == 1.08377;
+    })) << session->ItemCollection["EURUSD"]->Bid;
 }
+
+INSTANTIATE_TEST_SUITE_P(BothForms, LoginDataE2e,
+                         ::testing::Values(LoginDataForm{"delimited", true}, LoginDataForm{"dataSet", false}),
+                         [](const auto &info) { return std::string(info.param.name); });

@@ -5,6 +5,9 @@
 #include <QDebug>
 #include <zmq.hpp>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 int portOf(const std::string &endpoint)
@@ -16,14 +19,38 @@ int portOf(const std::string &endpoint)
 } // namespace
 
 BrokerPriceStream::BrokerPriceStream()
-    : context_(std::make_unique<zmq::context_t>(1)),
-      socket_(std::make_unique<zmq::socket_t>(*context_, zmq::socket_type::xpub))
+    : context_(std::make_unique<zmq::context_t>(1))
 {
+    bind("tcp://127.0.0.1:*");
+    port_ = portOf(socket_->get(zmq::sockopt::last_endpoint));
+}
+
+void BrokerPriceStream::bind(const std::string &endpoint)
+{
+    socket_ = std::make_unique<zmq::socket_t>(*context_, zmq::socket_type::xpub);
     socket_->set(zmq::sockopt::linger, 0);
     // Pass every subscription and unsubscription up, not only the first and the last.
     socket_->set(zmq::sockopt::xpub_verboser, 1);
-    socket_->bind("tcp://127.0.0.1:*");
-    port_ = portOf(socket_->get(zmq::sockopt::last_endpoint));
+    socket_->bind(endpoint);
+}
+
+bool BrokerPriceStream::restart()
+{
+    socket_.reset();
+    events_.clear();
+    counts_.clear();
+    // The old listener closes on the context's I/O thread; the port is free again shortly.
+    const std::string address = endpoint().toStdString();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        try {
+            bind(address);
+            return true;
+        } catch (const zmq::error_t &) {
+            socket_.reset();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    return false;
 }
 
 BrokerPriceStream::~BrokerPriceStream() = default;

@@ -24,6 +24,10 @@ public:
     int port() const { return port_; }
     QString endpoint() const;
 
+    // Closes the publisher and binds a new one on the same port, as a restarted price server
+    // would: subscribers reconnect by themselves and must subscribe again. The counts start over.
+    bool restart();
+
     void publish(const QByteArray &text);
     void publish(const QString &text) { publish(text.toUtf8()); }
 
@@ -43,6 +47,7 @@ public:
     int subscriptionCount(const QByteArray &topic);
 
 private:
+    void bind(const std::string &endpoint);
     void readSubscriptions();
 
     std::unique_ptr<zmq::context_t> context_;

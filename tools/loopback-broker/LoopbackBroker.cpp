@@ -24,6 +24,12 @@ bool LoopbackBroker::start(quint16 tcpPort)
     return true;
 }
 
+QString LoopbackBroker::packedPayload(const LoginAnswer &answer)
+{
+    return answer.packedLoginData.isNull() ? BrokerTcpServer::compressPayload(answer.loginData)
+                                           : answer.packedLoginData;
+}
+
 QString LoopbackBroker::wireTimeNow()
 {
     return QLocale::c().toString(QDateTime::currentDateTime(), QStringLiteral("yyyyMMddHHmmss"));
@@ -38,7 +44,7 @@ void LoopbackBroker::sendLoginData(const BrokerTcpMessage &login, const LoginAns
                         {21, serverTime}};
     if (answer.wireForm)
         fields.append({160, QStringLiteral("WIRE")});
-    fields.append({1050, BrokerTcpServer::compressPayload(answer.loginData)});
+    fields.append({1050, packedPayload(answer)});
     tcp_->sendSealed(fields);
     tcp_->setSessionKey(SessionKey::derive(login.value(23), login.value(18), answer.referenceId, serverTime));
 }
@@ -55,7 +61,7 @@ void LoopbackBroker::answerLogins(const LoginAnswer &answer)
             tcp_->sendSealed({{10, QStringLiteral("47")},
                               {21, wireTimeNow()},
                               {160, QStringLiteral("WIRE")},
-                              {1050, BrokerTcpServer::compressPayload(answer.loginData)}});
+                              {1050, packedPayload(answer)}});
     });
 }
 

@@ -22,6 +22,7 @@ public:
         QString serverTime;             // tag 21 of the login data; empty: now
         bool wireForm = true;           // tag 160 "WIRE": the delimited form
         QString loginData;              // the payload text before compression
+        QString packedLoginData;        // when not null: tag 1050 as is, in place of loginData
         bool accept = true;             // 18; otherwise 47
     };
 
@@ -50,6 +51,8 @@ public:
     static QString wireTimeNow();
 
 private:
+    static QString packedPayload(const LoginAnswer &answer);
+
     BrokerTcpServer *tcp_;
     std::unique_ptr<BrokerPriceStream> priceStream_;
     std::unique_ptr<BrokerDataServer> dataServer_;

@@ -1,0 +1,289 @@
+// What goes wrong around a real login against the loopback broker, over loopback TCP and
+// ZeroMQ: every reason of a refusal, login data that cannot be read, and a session that loses its
+// TCP connection mid-frame, meets a silent data server or sees its price server restart. (A login
+// elsewhere and the server's request to log in again are in SessionTcpTest.)
+#include "BrokerDataServer.h"
+#include "BrokerPriceStream.h"
+#include "LogCapture.h"
+#include "LoopbackBroker.h"
+#include "NotificationRecorder.h"
+#include "RecordingAppDelegate.h"
+#include "SampleDataServerAnswers.h"
+#include "SampleLoginData.h"
+#include "TestWait.h"
+#include "model/ItemDetails.h"
+#include "protocol/Envelope.h"
+#include "session/BusinessBase.h"
+#include "support/LanguageString.h"
+#include "support/LoginInputdata.h"
+#include "support/NotificationNames.h"
+#include "transport/ConnectionBase.h"
+
+#include <QSettings>
+#include <gtest/gtest.h>
+#include <atomic>
+#include <functional>
+#include <memory>
+
+using namespace std::chrono_literals;
+using namespace tt::test;
+
+namespace {
+
+QString name(const char *n)
+{
+    return QString::fromLatin1(n);
+}
+
+LoginInfoMessage loginMessage(int32_t code, const QString &text)
+{
+    LoginInfoMessage m;
+    m.ErrorCode = code;
+    m.DisplayMode = 1;
+    m.Message = text;
+    return m;
+}
+
+// Base64 of the 4-byte length prefix and the bytes, as tag 1050 carries a payload.
+QString packedBytes(const QByteArray &bytes)
+{
+    return QString::fromLatin1((QByteArray(4, '\0') + bytes).toBase64());
+}
+
+class LoginFailures : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        QSettings().clear();
+        login->IPAddress = QStringLiteral("127.0.0.1");
+        login->userName = QStringLiteral("trader01");
+        login->password = QStringLiteral("s3cret-pw");
+        perBuildKey = login->SecurityKey;
+        broker.setPerBuildKey(perBuildKey);
+        ASSERT_TRUE(broker.start());
+        login->PortNo = broker.tcp().port();
+        sample.user.marketdepthPort = broker.priceStream().port();
+        sample.user.hdServerPort = broker.dataServer().port();
+        broker.answerPings();
+    }
+    void TearDown() override { QSettings().clear(); }
+
+    void startLogin(const LoopbackBroker::LoginAnswer &answer)
+    {
+        broker.answerLogins(answer);
+        session = std::make_unique<BusinessBase>(login);
+        session->conn->dataServerTiming.pollInterval = 20ms;
+        session->conn->dataServerTiming.answerTimeout = 300ms;
+        session->StreamingConnection(true, false);
+    }
+
+    void logIn()
+    {
+        LoopbackBroker::LoginAnswer answer;
+        answer.loginData = sample.delimited();
+        startLogin(answer);
+        ASSERT_TRUE(waitUntil([&] { return !success.posted.empty(); }));
+    }
+
+    int subscriptions(const QByteArray &topic) { return broker.priceStream().subscriptionCount(topic); }
+
+    bool watchlistSubscribed()
+    {
+        return waitUntil([&] {
+            return subscriptions("IS;") == 1 && subscriptions("*#bm#*:") == 1 && subscriptions("EURUSD") == 1
+                   && subscriptions("MD_EURUSD;") == 1 && subscriptions("USDJPY") == 1
+                   && subscriptions("MD_USDJPY;") == 1;
+        });
+    }
+
+    // Publishes a EURUSD tick until the instrument shows it.
+    bool tickArrives(int bidOffset)
+    {
+        const QString tick = BrokerPriceStream::priceText("EURUSD", "20240102030405", "1.08",
+                                                          {"", QString::number(bidOffset), "", "", "", "", ""}, 5);
+        const double bid = 1.08 + bidOffset / 100000.0;
+        return waitUntil([&] {
+            broker.priceStream().publish(tick);
+            spinFor(5);
+            const ItemDetailsPtr item = session->ItemCollection.value("EURUSD");
+            return item && qFuzzyCompare(item->Bid, bid);
+        });
+    }
+
+    // Queries of the context the data server has received since the mark.
+    int queries(const QString &context)
+    {
+        const QList<BrokerDataServer::Request> all = broker.dataServer().received();
+        int n = 0;
+        for (qsizetype i = queryMark; i < all.size(); ++i)
+            n += all[i].context == context ? 1 : 0;
+        return n;
+    }
+
+    RecordingAppDelegate app;
+    LoopbackBroker broker;
+    std::shared_ptr<LoginInputdata> login = std::make_shared<LoginInputdata>();
+    QString perBuildKey;
+    qsizetype queryMark = 0;
+    SampleLoginData sample = SampleLoginData::standard();
+    std::unique_ptr<BusinessBase> session;
+    NotificationRecorder success{{name(NotificationNames::LoginSuccessNotification)}};
+};
+
+} // namespace
+
+TEST_F(LoginFailures, EveryRefusalReasonIsShownAndTheConnectionClosedQuietly)
+{
+    const QString update = QStringLiteral("https://downloads.loopback.invalid/terminal");
+    struct Case {
+        const char *name;
+        QList<LoginInfoMessage> messages;
+        const char *textKey;
+        const char *tag;
+        QString url;
+    } cases[] = {
+        {"account locked (10)", {loginMessage(10, "locked")}, "1087", "0", {}},
+        {"account disabled (11)", {loginMessage(11, "disabled")}, "1088", "0", {}},
+        {"unsupported version with a download address (12)", {loginMessage(12, update)}, "1089", "3", update},
+        {"another known code", {loginMessage(5, "whatever")}, "1004", "0", {}},
+        {"no login message at all", {}, "1004", "0", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        app.loginMessages.clear();
+        app.connectionFailures = 0;
+        sample.loginMessages = c.messages;
+        LoopbackBroker::LoginAnswer refusal;
+        refusal.accept = false;
+        refusal.loginData = sample.delimited();
+        startLogin(refusal);
+        ASSERT_TRUE(waitUntil([&] { return app.loginMessages.size() == 1; }));
+        const QVariantMap &shown = app.loginMessages[0];
+        EXPECT_EQ(shown.value("Message").toString(), LanguageString::stringForKey(QString::fromLatin1(c.textKey)));
+        EXPECT_EQ(shown.value("Tag").toString(), QString::fromLatin1(c.tag));
+        EXPECT_EQ(shown.value("URL").toString(), c.url);
+        EXPECT_EQ(shown.contains("URL"), !c.url.isEmpty());
+        ASSERT_TRUE(waitUntil([&] { return !session->conn->isConnected(); }));
+        spinFor(50);
+        EXPECT_EQ(app.connectionFailures, 0) << "a refusal is no connection failure";
+        EXPECT_TRUE(success.posted.empty());
+        EXPECT_FALSE(session->isPinging());
+    }
+}
+
+TEST_F(LoginFailures, UnreadableLoginDataIsLoggedAndLeavesNothingHalfLoaded)
+{
+    const QByteArray packed = QByteArray::fromBase64(BrokerTcpServer::compressPayload(sample.delimited()).toLatin1());
+    struct Case {
+        const char *name;
+        bool wireForm;
+        QString loginData;
+        QString packedLoginData;
+        const char *logged;
+    } cases[] = {
+        {"not Base64", true, {}, QStringLiteral("%%not*base64%%"), "does not unpack"},
+        {"not a zlib stream", true, {}, packedBytes("this is no zlib stream at all"), "broken or truncated"},
+        {"a zlib stream cut short", true, {}, QString::fromLatin1(packed.left(packed.size() / 2).toBase64()),
+         "broken or truncated"},
+        {"a data set that is not well-formed", false, sample.dataSet().chopped(40), {}, "data set dropped"},
+        {"a payload beyond the inflate cap", true, QString(65 * 1024 * 1024, u'A'), {}, "inflates beyond"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        success.posted.clear();
+        LoopbackBroker::LoginAnswer answer;
+        answer.wireForm = c.wireForm;
+        answer.loginData = c.loginData;
+        answer.packedLoginData = c.packedLoginData;
+        startLogin(answer);
+        ASSERT_TRUE(waitUntil([&] { return log.all().contains(QLatin1String(c.logged)); }, 10000)) << log.all().toStdString();
+        // The broker seals its acceptance under a key the session never derived: it cannot be
+        // read, and the session stays as it was before the login data.
+        ASSERT_TRUE(waitUntil([&] { return broker.tcp().receivedCount(32) >= 1; }));
+        spinFor(200);
+        EXPECT_TRUE(success.posted.empty());
+        EXPECT_EQ(session->currentMessageKey(), perBuildKey);
+        EXPECT_FALSE(session->userInfo);
+        EXPECT_TRUE(session->ItemCollection.isEmpty());
+        EXPECT_TRUE(session->AccountDetailCollection.isEmpty());
+        EXPECT_TRUE(session->GroupDetailCollection.isEmpty());
+        EXPECT_TRUE(session->selectedSymbols.isEmpty());
+        EXPECT_FALSE(session->isPinging());
+        broker.tcp().clearReceived();
+    }
+}
+
+TEST_F(LoginFailures, TroubleAfterTheLogin)
+{
+    SampleDataServerAnswers answers(sample);
+    answers.install(broker.dataServer());
+    struct Case {
+        const char *name;
+        std::function<void(LoginFailures &)> before; // broker set-up before the login
+        std::function<void(LoginFailures &)> after;  // what happens once logged in, and what must follow
+    } cases[] = {
+        {"the TCP connection drops in the middle of a frame", {},
+         [](LoginFailures &t) {
+             NotificationRecorder changed({name(NotificationNames::PasswordChangeNotification)});
+             const auto sealed = Envelope::seal(
+                 BrokerTcpServer::makeFrame({{10, "38"}, {17, "success"}, {103, "half-pw"}}),
+                 t.broker.tcp().answerKey(), false);
+             ASSERT_TRUE(sealed);
+             const QByteArray bytes = sealed->toUtf8();
+             t.broker.tcp().sendRaw(bytes.left(bytes.size() / 2));
+             spinFor(30);
+             t.broker.tcp().disconnectClient();
+             ASSERT_TRUE(waitUntil([&] { return t.app.connectionFailures == 1; }));
+             spinFor(50);
+             EXPECT_EQ(t.app.connectionFailures, 1);
+             EXPECT_TRUE(changed.posted.empty()) << "half a frame is never handled";
+             EXPECT_EQ(t.login->password, "s3cret-pw");
+             EXPECT_FALSE(t.session->conn->isNetworkAvailable);
+             EXPECT_FALSE(t.session->isPinging());
+             EXPECT_FALSE(t.session->conn->subSock->isReading());
+             EXPECT_FALSE(t.session->conn->reqSocket->isServing());
+         }},
+        {"the data server is silent, once and for good",
+         [&answers](LoginFailures &t) {
+             // The open positions' answer is lost once; the settled positions are never answered.
+             auto lost = std::make_shared<std::atomic<int>>(0);
+             t.broker.dataServer().setContextHandler("getopenpositions", [lost, answers](const auto &r) {
+                 return ++*lost == 1 ? BrokerDataServer::Reply::none() : answers.answer(r);
+             });
+             answers.fail(t.broker.dataServer(), "getsettledpositions", SampleDataServerAnswers::Failure::NoAnswer);
+         },
+         [](LoginFailures &t) {
+             ASSERT_TRUE(waitUntil([&] { return !t.session->CancelledOrderCollection.isEmpty(); }, 10000))
+                 << "the queries behind the silent ones are answered";
+             EXPECT_EQ(t.queries("getopenpositions"), 2) << "sent again after the time-out";
+             EXPECT_FALSE(t.session->OpenOrderCollection.isEmpty()) << "and its answer taken";
+             EXPECT_EQ(t.queries("getsettledpositions"), 2) << "sent once more, then given up";
+             EXPECT_TRUE(t.session->SettledOrderCollection.isEmpty());
+             // The channel still serves later queries.
+             const int before = t.queries("getequityhitpriceinfo");
+             t.session->requestEquityPriceinfo(5001);
+             EXPECT_TRUE(waitUntil([&] { return t.queries("getequityhitpriceinfo") == before + 1; }));
+         }},
+        {"the price server restarts", {},
+         [](LoginFailures &t) {
+             ASSERT_TRUE(t.watchlistSubscribed());
+             ASSERT_TRUE(t.tickArrives(301));
+             ASSERT_TRUE(t.broker.priceStream().restart());
+             EXPECT_TRUE(t.watchlistSubscribed()) << "the subscriber comes back with every topic";
+             EXPECT_TRUE(t.tickArrives(302));
+             EXPECT_EQ(t.app.connectionFailures, 0);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        app.connectionFailures = 0;
+        success.posted.clear();
+        queryMark = broker.dataServer().receivedCount();
+        if (c.before)
+            c.before(*this);
+        logIn();
+        c.after(*this);
+        session.reset();
+    }
+}
