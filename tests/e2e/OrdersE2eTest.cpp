@@ -21,6 +21,7 @@
 #include "support/NotificationNames.h"
 #include "transport/ConnectionBase.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -33,18 +34,16 @@ QString name(const char *n)
     return QString::fromLatin1(n);
 }
 
-struct Sent {
-    QList<int64_t> tags;
-    QStringList values;
-};
+using Fields = QList<std::pair<int64_t, QString>>;
 
-Sent fieldsOf(const BrokerTcpMessage &m)
+// The request as the broker's TCP side received it, compared field by field, in wire order, with
+// every tag and value it must carry.
+void expectFields(const BrokerTcpMessage &m, const Fields &expected)
 {
-    Sent s;
-    s.tags = m.tags();
-    for (const QString &f : m.fields)
-        s.values << f.mid(f.indexOf(u'=') + 1);
-    return s;
+    EXPECT_EQ(m.fields.size(), expected.size()) << m.frame.toStdString();
+    for (qsizetype i = 0; i < std::min(m.fields.size(), expected.size()); ++i)
+        EXPECT_EQ(m.fields[i].toStdString(), (QString::number(expected[i].first) + u'=' + expected[i].second).toStdString())
+            << "field " << i;
 }
 
 class OrdersE2e : public ::testing::Test {
@@ -141,14 +140,16 @@ public:
         return broker.tcp().lastReceived(type).value_or(BrokerTcpMessage());
     }
 
-    // The market figures every order request carries, after tag 36 or 77 / 24 / 43.
-    QStringList marketFigures() const
+    // Tags 56 to 67 of an order request: the instrument's figures at the moment it was made.
+    Fields marketTags() const
     {
         const int d = crude->DecimalPlaces;
-        return {Formatter::formatDecimal(crude->Bid, d), Formatter::formatDecimal(crude->Ask, d),
-                Formatter::formatDecimal(crude->Last, d), Formatter::formatDecimal(crude->High, d),
-                Formatter::formatDecimal(crude->Low, d), QStringLiteral("20251103093015")};
+        return {{56, QString::number(crude->Bid, 'f', d)}, {54, QString::number(crude->Ask, 'f', d)},
+                {61, QString::number(crude->Last, 'f', d)}, {60, QString::number(crude->High, 'f', d)},
+                {62, QString::number(crude->Low, 'f', d)}, {67, QStringLiteral("20251103093015")}};
     }
+    QString ask() const { return QString::number(crude->Ask, 'f', crude->DecimalPlaces); }
+    QString bid() const { return QString::number(crude->Bid, 'f', crude->DecimalPlaces); }
 
     QString nextRequestId() const { return QString::number(session->Requestid + 1); }
 
@@ -170,34 +171,36 @@ TEST_F(OrdersE2e, MarketOrderIsFilledAndThenPartlyClosed)
 {
     const QString requestId = nextRequestId();
     const QString serverTime = session->ServerTime;
+    const Fields figures = marketTags();
+    const QString buyPrice = ask();
     const OrderPtr opened = openPosition(0, "2");
     ASSERT_TRUE(opened) << replies.join("; ").toStdString();
-
-    const Sent placed = fieldsOf(lastReceived(60));
-    EXPECT_EQ(placed.tags, QList<int64_t>({10, 34, 23, 33, 19, 12, 32, 117, 37, 38, 39, 40, 90, 36, 77, 24, 43, 56, 54,
-                                           61, 60, 62, 67, 78}));
-    EXPECT_EQ(placed.values.mid(0, 17), QStringList({"60", "5001", "trader01", requestId, "7301", "CL", "29", "51",
-                                                     "2", marketFigures()[1], "", "", "0", "45", "-1", "0", "54"}));
-    EXPECT_EQ(placed.values.mid(17, 6), marketFigures());
-    EXPECT_EQ(placed.values[23].left(8), serverTime.left(8));
+    expectFields(*broker.tcp().lastReceived(60),
+                 Fields{{10, "60"}, {34, "5001"}, {23, "trader01"}, {33, requestId}, {19, "7301"}, {12, "CL"},
+                        {32, "29"}, {117, "51"}, {37, "2"}, {38, buyPrice}, {39, ""}, {40, ""}, {90, "0"},
+                        {36, "45"}, {77, "-1"}, {24, "0"}, {43, "54"}}
+                     + figures + Fields{{78, serverTime}});
     EXPECT_TRUE(replies.isEmpty()) << "a new order asks no window to close";
     EXPECT_EQ(opened->AccountNumber, "5001");
     EXPECT_EQ(opened->RemainingQty, "2");
 
-    const QString closeId = nextRequestId();
     OrderInfo close = order(1, 1, "0.5");
     close.orderNo = opened->OpenPositionId;
     close.previousQuantity = opened->RemainingQty;
     close.isCloseNew = true;
     close.timeinForce = 0;
+    close.deviation = 4;
+    const QString closeId = nextRequestId();
+    const QString closeTime = session->ServerTime;
+    const Fields closeFigures = marketTags();
+    const QString sellPrice = bid();
     manager->PlacePartialOrder(close, reply);
     ASSERT_TRUE(waitUntil([&] { return broker.tcp().receivedCount(60) == 2; }));
-    const Sent closing = fieldsOf(*broker.tcp().lastReceived(60));
-    EXPECT_EQ(closing.tags, QList<int64_t>({10, 34, 125, 23, 33, 19, 12, 32, 117, 37, 38, 90, 36, 77, 24, 43, 56, 54,
-                                            61, 60, 62, 67, 78}));
-    EXPECT_EQ(closing.values.mid(0, 16), QStringList({"60", "5001", opened->OpenPositionId, "trader01",
-                                                      closeId, "7301", "CL", "29", "51", "0.5",
-                                                      marketFigures()[0], "0", "46", "-1", "0", ""}));
+    expectFields(*broker.tcp().lastReceived(60),
+                 Fields{{10, "60"}, {34, "5001"}, {125, opened->OpenPositionId}, {23, "trader01"}, {33, closeId},
+                        {19, "7301"}, {12, "CL"}, {32, "29"}, {117, "51"}, {37, "0.5"}, {38, sellPrice}, {90, "0"},
+                        {36, "46"}, {77, "4"}, {24, "0"}, {43, ""}}
+                     + closeFigures + Fields{{78, closeTime}});
     EXPECT_EQ(replies, QStringList({"AbortModal"}));
     ASSERT_TRUE(waitUntil([&] { return opened->RemainingQty == "1.5"; })) << opened->RemainingQty.toStdString();
     EXPECT_TRUE(waitUntil([&] { return session->SettledOrderCollection.size() == 1; }));
@@ -205,27 +208,33 @@ TEST_F(OrdersE2e, MarketOrderIsFilledAndThenPartlyClosed)
 
 TEST_F(OrdersE2e, LimitOrderIsConfirmedModifiedAndCancelled)
 {
+    const QString placeId = nextRequestId();
+    const QString placeTime = session->ServerTime;
+    const Fields placeFigures = marketTags();
     manager->PlaceOrder(order(2, 0, "1", "70.00"), reply);
-    const Sent placed = fieldsOf(lastReceived(60));
-    EXPECT_EQ(placed.values.mid(6, 6), QStringList({"30", "51", "1", "70.00", "", ""}));
+    expectFields(lastReceived(60), Fields{{10, "60"}, {34, "5001"}, {23, "trader01"}, {33, placeId}, {19, "7301"},
+                                          {12, "CL"}, {32, "30"}, {117, "51"}, {37, "1"}, {38, "70.00"}, {39, ""},
+                                          {40, ""}, {90, "0"}, {36, "45"}, {77, "-1"}, {24, "0"}, {43, "54"}}
+                                       + placeFigures + Fields{{78, placeTime}});
     ASSERT_TRUE(waitUntil([&] { return !presenter.alerts.empty(); }));
-    EXPECT_TRUE(presenter.alerts[0].message.contains("5001")) << "the server's pending order id";
     ASSERT_EQ(session->PendingOrderCollection.size(), 1);
     const OrderPtr pending = session->PendingOrderCollection[0];
     ASSERT_FALSE(pending->PendingOrderId.isEmpty());
+    EXPECT_TRUE(presenter.alerts[0].message.contains(pending->PendingOrderId)) << "the server's pending order id";
 
     OrderInfo modify = order(2, 0, "2", "69.50");
     modify.orderNo = pending->PendingOrderId;
     modify.editorderReqType = 2;
     modify.isEWO = true;
     const QString modifyId = nextRequestId();
+    const QString modifyTime = session->ServerTime;
+    const Fields modifyFigures = marketTags();
     manager->PlaceEditWorkingOrder(modify, reply);
-    const Sent modified = fieldsOf(lastReceived(72));
-    EXPECT_EQ(modified.tags, QList<int64_t>({10, 1035, 34, 23, 79, 33, 19, 12, 32, 117, 37, 38, 39, 40, 90, 36, 24,
-                                             43, 56, 54, 61, 60, 62, 67, 78}));
-    EXPECT_EQ(modified.values.mid(0, 18),
-              QStringList({"72", "EWO", "5001", "trader01", pending->PendingOrderId, modifyId, "7301", "CL", "30",
-                           "51", "2", "69.50", "0", "0", "0", "45", "0", "54"}));
+    expectFields(lastReceived(72), Fields{{10, "72"}, {1035, "EWO"}, {34, "5001"}, {23, "trader01"},
+                                          {79, pending->PendingOrderId}, {33, modifyId}, {19, "7301"}, {12, "CL"},
+                                          {32, "30"}, {117, "51"}, {37, "2"}, {38, "69.50"}, {39, "0"}, {40, "0"},
+                                          {90, "0"}, {36, "45"}, {24, "0"}, {43, "54"}}
+                                       + modifyFigures + Fields{{78, modifyTime}});
     ASSERT_TRUE(waitUntil([&] { return market.workingOrders().value(pending->PendingOrderId).price == 69.5; }));
 
     OrderInfo cancel = order(1, 0, "2", "69.50");
@@ -234,10 +243,16 @@ TEST_F(OrdersE2e, LimitOrderIsConfirmedModifiedAndCancelled)
     cancel.editorderReqType = 1;
     cancel.isEWO = cancel.isCancelOrder = true;
     replies.clear();
+    const QString cancelId = nextRequestId();
+    const QString cancelTime = session->ServerTime;
+    const Fields cancelFigures = marketTags();
     manager->PlaceEditWorkingOrder(cancel, reply);
     ASSERT_TRUE(waitUntil([&] { return broker.tcp().receivedCount(72) == 2; }));
-    const Sent cancelled = fieldsOf(*broker.tcp().lastReceived(72));
-    EXPECT_EQ(cancelled.values.mid(8, 6), QStringList({"29", "51", "0", "69.50", "0", "0"}));
+    expectFields(*broker.tcp().lastReceived(72),
+                 Fields{{10, "72"}, {1035, "EWO"}, {34, "5001"}, {23, "trader01"}, {79, pending->PendingOrderId},
+                        {33, cancelId}, {19, "7301"}, {12, "CL"}, {32, "29"}, {117, "51"}, {37, "0"}, {38, "69.50"},
+                        {39, "0"}, {40, "0"}, {90, "0"}, {36, "45"}, {24, "0"}, {43, "54"}}
+                     + cancelFigures + Fields{{78, cancelTime}});
     EXPECT_EQ(replies, QStringList({"AbortModal"}));
     EXPECT_TRUE(waitUntil([&] { return session->PendingOrderCollection.isEmpty(); }));
     EXPECT_TRUE(market.workingOrders().isEmpty());
@@ -255,11 +270,14 @@ TEST_F(OrdersE2e, StopLossOfAPositionBecomesItsBracketOrder)
     edit.StopLossEnabled = true;
     edit.stopPrice = "70.00";
     const QString editId = nextRequestId();
+    const QString editTime = session->ServerTime;
+    const Fields figures = marketTags();
     manager->PlaceEditBracketOrder(edit, reply);
-    const Sent sent = fieldsOf(lastReceived(72));
-    EXPECT_EQ(sent.values.mid(0, 16), QStringList({"72", "EBO", "5001", "trader01", opened->OpenPositionId,
-                                                   editId, "7301", "CL", "29", "51", "1", opened->OrderPrice,
-                                                   "0", "70.00", "0", "46"}));
+    expectFields(lastReceived(72), Fields{{10, "72"}, {1035, "EBO"}, {34, "5001"}, {23, "trader01"},
+                                          {573, opened->OpenPositionId}, {33, editId}, {19, "7301"}, {12, "CL"},
+                                          {32, "29"}, {117, "51"}, {37, "1"}, {38, opened->OrderPrice}, {39, "0"},
+                                          {40, "70.00"}, {90, "0"}, {36, "46"}, {24, "0"}, {43, "54"}}
+                                       + figures + Fields{{78, editTime}});
     EXPECT_EQ(replies, QStringList({"AbortModal"}));
     ASSERT_TRUE(waitUntil([&] {
         for (const OrderPtr &p : session->PendingOrderCollection)
@@ -276,11 +294,10 @@ TEST_F(OrdersE2e, HedgedPositionsAreOffset)
     ASSERT_TRUE(bought && sold);
     NotificationRecorder answered({name(NotificationNames::CloseHedgePositionNotification)});
     const QString list = bought->OpenPositionId + "\x05" "1\x06\x07" + sold->OpenPositionId + "\x05" "1\x06\x07";
+    const QString serverTime = session->ServerTime;
     manager->PlaceOffsetOrder(list, "CL", "5001", reply);
-    const Sent sent = fieldsOf(lastReceived(1052));
-    EXPECT_EQ(sent.tags, QList<int64_t>({10, 34, 12, 583, 23, 19, 21}));
-    EXPECT_EQ(sent.values.mid(0, 6), QStringList({"1052", "5001", "CL", list, "trader01", "7301"}));
-    EXPECT_EQ(sent.values[6].size(), 14);
+    expectFields(lastReceived(1052), Fields{{10, "1052"}, {34, "5001"}, {12, "CL"}, {583, list}, {23, "trader01"},
+                                            {19, "7301"}, {21, serverTime}});
     EXPECT_TRUE(replies.isEmpty());
     ASSERT_TRUE(waitUntil([&] { return !answered.posted.empty(); }));
     EXPECT_TRUE(waitUntil([&] { return !position(sold->OpenPositionId) && bought->RemainingQty == "1"; }));
@@ -292,13 +309,14 @@ TEST_F(OrdersE2e, OneOrderForTwoAccounts)
     info.accountNo = 0;
     const QString id = nextRequestId();
     info.orderDetails = "5001\x05" "1.000000\x05" + id + "\x06" "5002\x05" "0.500000\x05" + id + "\x06";
+    const QString serverTime = session->ServerTime;
+    const Fields figures = marketTags();
+    const QString buyPrice = ask();
     manager->CreateNewBulkOrderMessage(info, reply);
-    const Sent sent = fieldsOf(lastReceived(77));
-    EXPECT_EQ(sent.tags, QList<int64_t>({10, 23, 19, 12, 32, 117, 38, 39, 40, 90, 36, 77, 24, 43, 56, 54, 61, 60, 62,
-                                         67, 78, 91}));
-    EXPECT_EQ(sent.values.mid(0, 14), QStringList({"77", "trader01", "7301", "CL", "29", "51", marketFigures()[1], "",
-                                                   "", "0", "45", "-1", "0", "54"}));
-    EXPECT_EQ(sent.values.last(), info.orderDetails);
+    expectFields(lastReceived(77), Fields{{10, "77"}, {23, "trader01"}, {19, "7301"}, {12, "CL"}, {32, "29"},
+                                          {117, "51"}, {38, buyPrice}, {39, ""}, {40, ""}, {90, "0"}, {36, "45"},
+                                          {77, "-1"}, {24, "0"}, {43, "54"}}
+                                       + figures + Fields{{78, serverTime}, {91, info.orderDetails}});
     EXPECT_TRUE(replies.isEmpty());
     ASSERT_TRUE(waitUntil([&] { return session->OpenOrderCollection.size() == 2; }));
     QStringList owners;
@@ -314,17 +332,20 @@ TEST_F(OrdersE2e, CloseAllSettlesEveryListedPosition)
     const OrderPtr b = openPosition(1, "2");
     ASSERT_TRUE(a && b);
     NotificationRecorder bulk({name(NotificationNames::BulkCloseNotification)});
-    const QList<OrderPtr> positions{a, b};
-    const QString payload = manager->closeAllPayload(positions, 3);
+    const QString instrument = QString::number(crude->InstrumentId);
+    const QString payload = "5001\x06\x07" "3\x07" "2\x07" + instrument + "\x06" + instrument + "\x06\x07" + a->OpenPositionId
+        + "\x05\x05" + a->RemainingQty + "\x05" "5001\x06" + b->OpenPositionId + "\x05\x05" + b->RemainingQty
+        + "\x05" "5001\x06\x07" + instrument + "\x05" + QString::asprintf("%f", crude->Bid) + "\x05"
+        + QString::asprintf("%f", crude->Ask) + "\x05" "20251103093015\x06\x07" "0\x07" "0\x07" "0\x07" "0\x07" "\x07";
     const QString requestId = nextRequestId();
-    manager->createBulkClosePositionInfo(positions, 3, reply);
-    const Sent sent = fieldsOf(lastReceived(82));
-    EXPECT_EQ(sent.tags, QList<int64_t>({10, 583, 20, 23, 19, 21}));
-    EXPECT_EQ(sent.values.mid(0, 5), QStringList({"82", payload, requestId, "trader01", "7301"}));
-    EXPECT_EQ(sent.values[5].size(), 14) << "the server time of the last ping reply";
+    const QString serverTime = session->serverDate.toString("yyyyMMddHHmmss");
+    manager->createBulkClosePositionInfo({a, b}, 3, reply);
+    expectFields(lastReceived(82), Fields{{10, "82"}, {583, payload}, {20, requestId}, {23, "trader01"},
+                                          {19, "7301"}, {21, serverTime}});
     ASSERT_TRUE(waitUntil([&] { return session->OpenOrderCollection.isEmpty(); }));
     ASSERT_FALSE(bulk.posted.empty());
     EXPECT_EQ(bulk.posted[0].userInfo.value("73").toString(), "82") << "the request's own notice comes first";
+    EXPECT_EQ(session->SettledOrderCollection.size(), 2);
 }
 
 TEST_F(OrdersE2e, RefusedByTheRulesNothingReachesTheBroker)

@@ -184,7 +184,9 @@ TEST(WorkingEdit, CancelOfAPendingLimitOrder)
     OrderDesk desk;
     const OrderPtr pending = desk.addPending("W1", 0, "3");
     pending->timeinForce = 5;
-    desk.manager->PlaceEditWorkingOrder(cancelOf(*pending), desk.reply);
+    const OrderInfo request = cancelOf(*pending);
+    pending->OrderPrice = "98.50"; // modified after the sheet opened
+    desk.manager->PlaceEditWorkingOrder(request, desk.reply);
     ASSERT_EQ(desk.sent.size(), 1u) << desk.lastNotice().toStdString();
     const SentRequest r = desk.lastRequest();
     QList<int64_t> tags = kEditTags;
@@ -194,7 +196,7 @@ TEST(WorkingEdit, CancelOfAPendingLimitOrder)
     EXPECT_EQ(r.value(79), "W1");
     EXPECT_EQ(r.value(32), "29");
     EXPECT_EQ(r.value(37), "0");
-    EXPECT_EQ(r.value(38), "99.00");
+    EXPECT_EQ(r.value(38), "98.50") << "the order as it stands when the cancel is sent";
     EXPECT_EQ(r.value(39), "0");
     EXPECT_EQ(r.value(40), "0");
     EXPECT_EQ(r.value(43), "54");

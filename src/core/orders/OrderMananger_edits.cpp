@@ -138,8 +138,11 @@ bool OrderMananger::sendWorkingEdit(OrderInfo info)
         return false;
     }
     const bool cancel = kind == kCancelRequest;
-    if (cancel)
+    if (cancel) {
+        // A cancel carries the order as it stands now, not as the sheet showed it.
         info.quantity = pending->RemainingQty;
+        info.price = pending->OrderPrice.isNull() ? QStringLiteral("") : pending->OrderPrice;
+    }
     if (!(number(info.quantity) > 0)) {
         sendNotification(text(LanguageIds::k1003), nullptr);
         return false;
