@@ -239,15 +239,26 @@ TEST_F(MainWindowFixture, TitleTabsAndToolbarTexts)
 
 TEST_F(MainWindowFixture, ThemeChangeReThemesTheWindowAndItsTables)
 {
+    // What a table paints: the middle of its (empty) viewport.
+    const auto tableLightness = [this](int table) {
+        QTableView *view = window->tableViews.at(table);
+        view->resize(200, 120);
+        const QImage shot = view->grab().toImage();
+        return shot.pixelColor(shot.width() / 2, shot.height() / 2).lightness();
+    };
     ThemeManager::saveTheme(ThemeManager::kDarkTheme);
     open();
     const QColor dark = window->palette().color(QPalette::Window);
+    for (int t = 0; t < window->tableViews.size(); ++t)
+        EXPECT_LT(tableLightness(t), 80) << "table " << t;
     ThemeManager::saveTheme(ThemeManager::kLightTheme);
     NotificationCenter::defaultCenter().postNotification(NotificationNames::ThemeChangedNotification);
     EXPECT_NE(window->palette().color(QPalette::Window), dark);
+    EXPECT_GT(tableLightness(0), 180);
     ThemeManager::saveTheme(ThemeManager::kDarkTheme);
     NotificationCenter::defaultCenter().postNotification(NotificationNames::ThemeChangedNotification);
     EXPECT_EQ(window->palette().color(QPalette::Window), dark);
+    EXPECT_LT(tableLightness(0), 80);
 }
 
 TEST_F(MainWindowFixture, RefreshTimerRunsEverySecond)

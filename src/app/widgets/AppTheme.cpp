@@ -81,8 +81,14 @@ void AppTheme::styleTextField(QWidget *field, int theme)
 
 void AppTheme::styleTable(QWidget *table, int theme)
 {
+    // As with the text fields, a style sheet cuts the table off from its window's palette: it
+    // would paint the platform's white base inside a dark window unless it names its colours.
     if (theme == Dark)
-        table->setStyleSheet(QStringLiteral("gridline-color: %1;").arg(QString::fromLatin1(kGridDark)));
+        table->setStyleSheet(QStringLiteral("QTableView { gridline-color: %1; background-color: rgb(28, 28, 28);"
+                                            " alternate-background-color: rgb(38, 38, 38); color: rgb(230, 230, 230); }"
+                                            " QHeaderView::section { background-color: rgb(48, 48, 48);"
+                                            " color: rgb(230, 230, 230); border: 0px; padding: 2px; }")
+                                 .arg(QString::fromLatin1(kGridDark)));
     else if (theme == Light)
         table->setStyleSheet(QString());
 }
