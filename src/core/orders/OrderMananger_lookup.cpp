@@ -5,6 +5,7 @@
 #include "model/GroupDetails.h"
 #include "model/ItemDetails.h"
 #include "model/SessionSettings.h"
+#include "orders/OrderRuleText.h"
 #include "session/AppDelegate.h"
 #include "session/BusinessBase.h"
 
@@ -68,7 +69,7 @@ OrderPtr findShown(const BusinessBase &session, const QList<OrderPtr> &orders, c
     if (id.isEmpty())
         return nullptr;
     for (const OrderPtr &order : orders)
-        if (order && (*order).*field == id && session.canShowOrder(*order))
+        if (order && OrderRuleText::sameText((*order).*field, id) && session.canShowOrder(*order))
             return order;
     return nullptr;
 }

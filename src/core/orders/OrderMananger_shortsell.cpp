@@ -16,15 +16,16 @@ using namespace OrderRuleText;
 namespace {
 
 // Walks the shown records of the collection that belong to the account, item and delivery mode.
-// Matching comes first: the shown-account rule is the costlier test and only decides for the few
-// records that match.
+// The rules walk every open position and pending order several times per order, so the cheapest
+// and most selective tests come first: the delivery mode, the item, then the account; the
+// shown-account rule decides only for the few records that match.
 template <typename F>
 void forEachHolding(const BusinessBase &s, const QList<OrderPtr> &orders, const QString &itemCode,
                     const QString &accountNumber, int32_t deliveryMode, F &&f)
 {
     for (const OrderPtr &order : orders) {
-        if (!order || order->AccountNumber != accountNumber || order->ItemCode != itemCode
-            || order->deliveryMode != deliveryMode || !s.canShowOrder(*order))
+        if (!order || order->deliveryMode != deliveryMode || !sameText(order->ItemCode, itemCode)
+            || !sameText(order->AccountNumber, accountNumber) || !s.canShowOrder(*order))
             continue;
         f(*order);
     }
@@ -35,7 +36,7 @@ OrderPtr firstWhere(const QList<OrderPtr> &orders, const QString &id, QString Or
     if (id.isEmpty())
         return nullptr;
     for (const OrderPtr &order : orders)
-        if (order && (*order).*field == id)
+        if (order && sameText((*order).*field, id))
             return order;
     return nullptr;
 }

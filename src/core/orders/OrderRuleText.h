@@ -57,6 +57,14 @@ inline QString price(double value, int32_t decimals)
     return Formatter::formatDecimal(value, decimals);
 }
 
+// Equal texts. The rules compare ids and codes over every open position and pending order, several
+// times per order: the lengths settle most mismatches, and the equality test of the views is
+// cheaper than the ordering comparison behind QString's operator.
+inline bool sameText(const QString &a, const QString &b)
+{
+    return QStringView(a) == QStringView(b);
+}
+
 // Whether the record is the one the request names by account and instrument.
 inline bool belongsTo(const Order &record, const OrderInfo &info)
 {
