@@ -136,8 +136,8 @@ TEST_F(SessionZmq, AcceptedLoginOpensBothChannelsOnTheLoginDataPorts)
 
     watch({"EURUSD", "XAUUSD"});
     ASSERT_TRUE(waitUntil([&] { return prices().subscriptionCount("MD_XAUUSD;") == 1; }));
-    prices().publish(eurusdTick(412));
-    ASSERT_TRUE(waitUntil([&] { return eurusdBid() == 1.08412; }));
+    prices().publish(eurusdTick(437)); // the sample bid is 1.08412: a change shows the tick arrived
+    ASSERT_TRUE(waitUntil([&] { return eurusdBid() == 1.08437; }));
     prices().publish(BrokerPriceStream::depthText("XAUUSD", {"2385.1,5", "2385.0,12"}, {"2385.3,7"}));
     ASSERT_TRUE(waitUntil([&] { return session->buyMarketDepthDataCollection.contains("XAUUSD"); }));
     EXPECT_EQ(session->sellMarketDepthDataCollection.value("XAUUSD"), QStringList{"2385.3,7"});
