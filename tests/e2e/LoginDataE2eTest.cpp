@@ -4,6 +4,7 @@
 // session's requests under the session key; the acceptance opens the price stream on the port of
 // the login data, subscribes the watchlist once per topic, and a published tick reaches the
 // instrument.
+#include "E2eLogin.h"
 #include "LoopbackBroker.h"
 #include "BrokerDataServer.h"
 #include "BrokerPriceStream.h"
@@ -37,14 +38,8 @@ protected:
     void SetUp() override
     {
         QSettings().clear(); // the default watchlist, not one saved by an earlier test
-        login->IPAddress = QStringLiteral("127.0.0.1");
-        login->userName = QStringLiteral("trader01");
-        login->password = QStringLiteral("s3cret-pw");
-        broker.setPerBuildKey(login->SecurityKey);
-        ASSERT_TRUE(broker.start());
-        login->PortNo = broker.tcp().port();
-        sample.user.marketdepthPort = broker.priceStream().port();
-        sample.user.hdServerPort = broker.dataServer().port();
+        ASSERT_TRUE(tt::test::startBrokerFor(broker, *login));
+        tt::test::pointAtBroker(sample, broker);
     }
     void TearDown() override { QSettings().clear(); }
 

@@ -2,6 +2,7 @@
 // ZeroMQ: every reason of a refusal, login data that cannot be read, and a session that loses its
 // TCP connection mid-frame, meets a silent data server or sees its price server restart. (A login
 // elsewhere and the server's request to log in again are in SessionTcpTest.)
+#include "E2eLogin.h"
 #include "BrokerDataServer.h"
 #include "BrokerPriceStream.h"
 #include "LogCapture.h"
@@ -55,15 +56,9 @@ public:
     void SetUp() override
     {
         QSettings().clear();
-        login->IPAddress = QStringLiteral("127.0.0.1");
-        login->userName = QStringLiteral("trader01");
-        login->password = QStringLiteral("s3cret-pw");
         perBuildKey = login->SecurityKey;
-        broker.setPerBuildKey(perBuildKey);
-        ASSERT_TRUE(broker.start());
-        login->PortNo = broker.tcp().port();
-        sample.user.marketdepthPort = broker.priceStream().port();
-        sample.user.hdServerPort = broker.dataServer().port();
+        ASSERT_TRUE(startBrokerFor(broker, *login));
+        pointAtBroker(sample, broker);
         broker.answerPings();
     }
     void TearDown() override { QSettings().clear(); }

@@ -1,6 +1,7 @@
 // Orders over real loopback TCP: the session logs in to the loopback broker, sends its order
 // requests as the order manager fills them, and the broker's market answers with order statuses,
 // executions and settlements that the session files into its collections.
+#include "E2eLogin.h"
 #include "BrokerMarket.h"
 #include "LoopbackBroker.h"
 #include "NotificationRecorder.h"
@@ -51,12 +52,7 @@ public:
     void SetUp() override
     {
         Presenter::install(&banners);
-        login->IPAddress = QStringLiteral("127.0.0.1");
-        login->userName = QStringLiteral("trader01");
-        login->password = QStringLiteral("s3cret-pw");
-        broker.setPerBuildKey(login->SecurityKey);
-        ASSERT_TRUE(broker.start());
-        login->PortNo = broker.tcp().port();
+        ASSERT_TRUE(startBrokerFor(broker, *login));
         session = std::make_unique<BusinessBase>(login);
         market.addInstrument({5, "GOLD", 2050.0, 2050.5, 100, 2});
         market.addAccount("1001");

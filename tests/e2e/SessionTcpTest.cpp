@@ -1,6 +1,7 @@
 // A session against the loopback broker over real loopback TCP: the login request in the
 // initial envelope, the login road to the session key, the ping in the two-field envelope,
 // answers opened and dispatched by type, and every way the connection can end.
+#include "E2eLogin.h"
 #include "LoopbackBroker.h"
 #include "NotificationRecorder.h"
 #include "RecordingAppDelegate.h"
@@ -31,12 +32,7 @@ class SessionTcp : public ::testing::Test {
 public:
     void SetUp() override
     {
-        login->IPAddress = QStringLiteral("127.0.0.1");
-        login->userName = QStringLiteral("trader01");
-        login->password = QStringLiteral("s3cret-pw");
-        broker.setPerBuildKey(login->SecurityKey);
-        ASSERT_TRUE(broker.start());
-        login->PortNo = broker.tcp().port();
+        ASSERT_TRUE(startBrokerFor(broker, *login));
         session = std::make_unique<BusinessBase>(login);
     }
 

@@ -1,6 +1,7 @@
 // The session's two ZeroMQ channels against the loopback broker: opened at the login's
 // acceptance on the ports of the login data, reopened when the network comes back, stopped by
 // a disconnection.
+#include "E2eLogin.h"
 #include "BrokerDataServer.h"
 #include "BrokerPriceStream.h"
 #include "LoopbackBroker.h"
@@ -28,14 +29,8 @@ class SessionZmq : public ::testing::Test {
 public:
     void SetUp() override
     {
-        login->IPAddress = QStringLiteral("127.0.0.1");
-        login->userName = QStringLiteral("trader01");
-        login->password = QStringLiteral("s3cret-pw");
-        broker.setPerBuildKey(login->SecurityKey);
-        ASSERT_TRUE(broker.start());
-        login->PortNo = broker.tcp().port();
-        data.user.marketdepthPort = broker.priceStream().port();
-        data.user.hdServerPort = broker.dataServer().port();
+        ASSERT_TRUE(startBrokerFor(broker, *login));
+        pointAtBroker(data, broker);
         session = std::make_unique<BusinessBase>(login);
         session->conn->dataServerTiming.pollInterval = 20ms;
         session->conn->dataServerTiming.answerTimeout = 500ms;
