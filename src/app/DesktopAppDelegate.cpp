@@ -323,7 +323,7 @@ void DesktopAppDelegate::startSession()
     // A new login gets a new session; an earlier attempt's goes without a call on it.
     // The earlier order manager goes before the session it worked on.
     auto session = std::make_shared<BusinessBase>(logindata);
-    orderManager = std::make_shared<OrderMananger>(session.get());
+    orderMananger = std::make_shared<OrderMananger>(session.get());
     businessbase = std::move(session);
     businessbase->StreamingConnection(true, false);
 }

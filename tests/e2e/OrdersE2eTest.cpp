@@ -1,6 +1,7 @@
 // The order manager against the loopback broker over real loopback TCP: each request checked
 // field by field where the broker received it, and the broker's market answering it so that the
 // session's orders and positions move.
+#include "E2eLogin.h"
 #include "BrokerMarket.h"
 #include "LoopbackBroker.h"
 #include "BrokerDataServer.h"
@@ -50,16 +51,9 @@ class OrdersE2e : public ::testing::Test {
 public:
     void SetUp() override
     {
-        login->IPAddress = QStringLiteral("127.0.0.1");
-        login->userName = QStringLiteral("trader01");
-        login->password = QStringLiteral("s3cret-pw");
-        broker.setPerBuildKey(login->SecurityKey);
-        ASSERT_TRUE(broker.start());
-        login->PortNo = broker.tcp().port();
-
+        ASSERT_TRUE(tt::test::startBrokerFor(broker, *login));
         SampleLoginData data = SampleLoginData::standard();
-        data.user.marketdepthPort = broker.priceStream().port();
-        data.user.hdServerPort = broker.dataServer().port();
+        tt::test::pointAtBroker(data, broker);
         // The data server keeps silent about the order lists, so that only the trading server's
         // answers move the collections.
         broker.dataServer().setTypeHandler(1023, [](const auto &) { return BrokerDataServer::Reply::none(); });

@@ -96,7 +96,7 @@ TEST_F(LoopbackLogin, AccountFiguresFollowAPublishedTick)
 
     loginAs(QStringLiteral("trader"), QStringLiteral("secret"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return delegate->loginSuccess; }, 10000));
-    ASSERT_NE(AppDelegate::shared().orderManager, nullptr);
+    ASSERT_NE(AppDelegate::shared().orderMananger, nullptr);
     auto *main = qobject_cast<MainWindowController *>(delegate->mWindowController());
     ASSERT_NE(main, nullptr);
     BusinessBase &session = *delegate->businessbase;

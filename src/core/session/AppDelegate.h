@@ -30,7 +30,7 @@ public:
     static void install(AppDelegate *delegate);
 
     std::shared_ptr<BusinessBase> businessbase;   // the current login's session, null before
-    std::shared_ptr<OrderMananger> orderManager;  // made anew at each login
+    std::shared_ptr<OrderMananger> orderMananger;  // made anew at each login
     std::shared_ptr<LoginInputdata> logindata;    // made at start-up, kept for the app's life
     std::shared_ptr<GUIObjects> guiObjects = std::make_shared<GUIObjects>();
     int64_t selectedLanguage = 0;                 // 0..6, saved under "LanguageKey"
