@@ -213,6 +213,7 @@ private:
     void refuseGone(const OrderInfo &info);
     void refuseGone(const QString &accountNumber, const QString &itemCode, const QString &id);
     bool sendClose(const OrderInfo &info);
+    OrderPtr editOrderFor(const OrderInfo &info);
     bool sendBracketEdit(const OrderInfo &info);
     bool sendWorkingEdit(OrderInfo info);
     bool sendBulkOrder(const OrderInfo &info);

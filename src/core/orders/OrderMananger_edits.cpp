@@ -84,6 +84,20 @@ void OrderMananger::PlacePartialOrder(const OrderInfo &info, const Reply &reply)
     guarded([&] { sendClose(info); });
 }
 
+// The order record of an edit, once its bracket prices are usable and the server time is known;
+// otherwise the refusal is posted and nothing is made.
+OrderPtr OrderMananger::editOrderFor(const OrderInfo &info)
+{
+    if ((info.TakeProfitEnabled && info.limitPrice.isEmpty()) || (info.StopLossEnabled && info.stopPrice.isEmpty())) {
+        sendNotification(text(LanguageIds::k30103), nullptr);
+        return nullptr;
+    }
+    OrderPtr order = GenerateOrder(info);
+    if (!order || !hasServerTime(order))
+        return nullptr;
+    return order;
+}
+
 // ---- Take profit and stop loss of a position ------------------------------------------------------
 
 bool OrderMananger::sendBracketEdit(const OrderInfo &info)
@@ -93,12 +107,8 @@ bool OrderMananger::sendBracketEdit(const OrderInfo &info)
         refuseGone(info);
         return false;
     }
-    if ((info.TakeProfitEnabled && info.limitPrice.isEmpty()) || (info.StopLossEnabled && info.stopPrice.isEmpty())) {
-        sendNotification(text(LanguageIds::k30103), nullptr);
-        return false;
-    }
-    const OrderPtr order = GenerateOrder(info);
-    if (!order || !hasServerTime(order))
+    const OrderPtr order = editOrderFor(info);
+    if (!order)
         return false;
     const bool sent = sendRequest(order, 72, 0, [&](TagTable &t) {
         fillSharedOrderTags(t, *order);
@@ -147,12 +157,8 @@ bool OrderMananger::sendWorkingEdit(OrderInfo info)
         sendNotification(text(LanguageIds::k1003), nullptr);
         return false;
     }
-    if ((info.TakeProfitEnabled && info.limitPrice.isEmpty()) || (info.StopLossEnabled && info.stopPrice.isEmpty())) {
-        sendNotification(text(LanguageIds::k30103), nullptr);
-        return false;
-    }
-    const OrderPtr order = GenerateOrder(info);
-    if (!order || !hasServerTime(order))
+    const OrderPtr order = editOrderFor(info);
+    if (!order)
         return false;
     const bool sent = sendRequest(order, 72, kind, [&](TagTable &t) {
         fillSharedOrderTags(t, *order);
