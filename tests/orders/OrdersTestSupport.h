@@ -2,6 +2,7 @@
 // A small market for the order manager's tests: one session with one instrument, one account,
 // its group and the trading session, an order manager on that session, and the requests it
 // sends opened from their envelopes.
+#include "FrameFields.h"
 #include "model/AccountDetails.h"
 #include "model/GroupDetails.h"
 #include "model/GroupInstruments.h"
@@ -173,7 +174,7 @@ public:
     SentRequest request(size_t index) const
     {
         SentRequest r;
-        const QStringList outer = bodyFields(sent.at(index).message.toUtf8());
+        const QStringList outer = tt::test::bodyFields(sent.at(index).message.toUtf8());
         QString payload;
         for (const QString &f : outer)
             if (f.startsWith(u"27="))
@@ -181,7 +182,7 @@ public:
         const auto inner = Envelope::open(payload, session->currentMessageKey());
         if (!inner)
             return r;
-        for (const QString &field : bodyFields(*inner)) {
+        for (const QString &field : tt::test::bodyFields(*inner)) {
             const qsizetype eq = field.indexOf(u'=');
             r.tags.append(field.left(eq).toLongLong());
             r.values.append(field.mid(eq + 1));
@@ -191,18 +192,6 @@ public:
     SentRequest lastRequest() const { return request(sent.size() - 1); }
 
 private:
-    static QStringList bodyFields(const QByteArray &frame)
-    {
-        FrameReassembler reassembler;
-        const QList<QByteArray> frames = reassembler.append(frame);
-        if (frames.size() != 1)
-            return {};
-        QStringList fields = FrameCodec::splitFrameBody(QString::fromUtf8(frames.first()));
-        if (!fields.isEmpty() && fields.last().isEmpty())
-            fields.removeLast();
-        return fields;
-    }
-
     void buildMarket()
     {
         item->InstrumentId = 7;

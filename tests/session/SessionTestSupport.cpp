@@ -1,23 +1,13 @@
 #include "SessionTestSupport.h"
 
+#include "FrameFields.h"
+
 #include "protocol/Base64.h"
 #include "protocol/FrameReassembler.h"
 
 namespace tt::test {
 
 namespace {
-
-QStringList bodyFields(const QByteArray &frame)
-{
-    FrameReassembler r;
-    const QList<QByteArray> frames = r.append(frame);
-    if (frames.size() != 1)
-        return {};
-    QStringList fields = FrameCodec::splitFrameBody(QString::fromUtf8(frames.first()));
-    if (!fields.isEmpty() && fields.last().isEmpty())
-        fields.removeLast();
-    return fields;
-}
 
 QString valueOf(const QStringList &fields, const QString &prefix)
 {
