@@ -141,36 +141,43 @@ void OrderMananger::fillEntryPrices(Order &order, const OrderInfo &info, const I
     }
 }
 
+OrderPtr OrderMananger::orderRecord(const OrderInfo &info, const ItemDetails *found) const
+{
+    static const ItemDetails noItem;
+    const ItemDetails &item = found ? *found : noItem;
+    const BusinessBase *s = session();
+    auto order = std::make_shared<Order>();
+    order->orderTypeTag = order->GetOrderTypeTagValue(info.orderType);
+    order->orderType = info.orderType;
+    order->deliveryModeTag = order->GetDeliveryModeTagValue(info.deliveryMode);
+    order->tradingModeTag = order->GetTradingModeTagValue(info.tradingMode);
+    order->timeinForceTag = order->GetTimeInForceTagValue(info.timeinForce);
+    order->Spread = QStringLiteral("0");
+    order->CurrentStatus = QStringLiteral("0");
+    fillOrderFromItem(*order, item);
+    order->TransactionDateTime = s ? s->ServerTime : QString();
+    order->deviation = info.deviation;
+    fillEntryPrices(*order, info, item);
+    return order;
+}
+
 OrderPtr OrderMananger::GenerateOrder(const OrderInfo &info)
 {
     return guarded(OrderPtr(), [&]() -> OrderPtr {
-        static const ItemDetails noItem;
         const BusinessBase *s = session();
         const std::shared_ptr<ItemDetails> found = itemFor(info.itemCode);
-        const ItemDetails &item = found ? *found : noItem;
-        auto order = std::make_shared<Order>();
+        const OrderPtr order = orderRecord(info, found.get());
         order->AccountNumber = QString::number(info.accountNo);
         // Computed, never stored back: the session's id only follows the server.
         order->RequestId = static_cast<int32_t>(static_cast<int64_t>(s ? s->Requestid : 0) + 1);
         if (found)
-            order->ItemCode = item.Code;
-        order->orderTypeTag = order->GetOrderTypeTagValue(info.orderType);
-        order->orderType = info.orderType;
-        order->deliveryModeTag = order->GetDeliveryModeTagValue(info.deliveryMode);
+            order->ItemCode = found->Code;
         order->deliveryMode = info.deliveryMode;
         order->OrderQty = info.quantity;
-        order->Spread = QStringLiteral("0");
-        order->tradingModeTag = order->GetTradingModeTagValue(info.tradingMode);
         order->tradingMode = info.tradingMode;
-        order->CurrentStatus = QStringLiteral("0");
-        order->timeinForceTag = order->GetTimeInForceTagValue(info.timeinForce);
         order->timeinForce = info.timeinForce;
-        fillOrderFromItem(*order, item);
-        order->TransactionDateTime = s ? s->ServerTime : QString();
         order->PreviousOrderQty = info.previousQuantity;
-        order->deviation = info.deviation;
         order->LiqudateOrderNumber = info.orderNo;
-        fillEntryPrices(*order, info, item);
         order->isCloseNew = info.isCloseNew;
         order->isEditWorkOrder = info.isEWO;
         order->isEditBracketOrder = info.isEBO;

@@ -192,6 +192,9 @@ private:
     bool runValidation(const OrderPtr &order);
 
     // Placement helpers.
+    // The fields every order record made from a window's request carries: the types and their
+    // wire values, spread and status, the instrument's figures of the moment and the entry prices.
+    OrderPtr orderRecord(const OrderInfo &info, const ItemDetails *item) const;
     void fillOrderFromItem(Order &order, const ItemDetails &item) const;
     void fillEntryPrices(Order &order, const OrderInfo &info, const ItemDetails &item) const;
     void startConfirmationObserver();

@@ -3,7 +3,6 @@
 // that what changed since the ticket checked it (prices, statuses, the connection) still counts.
 #include "orders/OrderMananger.h"
 
-#include "model/ItemDetails.h"
 #include "orders/OrderRuleText.h"
 #include "protocol/MessageConstants.h"
 #include "protocol/TagTable.h"
@@ -51,24 +50,9 @@ std::optional<QList<AccountShare>> parseShares(const QString &payload)
 OrderPtr OrderMananger::GenerateBulkOrderDetails(const OrderInfo &info) const
 {
     return guarded(OrderPtr(), [&] {
-        static const ItemDetails noItem;
-        const std::shared_ptr<ItemDetails> found = itemFor(info.itemCode);
-        const ItemDetails &item = found ? *found : noItem;
-        const BusinessBase *s = session();
-        auto order = std::make_shared<Order>();
+        const OrderPtr order = orderRecord(info, itemFor(info.itemCode).get());
         order->ItemCode = info.itemCode;
-        order->orderType = info.orderType;
-        order->orderTypeTag = order->GetOrderTypeTagValue(info.orderType);
-        order->deliveryModeTag = order->GetDeliveryModeTagValue(info.deliveryMode);
-        order->tradingModeTag = order->GetTradingModeTagValue(info.tradingMode);
-        order->timeinForceTag = order->GetTimeInForceTagValue(info.timeinForce);
-        fillEntryPrices(*order, info, item);
         order->ordertypeInfo = 0; // the verification never sees this record
-        order->Spread = QStringLiteral("0");
-        order->CurrentStatus = QStringLiteral("0");
-        fillOrderFromItem(*order, item);
-        order->TransactionDateTime = s ? s->ServerTime : QString();
-        order->deviation = info.deviation;
         return order;
     });
 }
