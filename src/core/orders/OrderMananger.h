@@ -191,6 +191,9 @@ private:
     bool runVerification(const OrderPtr &order);
     bool runValidation(const OrderPtr &order);
 
+    // The first shown record of the list whose field equals the id; null for an empty id.
+    OrderPtr findShown(const QList<OrderPtr> &orders, const QString &id, QString Order::*field) const;
+
     // Placement helpers.
     // The fields every order record made from a window's request carries: the types and their
     // wire values, spread and status, the instrument's figures of the moment and the entry prices.

@@ -59,31 +59,26 @@ double OrderMananger::marketAsk(const ItemDetails &item)
     return item.Ask == 0 ? item.Last : item.Ask;
 }
 
-namespace {
-
-// The first shown record whose id field equals the id. An empty id never matches: a request
-// without an id must not pick an arbitrary record.
-OrderPtr findShown(const BusinessBase &session, const QList<OrderPtr> &orders, const QString &id,
-                   QString Order::*field)
+OrderPtr OrderMananger::findShown(const QList<OrderPtr> &orders, const QString &id, QString Order::*field) const
 {
-    if (id.isEmpty())
+    // An empty id never matches: a request without an id must not pick an arbitrary record.
+    const BusinessBase *s = session();
+    if (!s || id.isEmpty())
         return nullptr;
     for (const OrderPtr &order : orders)
-        if (order && OrderRuleText::sameText((*order).*field, id) && session.canShowOrder(*order))
+        if (order && OrderRuleText::sameText((*order).*field, id) && s->canShowOrder(*order))
             return order;
     return nullptr;
 }
 
-} // namespace
-
 OrderPtr OrderMananger::findOpenPosition(const QString &openPositionId) const
 {
     const BusinessBase *s = session();
-    return s ? findShown(*s, s->OpenOrderCollection, openPositionId, &Order::OpenPositionId) : nullptr;
+    return s ? findShown(s->OpenOrderCollection, openPositionId, &Order::OpenPositionId) : nullptr;
 }
 
 OrderPtr OrderMananger::findPendingOrder(const QString &pendingOrderId) const
 {
     const BusinessBase *s = session();
-    return s ? findShown(*s, s->PendingOrderCollection, pendingOrderId, &Order::PendingOrderId) : nullptr;
+    return s ? findShown(s->PendingOrderCollection, pendingOrderId, &Order::PendingOrderId) : nullptr;
 }

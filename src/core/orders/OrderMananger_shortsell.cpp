@@ -31,16 +31,6 @@ void forEachHolding(const BusinessBase &s, const QList<OrderPtr> &orders, const 
     }
 }
 
-OrderPtr firstWhere(const QList<OrderPtr> &orders, const QString &id, QString Order::*field)
-{
-    if (id.isEmpty())
-        return nullptr;
-    for (const OrderPtr &order : orders)
-        if (order && sameText((*order).*field, id))
-            return order;
-    return nullptr;
-}
-
 } // namespace
 
 void OrderMananger::getTotalLots(const QString &itemCode, const QString &accountNumber, int32_t delivery,
@@ -89,7 +79,6 @@ bool OrderMananger::verifyShortSellAllowed(const OrderPtr &order)
         const std::shared_ptr<GroupInstruments> settings = groupInstrumentFor(account.get(), item.get());
         if (order->tradingMode == 0 || (settings && settings->AllowShortSelling) || isOrderAlongWithTPSL(*order))
             return true;
-        const BusinessBase &s = *session();
         double allowed = getAllowedSellLots(order->ItemCode, order->AccountNumber, order->deliveryMode);
         if (order->isEditWorkOrder) {
             // The order being changed or cancelled frees its own lots.
@@ -100,8 +89,8 @@ bool OrderMananger::verifyShortSellAllowed(const OrderPtr &order)
         }
         if (order->isEditBracketOrder && (number(order->LimitPrice) > 0 || number(order->StopPrice) > 0)) {
             const OrderPtr position = findOpenPosition(order->LiqudateOrderNumber);
-            if (const OrderPtr bracket = position ? firstWhere(s.getPendingOrderCollection(), position->OpenPositionId,
-                                                               &Order::RefPositionIdOfBracket)
+            if (const OrderPtr bracket = position ? findShown(session()->PendingOrderCollection,
+                                                              position->OpenPositionId, &Order::RefPositionIdOfBracket)
                                                   : nullptr)
                 allowed = number(bracket->RemainingQty);
         }
