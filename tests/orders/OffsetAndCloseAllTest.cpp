@@ -2,6 +2,7 @@
 #include "OrdersTestSupport.h"
 
 #include "NotificationRecorder.h"
+#include "session/AppDelegate.h"
 #include "support/LanguageIds.h"
 #include "support/NotificationNames.h"
 
@@ -200,6 +201,20 @@ TEST(CloseAll, EmptyListIsSentToo)
     EXPECT_EQ(desk.lastRequest().value(583), "\x07" "1\x07" "2\x07\x07\x07\x07" "0\x07" "0\x07" "0\x07" "0\x07\x07");
     ASSERT_EQ(recorder.posted.size(), 1u);
     EXPECT_EQ(recorder.posted[0].userInfo, QVariantMap({{"73", "82"}}));
+}
+
+TEST(CloseAll, WithoutASessionIsRefusedNotSent)
+{
+    ASSERT_FALSE(AppDelegate::shared().businessbase);
+    OrderMananger manager; // on the application's session, and there is none
+    std::vector<Notice> notices;
+    const auto position = std::make_shared<Order>();
+    position->OpenPositionId = QStringLiteral("1");
+    manager.createBulkClosePositionInfo({position}, 3,
+                                        [&](const QString &m, const OrderPtr &o) { notices.push_back({m, o}); });
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].text, text(LanguageIds::k30102));
+    EXPECT_TRUE(manager.closeAllPayload({position}, 3).isNull());
 }
 
 TEST(CloseAll, GonePositionsAreDroppedAndReported)

@@ -78,7 +78,10 @@ void OrderMananger::validateBeforeCloseAllPositions(const OrderInfo &request, co
 
 QString OrderMananger::closeAllPayload(const QList<OrderPtr> &positions, int32_t requestType) const
 {
-    const BusinessBase &s = *session();
+    const BusinessBase *current = session();
+    if (!current)
+        return QString();
+    const BusinessBase &s = *current;
     QString instrumentIds, records, prices, accounts;
     QStringList codes, accountNumbers;
     QSet<QString> seenCodes, seenAccounts;
@@ -104,6 +107,9 @@ QString OrderMananger::closeAllPayload(const QList<OrderPtr> &positions, int32_t
 
 bool OrderMananger::sendCloseAll(const QList<OrderPtr> &positions, int32_t requestType)
 {
+    // Without a session there is no server time either: refused as the other requests are.
+    if (!session())
+        return hasServerTime(nullptr);
     const BusinessBase &s = *session();
     const QHash<QString, OrderPtr> shown = shownPositionsById(s);
     QList<OrderPtr> live;
