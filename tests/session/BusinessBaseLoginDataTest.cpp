@@ -79,3 +79,22 @@ TEST(SessionLoginData, SpreadsWaitForTheAccounts)
     EXPECT_EQ(s->ItemCollection["CL"]->Spreadtype, ItemDetails::NoSpread);
     EXPECT_TRUE(s->AccountDetailCollection.isEmpty());
 }
+
+TEST(SessionLoginData, PricesReachTheRecordsOfAReload)
+{
+    const QStringList sections = SampleLoginData::standard().delimited().split(QChar(0x07));
+    const QString instrumentsOnly = sections.mid(0, 5).join(QChar(0x07));
+    const QString tick =
+        QStringList{"CL", "20240131235959", "50", "10", "20", "", "", "", "", "", "1"}.join(QChar(0x04));
+    TestSession s;
+    ASSERT_TRUE(s->FillWireDetails(instrumentsOnly));
+    s->PriceUpdateDecode(tick);
+    // The same instruments read again, as new records under the same codes, with no accounts
+    // after them.
+    const auto before = s->ItemCollection["CL"];
+    ASSERT_TRUE(s->FillWireDetails(instrumentsOnly));
+    ASSERT_NE(s->ItemCollection["CL"], before);
+    s->PriceUpdateDecode(tick);
+    EXPECT_DOUBLE_EQ(s->ItemCollection["CL"]->Bid, 52);
+    EXPECT_TRUE(s->ItemCollection["CL"]->isPriceUpdateReceived);
+}

@@ -229,11 +229,10 @@ TEST_F(Session, ConversionInstrumentFoundAfterTheCollectionChanges)
     added->Bid = 0.5;
     items.insert("CHFEUR", added);
     EXPECT_DOUBLE_EQ(calc.calculateCurrencyConversionForValue(100, positionOf("10")), 50);
-    // Replaced under the same code, same size: the current record answers once the owner says so.
+    // Replaced under the same code, same size: the current record answers.
     auto replaced = std::make_shared<ItemDetails>(*added);
     replaced->Bid = 0.25;
     items.insert("CHFEUR", replaced);
-    index.invalidate();
     EXPECT_DOUBLE_EQ(calc.calculateCurrencyConversionForValue(100, positionOf("10")), 25);
 }
 

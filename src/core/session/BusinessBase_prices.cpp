@@ -61,6 +61,5 @@ void BusinessBase::instrumentStatusReceived(const InboundMessage &m)
 
 void BusinessBase::SetAllSymbolsSpread()
 {
-    instrumentIndex().invalidate();
     SymbolSpreads::SetAllSymbolsSpread(ItemCollection, AccountDetailCollection, GroupDetailCollection);
 }

@@ -2,7 +2,7 @@
 
 void InstrumentIndex::ensure() const
 {
-    if (builtFor_ == items_.size())
+    if (built_ && items_.isSharedWith(builtFrom_))
         return;
     byCode_.clear();
     byId_.clear();
@@ -15,7 +15,8 @@ void InstrumentIndex::ensure() const
         if (!byId_.contains(it.value()->InstrumentId))
             byId_.insert(it.value()->InstrumentId, it.value());
     }
-    builtFor_ = items_.size();
+    builtFrom_ = items_;
+    built_ = true;
 }
 
 ItemDetails *InstrumentIndex::byCode(QStringView code) const

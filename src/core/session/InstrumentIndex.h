@@ -3,9 +3,9 @@
 // collection is a sorted map, whose look-up compares codes that often share a prefix; the price
 // stream and the once-a-second P/L refresh look instruments up thousands of times a second.
 //
-// The index is rebuilt on first use, when the collection's size changes and after invalidate().
-// Whoever replaces records in the collection (the login-data loaders) must call invalidate();
-// the loaders end by spreading the group settings into the instruments, which does so.
+// The index keeps a shallow copy of the collection it was built from. Any write to the collection
+// (a replaced record, a whole new map from the login data) detaches it from that copy, and the
+// next look-up rebuilds the index: nobody has to tell the index that the collection changed.
 #include "model/ItemDetails.h"
 
 #include <QHash>
@@ -23,7 +23,6 @@ public:
     ItemDetails *byCode(QStringView code) const;
     // The first instrument with the id in the collection's order, as a walk over it would find.
     ItemDetails *byId(int64_t instrumentId) const;
-    void invalidate() { builtFor_ = -1; }
     const ItemMap &items() const { return items_; }
 
 private:
@@ -32,5 +31,6 @@ private:
     const ItemMap &items_;
     mutable QHash<QString, ItemDetailsPtr> byCode_;
     mutable QHash<int64_t, ItemDetailsPtr> byId_;
-    mutable qsizetype builtFor_ = -1;
+    mutable ItemMap builtFrom_;
+    mutable bool built_ = false;
 };
