@@ -67,15 +67,6 @@ void RowReader::readDate(const QString &column, QString &field) const
         field = displayDate(*text);
 }
 
-int32_t oneOf(int32_t value, std::initializer_list<int32_t> allowed, int32_t otherwise)
-{
-    for (int32_t a : allowed) {
-        if (a == value)
-            return value;
-    }
-    return otherwise;
-}
-
 // The record filed under `key`, or a new one filed there first.
 template <typename Record, typename Map>
 std::shared_ptr<Record> recordFor(Map &collection, const QString &key)
@@ -194,11 +185,11 @@ void DataSetLoginDataLoader::FillAccountDetails(const DataSetRow &columns)
     row.read(availableOrderTypes_accountdetails, a.availableOrderTypes);
     if (row.has(AccountAccessTypeId_accountdetails)) {
         row.read(AccountAccessTypeId_accountdetails, a.AccountAccessTypeId);
-        a.accountaccessType = oneOf(a.AccountAccessTypeId, {1, 2, 3, 4, 10}, 0);
+        a.accountaccessType = accountAccessTypeOf(a.AccountAccessTypeId, 0);
     }
     if (row.has(TradingStatusId_accountdetails)) {
         row.read(TradingStatusId_accountdetails, a.TradingStatusId);
-        a.tradingStatus = oneOf(a.TradingStatusId, {0, 1, 2, 3, 4, 5, 6}, a.tradingStatus);
+        a.tradingStatus = accountTradingStatusOf(a.TradingStatusId, a.tradingStatus);
     }
 }
 
@@ -274,7 +265,7 @@ void DataSetLoginDataLoader::FillItemDetails(const DataSetRow &columns)
     row.read(UnitId_itemdetails, i.UnitId);
     if (row.has(TradingStatusId_itemdetails)) {
         row.read(TradingStatusId_itemdetails, i.TradingStatusId);
-        i.instrumentTradingStatus = oneOf(i.TradingStatusId, {1, 2, 3, 4}, 0);
+        i.instrumentTradingStatus = instrumentTradingStatusOf(i.TradingStatusId, 0);
     }
     row.read(IsAvailableForWatchlist_itemdetails, i.IsAvailableForWatchlist);
     row.read(UnderlyingInstrumentId_itemdetails, i.UnderlyingInstrumentId);
@@ -330,8 +321,7 @@ void DataSetLoginDataLoader::FillGroupInstruments(const DataSetRow &columns)
     row.read(LiquidationMargin_groupinstruments, s.LiquidationMargin);
     if (row.has(MarginCalcModeId_groupinstruments)) {
         row.read(MarginCalcModeId_groupinstruments, s.MarginCalcModeId);
-        s.margincalculationMode = s.MarginCalcModeId == 0
-            ? 926 : oneOf(s.MarginCalcModeId, {1, 2}, s.margincalculationMode);
+        s.margincalculationMode = marginCalculationModeOf(s.MarginCalcModeId, s.margincalculationMode);
     }
     row.read(MaxOrderQty_groupinstruments, s.MaxOrderQty);
     row.read(MinOrderQty_groupinstruments, s.MinOrderQty);

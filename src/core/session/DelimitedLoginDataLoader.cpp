@@ -37,16 +37,6 @@ void readDate(const WireRow &row, int column, QString &field)
         field = WireTimeText::toDisplayDateTime(row.at(column));
 }
 
-// The value when it is one of the allowed ones, else `otherwise`.
-int32_t oneOf(int32_t value, std::initializer_list<int32_t> allowed, int32_t otherwise)
-{
-    for (int32_t a : allowed) {
-        if (a == value)
-            return value;
-    }
-    return otherwise;
-}
-
 } // namespace
 
 void DelimitedLoginDataLoader::FillWireDetails(QStringView payload)
@@ -176,7 +166,7 @@ void DelimitedLoginDataLoader::FillWireItemDetails(QStringView section)
         row.read(11, i.UnitId);
         if (row.has(12)) {
             row.read(12, i.TradingStatusId);
-            i.instrumentTradingStatus = oneOf(i.TradingStatusId, {1, 2, 3, 4}, 0);
+            i.instrumentTradingStatus = instrumentTradingStatusOf(i.TradingStatusId, 0);
         }
         row.read(13, i.IsAvailableForWatchlist);
         row.read(14, i.UnderlyingInstrumentId);
@@ -310,7 +300,7 @@ void DelimitedLoginDataLoader::FillWireGroupInstruments(QStringView section)
         row.read(21, s.AutoExecutionModeId);
         if (row.has(22)) {
             row.read(22, s.MarginCalcModeId);
-            s.margincalculationMode = s.MarginCalcModeId == 0 ? 926 : oneOf(s.MarginCalcModeId, {1, 2}, 0);
+            s.margincalculationMode = marginCalculationModeOf(s.MarginCalcModeId, 0);
         }
         row.read(26, s.availableOrderSettings);
         row.read(27, s.isAvailableForTrading);
@@ -352,11 +342,11 @@ void DelimitedLoginDataLoader::FillWireAccountDetails(QStringView section)
         row.read(18, a.WatchlistItemLimit);
         if (row.has(19)) {
             row.read(19, a.AccountAccessTypeId);
-            a.accountaccessType = oneOf(a.AccountAccessTypeId, {1, 2, 3, 4, 10}, 0);
+            a.accountaccessType = accountAccessTypeOf(a.AccountAccessTypeId, 0);
         }
         if (row.has(20)) {
             row.read(20, a.TradingStatusId);
-            a.tradingStatus = oneOf(a.TradingStatusId, {0, 1, 2, 3, 4, 5, 6}, 0);
+            a.tradingStatus = accountTradingStatusOf(a.TradingStatusId, 0);
         }
         row.read(22, a.AccumulatingStorage);
         row.read(23, a.primaryAccountHolderUserid);

@@ -2,7 +2,22 @@
 
 #include "session/LoginDataLog.h"
 
+#include <initializer_list>
+
 Q_LOGGING_CATEGORY(lcLoginData, "tt.session.logindata")
+
+namespace {
+
+int32_t oneOf(int32_t value, std::initializer_list<int32_t> allowed, int32_t otherwise)
+{
+    for (int32_t a : allowed) {
+        if (a == value)
+            return value;
+    }
+    return otherwise;
+}
+
+} // namespace
 
 QString instrumentTypeName(const LoginDataCollections &data, int32_t typeId)
 {
@@ -20,4 +35,24 @@ void addToSymbolTypes(LoginDataCollections &data, const ItemDetails &item)
     list += item.Code;
     list += u':';
     list += item.Name;
+}
+
+int32_t instrumentTradingStatusOf(int32_t TradingStatusId, int32_t otherwise)
+{
+    return oneOf(TradingStatusId, {1, 2, 3, 4}, otherwise);
+}
+
+int32_t accountAccessTypeOf(int32_t AccountAccessTypeId, int32_t otherwise)
+{
+    return oneOf(AccountAccessTypeId, {1, 2, 3, 4, 10}, otherwise);
+}
+
+int32_t accountTradingStatusOf(int32_t TradingStatusId, int32_t otherwise)
+{
+    return oneOf(TradingStatusId, {0, 1, 2, 3, 4, 5, 6}, otherwise);
+}
+
+int32_t marginCalculationModeOf(int32_t MarginCalcModeId, int32_t otherwise)
+{
+    return MarginCalcModeId == 0 ? 926 : oneOf(MarginCalcModeId, {1, 2}, otherwise);
 }

@@ -40,3 +40,11 @@ QString instrumentTypeName(const LoginDataCollections &data, int32_t typeId);
 // Adds "CODE:Name" to its type's list when the instrument is watchable, enabled and of a known
 // type; an instrument of an unknown type is filed without an entry.
 void addToSymbolTypes(LoginDataCollections &data, const ItemDetails &item);
+
+// The loaded status and mode ids as the session's fields take them: a known id as it is, an
+// unknown one as `otherwise`. Both forms of the login data read them through these.
+int32_t instrumentTradingStatusOf(int32_t TradingStatusId, int32_t otherwise);
+int32_t accountAccessTypeOf(int32_t AccountAccessTypeId, int32_t otherwise);
+int32_t accountTradingStatusOf(int32_t TradingStatusId, int32_t otherwise);
+// Mode 0 stands for the server's default mode, 926.
+int32_t marginCalculationModeOf(int32_t MarginCalcModeId, int32_t otherwise);
