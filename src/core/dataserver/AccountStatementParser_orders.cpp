@@ -32,6 +32,19 @@ void sortById(QList<std::shared_ptr<Record>> &rows, Id id)
     });
 }
 
+// The rows that have the id column, each read into a record, the list then sorted by that id.
+template <typename Record, typename Read, typename Id>
+void readRowsWithId(const DataSetTable &table, const QString &idColumn, const AccountStatementInfo &info, Read read,
+                    QList<std::shared_ptr<Record>> &rows, Id id)
+{
+    for (const DataSetRow *row : StatementRow::inOrder(table)) {
+        const StatementRow r(*row);
+        if (r.has(idColumn))
+            rows.append(read(r, info));
+    }
+    sortById(rows, id);
+}
+
 OpenPositionHistoryInfoPtr openPosition(const StatementRow &r, const AccountStatementInfo &info)
 {
     auto p = std::make_shared<OpenPositionHistoryInfo>();
@@ -157,20 +170,12 @@ void AccountStatementParser::ParseOpenPositionsTable(const DataSetTable &table, 
 
 void AccountStatementParser::ParsePendingOrdersTable(const DataSetTable &table, AccountStatementInfo &info)
 {
-    for (const DataSetRow *row : StatementRow::inOrder(table)) {
-        const StatementRow r(*row);
-        if (r.has(QStringLiteral("PendingOrderId")))
-            info.PendingOrderInfo.append(pendingOrder(r, info));
-    }
-    sortById(info.PendingOrderInfo, &Order::PendingOrderId);
+    readRowsWithId(table, QStringLiteral("PendingOrderId"), info, &pendingOrder, info.PendingOrderInfo,
+                   &Order::PendingOrderId);
 }
 
 void AccountStatementParser::ParseSettledPositionsTable(const DataSetTable &table, AccountStatementInfo &info)
 {
-    for (const DataSetRow *row : StatementRow::inOrder(table)) {
-        const StatementRow r(*row);
-        if (r.has(QStringLiteral("SettlementId")))
-            info.SettledPositionInfo.append(settledPosition(r, info));
-    }
-    sortById(info.SettledPositionInfo, &Order::SettlementId);
+    readRowsWithId(table, QStringLiteral("SettlementId"), info, &settledPosition, info.SettledPositionInfo,
+                   &Order::SettlementId);
 }
