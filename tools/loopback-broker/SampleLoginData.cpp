@@ -1,5 +1,6 @@
 #include "SampleLoginData.h"
 
+#include "BrokerTcpServer.h"
 #include "session/LoginDataSetNames.h"
 
 #include <QDateTime>
@@ -7,7 +8,6 @@
 #include <QXmlStreamWriter>
 #include <algorithm>
 #include <cmath>
-#include <zlib.h>
 
 namespace {
 
@@ -622,14 +622,5 @@ QString SampleLoginData::dataSet() const
 
 QString SampleLoginData::packed(const QString &text)
 {
-    const QByteArray utf8 = text.toUtf8();
-    uLongf size = compressBound(uLong(utf8.size()));
-    QByteArray out(4 + qsizetype(size), Qt::Uninitialized);
-    const quint32 length = quint32(utf8.size());
-    for (int k = 0; k < 4; ++k)
-        out[k] = char((length >> (8 * k)) & 0xFF); // little-endian length of the inflated text
-    compress2(reinterpret_cast<Bytef *>(out.data() + 4), &size,
-              reinterpret_cast<const Bytef *>(utf8.constData()), uLong(utf8.size()), Z_DEFAULT_COMPRESSION);
-    out.truncate(4 + qsizetype(size));
-    return QString::fromLatin1(out.toBase64());
+    return BrokerTcpServer::compressPayload(text);
 }
