@@ -1,7 +1,7 @@
 #include "SampleDataServerAnswers.h"
 
-#include <QDateTime>
-#include <QLocale>
+#include "LoopbackBroker.h"
+
 #include <QXmlStreamWriter>
 
 namespace {
@@ -17,11 +17,6 @@ QString rowOf(const QStringList &fields)
 QString answerOf(const QStringList &rows)
 {
     return rows.join(kRecord);
-}
-
-QString wireNow()
-{
-    return QLocale::c().toString(QDateTime::currentDateTime(), QStringLiteral("yyyyMMddHHmmss"));
 }
 
 QString n(double value)
@@ -291,19 +286,24 @@ BrokerDataServer::Reply SampleDataServerAnswers::answer(const BrokerDataServer::
 {
     if (r.messageType == 1040) {
         const QString text = chartData(r.fields.value(12), r.fields.value(83), r.fields.value(1025).toInt());
-        return frameReply({{10, "1041"}, {20, r.fields.value(20)}, {21, wireNow()}, {17, text}});
+        return frameReply(
+            {{10, "1041"}, {20, r.fields.value(20)}, {21, LoopbackBroker::wireTimeNow()}, {17, text}});
     }
     if (r.context == u"resourcedownload") {
         // The record names the file; the packed file travels beside it. Sent in three parts,
         // as a large download is.
         const QString name = r.fields.value(159).section(kField, 0, 0).section(kRecord, 0, 0);
         const QByteArray frame = BrokerDataServer::makeFrame(
-            {{10, "1024"}, {20, r.fields.value(20)}, {21, wireNow()}, {151, r.context},
+            {{10, "1024"}, {20, r.fields.value(20)}, {21, LoopbackBroker::wireTimeNow()}, {151, r.context},
              {159, rowOf({name, "1"})}, {1050, SampleLoginData::packed(resourceFileText(name))}});
         const qsizetype third = frame.size() / 3;
         return BrokerDataServer::Reply::multipart({frame.left(third), frame.mid(third, third), frame.mid(2 * third)});
     }
-    return frameReply({{10, "1024"}, {20, r.fields.value(20)}, {21, wireNow()}, {151, r.context}, {159, payload(r)}});
+    return frameReply({{10, "1024"},
+                       {20, r.fields.value(20)},
+                       {21, LoopbackBroker::wireTimeNow()},
+                       {151, r.context},
+                       {159, payload(r)}});
 }
 
 void SampleDataServerAnswers::install(BrokerDataServer &server) const
