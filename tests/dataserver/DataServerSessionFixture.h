@@ -1,6 +1,7 @@
 #pragma once
 // A session object whose data-server requests are kept instead of queued, for the tests of the
 // request operations and the answer routing.
+#include "FrameFields.h"
 #include "protocol/MessageBase.h"
 #include "protocol/RequestMessage.h"
 #include "model/UserInfo.h"
@@ -20,13 +21,10 @@ using FrameFields = QList<std::pair<int, QString>>;
 // The "tag=value" fields of a plain frame, in frame order.
 inline FrameFields frameFields(const QString &frame)
 {
-    QString body = frame;
-    body.remove(QChar(0x01)).remove(QChar(0x02));
     FrameFields fields;
-    const QStringList pieces = body.split(QChar(0x03), Qt::SkipEmptyParts);
-    for (qsizetype k = 1; k < pieces.size(); ++k) { // the first piece is the length
-        const qsizetype eq = pieces[k].indexOf(u'=');
-        fields.append({pieces[k].left(eq).toInt(), pieces[k].mid(eq + 1)});
+    for (const QString &field : tt::test::bodyFields(frame.toUtf8())) {
+        const qsizetype eq = field.indexOf(u'=');
+        fields.append({field.left(eq).toInt(), field.mid(eq + 1)});
     }
     return fields;
 }
