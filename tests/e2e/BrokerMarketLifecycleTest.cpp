@@ -225,6 +225,21 @@ TEST_F(Lifecycle, BracketOrdersKeepTakeProfitAndStopLoss)
     EXPECT_TRUE(market.workingOrders().isEmpty());
 }
 
+TEST_F(Lifecycle, EditedTakeProfitAlreadyReachedClosesThePositionAndPlacesNoStopLoss)
+{
+    place(45, 29, "1", "");
+    ASSERT_EQ(open.size(), 1);
+    const QString positionId = open[0]->OpenPositionId;
+    // The bid (2050) is already above the new take profit.
+    market.handle(72, {"10=72", "1035=EBO", "34=1001", "573=" + positionId, "33=401", "12=GOLD", "32=29", "37=1",
+                       "38=0", "39=2040.00", "40=2000.00", ""});
+    EXPECT_TRUE(open.isEmpty());
+    EXPECT_EQ(settled.size(), 1);
+    EXPECT_TRUE(pending.isEmpty());
+    EXPECT_TRUE(market.positions().isEmpty());
+    EXPECT_TRUE(market.workingOrders().isEmpty());
+}
+
 TEST_F(Lifecycle, StopLossClosesAndCancelsTheTakeProfit)
 {
     place(46, 29, "2", "", "2000.00", "2100.00");

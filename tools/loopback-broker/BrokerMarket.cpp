@@ -224,6 +224,10 @@ void BrokerMarket::editBracket(const Request &r)
     }
     const std::pair<int32_t, int64_t> legs[] = {{kLimit, 39}, {kStop, 40}};
     for (const auto &[type, tag] : legs) {
+        // A take profit already reached closes the position at once: then there is nothing
+        // left for the stop loss to protect.
+        if (!positions_.contains(positionId))
+            break;
         Position &p = positions_[positionId];
         const QString existing = type == kLimit ? p.takeProfitOrder : p.stopLossOrder;
         const bool on = number(r.value(tag)) > 0;
