@@ -6,9 +6,7 @@
 
 #include <QDateTime>
 #include <QDebug>
-#include <QMap>
 #include <algorithm>
-#include <cmath>
 
 namespace {
 

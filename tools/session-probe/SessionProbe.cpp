@@ -6,7 +6,6 @@
 #include "support/LoginInputdata.h"
 #include "support/NotificationCenter.h"
 #include "support/NotificationNames.h"
-#include "transport/ConnectionBase.h"
 
 #include <QCommandLineParser>
 #include <QEventLoop>
