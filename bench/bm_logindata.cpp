@@ -11,7 +11,6 @@
 
 #include <QByteArray>
 #include <cstdio>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <string_view>

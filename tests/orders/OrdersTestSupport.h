@@ -12,8 +12,6 @@
 #include "model/SessionSettings.h"
 #include "orders/OrderMananger.h"
 #include "protocol/Envelope.h"
-#include "protocol/FrameCodec.h"
-#include "protocol/FrameReassembler.h"
 #include "protocol/MessageBase.h"
 #include "protocol/RequestMessage.h"
 #include "session/BusinessBase.h"
