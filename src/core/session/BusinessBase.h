@@ -411,6 +411,8 @@ private:
     QString symbolTypeEntryCode(const QString &entry) const;
     QStringList defaultWatchlist() const;
     void storeWatchlist(const QStringList &codes) const;
+    // The codes, then those of the visible open positions and pending orders, each once.
+    QStringList withOrderItems(QStringList codes) const;
 
     QTimer pingTimer_;
 };

@@ -166,13 +166,17 @@ QList<std::shared_ptr<AccountDetails>> BusinessBase::getAccountCollection() cons
     return shown;
 }
 
-QStringList BusinessBase::getAllItems() const
+QStringList BusinessBase::withOrderItems(QStringList codes) const
 {
-    QStringList codes = selectedSymbols;
     for (const std::shared_ptr<Order> &order : getOpenOrderCollection())
         codes.append(order->ItemCode);
     for (const std::shared_ptr<Order> &order : getPendingOrderCollection())
         codes.append(order->ItemCode);
     codes.removeDuplicates();
     return codes;
+}
+
+QStringList BusinessBase::getAllItems() const
+{
+    return withOrderItems(selectedSymbols);
 }

@@ -92,12 +92,7 @@ void BusinessBase::SaveItemstoWatchList(const QStringList &codes)
 {
     storeWatchlist(codes);
 
-    QStringList kept = codes;
-    for (const std::shared_ptr<Order> &order : getOpenOrderCollection())
-        kept.append(order->ItemCode);
-    for (const std::shared_ptr<Order> &order : getPendingOrderCollection())
-        kept.append(order->ItemCode);
-    kept.removeDuplicates();
+    const QStringList kept = withOrderItems(codes);
     conn->ProcessSubscribeandUnSubscribeItems(kept, true);
     qCInfo(lcSession).noquote() << "subscribeItems" << kept.join(u',');
 
