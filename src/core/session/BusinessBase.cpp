@@ -15,13 +15,6 @@
 Q_LOGGING_CATEGORY(lcSession, "tt.session")
 
 namespace {
-// Request ids are sent as the last id received plus one, never stored back; 64-bit so that
-// the largest 32-bit id does not wrap.
-QString nextRequestId(int32_t requestId)
-{
-    return QString::number(int64_t(requestId) + 1);
-}
-
 // A value not known yet (no reference id before the login data) goes out as an empty field.
 QString textOrEmpty(const QString &text)
 {
@@ -81,7 +74,7 @@ void BusinessBase::changeMyPassword(const QString &oldPassword, const QString &n
     messageBase->messageDataDictionary[10] = 37;
     messageBase->messageDataDictionary[104] = oldPassword;
     messageBase->messageDataDictionary[103] = newPassword;
-    messageBase->messageDataDictionary[20] = nextRequestId(Requestid);
+    messageBase->messageDataDictionary[20] = nextRequestId();
     setMessageProperties(*messageBase);
     messageBase->BuildMessage();
 }

@@ -80,6 +80,9 @@ public:
     void StreamingConnection(bool live, bool Demoregistration);
     // TCP frames go to the socket, data-server frames (isZMQ) to the request/reply queue.
     void sendMessage(const RequestMessage &request);
+    // The id a new request carries: the last id received plus one, in 64 bits so that the
+    // largest 32-bit id does not wrap. Requestid itself is not moved.
+    int64_t nextRequestId() const { return int64_t(Requestid) + 1; }
     // Adds the common header: 23 user name, 19 reference id, 21 now.
     void setMessageProperties(MessageBase &message);
     // Closes the TCP connection without reporting it as a failure.

@@ -70,8 +70,7 @@ MessageBase &BusinessBase::beginDataServerQuery(int32_t kind, const char *contex
 
 void BusinessBase::sendDataServerQuery(MessageBase &b)
 {
-    // Sent as the last id received plus one; the session's own id is not moved.
-    b.messageDataDictionary[20] = int64_t(Requestid) + 1;
+    b.messageDataDictionary[20] = nextRequestId();
     b.messageDataDictionary[115] = userInfo ? userInfo->UserId : 0;
     setMessageProperties(b);
     b.BuildMessage();

@@ -47,7 +47,7 @@ void BusinessBase::pingToserver()
     messageBase->messagetype = 1018;
     messageBase->messageDataDictionary.clear();
     messageBase->messageDataDictionary[10] = 1018;
-    messageBase->messageDataDictionary[20] = qint64(Requestid) + 1;
+    messageBase->messageDataDictionary[20] = nextRequestId();
     messageBase->messageDataDictionary[21] = Formatter::setWireFormat(QDateTime::currentDateTime());
     messageBase->BuildMessage();
 }
