@@ -392,6 +392,8 @@ private:
     std::shared_ptr<LiveState> live_;
 
     void processInboundBytes(QByteArrayView bytes);
+    // New price-stream and data-server sockets on the login's host and the user's ports.
+    void connectZMQChannels();
     void readSessionTags(const QStringList &fields, int64_t type);
     bool loadLoginData(const InboundMessage &m, bool xmlFormAllowed);
     std::shared_ptr<LoginInfoMessage> firstLoginInfoMessage() const;

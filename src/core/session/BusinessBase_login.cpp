@@ -4,7 +4,6 @@
 
 #include "model/AccountDetails.h"
 #include "model/LoginInfoMessage.h"
-#include "model/UserInfo.h"
 #include "protocol/MessageBase.h"
 #include "protocol/MessageConstants.h"
 #include "session/AppDelegate.h"
@@ -83,10 +82,7 @@ void BusinessBase::loginAccepted(const InboundMessage &)
     JournalDataCollection.append(JournalData::getLoginJournalData(2));
     conn->isNetworkAvailable = true;
     later(this, [this] { startPingTimer(); });
-    const int32_t pricePort = userInfo ? userInfo->marketdepthPort : 0;
-    const int32_t dataPort = userInfo ? userInfo->hdServerPort : 0;
-    conn->ConnectToZMQSubServer(logindata->IPAddress, pricePort);
-    conn->ConnectToZMQReqServer(logindata->IPAddress, dataPort);
+    connectZMQChannels();
     sendLoginAcceptedRequests();
     conn->ProcessSubscribeandUnSubscribeItems(getAllItems(), true);
     later(this, [this] { LoginSuccessNotification(); });
