@@ -4,34 +4,19 @@
 
 #include "model/AccountDetails.h"
 #include "session/AppDelegate.h"
+#include "session/TagField.h"
 #include "support/LenientText.h"
 #include "support/LoginInputdata.h"
-#include "support/LenientText.h"
 #include "transport/ConnectionBase.h"
 
-#include <QLocale>
 #include <QMetaObject>
 
 namespace {
 
 constexpr int32_t kMarginCall = 2;
 
-struct Field {
-    int64_t tag;
-    QString value;
-};
-
-// "tag=value" read as the handlers read it: the tag before the first "=", all after it.
-std::optional<Field> splitField(const QString &field)
-{
-    const qsizetype eq = field.indexOf(u'=');
-    if (eq < 0)
-        return std::nullopt;
-    return Field{LenientText::longLongValue(QStringView(field).first(eq)), field.mid(eq + 1)};
-}
-
 // The longest leading decimal number, point as separator; 0 when there is none.
-double moneyValue(const QString &text)
+double moneyValue(QStringView text)
 {
     return LenientText::doubleValue(text);
 }
@@ -58,21 +43,22 @@ void BusinessBase::UpdateAccountDetails(const QStringList &fields, const QString
     if (!account)
         return;
     for (const QString &text : fields) {
-        const std::optional<Field> f = splitField(text);
+        const auto f = TagField::split(text);
         if (!f)
             continue;
-        switch (f->tag) {
-        case 24: applyTradingStatus(*account, tradingStatusOf(LenientText::longLongValue(QStringView(f->value)))); break;
-        case 34: account->AccountId = LenientText::intValue(QStringView(f->value)); break;
-        case 84: account->UsedMargin = moneyValue(f->value); break;
-        case 85: account->AvailableMargin = moneyValue(f->value); break;
-        case 120: account->oneSideMargin = moneyValue(f->value); break;
-        case 129: applyMarginStatus(*account, LenientText::intValue(QStringView(f->value))); break;
-        case 130: account->Equity = moneyValue(f->value); break;
-        case 132: account->LeverageOnPositions = moneyValue(f->value); break;
-        case 141: account->AccumulatingStorage = moneyValue(f->value); break;
-        case 144: account->CollateralSecurity = moneyValue(f->value); break;
-        case 560: account->Balance = moneyValue(f->value); break;
+        const auto [tag, value] = *f;
+        switch (tag) {
+        case 24: applyTradingStatus(*account, tradingStatusOf(LenientText::longLongValue(value))); break;
+        case 34: account->AccountId = LenientText::intValue(value); break;
+        case 84: account->UsedMargin = moneyValue(value); break;
+        case 85: account->AvailableMargin = moneyValue(value); break;
+        case 120: account->oneSideMargin = moneyValue(value); break;
+        case 129: applyMarginStatus(*account, LenientText::intValue(value)); break;
+        case 130: account->Equity = moneyValue(value); break;
+        case 132: account->LeverageOnPositions = moneyValue(value); break;
+        case 141: account->AccumulatingStorage = moneyValue(value); break;
+        case 144: account->CollateralSecurity = moneyValue(value); break;
+        case 560: account->Balance = moneyValue(value); break;
         default: break;
         }
     }
@@ -124,11 +110,11 @@ void BusinessBase::UpdateUserInfo(const QStringList &fields)
     bool accepted = false;
     QString newPassword;
     for (const QString &text : fields) {
-        const std::optional<Field> f = splitField(text);
-        if (f && f->tag == 17)
-            accepted = f->value.toLower() == u"success";
-        else if (f && f->tag == 103)
-            newPassword = f->value;
+        const auto f = TagField::split(text);
+        if (f && f->first == 17)
+            accepted = f->second.toString().toLower() == u"success";
+        else if (f && f->first == 103)
+            newPassword = f->second.toString();
     }
     // A refused change leaves the password the next login needs as it was.
     if (!accepted)
@@ -143,11 +129,11 @@ void BusinessBase::DemoUserCreationResponse(const QStringList &fields)
     QString userName;
     QString password;
     for (const QString &text : fields) {
-        const std::optional<Field> f = splitField(text);
-        if (f && f->tag == 23)
-            userName = f->value;
-        else if (f && f->tag == 18)
-            password = f->value;
+        const auto f = TagField::split(text);
+        if (f && f->first == 23)
+            userName = f->second.toString();
+        else if (f && f->first == 18)
+            password = f->second.toString();
     }
     if (userName.isNull() || password.isNull()) {
         QMetaObject::invokeMethod(this, [this] { demoUserCreationFailureNotification(); }, Qt::QueuedConnection);

@@ -9,8 +9,9 @@
 #include "session/InboundRoutes.h"
 #include "session/PayloadInflater.h"
 #include "session/SessionLog.h"
-#include "support/LogMasking.h"
+#include "session/TagField.h"
 #include "support/LenientText.h"
+#include "support/LogMasking.h"
 
 #include <QMetaObject>
 #include <exception>
@@ -122,11 +123,10 @@ void BusinessBase::readSessionTags(const QStringList &fields, int64_t type)
 {
     // Field order matters: of tags 20 and 33 the later one sets the request id.
     for (const QString &field : fields) {
-        const qsizetype eq = field.indexOf(u'=');
-        if (eq < 0)
+        const auto split = TagField::split(field);
+        if (!split)
             continue;
-        const int64_t tag = LenientText::longLongValue(QStringView(field).first(eq));
-        const QStringView value = QStringView(field).sliced(eq + 1);
+        const auto [tag, value] = *split;
         if (tag == 20 || tag == 33)
             Requestid = LenientText::intValue(value);
         else if (tag == 19 && type == 33)

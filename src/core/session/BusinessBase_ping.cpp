@@ -3,10 +3,10 @@
 
 #include "protocol/MessageBase.h"
 #include "session/InboundRoutes.h"
+#include "session/TagField.h"
 #include "support/Formatter.h"
 #include "support/NotificationCenter.h"
 #include "support/NotificationNames.h"
-#include "support/LenientText.h"
 #include "transport/ConnectionBase.h"
 
 #include <QMetaObject>
@@ -55,11 +55,12 @@ void BusinessBase::pingToserver()
 void BusinessBase::pingReplyReceived(const InboundMessage &m)
 {
     for (const QString &field : m.fields) {
-        const qsizetype eq = field.indexOf(u'=');
-        if (eq < 0 || LenientText::longLongValue(QStringView(field).first(eq)) != 21)
+        const auto split = TagField::split(field);
+        if (!split || split->first != 21)
             continue;
         // An unreadable time leaves the last good one in place.
-        const QDateTime date = QDateTime::fromString(field.mid(eq + 1), QString::fromLatin1(WIRE_DATE_FORMAT));
+        const QDateTime date =
+            QDateTime::fromString(split->second.toString(), QString::fromLatin1(WIRE_DATE_FORMAT));
         if (date.isValid())
             serverDate = date;
     }

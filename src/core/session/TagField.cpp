@@ -21,3 +21,11 @@ TagField TagField::read(QStringView field)
     result.hasValue = true;
     return result;
 }
+
+std::optional<std::pair<int64_t, QStringView>> TagField::split(QStringView field)
+{
+    const qsizetype equals = field.indexOf(u'=');
+    if (equals < 0)
+        return std::nullopt;
+    return std::pair{LenientText::longLongValue(field.first(equals)), field.sliced(equals + 1)};
+}

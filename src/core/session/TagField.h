@@ -5,6 +5,8 @@
 // (such as "1x2=5") has no value and is not applied.
 #include <QStringView>
 #include <cstdint>
+#include <optional>
+#include <utility>
 
 struct TagField {
     int32_t tag = 0;
@@ -12,4 +14,7 @@ struct TagField {
     bool hasValue = false;
 
     static TagField read(QStringView field);
+    // The field cut at its first "=": the tag is the leading integer before it (0 when there is
+    // none), the value all that follows. Nothing for a field without "=".
+    static std::optional<std::pair<int64_t, QStringView>> split(QStringView field);
 };
