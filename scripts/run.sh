@@ -6,20 +6,13 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$root/build}"
+. "$root/scripts/loopback-broker.sh"
 bash "$root/scripts/bootstrap.sh"
 bash "$root/scripts/build.sh" "$build"
-broker="$build/tools/loopback-broker/loopback-broker"
 app="$build/src/app/trading-terminal"
 
 log="$(mktemp)"
-"$broker" --tcp-port 0 >"$log" 2>&1 &
-broker_pid=$!
-trap 'kill "$broker_pid" 2>/dev/null || true; wait "$broker_pid" 2>/dev/null || true; rm -f "$log"' EXIT
-for _ in $(seq 100); do
-  grep -q '^trading server' "$log" && break
-  sleep 0.1
-done
-port="$(sed -n 's/^trading server 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$log")"
-[ -n "$port" ] || { cat "$log"; echo "the loopback broker did not start"; exit 1; }
-echo "loopback broker: trading server 127.0.0.1:$port; log in as demo with any password"
-"$app" --server 127.0.0.1 --port "$port" --user demo
+trap 'stop_broker; rm -f "$log"' EXIT
+start_broker "$build" "$log"
+echo "loopback broker: trading server 127.0.0.1:$broker_port; log in as demo with any password"
+"$app" --server 127.0.0.1 --port "$broker_port" --user demo

@@ -5,6 +5,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$root/build}"
+. "$root/scripts/loopback-broker.sh"
 wait_s="${2:-3}"
 app="$build/src/app/trading-terminal"
 broker="$build/tools/loopback-broker/loopback-broker"
@@ -16,15 +17,8 @@ mkdir -p "$out"
 
 # Settings of this run live in a throw-away home, so the user's own are never touched.
 home="$(mktemp -d)"
-"$broker" --tcp-port 0 >"$home/broker.log" 2>&1 &
-broker_pid=$!
-trap 'kill "$broker_pid" 2>/dev/null || true; wait "$broker_pid" 2>/dev/null || true; rm -rf "$home"' EXIT
-for _ in $(seq 100); do
-  grep -q '^trading server' "$home/broker.log" && break
-  sleep 0.1
-done
-port="$(sed -n 's/^trading server 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$home/broker.log")"
-[ -n "$port" ] || { cat "$home/broker.log"; echo "the loopback broker did not start"; exit 1; }
+trap 'stop_broker; rm -rf "$home"' EXIT
+start_broker "$build" "$home/broker.log"
 
 xvfb-run -a -s "-screen 0 1280x800x24" env HOME="$home" XDG_CONFIG_HOME="$home/.config" \
   bash -c '
@@ -41,5 +35,5 @@ xvfb-run -a -s "-screen 0 1280x800x24" env HOME="$home" XDG_CONFIG_HOME="$home/.
     import -window root "$out/main.png"
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
-  ' "$app" "$port" "$wait_s" "$out"
+  ' "$app" "$broker_port" "$wait_s" "$out"
 echo "saved: $(ls "$out"/*.png | tr "\n" " ")"
