@@ -1,13 +1,12 @@
 #pragma once
 // Texts of the windows in the language the user selected.
-#include "session/AppDelegate.h"
 #include "support/LanguageString.h"
 
 #include <QString>
 
 inline QString appText(const QString &key)
 {
-    return LanguageString::stringforSelectedLanguage(AppDelegate::shared().selectedLanguage, key);
+    return LanguageString::stringForKey(key);
 }
 
 // A control tagged with a number takes the text of that number padded to four digits.
