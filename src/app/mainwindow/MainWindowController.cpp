@@ -283,9 +283,8 @@ void MainWindowController::ReloadDataforChart(const Notification &notification)
     const QStringList drop = notification.objectAs<QStringList>();
     if (drop.size() < 2)
         return;
-    const char *const identifiers[] = {CHART_ONE, CHART_TWO, CHART_THREE, CHART_FOUR};
     for (int n = 0; n < 4; ++n) {
-        if (drop.at(1) != QLatin1String(identifiers[n]))
+        if (drop.at(1) != ChartViews[n]->objectName())
             continue;
         MainWindowChart *chart = MainWindowCharts[n];
         const QVariantMap record{{QString::fromLatin1(kItemDetails), drop.at(0)},
