@@ -27,7 +27,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDebug>
-#include <QDesktopServices>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -271,10 +270,9 @@ void DesktopAppDelegate::ShowCommonAlertVieWwithMessage(const QString &message, 
     currentAlert_ = box;
     if (sheet) {
         box->setWindowModality(Qt::WindowModal);
-        connect(box, &QMessageBox::buttonClicked, this, [this, box, defaultButton, tag](QAbstractButton *b) {
+        connect(box, &QMessageBox::buttonClicked, this, [this, defaultButton, tag](QAbstractButton *b) {
             if (tag == 3)
                 alertDidEndforUnsupportedVersion(b == defaultButton);
-            Q_UNUSED(box);
         });
         box->open();
         return;

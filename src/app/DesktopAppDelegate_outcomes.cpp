@@ -20,7 +20,6 @@
 #include <QDesktopServices>
 #include <QLineEdit>
 #include <QPropertyAnimation>
-#include <QTcpSocket>
 #include <QTimer>
 
 namespace {

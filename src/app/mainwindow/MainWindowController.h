@@ -7,9 +7,7 @@
 #include "model/AccountDetails.h"
 
 #include <QMainWindow>
-#include <QPointer>
 #include <QTimer>
-#include <QVariantMap>
 #include <array>
 #include <memory>
 

@@ -1,9 +1,6 @@
 #include "ticket/TradeTicketWindowController.h"
 
-#include "support/DefaultsKeys.h"
 #include "widgets/AppTheme.h"
-
-#include <QSettings>
 
 TradeTicketWindowController::TradeTicketWindowController(QWidget *parent)
     : QDialog(parent, Qt::Window)
