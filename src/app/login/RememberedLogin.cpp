@@ -30,6 +30,14 @@ bool holdsStrings(const QJsonObject &o, std::initializer_list<QString> keys)
     }
     return true;
 }
+
+std::optional<RememberedLogin> loginFrom(const std::optional<QJsonObject> &object)
+{
+    if (!object || !holdsStrings(*object, {kUserName, kServer, kPort}))
+        return std::nullopt;
+    return RememberedLogin{object->value(kUserName).toString(), object->value(kServer).toString(),
+                           object->value(kPort).toString()};
+}
 } // namespace
 
 QString RememberedLogin::encode() const
@@ -39,11 +47,7 @@ QString RememberedLogin::encode() const
 
 std::optional<RememberedLogin> RememberedLogin::decode(const QString &stored)
 {
-    const auto object = parseObject(stored);
-    if (!object || !holdsStrings(*object, {kUserName, kServer, kPort}))
-        return std::nullopt;
-    return RememberedLogin{object->value(kUserName).toString(), object->value(kServer).toString(),
-                           object->value(kPort).toString()};
+    return loginFrom(parseObject(stored));
 }
 
 QString RememberedLogin::encodeSecret(const QString &password) const
@@ -56,10 +60,7 @@ QString RememberedLogin::encodeSecret(const QString &password) const
 std::optional<QString> RememberedLogin::passwordFromSecret(const QString &secret) const
 {
     const auto object = parseObject(secret);
-    if (!object || !holdsStrings(*object, {kUserName, kServer, kPort, kPassword}))
-        return std::nullopt;
-    const auto owner = decode(secret);
-    if (!owner || !(*owner == *this))
+    if (!object || !object->value(kPassword).isString() || loginFrom(object) != *this)
         return std::nullopt;
     return object->value(kPassword).toString();
 }
