@@ -131,7 +131,7 @@ bool OrderMananger::sendCloseAll(const QList<OrderPtr> &positions, int32_t reque
     const bool sent = sendRequest(nullptr, 82, 0, [&](TagTable &t) {
         t[10] = 82;
         t[583] = payload;
-        t[20] = QString::number(static_cast<uint64_t>(static_cast<int64_t>(s.Requestid) + 1));
+        t[20] = QString::number(static_cast<uint64_t>(s.nextRequestId()));
         t[23] = s.logindata ? s.logindata->userName : QString();
         t[19] = s.Referenceid;
         t[21] = Formatter::setWireFormat(s.serverDate);
