@@ -1,5 +1,6 @@
 #include "SessionTestSupport.h"
 
+#include "BrokerTcpServer.h"
 #include "FrameFields.h"
 
 #include "protocol/Base64.h"
@@ -21,14 +22,7 @@ QString valueOf(const QStringList &fields, const QString &prefix)
 
 QString packedPayload(const QString &text)
 {
-    const QByteArray plain = text.toUtf8();
-    uLongf size = compressBound(uLong(plain.size()));
-    QByteArray packed(qsizetype(size) + 4, '\0');
-    qToLittleEndian<quint32>(quint32(plain.size()), packed.data());
-    compress2(reinterpret_cast<Bytef *>(packed.data() + 4), &size, reinterpret_cast<const Bytef *>(plain.constData()),
-              uLong(plain.size()), Z_DEFAULT_COMPRESSION);
-    packed.resize(qsizetype(size) + 4);
-    return Base64::encodeBase64WithData(packed);
+    return BrokerTcpServer::compressPayload(text);
 }
 
 QStringList TestSession::lastRequestFields() const

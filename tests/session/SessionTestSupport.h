@@ -10,11 +10,9 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
-#include <QtEndian>
 #include <memory>
 #include <utility>
 #include <vector>
-#include <zlib.h>
 
 namespace tt::test {
 
