@@ -1,10 +1,7 @@
 #pragma once
 // The login every end-to-end test starts from: user trader01 on the loopback broker, which
 // shares the terminal's per-build key and listens on ports of its own choosing.
-#include "BrokerDataServer.h"
-#include "BrokerPriceStream.h"
 #include "LoopbackBroker.h"
-#include "SampleLoginData.h"
 #include "support/LoginInputdata.h"
 
 namespace tt::test {
@@ -20,13 +17,6 @@ inline bool startBrokerFor(LoopbackBroker &broker, LoginInputdata &login)
         return false;
     login.PortNo = broker.tcp().port();
     return true;
-}
-
-// Makes the sample login data name the broker's price stream and data server.
-inline void pointAtBroker(SampleLoginData &sample, LoopbackBroker &broker)
-{
-    sample.user.marketdepthPort = broker.priceStream().port();
-    sample.user.hdServerPort = broker.dataServer().port();
 }
 
 } // namespace tt::test

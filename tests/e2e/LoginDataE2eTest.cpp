@@ -39,7 +39,7 @@ protected:
     {
         QSettings().clear(); // the default watchlist, not one saved by an earlier test
         ASSERT_TRUE(tt::test::startBrokerFor(broker, *login));
-        tt::test::pointAtBroker(sample, broker);
+        broker.nameChannelsIn(sample);
     }
     void TearDown() override { QSettings().clear(); }
 

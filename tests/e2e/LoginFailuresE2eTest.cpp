@@ -58,7 +58,7 @@ public:
         QSettings().clear();
         perBuildKey = login->SecurityKey;
         ASSERT_TRUE(startBrokerFor(broker, *login));
-        pointAtBroker(sample, broker);
+        broker.nameChannelsIn(sample);
         broker.answerPings();
     }
     void TearDown() override { QSettings().clear(); }

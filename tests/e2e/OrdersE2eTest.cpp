@@ -53,7 +53,7 @@ public:
     {
         ASSERT_TRUE(tt::test::startBrokerFor(broker, *login));
         SampleLoginData data = SampleLoginData::standard();
-        tt::test::pointAtBroker(data, broker);
+        broker.nameChannelsIn(data);
         // The data server keeps silent about the order lists, so that only the trading server's
         // answers move the collections.
         broker.dataServer().setTypeHandler(1023, [](const auto &) { return BrokerDataServer::Reply::none(); });

@@ -30,7 +30,7 @@ public:
     void SetUp() override
     {
         ASSERT_TRUE(startBrokerFor(broker, *login));
-        pointAtBroker(data, broker);
+        broker.nameChannelsIn(data);
         session = std::make_unique<BusinessBase>(login);
         session->conn->dataServerTiming.pollInterval = 20ms;
         session->conn->dataServerTiming.answerTimeout = 500ms;

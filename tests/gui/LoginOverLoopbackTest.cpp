@@ -5,7 +5,6 @@
 #include "FakePasswordVault.h"
 #include "BrokerPriceStream.h"
 #include "LoopbackBroker.h"
-#include "SampleDataServerAnswers.h"
 #include "SampleLoginData.h"
 #include "login/LoginWindow.h"
 #include "mainwindow/MainWindowController.h"
@@ -87,12 +86,7 @@ TEST_F(LoopbackLogin, AccountFiguresFollowAPublishedTick)
     // The broker's whole sample: login data naming its price stream and data server, whose
     // open positions give account 5001 two crude oil lots bought at 71.10.
     SampleLoginData sample = SampleLoginData::standard();
-    sample.user.marketdepthPort = broker.priceStream().port();
-    sample.user.hdServerPort = broker.dataServer().port();
-    SampleDataServerAnswers(sample).install(broker.dataServer());
-    LoopbackBroker::LoginAnswer answer;
-    answer.loginData = sample.delimited();
-    broker.answerLogins(answer);
+    broker.serveSample(sample);
 
     loginAs(QStringLiteral("trader"), QStringLiteral("secret"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return delegate->loginSuccess; }, 10000));

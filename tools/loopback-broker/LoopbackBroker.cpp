@@ -2,6 +2,8 @@
 
 #include "BrokerDataServer.h"
 #include "BrokerPriceStream.h"
+#include "SampleDataServerAnswers.h"
+#include "SampleLoginData.h"
 #include "session/SessionKey.h"
 
 #include <QDateTime>
@@ -28,6 +30,21 @@ QString LoopbackBroker::packedPayload(const LoginAnswer &answer)
 {
     return answer.packedLoginData.isNull() ? BrokerTcpServer::compressPayload(answer.loginData)
                                            : answer.packedLoginData;
+}
+
+void LoopbackBroker::nameChannelsIn(SampleLoginData &sample)
+{
+    sample.user.marketdepthPort = priceStream_->port();
+    sample.user.hdServerPort = dataServer_->port();
+}
+
+void LoopbackBroker::serveSample(SampleLoginData &sample)
+{
+    nameChannelsIn(sample);
+    SampleDataServerAnswers(sample).install(*dataServer_);
+    LoginAnswer answer;
+    answer.loginData = sample.delimited();
+    answerLogins(answer);
 }
 
 QString LoopbackBroker::wireTimeNow()

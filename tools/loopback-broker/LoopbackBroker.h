@@ -13,6 +13,7 @@
 
 class BrokerDataServer;
 class BrokerPriceStream;
+class SampleLoginData;
 
 class LoopbackBroker : public QObject {
 public:
@@ -46,6 +47,12 @@ public:
     // The login data (33) for a login request: sealed under the per-build key; afterwards the
     // broker uses the session key of that login.
     void sendLoginData(const BrokerTcpMessage &login, const LoginAnswer &answer);
+
+    // Names this broker's price stream and data server in the sample's login data.
+    void nameChannelsIn(SampleLoginData &sample);
+    // Serves the sample: names the channels in it, answers the data-server queries from it and
+    // every login with its login data in the delimited form.
+    void serveSample(SampleLoginData &sample);
 
     // The server's clock as the wire writes it.
     static QString wireTimeNow();

@@ -7,7 +7,6 @@
 #include "BrokerMarket.h"
 #include "BrokerPriceStream.h"
 #include "LoopbackBroker.h"
-#include "SampleDataServerAnswers.h"
 #include "SampleLoginData.h"
 #include "support/AppIdentity.h"
 #include "support/LoginInputdata.h"
@@ -54,12 +53,7 @@ int main(int argc, char **argv)
         return 1;
     }
     SampleLoginData sample = SampleLoginData::standard();
-    sample.user.marketdepthPort = broker.priceStream().port();
-    sample.user.hdServerPort = broker.dataServer().port();
-    SampleDataServerAnswers(sample).install(broker.dataServer());
-    LoopbackBroker::LoginAnswer answer;
-    answer.loginData = sample.delimited();
-    broker.answerLogins(answer);
+    broker.serveSample(sample);
     broker.answerPings();
     BrokerMarket market;
     market.addInstruments(sample.instruments);
