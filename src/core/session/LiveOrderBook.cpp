@@ -82,7 +82,7 @@ void applyCancelledField(Order &o, int32_t tag, QStringView v)
     }
 }
 
-// Returns the side the message names, if it names one.
+// Copies one field of an execution into the record; the side the message names, if any, goes to `side`.
 void applyExecutionField(Order &o, int32_t tag, QStringView v, int32_t &side)
 {
     switch (tag) {
