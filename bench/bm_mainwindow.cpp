@@ -53,7 +53,7 @@ std::shared_ptr<BusinessBase> makeSession(int positions)
         account->Balance = 100000;
         if (a % 2)
             account->tradeCurrency = currency;
-        session->AccountDetailCollection.insert(QString::number(account->AccountId), account);
+        session->accountStore().insert(QString::number(account->AccountId), account);
     }
     for (int p = 0; p < positions; ++p) {
         auto order = std::make_shared<Order>();
@@ -62,7 +62,7 @@ std::shared_ptr<BusinessBase> makeSession(int positions)
         order->tradingMode = p % 2;
         order->RemainingQty = QStringLiteral("2");
         order->OrderPrice = QString::number(1.2 + (p % kInstruments) * 0.001 - 0.0005, 'f', 4);
-        session->OpenOrderCollection.append(order);
+        session->openPositionStore().append(order);
     }
     return session;
 }

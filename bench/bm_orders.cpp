@@ -52,8 +52,8 @@ struct Market {
         session->serverDate = QDateTime::currentDateTime();
         addReferenceData();
         for (int i = 0; i < n; ++i) {
-            session->OpenOrderCollection.append(order(i, QStringLiteral("OpenPositionId")));
-            session->PendingOrderCollection.append(order(i, QStringLiteral("PendingOrderId")));
+            session->openPositionStore().append(order(i, QStringLiteral("OpenPositionId")));
+            session->pendingOrderStore().append(order(i, QStringLiteral("PendingOrderId")));
         }
         manager = std::make_unique<OrderMananger>(session.get());
     }
@@ -105,7 +105,7 @@ struct Market {
             account->availableOrderTypes = 0xC1;
             account->Equity = 1e9;
             account->HedgeModeId = 1;
-            session->AccountDetailCollection.insert(QString::number(account->AccountId), account);
+            session->accountStore().insert(QString::number(account->AccountId), account);
         }
     }
 
@@ -162,7 +162,7 @@ void CloseAllDryRun(benchmark::State &state)
     int refused = 0;
     const OrderMananger::Reply reply = [&](const QString &, const OrderPtr &) { ++refused; };
     for (auto _ : state) {
-        for (const OrderPtr &p : market.session->OpenOrderCollection) {
+        for (const OrderPtr &p : market.session->openPositionStore().rows()) {
             OrderInfo info;
             info.itemCode = p->ItemCode;
             info.tradingMode = p->tradingMode == 0 ? 1 : 0;
@@ -182,7 +182,7 @@ void CloseAllDryRun(benchmark::State &state)
 void CloseAllRequest(benchmark::State &state)
 {
     Market market(static_cast<int>(state.range(0)));
-    const QList<OrderPtr> positions = market.session->OpenOrderCollection;
+    const QList<OrderPtr> positions = market.session->openPositionStore().rows();
     for (auto _ : state)
         market.manager->createBulkClosePositionInfo(positions, OrderMananger::kCloseListedPositions);
 }

@@ -54,16 +54,16 @@ TEST(DataServerQueries, AccessRightsAreForThePrimaryHolderOfAShownAccount)
 {
     DataServerSession s;
     EXPECT_FALSE(s->canShowAERights());
-    s->AccountDetailCollection.insert("1002", account(1002, 5, 3)); // suspended: not shown
+    s->accountStore().insert("1002", account(1002, 5, 3)); // suspended: not shown
     EXPECT_FALSE(s->canShowAERights());
-    s->AccountDetailCollection.insert("1003", account(1003, 5));
+    s->accountStore().insert("1003", account(1003, 5));
     EXPECT_TRUE(s->canShowAERights());
 }
 
 TEST(DataServerQueries, UserMapsOfAnAccountLeaveOutItsPrimaryHolder)
 {
     DataServerSession s;
-    s->AccountDetailCollection.insert("1002", account(1002, 5));
+    s->accountStore().insert("1002", account(1002, 5));
     for (const UserAccountMapsPtr &m : {map(5, 1002), map(7, 1002), map(8, 1002), map(9, 2000), map(0, 3000)})
         s->userAccountMapCollection.insert(QString::number(m->userId), m);
     EXPECT_TRUE(s->isUserMappedWithAccount(1002));
@@ -130,17 +130,17 @@ TEST(DataServerQueries, ExecutedOrdersAreTheSearchOrTheSessionsPositions)
 {
     DataServerSession s;
     EXPECT_TRUE(s->getExecutedOrderCollection().isEmpty());
-    s->AccountDetailCollection.insert("1", account(1, 5));
-    s->AccountDetailCollection.insert("2", account(2, 5, 6)); // closed: not shown
-    s->OpenOrderCollection = {position("10", "1"), position("9", "1"), position("11", "2")};
-    s->OpenOrderCollectionCopy = {position("100", "9"), position("8", "2")};
+    s->accountStore().insert("1", account(1, 5));
+    s->accountStore().insert("2", account(2, 5, 6)); // closed: not shown
+    s->openPositionStore().reset({position("10", "1"), position("9", "1"), position("11", "2")});
+    s->closedPositionStore().reset({position("100", "9"), position("8", "2")});
     EXPECT_EQ(idsOf(s->getExecutedOrderCollection()), QStringList({"9", "10", "100"}));
 
     s->setExecutedPositionState(true);
-    s->ExecutedOrderSearchCollection = {position("E2", "2"), position("e10", "2")};
+    s->executedOrderStore().reset({position("E2", "2"), position("e10", "2")});
     EXPECT_EQ(idsOf(s->getExecutedOrderCollection()), QStringList({"E2", "e10"}));
     s->setExecutedPositionState(false);
     s->clearExecutedOrderSearchCollection();
-    EXPECT_TRUE(s->ExecutedOrderSearchCollection.isEmpty());
+    EXPECT_TRUE(s->executedOrderStore().isEmpty());
     EXPECT_EQ(s->getExecutedOrderCollection().size(), 3);
 }

@@ -35,7 +35,7 @@ protected:
 
     ItemDetailsPtr gold;
     BankDetailsPtr bank;
-    QList<OrderPtr> executed;
+    OrderStore executed{&OrderStore::openPositionId};
     QList<SessionScheduleInfoPtr> schedules;
     QMap<uint64_t, ApprovalReqPtr> approvals;
     QMap<QString, FileResourcePtr> resources;
@@ -83,7 +83,7 @@ TEST_F(RecordFillsTest, ExecutedOrdersReadTheirSide)
         executed.clear();
         fill.fillExecutedPositionSearchData(row({"E1", "1002", "12", flag}));
         ASSERT_EQ(executed.size(), 1);
-        EXPECT_EQ(executed[0]->tradingMode, side) << flag;
+        EXPECT_EQ(executed.rows()[0]->tradingMode, side) << flag;
     }
 }
 
@@ -94,7 +94,7 @@ TEST_F(RecordFillsTest, ExecutedOrderOfFifteenFields)
     fill.fillExecutedPositionSearchData(row({"E1", "1002", "12", "1", "3", "5", "1850.5", "2", "1", "20240131235959",
                                              "20240201120000", "00010101000000", "W1", "x", "y"}));
     ASSERT_EQ(executed.size(), 2); // no duplicate check
-    const Order &o = *executed[0];
+    const Order &o = *executed.rows()[0];
     EXPECT_EQ(o.ItemCode, "GOLD");
     EXPECT_EQ(o.RemainingQty, "3");
     EXPECT_EQ(o.OrderQty, "5");

@@ -37,7 +37,7 @@ protected:
         gold->InstrumentId = 12;
         gold->Code = "GOLD";
         s->ItemCollection.insert(gold->Code, gold);
-        s->AccountDetailCollection.insert("1002", std::make_shared<AccountDetails>());
+        s->accountStore().insert("1002", std::make_shared<AccountDetails>());
     }
 
     void answerTo(const char *context, const QString &payload, int kind = 0)
@@ -63,7 +63,7 @@ TEST_F(DataServerRoutingTest, AnEmptyOrErrorAnswerFillsNothingAndKeepsTheBankDet
         answerTo("getexecutedpositions", payload);
     }
     settle();
-    EXPECT_TRUE(s->OpenOrderCollection.isEmpty());
+    EXPECT_TRUE(s->openPositionStore().isEmpty());
     EXPECT_TRUE(s->bankDetails);
     EXPECT_EQ(posted.count(N::BankDetailsNotification), 0);
     EXPECT_EQ(posted.count(N::ExecutedPositionTableNotification), 4);
@@ -88,7 +88,7 @@ TEST_F(DataServerRoutingTest, RecordsAreTheNonEmptyPiecesBetweenSeparators)
     EXPECT_EQ(s->sessionSchedulesArray.size(), 2);
     // A blank before the word makes it a record, which is then too short to be a position.
     answerTo("getopenpositions", " ERROR");
-    EXPECT_TRUE(s->OpenOrderCollection.isEmpty());
+    EXPECT_TRUE(s->openPositionStore().isEmpty());
 }
 
 TEST_F(DataServerRoutingTest, ASessionScheduleAnswerIsFiledUnderItsMarket)
@@ -122,9 +122,9 @@ TEST_F(DataServerRoutingTest, CancelledOrdersByTheKindOfTheirRequest)
     s->accountStatementInfo->cancelledOrderInfo.append(std::make_shared<Order>());
     answerTo("getcancelledorders", rows, 10);
     EXPECT_EQ(s->accountStatementInfo->cancelledOrderInfo.size(), 2);
-    EXPECT_TRUE(s->CancelledOrderCollection.isEmpty());
+    EXPECT_TRUE(s->cancelledOrderStore().isEmpty());
     answerTo("getcancelledorders", rows, 0);
-    EXPECT_EQ(s->CancelledOrderCollection.size(), 2);
+    EXPECT_EQ(s->cancelledOrderStore().size(), 2);
     EXPECT_EQ(s->accountStatementInfo->cancelledOrderInfo.size(), 2);
     settle();
     EXPECT_EQ(posted.count(N::AccountStatementNotification), 1);
@@ -136,15 +136,15 @@ TEST_F(DataServerRoutingTest, AShortRowSkipsThatRowOnly)
 {
     answerTo("getopenpositions", answer({openRow("P1", "1002", 12), row({"P2", "1002", "12"}), openRow("P3", "1002", 12),
                                         openRow("P1", "1002", 12), openRow("P4", "1002", 12, true, 1, 0)}));
-    ASSERT_EQ(s->OpenOrderCollection.size(), 2);
-    EXPECT_EQ(s->OpenOrderCollection[0]->OpenPositionId, "P1");
-    EXPECT_EQ(s->OpenOrderCollection[1]->OpenPositionId, "P3");
-    EXPECT_EQ(s->OpenOrderCollectionCopy.size(), 1);
+    ASSERT_EQ(s->openPositionStore().size(), 2);
+    EXPECT_EQ(s->openPositionStore().rows()[0]->OpenPositionId, "P1");
+    EXPECT_EQ(s->openPositionStore().rows()[1]->OpenPositionId, "P3");
+    EXPECT_EQ(s->closedPositionStore().size(), 1);
     answerTo("getpendingorders", answer({pendingRow("W1", "1002", 12, 2, 1, 1.25, 0, 0, "P1"), "W2",
                                         pendingRow("W3", "1002", 12, 3, 1, 1.5, 0, 0, "P1")}));
-    EXPECT_EQ(s->PendingOrderCollection.size(), 2);
-    EXPECT_EQ(s->OpenOrderCollection[0]->LimitPrice, "1.250000");
-    EXPECT_EQ(s->OpenOrderCollection[0]->StopPrice, "1.500000");
+    EXPECT_EQ(s->pendingOrderStore().size(), 2);
+    EXPECT_EQ(s->openPositionStore().rows()[0]->LimitPrice, "1.250000");
+    EXPECT_EQ(s->openPositionStore().rows()[0]->StopPrice, "1.500000");
 }
 
 TEST_F(DataServerRoutingTest, FinancialApprovalsJoinTheirRequests)
@@ -166,8 +166,8 @@ TEST_F(DataServerRoutingTest, FundsAndExecutedAnswersReplaceTheirLists)
     EXPECT_EQ(s->FinancialTransactionCollection.size(), 1);
     answerTo("getexecutedpositions", answer({row({"E1"}), row({"E2"})}));
     answerTo("getexecutedpositions", row({"E3"}));
-    ASSERT_EQ(s->ExecutedOrderSearchCollection.size(), 1);
-    EXPECT_EQ(s->ExecutedOrderSearchCollection[0]->OpenPositionId, "E3");
+    ASSERT_EQ(s->executedOrderStore().size(), 1);
+    EXPECT_EQ(s->executedOrderStore().rows()[0]->OpenPositionId, "E3");
     settle();
     EXPECT_EQ(posted.count(N::DepositWithdrawalTableNotification), 2);
 }
@@ -176,7 +176,7 @@ TEST_F(DataServerRoutingTest, UnknownContextsAreIgnored)
 {
     answerTo("getsomethingelse", openRow("P1", "1002", 12));
     answerTo("GETOPENPOSITIONS", openRow("P1", "1002", 12));
-    EXPECT_TRUE(s->OpenOrderCollection.isEmpty());
+    EXPECT_TRUE(s->openPositionStore().isEmpty());
 }
 
 TEST_F(DataServerRoutingTest, AStatementAnswerReplacesTheStatementTables)

@@ -22,7 +22,9 @@ public:
 class Lifecycle : public testing::Test {
 protected:
     BrokerMarket market;
-    LiveOrderBook::OrderList pending, pendingCopy, cancelled, open, openCopy, settled;
+    OrderStore pending{&OrderStore::pendingOrderId}, pendingCopy{&OrderStore::pendingOrderId};
+    OrderStore cancelled{&OrderStore::cancelledOrderId}, settled{&OrderStore::settlementId};
+    OrderStore open{&OrderStore::openPositionId}, openCopy{&OrderStore::openPositionId};
     QStringList journal;
     InstrumentIndex::ItemMap items;
     InstrumentIndex index{items};
@@ -87,7 +89,7 @@ protected:
 
     OrderPtr openPosition(const QString &id) const
     {
-        for (const OrderPtr &o : open) {
+        for (const OrderPtr &o : open.rows()) {
             if (o->OpenPositionId == id)
                 return o;
         }
@@ -99,14 +101,14 @@ TEST_F(Lifecycle, LimitOrderIsPendingThenFilledThenClosedAndSettled)
 {
     place(45, 30, "2", "2049.00");
     ASSERT_EQ(pending.size(), 1);
-    EXPECT_EQ(pending[0]->PendingOrderId, "5001"); // the server's record replaced the client's
+    EXPECT_EQ(pending.rows()[0]->PendingOrderId, "5001"); // the server's record replaced the client's
     EXPECT_EQ(events.pending, 1);
     EXPECT_TRUE(open.isEmpty());
 
     market.setQuote("GOLD", 2048.5, 2049.0);
     EXPECT_TRUE(pending.isEmpty());
     ASSERT_EQ(open.size(), 1);
-    const OrderPtr position = open[0];
+    const OrderPtr position = open.rows()[0];
     EXPECT_EQ(position->tradingMode, 0);
     EXPECT_EQ(position->orderType, 2);
     EXPECT_EQ(position->RemainingQty, "2");
@@ -118,10 +120,10 @@ TEST_F(Lifecycle, LimitOrderIsPendingThenFilledThenClosedAndSettled)
     EXPECT_TRUE(open.isEmpty());
     EXPECT_EQ(openCopy.size(), 2); // the closed position and its closing side
     ASSERT_EQ(settled.size(), 1);
-    EXPECT_EQ(settled[0]->OpenPositionId, position->OpenPositionId);
-    EXPECT_EQ(settled[0]->SettledPL, "400.00"); // (2051 - 2049) x 2 x 100
-    EXPECT_EQ(settled[0]->SettledPrice, "2051.00");
-    EXPECT_EQ(settled[0]->OrderPrice, "2049.00");
+    EXPECT_EQ(settled.rows()[0]->OpenPositionId, position->OpenPositionId);
+    EXPECT_EQ(settled.rows()[0]->SettledPL, "400.00"); // (2051 - 2049) x 2 x 100
+    EXPECT_EQ(settled.rows()[0]->SettledPrice, "2051.00");
+    EXPECT_EQ(settled.rows()[0]->OrderPrice, "2049.00");
     EXPECT_EQ(events.settlements.size(), 1);
     EXPECT_TRUE(market.positions().isEmpty());
 }
@@ -130,12 +132,12 @@ TEST_F(Lifecycle, PartialCloseKeepsTheRestOpen)
 {
     place(46, 29, "3", "");
     ASSERT_EQ(open.size(), 1);
-    EXPECT_EQ(open[0]->tradingMode, 1);
-    closePosition(open[0]->OpenPositionId, 45, "1");
+    EXPECT_EQ(open.rows()[0]->tradingMode, 1);
+    closePosition(open.rows()[0]->OpenPositionId, 45, "1");
     ASSERT_EQ(open.size(), 1);
-    EXPECT_EQ(open[0]->RemainingQty, "2");
+    EXPECT_EQ(open.rows()[0]->RemainingQty, "2");
     EXPECT_EQ(settled.size(), 1);
-    EXPECT_EQ(settled[0]->SettledQty, "1");
+    EXPECT_EQ(settled.rows()[0]->SettledQty, "1");
 }
 
 TEST_F(Lifecycle, CancelledLimitOrderLeavesWhatWasOpen)
@@ -146,7 +148,7 @@ TEST_F(Lifecycle, CancelledLimitOrderLeavesWhatWasOpen)
                        "38=2000.00", ""});
     EXPECT_TRUE(pending.isEmpty());
     ASSERT_EQ(cancelled.size(), 1);
-    EXPECT_EQ(cancelled[0]->OrderQty, "5");
+    EXPECT_EQ(cancelled.rows()[0]->OrderQty, "5");
     EXPECT_TRUE(market.workingOrders().isEmpty());
 }
 
@@ -156,10 +158,10 @@ TEST_F(Lifecycle, EditedLimitOrderKeepsItsIdentity)
     market.handle(72, {"10=72", "1035=EWO", "34=1001", "79=5001", "33=301", "12=GOLD", "32=30", "37=4",
                        "38=2001.00", "39=2100", "40=0", ""});
     ASSERT_EQ(pending.size(), 1);
-    EXPECT_EQ(pending[0]->OrderQty, "4");
-    EXPECT_EQ(pending[0]->OrderPrice, "2001.00");
-    EXPECT_EQ(pending[0]->LimitPrice, "2100");
-    EXPECT_TRUE(pending[0]->StopPrice.isNull());
+    EXPECT_EQ(pending.rows()[0]->OrderQty, "4");
+    EXPECT_EQ(pending.rows()[0]->OrderPrice, "2001.00");
+    EXPECT_EQ(pending.rows()[0]->LimitPrice, "2100");
+    EXPECT_TRUE(pending.rows()[0]->StopPrice.isNull());
 }
 
 TEST_F(Lifecycle, RejectionsCarryTheirReason)
@@ -190,7 +192,7 @@ TEST_F(Lifecycle, RejectionsCarryTheirReason)
         const int32_t id = place(45, c.type, c.qty, c.price, "", "", c.account, c.code);
         EXPECT_TRUE(pending.isEmpty()) << c.what;
         ASSERT_EQ(cancelled.size(), 1) << c.what;
-        EXPECT_EQ(cancelled[0]->RequestId, id) << c.what;
+        EXPECT_EQ(cancelled.rows()[0]->RequestId, id) << c.what;
         EXPECT_EQ(pendingCopy.size(), 1) << c.what;
         EXPECT_EQ(events.rejections, QStringList{LiveOrderBook::GetOrderRejectionReason(c.reason)}) << c.what;
     }
@@ -204,7 +206,7 @@ TEST_F(Lifecycle, BracketOrdersKeepTakeProfitAndStopLoss)
 {
     place(45, 29, "1", "", "2060.00", "2040.00");
     ASSERT_EQ(open.size(), 1);
-    const OrderPtr position = open[0];
+    const OrderPtr position = open.rows()[0];
     EXPECT_EQ(position->LimitPrice, "2060.00");
     EXPECT_EQ(position->StopPrice, "2040.00");
     EXPECT_EQ(pending.size(), 2); // the take-profit and stop-loss orders
@@ -221,7 +223,7 @@ TEST_F(Lifecycle, BracketOrdersKeepTakeProfitAndStopLoss)
     EXPECT_TRUE(open.isEmpty());
     EXPECT_TRUE(pending.isEmpty());
     ASSERT_EQ(settled.size(), 1);
-    EXPECT_EQ(settled[0]->SettledPL, "1450.00"); // (2065 - 2050.5) x 1 x 100
+    EXPECT_EQ(settled.rows()[0]->SettledPL, "1450.00"); // (2065 - 2050.5) x 1 x 100
     EXPECT_TRUE(market.workingOrders().isEmpty());
 }
 
@@ -229,7 +231,7 @@ TEST_F(Lifecycle, EditedTakeProfitAlreadyReachedClosesThePositionAndPlacesNoStop
 {
     place(45, 29, "1", "");
     ASSERT_EQ(open.size(), 1);
-    const QString positionId = open[0]->OpenPositionId;
+    const QString positionId = open.rows()[0]->OpenPositionId;
     // The bid (2050) is already above the new take profit.
     market.handle(72, {"10=72", "1035=EBO", "34=1001", "573=" + positionId, "33=401", "12=GOLD", "32=29", "37=1",
                        "38=0", "39=2040.00", "40=2000.00", ""});
@@ -248,7 +250,7 @@ TEST_F(Lifecycle, StopLossClosesAndCancelsTheTakeProfit)
     EXPECT_TRUE(open.isEmpty());
     EXPECT_TRUE(pending.isEmpty());
     ASSERT_EQ(settled.size(), 1);
-    EXPECT_EQ(settled[0]->SettledPL, "-10100.00"); // sold 2 at 2050, bought back at 2100.5
+    EXPECT_EQ(settled.rows()[0]->SettledPL, "-10100.00"); // sold 2 at 2050, bought back at 2100.5
     EXPECT_EQ(cancelled.size(), 1); // the take-profit order
     EXPECT_TRUE(market.workingOrders().isEmpty());
 }
@@ -259,7 +261,7 @@ TEST_F(Lifecycle, CloseOfPositionsAndOfHedgedPositions)
     place(46, 29, "1", "");
     place(45, 29, "1", "");
     ASSERT_EQ(open.size(), 3);
-    const QString buy = open[0]->OpenPositionId, sell = open[1]->OpenPositionId, last = open[2]->OpenPositionId;
+    const QString buy = open.rows()[0]->OpenPositionId, sell = open.rows()[1]->OpenPositionId, last = open.rows()[2]->OpenPositionId;
 
     // Offset 1 lot of the buy against the sell.
     const QString list = buy + QChar(5) + "1" + QChar(6) + QChar(7) + sell + QChar(5) + "1" + QChar(6) + QChar(7);
@@ -291,9 +293,9 @@ TEST_F(Lifecycle, MultiAccountOrderOpensOnePositionPerAccount)
         + QChar(5) + "1.000000" + QChar(5) + "600" + QChar(6);
     market.handle(77, {"10=77", "12=GOLD", "32=29", "117=51", "38=", "36=45", "91=" + accounts, ""});
     ASSERT_EQ(open.size(), 2);
-    EXPECT_EQ(open[0]->AccountNumber, "1001");
-    EXPECT_EQ(open[0]->RemainingQty, "2");
-    EXPECT_EQ(open[1]->AccountNumber, "1002");
+    EXPECT_EQ(open.rows()[0]->AccountNumber, "1001");
+    EXPECT_EQ(open.rows()[0]->RemainingQty, "2");
+    EXPECT_EQ(open.rows()[1]->AccountNumber, "1002");
 }
 
 } // namespace

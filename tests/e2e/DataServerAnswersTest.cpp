@@ -58,14 +58,14 @@ protected:
         for (const ItemDetails &i : data.instruments)
             session->ItemCollection.insert(i.Code, std::make_shared<ItemDetails>(i));
         for (const AccountDetails &a : data.accounts)
-            session->AccountDetailCollection.insert(QString::number(a.AccountId), std::make_shared<AccountDetails>(a));
+            session->accountStore().insert(QString::number(a.AccountId), std::make_shared<AccountDetails>(a));
     }
 
     bool answersReach(int count) { return waitUntil([&] { return answered >= count; }, 10000); }
 
     OrderPtr open(const QString &id) const
     {
-        for (const OrderPtr &o : session->OpenOrderCollection)
+        for (const OrderPtr &o : session->openPositionStore().rows())
             if (o->OpenPositionId == id)
                 return o;
         return nullptr;
@@ -105,7 +105,7 @@ protected:
 
 TEST_F(DataServerAnswersTest, TheLoginListsAndEquityHitPricesFillTheLiveCollections)
 {
-    session->AccountDetailCollection.value("5001")->tradingStatus = AccountDetails::EquityHit;
+    session->accountStore().find("5001")->tradingStatus = AccountDetails::EquityHit;
     session->requestOpenPosition();
     session->requestPendingOrders();
     session->requestSettledOrders();
@@ -114,7 +114,7 @@ TEST_F(DataServerAnswersTest, TheLoginListsAndEquityHitPricesFillTheLiveCollecti
     session->requestAdvancedInstrumentInfo();
     ASSERT_TRUE(answersReach(6));
 
-    ASSERT_EQ(session->OpenOrderCollection.size(), 3);
+    ASSERT_EQ(session->openPositionStore().size(), 3);
     EXPECT_EQ(open("9001")->ItemCode, "CL");
     EXPECT_EQ(open("9003")->ItemCode, "EURUSD");
     EXPECT_EQ(open("9002")->LimitPrice, "2370.000000"); // its take profit
@@ -122,11 +122,11 @@ TEST_F(DataServerAnswersTest, TheLoginListsAndEquityHitPricesFillTheLiveCollecti
     EXPECT_DOUBLE_EQ(open("9001")->EquityHitPrice, 71.1 * 0.98);
     EXPECT_EQ(open("9001")->UnrealisedPL, -150);
     EXPECT_EQ(open("9003")->EquityHitPrice, 0); // another account
-    EXPECT_EQ(session->PendingOrderCollection.size(), 3);
-    ASSERT_EQ(session->SettledOrderCollection.size(), 1);
-    EXPECT_EQ(session->SettledOrderCollection[0]->SettledPL, "125.50");
-    ASSERT_EQ(session->CancelledOrderCollection.size(), 1);
-    EXPECT_EQ(session->CancelledOrderCollection[0]->ItemCode, "CL");
+    EXPECT_EQ(session->pendingOrderStore().size(), 3);
+    ASSERT_EQ(session->settledOrderStore().size(), 1);
+    EXPECT_EQ(session->settledOrderStore().rows()[0]->SettledPL, "125.50");
+    ASSERT_EQ(session->cancelledOrderStore().size(), 1);
+    EXPECT_EQ(session->cancelledOrderStore().rows()[0]->ItemCode, "CL");
     EXPECT_EQ(session->ItemCollection.value("XAUUSD")->exchangeName, "LBX");
     EXPECT_EQ(session->ItemCollection.value("XAUUSD")->marketID, 2u);
 }
@@ -155,7 +155,7 @@ TEST_F(DataServerAnswersTest, AStatementQueryReturnsTheStatementModel)
     EXPECT_EQ(st.FinancialTransactionInfo.size(), 1);
     EXPECT_EQ(st.getCompanyAddressForAccountId(5001), "Loopback Brokers, 127 Local Road");
     ASSERT_EQ(st.cancelledOrderInfo.size(), 1);
-    EXPECT_TRUE(session->CancelledOrderCollection.isEmpty());
+    EXPECT_TRUE(session->cancelledOrderStore().isEmpty());
 }
 
 // The chart that asked hears of its answer under its own id, however the session's request id
@@ -192,10 +192,10 @@ TEST_F(DataServerAnswersTest, FailedAnswersSkipWhatTheyLackAndTheChannelGoesOn)
     session->requestSettledOrders(); // never answered: given up after its time-out and one retry
     session->requestCancelledOrders();
     ASSERT_TRUE(answersReach(3));
-    EXPECT_EQ(session->OpenOrderCollection.size(), 3);
-    EXPECT_EQ(session->PendingOrderCollection.size(), 2); // the cut row alone is lost
-    EXPECT_TRUE(session->SettledOrderCollection.isEmpty());
-    EXPECT_TRUE(session->CancelledOrderCollection.isEmpty());
+    EXPECT_EQ(session->openPositionStore().size(), 3);
+    EXPECT_EQ(session->pendingOrderStore().size(), 2); // the cut row alone is lost
+    EXPECT_TRUE(session->settledOrderStore().isEmpty());
+    EXPECT_TRUE(session->cancelledOrderStore().isEmpty());
 }
 
 TEST_F(DataServerAnswersTest, DownloadedCalendarsAreSavedAndMergedAndForeignNamesRefused)

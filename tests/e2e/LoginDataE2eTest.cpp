@@ -74,7 +74,7 @@ TEST_P(LoginDataE2e, LoginFillsTheSessionSwitchesKeysSubscribesAndTakesTicks)
     EXPECT_EQ(session->ItemCollection.keys().size(), sample.instruments.size());
     EXPECT_DOUBLE_EQ(session->ItemCollection["XAUUSD"]->TickSize, 0.01);
     EXPECT_EQ(session->ItemCollection["CL"]->FND, "12/15/2025 12:00:00");
-    EXPECT_EQ(session->AccountDetailCollection["5002"]->AccountName, "Pro EUR");
+    EXPECT_EQ(session->accountStore().find("5002")->AccountName, "Pro EUR");
     EXPECT_EQ(session->GroupDetailCollection.size(), 2);
     EXPECT_EQ(session->GroupDetailCollection["11"]->GroupInstrumentCollection.size(), sample.instruments.size());
     EXPECT_EQ(session->SessionSettingCollection.size(), 3);

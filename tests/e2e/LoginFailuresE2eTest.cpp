@@ -201,7 +201,7 @@ TEST_F(LoginFailures, UnreadableLoginDataIsLoggedAndLeavesNothingHalfLoaded)
         EXPECT_EQ(session->currentMessageKey(), perBuildKey);
         EXPECT_FALSE(session->userInfo);
         EXPECT_TRUE(session->ItemCollection.isEmpty());
-        EXPECT_TRUE(session->AccountDetailCollection.isEmpty());
+        EXPECT_TRUE(session->accountStore().isEmpty());
         EXPECT_TRUE(session->GroupDetailCollection.isEmpty());
         EXPECT_TRUE(session->selectedSymbols.isEmpty());
         EXPECT_FALSE(session->isPinging());
@@ -249,12 +249,12 @@ TEST_F(LoginFailures, TroubleAfterTheLogin)
              answers.fail(t.broker.dataServer(), "getsettledpositions", SampleDataServerAnswers::Failure::NoAnswer);
          },
          [](LoginFailures &t) {
-             ASSERT_TRUE(waitUntil([&] { return !t.session->CancelledOrderCollection.isEmpty(); }, 10000))
+             ASSERT_TRUE(waitUntil([&] { return !t.session->cancelledOrderStore().isEmpty(); }, 10000))
                  << "the queries behind the silent ones are answered";
              EXPECT_EQ(t.queries("getopenpositions"), 2) << "sent again after the time-out";
-             EXPECT_FALSE(t.session->OpenOrderCollection.isEmpty()) << "and its answer taken";
+             EXPECT_FALSE(t.session->openPositionStore().isEmpty()) << "and its answer taken";
              EXPECT_EQ(t.queries("getsettledpositions"), 2) << "sent once more, then given up";
-             EXPECT_TRUE(t.session->SettledOrderCollection.isEmpty());
+             EXPECT_TRUE(t.session->settledOrderStore().isEmpty());
              // The channel still serves later queries.
              const int before = t.queries("getequityhitpriceinfo");
              t.session->requestEquityPriceinfo(5001);

@@ -80,7 +80,7 @@ public:
         order->RequestId = session->Requestid + 1;
         order->ItemCode = "GOLD";
         order->AccountNumber = "1001";
-        session->PendingOrderCollection.append(order);
+        session->pendingOrderStore().append(order);
         MessageBase &m = *session->messageBase;
         m.messagetype = 60;
         m.neworderrequestType = 0;
@@ -148,24 +148,24 @@ public:
 TEST_F(OrderLifecycle, LimitOrderFromPendingToSettled)
 {
     const int32_t requestId = placeOrder({45, 30, "2", "2049.00", "", ""});
-    ASSERT_TRUE(waitUntil([&] { return session->PendingOrderCollection.value(0)
-                                           && !session->PendingOrderCollection[0]->PendingOrderId.isEmpty(); }));
-    EXPECT_EQ(session->PendingOrderCollection.size(), 1);
-    EXPECT_EQ(session->PendingOrderCollection[0]->OrderPrice, "2049.00");
+    ASSERT_TRUE(waitUntil([&] { return session->pendingOrderStore().rows().value(0)
+                                           && !session->pendingOrderStore().rows()[0]->PendingOrderId.isEmpty(); }));
+    EXPECT_EQ(session->pendingOrderStore().size(), 1);
+    EXPECT_EQ(session->pendingOrderStore().rows()[0]->OrderPrice, "2049.00");
     EXPECT_EQ(broker.tcp().lastReceived(60)->value(33), QString::number(requestId));
 
     market.setQuote("GOLD", 2048.5, 2049.0);
-    ASSERT_TRUE(waitUntil([&] { return session->OpenOrderCollection.size() == 1; }));
-    const std::shared_ptr<Order> position = session->OpenOrderCollection[0];
-    EXPECT_TRUE(session->PendingOrderCollection.isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return session->openPositionStore().size() == 1; }));
+    const std::shared_ptr<Order> position = session->openPositionStore().rows()[0];
+    EXPECT_TRUE(session->pendingOrderStore().isEmpty());
     EXPECT_EQ(position->tradingMode, 0);
     EXPECT_EQ(position->RemainingQty, "2");
 
     market.setQuote("GOLD", 2051.0, 2051.5);
     closePosition(position->OpenPositionId, 46, "2");
-    ASSERT_TRUE(waitUntil([&] { return session->SettledOrderCollection.size() == 1; }));
-    EXPECT_TRUE(waitUntil([&] { return session->OpenOrderCollection.isEmpty(); }));
-    const Order &settled = *session->SettledOrderCollection[0];
+    ASSERT_TRUE(waitUntil([&] { return session->settledOrderStore().size() == 1; }));
+    EXPECT_TRUE(waitUntil([&] { return session->openPositionStore().isEmpty(); }));
+    const Order &settled = *session->settledOrderStore().rows()[0];
     EXPECT_EQ(settled.ItemCode, "GOLD");
     EXPECT_EQ(settled.SettledPL, "400.00");
     EXPECT_EQ(settled.OrderPrice, "2049.00");
@@ -176,12 +176,12 @@ TEST_F(OrderLifecycle, LimitOrderFromPendingToSettled)
 TEST_F(OrderLifecycle, CancelledOrderLeavesThePendingList)
 {
     placeOrder({45, 30, "5", "2000.00", "", ""});
-    ASSERT_TRUE(waitUntil([&] { return session->PendingOrderCollection.value(0)
-                                           && !session->PendingOrderCollection[0]->PendingOrderId.isEmpty(); }));
-    cancelPendingOrder(session->PendingOrderCollection[0]->PendingOrderId);
-    ASSERT_TRUE(waitUntil([&] { return session->CancelledOrderCollection.size() == 1; }));
-    EXPECT_TRUE(session->PendingOrderCollection.isEmpty());
-    EXPECT_EQ(session->CancelledOrderCollection[0]->OrderQty, "5");
+    ASSERT_TRUE(waitUntil([&] { return session->pendingOrderStore().rows().value(0)
+                                           && !session->pendingOrderStore().rows()[0]->PendingOrderId.isEmpty(); }));
+    cancelPendingOrder(session->pendingOrderStore().rows()[0]->PendingOrderId);
+    ASSERT_TRUE(waitUntil([&] { return session->cancelledOrderStore().size() == 1; }));
+    EXPECT_TRUE(session->pendingOrderStore().isEmpty());
+    EXPECT_EQ(session->cancelledOrderStore().rows()[0]->OrderQty, "5");
 }
 
 TEST_F(OrderLifecycle, RejectionsShowTheirReason)
@@ -192,31 +192,31 @@ TEST_F(OrderLifecycle, RejectionsShowTheirReason)
         market.rejectNext(code);
         const int32_t requestId = placeOrder({45, 30, "1", "2049.00", "", ""});
         ++rejected;
-        ASSERT_TRUE(waitUntil([&] { return session->CancelledOrderCollection.size() == rejected; })) << code;
-        EXPECT_EQ(session->CancelledOrderCollection.last()->RequestId, requestId) << code;
+        ASSERT_TRUE(waitUntil([&] { return session->cancelledOrderStore().size() == rejected; })) << code;
+        EXPECT_EQ(session->cancelledOrderStore().rows().last()->RequestId, requestId) << code;
         const QString reason = LiveOrderBook::GetOrderRejectionReason(code);
         EXPECT_TRUE(waitUntil([&] { return !banners.banners.isEmpty() && banners.banners.last().endsWith(reason); }))
             << code;
     }
-    EXPECT_TRUE(session->PendingOrderCollection.isEmpty());
-    EXPECT_EQ(session->PendingOrderCollectionCopy.size(), rejected);
+    EXPECT_TRUE(session->pendingOrderStore().isEmpty());
+    EXPECT_EQ(session->finishedOrderStore().size(), rejected);
 }
 
 TEST_F(OrderLifecycle, BracketOrderKeepsTakeProfitAndStopLoss)
 {
     placeOrder({45, 29, "1", "", "2060.00", "2040.00"});
-    ASSERT_TRUE(waitUntil([&] { return session->OpenOrderCollection.size() == 1
-                                           && !session->OpenOrderCollection[0]->StopPrice.isEmpty(); }));
-    const std::shared_ptr<Order> position = session->OpenOrderCollection[0];
+    ASSERT_TRUE(waitUntil([&] { return session->openPositionStore().size() == 1
+                                           && !session->openPositionStore().rows()[0]->StopPrice.isEmpty(); }));
+    const std::shared_ptr<Order> position = session->openPositionStore().rows()[0];
     EXPECT_EQ(position->LimitPrice, "2060.00");
     EXPECT_EQ(position->StopPrice, "2040.00");
-    EXPECT_EQ(session->PendingOrderCollection.size(), 2);
+    EXPECT_EQ(session->pendingOrderStore().size(), 2);
 
     market.setQuote("GOLD", 2039.0, 2039.5); // the stop-loss is reached
-    ASSERT_TRUE(waitUntil([&] { return session->SettledOrderCollection.size() == 1; }));
-    EXPECT_TRUE(waitUntil([&] { return session->PendingOrderCollection.isEmpty(); }));
-    EXPECT_TRUE(session->OpenOrderCollection.isEmpty());
-    EXPECT_EQ(session->SettledOrderCollection[0]->SettledPL, "-1150.00"); // (2039 - 2050.5) x 100
+    ASSERT_TRUE(waitUntil([&] { return session->settledOrderStore().size() == 1; }));
+    EXPECT_TRUE(waitUntil([&] { return session->pendingOrderStore().isEmpty(); }));
+    EXPECT_TRUE(session->openPositionStore().isEmpty());
+    EXPECT_EQ(session->settledOrderStore().rows()[0]->SettledPL, "-1150.00"); // (2039 - 2050.5) x 100
 }
 
 } // namespace

@@ -88,7 +88,7 @@ public:
         LoginDataCollections data;
         DelimitedLoginDataLoader(data).FillWireDetails(loginData);
         session->ItemCollection = data.ItemCollection;
-        session->AccountDetailCollection = data.AccountDetailCollection;
+        session->accountStore().reset(data.AccountDetailCollection);
         session->GroupDetailCollection = data.GroupDetailCollection;
         session->SessionSettingCollection = data.SessionSettingCollection;
     }
@@ -111,18 +111,18 @@ public:
 
     OrderPtr openPosition(int32_t side, const QString &quantity, int32_t account = 5001)
     {
-        const int before = int(session->OpenOrderCollection.size());
+        const int before = int(session->openPositionStore().size());
         OrderInfo info = order(1, side, quantity);
         info.accountNo = account;
         manager->PlaceOrder(info, reply);
-        if (!waitUntil([&] { return session->OpenOrderCollection.size() == before + 1; }))
+        if (!waitUntil([&] { return session->openPositionStore().size() == before + 1; }))
             return nullptr;
-        return session->OpenOrderCollection.last();
+        return session->openPositionStore().rows().last();
     }
 
     OrderPtr position(const QString &id) const
     {
-        for (const OrderPtr &p : session->OpenOrderCollection)
+        for (const OrderPtr &p : session->openPositionStore().rows())
             if (p->OpenPositionId == id)
                 return p;
         return nullptr;
@@ -197,7 +197,7 @@ TEST_F(OrdersE2e, MarketOrderIsFilledAndThenPartlyClosed)
                      + closeFigures + Fields{{78, closeTime}});
     EXPECT_EQ(replies, QStringList({"AbortModal"}));
     ASSERT_TRUE(waitUntil([&] { return opened->RemainingQty == "1.5"; })) << opened->RemainingQty.toStdString();
-    EXPECT_TRUE(waitUntil([&] { return session->SettledOrderCollection.size() == 1; }));
+    EXPECT_TRUE(waitUntil([&] { return session->settledOrderStore().size() == 1; }));
 }
 
 TEST_F(OrdersE2e, LimitOrderIsConfirmedModifiedAndCancelled)
@@ -211,8 +211,8 @@ TEST_F(OrdersE2e, LimitOrderIsConfirmedModifiedAndCancelled)
                                           {40, ""}, {90, "0"}, {36, "45"}, {77, "-1"}, {24, "0"}, {43, "54"}}
                                        + placeFigures + Fields{{78, placeTime}});
     ASSERT_TRUE(waitUntil([&] { return !presenter.alerts.empty(); }));
-    ASSERT_EQ(session->PendingOrderCollection.size(), 1);
-    const OrderPtr pending = session->PendingOrderCollection[0];
+    ASSERT_EQ(session->pendingOrderStore().size(), 1);
+    const OrderPtr pending = session->pendingOrderStore().rows()[0];
     ASSERT_FALSE(pending->PendingOrderId.isEmpty());
     EXPECT_TRUE(presenter.alerts[0].message.contains(pending->PendingOrderId)) << "the server's pending order id";
 
@@ -248,7 +248,7 @@ TEST_F(OrdersE2e, LimitOrderIsConfirmedModifiedAndCancelled)
                         {39, "0"}, {40, "0"}, {90, "0"}, {36, "45"}, {24, "0"}, {43, "54"}}
                      + cancelFigures + Fields{{78, cancelTime}});
     EXPECT_EQ(replies, QStringList({"AbortModal"}));
-    EXPECT_TRUE(waitUntil([&] { return session->PendingOrderCollection.isEmpty(); }));
+    EXPECT_TRUE(waitUntil([&] { return session->pendingOrderStore().isEmpty(); }));
     EXPECT_TRUE(market.workingOrders().isEmpty());
     EXPECT_TRUE(waitUntil([&] { return presenter.sounds.contains("cancelOrder"); }));
 }
@@ -274,7 +274,7 @@ TEST_F(OrdersE2e, StopLossOfAPositionBecomesItsBracketOrder)
                                        + figures + Fields{{78, editTime}});
     EXPECT_EQ(replies, QStringList({"AbortModal"}));
     ASSERT_TRUE(waitUntil([&] {
-        for (const OrderPtr &p : session->PendingOrderCollection)
+        for (const OrderPtr &p : session->pendingOrderStore().rows())
             if (p->RefPositionIdOfBracket == opened->OpenPositionId)
                 return true;
         return false;
@@ -312,9 +312,9 @@ TEST_F(OrdersE2e, OneOrderForTwoAccounts)
                                           {77, "-1"}, {24, "0"}, {43, "54"}}
                                        + figures + Fields{{78, serverTime}, {91, info.orderDetails}});
     EXPECT_TRUE(replies.isEmpty());
-    ASSERT_TRUE(waitUntil([&] { return session->OpenOrderCollection.size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return session->openPositionStore().size() == 2; }));
     QStringList owners;
-    for (const OrderPtr &p : session->OpenOrderCollection)
+    for (const OrderPtr &p : session->openPositionStore().rows())
         owners << p->AccountNumber + ":" + p->RemainingQty;
     owners.sort();
     EXPECT_EQ(owners, QStringList({"5001:1", "5002:0.5"}));
@@ -336,18 +336,18 @@ TEST_F(OrdersE2e, CloseAllSettlesEveryListedPosition)
     manager->createBulkClosePositionInfo({a, b}, 3, reply);
     expectFields(lastReceived(82), Fields{{10, "82"}, {583, payload}, {20, requestId}, {23, "trader01"},
                                           {19, "7301"}, {21, serverTime}});
-    ASSERT_TRUE(waitUntil([&] { return session->OpenOrderCollection.isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return session->openPositionStore().isEmpty(); }));
     ASSERT_FALSE(bulk.posted.empty());
     EXPECT_EQ(bulk.posted[0].userInfo.value("73").toString(), "82") << "the request's own notice comes first";
-    EXPECT_EQ(session->SettledOrderCollection.size(), 2);
+    EXPECT_EQ(session->settledOrderStore().size(), 2);
 }
 
 TEST_F(OrdersE2e, RefusedByTheRulesNothingReachesTheBroker)
 {
-    session->AccountDetailCollection.value("5001")->tradingStatus = AccountDetails::Suspended;
+    session->accountStore().find("5001")->tradingStatus = AccountDetails::Suspended;
     manager->PlaceOrder(order(1, 0, "1"), reply);
     spinFor(100);
     EXPECT_EQ(broker.tcp().receivedCount(60), 0);
     ASSERT_EQ(replies.size(), 1);
-    EXPECT_TRUE(session->PendingOrderCollection.isEmpty());
+    EXPECT_TRUE(session->pendingOrderStore().isEmpty());
 }

@@ -45,7 +45,7 @@ public:
             session->ItemCollection.insert(item.Code, std::make_shared<ItemDetails>(item));
         for (AccountDetails account : data.accounts) {
             account.tradingStatus = account.TradingStatusId;
-            session->AccountDetailCollection.insert(QString::number(account.AccountId),
+            session->accountStore().insert(QString::number(account.AccountId),
                                                     std::make_shared<AccountDetails>(account));
         }
     }

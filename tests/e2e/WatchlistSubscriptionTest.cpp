@@ -40,7 +40,7 @@ protected:
         auto account = std::make_shared<AccountDetails>();
         account->tradingStatus = status;
         account->accountaccessType = 1;
-        session.AccountDetailCollection.insert(id, account);
+        session.accountStore().insert(id, account);
     }
 
     void openPosition(const QString &account, const QString &code)
@@ -48,7 +48,7 @@ protected:
         auto position = std::make_shared<Order>();
         position->AccountNumber = account;
         position->ItemCode = code;
-        session.OpenOrderCollection << position;
+        session.openPositionStore().append(position);
     }
 
     // What the login acceptance does once the watchlist is loaded.
@@ -148,7 +148,7 @@ TEST_F(WatchlistSubscriptions, SuspendedOnlyAccountSubscribesNothingButStillLets
 {
     loggedInWatching({"A", "B"});
     ASSERT_TRUE(countsBecome("1100"));
-    session.AccountDetailCollection.first()->tradingStatus = 3;
+    session.accountStore().map().first()->tradingStatus = 3;
     session.SaveItemstoWatchList({"C"});
     ASSERT_TRUE(countsBecome("0000")) << counts().toStdString();
     EXPECT_EQ(QSettings().value("trader01").toStringList(), QStringList({"C"}));

@@ -72,7 +72,7 @@ struct MainWindowFixture : ::testing::Test {
         a->GroupId = "G";
         a->tradingStatus = status;
         a->accountaccessType = AccountDetails::TRADE_AC;
-        session->AccountDetailCollection.insert(QString::number(id), a);
+        session->accountStore().insert(QString::number(id), a);
         return a;
     }
     OrderPtr addPosition(const QString &accountNumber, const QString &price)
@@ -83,7 +83,7 @@ struct MainWindowFixture : ::testing::Test {
         o->tradingMode = 0;
         o->RemainingQty = "2";
         o->OrderPrice = price;
-        session->OpenOrderCollection.append(o);
+        session->openPositionStore().append(o);
         return o;
     }
     MainWindowController &open()

@@ -68,7 +68,7 @@ TEST(Close, FrameOfTheCloseOfABoughtPosition)
     ASSERT_EQ(desk.notices.size(), 1u);
     EXPECT_EQ(desk.notices[0].text, "AbortModal");
     EXPECT_TRUE(desk.session->JournalDataCollection.isEmpty());
-    EXPECT_TRUE(desk.session->PendingOrderCollection.isEmpty());
+    EXPECT_TRUE(desk.session->pendingOrderStore().isEmpty());
 }
 
 TEST(Close, ASoldPositionIsBoughtBackAtTheAsk)
@@ -109,7 +109,9 @@ TEST(Close, BoundToThePositionIdNotItsRow)
     const OrderPtr chosen = desk.addPosition("P1", 0, "10");
     const OrderInfo info = OrderDesk::close(*chosen, "6");
     // The table re-sorts and the position is partly closed elsewhere before the user confirms.
-    std::reverse(desk.session->OpenOrderCollection.begin(), desk.session->OpenOrderCollection.end());
+    QList<OrderPtr> rows = desk.session->openPositionStore().rows();
+    std::reverse(rows.begin(), rows.end());
+    desk.session->openPositionStore().reset(rows);
     chosen->RemainingQty = "4";
     desk.manager->PlacePartialOrder(info, desk.reply);
     EXPECT_TRUE(desk.sent.empty());
@@ -239,7 +241,7 @@ TEST(WorkingEdit, RefusalsBeforeTheRecord)
         {"pending order gone",
          [](OrderDesk &d) {
              const OrderInfo info = cancelOf(*d.addPending("W1", 0, "3"));
-             d.session->PendingOrderCollection.clear();
+             d.session->pendingOrderStore().clear();
              return info;
          },
          text(LanguageIds::k30101)},

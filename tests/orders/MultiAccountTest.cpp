@@ -52,7 +52,7 @@ TEST(MultiAccount, FrameCarriesEveryAccountInTag91)
                                      "0", "54", "100.00", "100.50", "100.25", "101.00", "99.00", "20240305140700",
                                      "20240305140709", details}));
     EXPECT_TRUE(desk.notices.empty()) << "no AbortModal after a multi-account order";
-    EXPECT_TRUE(desk.session->PendingOrderCollection.isEmpty());
+    EXPECT_TRUE(desk.session->pendingOrderStore().isEmpty());
     ASSERT_EQ(desk.session->JournalDataCollection.size(), 1);
     EXPECT_TRUE(desk.session->JournalDataCollection[0].endsWith(" : 42"));
 }

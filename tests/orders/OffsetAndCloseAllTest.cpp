@@ -57,7 +57,7 @@ TEST(Offset, RulesOfAccountGroupAndSession)
         {"group trading off", [](OrderDesk &d) { d.group->TradingEnabled = false; }, text(LanguageIds::k1072)},
         {"no group settings", [](OrderDesk &d) { d.group->GroupInstrumentCollection.clear(); },
          text(LanguageIds::k1075)},
-        {"unknown account", [](OrderDesk &d) { d.session->AccountDetailCollection.clear(); }, text(LanguageIds::k1072)},
+        {"unknown account", [](OrderDesk &d) { d.session->accountStore().clear(); }, text(LanguageIds::k1072)},
     };
     for (const Case &c : cases) {
         OrderDesk desk;
@@ -96,9 +96,9 @@ TEST(Offset, EveryPositionIsCheckedAgainWhenSent)
     const Case cases[] = {
         {"fractional quantities", [](Hedged &) {}, offsetList("5001", "0.3", {{"5007", "0.1"}, {"5009", "0.2"}}),
          QString()},
-        {"chosen position closed meanwhile", [](Hedged &d) { d.session->OpenOrderCollection.removeFirst(); },
+        {"chosen position closed meanwhile", [](Hedged &d) { d.session->openPositionStore().takeAt(0); },
          offsetList("5001", "2", {{"5007", "2"}}), text(LanguageIds::k30101)},
-        {"opposite position closed meanwhile", [](Hedged &d) { d.session->OpenOrderCollection.removeLast(); },
+        {"opposite position closed meanwhile", [](Hedged &d) { d.session->openPositionStore().takeAt(d.session->openPositionStore().size() - 1); },
          offsetList("5001", "2", {{"5009", "2"}}), text(LanguageIds::k30101)},
         {"a row of the same side", [](Hedged &d) { d.addPosition("5011", 0, "1"); },
          offsetList("5001", "1", {{"5011", "1"}}), text(LanguageIds::k30101)},
@@ -110,7 +110,7 @@ TEST(Offset, EveryPositionIsCheckedAgainWhenSent)
          offsetList("5001", "1", {{"5011", "1"}}), text(LanguageIds::k30101)},
         {"a row of another instrument", [](Hedged &d) { d.addPosition("5011", 1, "1", "1001", 1, "SILVER"); },
          offsetList("5001", "1", {{"5011", "1"}}), text(LanguageIds::k30101)},
-        {"a row partly closed meanwhile", [](Hedged &d) { d.session->OpenOrderCollection[1]->RemainingQty = "1"; },
+        {"a row partly closed meanwhile", [](Hedged &d) { d.session->openPositionStore().rows()[1]->RemainingQty = "1"; },
          offsetList("5001", "2", {{"5007", "2"}}), text(LanguageIds::k20243)},
         {"a row of 0", [](Hedged &) {}, offsetList("5001", "1", {{"5007", "0"}, {"5009", "1"}}),
          text(LanguageIds::k20241)},
@@ -222,7 +222,7 @@ TEST(CloseAll, GonePositionsAreDroppedAndReported)
     OrderDesk desk;
     const OrderPtr a = desk.addPosition("1", 0, "2");
     const OrderPtr b = desk.addPosition("2", 0, "3");
-    desk.session->OpenOrderCollection.removeFirst(); // closed while the sheet was shown
+    desk.session->openPositionStore().takeAt(0); // closed while the sheet was shown
     desk.manager->createBulkClosePositionInfo({a, b}, 3, desk.reply);
     ASSERT_EQ(desk.notices.size(), 1u);
     EXPECT_EQ(desk.notices[0].text, text(LanguageIds::k30101));
@@ -230,7 +230,7 @@ TEST(CloseAll, GonePositionsAreDroppedAndReported)
     ASSERT_EQ(desk.sent.size(), 1u);
     EXPECT_EQ(desk.lastRequest().value(583).split(u'\x07')[4], "2\x05\x05" "3\x05" "1001\x06");
 
-    desk.session->OpenOrderCollection.clear();
+    desk.session->openPositionStore().clear();
     desk.manager->createBulkClosePositionInfo({a, b}, 3, desk.reply);
     EXPECT_EQ(desk.sent.size(), 1u) << "nothing left to close: nothing sent";
 }

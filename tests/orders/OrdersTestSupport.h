@@ -83,7 +83,7 @@ public:
     {
         auto a = std::make_shared<AccountDetails>(*account);
         a->AccountId = id;
-        session->AccountDetailCollection.insert(QString::number(id), a);
+        session->accountStore().insert(QString::number(id), a);
         return a;
     }
 
@@ -100,7 +100,7 @@ public:
         p->deliveryMode = delivery;
         p->orderType = 1;
         p->OrderPrice = QStringLiteral("100.00");
-        session->OpenOrderCollection.append(p);
+        session->openPositionStore().append(p);
         return p;
     }
 
@@ -118,7 +118,7 @@ public:
         p->orderType = 2;
         p->OrderPrice = QStringLiteral("99.00");
         p->RefPositionIdOfBracket = bracketOf;
-        session->PendingOrderCollection.append(p);
+        session->pendingOrderStore().append(p);
         return p;
     }
 
@@ -240,7 +240,7 @@ private:
         account->AvailableMargin = 1e6;
         account->Equity = 1e6;
         account->HedgeModeId = 1;
-        session->AccountDetailCollection.insert(QStringLiteral("1001"), account);
+        session->accountStore().insert(QStringLiteral("1001"), account);
     }
 };
 

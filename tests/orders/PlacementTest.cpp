@@ -74,7 +74,7 @@ TEST(Placement, PricesAndTypeInfoByOrderType)
         info.stopPrice = c.sl;
         desk.manager->PlaceOrder(info, desk.reply);
         ASSERT_EQ(desk.sent.size(), 1u) << desk.lastNotice().toStdString();
-        const OrderPtr order = desk.session->PendingOrderCollection.last();
+        const OrderPtr order = desk.session->pendingOrderStore().rows().last();
         EXPECT_EQ(order->ordertypeInfo, c.typeInfo);
         EXPECT_EQ(order->OrderPrice, c.orderPrice);
     }
@@ -97,9 +97,9 @@ TEST(Placement, NewOrderRequestAndItsAftermath)
                                      "98.00", "0", "45", "-1", "0", "", "100.00", "100.50", "100.25", "101.00",
                                      "99.00", "20240305140700", "20240305140709"}));
     EXPECT_TRUE(desk.notices.empty()) << "a new order asks no window to close";
-    ASSERT_EQ(desk.session->PendingOrderCollection.size(), 1);
-    EXPECT_EQ(desk.session->PendingOrderCollection[0]->RequestId, 42);
-    EXPECT_TRUE(desk.session->PendingOrderCollection[0]->PendingOrderId.isNull());
+    ASSERT_EQ(desk.session->pendingOrderStore().size(), 1);
+    EXPECT_EQ(desk.session->pendingOrderStore().rows()[0]->RequestId, 42);
+    EXPECT_TRUE(desk.session->pendingOrderStore().rows()[0]->PendingOrderId.isNull());
     ASSERT_EQ(desk.session->JournalDataCollection.size(), 1);
     EXPECT_EQ(desk.session->JournalDataCollection[0],
               "Mar 05, 2024 14:07:09#$#" + text(LanguageIds::k0073) + " GOLD " + text(LanguageIds::k0074) + " : 42");
@@ -111,7 +111,7 @@ TEST(Placement, AMarketOrderAwaitsNoConfirmation)
     OrderDesk desk;
     desk.manager->PlaceOrder(OrderDesk::market(0, "1"), desk.reply);
     EXPECT_EQ(desk.sent.size(), 1u);
-    EXPECT_EQ(desk.session->PendingOrderCollection.size(), 1);
+    EXPECT_EQ(desk.session->pendingOrderStore().size(), 1);
     EXPECT_EQ(desk.session->JournalDataCollection.size(), 1);
     EXPECT_FALSE(desk.manager->isAwaitingConfirmation());
 }
@@ -136,7 +136,7 @@ TEST(Placement, WhatCannotBeSentIsRefusedAndLeavesNoTrace)
         c.setup(desk, info);
         desk.manager->PlaceOrder(info, desk.reply);
         EXPECT_TRUE(desk.sent.empty()) << c.what;
-        EXPECT_TRUE(desk.session->PendingOrderCollection.isEmpty()) << c.what;
+        EXPECT_TRUE(desk.session->pendingOrderStore().isEmpty()) << c.what;
         EXPECT_TRUE(desk.session->JournalDataCollection.isEmpty()) << c.what;
         EXPECT_FALSE(desk.manager->isAwaitingConfirmation()) << c.what;
         EXPECT_EQ(desk.lastNotice(), c.refusal) << c.what;

@@ -88,11 +88,11 @@ TEST(ShortSelling, HoldingsAgainstSells)
          [](OrderDesk &d, OrderInfo &i) {
              d.addPending("TP", 1, "10", "101");
              d.addPending("SL", 1, "10", "101");
-             i = OrderDesk::close(*d.session->OpenOrderCollection.first(), "10");
+             i = OrderDesk::close(*d.session->openPositionStore().rows().first(), "10");
          },
          false},
         {"holdings of another delivery mode do not count",
-         [](OrderDesk &d, OrderInfo &) { d.session->OpenOrderCollection.first()->deliveryMode = 2; }, false},
+         [](OrderDesk &d, OrderInfo &) { d.session->openPositionStore().rows().first()->deliveryMode = 2; }, false},
         {"an open sell is taken off",
          [](OrderDesk &d, OrderInfo &i) {
              d.addPosition("102", 1, "3");

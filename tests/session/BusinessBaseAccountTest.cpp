@@ -17,7 +17,7 @@ std::shared_ptr<AccountDetails> addAccount(TestSession &s, int32_t id)
 {
     auto account = std::make_shared<AccountDetails>();
     account->AccountId = id;
-    s->AccountDetailCollection.insert(QString::number(id), account);
+    s->accountStore().insert(QString::number(id), account);
     return account;
 }
 

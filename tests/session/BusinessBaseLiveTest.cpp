@@ -40,26 +40,26 @@ TEST(SessionLive, OrderMessagesGoThroughTheDispatch)
     NotificationRecorder recorder({QString::fromLatin1(NotificationNames::PendingOrderNotification)});
     auto mine = std::make_shared<Order>();
     mine->RequestId = 17;
-    s->PendingOrderCollection.append(mine);
+    s->pendingOrderStore().append(mine);
 
     s.feed({{10, "62"}, {73, "28"}, {33, "17"}, {79, "5001"}, {12, "GOLD"}, {32, "30"}, {36, "45"}, {37, "2"},
             {38, "2049.00"}, {76, "2"}, {78, "20240131120000"}});
-    ASSERT_EQ(s->PendingOrderCollection.size(), 1);
-    EXPECT_EQ(s->PendingOrderCollection[0]->PendingOrderId, "5001");
+    ASSERT_EQ(s->pendingOrderStore().size(), 1);
+    EXPECT_EQ(s->pendingOrderStore().rows()[0]->PendingOrderId, "5001");
     s.feed({{10, "62"}, {73, "23"}, {79, "5001"}});
     s.feed({{10, "67"}, {73, "74"}, {79, "5001"}, {80, "7001"}, {34, "1001"}, {12, "GOLD"}, {38, "2049.00"},
             {76, "2"}, {37, "2"}});
-    ASSERT_EQ(s->OpenOrderCollection.size(), 1);
-    EXPECT_EQ(s->OpenOrderCollection[0]->orderType, 2);
+    ASSERT_EQ(s->openPositionStore().size(), 1);
+    EXPECT_EQ(s->openPositionStore().rows()[0]->orderType, 2);
     s.feed({{10, "67"}, {73, "74"}, {80, "7002"}, {34, "1001"}, {12, "GOLD"}, {38, "2051.00"}, {76, "0"},
             {36, "46"}});
     s.feed({{10, "67"}, {73, "73"}, {80, "7001"}, {76, "0"}});
     s.feed({{10, "66"}, {12, "5"}, {34, "1001"}, {80, "7001"}, {86, "9001"}, {87, "7002"}, {88, "400.00"},
             {89, "2"}});
-    EXPECT_TRUE(s->OpenOrderCollection.isEmpty());
-    ASSERT_EQ(s->SettledOrderCollection.size(), 1);
-    EXPECT_EQ(s->SettledOrderCollection[0]->ItemCode, "GOLD");
-    EXPECT_EQ(s->SettledOrderCollection[0]->SettledPrice, "2051.00");
+    EXPECT_TRUE(s->openPositionStore().isEmpty());
+    ASSERT_EQ(s->settledOrderStore().size(), 1);
+    EXPECT_EQ(s->settledOrderStore().rows()[0]->ItemCode, "GOLD");
+    EXPECT_EQ(s->settledOrderStore().rows()[0]->SettledPrice, "2051.00");
     // Pending, executed and settled lines.
     EXPECT_EQ(s->JournalDataCollection.size(), 3);
     spinFor(20);
@@ -111,7 +111,7 @@ TEST(SessionLive, SpreadsApplyOnceTheLoginDataIsIn)
     s->GroupDetailCollection.insert("3", group);
     auto account = std::make_shared<AccountDetails>();
     account->GroupId = "3";
-    s->AccountDetailCollection.insert("1001", account);
+    s->accountStore().insert("1001", account);
 
     s->SetAllSymbolsSpread();
     EXPECT_EQ(gold->Spreadtype, ItemDetails::TopupSpread);
@@ -138,14 +138,14 @@ TEST(SessionLive, OneSecondRefreshConvertsEachTimeFromThePrices)
     account->Balance = 1000;
     account->tradingStatus = AccountDetails::Normal;
     account->tradeCurrency = currency;
-    s->AccountDetailCollection.insert("1001", account);
+    s->accountStore().insert("1001", account);
     auto position = std::make_shared<Order>();
     position->AccountNumber = "1001";
     position->ItemCode = "GOLD";
     position->tradingMode = 0;
     position->RemainingQty = "1";
     position->OrderPrice = "50";
-    s->OpenOrderCollection.append(position);
+    s->openPositionStore().append(position);
 
     for (int second = 0; second < 2; ++second) {
         s->refreshOpenPositionsAndAccounts();

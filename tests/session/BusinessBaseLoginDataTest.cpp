@@ -32,7 +32,7 @@ TEST(SessionLoginData, BothFormsFillTheSessionAndApplyTheSpreads)
         ASSERT_TRUE(s->userInfo);
         EXPECT_EQ(s->userInfo->UserId, 1001);
         EXPECT_EQ(s->ItemCollection.size(), sample.instruments.size());
-        EXPECT_EQ(s->AccountDetailCollection.size(), 2);
+        EXPECT_EQ(s->accountStore().size(), 2);
         EXPECT_EQ(s->GroupDetailCollection["11"]->GroupInstrumentCollection.size(), sample.instruments.size());
         EXPECT_EQ(s->symbolTypeCollection["Energy"], "CL:Crude Oil,NG:Natural Gas");
         EXPECT_FALSE(s->selectedSymbols.isEmpty()) << "the watchlist follows the instruments";
@@ -77,7 +77,7 @@ TEST(SessionLoginData, SpreadsWaitForTheAccounts)
     ASSERT_TRUE(s->FillWireDetails(sections.mid(0, 5).join(QChar(0x07))));
     EXPECT_EQ(s->ItemCollection.size(), sample.instruments.size());
     EXPECT_EQ(s->ItemCollection["CL"]->Spreadtype, ItemDetails::NoSpread);
-    EXPECT_TRUE(s->AccountDetailCollection.isEmpty());
+    EXPECT_TRUE(s->accountStore().isEmpty());
 }
 
 TEST(SessionLoginData, PricesReachTheRecordsOfAReload)

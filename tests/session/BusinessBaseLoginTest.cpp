@@ -143,7 +143,7 @@ TEST(SessionLogin, AcceptanceAsksForTheEquityHitPricesOfEachAccountInThatState)
         auto account = std::make_shared<AccountDetails>();
         account->AccountId = id;
         account->tradingStatus = status;
-        s->AccountDetailCollection.insert(QString::number(id), account);
+        s->accountStore().insert(QString::number(id), account);
     }
     s.feed({{10, "18"}});
     QStringList asked;

@@ -37,7 +37,7 @@ void addAccount(BusinessBase &s, const QString &id, int32_t status, int32_t acce
     a->AccountId = id.toInt();
     a->tradingStatus = status;
     a->accountaccessType = access;
-    s.AccountDetailCollection.insert(id, a);
+    s.accountStore().insert(id, a);
 }
 
 void addItem(BusinessBase &s, const QString &code, int32_t id)
@@ -91,20 +91,20 @@ TEST(SessionQueries, VisibilityOfOrdersAndAccountsByStatusAndAccessType)
         for (qsizetype i = 0; i < kAccessTypes.size(); ++i) {
             const QString id = accountIdFor(status, kAccessTypes[i]);
             addAccount(*s, id, status, kAccessTypes[i]);
-            for (auto *list : {&s->OpenOrderCollection, &s->OpenOrderCollectionCopy, &s->PendingOrderCollection,
-                               &s->CancelledOrderCollection, &s->SettledOrderCollection})
+            for (OrderStore *list : {&s->openPositionStore(), &s->closedPositionStore(), &s->pendingOrderStore(),
+                                     &s->cancelledOrderStore(), &s->settledOrderStore()})
                 list->append(order(id, "X"));
             if (expected[status].first[i] == u'1')
                 shownOrders << id;
             if (expected[status].second[i] == u'1')
                 shownAccounts << id;
-            EXPECT_EQ(s->canShowAccount(*s->AccountDetailCollection[id]), expected[status].second[i] == u'1')
+            EXPECT_EQ(s->canShowAccount(*s->accountStore().find(id)), expected[status].second[i] == u'1')
                 << "status " << status << " access " << kAccessTypes[i];
         }
     }
     // An account missing from the map hides none of its orders.
-    for (auto *list : {&s->OpenOrderCollection, &s->OpenOrderCollectionCopy, &s->PendingOrderCollection,
-                       &s->CancelledOrderCollection, &s->SettledOrderCollection})
+    for (OrderStore *list : {&s->openPositionStore(), &s->closedPositionStore(), &s->pendingOrderStore(),
+                             &s->cancelledOrderStore(), &s->settledOrderStore()})
         list->append(order("999999", "X"));
     shownOrders << "999999";
 
@@ -122,12 +122,13 @@ TEST(SessionQueries, VisibilityOfOrdersAndAccountsByStatusAndAccessType)
 TEST(SessionQueries, ResultsShareTheRecordsButNotTheList)
 {
     TestSession s;
-    s->OpenOrderCollection << order("1", "A", "p1") << order("1", "B", "p2");
+    s->openPositionStore().append(order("1", "A", "p1"));
+    s->openPositionStore().append(order("1", "B", "p2"));
     QList<OrderPtr> shown = s->getOpenOrderCollection();
     shown.first()->ItemCode = "Z";
     shown.removeLast();
-    EXPECT_EQ(s->OpenOrderCollection.first()->ItemCode, "Z");
-    EXPECT_EQ(s->OpenOrderCollection.size(), 2);
+    EXPECT_EQ(s->openPositionStore().rows().first()->ItemCode, "Z");
+    EXPECT_EQ(s->openPositionStore().size(), 2);
 }
 
 TEST(SessionQueries, InstrumentLookups)
@@ -172,8 +173,10 @@ TEST(SessionQueries, AllItemsJoinWatchlistPositionsAndPendingOrdersOnce)
     TestSession s;
     addAccount(*s, "1", 1, 1);
     addAccount(*s, "2", 3, 1); // suspended: its orders need no prices
-    s->OpenOrderCollection << order("1", "B") << order("2", "S");
-    s->PendingOrderCollection << order("1", "C") << order("1", "C") << order("2", "T");
+    for (const OrderPtr &o : {order("1", "B"), order("2", "S")})
+        s->openPositionStore().append(o);
+    for (const OrderPtr &o : {order("1", "C"), order("1", "C"), order("2", "T")})
+        s->pendingOrderStore().append(o);
     QStringList before = s->getAllItems();
     before.sort();
     EXPECT_EQ(before, QStringList({"B", "C"})) << "before the watchlist is loaded";
@@ -214,10 +217,10 @@ TEST(SessionQueries, SortsReorderTheCollectionForEveryReader)
          {"P100", "p10", "p9b", "p9"}},
     };
     for (const Case &c : cases) {
-        s->OpenOrderCollection = start;
-        s->PendingOrderCollection = start;
-        s->CancelledOrderCollection = start;
-        s->SettledOrderCollection = start;
+        s->openPositionStore().reset(start);
+        s->pendingOrderStore().reset(start);
+        s->cancelledOrderStore().reset(start);
+        s->settledOrderStore().reset(start);
         s->sortOpenOrderCollection(c.descriptors);
         s->sortPendingOrderCollection(c.descriptors);
         s->sortCancelledOrderCollection(c.descriptors);

@@ -110,11 +110,11 @@ TEST_F(Watchlist, NothingWatchableLeavesTheWatchlistAbsentAndStoresNothing)
     auto account = std::make_shared<AccountDetails>();
     account->tradingStatus = 1;
     account->accountaccessType = 1;
-    s->AccountDetailCollection.insert("1", account);
+    s->accountStore().insert("1", account);
     auto position = std::make_shared<Order>();
     position->AccountNumber = "1";
     position->ItemCode = "C";
-    s->OpenOrderCollection << position;
+    s->openPositionStore().append(position);
 
     s->LoadItemstoWatchlist();
     EXPECT_TRUE(s->selectedSymbols.isEmpty());

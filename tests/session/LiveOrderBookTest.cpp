@@ -28,7 +28,9 @@ QStringList msg(int type, QStringList fields)
 
 class OrderBookTest : public testing::Test {
 protected:
-    LiveOrderBook::OrderList pending, pendingCopy, cancelled, open, openCopy, settled;
+    OrderStore pending{&OrderStore::pendingOrderId}, pendingCopy{&OrderStore::pendingOrderId};
+    OrderStore cancelled{&OrderStore::cancelledOrderId}, settled{&OrderStore::settlementId};
+    OrderStore open{&OrderStore::openPositionId}, openCopy{&OrderStore::openPositionId};
     QStringList journal;
     InstrumentIndex::ItemMap items;
     InstrumentIndex index{items};
@@ -74,8 +76,8 @@ TEST_F(OrderBookTest, ServerRecordReplacesTheClientOrder)
     clientOrder(18);
     serverPending("P1", 30, "39=2060 40=2040 573=POS9 125=POS3", 17);
     ASSERT_EQ(pending.size(), 2);
-    const Order &o = *pending.last();
-    EXPECT_EQ(pending.first()->RequestId, 18);
+    const Order &o = *pending.rows().last();
+    EXPECT_EQ(pending.rows().first()->RequestId, 18);
     EXPECT_EQ(o.PendingOrderId, "P1");
     EXPECT_EQ(o.orderType, 2);
     EXPECT_EQ(o.tradingMode, 1);
@@ -93,7 +95,7 @@ TEST_F(OrderBookTest, ServerRecordReplacesTheClientOrder)
     // The same pending order again replaces its record.
     serverPending("P1", 31);
     EXPECT_EQ(pending.size(), 2);
-    EXPECT_EQ(pending.last()->orderType, 3);
+    EXPECT_EQ(pending.rows().last()->orderType, 3);
     EXPECT_EQ(events.pending.size(), 2);
 }
 
@@ -111,14 +113,14 @@ TEST_F(OrderBookTest, UpdatesReplaceTheBracketPricesAsAWhole)
     serverPending("P1", 30, "39=2060 40=2040");
     serverPending("P2", 30, "39=1 40=1");
     book.orderStatus(msg(62, {"73=22", "79=P1", "76=3", "39=2061"}), 0);
-    EXPECT_EQ(pending[0]->RemainingQty, "3");
-    EXPECT_EQ(pending[0]->LimitPrice, "2061");
-    EXPECT_TRUE(pending[0]->StopPrice.isNull());
+    EXPECT_EQ(pending.rows()[0]->RemainingQty, "3");
+    EXPECT_EQ(pending.rows()[0]->LimitPrice, "2061");
+    EXPECT_TRUE(pending.rows()[0]->StopPrice.isNull());
     book.orderStatus(msg(62, {"73=75", "79=P1", "39=2070", "40=2030", "125=X", "573=Y"}), 0);
-    EXPECT_EQ(pending[0]->LimitPrice, "2070");
-    EXPECT_EQ(pending[0]->StopPrice, "2030");
-    EXPECT_TRUE(pending[0]->RefPositionIdOfBracket.isNull()); // not read by an update
-    EXPECT_EQ(pending[1]->LimitPrice, "1");
+    EXPECT_EQ(pending.rows()[0]->LimitPrice, "2070");
+    EXPECT_EQ(pending.rows()[0]->StopPrice, "2030");
+    EXPECT_TRUE(pending.rows()[0]->RefPositionIdOfBracket.isNull()); // not read by an update
+    EXPECT_EQ(pending.rows()[1]->LimitPrice, "1");
     EXPECT_EQ(journal.size(), 2); // updates write no line
 }
 
@@ -148,10 +150,10 @@ TEST_F(OrderBookTest, RejectionOfAClientOrderTheServerNeverListed)
     clientOrder(18);
     book.orderStatus(msg(62, {"73=25", "74=82", "78=20240131111111", "125=POS4"}), 17);
     ASSERT_EQ(cancelled.size(), 1);
-    EXPECT_EQ(cancelled[0], mine); // the very record
+    EXPECT_EQ(cancelled.rows()[0], mine); // the very record
     EXPECT_EQ(mine->TransactionDateTime, "01/31/2024 11:11:11");
     ASSERT_EQ(pendingCopy.size(), 1);
-    EXPECT_EQ(pendingCopy[0], mine);
+    EXPECT_EQ(pendingCopy.rows()[0], mine);
     EXPECT_EQ(pending.size(), 1);
     EXPECT_EQ(journal.size(), 1);
     const QString reason = LiveOrderBook::GetOrderRejectionReason(82);
@@ -183,7 +185,7 @@ TEST_F(OrderBookTest, RejectedBracketOrderClearsItsPrice)
     EXPECT_TRUE(position->LimitPrice.isNull());
     EXPECT_EQ(position->StopPrice, "2000");
     ASSERT_EQ(cancelled.size(), 1);
-    EXPECT_EQ(cancelled[0]->PendingOrderId, "7");
+    EXPECT_EQ(cancelled.rows()[0]->PendingOrderId, "7");
     EXPECT_EQ(events.rejections, QStringList{LiveOrderBook::GetOrderRejectionReason(50)});
 }
 
@@ -204,10 +206,10 @@ TEST_F(OrderBookTest, CancellationRecordsWhatWasStillOpen)
     OrderPtr position = openPosition("POS1");
     position->StopPrice = "2000";
     serverPending("P1", 31, "573=POS1");
-    pending[0]->RemainingQty = "3";
+    pending.rows()[0]->RemainingQty = "3";
     book.orderStatus(msg(62, {"73=24", "79=P1", "37=5", "33=44", "32=31", "38=2000", "39=1", "40=2"}), 12);
     ASSERT_EQ(cancelled.size(), 1);
-    const Order &c = *cancelled[0];
+    const Order &c = *cancelled.rows()[0];
     EXPECT_EQ(c.OrderQty, "3");
     EXPECT_EQ(c.RequestId, 44);
     EXPECT_TRUE(c.LimitPrice.isNull());
@@ -230,7 +232,7 @@ TEST_F(OrderBookTest, ExecutionTakesTheFilledOrdersTerms)
     book.positionReport(msg(67, {"73=74", "79=P1", "80=POS1", "12=GOLD", "34=100", "38=2050.5", "76=5", "37=5",
                                  "36=45", "78=20240131120500", "44=20240301000000"}));
     ASSERT_EQ(open.size(), 1);
-    const Order &p = *open[0];
+    const Order &p = *open.rows()[0];
     EXPECT_EQ(p.tradingMode, 1); // the order's sell, not the message's buy
     EXPECT_EQ(p.orderType, 2);
     EXPECT_EQ(p.deliveryMode, 1);
@@ -257,8 +259,8 @@ TEST_F(OrderBookTest, ExecutionOfAnUnknownOrderTakesTheMessagesSide)
         const QString id = QString::number(++n);
         book.positionReport(msg(67, {"73=74", "80=" + id, "76=1", c.side}));
         ASSERT_EQ(open.size(), n);
-        EXPECT_EQ(open.last()->tradingMode, c.want) << c.side;
-        EXPECT_EQ(open.last()->orderType, 1) << c.side;
+        EXPECT_EQ(open.rows().last()->tradingMode, c.want) << c.side;
+        EXPECT_EQ(open.rows().last()->orderType, 1) << c.side;
     }
 }
 
@@ -290,7 +292,7 @@ TEST_F(OrderBookTest, CommissionIsProratedWhenTheOrderedQuantityArrives)
     int n = 0;
     for (const Case &c : cases) {
         book.positionReport(msg(67, QStringList{"73=74", "36=45", "80=" + QString::number(++n)} + c.fields));
-        EXPECT_DOUBLE_EQ(open.last()->Commision, c.want) << c.fields.join(' ').toStdString();
+        EXPECT_DOUBLE_EQ(open.rows().last()->Commision, c.want) << c.fields.join(' ').toStdString();
     }
 }
 
@@ -357,13 +359,13 @@ TEST_F(OrderBookTest, SettlementPairsTheTwoPositions)
     OrderPtr opened = openPosition("POS1", "2050.0");
     openPosition("POS2", "2060.0");
     // The opening position already finished: found in the copy.
-    open.removeFirst();
+    open.takeAt(0);
     openCopy.append(opened);
     const QStringList fields = msg(66, {"12=5", "34=100", "80=POS1", "86=S1", "87=POS2", "88=10.5", "89=1",
                                         "141=0.5", "142=1.1", "143=2", "545=3", "604=0.9", "78=20240131130000"});
     book.FillSettledOrderCollection(fields);
     ASSERT_EQ(settled.size(), 1);
-    const Order &s = *settled[0];
+    const Order &s = *settled.rows()[0];
     EXPECT_EQ(s.ItemCode, "GOLD");
     EXPECT_EQ(s.OrderPrice, "2050.0");
     EXPECT_EQ(s.SettledPrice, "2060.0");
@@ -387,9 +389,9 @@ TEST_F(OrderBookTest, SettlementWithoutItsPositionsOrInstrument)
 {
     book.FillSettledOrderCollection(msg(66, {"12=404", "80=X", "86=S2", "87=Y"}));
     ASSERT_EQ(settled.size(), 1);
-    EXPECT_EQ(settled[0]->ItemCode, "");
-    EXPECT_FALSE(settled[0]->ItemCode.isNull());
-    EXPECT_TRUE(settled[0]->OrderPrice.isNull());
+    EXPECT_EQ(settled.rows()[0]->ItemCode, "");
+    EXPECT_FALSE(settled.rows()[0]->ItemCode.isNull());
+    EXPECT_TRUE(settled.rows()[0]->OrderPrice.isNull());
     EXPECT_EQ(events.settlements, QStringList{"#" "#S2"});
     book.FillSettledOrderCollection(msg(66, {"12=404", "80=X"})); // no settlement id
     EXPECT_EQ(settled.size(), 1);

@@ -26,13 +26,13 @@ protected:
 
     void setAccounts(const QList<int32_t> &statuses)
     {
-        session.AccountDetailCollection.clear();
+        session.accountStore().clear();
         int32_t id = 1;
         for (int32_t status : statuses) {
             auto account = std::make_shared<AccountDetails>();
             account->AccountId = id;
             account->tradingStatus = status;
-            session.AccountDetailCollection.insert(QString::number(id++), account);
+            session.accountStore().insert(QString::number(id++), account);
         }
     }
 

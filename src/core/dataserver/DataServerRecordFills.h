@@ -16,6 +16,7 @@
 #include "model/TradeCurrency.h"
 #include "model/UserAccountMaps.h"
 #include "session/InstrumentIndex.h"
+#include "session/OrderStore.h"
 
 #include <QList>
 #include <QMap>
@@ -38,7 +39,7 @@ class DataServerRecordFills {
 public:
     struct Collections {
         BankDetailsPtr &bankDetails;
-        QList<OrderPtr> &ExecutedOrderSearchCollection;
+        OrderStore &ExecutedOrderSearchCollection;
         QList<SessionScheduleInfoPtr> &sessionSchedulesArray;
         QMap<uint64_t, ApprovalReqPtr> &approvalRequests;
         QMap<QString, FileResourcePtr> &resourceSearchCollection;

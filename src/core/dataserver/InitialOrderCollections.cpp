@@ -10,9 +10,19 @@ int32_t side(bool isBuy)
     return isBuy ? 0 : 1;
 }
 
-bool containsId(const QList<OrderPtr> &orders, QString Order::*id, const QString &value)
+// Whether a record's field equals the value (an empty value too). A store's id is that field
+// whenever the field is set, so the hashed look-up answers unless the value is empty or the
+// first record under the id took it from elsewhere.
+bool containsId(const OrderStore &orders, QString Order::*id, const QString &value)
 {
-    for (const OrderPtr &o : orders)
+    if (!value.isEmpty()) {
+        const OrderPtr first = orders.find(value);
+        if (!first)
+            return false;
+        if ((*first).*id == value)
+            return true;
+    }
+    for (const OrderPtr &o : orders.rows())
         if (o && (*o).*id == value)
             return true;
     return false;
@@ -90,11 +100,15 @@ void InitialOrderCollections::FillInitialPendingOrderCollection(const PendingOrd
     // The link is applied even when the order itself is a duplicate or filled: the position's
     // take profit or stop loss is whatever the server lists last.
     if (!o->RefPositionIdOfBracket.isEmpty()) {
-        for (const OrderPtr &position : std::as_const(c_.OpenOrderCollection)) {
+        bool linked = false;
+        for (const OrderPtr &position : c_.OpenOrderCollection.rows()) {
             if (!position || position->OpenPositionId != o->RefPositionIdOfBracket)
                 continue;
             (o->orderType == 2 ? position->LimitPrice : position->StopPrice) = o->OrderPrice;
+            linked = true;
         }
+        if (linked)
+            c_.OpenOrderCollection.updated(o->RefPositionIdOfBracket);
     }
     if (containsId(c_.PendingOrderCollection, &Order::PendingOrderId, o->PendingOrderId))
         return;
@@ -149,19 +163,23 @@ OrderPtr InitialOrderCollections::cancelledOrder(const CancelledOrderHD &row,
 
 void InitialOrderCollections::FillInitialCancelledOrderCollection(const CancelledOrderHD &row)
 {
-    OrderPtr o = cancelledOrder(row, c_.AccountDetailCollection, instruments_);
+    OrderPtr o = cancelledOrder(row, c_.AccountDetailCollection.map(), instruments_);
     if (o && !containsId(c_.CancelledOrderCollection, &Order::CancelledOrderId, o->CancelledOrderId))
         c_.CancelledOrderCollection.append(std::move(o));
 }
 
 void InitialOrderCollections::SetEquityHitPriceInOrders(const EquityHitPriceInfos &row)
 {
-    for (const OrderPtr &position : std::as_const(c_.OpenOrderCollection)) {
+    bool edited = false;
+    for (const OrderPtr &position : c_.OpenOrderCollection.rows()) {
         if (!position || position->OpenPositionId != row.PositionId)
             continue;
         position->EquityHitPrice = row.HitPrice;
         position->UnrealisedPL = row.UnrealisedPL;
+        edited = true;
     }
+    if (edited)
+        c_.OpenOrderCollection.updated(row.PositionId);
 }
 
 void InitialOrderCollections::fillFinancialTransactionsData(QStringView record)

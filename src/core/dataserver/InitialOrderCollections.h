@@ -12,7 +12,9 @@
 #include "model/AccountDetails.h"
 #include "model/FinancialTransactionDetails.h"
 #include "model/Order.h"
+#include "session/AccountStore.h"
 #include "session/InstrumentIndex.h"
+#include "session/OrderStore.h"
 
 #include <QList>
 #include <QMap>
@@ -24,14 +26,14 @@ public:
     using OrderList = QList<OrderPtr>;
 
     struct Collections {
-        OrderList &OpenOrderCollection;
-        OrderList &OpenOrderCollectionCopy;   // positions with nothing left open
-        OrderList &PendingOrderCollection;
-        OrderList &PendingOrderCollectionCopy; // orders with nothing left to fill
-        OrderList &SettledOrderCollection;
-        OrderList &CancelledOrderCollection;
+        OrderStore &OpenOrderCollection;
+        OrderStore &OpenOrderCollectionCopy;   // positions with nothing left open
+        OrderStore &PendingOrderCollection;
+        OrderStore &PendingOrderCollectionCopy; // orders with nothing left to fill
+        OrderStore &SettledOrderCollection;
+        OrderStore &CancelledOrderCollection;
         QList<FinancialTransactionDetailsPtr> &FinancialTransactionCollection;
-        const QMap<QString, AccountDetailsPtr> &AccountDetailCollection;
+        const AccountStore &AccountDetailCollection;
     };
 
     InitialOrderCollections(Collections collections, const InstrumentIndex &instruments);

@@ -285,7 +285,7 @@ void OrderMananger::PlaceOrder(const OrderInfo &info, const Reply &reply)
         });
         if (!sent)
             return;
-        session()->PendingOrderCollection.append(order);
+        session()->pendingOrderStore().append(order);
         ShowNewOrderMessages(order, kNewOrderSent);
     });
 }

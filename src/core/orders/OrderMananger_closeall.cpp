@@ -52,7 +52,7 @@ QString priceRecord(const BusinessBase &session, const QString &itemCode)
 QHash<QString, OrderPtr> shownPositionsById(const BusinessBase &session)
 {
     QHash<QString, OrderPtr> byId;
-    for (const OrderPtr &p : session.OpenOrderCollection)
+    for (const OrderPtr &p : session.openPositionStore().rows())
         if (p && !p->OpenPositionId.isEmpty() && !byId.contains(p->OpenPositionId) && session.canShowOrder(*p))
             byId.insert(p->OpenPositionId, p);
     return byId;

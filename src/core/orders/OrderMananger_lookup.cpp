@@ -17,7 +17,7 @@ BusinessBase *OrderMananger::session() const
 std::shared_ptr<AccountDetails> OrderMananger::accountFor(const QString &accountNumber) const
 {
     const BusinessBase *s = session();
-    return s ? s->AccountDetailCollection.value(accountNumber) : nullptr;
+    return s ? s->accountStore().find(accountNumber) : nullptr;
 }
 
 std::shared_ptr<ItemDetails> OrderMananger::itemFor(const QString &itemCode) const
@@ -74,11 +74,11 @@ OrderPtr OrderMananger::findShown(const QList<OrderPtr> &orders, const QString &
 OrderPtr OrderMananger::findOpenPosition(const QString &openPositionId) const
 {
     const BusinessBase *s = session();
-    return s ? findShown(s->OpenOrderCollection, openPositionId, &Order::OpenPositionId) : nullptr;
+    return s ? findShown(s->openPositionStore().rows(), openPositionId, &Order::OpenPositionId) : nullptr;
 }
 
 OrderPtr OrderMananger::findPendingOrder(const QString &pendingOrderId) const
 {
     const BusinessBase *s = session();
-    return s ? findShown(s->PendingOrderCollection, pendingOrderId, &Order::PendingOrderId) : nullptr;
+    return s ? findShown(s->pendingOrderStore().rows(), pendingOrderId, &Order::PendingOrderId) : nullptr;
 }

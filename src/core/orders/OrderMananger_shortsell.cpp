@@ -39,7 +39,7 @@ void OrderMananger::getTotalLots(const QString &itemCode, const QString &account
     const BusinessBase *s = session();
     if (!s)
         return;
-    forEachHolding(*s, s->OpenOrderCollection, itemCode, accountNumber, delivery, [&](const Order &position) {
+    forEachHolding(*s, s->openPositionStore().rows(), itemCode, accountNumber, delivery, [&](const Order &position) {
         (position.tradingMode == 0 ? totalBuy : totalSell) += number(position.RemainingQty);
     });
 }
@@ -56,7 +56,7 @@ double OrderMananger::getAllowedSellLots(const QString &itemCode, const QString 
         double plain = 0;
         // A position's take-profit and stop-loss orders close the same lots: one per position.
         QHash<QString, double> brackets;
-        forEachHolding(*s, s->PendingOrderCollection, itemCode, accountNumber, deliveryMode, [&](const Order &o) {
+        forEachHolding(*s, s->pendingOrderStore().rows(), itemCode, accountNumber, deliveryMode, [&](const Order &o) {
             if (o.tradingMode != 1)
                 return;
             if (LenientText::intValue(o.RefPositionIdOfBracket) > 0)
@@ -89,7 +89,7 @@ bool OrderMananger::verifyShortSellAllowed(const OrderPtr &order)
         }
         if (order->isEditBracketOrder && (number(order->LimitPrice) > 0 || number(order->StopPrice) > 0)) {
             const OrderPtr position = findOpenPosition(order->LiqudateOrderNumber);
-            if (const OrderPtr bracket = position ? findShown(session()->PendingOrderCollection,
+            if (const OrderPtr bracket = position ? findShown(session()->pendingOrderStore().rows(),
                                                               position->OpenPositionId, &Order::RefPositionIdOfBracket)
                                                   : nullptr)
                 allowed = number(bracket->RemainingQty);

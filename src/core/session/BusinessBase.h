@@ -10,7 +10,9 @@
 // The implementation is spread over BusinessBase_<topic>.cpp files; the header keeps the same
 // topics, one block each.
 #include "protocol/FrameReassembler.h"
+#include "session/AccountStore.h"
 #include "session/OrderSort.h"
+#include "session/OrderStore.h"
 #include "support/Queue.h"
 
 #include <QByteArrayView>
@@ -299,6 +301,32 @@ public:
     bool parseXml(const QString &text);
     void FillTableDetails();
 
+    // ---- Stores of the live collections -------------------------------------------------------------
+    // Each owns its list and announces row-level changes; the table models subscribe to them.
+    // Ids: open positions by OpenPositionId, pending orders by PendingOrderId (an order this
+    // client placed and the server has not listed yet by "request:<RequestId>"), settlements by
+    // SettlementId, cancelled orders by CancelledOrderId (a cancellation reported live by its
+    // pending order's id), the executed-order search by the OpenPositionId its rows carry,
+    // accounts by the account id as decimal text.
+    OrderStore &openPositionStore() { return openPositions_; }
+    const OrderStore &openPositionStore() const { return openPositions_; }
+    OrderStore &pendingOrderStore() { return pendingOrders_; }
+    const OrderStore &pendingOrderStore() const { return pendingOrders_; }
+    OrderStore &settledOrderStore() { return settledOrders_; }
+    const OrderStore &settledOrderStore() const { return settledOrders_; }
+    OrderStore &cancelledOrderStore() { return cancelledOrders_; }
+    const OrderStore &cancelledOrderStore() const { return cancelledOrders_; }
+    OrderStore &executedOrderStore() { return executedOrders_; }
+    const OrderStore &executedOrderStore() const { return executedOrders_; }
+    // Positions with nothing left open and orders with nothing left to fill, kept for the
+    // settlements and executions that still refer to them.
+    OrderStore &closedPositionStore() { return closedPositions_; }
+    const OrderStore &closedPositionStore() const { return closedPositions_; }
+    OrderStore &finishedOrderStore() { return finishedOrders_; }
+    const OrderStore &finishedOrderStore() const { return finishedOrders_; }
+    AccountStore &accountStore() { return accounts_; }
+    const AccountStore &accountStore() const { return accounts_; }
+
     // ---- Fields ------------------------------------------------------------------------------------
     std::shared_ptr<LoginInputdata> logindata;
     std::unique_ptr<ConnectionBase> conn;
@@ -315,7 +343,6 @@ public:
     int32_t networkspeedStatus = 0;
 
     // Reference collections from the login data (maps keyed by the decimal id text).
-    QMap<QString, std::shared_ptr<AccountDetails>> AccountDetailCollection;
     QMap<QString, std::shared_ptr<GroupDetails>> GroupDetailCollection;
     QMap<QString, std::shared_ptr<ItemType>> ItemTypeCollection;
     QMap<QString, std::shared_ptr<ItemDetails>> ItemCollection; // by instrument code
@@ -324,14 +351,6 @@ public:
     QMap<QString, std::shared_ptr<LoginInfoMessage>> loginInfoMessageCollection;
     QMap<QString, std::shared_ptr<TradeCurrency>> tradeCurrencyCollection;
 
-    // Orders and positions.
-    QList<std::shared_ptr<Order>> PendingOrderCollection;
-    QList<std::shared_ptr<Order>> PendingOrderCollectionCopy;
-    QList<std::shared_ptr<Order>> CancelledOrderCollection;
-    QList<std::shared_ptr<Order>> OpenOrderCollection;
-    QList<std::shared_ptr<Order>> OpenOrderCollectionCopy;
-    QList<std::shared_ptr<Order>> SettledOrderCollection;
-    QList<std::shared_ptr<Order>> ExecutedOrderSearchCollection;
     bool isExecutedPositionSearch = false;
 
     // Market data and windows' selections.
@@ -383,6 +402,15 @@ public:
     FrameReassembler inDataBuffer; // unfinished tail of ProcessMessage's reassembly
 
 private:
+    OrderStore openPositions_{&OrderStore::openPositionId};
+    OrderStore closedPositions_{&OrderStore::openPositionId};
+    OrderStore pendingOrders_{&OrderStore::pendingOrderId};
+    OrderStore finishedOrders_{&OrderStore::pendingOrderId};
+    OrderStore settledOrders_{&OrderStore::settlementId};
+    OrderStore cancelledOrders_{&OrderStore::cancelledOrderId};
+    OrderStore executedOrders_{&OrderStore::openPositionId};
+    AccountStore accounts_;
+
     int envelopeDepth_ = 0; // envelopes being opened inside one another
 
     // The order book, price decoder, instrument index and P/L calculator over the collections

@@ -39,7 +39,7 @@ int32_t tradingStatusOf(int64_t code)
 
 void BusinessBase::UpdateAccountDetails(const QStringList &fields, const QString &accountId)
 {
-    const std::shared_ptr<AccountDetails> account = AccountDetailCollection.value(accountId);
+    const std::shared_ptr<AccountDetails> account = accounts_.find(accountId);
     if (!account)
         return;
     for (const QString &text : fields) {
@@ -62,6 +62,7 @@ void BusinessBase::UpdateAccountDetails(const QStringList &fields, const QString
         default: break;
         }
     }
+    accounts_.updated(accountId);
 }
 
 void BusinessBase::applyTradingStatus(AccountDetails &account, int32_t status)
@@ -72,7 +73,7 @@ void BusinessBase::applyTradingStatus(AccountDetails &account, int32_t status)
     if (status == 0 || account.previoustradingStatus == status)
         return;
     account.previoustradingStatus = status;
-    const bool onlyAccount = AccountDetailCollection.size() == 1;
+    const bool onlyAccount = accounts_.size() == 1;
     switch (status) {
     case 1:
     case 2:

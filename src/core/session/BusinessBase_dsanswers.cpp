@@ -43,13 +43,13 @@ private:
 struct AnswerReaders {
     explicit AnswerReaders(BusinessBase &s)
         : events(s),
-          orders({s.OpenOrderCollection, s.OpenOrderCollectionCopy, s.PendingOrderCollection,
-                  s.PendingOrderCollectionCopy, s.SettledOrderCollection, s.CancelledOrderCollection,
-                  s.FinancialTransactionCollection, s.AccountDetailCollection},
+          orders({s.openPositionStore(), s.closedPositionStore(), s.pendingOrderStore(), s.finishedOrderStore(),
+                  s.settledOrderStore(), s.cancelledOrderStore(), s.FinancialTransactionCollection,
+                  s.accountStore()},
                  s.instrumentIndex()),
-          records({s.bankDetails, s.ExecutedOrderSearchCollection, s.sessionSchedulesArray, s.approvalRequests,
+          records({s.bankDetails, s.executedOrderStore(), s.sessionSchedulesArray, s.approvalRequests,
                    s.resourceSearchCollection, s.userAccountMapCollection, *s.accountStatementInfo,
-                   s.chartDataCollection, s.payGateSettingsCollection, s.AccountDetailCollection,
+                   s.chartDataCollection, s.payGateSettingsCollection, s.accountStore().map(),
                    s.tradeCurrencyCollection},
                   s.instrumentIndex(), events)
     {

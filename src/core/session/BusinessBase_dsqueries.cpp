@@ -41,7 +41,7 @@ bool BusinessBase::isUserMappedWithAccount(uint64_t accountId) const
 
 QList<UserAccountMapsPtr> BusinessBase::getUserMappedWithAccount(uint64_t accountId) const
 {
-    const AccountDetailsPtr account = AccountDetailCollection.value(QString::number(accountId));
+    const AccountDetailsPtr account = accounts_.find(QString::number(accountId));
     // The primary holder's own rights are not for others to edit.
     const uint64_t primary = account ? account->primaryAccountHolderUserid : 0;
     QList<UserAccountMapsPtr> maps;
@@ -95,14 +95,14 @@ void BusinessBase::setExecutedPositionState(bool searching)
 
 void BusinessBase::clearExecutedOrderSearchCollection()
 {
-    ExecutedOrderSearchCollection.clear();
+    executedOrders_.clear();
 }
 
 QList<OrderPtr> BusinessBase::getExecutedOrderCollection() const
 {
     QList<OrderPtr> orders;
     if (isExecutedPositionSearch) {
-        orders = ExecutedOrderSearchCollection;
+        orders = executedOrders_.rows();
     } else {
         orders = getOpenOrderCollection();
         orders.append(getOpenOrderCollectionCopy());

@@ -40,10 +40,10 @@ void SessionOrderEvents::bulkCloseSettled(const OrderPtr &settlement)
 BusinessBase::LiveState::LiveState(BusinessBase &b)
     : index(b.ItemCollection),
       events(b),
-      book({b.PendingOrderCollection, b.PendingOrderCollectionCopy, b.CancelledOrderCollection, b.OpenOrderCollection,
-            b.OpenOrderCollectionCopy, b.SettledOrderCollection, b.JournalDataCollection},
+      book({b.pendingOrderStore(), b.finishedOrderStore(), b.cancelledOrderStore(), b.openPositionStore(),
+            b.closedPositionStore(), b.settledOrderStore(), b.JournalDataCollection},
            index, b.serverTime, events),
-      profitLoss(index, b.AccountDetailCollection, b.GroupDetailCollection, b.OpenOrderCollection)
+      profitLoss(index, b.accountStore().map(), b.GroupDetailCollection, b.openPositionStore().rows())
 {
 }
 

@@ -98,7 +98,7 @@ void BusinessBase::sendLoginAcceptedRequests()
     requestPendingOrders();
     requestSettledOrders();
     requestCancelledOrders();
-    for (const std::shared_ptr<AccountDetails> &account : std::as_const(AccountDetailCollection))
+    for (const std::shared_ptr<AccountDetails> &account : accounts_.map())
         if (account && account->tradingStatus == AccountDetails::EquityHit)
             requestEquityPriceinfo(account->AccountId);
     // The chat requests (contacts, recent conversations, offline messages) join before the

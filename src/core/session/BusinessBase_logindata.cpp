@@ -17,7 +17,7 @@ LoginDataCollections collectionsOf(const BusinessBase &session)
 {
     LoginDataCollections data;
     data.userInfo = session.userInfo;
-    data.AccountDetailCollection = session.AccountDetailCollection;
+    data.AccountDetailCollection = session.accountStore().map();
     data.GroupDetailCollection = session.GroupDetailCollection;
     data.ItemTypeCollection = session.ItemTypeCollection;
     data.ItemCollection = session.ItemCollection;
@@ -32,7 +32,7 @@ LoginDataCollections collectionsOf(const BusinessBase &session)
 void adopt(BusinessBase &session, LoginDataCollections &&data)
 {
     session.userInfo = std::move(data.userInfo);
-    session.AccountDetailCollection = std::move(data.AccountDetailCollection);
+    session.accountStore().reset(std::move(data.AccountDetailCollection));
     session.GroupDetailCollection = std::move(data.GroupDetailCollection);
     session.ItemTypeCollection = std::move(data.ItemTypeCollection);
     session.ItemCollection = std::move(data.ItemCollection);

@@ -61,5 +61,5 @@ void BusinessBase::instrumentStatusReceived(const InboundMessage &m)
 
 void BusinessBase::SetAllSymbolsSpread()
 {
-    SymbolSpreads::SetAllSymbolsSpread(ItemCollection, AccountDetailCollection, GroupDetailCollection);
+    SymbolSpreads::SetAllSymbolsSpread(ItemCollection, accounts_.map(), GroupDetailCollection);
 }

@@ -82,7 +82,7 @@ uint64_t BusinessBase::getItemIdForItemCode(const QString &code) const
 bool BusinessBase::canShowOrder(const Order &order) const
 {
     // An order of an account missing from the map is shown: its status and access count as 0.
-    const std::shared_ptr<AccountDetails> account = AccountDetailCollection.value(order.AccountNumber);
+    const std::shared_ptr<AccountDetails> account = accounts_.find(order.AccountNumber);
     if (!account)
         return true;
     const int32_t status = account->tradingStatus;
@@ -101,51 +101,51 @@ QList<std::shared_ptr<Order>> BusinessBase::visibleOrders(const QList<std::share
 
 QList<std::shared_ptr<Order>> BusinessBase::getOpenOrderCollection() const
 {
-    return visibleOrders(OpenOrderCollection);
+    return visibleOrders(openPositions_.rows());
 }
 
 QList<std::shared_ptr<Order>> BusinessBase::getOpenOrderCollectionCopy() const
 {
-    return visibleOrders(OpenOrderCollectionCopy);
+    return visibleOrders(closedPositions_.rows());
 }
 
 QList<std::shared_ptr<Order>> BusinessBase::getPendingOrderCollection() const
 {
-    return visibleOrders(PendingOrderCollection);
+    return visibleOrders(pendingOrders_.rows());
 }
 
 QList<std::shared_ptr<Order>> BusinessBase::getCancelledOrderCollection() const
 {
-    return visibleOrders(CancelledOrderCollection);
+    return visibleOrders(cancelledOrders_.rows());
 }
 
 QList<std::shared_ptr<Order>> BusinessBase::getSettledOrderCollection() const
 {
-    return visibleOrders(SettledOrderCollection);
+    return visibleOrders(settledOrders_.rows());
 }
 
 void BusinessBase::sortOpenOrderCollection(const std::optional<QList<SortDescriptor>> &descriptors)
 {
     if (descriptors)
-        OrderSort::sort(OpenOrderCollection, *descriptors);
+        openPositions_.sort(*descriptors);
 }
 
 void BusinessBase::sortPendingOrderCollection(const std::optional<QList<SortDescriptor>> &descriptors)
 {
     if (descriptors)
-        OrderSort::sort(PendingOrderCollection, *descriptors);
+        pendingOrders_.sort(*descriptors);
 }
 
 void BusinessBase::sortCancelledOrderCollection(const std::optional<QList<SortDescriptor>> &descriptors)
 {
     if (descriptors)
-        OrderSort::sort(CancelledOrderCollection, *descriptors);
+        cancelledOrders_.sort(*descriptors);
 }
 
 void BusinessBase::sortSettledOrderCollection(const std::optional<QList<SortDescriptor>> &descriptors)
 {
     if (descriptors)
-        OrderSort::sort(SettledOrderCollection, *descriptors);
+        settledOrders_.sort(*descriptors);
 }
 
 bool BusinessBase::canShowAccount(const AccountDetails &account) const
@@ -160,7 +160,7 @@ bool BusinessBase::canShowAccount(const AccountDetails &account) const
 QList<std::shared_ptr<AccountDetails>> BusinessBase::getAccountCollection() const
 {
     QList<std::shared_ptr<AccountDetails>> shown;
-    for (const std::shared_ptr<AccountDetails> &account : AccountDetailCollection)
+    for (const std::shared_ptr<AccountDetails> &account : accounts_.map())
         if (account && canShowAccount(*account))
             shown.append(account);
     return shown;

@@ -148,14 +148,6 @@ void applySettlementField(Order &o, int32_t tag, QStringView v, const Instrument
     }
 }
 
-bool containsId(const LiveOrderBook::OrderList &list, QString Order::*field, const QString &id)
-{
-    for (const OrderPtr &o : list) {
-        if (o && sameId(o.get()->*field, id))
-            return true;
-    }
-    return false;
-}
 
 void logEvent(const char *line)
 {
@@ -231,7 +223,7 @@ void LiveOrderBook::orderCancelled(const QStringList &fields, const StatusTags &
     FillCancelledOrderCollection(requestId, 24, fields);
     QString bracketPosition = t.bracketPosition;
     if (bracketPosition.isNull()) {
-        for (const OrderPtr &o : c_.PendingOrderCollectionCopy) {
+        for (const OrderPtr &o : c_.PendingOrderCollectionCopy.rows()) {
             if (o && sameId(o->PendingOrderId, t.pendingOrderId))
                 bracketPosition = o->RefPositionIdOfBracket;
         }
@@ -263,32 +255,31 @@ void LiveOrderBook::orderRejected(const QStringList &fields, const StatusTags &t
 
 void LiveOrderBook::clearBracketOfRejectedOrder(const QString &pendingOrderId)
 {
-    for (const OrderPtr &order : c_.PendingOrderCollectionCopy) {
+    QStringList edited;
+    for (const OrderPtr &order : c_.PendingOrderCollectionCopy.rows()) {
         if (!order || !sameId(order->PendingOrderId, pendingOrderId))
             continue;
-        for (const OrderPtr &position : c_.OpenOrderCollection) {
+        for (const OrderPtr &position : c_.OpenOrderCollection.rows()) {
             if (!position || !sameId(position->OpenPositionId, order->RefPositionIdOfBracket))
                 continue;
             if (order->orderType == kLimitOrder)
                 position->LimitPrice = QString();
             else if (order->orderType == kStopOrder)
                 position->StopPrice = QString();
+            edited.append(position->OpenPositionId);
         }
     }
+    c_.OpenOrderCollection.updated(edited);
 }
 
 void LiveOrderBook::FillPendingOrderCollection(const QStringList &fields, const QString &id, int32_t requestId)
 {
     // The server's record replaces the order as this client placed it (by request id) or an
     // earlier record of the same pending order. Request id 0 names no request.
-    OrderList &pending = c_.PendingOrderCollection;
-    for (qsizetype i = 0; i < pending.size(); ++i) {
-        const OrderPtr &o = pending[i];
-        if (o && ((requestId > 0 && o->RequestId == requestId) || sameId(o->PendingOrderId, id))) {
-            pending.removeAt(i);
-            break;
-        }
-    }
+    OrderStore &pending = c_.PendingOrderCollection;
+    pending.takeFirst([&](const OrderPtr &o) {
+        return o && ((requestId > 0 && o->RequestId == requestId) || sameId(o->PendingOrderId, id));
+    });
     auto order = std::make_shared<Order>();
     forEachField(fields, [&order](int32_t tag, QStringView v) { applyPendingField(*order, tag, v, true); });
     pending.append(order);
@@ -299,14 +290,17 @@ void LiveOrderBook::FillPendingOrderCollection(const QStringList &fields, const 
 
 void LiveOrderBook::UpdatePendingOrderCollection(const QStringList &fields, const QString &id)
 {
-    for (const OrderPtr &o : c_.PendingOrderCollection) {
+    QStringList edited;
+    for (const OrderPtr &o : c_.PendingOrderCollection.rows()) {
         if (!o || !sameId(o->PendingOrderId, id))
             continue;
         // Take-profit and stop prices are replaced as a whole: a missing tag removes them.
         o->LimitPrice = QString();
         o->StopPrice = QString();
         forEachField(fields, [&o](int32_t tag, QStringView v) { applyPendingField(*o, tag, v, false); });
+        edited.append(c_.PendingOrderCollection.idOf(o));
     }
+    c_.PendingOrderCollection.updated(edited);
 }
 
 void LiveOrderBook::RemovePendingOrder(const QString &id, bool byPendingId)
@@ -316,17 +310,11 @@ void LiveOrderBook::RemovePendingOrder(const QString &id, bool byPendingId)
     const int32_t requestId = byPendingId ? 0 : intOf(id);
     if (!byPendingId && requestId == 0)
         return;
-    OrderList &pending = c_.PendingOrderCollection;
-    for (qsizetype i = 0; i < pending.size(); ++i) {
-        const OrderPtr o = pending[i];
-        if (!o)
-            continue;
-        if (byPendingId ? sameId(o->PendingOrderId, id) : o->RequestId == requestId) {
-            c_.PendingOrderCollectionCopy.append(o);
-            pending.removeAt(i);
-            return;
-        }
-    }
+    const OrderPtr o = c_.PendingOrderCollection.takeFirst([&](const OrderPtr &o) {
+        return o && (byPendingId ? sameId(o->PendingOrderId, id) : o->RequestId == requestId);
+    });
+    if (o)
+        c_.PendingOrderCollectionCopy.append(o);
 }
 
 QString LiveOrderBook::rejectionReasonTextId(int32_t code)
@@ -363,7 +351,7 @@ void LiveOrderBook::FillCancelledOrderCollection(int32_t id, int32_t status, con
         auto record = std::make_shared<Order>();
         forEachField(fields, [&record](int32_t tag, QStringView v) { applyCancelledField(*record, tag, v); });
         // The cancelled quantity is what was still open.
-        for (const OrderPtr &o : c_.PendingOrderCollectionCopy) {
+        for (const OrderPtr &o : c_.PendingOrderCollectionCopy.rows()) {
             if (o && sameId(o->PendingOrderId, record->PendingOrderId))
                 record->OrderQty = o->RemainingQty;
         }
@@ -372,7 +360,7 @@ void LiveOrderBook::FillCancelledOrderCollection(int32_t id, int32_t status, con
     }
     if (status != 25 || id == 0) // 0 names neither a request nor a pending order
         return;
-    for (const OrderPtr &o : c_.PendingOrderCollection) {
+    for (const OrderPtr &o : c_.PendingOrderCollection.rows()) {
         if (!o || (o->RequestId != id && intOf(o->PendingOrderId) != id))
             continue;
         forEachField(fields, [&o](int32_t tag, QStringView v) {
@@ -419,8 +407,8 @@ void LiveOrderBook::FillOpenOrderCollection(const QStringList &fields)
     }
     // The order it filled gives side, type, delivery and bracket prices; the live list wins.
     bool matched = false;
-    for (const OrderList *list : {&c_.PendingOrderCollectionCopy, &c_.PendingOrderCollection}) {
-        for (const OrderPtr &o : *list) {
+    for (const OrderStore *list : {&c_.PendingOrderCollectionCopy, &c_.PendingOrderCollection}) {
+        for (const OrderPtr &o : list->rows()) {
             if (!o || !sameId(o->PendingOrderId, record->PendingOrderId))
                 continue;
             matched = true;
@@ -436,7 +424,7 @@ void LiveOrderBook::FillOpenOrderCollection(const QStringList &fields)
         if (side == kUnknownSide)
             qWarning().noquote() << "execution of position" << record->OpenPositionId << "names no side";
     }
-    if (containsId(c_.OpenOrderCollection, &Order::OpenPositionId, record->OpenPositionId))
+    if (c_.OpenOrderCollection.contains(record->OpenPositionId))
         return; // a repeated report
     if (record->RemainingQty == u"0")
         c_.OpenOrderCollectionCopy.append(record);
@@ -447,22 +435,21 @@ void LiveOrderBook::FillOpenOrderCollection(const QStringList &fields)
 
 void LiveOrderBook::UpdateOpenOrderCollection(const QString &id, const QStringList &fields, const QString &remaining)
 {
-    OrderList &open = c_.OpenOrderCollection;
+    OrderStore &open = c_.OpenOrderCollection;
     if (remaining == u"0") {
-        for (qsizetype i = 0; i < open.size(); ++i) {
-            const OrderPtr o = open[i];
-            if (o && sameId(o->OpenPositionId, id)) {
-                c_.OpenOrderCollectionCopy.append(o);
-                open.removeAt(i);
-                return;
-            }
-        }
+        if (const OrderPtr o = open.take(id))
+            c_.OpenOrderCollectionCopy.append(o);
         return;
     }
-    for (const OrderPtr &o : open) {
-        if (o && sameId(o->OpenPositionId, id))
+    bool edited = false;
+    for (const OrderPtr &o : open.rows()) {
+        if (o && sameId(o->OpenPositionId, id)) {
             forEachField(fields, [&o](int32_t tag, QStringView v) { applyPositionUpdateField(*o, tag, v); });
+            edited = true;
+        }
     }
+    if (edited)
+        open.updated(id);
 }
 
 void LiveOrderBook::ModifyBracketOrderUpdateonOpenOrderCollection(const QStringList &fields, const QString &ref,
@@ -471,9 +458,11 @@ void LiveOrderBook::ModifyBracketOrderUpdateonOpenOrderCollection(const QStringL
     // A filled, cancelled or rejected bracket order no longer protects the position.
     const bool gone = status == 23 || status == 24 || status == 25;
     std::optional<int32_t> wireType; // carries over from one position to the next
-    for (const OrderPtr &position : c_.OpenOrderCollection) {
+    bool edited = false;
+    for (const OrderPtr &position : c_.OpenOrderCollection.rows()) {
         if (!position || !sameId(position->OpenPositionId, ref))
             continue;
+        edited = true;
         forEachField(fields, [&](int32_t tag, QStringView v) {
             if (tag == 32) {
                 wireType = intOf(v);
@@ -484,14 +473,16 @@ void LiveOrderBook::ModifyBracketOrderUpdateonOpenOrderCollection(const QStringL
             }
         });
     }
+    if (edited)
+        c_.OpenOrderCollection.updated(ref);
 }
 
 // ---- Settlements (66) ----
 
 void LiveOrderBook::completeSettlement(Order &s) const
 {
-    for (const OrderList *list : {&c_.OpenOrderCollection, &c_.OpenOrderCollectionCopy}) {
-        for (const OrderPtr &p : *list) {
+    for (const OrderStore *list : {&c_.OpenOrderCollection, &c_.OpenOrderCollectionCopy}) {
+        for (const OrderPtr &p : list->rows()) {
             if (!p)
                 continue;
             if (sameId(p->OpenPositionId, s.OpenPositionId)) {
@@ -515,7 +506,7 @@ void LiveOrderBook::FillSettledOrderCollection(const QStringList &fields)
         return;
     }
     completeSettlement(*record);
-    if (containsId(c_.SettledOrderCollection, &Order::SettlementId, record->SettlementId))
+    if (c_.SettledOrderCollection.contains(record->SettlementId))
         return; // announced once per settlement
     c_.SettledOrderCollection.append(record);
     appendJournal(JournalData::kOrderSettled, *record);

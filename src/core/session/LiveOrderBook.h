@@ -8,6 +8,7 @@
 // message that lacks an id cannot pick an arbitrary order.
 #include "model/Order.h"
 #include "session/InstrumentIndex.h"
+#include "session/OrderStore.h"
 
 #include <QList>
 #include <QString>
@@ -32,12 +33,12 @@ public:
     using OrderList = QList<OrderPtr>;
 
     struct Collections {
-        OrderList &PendingOrderCollection;
-        OrderList &PendingOrderCollectionCopy;
-        OrderList &CancelledOrderCollection;
-        OrderList &OpenOrderCollection;
-        OrderList &OpenOrderCollectionCopy;
-        OrderList &SettledOrderCollection;
+        OrderStore &PendingOrderCollection;
+        OrderStore &PendingOrderCollectionCopy;
+        OrderStore &CancelledOrderCollection;
+        OrderStore &OpenOrderCollection;
+        OrderStore &OpenOrderCollectionCopy;
+        OrderStore &SettledOrderCollection;
         QStringList &JournalDataCollection;
     };
 

@@ -66,8 +66,8 @@ void ConnectionBase::ConnectToZMQReqServer(const QString &host, int32_t port)
 void ConnectionBase::ProcessSubscribeandUnSubscribeItems(const QStringList &items, bool subscribe)
 {
     // A suspended only account receives no prices; taking them away must still work.
-    if (subscribe && owner_.AccountDetailCollection.size() == 1) {
-        const std::shared_ptr<AccountDetails> &only = owner_.AccountDetailCollection.first();
+    if (subscribe && owner_.accountStore().size() == 1) {
+        const std::shared_ptr<AccountDetails> &only = owner_.accountStore().map().first();
         if (only && only->tradingStatus == 3)
             return;
     }

@@ -1,0 +1,74 @@
+#pragma once
+// One of the session's order lists (open positions, pending, settled, cancelled and executed
+// orders, and the two lists of finished ones), in the order the session filed them, with a hashed
+// look-up by id and row-level change signals.
+//
+// The id of a record is given by the store's IdRule (see BusinessBase for which rule each store
+// uses). A record whose id is empty is kept and shown but cannot be found by id. When two records
+// share an id, find() gives the first in row order, as a walk over the list would.
+//
+// Records are shared: the session edits them in place and then calls updated() with their ids.
+// Price ticks and the one-second P/L refresh edit them without telling anyone. An edit that
+// changes a record's id must be followed by updated(), which re-reads every id.
+#include "model/Order.h"
+#include "session/OrderSort.h"
+#include "session/StoreEvents.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class OrderStore : public StoreEvents {
+    Q_OBJECT
+public:
+    using IdRule = QString (*)(const Order &order);
+
+    // Id rules of the session's stores.
+    static QString openPositionId(const Order &o);   // OpenPositionId
+    static QString pendingOrderId(const Order &o);   // PendingOrderId, else "request:<RequestId>"
+    static QString settlementId(const Order &o);     // SettlementId
+    static QString cancelledOrderId(const Order &o); // CancelledOrderId, else as pendingOrderId
+
+    explicit OrderStore(IdRule idRule, QObject *parent = nullptr);
+
+    const QList<OrderPtr> &rows() const { return rows_; }
+    OrderPtr find(const QString &id) const;
+    bool contains(const QString &id) const { return find(id) != nullptr; }
+    int size() const { return int(rows_.size()); }
+    bool isEmpty() const { return rows_.isEmpty(); }
+    // The record's id under this store's rule ("" for a null record).
+    QString idOf(const OrderPtr &order) const;
+
+    // Adds a record at the end: rowsInserted.
+    void append(const OrderPtr &order);
+    // Removes the first record the predicate accepts and returns it (null when none): rowsRemoved.
+    template <typename Pred> OrderPtr takeFirst(Pred pred)
+    {
+        for (qsizetype i = 0; i < rows_.size(); ++i) {
+            if (pred(rows_[i]))
+                return takeAt(i);
+        }
+        return nullptr;
+    }
+    OrderPtr take(const QString &id);
+    OrderPtr takeAt(qsizetype row);
+    // Records edited in place (status, quantities, brackets): rowsUpdated.
+    void updated(const QString &id);
+    void updated(const QStringList &ids);
+    // Replaces every record: storeReset.
+    void reset(QList<OrderPtr> rows);
+    void clear();
+    // Sorts in place for every later reader (stable): storeReset.
+    void sort(const QList<SortDescriptor> &descriptors);
+
+private:
+    void rebuildIndex() const;
+    void indexRecord(const OrderPtr &order);
+    void unindexRecord(const OrderPtr &order, const QString &id);
+
+    IdRule idRule_;
+    QList<OrderPtr> rows_;
+    // id -> first record with that id. Rebuilt when a record's id was changed in place.
+    mutable QHash<QString, OrderPtr> index_;
+};
