@@ -142,6 +142,6 @@ static const bool registered = [] {
     benchmark::RegisterBenchmark("BM_Tick/ours", tickOurs);
     benchmark::RegisterBenchmark("BM_Tick/reference", tickReference);
     benchmark::RegisterBenchmark("BM_AccountRefresh", accountRefresh)
-        ->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMicrosecond);
+        ->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMicrosecond);
     return true;
 }();

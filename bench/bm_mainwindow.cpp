@@ -84,7 +84,7 @@ void BM_MainWindowRefresh(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
     AppDelegate::shared().businessbase.reset();
 }
-BENCHMARK(BM_MainWindowRefresh)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MainWindowRefresh)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -126,6 +126,13 @@ struct Market {
     }
 };
 
+// The time per position or order, so that growth shows as a change in this figure.
+void perItem(benchmark::State &state)
+{
+    state.counters["per_item"] =
+        benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 OrderInfo sellLimit()
 {
     OrderInfo info;
@@ -154,6 +161,7 @@ void Validate(benchmark::State &state)
     const OrderPtr order = market.manager->GenerateOrder(info);
     for (auto _ : state)
         benchmark::DoNotOptimize(market.manager->Validate(order));
+    perItem(state);
 }
 
 void CloseAllDryRun(benchmark::State &state)
@@ -177,6 +185,7 @@ void CloseAllDryRun(benchmark::State &state)
         }
     }
     state.counters["refused"] = refused / static_cast<double>(state.iterations());
+    perItem(state);
 }
 
 void CloseAllRequest(benchmark::State &state)
@@ -194,8 +203,8 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     // Every request writes its frame to the log; the timings are of the work, not the terminal.
     QLoggingCategory::setFilterRules(QStringLiteral("*.info=false\n*.debug=false"));
-    benchmark::RegisterBenchmark("BM_Validate", Validate)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("BM_CloseAllDryRun", CloseAllDryRun)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_Validate", Validate)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_CloseAllDryRun", CloseAllDryRun)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_CloseAllRequest", CloseAllRequest)->Arg(1000)->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

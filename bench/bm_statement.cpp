@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QXmlStreamReader>
+
 namespace {
 
 QString statementOf(int64_t rows)
@@ -33,7 +35,7 @@ void BM_StatementAnswer(benchmark::State &state)
     perRow(state);
 }
 
-void BM_StatementXmlWalk(benchmark::State &state)
+void StatementXmlWalkOurs(benchmark::State &state)
 {
     const QString xml = statementOf(state.range(0));
     for (auto _ : state) {
@@ -43,8 +45,26 @@ void BM_StatementXmlWalk(benchmark::State &state)
     perRow(state);
 }
 
+// The parser's limit: QXmlStreamReader alone reading every token of the same document.
+void StatementXmlWalkReference(benchmark::State &state)
+{
+    const QString xml = statementOf(state.range(0));
+    for (auto _ : state) {
+        QXmlStreamReader reader(xml);
+        reader.setNamespaceProcessing(false);
+        qsizetype tokens = 0;
+        while (!reader.atEnd()) {
+            reader.readNext();
+            ++tokens;
+        }
+        benchmark::DoNotOptimize(tokens);
+    }
+    perRow(state);
+}
+
 } // namespace
 
-BENCHMARK(BM_StatementAnswer)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StatementXmlWalk)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StatementAnswer)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(StatementXmlWalkOurs)->Name("BM_StatementXmlWalk/ours")->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(StatementXmlWalkReference)->Name("BM_StatementXmlWalk/reference")->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
