@@ -247,6 +247,23 @@ TEST_F(OrderBookTest, ExecutionTakesTheFilledOrdersTerms)
     EXPECT_EQ(events.executed.size(), 1);
 }
 
+TEST_F(OrderBookTest, RemovedOrdersAreKeptForLateMessagesUpToALimit)
+{
+    // Status 23 removes the order; the book keeps the latest 2000 removed orders.
+    for (int n = 0; n < 2005; ++n) {
+        serverPending(QStringLiteral("R%1").arg(n), 30, "39=2100");
+        book.orderStatus(msg(62, {"73=23", QStringLiteral("79=R%1").arg(n)}), 0);
+    }
+    ASSERT_EQ(pendingCopy.size(), 2000);
+    EXPECT_EQ(pendingCopy.rows().first()->PendingOrderId, "R5");
+    EXPECT_EQ(pendingCopy.rows().last()->PendingOrderId, "R2004");
+    // A late execution of a kept order still takes its terms.
+    book.positionReport(msg(67, {"73=74", "79=R2004", "80=POS1", "12=GOLD", "34=100", "76=5", "36=45"}));
+    ASSERT_EQ(open.size(), 1);
+    EXPECT_EQ(open.rows()[0]->tradingMode, 1);
+    EXPECT_EQ(open.rows()[0]->LimitPrice, "2100");
+}
+
 TEST_F(OrderBookTest, ExecutionOfAnUnknownOrderTakesTheMessagesSide)
 {
     struct Case {

@@ -314,7 +314,18 @@ void LiveOrderBook::RemovePendingOrder(const QString &id, bool byPendingId)
         return o && (byPendingId ? sameId(o->PendingOrderId, id) : o->RequestId == requestId);
     });
     if (o)
-        c_.PendingOrderCollectionCopy.append(o);
+        keepRemoved(o);
+}
+
+void LiveOrderBook::keepRemoved(const OrderPtr &order)
+{
+    // The removed orders answer the messages that still name them (a late execution or
+    // cancellation report); those come soon after the removal, so only the latest are kept and
+    // every message's scan stays short however long the session runs.
+    OrderStore &removed = c_.PendingOrderCollectionCopy;
+    removed.append(order);
+    while (removed.size() > kRemovedOrdersKept)
+        removed.takeAt(0);
 }
 
 QString LiveOrderBook::rejectionReasonTextId(int32_t code)

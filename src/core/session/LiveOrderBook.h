@@ -32,6 +32,10 @@ class LiveOrderBook {
 public:
     using OrderList = QList<OrderPtr>;
 
+    // How many removed pending orders are kept (PendingOrderCollectionCopy), the oldest
+    // dropped first.
+    static constexpr qsizetype kRemovedOrdersKept = 2000;
+
     struct Collections {
         OrderStore &PendingOrderCollection;
         OrderStore &PendingOrderCollectionCopy;
@@ -71,6 +75,7 @@ private:
     void orderRejected(const QStringList &fields, const StatusTags &tags, int32_t requestId);
     void orderCancelled(const QStringList &fields, const StatusTags &tags, int32_t requestId);
     void clearBracketOfRejectedOrder(const QString &pendingOrderId);
+    void keepRemoved(const OrderPtr &order);
     void completeSettlement(Order &settlement) const;
     void appendJournal(int32_t kind, const Order &order);
 
