@@ -2,9 +2,13 @@
 
 #include "support/LenientText.h"
 
+#include <QDate>
 #include <QLocale>
+#include <QTime>
+#include <QTimeZone>
 #include <array>
 #include <charconv>
+#include <optional>
 #include <cmath>
 #include <string>
 
@@ -165,11 +169,150 @@ QString Formatter::dateStringFromString(const QString &text, const QString &sour
     return DateFormatter(destinationFormat).stringFromDate(date);
 }
 
+namespace {
+
+// A re-writing of a local date and time from one all-numeric pattern into another, field by
+// field, for the patterns the order and history texts use ("MM/dd/yyyy HH:mm:ss",
+// "yyyyMMddHHmmss"...). Reading and printing the text as a local time would ask the machine's
+// time zone (a file) for every text; the clock time is the same on both sides whenever that
+// local time exists, which the zone, read once, tells. Anything else goes the general way.
+class NumericDateCopy {
+public:
+    // The fields of a pattern of fixed-width numeric fields (yyyy MM dd HH mm ss) and literal
+    // characters other than letters and quotes; none for any other pattern.
+    static std::optional<NumericDateCopy> of(QStringView pattern)
+    {
+        NumericDateCopy p;
+        for (qsizetype i = 0; i < pattern.size();) {
+            const QChar c = pattern[i];
+            qsizetype run = 1;
+            while (i + run < pattern.size() && pattern[i + run] == c)
+                ++run;
+            const int field = fieldOf(c);
+            if (field < 0) {
+                if (c.isLetter() || c == u'\'')
+                    return std::nullopt;
+                ++i;
+                continue;
+            }
+            if (run != (field == kYear ? 4 : 2) || p.at_[field] >= 0)
+                return std::nullopt;
+            p.at_[field] = i;
+            i += run;
+        }
+        p.length_ = pattern.size();
+        p.pattern_ = pattern;
+        return p;
+    }
+
+    bool hasSameFieldsAs(const NumericDateCopy &other) const
+    {
+        for (int f = 0; f < kFields; ++f)
+            if ((at_[f] < 0) != (other.at_[f] < 0))
+                return false;
+        return true;
+    }
+
+    // The text re-written into `destination`, or none when the text does not have this
+    // pattern's shape, is no real date and time, or is a local time the zone skips.
+    std::optional<QString> copy(QStringView text, const NumericDateCopy &destination) const
+    {
+        if (text.size() != length_)
+            return std::nullopt;
+        for (qsizetype i = 0; i < length_; ++i) {
+            const bool inField = isFieldPosition(i);
+            const QChar c = text[i];
+            if (inField ? (c < u'0' || c > u'9') : c != pattern_[i])
+                return std::nullopt;
+        }
+        int value[kFields] = {};
+        for (int f = 0; f < kFields; ++f)
+            if (at_[f] >= 0)
+                value[f] = number(text, at_[f], f == kYear ? 4 : 2);
+        const QDate date(at_[kYear] >= 0 ? value[kYear] : 1900, at_[kMonth] >= 0 ? value[kMonth] : 1,
+                         at_[kDay] >= 0 ? value[kDay] : 1);
+        if (!date.isValid() || !QTime::isValid(value[kHour], value[kMinute], value[kSecond]))
+            return std::nullopt;
+        if (!localTimeExists(date, QTime(value[kHour], value[kMinute], value[kSecond])))
+            return std::nullopt;
+        QString out = destination.pattern_.toString();
+        for (int f = 0; f < kFields; ++f) {
+            if (destination.at_[f] < 0)
+                continue;
+            const int width = f == kYear ? 4 : 2;
+            for (int d = width - 1, v = value[f]; d >= 0; --d, v /= 10)
+                out[destination.at_[f] + d] = QChar(u'0' + v % 10);
+        }
+        return out;
+    }
+
+private:
+    enum { kYear, kMonth, kDay, kHour, kMinute, kSecond, kFields };
+
+    static int fieldOf(QChar c)
+    {
+        switch (c.unicode()) {
+        case u'y': return kYear;
+        case u'M': return kMonth;
+        case u'd': return kDay;
+        case u'H': return kHour;
+        case u'm': return kMinute;
+        case u's': return kSecond;
+        default: return -1;
+        }
+    }
+
+    bool isFieldPosition(qsizetype i) const
+    {
+        for (int f = 0; f < kFields; ++f)
+            if (at_[f] >= 0 && i >= at_[f] && i < at_[f] + (f == kYear ? 4 : 2))
+                return true;
+        return false;
+    }
+
+    static int number(QStringView s, qsizetype from, int count)
+    {
+        int v = 0;
+        for (qsizetype i = from; i < from + count; ++i)
+            v = v * 10 + (s[i].unicode() - u'0');
+        return v;
+    }
+
+    // Whether the clock time occurs in the machine's time zone: a time in the hour that a
+    // change to summer time skips does not, and the general way moves it.
+    static bool localTimeExists(const QDate &date, const QTime &time)
+    {
+        static const QTimeZone zone = QTimeZone::systemTimeZone();
+        if (!zone.isValid())
+            return false;
+        const qint64 wall = QDateTime(date, time, Qt::UTC).toSecsSinceEpoch();
+        for (int guess : {zone.offsetFromUtc(QDateTime::fromSecsSinceEpoch(wall, Qt::UTC)),
+                          zone.offsetFromUtc(QDateTime::fromSecsSinceEpoch(wall - 86400, Qt::UTC)),
+                          zone.offsetFromUtc(QDateTime::fromSecsSinceEpoch(wall + 86400, Qt::UTC))}) {
+            if (zone.offsetFromUtc(QDateTime::fromSecsSinceEpoch(wall - guess, Qt::UTC)) == guess)
+                return true;
+        }
+        return false;
+    }
+
+    qsizetype at_[kFields] = {-1, -1, -1, -1, -1, -1};
+    qsizetype length_ = 0;
+    QStringView pattern_;
+};
+
+} // namespace
+
 QString Formatter::formatDateandTimeFromStringSourceFormatDestinationFormat(
     const QString &text, const QString &sourceFormat, const QString &destinationFormat)
 {
     if (text.isEmpty() || text == QLatin1String(NULL_SERVER_TIME))
         return QStringLiteral("");
+    const std::optional<NumericDateCopy> source = NumericDateCopy::of(sourceFormat);
+    const std::optional<NumericDateCopy> destination = source ? NumericDateCopy::of(destinationFormat) : std::nullopt;
+    if (destination && source->hasSameFieldsAs(*destination)) {
+        if (const std::optional<QString> copied = source->copy(text, *destination))
+            return *copied;
+    }
     const QDateTime date = DateFormatter(sourceFormat).dateFromString(text);
     return DateFormatter(destinationFormat).stringFromDate(date);
 }
