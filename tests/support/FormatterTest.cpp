@@ -1,3 +1,4 @@
+#include "support/DateFormatter.h"
 #include "support/Formatter.h"
 #include "QStringPrinting.h"
 
@@ -183,4 +184,27 @@ TEST(DateFormatter, ZoneAndLiterals)
     EXPECT_EQ(utc.dateFromString("Dec 31, 2023 23:30:00"), t);
     EXPECT_EQ(DateFormatter("'o''clock' HH").stringFromDate(t), "o'clock 00");
     EXPECT_EQ(DateFormatter("yyyy''MM").stringFromDate(t), "2024'01");
+}
+
+// Numeric patterns are re-written field by field; the result must be what reading the text as a
+// local time and printing it gives, also around the changes of summer time (the tests run in
+// Europe/Berlin: 2024-03-31 02:30 does not exist, 2024-10-27 02:30 occurs twice).
+TEST(Formatter, NumericPatternsAgreeWithTheGeneralReading)
+{
+    const char *texts[] = {"03/05/2024 14:07:00", "12/31/2023 23:59:59", "03/31/2024 02:30:00",
+                           "03/31/2024 03:00:00", "10/27/2024 02:30:00", "02/29/2024 00:00:00",
+                           "02/30/2024 00:00:00", "13/01/2024 00:00:00", "3/5/2024 14:07:00", "03/05/2024 14:07"};
+    for (const char *text : texts) {
+        SCOPED_TRACE(text);
+        const QDateTime date = DateFormatter(QLatin1String(DISPLAY_DATE_TIME_FORMAT)).dateFromString(text);
+        const QString general = DateFormatter(QLatin1String(WIRE_DATE_FORMAT)).stringFromDate(date);
+        const QString out = Formatter::formatDateandTimeFromStringSourceFormatDestinationFormat(
+            text, DISPLAY_DATE_TIME_FORMAT, WIRE_DATE_FORMAT);
+        EXPECT_EQ(out, general);
+        EXPECT_EQ(out.isNull(), general.isNull());
+    }
+    EXPECT_EQ(Formatter::formatDateandTimeFromStringSourceFormatDestinationFormat("03/05/2024 14:07:00",
+                                                                                  DISPLAY_DATE_TIME_FORMAT,
+                                                                                  WIRE_DATE_FORMAT),
+              "20240305140700");
 }
