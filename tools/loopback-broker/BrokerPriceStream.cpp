@@ -108,6 +108,20 @@ QString BrokerPriceStream::depthText(const QString &code, const QStringList &bid
     return QStringLiteral("MD_%1;%2;%3").arg(code, bids.join(QLatin1Char('|')), offers.join(QLatin1Char('|')));
 }
 
+QString BrokerPriceStream::fiveLevelDepthText(const QString &code, double bid, double ask, double step,
+                                              int decimals, int turn)
+{
+    QStringList bids, offers;
+    for (int level = 0; level < 5; ++level) {
+        const int quantity = (level + 1) * 10 + (turn * 7 + level * 3) % 9;
+        bids.append(QStringLiteral("%1,%2").arg(QString::number(bid - level * step, 'f', decimals)).arg(quantity));
+        offers.append(QStringLiteral("%1,%2")
+                          .arg(QString::number(ask + level * step, 'f', decimals))
+                          .arg(quantity + (turn + level) % 5));
+    }
+    return depthText(code, bids, offers);
+}
+
 QString BrokerPriceStream::instrumentStatusText(const QString &code, int settingId)
 {
     const QByteArray frame = BrokerDataServer::makeFrame(

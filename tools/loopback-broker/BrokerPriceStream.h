@@ -38,6 +38,10 @@ public:
                              const QStringList &offsets, int decimals);
     // "MD_" code ";" bid levels ";" offer levels, levels ("price,quantity") joined by "|".
     static QString depthText(const QString &code, const QStringList &bids, const QStringList &offers);
+    // Five levels a side around the quote: bids from the bid down and offers from the ask up,
+    // one price step apart, with quantities that grow away from the quote and vary with `turn`.
+    static QString fiveLevelDepthText(const QString &code, double bid, double ask, double step, int decimals,
+                                      int turn = 0);
     // "IS;" and an instrument-status frame (message 1049) naming the session setting in force.
     static QString instrumentStatusText(const QString &code, int settingId);
 

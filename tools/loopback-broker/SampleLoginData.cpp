@@ -181,11 +181,12 @@ ItemDetails instrument(const InstrumentSpec &spec)
     i.HedgeModeId = 1;
     i.MaxHoldingDays = 30;
     i.HighlightColor = 0;
-    i.availableOrderTypes = 1 | 64 | 128;
+    i.availableOrderTypes = 1 | 2 | 4 | 64 | 128; // market, take profit, stop loss, limit, stop
     i.isAvailableForTrading = true;
     i.availableOrderSettings = 3;
     i.mostSignificantDigitLength = 2;
-    i.leastSignificantDigitLength = uint64_t(spec.decimals);
+    // Prices quoted to a fraction of a pip show that last digit small; the two before it large.
+    i.leastSignificantDigitLength = spec.decimals >= 3 ? 1 : 0;
     i.priceTick = spec.tick;
     i.circuitLimitUp = price(spec.bid * 1.1);
     i.circuitLimitDown = price(spec.bid * 0.9);
@@ -267,7 +268,7 @@ AccountDetails account(int32_t id, const char *name, int32_t groupId, uint64_t c
     a.TradingStatusId = a.tradingStatus = AccountDetails::Normal;
     a.AccumulatingStorage = -12.5;
     a.primaryAccountHolderUserid = 1001;
-    a.availableOrderTypes = 1 | 64 | 128;
+    a.availableOrderTypes = 1 | 2 | 4 | 64 | 128; // market, take profit, stop loss, limit, stop
     a.accountSettings = 0;
     a.currencyID = currencyId;
     a.accountSettings2 = QStringLiteral("0");

@@ -1,8 +1,9 @@
 // Runs the loopback broker on 127.0.0.1 for trying the terminal by hand:
 //   loopback-broker [--tcp-port N] [--no-ticks]
 // It answers logins with its sample data (any user name and password), pings and the
-// data-server queries, runs a market over the sample instruments for orders, publishes a slow random walk of the sample instruments' prices, and
-// prints the ports it listens on.
+// data-server queries, runs a market over the sample instruments for orders, publishes a slow
+// random walk of the sample instruments' prices with five levels of depth, and prints the
+// ports it listens on.
 #include "BrokerDataServer.h"
 #include "BrokerMarket.h"
 #include "BrokerPriceStream.h"
@@ -19,8 +20,9 @@
 #include <cmath>
 
 namespace {
-// Moves every instrument's quote by up to two price steps a second.
-void publishTicks(BrokerPriceStream &stream, QList<ItemDetails> &instruments)
+// Moves every instrument's quote by up to two price steps a second, with five levels of depth
+// around it; the market fills at the quote it publishes.
+void publishTicks(BrokerPriceStream &stream, BrokerMarket &market, QList<ItemDetails> &instruments, int turn)
 {
     const QString now = LoopbackBroker::wireTimeNow();
     for (ItemDetails &item : instruments) {
@@ -28,7 +30,10 @@ void publishTicks(BrokerPriceStream &stream, QList<ItemDetails> &instruments)
         const double step = std::pow(10.0, -decimals);
         item.Bid = std::max(step, item.Bid + step * (int(QRandomGenerator::global()->bounded(5)) - 2));
         const QString base = QString::number(item.Bid, 'f', decimals);
+        const double ask = item.Bid + 2 * step;
         stream.publish(BrokerPriceStream::priceText(item.Code, now, base, {"0", "0", "2", "", "", "", ""}, decimals));
+        stream.publish(BrokerPriceStream::fiveLevelDepthText(item.Code, item.Bid, ask, step, decimals, turn));
+        market.setQuote(item.Code, item.Bid, ask);
     }
 }
 } // namespace
@@ -60,7 +65,9 @@ int main(int argc, char **argv)
     market.attach(broker.tcp());
 
     QTimer ticks;
-    QObject::connect(&ticks, &QTimer::timeout, [&] { publishTicks(broker.priceStream(), sample.instruments); });
+    int turn = 0;
+    QObject::connect(&ticks, &QTimer::timeout,
+                     [&] { publishTicks(broker.priceStream(), market, sample.instruments, ++turn); });
     if (!parser.isSet(noTicks))
         ticks.start(1000);
 

@@ -1,5 +1,6 @@
 #include "mainwindow/MainWindowController.h"
 
+#include "AppGUIObjects.h"
 #include "AppTexts.h"
 #include "mainwindow/MainWindowChart.h"
 #include "mainwindow/NetworkStatusImages.h"
@@ -13,6 +14,7 @@
 #include "support/LoginInputdata.h"
 #include "support/NotificationCenter.h"
 #include "support/NotificationNames.h"
+#include "ticket/TradeTicketWindowController.h"
 #include "widgets/AppTheme.h"
 #include "widgets/CustomDragView.h"
 #include "widgets/PlainMessageBox.h"
@@ -76,6 +78,18 @@ MainWindowController::~MainWindowController()
 
 // ---- Interface ---------------------------------------------------------------------------------
 
+void MainWindowController::TradeTicketButtonClicked()
+{
+    const BusinessBase *b = session();
+    auto *gui = dynamic_cast<AppGUIObjects *>(AppDelegate::shared().guiObjects.get());
+    if (!b || b->selectedSymbols.isEmpty() || !gui)
+        return;
+    TradeTicketWindowController *ticket = gui->getTradeTicketWindowController();
+    ticket->setIsTradeTicketfromWatchlist(false);
+    ticket->windowDidAppear();
+    ticket->runModalWindow();
+}
+
 void MainWindowController::buildToolbar()
 {
     mainToolbar = addToolBar(QStringLiteral("main"));
@@ -90,6 +104,11 @@ void MainWindowController::buildToolbar()
         connect(item, &QAction::triggered, this, [this, i] { mainTabView->setCurrentIndex(i); });
     }
     mainToolbar->addSeparator();
+    QAction *ticket = mainToolbar->addAction(QString());
+    ticket->setObjectName(QStringLiteral("TradeTicketButton"));
+    ticket->setProperty("tag", QString::fromLatin1(LanguageIds::k0109).toLongLong());
+    ticket->setShortcut(QKeySequence(Qt::Key_F9));
+    connect(ticket, &QAction::triggered, this, &MainWindowController::TradeTicketButtonClicked);
     QAction *lock = mainToolbar->addAction(QString());
     lock->setProperty("tag", QString::fromLatin1(LanguageIds::k20322).toLongLong());
     connect(lock, &QAction::triggered, this, &MainWindowController::lockRequested);

@@ -58,6 +58,10 @@ public:
 
     // The pie-chart pane beside the open positions.
     void SetOpenPositionSplitViewDefaultSize();
+
+    // The toolbar's ticket command (F9): opens the trade ticket on the first watchlist symbol;
+    // nothing happens while the watchlist is empty.
+    void TradeTicketButtonClicked();
     void toggleLeftViewSelectedIndex(int index);
     void collapseLeftView();
     void uncollapseLeftView();

@@ -166,4 +166,33 @@ inline constexpr char k30104[] = "30104"; // request refused: malformed value
 inline constexpr char k3069[] = "3069";   // not enough margin (order rejection)
 inline constexpr char k3108[] = "3108";   // account unknown (order rejection)
 
+// The trade ticket.
+inline constexpr char k0014[] = "0014";   // multi-account column: available margin
+inline constexpr char k0027[] = "0027";   // quantity caption and multi-account column
+inline constexpr char k0068[] = "0068";   // confirmation: the price of a market order
+inline constexpr char k0109[] = "0109";   // trade ticket window title
+inline constexpr char k0123[] = "0123";   // order-mode send button
+inline constexpr char k0124[] = "0124";   // confirmation: the send button
+inline constexpr char k0212[] = "0212";   // depth column: bid quantity
+inline constexpr char k0213[] = "0213";   // depth column: bid price
+inline constexpr char k0214[] = "0214";   // depth column: offer price
+inline constexpr char k0215[] = "0215";   // depth column: offer quantity
+inline constexpr char k0288[] = "0288";   // ticket: depth drawer button
+inline constexpr char k0341[] = "0341";   // ticket mode: instant
+inline constexpr char k0342[] = "0342";   // ticket mode: order form
+inline constexpr char k0343[] = "0343";   // ticket: post-trade confirmation switch
+inline constexpr char k0380[] = "0380";   // multi-account column: account id
+inline constexpr char k0482[] = "0482";   // ticket: multi-account drawer button
+inline constexpr char k1076[] = "1076";   // deviation switched on without a value
+inline constexpr char k10848[] = "10848"; // ticket: deviation switch
+inline constexpr char k3024[] = "3024";   // multi-account order without an account
+inline constexpr char k30120[] = "30120"; // ticket caption: instrument
+inline constexpr char k30121[] = "30121"; // ticket caption: spread
+inline constexpr char k30122[] = "30122"; // ticket caption: order type
+inline constexpr char k30123[] = "30123"; // ticket caption: validity
+inline constexpr char k30124[] = "30124"; // ticket caption: order price
+inline constexpr char k30125[] = "30125"; // ticket caption: time in force
+inline constexpr char k30126[] = "30126"; // multi-account: select-all box
+inline constexpr char k30127[] = "30127"; // order refused: no validity offered
+
 } // namespace LanguageIds

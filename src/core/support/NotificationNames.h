@@ -43,6 +43,8 @@ inline constexpr char ResourceDownloadCompletedNotification[] = "ResourceDownloa
 
 // The watchlist was saved; object: the session.
 inline constexpr char WatchlistUpdateNotification[] = "WatchlistUpdateNotification";
+// The watchlist editor saved a new list (no object).
+inline constexpr char ItemUpdateNotification[] = "ItemUpdateNotification";
 
 // Object: the Reachability monitor whose state changed.
 inline constexpr char kReachabilityChangedNotification[] = "kNetworkReachabilityChangedNotification";

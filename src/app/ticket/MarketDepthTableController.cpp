@@ -1,0 +1,103 @@
+#include "ticket/MarketDepthTableController.h"
+
+#include "AppTexts.h"
+#include "model/ItemDetails.h"
+#include "session/AppDelegate.h"
+#include "session/BusinessBase.h"
+#include "support/Formatter.h"
+
+MarketDepthTableController::MarketDepthTableController(bool buySide, const char *priceColumn,
+                                                       const char *quantityColumn, QObject *parent)
+    : QAbstractTableModel(parent), buySide_(buySide), priceColumn_(QString::fromLatin1(priceColumn)),
+      quantityColumn_(QString::fromLatin1(quantityColumn))
+{
+    setHeaderTitles();
+}
+
+const MarketDepthTableController::DepthCollection *MarketDepthTableController::collection() const
+{
+    const BusinessBase *session = AppDelegate::shared().businessbase.get();
+    if (!session)
+        return nullptr;
+    return buySide_ ? &session->buyMarketDepthDataCollection : &session->sellMarketDepthDataCollection;
+}
+
+QStringList MarketDepthTableController::levels() const
+{
+    const DepthCollection *depth = collection();
+    if (!depth || itemCode_.isNull())
+        return {};
+    return depth->value(itemCode_).mid(0, kMaxLevels);
+}
+
+void MarketDepthTableController::setHeaderTitles()
+{
+    const QStringList titles{appText(LanguageString::setLanguageKey(priceColumn_)),
+                             appText(LanguageString::setLanguageKey(quantityColumn_))};
+    if (titles != titles_) {
+        titles_ = titles;
+        emit headerDataChanged(Qt::Horizontal, 0, 1);
+    }
+}
+
+void MarketDepthTableController::setValue(const QString &itemCode, const QString &)
+{
+    setHeaderTitles();
+    if (!itemCode.isNull())
+        itemCode_ = itemCode;
+    const BusinessBase *session = AppDelegate::shared().businessbase.get();
+    const ItemDetailsPtr item = session ? session->ItemCollection.value(itemCode_) : nullptr;
+    const int decimals = item ? item->DecimalPlaces : 2;
+    const QStringList fresh = levels();
+    if (fresh.size() == shown_.size() && decimals == decimals_) {
+        // Same shape: only the figures may have moved.
+        if (fresh != shown_) {
+            shown_ = fresh;
+            emit dataChanged(index(0, 0), index(rowCount() - 1, 1), {Qt::DisplayRole});
+        }
+        return;
+    }
+    beginResetModel();
+    shown_ = fresh;
+    decimals_ = decimals;
+    endResetModel();
+}
+
+int MarketDepthTableController::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(shown_.size());
+}
+
+int MarketDepthTableController::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : 2;
+}
+
+QVariant MarketDepthTableController::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= shown_.size())
+        return {};
+    if (role == Qt::TextAlignmentRole)
+        return int(Qt::AlignRight | Qt::AlignVCenter);
+    if (role != Qt::DisplayRole)
+        return {};
+    const QStringList fields = shown_.at(index.row()).split(QLatin1Char(','));
+    if (index.column() == 0) {
+        bool ok = false;
+        const double price = fields.value(0).trimmed().toDouble(&ok);
+        return ok ? Formatter::formatDecimal(price, decimals_) : QString();
+    }
+    // A level without a quantity shows an empty cell.
+    return fields.value(1);
+}
+
+QVariant MarketDepthTableController::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal)
+        return {};
+    if (role == Qt::DisplayRole)
+        return titles_.value(section);
+    if (role == Qt::TextAlignmentRole)
+        return int(Qt::AlignRight | Qt::AlignVCenter);
+    return {};
+}

@@ -1,0 +1,321 @@
+// The trade ticket against the loopback broker over real sockets: a real login, the ticket
+// opened from the main window's command, live prices and depth from the price stream, and
+// orders through the order manager to the broker's market, whose answers come back as
+// positions and pending orders.
+#include "BrokerMarket.h"
+#include "BrokerPriceStream.h"
+#include "AppGUIObjects.h"
+#include "DesktopAppDelegate.h"
+#include "FakePasswordVault.h"
+#include "LoopbackBroker.h"
+#include "SampleLoginData.h"
+#include "login/LoginWindow.h"
+#include "mainwindow/MainWindowController.h"
+#include "model/Order.h"
+#include "session/BusinessBase.h"
+#include "support/LoginInputdata.h"
+#include "support/NotificationCenter.h"
+#include "support/NotificationNames.h"
+#include "ticket/MarketDepthTableController.h"
+#include "ticket/TradeTicketWindowController.h"
+#include "widgets/CustomComboBox.h"
+#include "widgets/CustomTextField.h"
+#include "widgets/DecimalTextField.h"
+#include "widgets/PriceButton.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class TicketDelegate : public DesktopAppDelegate {
+public:
+    explicit TicketDelegate(FakeKeyring &keyring) : DesktopAppDelegate(std::make_unique<FakePasswordVault>(keyring)) {}
+    void terminate() override {}
+};
+
+struct TicketOverLoopback : ::testing::Test {
+    TicketOverLoopback()
+    {
+        QSettings().clear();
+        broker.setPerBuildKey(LoginInputdata().SecurityKey);
+        EXPECT_TRUE(broker.start());
+        broker.serveSample(sample);
+        broker.answerPings();
+        market.addInstruments(sample.instruments);
+        market.attach(broker.tcp());
+        delegate = std::make_unique<TicketDelegate>(keyring);
+        AppDelegate::install(delegate.get());
+        delegate->applicationDidFinishLaunching();
+
+        LoginWindow &form = *delegate->window();
+        form.serverTextField->setText(QStringLiteral("127.0.0.1"));
+        form.portTextField->setText(QString::number(broker.tcp().port()));
+        form.usernameTextField->setText(QStringLiteral("trader"));
+        form.passwordTextField->setText(QStringLiteral("secret"));
+        QTest::mouseClick(form.loginButton, Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return delegate->loginSuccess; }, 10000));
+        session = delegate->businessbase.get();
+        // Orders need the server's time of a ping reply, prices the subscription.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !session->ServerTime.isEmpty(); }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return broker.priceStream().subscriptionCount("EURUSD") > 0; }, 10000));
+        main = qobject_cast<MainWindowController *>(delegate->mWindowController());
+        main->TradeTicketButtonClicked();
+        ticket = delegate->appGuiObjects()->tradeTicketWindowController();
+    }
+    ~TicketOverLoopback() override
+    {
+        delegate.reset();
+        AppDelegate::install(nullptr);
+        QSettings().clear();
+    }
+
+    // Publishes the quote and its depth until the ticket shows the instrument's new ask (the
+    // session may widen the published spread by the group's settings).
+    bool publishQuote(double bid, double ask)
+    {
+        const ItemDetailsPtr item = session->ItemCollection.value(QStringLiteral("EURUSD"));
+        const QString base = QString::number(bid, 'f', 5);
+        const int spread = int(std::lround((ask - bid) * 100000));
+        const QString tick = BrokerPriceStream::priceText(QStringLiteral("EURUSD"), LoopbackBroker::wireTimeNow(), base,
+                                                          {"0", "0", QString::number(spread), "", "", "", ""}, 5);
+        const QString depth = BrokerPriceStream::fiveLevelDepthText(QStringLiteral("EURUSD"), bid, ask, 0.00001, 5);
+        market.setQuote(QStringLiteral("EURUSD"), bid, ask);
+        const double before = item->Ask;
+        return QTest::qWaitFor(
+            [&] {
+                broker.priceStream().publish(tick);
+                broker.priceStream().publish(depth);
+                return item->Ask != before && ticket->buyButton->titleText() == QString::number(item->Ask, 'f', 5)
+                    && ticket->sellButton->titleText() == QString::number(item->Bid, 'f', 5);
+            },
+            10000);
+    }
+
+    void typeInto(QLineEdit *field, const QString &text)
+    {
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, text);
+    }
+
+    QMessageBox *openSheet()
+    {
+        if (!QTest::qWaitFor([&] { return ticket->currentSheet && ticket->currentSheet->isVisible(); }, 3000))
+            return nullptr;
+        return ticket->currentSheet;
+    }
+
+    // The open positions the session holds for the broker's market positions of the account.
+    QStringList positionIds(const QString &account)
+    {
+        QStringList ids;
+        for (const OrderPtr &o : session->getOpenOrderCollection())
+            if (o->AccountNumber == account && market.positions().contains(o->OpenPositionId))
+                ids.append(o->OpenPositionId);
+        return ids;
+    }
+
+    FakeKeyring keyring;
+    LoopbackBroker broker;
+    SampleLoginData sample = SampleLoginData::standard();
+    BrokerMarket market;
+    std::unique_ptr<TicketDelegate> delegate;
+    BusinessBase *session = nullptr;
+    MainWindowController *main = nullptr;
+    TradeTicketWindowController *ticket = nullptr;
+};
+
+int depthRows(const QTableView *table)
+{
+    return table->model()->rowCount();
+}
+
+QString depthCell(const QTableView *table, int row, int column)
+{
+    return table->model()->index(row, column).data().toString();
+}
+
+} // namespace
+
+TEST_F(TicketOverLoopback, OpensOnTheFirstWatchlistSymbolAndFollowsPublishedTicks)
+{
+    ASSERT_NE(ticket, nullptr);
+    EXPECT_TRUE(ticket->isVisible());
+    EXPECT_EQ(ticket->itemCode, QStringLiteral("EURUSD"));
+    EXPECT_EQ(ticket->selectedMode(), 1000);
+    EXPECT_EQ(ticket->AccountComboBox->currentText(), QStringLiteral("5001"));
+    EXPECT_TRUE(ticket->isRefreshing());
+    EXPECT_EQ(ticket->SymbolDescriptionTextField->text(), QStringLiteral("Euro / US Dollar"));
+
+    ASSERT_TRUE(publishQuote(1.09120, 1.09135));
+    const ItemDetailsPtr item = session->ItemCollection.value(QStringLiteral("EURUSD"));
+    EXPECT_EQ(ticket->SpreadTextLabel->text(), QString::number(std::lround((item->Ask - item->Bid) / item->priceTick)));
+    // The depth drawer's tables follow the published levels, five a side, best first.
+    ticket->toggleRightDrawer();
+    EXPECT_TRUE(ticket->rightDrawer->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return depthCell(ticket->buyMarketDepthTableView, 0, 0) == "1.09120"; }, 3000));
+    EXPECT_EQ(depthRows(ticket->buyMarketDepthTableView), 5);
+    EXPECT_EQ(depthRows(ticket->sellMarketDepthTableView), 5);
+    EXPECT_EQ(depthCell(ticket->buyMarketDepthTableView, 4, 0), QStringLiteral("1.09116"));
+    EXPECT_EQ(depthCell(ticket->sellMarketDepthTableView, 0, 0), QStringLiteral("1.09135"));
+
+    // A lower quote: both titles follow within a refresh.
+    ASSERT_TRUE(publishQuote(1.09050, 1.09060));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return depthCell(ticket->sellMarketDepthTableView, 0, 0) == "1.09060"; }, 3000));
+
+    // Escape closes the ticket and its refresh; the next opening starts one timer again.
+    QTest::keyClick(ticket, Qt::Key_Escape);
+    EXPECT_FALSE(ticket->isVisible());
+    EXPECT_FALSE(ticket->isRefreshing());
+    main->TradeTicketButtonClicked();
+    EXPECT_TRUE(ticket->isRefreshing());
+    EXPECT_FALSE(ticket->rightDrawer->isVisible());
+}
+
+TEST_F(TicketOverLoopback, InstantBuyIsConfirmedThenSentAndOpensAPosition)
+{
+    ASSERT_TRUE(publishQuote(1.08410, 1.08420));
+    typeInto(ticket->QuantityComboBox->lineEdit(), QStringLiteral("2"));
+    EXPECT_EQ(ticket->QuantityDescriptionTextField->text(), QStringLiteral("2.00 x 100000.00 = 200000.00"));
+    QTest::mouseClick(ticket->buyButton, Qt::LeftButton);
+    QMessageBox *sheet = openSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->informativeText(), QStringLiteral("Buy 2 (200000) EURUSD @ Market Price"));
+    EXPECT_EQ(broker.tcp().receivedCount(60), 0);
+    QTest::keyClick(sheet, Qt::Key_Return); // Enter sends
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return broker.tcp().receivedCount(60) == 1; }, 5000));
+    BrokerTcpMessage sent;
+    for (const BrokerTcpMessage &m : broker.tcp().received())
+        if (m.type == 60)
+            sent = m;
+    EXPECT_EQ(sent.value(12), QStringLiteral("EURUSD"));
+    EXPECT_EQ(sent.value(34), QStringLiteral("5001"));
+    EXPECT_EQ(sent.value(37), QStringLiteral("2"));
+    EXPECT_EQ(sent.value(32), QStringLiteral("29")); // market
+    EXPECT_EQ(sent.value(36), QStringLiteral("45")); // buy
+    EXPECT_EQ(sent.value(77), QStringLiteral("-1")); // no deviation
+    ASSERT_TRUE(QTest::qWaitFor([&] { return positionIds(QStringLiteral("5001")).size() == 1; }, 5000));
+    const QString id = positionIds(QStringLiteral("5001")).first();
+    EXPECT_EQ(market.positions().value(id).quantity, 2);
+    EXPECT_EQ(market.positions().value(id).side, BrokerMarket::kBuy);
+    EXPECT_TRUE(ticket->isVisible()); // the ticket stays open with its values
+}
+
+TEST_F(TicketOverLoopback, LimitOrderWithTakeProfitAndStopLossWaitsAsAPendingOrder)
+{
+    ASSERT_TRUE(publishQuote(1.08410, 1.08420));
+    QTest::mouseClick(ticket->orderRadio, Qt::LeftButton);
+    EXPECT_EQ(ticket->selectedMode(), 1001);
+    EXPECT_TRUE(ticket->BuyCheckBox->isChecked());
+    EXPECT_TRUE(ticket->AdvancedTradeTicketBox->findChildren<QWidget *>().first()->isEnabled());
+    emit ticket->OrderTypeComboBox->textActivated(QStringLiteral("Limit"));
+    EXPECT_EQ(ticket->orderType, 2);
+    EXPECT_TRUE(ticket->PriceTextField->isEnabled());
+    EXPECT_FALSE(ticket->PriceTextField->text().isEmpty()); // the suggested price
+    typeInto(ticket->QuantityComboBox->lineEdit(), QStringLiteral("1.5"));
+    typeInto(ticket->PriceTextField, QStringLiteral("1.08000"));
+    QTest::mouseClick(ticket->TakeProfitCheckBox, Qt::LeftButton);
+    QTest::mouseClick(ticket->StopLossCheckBox, Qt::LeftButton);
+    EXPECT_FALSE(ticket->TakeProfitPriceTextField->text().isEmpty());
+    typeInto(ticket->TakeProfitPriceTextField, QStringLiteral("1.09000"));
+    typeInto(ticket->StopLossPriceTextField, QStringLiteral("1.07500"));
+    QTest::mouseClick(ticket->PlaceOrderButton, Qt::LeftButton);
+    EXPECT_FALSE(ticket->currentSheet && ticket->currentSheet->isVisible()); // no question for a limit order
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return broker.tcp().receivedCount(60) == 1; }, 5000));
+    BrokerTcpMessage sent;
+    for (const BrokerTcpMessage &m : broker.tcp().received())
+        if (m.type == 60)
+            sent = m;
+    EXPECT_EQ(sent.value(32), QStringLiteral("30")); // limit
+    EXPECT_EQ(sent.value(37), QStringLiteral("1.5"));
+    EXPECT_EQ(sent.value(38), QStringLiteral("1.08000"));
+    EXPECT_EQ(sent.value(39), QStringLiteral("1.09000"));
+    EXPECT_EQ(sent.value(40), QStringLiteral("1.07500"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return market.workingOrders().size() == 1; }, 5000));
+    const BrokerMarket::WorkingOrder working = market.workingOrders().first();
+    EXPECT_EQ(working.takeProfit, QStringLiteral("1.09000"));
+    EXPECT_EQ(working.stopLoss, QStringLiteral("1.07500"));
+    const auto pendingShown = [&] {
+        for (const OrderPtr &o : session->getPendingOrderCollection())
+            if (o->PendingOrderId == working.id)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(pendingShown, 5000));
+}
+
+TEST_F(TicketOverLoopback, MultiAccountOrderGoesOutForTheTickedAccountsInTickOrder)
+{
+    ASSERT_TRUE(publishQuote(1.08410, 1.08420));
+    ASSERT_TRUE(ticket->multitradeButton->isVisible());
+    QTest::mouseClick(ticket->multitradeButton, Qt::LeftButton);
+    EXPECT_TRUE(ticket->toggleMultiTrade);
+    EXPECT_FALSE(ticket->AccountComboBox->isEnabled());
+    QAbstractItemModel *rows = ticket->multitradeTableView->model();
+    ASSERT_EQ(rows->rowCount(), 2);
+    EXPECT_EQ(rows->index(0, 1).data().toString(), QStringLiteral("5001"));
+    EXPECT_EQ(rows->index(1, 1).data().toString(), QStringLiteral("5002"));
+    // Tick 5002, then 5001, and give each its quantity.
+    rows->setData(rows->index(1, 0), Qt::Checked, Qt::CheckStateRole);
+    rows->setData(rows->index(0, 0), Qt::Checked, Qt::CheckStateRole);
+    rows->setData(rows->index(1, 2), QStringLiteral("3"), Qt::EditRole);
+    rows->setData(rows->index(0, 2), QStringLiteral("1"), Qt::EditRole);
+    EXPECT_EQ(ticket->QuantityComboBox->currentText(), QStringLiteral("4"));
+
+    QTest::mouseClick(ticket->buyButton, Qt::LeftButton);
+    QMessageBox *sheet = openSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->informativeText(), QStringLiteral("Buy 4 (400000) EURUSD @ Market Price"));
+    QTest::keyClick(sheet, Qt::Key_Return);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return broker.tcp().receivedCount(77) == 1; }, 5000));
+    BrokerTcpMessage sent;
+    for (const BrokerTcpMessage &m : broker.tcp().received())
+        if (m.type == 77)
+            sent = m;
+    const QStringList records = sent.value(91).split(QChar(0x06), Qt::SkipEmptyParts);
+    ASSERT_EQ(records.size(), 2);
+    EXPECT_TRUE(records[0].startsWith(QStringLiteral("5002\x05" "3.000000\x05"))) << records[0].toStdString();
+    EXPECT_TRUE(records[1].startsWith(QStringLiteral("5001\x05" "1.000000\x05"))) << records[1].toStdString();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return positionIds(QStringLiteral("5001")).size() == 1 && positionIds(QStringLiteral("5002")).size() == 1; },
+        5000));
+    EXPECT_EQ(market.positions().value(positionIds(QStringLiteral("5002")).first()).quantity, 3);
+}
+
+TEST_F(TicketOverLoopback, RefusalIsShownInTheTicketAndNowhereElse)
+{
+    int notices = 0;
+    QObject observer;
+    NotificationCenter::defaultCenter().addObserver(&observer, QLatin1String(NotificationNames::PlaceOrderNotification),
+                                                    [&](const Notification &) { ++notices; });
+    ASSERT_TRUE(publishQuote(1.08410, 1.08420));
+    typeInto(ticket->QuantityComboBox->lineEdit(), QStringLiteral("60")); // above the group's maximum of 50
+    QTest::keyClick(ticket, Qt::Key_S, Qt::ControlModifier);              // quick Sell
+    QMessageBox *sheet = openSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->informativeText().startsWith(QStringLiteral("Sell 60 ")));
+    QTest::keyClick(sheet, Qt::Key_Return);
+
+    QMessageBox *refusal = openSheet();
+    ASSERT_NE(refusal, nullptr);
+    EXPECT_EQ(refusal->objectName(), QStringLiteral("ticketAlert"));
+    EXPECT_TRUE(refusal->informativeText().startsWith(QStringLiteral("The quantity is above the maximum order quantity")))
+        << refusal->informativeText().toStdString();
+    EXPECT_EQ(refusal->parentWidget(), ticket);
+    EXPECT_EQ(notices, 0);
+    EXPECT_EQ(delegate->currentAlert(), nullptr);
+    QTest::qWait(200);
+    EXPECT_EQ(broker.tcp().receivedCount(60), 0);
+}
