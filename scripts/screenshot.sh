@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Starts the loopback broker and the terminal pointed at it on a virtual X display, saves the
-# login window, logs in as the sample user and saves the main window, as PNGs under
-# build/screenshots/ (not part of CI).  usage: scripts/screenshot.sh [build-dir] [seconds]
+# login window, logs in as the sample user and saves the main window and the trade ticket in
+# both modes, as PNGs under build/screenshots/ (not part of CI).  usage: scripts/screenshot.sh [build-dir] [seconds]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$root/build}"
@@ -33,6 +33,19 @@ xvfb-run -a -s "-screen 0 1280x800x24" env HOME="$home" XDG_CONFIG_HOME="$home/.
     xdotool key Return
     sleep "$wait_s"
     import -window root "$out/main.png"
+    # The trade ticket (F9) with both drawers open (Ctrl+D depth, Ctrl+M multi-account), in
+    # instant mode and then in order mode (Ctrl+2).
+    xdotool key F9
+    sleep "$wait_s"
+    ticket="$(xdotool search --sync --onlyvisible --name "Trade Ticket" | head -1)"
+    xdotool windowfocus --sync "$ticket" 2>/dev/null || true
+    xdotool key --window "$ticket" ctrl+d
+    xdotool key --window "$ticket" ctrl+m
+    sleep "$wait_s"
+    import -window "$ticket" "$out/ticket-instant.png"
+    xdotool key --window "$ticket" ctrl+2
+    sleep "$wait_s"
+    import -window "$ticket" "$out/ticket-order.png"
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
   ' "$app" "$broker_port" "$wait_s" "$out"

@@ -660,7 +660,7 @@ void TradeTicketWindowController::LoadSymbolDetails(bool keepItem)
 void TradeTicketWindowController::AccountSelectionIsChanging(const QString &accountId)
 {
     const BusinessBase *s = session();
-    accountDetails = s ? s->AccountDetailCollection.value(accountId) : nullptr;
+    accountDetails = s ? s->accountStore().find(accountId) : nullptr;
     QSignalBlocker block(AccountComboBox);
     AccountComboBox->setCurrentIndex(AccountComboBox->findText(accountId));
 }
