@@ -38,6 +38,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -777,11 +778,20 @@ void TradeTicketWindowController::setDrawerOpen(QFrame *drawer, bool open)
 {
     if (drawer->isVisibleTo(this) == open)
         return;
-    // The multi-account drawer opens on the left edge: the ticket's own controls stay put.
-    const int shift = drawer == leftDrawer ? drawer->sizeHint().width() : 0;
+    // The multi-account drawer opens on the left edge: the ticket's own controls stay put, as
+    // far as the screen leaves room for the drawer.
     drawer->setVisible(open);
-    if (shift && isVisible())
-        move(x() + (open ? -shift : shift), y());
+    if (drawer == leftDrawer && isVisible()) {
+        if (open) {
+            const QRect area = screen() ? screen()->availableGeometry() : QRect();
+            const int left = std::max(area.isValid() ? area.left() : 0, x() - drawer->sizeHint().width());
+            leftDrawerShift_ = x() - left;
+            move(left, y());
+        } else {
+            move(x() + leftDrawerShift_, y());
+            leftDrawerShift_ = 0;
+        }
+    }
     adjustSize();
 }
 

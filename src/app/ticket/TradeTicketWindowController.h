@@ -277,6 +277,7 @@ private:
     bool isTradeTicketfromWatchlist_ = false;
     bool windowLoaded_ = false;
     bool observing_ = false;
+    int leftDrawerShift_ = 0; // how far the opened multi-account drawer moved the window left
     MultiTradeTableModel *multitradeModel_ = nullptr;
     friend class MultiTradeTableModel;
 };
