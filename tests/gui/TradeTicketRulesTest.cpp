@@ -176,3 +176,26 @@ TEST_F(TicketRules, ArrowsShowTheDirectionOfTheLastChange)
     ticket.UpdateValuesinTimer();
     EXPECT_EQ(ticket.buyIndicatorImageView->property("image").toString(), QString());
 }
+
+TEST_F(TicketRules, WatchlistOpensTheTicketOnlyOnAnActiveInstrument)
+{
+    auto holder = std::make_shared<AppGUIObjects>();
+    const std::shared_ptr<GUIObjects> saved = AppDelegate::shared().guiObjects;
+    AppDelegate::shared().guiObjects = holder;
+    auto silver = std::make_shared<ItemDetails>(*item);
+    silver->Code = QStringLiteral("SILVER");
+    silver->instrumentTradingStatus = 2;
+    session->ItemCollection.insert(silver->Code, silver);
+    EXPECT_FALSE(TradeTicketWindowController::openFromWatchlist(QStringLiteral("SILVER")));
+    EXPECT_EQ(holder->tradeTicketWindowController(), nullptr);
+
+    item->instrumentTradingStatus = 1;
+    ASSERT_TRUE(TradeTicketWindowController::openFromWatchlist(QStringLiteral("GOLD")));
+    TradeTicketWindowController *opened = holder->tradeTicketWindowController();
+    ASSERT_NE(opened, nullptr);
+    EXPECT_TRUE(opened->isTradeTicketfromWatchlist());
+    EXPECT_EQ(opened->itemCode, QStringLiteral("GOLD"));
+    EXPECT_TRUE(opened->isVisible());
+    opened->close();
+    AppDelegate::shared().guiObjects = saved;
+}

@@ -7,6 +7,7 @@
 #include "orders/OrderMananger.h"
 #include "session/AppDelegate.h"
 #include "session/BusinessBase.h"
+#include "support/CommonAlert.h"
 #include "support/Decimal.h"
 #include "support/Formatter.h"
 #include "support/LanguageIds.h"
@@ -486,6 +487,26 @@ void TradeTicketWindowController::addShortcuts()
 }
 
 // ---- Opening -----------------------------------------------------------------------------------
+
+bool TradeTicketWindowController::openFromWatchlist(const QString &code)
+{
+    const BusinessBase *s = AppDelegate::shared().businessbase.get();
+    auto *gui = dynamic_cast<AppGUIObjects *>(AppDelegate::shared().guiObjects.get());
+    const ItemDetailsPtr item = s ? s->ItemCollection.value(code) : nullptr;
+    if (!gui)
+        return false;
+    if (!item || !item->isInstrumentTradingStatusActive()) {
+        CommonAlert::ShowCommonAlertVieWwithMessage(appText(QString::fromLatin1(LanguageIds::k1069)),
+                                                    appText(QString::fromLatin1(LanguageIds::k10980)));
+        return false;
+    }
+    TradeTicketWindowController *ticket = gui->getTradeTicketWindowController();
+    ticket->setIsTradeTicketfromWatchlist(true);
+    ticket->setValue(code, QStringLiteral("ItemCode"));
+    ticket->windowDidAppear();
+    ticket->runModalWindow();
+    return true;
+}
 
 void TradeTicketWindowController::setValue(const QString &value, const QString &)
 {
