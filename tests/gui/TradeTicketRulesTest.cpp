@@ -199,3 +199,12 @@ TEST_F(TicketRules, WatchlistOpensTheTicketOnlyOnAnActiveInstrument)
     opened->close();
     AppDelegate::shared().guiObjects = saved;
 }
+
+TEST_F(TicketRules, ConfirmationValueKeepsEveryUnitOfALargeOrder)
+{
+    ticket.orderConfirmation(1, QStringLiteral("GOLD"), 1, QStringLiteral("16777217"));
+    ASSERT_TRUE(ticket.currentSheet);
+    EXPECT_EQ(ticket.currentSheet->informativeText(), QStringLiteral("Sell 16777217 (16777217) GOLD @ Market Price"));
+    QTest::keyClick(ticket.currentSheet, Qt::Key_Escape); // Escape sends nothing
+    EXPECT_FALSE(ticket.currentSheet);
+}

@@ -174,10 +174,11 @@ void TradeTicketWindowController::orderConfirmation(int side, const QString &cod
                                                     const QString &quantity)
 {
     const QString sideText = text(side == 0 ? LanguageIds::k0009 : LanguageIds::k0010);
-    // The order's value in whole units of the contract, as single-precision figures give it.
-    const float value = quantity.toFloat() * float(contractSize);
+    // The order's contract value in whole units, in double precision like the ticket's own
+    // contract value: single precision is already off by units for large lots.
+    const double value = quantity.toDouble() * contractSize;
     QString info = QStringLiteral("%1 %2 (%3) %4 @ %5\n\n")
-                       .arg(sideText, quantity, QString::asprintf("%.0f", double(value)), code, text(LanguageIds::k0068));
+                       .arg(sideText, quantity, QString::asprintf("%.0f", value), code, text(LanguageIds::k0068));
     if (TakeProfitCheckBox->isChecked())
         info += QStringLiteral("%1 @ %2\n\n").arg(text(LanguageIds::k0233), TakeProfitPriceTextField->text());
     if (StopLossCheckBox->isChecked())
