@@ -7,6 +7,8 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <atomic>
+#include <functional>
 #include <zmq.hpp>
 
 using namespace std::chrono_literals;
@@ -27,6 +29,11 @@ QByteArray answerFor(const QString &context)
     return BrokerDataServer::makeFrame({{10, "1024"}, {151, context}});
 }
 
+DataServerRequest readOnly(const QString &context, int32_t kind)
+{
+    return {query(context), 0, kind, 0, true, false};
+}
+
 struct Answer {
     QByteArray bytes;
     int32_t kind;
@@ -34,9 +41,9 @@ struct Answer {
 
 class DataServerTest : public ::testing::Test {
 protected:
-    void start(DataServerChannel::Timing timing)
+    void start(DataServerChannel::Timing timing, DataServerChannel::Limits limits = {})
     {
-        channel = std::make_unique<DataServerChannel>(context, timing);
+        channel = std::make_unique<DataServerChannel>(context, timing, limits);
         QObject::connect(channel.get(), &DataServerChannel::answerReceived, channel.get(),
                          [this](const QByteArray &bytes, int32_t kind) {
                              onMainThread = onMainThread
@@ -117,7 +124,7 @@ TEST_F(DataServerTest, OddAnswersAreHandedOverAsTheyCame)
     EXPECT_EQ(answers[3].bytes, answerFor("after"));
 }
 
-TEST_F(DataServerTest, SilentServerReopensTheSocketRetriesOnceAndRecovers)
+TEST_F(DataServerTest, SilentServerReopensTheSocketRetriesAReadOnlyQueryOnceAndRecovers)
 {
     start(fast());
     std::atomic<int> silentCalls{0};
@@ -131,9 +138,9 @@ TEST_F(DataServerTest, SilentServerReopensTheSocketRetriesOnceAndRecovers)
         return ++flakyCalls == 1 ? Reply::none() : Reply::frame(answerFor(r.context));
     });
     channel->connectTo(broker.endpoint());
-    channel->enqueue({query("getsessionschedule"), 0, 7});
-    channel->enqueue({query("getinstruments"), 0, 6});
-    channel->enqueue({query("getopenpositions"), 0, 0});
+    channel->enqueue(readOnly("getsessionschedule", 7));
+    channel->enqueue(readOnly("getinstruments", 6));
+    channel->enqueue(readOnly("getopenpositions", 0));
 
     ASSERT_TRUE(waitUntil([&] { return answers.size() == 2; }));
     EXPECT_EQ(silentCalls, 2) << "sent once more after the time-out, then dropped";
@@ -188,7 +195,7 @@ TEST_F(DataServerTest, ReconnectionStopsTheOldThreadAndSendsWaitingRequestsOnThe
         return Reply::none(); // the answer is due when the socket is replaced
     });
     channel->connectTo(broker.endpoint());
-    channel->enqueue({query("getbankaccounts"), 0, 4});
+    channel->enqueue(readOnly("getbankaccounts", 4));
     ASSERT_TRUE(waitUntil([&] { return firstCalls == 1; }));
 
     channel->connectTo(second.endpoint());
@@ -210,6 +217,93 @@ TEST_F(DataServerTest, ReconnectionStopsTheOldThreadAndSendsWaitingRequestsOnThe
     channel->connectTo(second.endpoint());
     ASSERT_TRUE(waitUntil([&] { return answers.size() == 3; }));
     EXPECT_EQ(answers[2].bytes, answerFor("getpendingorders"));
+}
+
+TEST_F(DataServerTest, AThreadGivenAnEndpointThatFailsStopsAndFailsTheWaitingRequest)
+{
+    start(fast());
+    channel->enqueue({query("getopenpositions"), 0, 0});
+    channel->connectTo(QStringLiteral("nosuchtransport://127.0.0.1:1"));
+    ASSERT_TRUE(waitUntil([&] { return failed.size() == 1; }, 2000)) << "the waiting request is released";
+    EXPECT_EQ(failed[0], query("getopenpositions"));
+    EXPECT_FALSE(channel->isServing());
+    EXPECT_EQ(channel->queuedCount(), 0u);
+}
+
+TEST_F(DataServerTest, ARequestThatChangesSomethingIsNeverSentTwice)
+{
+    struct Case {
+        const char *name;
+        std::function<void(DataServerChannel &, BrokerDataServer &second)> loseTheAnswer;
+    };
+    const Case cases[] = {
+        {"its answer does not come in time", [](DataServerChannel &, BrokerDataServer &) {}},
+        {"the channel reconnects while it waits",
+         [](DataServerChannel &channel, BrokerDataServer &second) { channel.connectTo(second.endpoint()); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        BrokerDataServer first;
+        BrokerDataServer second;
+        std::atomic<int> edits{0};
+        first.setContextHandler("addedituac", [&](const auto &) {
+            ++edits;
+            return Reply::none();
+        });
+        failed.clear();
+        answers.clear();
+        start(fast());
+        channel->connectTo(first.endpoint());
+        channel->enqueue({query("addedituac"), 0, 9, 41, false, false});
+        ASSERT_TRUE(waitUntil([&] { return edits == 1; }));
+        c.loseTheAnswer(*channel, second);
+        ASSERT_TRUE(waitUntil([&] { return failed.size() == 1; }));
+        EXPECT_EQ(failed[0], query("addedituac"));
+        channel->enqueue(readOnly("getopenpositions", 0)); // the channel still serves
+        ASSERT_TRUE(waitUntil([&] { return answers.size() == 1; }));
+        spinFor(400);
+        EXPECT_EQ(edits, 1);
+        EXPECT_EQ(first.receivedCount(1023) + second.receivedCount(1023), 2) << "the edit once, the query once";
+    }
+}
+
+TEST_F(DataServerTest, AJoinedAnswerOverTheCapFailsItsRequestAndTheSocketGoesOn)
+{
+    DataServerChannel::Limits limits;
+    limits.maxAnswerBytes = 1000;
+    start(fast(), limits);
+    broker.setContextHandler("resourcedownload", [](const BrokerDataServer::Request &) {
+        return Reply::multipart({QByteArray(600, 'a'), QByteArray(600, 'b')});
+    });
+    channel->connectTo(broker.endpoint());
+    channel->enqueue({query("resourcedownload"), 1, 12, 0, true, true});
+    channel->enqueue({query("resourcedownload"), 0, 12, 0, true, true}); // one part of 600 fits
+    channel->enqueue(readOnly("getopenpositions", 0));
+    ASSERT_TRUE(waitUntil([&] { return answers.size() == 2; }));
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_EQ(failed[0], query("resourcedownload"));
+    EXPECT_EQ(answers[0].bytes, QByteArray(600, 'a'));
+    EXPECT_EQ(answers[1].bytes, answerFor("getopenpositions"));
+}
+
+TEST_F(DataServerTest, TheQueueIsBoundedAndAClearFailsWhatWaited)
+{
+    DataServerChannel::Limits limits;
+    limits.maxQueued = 2;
+    start(fast(), limits);
+    EXPECT_TRUE(channel->enqueue(readOnly("a", 0)));
+    EXPECT_TRUE(channel->enqueue(readOnly("b", 0)));
+    EXPECT_FALSE(channel->enqueue(readOnly("c", 0)));
+    ASSERT_TRUE(waitUntil([&] { return failed.size() == 1; }));
+    EXPECT_EQ(failed[0], query("c"));
+
+    channel->clear();
+    ASSERT_TRUE(waitUntil([&] { return failed.size() == 3; }));
+    EXPECT_EQ(failed.mid(1), (QList<QByteArray>{query("a"), query("b")}));
+    EXPECT_EQ(channel->queuedCount(), 0u);
+    channel->connectTo(broker.endpoint());
+    spinFor(100);
+    EXPECT_EQ(broker.receivedCount(), 0) << "nothing cleared is sent on a later connection";
 }
 
 } // namespace

@@ -1,18 +1,38 @@
 // The price stream over real loopback ZeroMQ against the broker's publisher.
 #include "BrokerPriceStream.h"
 #include "TestWait.h"
+#include "session/PriceDecoder.h"
 #include "transport/PriceStreamChannel.h"
 #include "transport/ZMQConstants.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QHash>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <zmq.hpp>
 
 using tt::test::spinFor;
 using tt::test::waitUntil;
 
 namespace {
+
+// The process's resident memory, from /proc.
+qint64 residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> pages = statm.readAll().split(' ');
+    return pages.size() > 1 ? pages[1].toLongLong() * sysconf(_SC_PAGESIZE) : -1;
+}
+
+QString tick(const QString &code, int bidOffset)
+{
+    return BrokerPriceStream::priceText(code, "20240102030405", "1.08", {"", QString::number(bidOffset), "", "", "", "", ""},
+                                        5);
+}
 
 class PriceStreamTest : public ::testing::Test {
 protected:
@@ -153,6 +173,45 @@ TEST_F(PriceStreamTest, ACancelledReaderDeliversNothingMore)
     channel.subscribe({"EURUSD"}); // nothing to apply it to; must not throw or block
     EXPECT_TRUE(channel.topics().contains("IS;"));
     EXPECT_FALSE(channel.topics().contains("EURUSD"));
+}
+
+TEST_F(PriceStreamTest, AFloodAgainstABlockedMainThreadHoldsOnlyTheNewestPricePerInstrument)
+{
+    BrokerPriceStream broker;
+    const QStringList codes{"EURUSD", "GBPUSD", "USDJPY", "XAUUSD"};
+    channel.setCoalescing({&PriceDecoder::coalescingKey, &PriceDecoder::mergeTexts}); // as the session sets it
+    channel.connectTo(broker.endpoint(), {ZMQInstrumentStatusMessage});
+    channel.subscribe(codes);
+    ASSERT_TRUE(waitUntil([&] { return broker.subscriptionCount("XAUUSD") == 1; }));
+    sync(broker);
+
+    // The main thread runs no event from here until the flood is over: whatever the reader
+    // hands over waits for it.
+    const qint64 before = residentBytes();
+    constexpr int kFlood = 400000;
+    for (int i = 0; i < kFlood; ++i)
+        broker.publish(tick(codes[i % codes.size()], i));
+    QThread::msleep(300);
+    // The newest price of each instrument, published once the reader has caught up.
+    for (int k = 0; k < codes.size(); ++k)
+        broker.publish(tick(codes[k], kFlood + k));
+    QThread::msleep(300);
+    const qint64 growth = residentBytes() - before;
+
+    spinFor(200);
+    EXPECT_LT(growth, 48 * 1024 * 1024) << "held " << growth << " bytes for " << kFlood << " prices";
+    QHash<QString, QString> last;
+    for (const QString &text : received)
+        last.insert(text.left(6), text);
+    for (int k = 0; k < codes.size(); ++k)
+        EXPECT_EQ(last.value(codes[k]), tick(codes[k], kFlood + k)) << "the newest price wins";
+    EXPECT_LE(received.size(), codes.size()) << "one price per instrument, not one per message";
+}
+
+TEST_F(PriceStreamTest, AReaderGivenAnEndpointThatFailsSaysItHasStopped)
+{
+    channel.connectTo(QStringLiteral("nosuchtransport://127.0.0.1:1"), {ZMQInstrumentStatusMessage});
+    EXPECT_TRUE(waitUntil([&] { return !channel.isReading(); }, 2000));
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "support/NotificationNames.h"
 #include "transport/ConnectionBase.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <gtest/gtest.h>
@@ -238,4 +239,23 @@ TEST_F(SessionTcp, DemoRegistrationHandsTheConnectionOverAndItsEndIsNoFailure)
     ASSERT_TRUE(waitUntil([&] { return !session->conn->isConnected(); }));
     spinFor(50);
     EXPECT_EQ(app.connectionFailures, 0);
+}
+
+TEST_F(SessionTcp, ABrokerThatGoesSilentAfterLoginIsALostConnectionWithinThreePingPeriods)
+{
+    connectAndLogIn();
+    ASSERT_TRUE(waitUntil([&] { return !session->ServerTime.isEmpty(); }, 3000)) << "a ping was answered";
+    QElapsedTimer silence;
+    tcp().setSilent(true);
+    silence.start();
+    // Pings go out every second; three of them unanswered (nothing at all inbound) ends it.
+    ASSERT_TRUE(waitUntil([&] { return app.connectionFailures == 1; }, 8000));
+    const qint64 elapsed = silence.elapsed();
+    EXPECT_LE(elapsed, 3000 + 1500) << "liveness period plus scheduling slack";
+    EXPECT_GE(elapsed, 3000 - 1000) << "the last reply may have come up to a ping period before the silence";
+    EXPECT_FALSE(session->conn->isConnected());
+    EXPECT_FALSE(session->conn->isNetworkAvailable);
+    EXPECT_FALSE(session->isPinging());
+    spinFor(200);
+    EXPECT_EQ(app.connectionFailures, 1) << "reported once";
 }

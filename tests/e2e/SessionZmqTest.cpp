@@ -11,6 +11,7 @@
 #include "TestWait.h"
 #include "model/AccountDetails.h"
 #include "model/ItemDetails.h"
+#include "model/UserAccountMaps.h"
 #include "model/UserInfo.h"
 #include "session/BusinessBase.h"
 #include "support/LoginInputdata.h"
@@ -18,6 +19,7 @@
 #include "transport/ConnectionBase.h"
 
 #include <gtest/gtest.h>
+#include <atomic>
 #include <memory>
 
 using namespace std::chrono_literals;
@@ -34,6 +36,8 @@ public:
         session = std::make_unique<BusinessBase>(login);
         session->conn->dataServerTiming.pollInterval = 20ms;
         session->conn->dataServerTiming.answerTimeout = 500ms;
+        // This broker answers no pings; the server's liveness is another test's subject.
+        session->conn->timeouts.silentPingPeriods = 600;
     }
 
     // What the login data gives the session, in place before the login in case its loaders
@@ -173,9 +177,12 @@ TEST_F(SessionZmq, ReconnectionReplacesBothSocketsAndSubscribesEveryInstrumentOn
     syncPrices();
     for (int i = 0; i < 10; ++i)
         prices().publish(eurusdTick(400 + i));
-    ASSERT_TRUE(waitUntil([&] { return delivered.size() >= 10; }));
+    ASSERT_TRUE(waitUntil([&] { return delivered.contains(eurusdTick(409)); }));
     spinFor(100);
-    EXPECT_EQ(delivered.size(), 10) << "one reader delivers each price once";
+    // Prices that wait for the main thread fold into the newest, so fewer may arrive.
+    EXPECT_EQ(QSet<QString>(delivered.cbegin(), delivered.cend()).size(), delivered.size())
+        << "one reader delivers each price once";
+    EXPECT_EQ(delivered.constLast(), eurusdTick(409));
     EXPECT_EQ(eurusdBid(), 1.08409);
 
     // Both queries are answered on the new socket, in order. The first may have gone out once
@@ -232,4 +239,71 @@ TEST_F(SessionZmq, IdleDataServerChannelSendsKeepAlives)
     ASSERT_NE(keepAlive, all.cend());
     EXPECT_EQ(keepAlive->fields.keys().size(), 4);
     EXPECT_EQ(keepAlive->fields.value(23), "trader01");
+}
+
+TEST_F(SessionZmq, OnlyWhatThePriceStreamCarriesPassesItsRoute)
+{
+    logIn();
+    watch({"EURUSD"});
+    ASSERT_TRUE(waitUntil([&] { return prices().subscriptionCount("EURUSD") == 1; }));
+    syncPrices();
+    const int32_t requestId = session->Requestid;
+    const QString password = login->password;
+    NotificationRecorder changed({QString::fromLatin1(NotificationNames::PasswordChangeNotification)});
+    const auto framed = [](const BrokerFields &fields) { return QStringLiteral("IS;") + BrokerTcpServer::makeFrame(fields); };
+
+    // Messages of the trading server dressed as instrument status: a login elsewhere, a request
+    // to log in again, a password change; then half a frame that a later frame would complete.
+    prices().publish(framed({{10, "44"}, {105, "6.6.6.6"}, {20, "900"}}));
+    prices().publish(framed({{10, "1028"}}));
+    prices().publish(framed({{10, "38"}, {17, "Success"}, {103, "stolen-pw"}}));
+    prices().publish(QStringLiteral("IS;plain text"));
+    prices().publish(QStringLiteral("IS;\x01" "40\x03" "10=44\x03" "105=7.7.7.7\x03"));
+    prices().publish(QStringLiteral("EURUSD is no price"));
+    // What the stream does carry still works behind them.
+    prices().publish(BrokerPriceStream::instrumentStatusText("EURUSD", 4));
+    ASSERT_TRUE(waitUntil([&] { return session->ItemCollection.value("EURUSD")->CurrentTradeSessionSettingId == 4; }));
+    spinFor(50);
+    EXPECT_EQ(login->password, password);
+    EXPECT_TRUE(changed.posted.empty());
+
+    // A sealed answer on the TCP connection is read on its own, not joined to the half frame.
+    broker.tcp().sendSealed({{10, "38"}, {17, "Success"}, {103, "tcp-pw"}});
+    ASSERT_TRUE(waitUntil([&] { return changed.posted.size() == 1; }));
+    spinFor(100);
+
+    EXPECT_TRUE(app.elsewhere.isEmpty());
+    EXPECT_EQ(app.connectionFailures, 0);
+    EXPECT_TRUE(session->conn->isConnected());
+    EXPECT_EQ(login->password, "tcp-pw");
+    EXPECT_EQ(session->Requestid, requestId) << "the price stream moves no request id";
+    EXPECT_EQ(session->droppedPriceStreamMessages(), 6u) << "three foreign frames, two plain texts, the half frame";
+}
+
+TEST_F(SessionZmq, ARequestThatChangesSomethingIsNeverSentTwiceAfterATimeOut)
+{
+    logIn();
+    std::atomic<int> edits{0};
+    std::atomic<int> schedules{0};
+    broker.dataServer().setContextHandler("addedituac", [&](const auto &) {
+        ++edits;
+        return BrokerDataServer::Reply::none();
+    });
+    broker.dataServer().setContextHandler("getsessionschedule", [&](const auto &) {
+        ++schedules;
+        return BrokerDataServer::Reply::none();
+    });
+    NotificationRecorder failure({QString::fromLatin1(NotificationNames::EditUserAccountAccessFailureNotification)});
+    UserAccountMaps map;
+    map.userId = 11;
+    map.accountId = 5001;
+    map.accountAccessTypeId = 2;
+    session->requestEditUserAccountAccessByClient(map);
+    session->requestSessionSchedule(3);
+    // Each waits 500 ms for its answer; a read-only query is sent once more, then dropped.
+    ASSERT_TRUE(waitUntil([&] { return schedules == 2; }, 4000));
+    spinFor(800);
+    EXPECT_EQ(edits, 1) << "the access change went out once";
+    EXPECT_EQ(schedules, 2);
+    EXPECT_EQ(failure.posted.size(), 1u) << "the access sheet is told its change failed";
 }

@@ -98,7 +98,7 @@ TEST(SessionInbound, EncryptedEnvelopeCarriesSeveralMessages)
     s->ProcessMessage(*sealed);
     settle();
     EXPECT_EQ(s->Requestid, 22);
-    EXPECT_EQ(recorder.names.size(), 14) << "each inner message refreshes; the envelope adds none";
+    EXPECT_EQ(recorder.names.size(), 7) << "the messages of one turn refresh the tables once";
 }
 
 TEST(SessionInbound, CompressedEnvelopeIsInflatedAndDispatched)
@@ -109,7 +109,7 @@ TEST(SessionInbound, CompressedEnvelopeIsInflatedAndDispatched)
     s.feed({{10, "105"}, {1050, packedPayload(inner)}});
     settle();
     EXPECT_EQ(s->Requestid, 32);
-    EXPECT_EQ(recorder.names.size(), 14);
+    EXPECT_EQ(recorder.names.size(), 7);
 }
 
 TEST(SessionInbound, BrokenEnvelopesAreDroppedWhole)

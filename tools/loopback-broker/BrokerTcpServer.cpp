@@ -93,7 +93,7 @@ void BrokerTcpServer::acceptClients()
 void BrokerTcpServer::readClient(QTcpSocket *socket)
 {
     const std::shared_ptr<FrameReassembler> buffer = buffers_.value(socket);
-    if (!buffer)
+    if (!buffer || !reading_)
         return;
     for (const QByteArray &frame : buffer->append(socket->readAll()))
         handleFrame(frame);
@@ -163,8 +163,24 @@ void BrokerTcpServer::disconnectClient()
         client_->disconnectFromHost();
 }
 
+void BrokerTcpServer::setReading(bool reading)
+{
+    reading_ = reading;
+    for (auto it = buffers_.cbegin(); it != buffers_.cend(); ++it) {
+        // A small read buffer makes the socket stop taking bytes from the kernel.
+        it.key()->setReadBufferSize(reading ? 0 : 1);
+        if (reading)
+            QMetaObject::invokeMethod(this, [this, socket = QPointer<QTcpSocket>(it.key())] {
+                if (socket)
+                    readClient(socket);
+            }, Qt::QueuedConnection);
+    }
+}
+
 void BrokerTcpServer::sendRaw(const QByteArray &bytes)
 {
+    if (silent_)
+        return;
     if (!hasClient()) {
         qWarning() << "broker: no client to send to";
         return;

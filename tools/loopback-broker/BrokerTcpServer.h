@@ -74,6 +74,13 @@ public:
     int connectionCount() const { return connectionCount_; }
     // Closes the current client's connection from the server side.
     void disconnectClient();
+    // A silent server keeps the connection open and reads on, but writes nothing more: no
+    // answer, no ping reply, no raw bytes.
+    void setSilent(bool silent) { silent_ = silent; }
+    bool isSilent() const { return silent_; }
+    // A server that stops reading leaves the client's bytes in the kernel's buffers, so the
+    // client's own write buffer grows; reading again takes in what has piled up.
+    void setReading(bool reading);
 
     // What goes to the current client.
     void sendRaw(const QByteArray &bytes);
@@ -102,4 +109,6 @@ private:
     QHash<int64_t, Responder> responders_;
     QList<BrokerTcpMessage> received_;
     int connectionCount_ = 0;
+    bool silent_ = false;
+    bool reading_ = true;
 };

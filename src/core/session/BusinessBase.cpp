@@ -1,10 +1,13 @@
 // Construction of the session object, the request header and the routing of finished requests.
 #include "session/BusinessBase.h"
 
+#include "dataserver/DataServerContexts.h"
 #include "model/AccountStatementInfo.h"
+#include "protocol/FrameCodec.h"
 #include "protocol/MessageBase.h"
 #include "protocol/RequestMessage.h"
 #include "session/AppDelegate.h"
+#include "session/PriceDecoder.h"
 #include "session/SessionLog.h"
 #include "support/Formatter.h"
 #include "support/LoginInputdata.h"
@@ -19,6 +22,40 @@ namespace {
 QString textOrEmpty(const QString &text)
 {
     return text.isNull() ? QStringLiteral("") : text;
+}
+
+// Whether a data-server request may be sent again and how long its answer may take. Only the
+// access change alters anything on the server; a type or kind not known here is treated as if
+// it did, so that nothing is ever sent twice by mistake.
+ConnectionBase::DataServerRequestClass classOf(const RequestMessage &request)
+{
+    using namespace DataServerContexts;
+    constexpr int64_t kKeepAlive = 1002;
+    constexpr int64_t kQuery = 1023;
+    constexpr int64_t kChartData = 1040;
+    switch (FrameCodec::messageTypeOf(FrameCodec::splitFrameBody(request.message)).value_or(0)) {
+    case kKeepAlive: return {true, false};
+    case kChartData: return {true, true};
+    case kQuery: break;
+    default: return {};
+    }
+    switch (request.dsrequestType) {
+    case ListsKind:
+    case EquityHitKind:
+    case BankAccountsKind:
+    case InstrumentsKind:
+    case SessionScheduleKind:
+    case UserMapKind:
+    case PayGateSettingsKind: return {true, false};
+    case FinancialTransactionsKind:
+    case AccountStatementKind:
+    case ExecutedPositionsKind:
+    case CancelledOrderHistoryKind:
+    case ResourceSearchKind:
+    case ResourceDownloadKind: return {true, true};
+    case AccessEditKind:
+    default: return {};
+    }
 }
 } // namespace
 
@@ -36,7 +73,7 @@ BusinessBase::BusinessBase(std::shared_ptr<LoginInputdata> settings)
     messageBase->setPerBuildKey(logindata->SecurityKey);
     messageBase->sender = [this](const RequestMessage &request) { sendMessage(request); };
     messageBase->pingBuilt = [this] { pingTime = QDateTime::currentDateTime(); };
-    pingTimer_.setInterval(1000);
+    conn->priceCoalescing = {&PriceDecoder::coalescingKey, &PriceDecoder::mergeTexts};
     QObject::connect(&pingTimer_, &QTimer::timeout, this, [this] { pingToserver(); });
 }
 
@@ -50,7 +87,7 @@ void BusinessBase::StreamingConnection(bool, bool Demoregistration)
 void BusinessBase::sendMessage(const RequestMessage &request)
 {
     if (request.isZMQ)
-        conn->sendZMQRequestMessage(request);
+        conn->sendZMQRequestMessage(request, classOf(request));
     else
         conn->sendMessage(request.message);
 }

@@ -100,6 +100,9 @@ public:
     void NewMessage(const QString &frame);
     void checkNewMessage();
     void ProcessNewMessage(const QStringList &fields, int64_t type, MessageBase &message);
+    // The seven table notifications once, after the current turn of the event loop, however
+    // many messages ask for them before it ends.
+    void scheduleTableRefresh();
     // Base64, a 4-byte prefix, then a zlib or gzip stream; null text when anything fails.
     static QString decompressData(const QString &text);
     // The key that opens envelopes and seals requests now: the session key once derived.
@@ -111,6 +114,11 @@ public:
     // The network is back: new price-stream and data-server sockets on the login's host, and
     // every instrument subscribed again. Nothing happens while the TCP connection is down.
     void reconnectZMQandSubscribeAllItems();
+    // A channel thread ended by itself: logged, and both channels are reopened after a pause
+    // that doubles with each stop in a row, while the TCP connection is up.
+    void zmqChannelStopped(const QString &reason);
+    // The channel worked again (an answer, a price): the next stop pauses briefly again.
+    void zmqChannelWorked() { zmqRestartsInARow_ = 0; }
 
     // ---- Login sequence and session key (BusinessBase_login.cpp) ---------------------------------
     QString GenerateNewEncryptionKey() const;
@@ -163,6 +171,11 @@ public:
     // One answer of the request/reply channel, with the kind and request id of the request it
     // answers; its frames go through the inbound dispatch like any message.
     void dataServerAnswerReceived(const QByteArray &answer, int32_t dsrequestType, uint64_t requestId);
+    // A data-server request that will have no answer (no answer in time, a channel that
+    // stopped, a disconnection, an answer over the size cap): the windows waiting for it are
+    // told through "DataServerRequestFailedNotification", an access change also through
+    // "EditUserAccountAccessFailureNotification".
+    void dataServerRequestFailed(const QByteArray &message, int32_t dsrequestType, uint64_t requestId);
     // The kind of the request whose answer is being dispatched (0 outside such an answer), and
     // the id a chart answer is for: its request's own id, else the session's Requestid.
     int32_t answeredDataServerKind() const;
@@ -272,6 +285,8 @@ public:
     void MarketDepthDecode(const QString &text);
     void messageCrackerOnInstrumentStatusChange(const QStringList &fields);
     void instrumentStatusReceived(const InboundMessage &m);     // 1049
+    // Price-stream texts dropped for not being what the stream carries, or malformed.
+    uint64_t droppedPriceStreamMessages() const;
     // Copies the groups' spread settings into the instruments and spreads their loaded prices.
     // The login-data loaders call it once the collections are filled; it also tells the
     // instrument look-ups that the instrument collection was (re)loaded.
@@ -412,6 +427,13 @@ private:
     AccountStore accounts_;
 
     int envelopeDepth_ = 0; // envelopes being opened inside one another
+    bool tableRefreshPending_ = false;
+    // The price stream's framed instrument status, reassembled apart from the TCP frames.
+    FrameReassembler priceStatusBuffer_{64 * 1024};
+    uint64_t droppedPriceStreamMessages_ = 0;
+    int zmqRestartsInARow_ = 0;
+    bool zmqRestartPending_ = false;
+    void priceStreamStatusReceived(QStringView payload);
 
     // The order book, price decoder, instrument index and P/L calculator over the collections
     // above (BusinessBase_live.cpp); made on first use.

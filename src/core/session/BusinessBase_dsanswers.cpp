@@ -15,6 +15,7 @@
 #include "session/SessionLog.h"
 #include "session/SessionNotifications.h"
 #include "support/MainThread.h"
+#include "support/NotificationCenter.h"
 #include "support/NotificationNames.h"
 #include "transport/ConnectionBase.h"
 
@@ -70,6 +71,17 @@ struct RecordContext {
 };
 
 using RecordHandler = void (*)(const RecordContext &, QStringView record);
+
+// The context (tag 151) of a data-server request as it was sent; empty for a request without one.
+QString requestContextOf(const QByteArray &request)
+{
+    const QString text = QString::fromUtf8(request);
+    for (const QString &field : FrameCodec::splitFrameBody(text)) {
+        if (field.startsWith(QLatin1String("151=")))
+            return field.mid(4).remove(QChar(0x02));
+    }
+    return QString();
+}
 
 template <typename Row, typename Fill>
 void readRow(QStringView record, Fill fill)
@@ -236,6 +248,21 @@ void BusinessBase::dataServerAnswerReceived(const QByteArray &answer, int32_t ds
         dataServerBuffer_.clear();
     }
     answeredRequest_.reset();
+}
+
+void BusinessBase::dataServerRequestFailed(const QByteArray &message, int32_t dsrequestType, uint64_t requestId)
+{
+    const QString context = requestContextOf(message);
+    qCWarning(lcSession).noquote() << "data-server request" << requestId << context << "has no answer";
+    const QVariantMap info{{QStringLiteral("RequestId"), QString::number(requestId)},
+                           {QStringLiteral("Kind"), dsrequestType}};
+    MainThread::post([info] {
+        NotificationCenter::defaultCenter().postNotification(
+            QString::fromLatin1(NotificationNames::DataServerRequestFailedNotification), {}, info);
+    });
+    // The access sheet waits for its own pair of answers.
+    if (context == QLatin1String(AddEditUACContext))
+        SessionNotifications::postNotification(NotificationNames::EditUserAccountAccessFailureNotification);
 }
 
 int32_t BusinessBase::answeredDataServerKind() const

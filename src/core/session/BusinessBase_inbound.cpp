@@ -12,6 +12,7 @@
 #include "session/TagField.h"
 #include "support/LenientText.h"
 #include "support/LogMasking.h"
+#include "support/RateLimitedLog.h"
 
 #include <QMetaObject>
 #include <exception>
@@ -19,6 +20,13 @@
 namespace {
 
 constexpr qsizetype kPayloadPrefixBytes = 4;
+
+// Warnings about malformed inbound frames; a peer sending nothing else must not fill the log.
+RateLimitedLog &badFrameLog()
+{
+    static RateLimitedLog log;
+    return log;
+}
 // Envelopes carry plain messages (an encrypted one may carry a compressed one); deeper nesting
 // only comes from a broken or hostile peer and would otherwise recurse without bound.
 constexpr int kMaxEnvelopeDepth = 4;
@@ -67,7 +75,7 @@ void BusinessBase::processInboundBytes(QByteArrayView bytes)
         if (text)
             NewMessage(*text);
         else
-            qCWarning(lcSession) << "dropped an inner frame that is not UTF-8 text";
+            badFrameLog().warning(lcSession(), QStringLiteral("dropped an inner frame that is not UTF-8 text"));
     }
 }
 
@@ -85,11 +93,12 @@ void BusinessBase::checkNewMessage()
     const QStringList fields = FrameCodec::splitFrameBody(*head);
     const std::optional<int64_t> type = FrameCodec::messageTypeOf(fields);
     if (!type) {
-        qCWarning(lcSession) << "dropped a frame without a message type";
+        badFrameLog().warning(lcSession(), QStringLiteral("dropped a frame without a message type"));
         return;
     }
-    if (isLogged(*type))
-        qCInfo(lcSession).noquote() << "Received Message -" << LogMasking::maskFields(fields).join(u", ");
+    // One line per frame: for diagnosis only, masked, and off unless debug lines are enabled.
+    if (isLogged(*type) && lcSession().isDebugEnabled())
+        qCDebug(lcSession).noquote() << "Received Message -" << LogMasking::maskFields(fields).join(u", ");
 
     MessageBase message;
     message.messagetype = *type;
@@ -104,7 +113,22 @@ void BusinessBase::checkNewMessage()
         qCWarning(lcSession).noquote() << "message" << *type << "abandoned";
     }
     if (refreshesTables(*type))
-        QMetaObject::invokeMethod(this, [this] { HistoryDataUpdateNotification(); }, Qt::QueuedConnection);
+        scheduleTableRefresh();
+}
+
+void BusinessBase::scheduleTableRefresh()
+{
+    // However many messages one turn of the event loop handles, the tables refresh once after.
+    if (tableRefreshPending_)
+        return;
+    tableRefreshPending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            tableRefreshPending_ = false;
+            HistoryDataUpdateNotification();
+        },
+        Qt::QueuedConnection);
 }
 
 void BusinessBase::ProcessNewMessage(const QStringList &fields, int64_t type, MessageBase &message)
@@ -145,12 +169,12 @@ void BusinessBase::openEncryptedEnvelope(const QString &payload)
 {
     const EnvelopeDepth depth(envelopeDepth_);
     if (depth.tooDeep()) {
-        qCWarning(lcSession) << "dropped an envelope nested deeper than" << kMaxEnvelopeDepth;
+        badFrameLog().warning(lcSession(), QStringLiteral("dropped an envelope nested deeper than %1").arg(kMaxEnvelopeDepth));
         return;
     }
     const std::optional<QByteArray> inner = Envelope::open(payload, currentMessageKey());
     if (!inner) {
-        qCWarning(lcSession) << "dropped an envelope that does not open under the message key";
+        badFrameLog().warning(lcSession(), QStringLiteral("dropped an envelope that does not open under the message key"));
         return;
     }
     processInboundBytes(*inner);
@@ -160,12 +184,12 @@ void BusinessBase::openCompressedEnvelope(const QString &payload)
 {
     const EnvelopeDepth depth(envelopeDepth_);
     if (depth.tooDeep()) {
-        qCWarning(lcSession) << "dropped an envelope nested deeper than" << kMaxEnvelopeDepth;
+        badFrameLog().warning(lcSession(), QStringLiteral("dropped an envelope nested deeper than %1").arg(kMaxEnvelopeDepth));
         return;
     }
     const QString text = decompressData(payload);
     if (text.isNull()) {
-        qCWarning(lcSession) << "dropped a compressed envelope that does not unpack";
+        badFrameLog().warning(lcSession(), QStringLiteral("dropped a compressed envelope that does not unpack"));
         return;
     }
     ProcessMessage(text);

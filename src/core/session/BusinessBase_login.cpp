@@ -81,6 +81,7 @@ void BusinessBase::loginAccepted(const InboundMessage &)
     const bool offersUpdate = notice && notice->ErrorCode == kAppUpdateMessageCode && !notice->Message.isEmpty();
     JournalDataCollection.append(JournalData::getLoginJournalData(2));
     conn->isNetworkAvailable = true;
+    conn->loginAnswered();
     later(this, [this] { startPingTimer(); });
     connectZMQChannels();
     sendLoginAcceptedRequests();

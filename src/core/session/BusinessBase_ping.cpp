@@ -29,7 +29,7 @@ void BusinessBase::startPingTimer()
 {
     // The start is queued behind the acceptance; the connection may have ended meanwhile.
     if (conn->isConnected())
-        pingTimer_.start();
+        pingTimer_.start(conn->timeouts.pingPeriod);
 }
 
 void BusinessBase::stopPingTimer()

@@ -1,15 +1,33 @@
 // The price stream's texts: prices into the instruments with the group spreads, market depth,
-// and the instrument-status broadcasts that go through the message dispatch.
+// and the instrument-status broadcasts. The stream has a route of its own: it carries prices,
+// depth, broadcasts and framed instrument status (1049), and nothing it carries reaches the
+// dispatch of the trading server's messages.
 #include "session/BusinessBaseLiveState.h"
 
+#include "protocol/FrameCodec.h"
+#include "protocol/MessageBase.h"
 #include "session/InboundRoutes.h"
 #include "session/InstrumentIndex.h"
 #include "session/InstrumentStatusDecoder.h"
 #include "session/MarketDepthDecoder.h"
 #include "session/PriceDecoder.h"
 #include "session/SymbolSpreads.h"
+#include "session/SessionLog.h"
 #include "support/NotificationCenter.h"
 #include "support/NotificationNames.h"
+#include "support/RateLimitedLog.h"
+
+namespace {
+
+constexpr int64_t kInstrumentStatusMessage = 1049;
+
+RateLimitedLog &priceRouteLog()
+{
+    static RateLimitedLog log;
+    return log;
+}
+
+} // namespace
 
 void BusinessBase::ZMQNewMessage(const QString &text)
 {
@@ -25,11 +43,40 @@ void BusinessBase::checkZMQNewMessage()
         return;
     QStringView payload;
     switch (PriceDecoder::route(*text, &payload)) {
-    case PriceDecoder::Route::MarketDepth: MarketDepthDecode(payload.toString()); break;
-    case PriceDecoder::Route::InstrumentStatus: ProcessMessage(payload.toString()); break;
+    case PriceDecoder::Route::MarketDepth:
+        if (!MarketDepthDecoder::MarketDepthDecode(payload, buyMarketDepthDataCollection, sellMarketDepthDataCollection))
+            ++droppedPriceStreamMessages_;
+        break;
+    case PriceDecoder::Route::InstrumentStatus: priceStreamStatusReceived(payload); break;
     case PriceDecoder::Route::Broadcast: break;
     case PriceDecoder::Route::Price: PriceUpdateDecode(*text); break;
     }
+}
+
+void BusinessBase::priceStreamStatusReceived(QStringView payload)
+{
+    for (const QByteArray &frame : priceStatusBuffer_.append(payload.toUtf8())) {
+        const std::optional<QString> text = FrameCodec::decodeUtf8(frame);
+        const QStringList fields = text ? FrameCodec::splitFrameBody(*text) : QStringList();
+        const std::optional<int64_t> type = FrameCodec::messageTypeOf(fields);
+        if (type != kInstrumentStatusMessage) {
+            ++droppedPriceStreamMessages_;
+            priceRouteLog().warning(lcSession(), QStringLiteral("price stream: dropped a framed message of type %1")
+                                                     .arg(type ? QString::number(*type) : QStringLiteral("none")));
+            continue;
+        }
+        qCDebug(lcSession).noquote() << "Received instrument status -" << fields.join(u", ");
+        MessageBase message;
+        message.messagetype = *type;
+        message.setMessage(fields);
+        instrumentStatusReceived(InboundMessage{fields, *type, message});
+        scheduleTableRefresh();
+    }
+}
+
+uint64_t BusinessBase::droppedPriceStreamMessages() const
+{
+    return droppedPriceStreamMessages_ + (live_ ? live_->prices.droppedCount() : 0);
 }
 
 void BusinessBase::PriceUpdateDecode(const QString &text)

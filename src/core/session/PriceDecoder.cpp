@@ -1,6 +1,7 @@
 #include "session/PriceDecoder.h"
 
 #include "support/LenientText.h"
+#include "support/RateLimitedLog.h"
 
 #include <QDebug>
 #include <array>
@@ -74,8 +75,16 @@ double roundBySixDecimalText(double x)
 
 void logDropped(QStringView text, PriceDecoder::Fault fault)
 {
-    qWarning().noquote() << "price text dropped:" << PriceDecoder::faultText(fault) << "-"
-                         << text.left(80).toString();
+    // A stream of bad texts must not fill the log.
+    static RateLimitedLog log;
+    log.warning(QStringLiteral("price text dropped: %1 - %2")
+                    .arg(QLatin1String(PriceDecoder::faultText(fault)), text.left(80).toString()));
+}
+
+bool carried(QStringView field)
+{
+    bool whole = false;
+    return scanNumber(field, &whole).has_value();
 }
 
 } // namespace
@@ -246,6 +255,7 @@ ItemDetails *PriceDecoder::PriceUpdateDecode(QStringView text, const InstrumentI
     Fields fields;
     const Fault fault = parse(text, fields);
     if (fault != Fault::None) {
+        ++dropped_;
         logDropped(text, fault);
         return nullptr;
     }
@@ -259,4 +269,44 @@ ItemDetails *PriceDecoder::PriceUpdateDecode(QStringView text, const InstrumentI
     fillPrices(u, fields);
     UpdateItemCollection(item, u);
     return &item;
+}
+
+QString PriceDecoder::coalescingKey(QStringView text)
+{
+    if (startsWith(text, u"MD_")) {
+        const qsizetype end = text.indexOf(u';');
+        return end < 0 ? QString() : text.first(end + 1).toString();
+    }
+    if (startsWith(text, u"IS;") || startsWith(text, u"*#bm#*:"))
+        return QString();
+    const qsizetype end = text.indexOf(QChar(MessageInnerTagSeperator));
+    return end <= 0 ? QString() : text.first(end).toString();
+}
+
+std::optional<QString> PriceDecoder::mergeTexts(const QString &older, const QString &newer)
+{
+    if (startsWith(newer, u"MD_"))
+        return newer;
+    const QList<QStringView> n = QStringView(newer).split(QChar(MessageInnerTagSeperator));
+    if (n.size() != kPriceFieldCount)
+        return std::nullopt;
+    bool carriesAll = true;
+    for (qsizetype i = kFirstPrice; i <= kLastPrice && carriesAll; ++i)
+        carriesAll = carried(n[i]);
+    if (carriesAll)
+        return newer;
+    const QList<QStringView> o = QStringView(older).split(QChar(MessageInnerTagSeperator));
+    // Offsets count from the base in units of the decimal count: only texts that share both
+    // can lend each other a price.
+    if (o.size() != kPriceFieldCount || o[2] != n[2] || o[kPriceFieldCount - 1] != n[kPriceFieldCount - 1])
+        return std::nullopt;
+    QString merged;
+    merged.reserve(newer.size() + older.size());
+    for (qsizetype i = 0; i < kPriceFieldCount; ++i) {
+        if (i > 0)
+            merged += QChar(MessageInnerTagSeperator);
+        const bool lend = i >= kFirstPrice && i <= kLastPrice && !carried(n[i]) && carried(o[i]);
+        merged += lend ? o[i] : n[i];
+    }
+    return merged;
 }

@@ -55,6 +55,19 @@ public:
     // x printed with six decimals ("%f") and read back.
     static double roundToSixDecimals(double x);
 
+    // Texts dropped by PriceUpdateDecode.
+    uint64_t droppedCount() const { return dropped_; }
+
+    // How the price stream's reader folds texts that wait for the main thread (pure, callable
+    // from any thread). The key of a price text is its code, of a depth text its "MD_" code
+    // ";" prefix; other texts replace nothing (empty key).
+    static QString coalescingKey(QStringView text);
+    // A newer depth replaces an older one. A newer price text carrying all seven prices
+    // replaces an older one; one carrying only some takes the rest from the older one when both
+    // share their base and decimal count. Otherwise none: the older one stays as it is.
+    static std::optional<QString> mergeTexts(const QString &older, const QString &newer);
+
 private:
     WireTimeCache timeCache_;
+    uint64_t dropped_ = 0;
 };

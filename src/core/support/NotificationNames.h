@@ -38,6 +38,9 @@ inline constexpr char MarketSessionScheduleNotification[] = "MarketSessionSchedu
 inline constexpr char UserAccountMapNotification[] = "UserAccountMapNotification";
 inline constexpr char EditUserAccountAccessSucessNotification[] = "EditUserAccountAccessSucessNotification";
 inline constexpr char EditUserAccountAccessFailureNotification[] = "EditUserAccountAccessFailureNotification";
+// A data-server request that will have no answer; user info "RequestId" (its tag 20, as text)
+// and "Kind" (its data-server kind).
+inline constexpr char DataServerRequestFailedNotification[] = "DataServerRequestFailedNotification";
 // Every calendar file of the latest resource search is saved and merged.
 inline constexpr char ResourceDownloadCompletedNotification[] = "ResourceDownloadCompletedNotification";
 

@@ -11,6 +11,7 @@
 #include "support/LoginInputdata.h"
 #include "support/NotificationCenter.h"
 #include "support/NotificationNames.h"
+#include "support/RateLimitedLog.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -22,6 +23,12 @@
 namespace {
 constexpr int kFirstPort = 1;
 constexpr int kLastPort = 65535;
+
+RateLimitedLog &badFrameLog()
+{
+    static RateLimitedLog log;
+    return log;
+}
 } // namespace
 
 ConnectionBase::ConnectionBase(BusinessBase &owner)
@@ -33,11 +40,22 @@ ConnectionBase::ConnectionBase(BusinessBase &owner)
     connect(Socket, &QTcpSocket::readyRead, this, [this] { didReadData(Socket->readAll()); });
     connect(Socket, &QTcpSocket::disconnected, this, [this] { socketDidDisconnect(Socket->errorString()); });
     connect(Socket, &QTcpSocket::errorOccurred, this, &ConnectionBase::onSocketError);
+    for (QTimer *timer : {&connectTimer_, &loginAnswerTimer_, &livenessTimer_})
+        timer->setSingleShot(true);
+    connect(&connectTimer_, &QTimer::timeout, this, [this] {
+        failConnection(QStringLiteral("no connection to the trading server within %1 ms").arg(timeouts.connect.count()));
+    });
+    connect(&loginAnswerTimer_, &QTimer::timeout, this, [this] {
+        failConnection(QStringLiteral("no answer to the login within %1 ms").arg(timeouts.loginAnswer.count()));
+    });
+    connect(&livenessTimer_, &QTimer::timeout, this, [this] {
+        failConnection(QStringLiteral("nothing from the trading server for %1 ping periods").arg(timeouts.silentPingPeriods));
+    });
 }
 
 ConnectionBase::~ConnectionBase()
 {
-    cancelZMQThreads();
+    stopZMQChannels();
     // Tearing the session down is not a connection failure: nothing is reported.
     Socket->disconnect(this);
     Socket->abort();
@@ -54,12 +72,14 @@ void ConnectionBase::ConnectToServer(bool demoRegistration)
     }
     everConnected_ = false;
     disconnectReported_ = false;
+    connectTimer_.start(timeouts.connect);
     Socket->connectToHost(login.IPAddress, quint16(login.PortNo));
 }
 
 void ConnectionBase::didConnectToHost(const QString &host, quint16 port)
 {
     everConnected_ = true;
+    connectTimer_.stop();
     qInfo().noquote() << QStringLiteral("AsyncSocket didConnectToHost: %1 port: %2").arg(host).arg(port);
     if (DemoRegistration) {
         // The registration window sends its own request; the drop that ends it is expected.
@@ -69,7 +89,15 @@ void ConnectionBase::didConnectToHost(const QString &host, quint16 port)
         return;
     }
     owner_.JournalDataCollection.append(JournalData::getLoginJournalData(0));
+    loginAnswerTimer_.start(timeouts.loginAnswer);
     LoginRequest();
+}
+
+void ConnectionBase::loginAnswered()
+{
+    loginAnswerTimer_.stop();
+    if (isConnected())
+        livenessTimer_.start(timeouts.pingPeriod * timeouts.silentPingPeriods);
 }
 
 void ConnectionBase::LoginRequest()
@@ -104,10 +132,12 @@ void ConnectionBase::ProcessMessage(const QByteArray &data)
     // The session may close this connection while it handles a frame (a refusal, a login
     // elsewhere); the frames already read are still handed over, in order.
     const QList<QByteArray> frames = inDataBuffer.append(data);
+    if (!frames.isEmpty() && livenessTimer_.isActive())
+        livenessTimer_.start();
     for (const QByteArray &frame : frames) {
         const std::optional<QString> text = FrameCodec::decodeUtf8(frame);
         if (!text) {
-            qWarning() << "dropped a frame that is not UTF-8 text";
+            badFrameLog().warning(QStringLiteral("dropped a frame that is not UTF-8 text"));
             continue;
         }
         owner_.NewMessage(*text);
@@ -120,7 +150,13 @@ void ConnectionBase::sendMessage(const QString &frame)
         qDebug() << "request dropped: not connected to the trading server";
         return;
     }
-    Socket->write(frame.toUtf8());
+    const QByteArray bytes = frame.toUtf8();
+    // A server that stops reading would otherwise make the write buffer grow without end.
+    if (Socket->bytesToWrite() + bytes.size() > timeouts.maxUnsentBytes) {
+        failConnection(QStringLiteral("the trading server has left %1 bytes unread").arg(Socket->bytesToWrite()));
+        return;
+    }
+    Socket->write(bytes);
 }
 
 bool ConnectionBase::isConnected() const
@@ -144,9 +180,27 @@ void ConnectionBase::failBeforeConnecting(const QString &reason)
     QTimer::singleShot(0, this, [this, reason] { socketDidDisconnect(reason); });
 }
 
+void ConnectionBase::failConnection(const QString &reason)
+{
+    if (disconnectReported_ || Socket->state() == QAbstractSocket::UnconnectedState)
+        return;
+    qWarning().noquote() << "trading server connection ended:" << reason;
+    // Reported first, so that the disconnection the abort raises finds it reported.
+    socketDidDisconnect(reason);
+    Socket->abort();
+}
+
+void ConnectionBase::stopConnectionTimers()
+{
+    connectTimer_.stop();
+    loginAnswerTimer_.stop();
+    livenessTimer_.stop();
+}
+
 void ConnectionBase::socketDidDisconnect(const QString &error)
 {
     owner_.stopPingTimer();
+    stopConnectionTimers();
     if (disconnectReported_)
         return;
     disconnectReported_ = true;
@@ -165,6 +219,7 @@ void ConnectionBase::socketDidDisconnect(const QString &error)
 void ConnectionBase::DisconnectServer()
 {
     owner_.stopPingTimer();
+    stopConnectionTimers();
     isManualServerDisconnect = true;
     if (Socket->state() == QAbstractSocket::UnconnectedState) {
         // Nothing to close: no disconnection will come to clear the flag.
@@ -183,6 +238,7 @@ void ConnectionBase::DisconnectServer()
 void ConnectionBase::ReloginRequestDisconnectServer()
 {
     owner_.stopPingTimer();
+    stopConnectionTimers();
     Socket->disconnectFromHost();
     cancelZMQThreads();
 }

@@ -6,6 +6,11 @@
 //
 // The TCP socket runs on the main thread's event loop: connect, read and disconnect callbacks,
 // the reassembly of inbound frames and their hand-over to the session all happen there.
+//
+// The connection does not wait on the system or the server for ever: a connect that has not
+// completed, a login without an answer, a logged-in server from which no frame has come for
+// three ping periods and a server that leaves too many bytes unread all end the connection the
+// way a drop does, through the failure the user sees for a lost connection.
 #include "protocol/FrameReassembler.h"
 #include "protocol/RequestMessage.h"
 #include "transport/DataServerChannel.h"
@@ -16,6 +21,8 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
+#include <chrono>
 #include <memory>
 
 class BusinessBase;
@@ -24,6 +31,15 @@ namespace zmq { class context_t; }
 
 class ConnectionBase : public QObject {
 public:
+    // How long the connection waits; read when each wait starts (tests shorten them).
+    struct Timeouts {
+        std::chrono::milliseconds connect{15000};
+        std::chrono::milliseconds loginAnswer{30000};
+        std::chrono::milliseconds pingPeriod{1000};
+        int silentPingPeriods = 3;                 // no inbound frame for this many: the server is gone
+        qint64 maxUnsentBytes = 4 * 1024 * 1024;   // written but not yet taken by the server
+    };
+
     explicit ConnectionBase(BusinessBase &owner);
     ~ConnectionBase() override;
 
@@ -43,6 +59,11 @@ public:
     // The server asked for a new login (1028): the drop is reported as a connection failure.
     void ReloginRequestDisconnectServer();
     bool isConnected() const;
+    // The login was accepted: the wait for its answer ends and the server's liveness is watched
+    // from now on.
+    void loginAnswered();
+    // Ends the connection as a drop with the reason (a time-out, a server that stopped reading).
+    void failConnection(const QString &reason);
 
     // Socket callbacks (public so the tests can drive the rule without a socket).
     void didConnectToHost(const QString &host, quint16 port);
@@ -60,8 +81,13 @@ public:
     // ---- Price stream and data-server channel (ConnectionBase_zmq.cpp) --------------------------
     // Each channel has a thread of its own that only does I/O; what they receive reaches the
     // session on the main thread, in order.
+    // What the channel must know of a data-server request beyond its frame.
+    struct DataServerRequestClass {
+        bool readOnly = false; // changes nothing on the server: may be sent again
+        bool bulk = false;     // its answer is a bulk of data: the long time-out applies
+    };
     // Queues one data-server request for the request/reply thread; returns at once.
-    void sendZMQRequestMessage(const RequestMessage &request);
+    void sendZMQRequestMessage(const RequestMessage &request, DataServerRequestClass kind);
     // Replaces the price stream: the old reader stops and closes its socket first; the new
     // socket holds "IS;" and "*#bm#*:".
     void ConnectToZMQSubServer(const QString &host, int32_t port);
@@ -77,7 +103,7 @@ public:
     // Main thread: one data-server answer with the kind and id of its request, for the session.
     void showDataServerAnswer(const QByteArray &answer, int32_t dsrequestType, uint64_t requestId);
     // Stops both channel threads; called on every disconnection. Their sockets are closed by
-    // the threads on their way out; queued requests wait for the next request thread.
+    // the threads on their way out; the data-server requests still queued fail.
     void cancelZMQThreads();
 
     std::shared_ptr<zmq::context_t> zmqContext; // made at the first price-stream connection
@@ -85,14 +111,22 @@ public:
     std::unique_ptr<DataServerChannel> reqSocket;     // the data server (socket, thread, queue)
     // Periods of the data-server channel; read when it is first needed (tests shorten them).
     DataServerChannel::Timing dataServerTiming;
+    Timeouts timeouts;
+    // How the price stream folds what waits for the main thread (set by the session).
+    PriceStreamChannel::Coalescing priceCoalescing;
 
 private:
     void onSocketError(QAbstractSocket::SocketError error);
     void failBeforeConnecting(const QString &reason);
     zmq::context_t &ensureZMQContext();
     DataServerChannel &dataServer();
+    void stopConnectionTimers();
+    void stopZMQChannels();
 
     BusinessBase &owner_;
     bool everConnected_ = false;       // a connect failure arrives as an error, not a disconnect
     bool disconnectReported_ = false;  // one disconnection per connection
+    QTimer connectTimer_;
+    QTimer loginAnswerTimer_;
+    QTimer livenessTimer_;             // restarted by every inbound frame once logged in
 };

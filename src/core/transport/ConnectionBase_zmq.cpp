@@ -26,8 +26,16 @@ DataServerChannel &ConnectionBase::dataServer()
         reqSocket = std::make_unique<DataServerChannel>(zmqContext, dataServerTiming);
         QObject::connect(reqSocket.get(), &DataServerChannel::answerReceived, this,
                          [this](const QByteArray &answer, int32_t kind, uint64_t requestId) {
+                             owner_.zmqChannelWorked();
                              showDataServerAnswer(answer, kind, requestId);
                          });
+        QObject::connect(reqSocket.get(), &DataServerChannel::requestFailed, this,
+                         [this](const QByteArray &message, int32_t kind, uint64_t requestId) {
+                             owner_.dataServerRequestFailed(message, kind, requestId);
+                         });
+        QObject::connect(reqSocket.get(), &DataServerChannel::stopped, this, [this](const QString &reason) {
+            owner_.zmqChannelStopped(QStringLiteral("data server: ") + reason);
+        });
         // The keep-alive is built like every request, on the main thread, and queued by the
         // session's own sending path.
         reqSocket->setKeepAliveProvider([this] {
@@ -38,10 +46,10 @@ DataServerChannel &ConnectionBase::dataServer()
     return *reqSocket;
 }
 
-void ConnectionBase::sendZMQRequestMessage(const RequestMessage &request)
+void ConnectionBase::sendZMQRequestMessage(const RequestMessage &request, DataServerRequestClass kind)
 {
-    dataServer().enqueue(
-        {request.message.toUtf8(), request.receivingStrategy, request.dsrequestType, request.requestId, 0});
+    dataServer().enqueue({request.message.toUtf8(), request.receivingStrategy, request.dsrequestType,
+                          request.requestId, kind.readOnly, kind.bulk});
 }
 
 void ConnectionBase::ConnectToZMQSubServer(const QString &host, int32_t port)
@@ -52,8 +60,12 @@ void ConnectionBase::ConnectToZMQSubServer(const QString &host, int32_t port)
     if (!subSock) {
         ensureZMQContext();
         subSock = std::make_unique<PriceStreamChannel>(zmqContext);
+        subSock->setCoalescing(priceCoalescing);
         QObject::connect(subSock.get(), &PriceStreamChannel::messageReceived, this,
                          [this](const QString &text) { showSubUpdate(text); });
+        QObject::connect(subSock.get(), &PriceStreamChannel::stopped, this, [this](const QString &reason) {
+            owner_.zmqChannelStopped(QStringLiteral("price stream: ") + reason);
+        });
     }
     subSock->connectTo(zmqEndpoint(host, port), {ZMQInstrumentStatusMessage, ZMQBroadcastMessage});
 }
@@ -93,6 +105,7 @@ void ConnectionBase::SubscribeandUnsubscribe(const QString &topic, int option)
 
 void ConnectionBase::showSubUpdate(const QString &text)
 {
+    owner_.zmqChannelWorked();
     owner_.ZMQNewMessage(text);
 }
 
@@ -101,10 +114,18 @@ void ConnectionBase::showDataServerAnswer(const QByteArray &answer, int32_t dsre
     owner_.dataServerAnswerReceived(answer, dsrequestType, requestId);
 }
 
-void ConnectionBase::cancelZMQThreads()
+void ConnectionBase::stopZMQChannels()
 {
     if (subSock)
         subSock->cancel();
     if (reqSocket)
         reqSocket->cancel();
+}
+
+void ConnectionBase::cancelZMQThreads()
+{
+    stopZMQChannels();
+    // What waited for this connection is not sent on a later one: its windows are told now.
+    if (reqSocket)
+        reqSocket->clear();
 }

@@ -4,19 +4,42 @@
 
 #include <QDebug>
 #include <atomic>
+#include <exception>
 #include <utility>
+#include <vector>
 #include <zmq.hpp>
 
 using Clock = std::chrono::steady_clock;
 
+// A request in the queue, with what the channel itself keeps about it.
+struct DataServerChannel::Queued {
+    DataServerRequest request;
+    uint64_t epoch = 0; // the queue's epoch when it was queued: a clear() starts a new one
+    int timeouts = 0;   // answers that never came
+};
+
 // What outlives a request thread: the queue and the idle clock belong to the channel.
 struct DataServerChannel::Shared {
     Timing timing;
-    std::mutex mutex; // guards queue and queueEmptyTime
-    std::deque<DataServerRequest> queue;
+    Limits limits;
+    std::mutex mutex; // guards the fields below
+    std::deque<Queued> queue;
+    uint64_t epoch = 0;
     // When the last request was taken and left the queue empty; unset before the first one.
     std::optional<Clock::time_point> queueEmptyTime;
     bool keepAliveAsked = false; // the main thread has been asked for a keep-alive frame
+
+    // Empties the queue into a list of requests to fail, and starts a new epoch.
+    std::vector<DataServerRequest> takeAll()
+    {
+        std::lock_guard lock(mutex);
+        ++epoch;
+        std::vector<DataServerRequest> taken;
+        for (Queued &q : queue)
+            taken.push_back(std::move(q.request));
+        queue.clear();
+        return taken;
+    }
 };
 
 struct DataServerChannel::Worker {
@@ -32,9 +55,9 @@ struct DataServerChannel::Worker {
 
 namespace {
 
-constexpr int MaxTimeouts = 2; // a request is sent once more after a lost answer, then dropped
+constexpr int MaxTimeouts = 2; // a read-only request is sent once more after a lost answer, then dropped
 
-enum class Outcome { Answered, TimedOut, Cancelled };
+enum class Outcome { Answered, TooLarge, TimedOut, Cancelled };
 
 } // namespace
 
@@ -54,20 +77,23 @@ public:
         while (!worker_->cancelled) {
             checkKeepAlive(Clock::now());
             while (!worker_->cancelled) {
-                std::optional<DataServerRequest> request = takeHead();
-                if (!request)
+                if (!takeHead())
                     break;
-                serve(std::move(*request));
+                serve();
             }
             worker_->wake.wait(shared_->timing.pollInterval);
         }
     }
+
+    // The request being served when the thread ended by itself.
+    std::optional<Queued> takeInFlight() { return std::exchange(inFlight_, std::nullopt); }
 
 private:
     void openSocket()
     {
         socket_ = zmq::socket_t(context_, zmq::socket_type::req);
         socket_.set(zmq::sockopt::linger, 0);
+        socket_.set(zmq::sockopt::maxmsgsize, shared_->limits.maxMessageBytes);
         // A send only queues (one request is ever outstanding), but never let it block for good.
         socket_.set(zmq::sockopt::sndtimeo, int(shared_->timing.answerTimeout.count()));
         socket_.connect(endpoint_);
@@ -87,41 +113,50 @@ private:
         QMetaObject::invokeMethod(target, [target] { target->provideKeepAlive(); }, Qt::QueuedConnection);
     }
 
-    std::optional<DataServerRequest> takeHead()
+    bool takeHead()
     {
         std::lock_guard lock(shared_->mutex);
         if (shared_->queue.empty())
-            return std::nullopt;
-        DataServerRequest request = std::move(shared_->queue.front());
+            return false;
+        inFlight_ = std::move(shared_->queue.front());
         shared_->queue.pop_front();
         if (shared_->queue.empty())
             shared_->queueEmptyTime = Clock::now();
-        return request;
+        return true;
     }
 
-    void serve(DataServerRequest request)
+    void serve()
     {
-        if (!send(request.message)) {
+        if (!send(inFlight_->request.message)) {
             qWarning() << "FAIL: Couldn't send request";
+            postFailure(target_, takeInFlight()->request, "it could not be sent");
             return;
         }
         QByteArray answer;
-        switch (awaitAnswer(request.receivingStrategy, answer)) {
+        switch (awaitAnswer(answer)) {
         case Outcome::Answered:
-            post(answer, request.dsrequestType, request.requestId);
+            post(answer, takeInFlight()->request);
+            return;
+        case Outcome::TooLarge:
+            postFailure(target_, takeInFlight()->request, "its answer is larger than the channel takes");
             return;
         case Outcome::TimedOut:
-            qWarning() << "data server: no answer within" << shared_->timing.answerTimeout.count()
+            qWarning() << "data server: no answer within" << timeoutOf(inFlight_->request).count()
                        << "ms; reopening the request socket";
             openSocket(); // a request socket still waiting for an answer cannot send again
-            ++request.timeouts;
-            retryOrFail(std::move(request));
+            ++inFlight_->timeouts;
+            retryOrFail(*takeInFlight());
             return;
         case Outcome::Cancelled:
-            // The server is not at fault: the next request thread sends it again.
-            requeue(std::move(request));
+            // The server is not at fault: a read-only query goes out again on the next thread.
+            requeueOrFail(*takeInFlight());
             return;
         }
+    }
+
+    std::chrono::milliseconds timeoutOf(const DataServerRequest &request) const
+    {
+        return request.bulk ? shared_->timing.bulkAnswerTimeout : shared_->timing.answerTimeout;
     }
 
     bool send(const QByteArray &message)
@@ -135,9 +170,9 @@ private:
         }
     }
 
-    Outcome awaitAnswer(int64_t receivingStrategy, QByteArray &answer)
+    Outcome awaitAnswer(QByteArray &answer)
     {
-        const Clock::time_point deadline = Clock::now() + shared_->timing.answerTimeout;
+        const Clock::time_point deadline = Clock::now() + timeoutOf(inFlight_->request);
         while (!worker_->cancelled) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
             if (left.count() <= 0)
@@ -147,61 +182,73 @@ private:
             zmq::poll(items, 2, left);
             if (items[1].revents & ZMQ_POLLIN)
                 worker_->wake.drain();
-            if (items[0].revents & ZMQ_POLLIN) {
-                answer = receiveAnswer(receivingStrategy);
-                return Outcome::Answered;
-            }
+            if (items[0].revents & ZMQ_POLLIN)
+                return receiveAnswer(inFlight_->request.receivingStrategy, answer) ? Outcome::Answered
+                                                                                   : Outcome::TooLarge;
         }
         return Outcome::Cancelled;
     }
 
     // The parts of one answer arrive together, so once the first is in the rest are ready.
-    QByteArray receiveAnswer(int64_t receivingStrategy)
+    // False when the joined parts would exceed the cap; every part is read all the same.
+    bool receiveAnswer(int64_t receivingStrategy, QByteArray &answer)
     {
-        QByteArray answer;
         zmq::message_t part;
         int parts = 0;
+        bool tooLarge = false;
         do {
             if (!socket_.recv(part, zmq::recv_flags::none))
                 break;
-            if (receivingStrategy == 1 || parts == 0)
-                answer.append(part.data<char>(), qsizetype(part.size()));
+            if ((receivingStrategy == 1 || parts == 0) && !tooLarge) {
+                if (answer.size() + qsizetype(part.size()) > shared_->limits.maxAnswerBytes) {
+                    tooLarge = true;
+                    answer = QByteArray();
+                } else {
+                    answer.append(part.data<char>(), qsizetype(part.size()));
+                }
+            }
             ++parts;
         } while (part.more());
         // Every part is read even when only the first is wanted: a request socket left in
         // the middle of an answer could not send the next request.
         if (receivingStrategy != 1 && parts > 1)
             qWarning() << "data server: ignored" << parts - 1 << "further parts of a one-part answer";
-        return answer;
+        if (tooLarge)
+            qWarning() << "data server: an answer of" << parts << "parts exceeds" << shared_->limits.maxAnswerBytes
+                       << "bytes and is dropped";
+        return !tooLarge;
     }
 
-    void requeue(DataServerRequest request)
+    void requeueOrFail(Queued queued)
     {
-        std::lock_guard lock(shared_->mutex);
-        shared_->queue.push_front(std::move(request));
+        {
+            std::lock_guard lock(shared_->mutex);
+            if (queued.request.readOnly && queued.epoch == shared_->epoch) {
+                shared_->queue.push_front(std::move(queued));
+                return;
+            }
+        }
+        postFailure(target_, queued.request,
+                    queued.request.readOnly ? "its queue was cleared" : "it changes something and may have been acted on");
     }
 
-    void retryOrFail(DataServerRequest request)
+    void retryOrFail(Queued queued)
     {
-        if (request.timeouts < MaxTimeouts) {
-            requeue(std::move(request));
+        if (queued.request.readOnly && queued.timeouts < MaxTimeouts) {
+            requeueOrFail(std::move(queued));
             return;
         }
-        qWarning() << "data server: request dropped after" << request.timeouts << "time-outs";
+        postFailure(target_, queued.request, "no answer came in time");
+    }
+
+    void post(const QByteArray &answer, const DataServerRequest &request)
+    {
         DataServerChannel *target = target_;
         QMetaObject::invokeMethod(
             target,
-            [target, message = request.message, kind = request.dsrequestType] {
-                emit target->requestFailed(message, kind);
+            [target, answer, kind = request.dsrequestType, requestId = request.requestId] {
+                emit target->answerReceived(answer, kind, requestId);
             },
-            Qt::QueuedConnection);
-    }
-
-    void post(const QByteArray &answer, int32_t kind, uint64_t requestId)
-    {
-        DataServerChannel *target = target_;
-        QMetaObject::invokeMethod(
-            target, [target, answer, kind, requestId] { emit target->answerReceived(answer, kind, requestId); },
             Qt::QueuedConnection);
     }
 
@@ -211,17 +258,25 @@ private:
     std::shared_ptr<Worker> worker_;
     DataServerChannel *target_;
     zmq::socket_t socket_;
+    std::optional<Queued> inFlight_;
 };
 
 DataServerChannel::DataServerChannel(std::shared_ptr<zmq::context_t> context, QObject *parent)
-    : DataServerChannel(std::move(context), Timing{}, parent)
+    : DataServerChannel(std::move(context), Timing{}, Limits{}, parent)
 {
 }
 
 DataServerChannel::DataServerChannel(std::shared_ptr<zmq::context_t> context, Timing timing, QObject *parent)
+    : DataServerChannel(std::move(context), timing, Limits{}, parent)
+{
+}
+
+DataServerChannel::DataServerChannel(std::shared_ptr<zmq::context_t> context, Timing timing, Limits limits,
+                                     QObject *parent)
     : QObject(parent), context_(std::move(context)), shared_(std::make_shared<Shared>())
 {
     shared_->timing = timing;
+    shared_->limits = limits;
 }
 
 DataServerChannel::~DataServerChannel()
@@ -246,6 +301,12 @@ void DataServerChannel::cancel()
         worker_->stop();
 }
 
+void DataServerChannel::clear()
+{
+    for (const DataServerRequest &request : shared_->takeAll())
+        postFailure(this, request, "its connection has ended");
+}
+
 void DataServerChannel::stopWorker()
 {
     if (worker_)
@@ -255,11 +316,17 @@ void DataServerChannel::stopWorker()
     worker_.reset();
 }
 
-void DataServerChannel::enqueue(DataServerRequest request)
+bool DataServerChannel::enqueue(DataServerRequest request)
 {
-    request.timeouts = 0;
-    std::lock_guard lock(shared_->mutex);
-    shared_->queue.push_back(std::move(request));
+    {
+        std::lock_guard lock(shared_->mutex);
+        if (shared_->queue.size() < shared_->limits.maxQueued) {
+            shared_->queue.push_back(Queued{std::move(request), shared_->epoch, 0});
+            return true;
+        }
+    }
+    postFailure(this, request, "the queue is full");
+    return false;
 }
 
 size_t DataServerChannel::queuedCount() const
@@ -283,7 +350,7 @@ void DataServerChannel::provideKeepAlive()
 {
     QByteArray frame = keepAliveProvider_ ? keepAliveProvider_() : QByteArray();
     if (!frame.isEmpty())
-        enqueue(DataServerRequest{std::move(frame), 0, 0, 0, 0});
+        enqueue(DataServerRequest{std::move(frame), 0, 0, 0, true, false});
     std::lock_guard lock(shared_->mutex);
     shared_->keepAliveAsked = false;
     // Nothing was queued: wait another idle period rather than ask again at once.
@@ -291,13 +358,50 @@ void DataServerChannel::provideKeepAlive()
         shared_->queueEmptyTime = Clock::now();
 }
 
+void DataServerChannel::postFailure(DataServerChannel *target, const DataServerRequest &request, const char *why)
+{
+    qWarning().noquote() << "data server: request" << request.requestId << "of kind" << request.dsrequestType
+                         << "failed:" << why;
+    QMetaObject::invokeMethod(
+        target,
+        [target, message = request.message, kind = request.dsrequestType, requestId = request.requestId] {
+            emit target->requestFailed(message, kind, requestId);
+        },
+        Qt::QueuedConnection);
+}
+
+void DataServerChannel::reportStopped(const std::shared_ptr<Worker> &worker, const QString &reason)
+{
+    {
+        std::lock_guard lock(mutex_);
+        if (worker_ != worker)
+            return; // a new thread has taken its place meanwhile
+    }
+    emit stopped(reason);
+}
+
 void DataServerChannel::runWorker(zmq::context_t &context, std::string endpoint, std::shared_ptr<Shared> shared,
                                   std::shared_ptr<Worker> worker, DataServerChannel *target)
 {
+    // Nothing may leave the thread: whatever ends it is reported as its stop, and every request
+    // it held fails so that nobody waits for an answer that cannot come.
+    RequestLoop loop(context, std::move(endpoint), shared, worker, target);
+    QString reason;
     try {
-        RequestLoop(context, std::move(endpoint), std::move(shared), worker, target).run();
-    } catch (const zmq::error_t &error) {
-        qWarning() << "data-server request thread stopped:" << error.what();
-        worker->cancelled = true;
+        loop.run();
+        return;
+    } catch (const std::exception &error) {
+        reason = QString::fromLocal8Bit(error.what());
+    } catch (...) {
+        reason = QStringLiteral("unknown error");
     }
+    const bool wasCancelled = worker->cancelled.exchange(true);
+    qWarning().noquote() << "data-server request thread stopped:" << reason;
+    if (std::optional<Queued> inFlight = loop.takeInFlight())
+        postFailure(target, inFlight->request, "its channel stopped");
+    for (const DataServerRequest &request : shared->takeAll())
+        postFailure(target, request, "its channel stopped");
+    if (!wasCancelled)
+        QMetaObject::invokeMethod(
+            target, [target, worker, reason] { target->reportStopped(worker, reason); }, Qt::QueuedConnection);
 }

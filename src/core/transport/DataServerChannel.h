@@ -4,12 +4,20 @@
 // waits for each answer and hands it, with the data-server kind of its request, to the main
 // thread by a queued call (answerReceived), in request order.
 //
-// A request socket cannot send again before it has received, so an answer that never comes
-// would hang the channel: after the answer time-out the socket is closed and a new one
-// connected, and the request is sent once more; a second time-out drops it (requestFailed).
+// The queue is bounded: a request beyond it fails at once. A request socket cannot send again
+// before it has received, so an answer that never comes would hang the channel: after the
+// request's answer time-out (longer for the kinds that carry bulk data) the socket is closed and
+// a new one connected. A read-only query is then sent once more, and dropped after a second
+// time-out; a request that changes something on the server is never sent twice, since the
+// server may have acted on it: it fails at once. The same holds for the request in flight when
+// the channel is reconnected. A request that will have no answer is handed back as
+// requestFailed(), so that whoever waits for it can stop waiting.
 //
 // When the channel has been idle for the keep-alive period after a request, it asks the main
 // thread for a keep-alive frame and queues it like any request.
+//
+// A thread that ends by itself (a socket that cannot be opened, any error) marks the channel as
+// no longer serving, fails every request it held and says so with stopped().
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -30,7 +38,8 @@ struct DataServerRequest {
     int64_t receivingStrategy = 0; // 1: the answer has several parts, joined in order
     int32_t dsrequestType = 0;     // handed back with the answer
     uint64_t requestId = 0;        // the request's own id (tag 20), handed back with the answer
-    int timeouts = 0;              // answers that never came (the channel's own count)
+    bool readOnly = false;         // changes nothing on the server: may be sent again
+    bool bulk = false;             // its answer is a bulk of data: the long time-out applies
 };
 
 class DataServerChannel : public QObject {
@@ -39,21 +48,33 @@ public:
     struct Timing {
         std::chrono::milliseconds pollInterval{500};
         std::chrono::milliseconds keepAliveIdle{60000};
-        std::chrono::milliseconds answerTimeout{60000};
+        std::chrono::milliseconds answerTimeout{30000};
+        std::chrono::milliseconds bulkAnswerTimeout{120000};
+    };
+
+    struct Limits {
+        size_t maxQueued = 256;
+        int64_t maxMessageBytes = 64 * 1024 * 1024;  // ZMQ_MAXMSGSIZE of one part
+        qsizetype maxAnswerBytes = 64 * 1024 * 1024; // all parts of one answer together
     };
 
     explicit DataServerChannel(std::shared_ptr<zmq::context_t> context, QObject *parent = nullptr);
     DataServerChannel(std::shared_ptr<zmq::context_t> context, Timing timing, QObject *parent = nullptr);
+    DataServerChannel(std::shared_ptr<zmq::context_t> context, Timing timing, Limits limits,
+                      QObject *parent = nullptr);
     ~DataServerChannel() override;
 
     // Stops the present request thread and waits for it to close its socket, then connects a
     // new socket to the endpoint and starts a new thread. Queued requests stay queued.
     void connectTo(const QString &endpoint);
-    // Asks the request thread to stop and returns at once. A request whose answer is still
-    // awaited goes back to the head of the queue for the next thread.
+    // Asks the request thread to stop and returns at once. A read-only request whose answer is
+    // still awaited goes back to the head of the queue for the next thread; any other fails.
     void cancel();
-    // Callable from any thread.
-    void enqueue(DataServerRequest request);
+    // Fails every queued request, and the one in flight once its thread stops: what waited for
+    // a connection that has ended is not sent on the next one.
+    void clear();
+    // Callable from any thread. False (and requestFailed) when the queue is full.
+    bool enqueue(DataServerRequest request);
     size_t queuedCount() const;
     bool isServing() const;
 
@@ -63,16 +84,21 @@ public:
 
 signals:
     void answerReceived(const QByteArray &answer, int32_t dsrequestType, uint64_t requestId);
-    void requestFailed(const QByteArray &message, int32_t dsrequestType);
+    void requestFailed(const QByteArray &message, int32_t dsrequestType, uint64_t requestId);
+    // The request thread ended by itself; nothing is sent until the next connectTo().
+    void stopped(const QString &reason);
 
 private:
+    struct Queued;
     struct Shared;
     struct Worker;
     class RequestLoop;
     static void runWorker(zmq::context_t &context, std::string endpoint, std::shared_ptr<Shared> shared,
                           std::shared_ptr<Worker> worker, DataServerChannel *target);
+    static void postFailure(DataServerChannel *target, const DataServerRequest &request, const char *why);
     void stopWorker();
     void provideKeepAlive();
+    void reportStopped(const std::shared_ptr<Worker> &worker, const QString &reason);
 
     std::shared_ptr<zmq::context_t> context_;
     std::shared_ptr<Shared> shared_;

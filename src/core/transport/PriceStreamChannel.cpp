@@ -1,26 +1,95 @@
 #include "transport/PriceStreamChannel.h"
 
 #include "protocol/FrameCodec.h"
+#include "support/RateLimitedLog.h"
 #include "transport/WakeSignal.h"
 
 #include <QDebug>
+#include <QHash>
 #include <atomic>
+#include <exception>
 #include <utility>
 #include <vector>
 #include <zmq.hpp>
 
+namespace {
+RateLimitedLog g_badMessageLog;
+} // namespace
+
 // State shared between the channel (any thread) and one reader thread.
 struct PriceStreamChannel::Reader {
+    Reader(Coalescing coalescing, Limits limits) : coalescing(std::move(coalescing)), limits(limits) {}
+
+    const Coalescing coalescing;
+    const Limits limits;
     std::atomic<bool> cancelled{false};
     WakeSignal wake;
     std::mutex mutex;               // guards topics and pending
     QSet<QByteArray> topics;        // what the socket holds once pending is applied
     std::vector<std::pair<QByteArray, bool>> pending; // (topic, subscribe) in call order
 
+    // What waits for the main thread, in order of arrival; a merged message keeps the place of
+    // the first one of its key.
+    std::mutex heldMutex;
+    std::vector<QString> held;
+    QHash<QString, size_t> placeOfKey;
+    qsizetype heldBytes = 0;
+    bool wakeUpPosted = false;      // one queued call takes everything held
+
     void stop()
     {
         cancelled = true;
         wake.notify();
+    }
+
+    bool isFullLocked() const
+    {
+        return held.size() >= size_t(limits.maxHeldMessages) || heldBytes >= limits.maxHeldBytes;
+    }
+
+    bool isFull()
+    {
+        std::lock_guard lock(heldMutex);
+        return isFullLocked();
+    }
+
+    // Holds the message; returns true when a wake-up must be posted for the main thread.
+    bool hold(QString text)
+    {
+        const QString key = coalescing.key ? coalescing.key(text) : QString();
+        std::lock_guard lock(heldMutex);
+        if (!key.isEmpty()) {
+            const auto found = placeOfKey.constFind(key);
+            if (found != placeOfKey.cend()) {
+                QString &older = held[*found];
+                if (std::optional<QString> merged = coalescing.merge ? coalescing.merge(older, text) : std::nullopt) {
+                    heldBytes += merged->size() - older.size();
+                    older = std::move(*merged);
+                    return takeWakeUp();
+                }
+                // The older one keeps its place and stays as it is; the newer one is now the
+                // place of the key.
+            }
+            placeOfKey.insert(key, held.size());
+        }
+        heldBytes += text.size();
+        held.push_back(std::move(text));
+        return takeWakeUp();
+    }
+
+    std::vector<QString> takeHeld()
+    {
+        std::lock_guard lock(heldMutex);
+        placeOfKey.clear();
+        heldBytes = 0;
+        wakeUpPosted = false;
+        return std::exchange(held, {});
+    }
+
+private:
+    bool takeWakeUp()
+    {
+        return !std::exchange(wakeUpPosted, true);
     }
 };
 
@@ -56,11 +125,23 @@ PriceStreamChannel::~PriceStreamChannel()
     stopReader();
 }
 
+void PriceStreamChannel::setCoalescing(Coalescing coalescing)
+{
+    std::lock_guard lock(mutex_);
+    coalescing_ = std::move(coalescing);
+}
+
+void PriceStreamChannel::setLimits(Limits limits)
+{
+    std::lock_guard lock(mutex_);
+    limits_ = limits;
+}
+
 void PriceStreamChannel::connectTo(const QString &endpoint, const QStringList &topics)
 {
     std::lock_guard lock(mutex_);
     stopReader();
-    reader_ = std::make_shared<Reader>();
+    reader_ = std::make_shared<Reader>(coalescing_, limits_);
     for (const QString &topic : topics) {
         const QByteArray bytes = topic.toUtf8();
         if (!reader_->topics.contains(bytes)) {
@@ -137,41 +218,86 @@ bool PriceStreamChannel::isReading() const
     return reader_ && !reader_->cancelled;
 }
 
+// Main thread: everything the reader holds, in order, unless the reader has been stopped since.
+void PriceStreamChannel::deliverHeld(const std::shared_ptr<Reader> &reader)
+{
+    const std::vector<QString> texts = reader->takeHeld();
+    // A reader paused at its bound reads again.
+    reader->wake.notify();
+    for (const QString &text : texts) {
+        if (reader->cancelled)
+            return;
+        emit messageReceived(text);
+    }
+}
+
+void PriceStreamChannel::readUntilCancelled(zmq::context_t &context, const std::string &endpoint, Reader &reader,
+                                            const std::shared_ptr<Reader> &shared, PriceStreamChannel *target)
+{
+    zmq::socket_t socket(context, zmq::socket_type::sub);
+    socket.set(zmq::sockopt::linger, 0);
+    socket.set(zmq::sockopt::maxmsgsize, reader.limits.maxMessageBytes);
+    socket.connect(endpoint);
+    while (!reader.cancelled) {
+        applyPending(socket, takePending(reader.mutex, reader.pending));
+        // Above the bound only the wake-up line is watched: the main thread's next take (or a
+        // stop, or a subscription change) wakes the reader.
+        const bool full = reader.isFull();
+        zmq::pollitem_t items[] = {{nullptr, reader.wake.fd(), ZMQ_POLLIN, 0},
+                                   {socket.handle(), 0, ZMQ_POLLIN, 0}};
+        zmq::poll(items, full ? 1 : 2, std::chrono::milliseconds(-1));
+        if (items[0].revents & ZMQ_POLLIN)
+            reader.wake.drain();
+        if (full)
+            continue;
+        zmq::message_t message;
+        // Read what has arrived, but look at the stop request and the queued subscription
+        // changes between messages so a busy stream cannot starve them.
+        for (int batch = 0; batch < 64 && !reader.cancelled; ++batch) {
+            if (!socket.recv(message, zmq::recv_flags::dontwait))
+                break;
+            std::optional<QString> text =
+                FrameCodec::decodeUtf8(QByteArrayView(message.data<char>(), qsizetype(message.size())));
+            if (!text) {
+                g_badMessageLog.warning(QStringLiteral("price stream: dropped a message that is not valid UTF-8"));
+                continue;
+            }
+            if (reader.hold(std::move(*text)))
+                QMetaObject::invokeMethod(target, [shared, target] { target->deliverHeld(shared); },
+                                          Qt::QueuedConnection);
+            if (reader.isFull())
+                break;
+        }
+    }
+}
+
 void PriceStreamChannel::runReader(zmq::context_t &context, std::string endpoint, std::shared_ptr<Reader> reader,
                                    PriceStreamChannel *target)
 {
+    // Nothing may leave the thread: whatever ends the reader is reported as its stop.
+    QString reason;
     try {
-        zmq::socket_t socket(context, zmq::socket_type::sub);
-        socket.set(zmq::sockopt::linger, 0);
-        socket.connect(endpoint);
-        while (!reader->cancelled) {
-            applyPending(socket, takePending(reader->mutex, reader->pending));
-            zmq::pollitem_t items[] = {{socket.handle(), 0, ZMQ_POLLIN, 0},
-                                       {nullptr, reader->wake.fd(), ZMQ_POLLIN, 0}};
-            zmq::poll(items, 2, std::chrono::milliseconds(-1));
-            if (items[1].revents & ZMQ_POLLIN)
-                reader->wake.drain();
-            zmq::message_t message;
-            // Read what has arrived, but look at the stop request and the queued subscription
-            // changes between messages so a busy stream cannot starve them.
-            for (int batch = 0; batch < 64 && !reader->cancelled; ++batch) {
-                if (!socket.recv(message, zmq::recv_flags::dontwait))
-                    break;
-                std::optional<QString> text = FrameCodec::decodeUtf8(QByteArrayView(message.data<char>(), qsizetype(message.size())));
-                if (!text) {
-                    qWarning() << "price stream: dropped a message that is not valid UTF-8";
-                    continue;
-                }
-                QMetaObject::invokeMethod(
-                    target,
-                    [reader, target, text = std::move(*text)] {
-                        if (!reader->cancelled)
-                            emit target->messageReceived(text);
-                    },
-                    Qt::QueuedConnection);
-            }
-        }
-    } catch (const zmq::error_t &error) {
-        qWarning() << "price stream reader stopped:" << error.what();
+        readUntilCancelled(context, endpoint, *reader, reader, target);
+        return;
+    } catch (const std::exception &error) {
+        reason = QString::fromLocal8Bit(error.what());
+    } catch (...) {
+        reason = QStringLiteral("unknown error");
     }
+    const bool wasCancelled = reader->cancelled.exchange(true);
+    qWarning().noquote() << "price stream reader stopped:" << reason;
+    if (wasCancelled)
+        return; // asked to stop anyway: nobody waits for a report
+    QMetaObject::invokeMethod(
+        target, [target, reader, reason] { target->reportStopped(reader, reason); }, Qt::QueuedConnection);
+}
+
+void PriceStreamChannel::reportStopped(const std::shared_ptr<Reader> &reader, const QString &reason)
+{
+    {
+        std::lock_guard lock(mutex_);
+        if (reader_ != reader)
+            return; // a new reader has taken its place meanwhile
+    }
+    emit stopped(reason);
 }

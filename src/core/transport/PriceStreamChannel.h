@@ -1,19 +1,33 @@
 #pragma once
 // The price stream: one ZeroMQ subscriber socket read by a thread of its own. The reader only
-// receives; every complete message is handed to the main thread by a queued call, in arrival
-// order, as messageReceived(). The socket belongs to its reader thread alone: subscription
-// changes are queued for that thread and applied by it between two receives.
+// receives; complete messages reach the main thread as messageReceived(), in arrival order. The
+// socket belongs to its reader thread alone: subscription changes are queued for that thread and
+// applied by it between two receives.
+//
+// The hand-off to the main thread is bounded. The reader holds what it has received until the
+// main thread takes it, behind one pending wake-up for all of it. A message that replaces an
+// earlier one still held (the next price of the same instrument, the next depth of the same
+// book) is merged into that one's place, so a busy main thread sees the newest state of each
+// instrument rather than every message. Above a bound of held messages or bytes the reader stops
+// reading: the socket's own high-water mark then applies and the publisher drops.
 //
 // Subscriptions are a set: a topic already held is not subscribed again and only a held topic
 // is unsubscribed, because libzmq counts repeated subscriptions and would otherwise keep a
 // topic alive after one unsubscribe.
+//
+// A reader that ends by itself (a socket that cannot be opened, any error while reading) marks
+// the channel as no longer reading and says so with stopped().
 #include <QByteArray>
 #include <QObject>
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace zmq { class context_t; }
@@ -21,9 +35,30 @@ namespace zmq { class context_t; }
 class PriceStreamChannel : public QObject {
     Q_OBJECT
 public:
+    // How held messages replace one another; both run on the reader thread and must not touch
+    // anything but their arguments.
+    struct Coalescing {
+        // The state a message updates (an instrument's price, a book's depth); an empty key
+        // for a message that replaces nothing (a broadcast, an instrument status).
+        std::function<QString(QStringView text)> key;
+        // The held message and a newer one of the same key as one message; none when the newer
+        // cannot take the older's place, which then stays as it is.
+        std::function<std::optional<QString>(const QString &older, const QString &newer)> merge;
+    };
+
+    struct Limits {
+        int maxHeldMessages = 4096;             // waiting for the main thread
+        qsizetype maxHeldBytes = 8 * 1024 * 1024;
+        int64_t maxMessageBytes = 64 * 1024;    // ZMQ_MAXMSGSIZE: a longer message ends the connection
+    };
+
     // The context is shared with the data-server channel and must outlive this object.
     explicit PriceStreamChannel(std::shared_ptr<zmq::context_t> context, QObject *parent = nullptr);
     ~PriceStreamChannel() override;
+
+    // Takes effect at the next connectTo().
+    void setCoalescing(Coalescing coalescing);
+    void setLimits(Limits limits);
 
     // Stops the present reader and waits for it to close its socket, then opens a new socket
     // on the endpoint, subscribed to the given topics, with a reader of its own.
@@ -41,15 +76,23 @@ public:
 
 signals:
     void messageReceived(const QString &text);
+    // The reader ended by itself; nothing more is delivered until the next connectTo().
+    void stopped(const QString &reason);
 
 private:
     struct Reader;
     static void runReader(zmq::context_t &context, std::string endpoint, std::shared_ptr<Reader> reader,
                           PriceStreamChannel *target);
+    static void readUntilCancelled(zmq::context_t &context, const std::string &endpoint, Reader &reader,
+                                   const std::shared_ptr<Reader> &shared, PriceStreamChannel *target);
+    void deliverHeld(const std::shared_ptr<Reader> &reader);
+    void reportStopped(const std::shared_ptr<Reader> &reader, const QString &reason);
     void change(const QStringList &topics, bool subscribe);
     void stopReader();
 
     std::shared_ptr<zmq::context_t> context_;
+    Coalescing coalescing_;
+    Limits limits_;
     mutable std::mutex mutex_; // guards reader_ and thread_
     std::shared_ptr<Reader> reader_;
     std::thread thread_;
