@@ -66,6 +66,41 @@ TEST(SessionLive, OrderMessagesGoThroughTheDispatch)
     EXPECT_EQ(recorder.names.size(), 1);
 }
 
+TEST(SessionLive, ARepeatedCancellationIsFiledOnce)
+{
+    TestSession s;
+    for (int i = 0; i < 3; ++i)
+        s.feed({{10, "62"}, {73, "24"}, {79, "5002"}, {12, "GOLD"}, {78, "20240131120000"}});
+    s.feed({{10, "62"}, {73, "24"}, {79, "5003"}, {12, "GOLD"}});
+    ASSERT_EQ(s->cancelledOrderStore().size(), 2);
+    EXPECT_EQ(s->cancelledOrderStore().rows()[0]->PendingOrderId, "5002");
+    EXPECT_EQ(s->cancelledOrderStore().rows()[1]->PendingOrderId, "5003");
+}
+
+TEST(SessionLive, HistoriesKeepTheirNewestEntries)
+{
+    TestSession s;
+    for (int i = 0; i < 20000; ++i) {
+        s->JournalDataCollection.append(QString::number(i));
+        auto finished = std::make_shared<Order>();
+        finished->PendingOrderId = QString::number(i);
+        s->finishedOrderStore().append(finished);
+    }
+    s.feed({{10, "62"}, {73, "21"}});
+    EXPECT_LE(s->JournalDataCollection.size(), 10000);
+    EXPECT_GE(s->JournalDataCollection.size(), 1000);
+    EXPECT_EQ(s->JournalDataCollection.constLast(), "19999");
+    EXPECT_LE(s->finishedOrderStore().size(), 10000);
+    EXPECT_TRUE(s->finishedOrderStore().contains("19999"));
+    EXPECT_FALSE(s->finishedOrderStore().contains("0"));
+
+    for (int i = 0; i < 100; ++i)
+        s.feed({{10, "1041"}, {17, QStringLiteral("XA~K%1~60>bars").arg(i)}});
+    EXPECT_LE(s->chartDataCollection.size(), 64);
+    EXPECT_TRUE(s->chartDataCollection.contains("K99")) << "the newest chart answer is kept";
+    EXPECT_FALSE(s->chartDataCollection.contains("K0"));
+}
+
 TEST(SessionLive, PriceStreamTextsAreRoutedByPrefix)
 {
     TestSession s;

@@ -218,11 +218,11 @@ TEST_F(OrderBookTest, CancellationRecordsWhatWasStillOpen)
     // The bracket position came from the cancelled order, since the message named none.
     EXPECT_TRUE(position->StopPrice.isNull());
     EXPECT_EQ(journal.size(), 1); // only the pending line
-    // A repeated cancellation adds a second record; other statuses add nothing.
+    // A repeated cancellation is filed once; other statuses add nothing.
     book.orderStatus(msg(62, {"73=24", "79=P1"}), 12);
-    EXPECT_EQ(cancelled.size(), 2);
+    EXPECT_EQ(cancelled.size(), 1);
     book.FillCancelledOrderCollection(12, 26, msg(62, {"79=P1"}));
-    EXPECT_EQ(cancelled.size(), 2);
+    EXPECT_EQ(cancelled.size(), 1);
 }
 
 TEST_F(OrderBookTest, ExecutionTakesTheFilledOrdersTerms)

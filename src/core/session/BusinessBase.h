@@ -103,6 +103,9 @@ public:
     // The seven table notifications once, after the current turn of the event loop, however
     // many messages ask for them before it ends.
     void scheduleTableRefresh();
+    // Cuts the histories that grow for the whole session (the journal, the closed positions and
+    // finished orders kept for later look-ups) back to their newest entries.
+    void boundHistories();
     // Base64, a 4-byte prefix, then a zlib or gzip stream; null text when anything fails.
     static QString decompressData(const QString &text);
     // The key that opens envelopes and seals requests now: the session key once derived.
@@ -428,6 +431,8 @@ private:
 
     int envelopeDepth_ = 0; // envelopes being opened inside one another
     bool tableRefreshPending_ = false;
+    QStringList chartAnswerOrder_; // keys of chartDataCollection, oldest first
+    void chartAnswerFiled();
     // The price stream's framed instrument status, reassembled apart from the TCP frames.
     FrameReassembler priceStatusBuffer_{64 * 1024};
     uint64_t droppedPriceStreamMessages_ = 0;

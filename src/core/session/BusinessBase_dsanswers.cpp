@@ -230,6 +230,7 @@ void BusinessBase::ParseAccountStatement()
 void BusinessBase::fillChartData(const QString &text, uint64_t requestId)
 {
     AnswerReaders(*this).records.fillChartData(text, requestId);
+    chartAnswerFiled();
 }
 
 void BusinessBase::dataServerAnswerReceived(const QByteArray &answer, int32_t dsrequestType, uint64_t requestId)

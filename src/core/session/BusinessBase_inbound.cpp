@@ -112,6 +112,7 @@ void BusinessBase::checkNewMessage()
     } catch (...) {
         qCWarning(lcSession).noquote() << "message" << *type << "abandoned";
     }
+    boundHistories();
     if (refreshesTables(*type))
         scheduleTableRefresh();
 }

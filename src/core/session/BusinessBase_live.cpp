@@ -68,3 +68,44 @@ ProfitLossCalculator &BusinessBase::profitLoss()
 {
     return live().profitLoss;
 }
+
+namespace {
+
+// The session's histories keep their newest entries only. They are cut back when they have grown
+// a quarter beyond their bound, so that the cut happens once in many messages.
+constexpr qsizetype kJournalLines = 5000;
+constexpr qsizetype kFinishedRecords = 2000; // closed positions and finished orders, each
+constexpr qsizetype kChartAnswers = 32;
+
+bool overBound(qsizetype size, qsizetype bound)
+{
+    return size > bound + bound / 4;
+}
+
+void keepNewest(OrderStore &store, qsizetype bound)
+{
+    if (overBound(store.size(), bound))
+        store.reset(store.rows().mid(store.size() - bound));
+}
+
+} // namespace
+
+void BusinessBase::boundHistories()
+{
+    if (overBound(JournalDataCollection.size(), kJournalLines))
+        JournalDataCollection.remove(0, JournalDataCollection.size() - kJournalLines);
+    keepNewest(closedPositionStore(), kFinishedRecords);
+    keepNewest(finishedOrderStore(), kFinishedRecords);
+}
+
+void BusinessBase::chartAnswerFiled()
+{
+    for (auto it = chartDataCollection.cbegin(); it != chartDataCollection.cend(); ++it) {
+        if (!chartAnswerOrder_.contains(it.key()))
+            chartAnswerOrder_.append(it.key());
+    }
+    // A chart answer is kept under its own key; the oldest go first.
+    while (chartAnswerOrder_.size() > kChartAnswers)
+        chartDataCollection.remove(chartAnswerOrder_.takeFirst());
+    chartAnswerOrder_.removeIf([this](const QString &key) { return !chartDataCollection.contains(key); });
+}

@@ -366,6 +366,10 @@ void LiveOrderBook::FillCancelledOrderCollection(int32_t id, int32_t status, con
             if (o && sameId(o->PendingOrderId, record->PendingOrderId))
                 record->OrderQty = o->RemainingQty;
         }
+        // A cancellation reported again (the server repeats a status) is filed once.
+        const QString cancelledId = c_.CancelledOrderCollection.idOf(record);
+        if (!cancelledId.isEmpty() && c_.CancelledOrderCollection.contains(cancelledId))
+            return;
         c_.CancelledOrderCollection.append(record);
         return;
     }
