@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts the loopback broker and the terminal pointed at it on a virtual X display, saves the
-# login window, logs in as the sample user and saves the main window and the trade ticket in
-# both modes, as PNGs under build/screenshots/ (not part of CI).  usage: scripts/screenshot.sh [build-dir] [seconds]
+# login window, logs in as the sample user and saves the main window with each table of its
+# positions panel and the trade ticket in both modes, as PNGs under build/screenshots/ (not part
+# of CI).  usage: scripts/screenshot.sh [build-dir] [seconds]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$root/build}"
@@ -33,6 +34,14 @@ xvfb-run -a -s "-screen 0 1280x800x24" env HOME="$home" XDG_CONFIG_HOME="$home/.
     xdotool key Return
     sleep "$wait_s"
     import -window root "$out/main.png"
+    # The positions panel: Ctrl+Tab from inside each table (a click below its rows) to the next.
+    for table in pending settled cancelled executed journal; do
+      xdotool mousemove 900 700 click 1
+      sleep 0.5
+      xdotool key ctrl+Tab
+      sleep 1
+      import -window root "$out/main-$table.png"
+    done
     # The trade ticket (F9) with both drawers open (Ctrl+D depth, Ctrl+M multi-account), in
     # instant mode and then in order mode (Ctrl+2).
     xdotool key F9

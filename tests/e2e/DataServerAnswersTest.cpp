@@ -123,9 +123,10 @@ TEST_F(DataServerAnswersTest, TheLoginListsAndEquityHitPricesFillTheLiveCollecti
     EXPECT_EQ(open("9001")->UnrealisedPL, -150);
     EXPECT_EQ(open("9003")->EquityHitPrice, 0); // another account
     EXPECT_EQ(session->pendingOrderStore().size(), 3);
-    ASSERT_EQ(session->settledOrderStore().size(), 1);
+    ASSERT_EQ(session->settledOrderStore().size(), 3);
     EXPECT_EQ(session->settledOrderStore().rows()[0]->SettledPL, "125.50");
-    ASSERT_EQ(session->cancelledOrderStore().size(), 1);
+    EXPECT_EQ(session->closedPositionStore().size(), 1); // closed earlier in the day
+    ASSERT_EQ(session->cancelledOrderStore().size(), 3);
     EXPECT_EQ(session->cancelledOrderStore().rows()[0]->ItemCode, "CL");
     EXPECT_EQ(session->ItemCollection.value("XAUUSD")->exchangeName, "LBX");
     EXPECT_EQ(session->ItemCollection.value("XAUUSD")->marketID, 2u);
@@ -154,7 +155,7 @@ TEST_F(DataServerAnswersTest, AStatementQueryReturnsTheStatementModel)
     EXPECT_EQ(st.SettledPositionInfo.size(), 1);
     EXPECT_EQ(st.FinancialTransactionInfo.size(), 1);
     EXPECT_EQ(st.getCompanyAddressForAccountId(5001), "Loopback Brokers, 127 Local Road");
-    ASSERT_EQ(st.cancelledOrderInfo.size(), 1);
+    ASSERT_EQ(st.cancelledOrderInfo.size(), 3); // the sample's cancelled orders
     EXPECT_TRUE(session->cancelledOrderStore().isEmpty());
 }
 

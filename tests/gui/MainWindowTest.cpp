@@ -233,7 +233,7 @@ TEST_F(MainWindowFixture, TitleTabsAndToolbarTexts)
     EXPECT_EQ(window->mainTabView->tabText(0), QStringLiteral("Open Positions"));
     EXPECT_EQ(window->watchlistTabView->tabText(0), QStringLiteral("Watchlist"));
     EXPECT_EQ(window->tableViews.size(), 9);
-    EXPECT_EQ(window->openPositionSplitView->widget(1), window->tableViews.at(1));
+    EXPECT_TRUE(window->openPositionSplitView->widget(1)->isAncestorOf(window->tableViews.at(1)));
     EXPECT_FALSE(window->openPositionSplitView->widget(0)->isHidden());
 }
 

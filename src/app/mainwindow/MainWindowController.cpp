@@ -4,6 +4,9 @@
 #include "AppTexts.h"
 #include "mainwindow/MainWindowChart.h"
 #include "mainwindow/NetworkStatusImages.h"
+#include "positions/OpenPositionTableController.h"
+#include "positions/OrderTableView.h"
+#include "positions/PositionsPanel.h"
 #include "session/AppDelegate.h"
 #include "session/BusinessBase.h"
 #include "session/ProfitLossCalculator.h"
@@ -156,15 +159,21 @@ QWidget *MainWindowController::buildCentre()
     auto *pieChartPane = new QWidget;
     pieChartPane->setObjectName(QStringLiteral("pieChartPane"));
     openPositionSplitView->addWidget(pieChartPane);
-    for (const char *identifier : kMainTabs) {
-        QTableView *table = addTablePane(mainTabView, QString::fromLatin1(identifier));
-        tableViews.append(table);
+    // The positions panel's tables fill the first tabs; the open positions share their pane
+    // with the pie chart.
+    positionsPanel = new PositionsPanel(this);
+    const QList<OrderTableController *> positionTables = positionsPanel->controllers();
+    openPositionSplitView->addWidget(positionsPanel->openPositionTableController());
+    for (int i = 0; i < int(std::size(kMainTabs)); ++i) {
+        const QString identifier = QString::fromLatin1(kMainTabs[i]);
+        if (i < positionTables.size()) {
+            addTablePane(mainTabView, identifier,
+                         i == 0 ? static_cast<QWidget *>(openPositionSplitView) : positionTables.at(i));
+            tableViews.append(positionTables.at(i)->tableView());
+        } else {
+            tableViews.append(addTablePane(mainTabView, identifier));
+        }
     }
-    // The open positions share their pane with the pie chart.
-    QWidget *firstPane = mainTabView->widget(0);
-    QTableView *positions = tableViews.at(1);
-    openPositionSplitView->addWidget(positions);
-    firstPane->layout()->addWidget(openPositionSplitView);
     openPositionSplitView->setSizes({240, 760});
 
     watchlistSplitView = new QSplitter(Qt::Horizontal);
@@ -200,16 +209,20 @@ QWidget *MainWindowController::buildChartGrid()
     return grid;
 }
 
-QTableView *MainWindowController::addTablePane(QTabWidget *tabs, const QString &identifier)
+QTableView *MainWindowController::addTablePane(QTabWidget *tabs, const QString &identifier, QWidget *content)
 {
     auto *pane = new QWidget;
     pane->setObjectName(identifier);
     auto *layout = new QVBoxLayout(pane);
     layout->setContentsMargins(0, 0, 0, 0);
+    tabs->addTab(pane, QString());
+    if (content) {
+        layout->addWidget(content);
+        return nullptr;
+    }
     auto *table = new QTableView;
     table->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(table);
-    tabs->addTab(pane, QString());
     return table;
 }
 
@@ -225,6 +238,9 @@ void MainWindowController::windowDidLoad()
     observeNotifications();
     getAccountDetails();
     connect(&refreshTimer, &QTimer::timeout, this, &MainWindowController::RefreshValues);
+    // Queued: the tables redraw once this second's P/L is stored in the positions.
+    connect(&refreshTimer, &QTimer::timeout, positionsPanel, &PositionsPanel::refreshLiveColumns,
+            Qt::QueuedConnection);
     refreshTimer.start(1000);
     setChartViewIdentifier();
     getChartSymbolDetails();

@@ -15,6 +15,7 @@ class BusinessBase;
 class CustomDragView;
 class MainWindowChart;
 class PieChartPlaceholder;
+class PositionsPanel;
 class QLabel;
 class QSplitter;
 class QTabWidget;
@@ -92,6 +93,8 @@ public:
     QSplitter *openPositionSplitView = nullptr;
     QSplitter *watchlistSplitView = nullptr;
     PieChartPlaceholder *pieChartController = nullptr;
+    // The tables of the lower half: open positions, pending, settled, cancelled, executed, journal.
+    PositionsPanel *positionsPanel = nullptr;
     // The tables of the panes, in the theme's order: watchlist, open positions, pending orders,
     // settled positions, cancelled orders, executed positions, journal, news, accounts.
     QList<QTableView *> tableViews;
@@ -111,7 +114,7 @@ private:
     QWidget *buildSummaryBar();
     QWidget *buildCentre();
     QWidget *buildChartGrid();
-    QTableView *addTablePane(QTabWidget *tabs, const QString &identifier);
+    QTableView *addTablePane(QTabWidget *tabs, const QString &identifier, QWidget *content = nullptr);
     void observeNotifications();
     void logout();
     BusinessBase *session() const;

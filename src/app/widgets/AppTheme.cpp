@@ -87,7 +87,7 @@ void AppTheme::styleTable(QWidget *table, int theme)
         table->setStyleSheet(QStringLiteral("QTableView { gridline-color: %1; background-color: rgb(28, 28, 28);"
                                             " alternate-background-color: rgb(38, 38, 38); color: rgb(230, 230, 230); }"
                                             " QHeaderView::section { background-color: rgb(48, 48, 48);"
-                                            " color: rgb(230, 230, 230); border: 0px; padding: 2px; }")
+                                            " color: rgb(230, 230, 230); border: 0px; padding: 2px 6px; }")
                                  .arg(QString::fromLatin1(kGridDark)));
     else if (theme == Light)
         table->setStyleSheet(QString());

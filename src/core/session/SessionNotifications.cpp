@@ -119,6 +119,8 @@ void SessionNotifications::bankDetailsReceivedNotification()
 
 void SessionNotifications::executedPositionSearchNotification()
 {
+    // The table notification follows every message; this one tells the search's answer apart.
+    post(ExecutedPositionSearchNotification);
     post(ExecutedPositionTableNotification);
 }
 

@@ -23,6 +23,8 @@ inline constexpr char DepositWithdrawalTableNotification[] = "DepositWithdrawalT
 inline constexpr char AccountStatementNotification[] = "AccountStatementNotification";
 inline constexpr char BankDetailsNotification[] = "BankDetailsNotification";
 inline constexpr char BulkCloseNotification[] = "BulkCloseNotification";
+// The answer to an executed-positions search is in (it may be empty or refused).
+inline constexpr char ExecutedPositionSearchNotification[] = "ExecutedPositionSearchNotification";
 // Posted on the handling thread after an instrument-status message.
 inline constexpr char WatchlistTableNotification[] = "WatchlistTableNotification";
 // The order manager's refusals and "AbortModal" for requests made without a reply. Object: the

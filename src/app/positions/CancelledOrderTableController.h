@@ -1,0 +1,17 @@
+#pragma once
+// The cancelled-orders table: no live column, no status line, no row menu.
+#include "positions/OrderTableController.h"
+
+class CancelledOrderTableModel;
+
+class CancelledOrderTableController : public OrderTableController {
+    Q_OBJECT
+public:
+    explicit CancelledOrderTableController(QWidget *parent = nullptr);
+
+    CancelledOrderTableModel *model() const { return model_; }
+    void reloadNow() override;
+
+private:
+    CancelledOrderTableModel *model_;
+};

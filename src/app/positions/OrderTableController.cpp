@@ -1,0 +1,62 @@
+#include "positions/OrderTableController.h"
+
+#include "positions/OrderTableView.h"
+#include "support/NotificationCenter.h"
+
+#include <QAbstractItemModel>
+#include <QLabel>
+#include <QTimer>
+#include <QVBoxLayout>
+
+OrderTableController::OrderTableController(const char *notification, QWidget *parent)
+    : QWidget(parent), layout_(new QVBoxLayout(this)), view_(new OrderTableView(this))
+{
+    layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->setSpacing(2);
+    layout_->addWidget(view_, 1);
+    NotificationCenter::defaultCenter().addObserver(this, QString::fromLatin1(notification),
+                                                    [this](const Notification &) { scheduleReload(); });
+}
+
+OrderTableController::~OrderTableController()
+{
+    NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+void OrderTableController::attachModel(QAbstractItemModel *model)
+{
+    view_->setTableModel(model);
+    // Sized once, when the first rows are in; the user's widths stay afterwards.
+    connect(model, &QAbstractItemModel::layoutChanged, this, [this] { view_->fitColumnsOnce(); });
+    connect(model, &QAbstractItemModel::modelReset, this, [this] { view_->fitColumnsOnce(); });
+    connect(model, &QAbstractItemModel::rowsInserted, this, [this] { view_->fitColumnsOnce(); });
+}
+
+QLabel *OrderTableController::addStatusLabel()
+{
+    statusLabel_ = new QLabel(this);
+    statusLabel_->setObjectName(QStringLiteral("statusLabel"));
+    statusLabel_->setTextFormat(Qt::PlainText);
+    statusLabel_->setContentsMargins(6, 2, 6, 2);
+    statusLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout_->addWidget(statusLabel_);
+    return statusLabel_;
+}
+
+void OrderTableController::scheduleReload()
+{
+    // The session posts every table notification after every inbound message: one reload per
+    // pass of the event loop is enough.
+    if (reloadScheduled_)
+        return;
+    reloadScheduled_ = true;
+    QTimer::singleShot(0, this, [this] {
+        reloadScheduled_ = false;
+        reloadNow();
+    });
+}
+
+void OrderTableController::setCellFontSize(int points)
+{
+    view_->setCellFontSize(points);
+}

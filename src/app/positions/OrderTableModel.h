@@ -1,0 +1,162 @@
+#pragma once
+// The model behind one order table of the positions panel. It holds a snapshot of its rows,
+// taken once per reload from a row source (the session's filtered collection of the table), with
+// every record's instrument, account and group settings looked up once and the texts of the
+// columns that only a reload changes formatted once. The live columns (prices, P/L) are
+// recomputed by refreshLiveColumns(), which emits dataChanged for those columns alone.
+//
+// Rows are known by their record's id. A reload or a sort moves the view's persistent indexes
+// (selection, current row, an open menu's row) with their records, so they survive a re-sort or
+// an inserted row; a row whose record has gone loses its index.
+//
+// Sorting is the model's own: the chosen column and order are kept and applied to every new
+// snapshot, so the order stays across reloads without reordering the session's collection.
+#include "model/AccountDetails.h"
+#include "model/GroupInstruments.h"
+#include "model/ItemDetails.h"
+#include "model/Order.h"
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <vector>
+
+class BusinessBase;
+
+class OrderTableModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    // What a reload reads: the shown records of the table, in the session's order.
+    using RowSource = std::function<QList<OrderPtr>()>;
+
+    // How a column's cells sort: by the number behind them, by their text (digit runs by value),
+    // or by the time of a "MM/dd/yyyy HH:mm:ss" text.
+    enum class SortKind { Text, Number, Time };
+
+    // How a time column shows its "MM/dd/yyyy HH:mm:ss" text: whole, by the narrow-column rule
+    // (the time of day alone in a column 135 wide or narrower), or always the time of day.
+    enum class TimeText { Whole, NarrowRule, TimeOfDay };
+
+    struct Column {
+        const char *key;   // the language key of the title, also the column's identifier
+        SortKind sort = SortKind::Text;
+        bool live = false; // recomputed by the one-second refresh
+        TimeText time = TimeText::Whole;
+    };
+
+    // One shown record, with what a reload looked up for it.
+    struct Row {
+        OrderPtr order;
+        QString id;
+        ItemDetailsPtr item;               // may be null
+        AccountDetailsPtr account;         // may be null
+        GroupInstrumentsPtr groupSettings; // may be null
+        int32_t decimals = 2;              // price decimals: the instrument's, 2 for none or 0
+        QList<QString> texts;              // one per column; live columns filled by the refresh
+        QList<double> numbers;             // sort values of the Number columns
+        // Live state of the open-positions table's closing-price cell.
+        double closingPrice = 0;
+        int tick = 0;                      // +1 up, -1 down, 0 unchanged or not coloured
+        bool equityHit = false;
+    };
+
+    // Roles beyond Qt's: the record id of a row, and a column's identifier (language key).
+    static constexpr int RecordIdRole = Qt::UserRole + 1;
+    static constexpr int ColumnKeyRole = Qt::UserRole + 2;
+
+    OrderTableModel(QList<Column> columns, QObject *parent = nullptr);
+
+    void setRowSource(RowSource source) { source_ = std::move(source); }
+    // Takes a new snapshot from the row source and applies the kept sort.
+    void reload();
+    // Recomputes the live columns of every row; dataChanged for those columns only.
+    void refreshLiveColumns();
+    // Whether the columns are sortable by the user (the executed table keeps its own order).
+    void setSortable(bool sortable) { sortable_ = sortable; }
+    bool isSortable() const { return sortable_; }
+
+    // The narrow-column time rule needs the width a column is drawn at.
+    void setColumnWidth(int column, int width);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+    const QList<Column> &columns() const { return columns_; }
+    int columnOf(const char *key) const;
+    const std::vector<Row> &rows() const { return rows_; }
+    // The row of the record with this id, or -1.
+    int rowOf(const QString &id) const;
+    QString idAt(int row) const;
+    OrderPtr orderAt(int row) const;
+    // The text a cell shows.
+    QString cellText(int row, int column) const;
+    int sortColumn() const { return sortColumn_; }
+    Qt::SortOrder sortOrder() const { return sortOrder_; }
+
+signals:
+    // After every reload (the totals of a table follow it).
+    void reloaded();
+    // After every refresh of the live columns.
+    void liveColumnsRefreshed();
+
+protected:
+    // The id of a record in this table.
+    virtual QString recordId(const Order &order) const = 0;
+    // Fills the texts of the columns a reload sets (and their Number sort values).
+    virtual void fillRow(Row &row) const = 0;
+    // Fills the live columns from the records' current values; returns whether a live text
+    // changed. `tick` is true on the one-second refresh, which alone moves the tick colours.
+    virtual bool refreshRow(Row &row, bool tick)
+    {
+        Q_UNUSED(row);
+        Q_UNUSED(tick);
+        return false;
+    }
+    // Colours and the like of a cell beyond its text.
+    virtual QVariant cellRole(const Row &row, int column, int role) const;
+    // Right for numbers, left for texts.
+    virtual Qt::Alignment alignment(int column) const;
+
+    // The session the rows' records belong to; null before a login.
+    static BusinessBase *session();
+
+public:
+    // The renderings the order tables share.
+    static QString sideText(int32_t tradingMode);       // "B" for 0, else "S"
+    static QString orderTypeText(int32_t orderType);    // None, Market, Limit, Stop; else ""
+    static QString deliveryModeText(int32_t mode);      // Regular, Intraday, BTST; else "Unknown"
+    static QString pendingIdText(const QString &id);    // "-" when there is none
+    // Price text of the instrument's decimals (two for none or 0).
+    static QString priceText(double value, int32_t decimals);
+    // The record's decimal text read as a double; 0 for an empty or unreadable text.
+    static double number(const QString &text);
+    // A quantity printed from a double without trailing zeros ("2.50" -> "2.5", "3.00" -> "3").
+    static QString quantityText(double value);
+    // A money figure, "%.2f" without grouping.
+    static QString moneyText(double value);
+
+protected:
+    void setNumber(Row &row, int column, double value) const;
+
+private:
+    void lookUp(Row &row) const;
+    void sortRows(std::vector<Row> &rows) const;
+    bool lessThan(const Row &a, const Row &b) const;
+    // Replaces the rows, moving every persistent index to its record's new row.
+    void replaceRows(std::vector<Row> rows);
+
+    QList<Column> columns_;
+    QList<int> widths_;
+    RowSource source_;
+    std::vector<Row> rows_;
+    bool sortable_ = true;
+    bool hasLiveColumns_ = false;
+    int sortColumn_ = -1;
+    Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
+};

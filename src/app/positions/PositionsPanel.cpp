@@ -1,0 +1,61 @@
+#include "positions/PositionsPanel.h"
+
+#include "positions/CancelledOrderTableController.h"
+#include "positions/ExecutedPositionTableController.h"
+#include "positions/JournalTableController.h"
+#include "positions/OpenPositionTableController.h"
+#include "positions/PendingOrderTableController.h"
+#include "positions/SettledPositionTableController.h"
+#include "positions/OrderTableView.h"
+#include "support/DefaultsKeys.h"
+#include "support/PreferenceManager.h"
+
+PositionsPanel::PositionsPanel(QObject *parent)
+    : QObject(parent), open_(new OpenPositionTableController), pending_(new PendingOrderTableController),
+      settled_(new SettledPositionTableController), cancelled_(new CancelledOrderTableController),
+      executed_(new ExecutedPositionTableController), journal_(new JournalTableController)
+{
+    // The main window's tab order.
+    controllers_ = {open_, pending_, settled_, cancelled_, executed_, journal_};
+    applyFontSize();
+    reloadAll();
+}
+
+PositionsPanel::~PositionsPanel() = default;
+
+QList<QTableView *> PositionsPanel::tableViews() const
+{
+    QList<QTableView *> views;
+    for (OrderTableController *c : controllers_)
+        views.append(c->tableView());
+    return views;
+}
+
+void PositionsPanel::reloadAll()
+{
+    for (OrderTableController *c : std::as_const(controllers_))
+        c->reloadNow();
+}
+
+void PositionsPanel::refreshLiveColumns()
+{
+    applyFontSize();
+    for (OrderTableController *c : std::as_const(controllers_))
+        c->refreshLiveColumns();
+}
+
+int PositionsPanel::storedFontSize()
+{
+    const int64_t size = PreferenceManager::getFontSizeInfoForKey(QString::fromLatin1(DefaultsKeys::kPositionsFontSize));
+    return size > 0 && size < 100 ? int(size) : int(PreferenceManager::kDefaultFontSize);
+}
+
+void PositionsPanel::applyFontSize()
+{
+    const int size = storedFontSize();
+    if (size == fontSize_)
+        return;
+    fontSize_ = size;
+    for (OrderTableController *c : std::as_const(controllers_))
+        c->setCellFontSize(size);
+}

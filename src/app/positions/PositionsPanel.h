@@ -1,0 +1,53 @@
+#pragma once
+// The positions panel of the main window's lower half: the tables of open positions, pending
+// orders, settled positions, cancelled orders, executed positions and the journal. Each table
+// reloads on its own notification; refreshLiveColumns() is the panel's one-second refresh (the
+// main window calls it right after its own P/L pass, so the P/L cells show this second's
+// figures) and also applies a changed "PositionsFontSize".
+#include <QList>
+#include <QObject>
+
+class OrderTableController;
+class OpenPositionTableController;
+class PendingOrderTableController;
+class SettledPositionTableController;
+class CancelledOrderTableController;
+class ExecutedPositionTableController;
+class JournalTableController;
+class QTableView;
+class QWidget;
+
+class PositionsPanel : public QObject {
+    Q_OBJECT
+public:
+    explicit PositionsPanel(QObject *parent = nullptr);
+    ~PositionsPanel() override;
+
+    OpenPositionTableController *openPositionTableController() const { return open_; }
+    PendingOrderTableController *pendingOrderTableController() const { return pending_; }
+    SettledPositionTableController *settledPositionTableController() const { return settled_; }
+    CancelledOrderTableController *cancelledOrderTableController() const { return cancelled_; }
+    ExecutedPositionTableController *executedPositionTableController() const { return executed_; }
+    JournalTableController *journalTableController() const { return journal_; }
+
+    // The tables in the main window's tab order.
+    QList<OrderTableController *> controllers() const { return controllers_; }
+    QList<QTableView *> tableViews() const;
+
+    void reloadAll();
+    void refreshLiveColumns();
+    // The stored "PositionsFontSize" (12 when none is stored).
+    static int storedFontSize();
+
+private:
+    void applyFontSize();
+
+    OpenPositionTableController *open_;
+    PendingOrderTableController *pending_;
+    SettledPositionTableController *settled_;
+    CancelledOrderTableController *cancelled_;
+    ExecutedPositionTableController *executed_;
+    JournalTableController *journal_;
+    QList<OrderTableController *> controllers_;
+    int fontSize_ = 0;
+};
