@@ -49,7 +49,7 @@ std::shared_ptr<BusinessBase> makeSession(int orders)
         account->GroupId = QStringLiteral("1");
         account->tradingStatus = a == kAccounts - 1 ? AccountDetails::Suspended : AccountDetails::Normal;
         account->accountaccessType = AccountDetails::TRADE_AC;
-        session->AccountDetailCollection.insert(QString::number(account->AccountId), account);
+        session->accountStore().insert(account);
     }
     for (int p = 0; p < orders; ++p) {
         auto o = std::make_shared<Order>();
@@ -67,8 +67,8 @@ std::shared_ptr<BusinessBase> makeSession(int orders)
         o->UnrealisedPL = p * 0.25 - 100;
         o->TransactionDateTime = QStringLiteral("11/03/2025 09:15:00");
         o->ValueDate = QStringLiteral("11/04/2025");
-        session->OpenOrderCollection.append(o);
-        session->PendingOrderCollection.append(o);
+        session->openPositionStore().append(o);
+        session->pendingOrderStore().append(o);
     }
     return session;
 }

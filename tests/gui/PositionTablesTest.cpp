@@ -69,7 +69,7 @@ struct TablesFixture : ::testing::Test {
         a->GroupId = QStringLiteral("G");
         a->tradingStatus = status;
         a->accountaccessType = access;
-        session->AccountDetailCollection.insert(id, a);
+        session->accountStore().insert(id, a);
         return a;
     }
     static OrderPtr order(const QString &id, const char *code = "CL", const QString &account = QStringLiteral("5001"))
@@ -146,7 +146,7 @@ TEST_F(TablesFixture, OpenPositionCells)
     p->Commision = 5;
     p->Storage = -1.25;
     p->ValueDate = "11/04/2025";
-    session->OpenOrderCollection = {p};
+    session->openPositionStore().reset({p});
     OpenPositionTableModel model;
     model.setRowSource([this] { return session->getOpenOrderCollection(); });
     model.reload();
@@ -181,7 +181,7 @@ TEST_F(TablesFixture, OpenPositionCells)
 TEST_F(TablesFixture, ClosingPriceColoursFollowTheTicks)
 {
     OrderPtr p = order("9001");
-    session->OpenOrderCollection = {p};
+    session->openPositionStore().reset({p});
     OpenPositionTableModel model;
     model.setRowSource([this] { return session->getOpenOrderCollection(); });
     model.reload();
@@ -230,7 +230,7 @@ TEST_F(TablesFixture, PendingSettledCancelledAndExecutedCells)
     pending->OrderPrice = "1.5";
     pending->timeinForce = 5;
     pending->LimitPrice = "2";
-    session->PendingOrderCollection = {pending};
+    session->pendingOrderStore().reset({pending});
     PendingOrderTableModel pendingModel;
     pendingModel.setRowSource([this] { return session->getPendingOrderCollection(); });
     pendingModel.reload();
@@ -262,7 +262,7 @@ TEST_F(TablesFixture, PendingSettledCancelledAndExecutedCells)
     settled->accountCurrencyRate = 1.25;
     settled->OpenPositionId = "8803";
     settled->ClosingPositionId = "8804";
-    session->SettledOrderCollection = {settled};
+    session->settledOrderStore().reset({settled});
     SettledPositionTableModel settledModel;
     settledModel.setRowSource([this] { return session->getSettledOrderCollection(); });
     settledModel.reload();
@@ -282,7 +282,7 @@ TEST_F(TablesFixture, PendingSettledCancelledAndExecutedCells)
     cancelled->orderType = 2;
     cancelled->OrderQty = "10.000";
     cancelled->PendingOrderId.clear();
-    session->CancelledOrderCollection = {cancelled};
+    session->cancelledOrderStore().reset({cancelled});
     CancelledOrderTableModel cancelledModel;
     cancelledModel.setRowSource([this] { return session->getCancelledOrderCollection(); });
     cancelledModel.reload();
@@ -298,8 +298,8 @@ TEST_F(TablesFixture, PendingSettledCancelledAndExecutedCells)
     OrderPtr closed = order("10");
     closed->RemainingQty = "0";
     closed->OrderQty = "3";
-    session->OpenOrderCollection = {order("9")};
-    session->OpenOrderCollectionCopy = {closed};
+    session->openPositionStore().reset({order("9")});
+    session->closedPositionStore().reset({closed});
     ExecutedPositionTableModel executed;
     executed.setRowSource([this] { return session->getExecutedOrderCollection(); });
     executed.reload();
@@ -314,7 +314,7 @@ TEST_F(TablesFixture, NarrowTimeColumnsShowTheTimeOfDay)
 {
     OrderPtr bad = order("2");
     bad->TransactionDateTime = "2025-11-03";
-    session->PendingOrderCollection = {order("1"), bad};
+    session->pendingOrderStore().reset({order("1"), bad});
     PendingOrderTableModel model;
     model.setRowSource([this] { return session->getPendingOrderCollection(); });
     model.reload();
@@ -356,8 +356,9 @@ TEST_F(TablesFixture, RowFilterLeavesOutSuspendedClosedAndViewOnlyAccounts)
         records.append(order(id, "CL", id));
     }
     records.append(order("7777", "CL", QStringLiteral("9999"))); // an unknown account is shown
-    session->OpenOrderCollection = session->PendingOrderCollection = session->SettledOrderCollection =
-        session->CancelledOrderCollection = records;
+    for (OrderStore *store : {&session->openPositionStore(), &session->pendingOrderStore(),
+                              &session->settledOrderStore(), &session->cancelledOrderStore()})
+        store->reset(records);
 
     OpenPositionTableModel open;
     open.setRowSource([this] { return session->getOpenOrderCollection(); });
@@ -386,7 +387,7 @@ TEST_F(TablesFixture, TotalsLinesSumEveryRowInDoublePrecision)
     b->RemainingQty = "2";
     b->UnrealisedPL = -0.25;
     b->Storage = -1000;
-    session->OpenOrderCollection = {a, b};
+    session->openPositionStore().reset({a, b});
     OpenPositionTableModel open;
     open.setRowSource([this] { return session->getOpenOrderCollection(); });
     open.reload();
@@ -400,13 +401,13 @@ TEST_F(TablesFixture, TotalsLinesSumEveryRowInDoublePrecision)
     s2->SettledQty = "1.5";
     s2->SettledPL = "0.2";
     s2->OtherCharges = 3;
-    session->SettledOrderCollection = {s1, s2};
+    session->settledOrderStore().reset({s1, s2});
     SettledPositionTableModel settled;
     settled.setRowSource([this] { return session->getSettledOrderCollection(); });
     settled.reload();
     EXPECT_EQ(settled.totalsText(), QStringLiteral("Quantity : 2.5     P/L : 0.30     Commission : 0.00     "
                                                    "Storage : 0.00     Other Charges : 3.00     "));
-    session->SettledOrderCollection.clear();
+    session->settledOrderStore().clear();
     settled.reload();
     EXPECT_TRUE(settled.totalsText().startsWith(QStringLiteral("Quantity : 0     P/L : 0.00")));
 }
@@ -419,7 +420,7 @@ TEST_F(TablesFixture, SelectionStaysWithItsRecordThroughSortsAndInserts)
     b->OrderPrice = "70.5";
     OrderPtr c = order("C3");
     c->OrderPrice = "71";
-    session->OpenOrderCollection = {a, b, c};
+    session->openPositionStore().reset({a, b, c});
     OpenPositionTableModel model;
     model.setRowSource([this] { return session->getOpenOrderCollection(); });
     model.reload();
@@ -437,14 +438,14 @@ TEST_F(TablesFixture, SelectionStaysWithItsRecordThroughSortsAndInserts)
     // A new, cheaper position arrives: the sort holds for the new snapshot, the selection stays.
     OrderPtr d = order("D4");
     d->OrderPrice = "60";
-    session->OpenOrderCollection.append(d);
+    session->openPositionStore().append(d);
     model.reload();
     EXPECT_EQ(model.idAt(0), QStringLiteral("D4"));
     EXPECT_EQ(view.selectedRecordId(), QStringLiteral("B2"));
     EXPECT_EQ(view.currentIndex().row(), 1);
 
     // The selected record goes: nothing is selected rather than its neighbour.
-    session->OpenOrderCollection.removeOne(b);
+    session->openPositionStore().take(QStringLiteral("B2"));
     model.reload();
     EXPECT_TRUE(view.selectedRecordId().isEmpty());
 }
@@ -457,7 +458,7 @@ TEST_F(TablesFixture, PendingRowMenuOffersModifyAndCancelForLimitAndStopOrders)
     stop->orderType = 3;
     OrderPtr market = order("3");
     market->orderType = 1;
-    session->PendingOrderCollection = {limit, stop, market};
+    session->pendingOrderStore().reset({limit, stop, market});
     PendingOrderTableController table;
     table.reloadNow();
     OrderTableView *view = table.tableView();

@@ -23,3 +23,8 @@ void CancelledOrderTableController::reloadNow()
 {
     model_->reload();
 }
+
+QList<StoreEvents *> CancelledOrderTableController::storesOf(BusinessBase &session) const
+{
+    return {&session.cancelledOrderStore(), &session.accountStore()};
+}

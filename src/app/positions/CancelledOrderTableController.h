@@ -12,6 +12,11 @@ public:
     CancelledOrderTableModel *model() const { return model_; }
     void reloadNow() override;
 
+protected:
+    QList<StoreEvents *> storesOf(BusinessBase &session) const override;
+
+public:
+
 private:
     CancelledOrderTableModel *model_;
 };

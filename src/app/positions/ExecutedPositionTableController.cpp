@@ -133,7 +133,7 @@ void ExecutedPositionTableController::searchAnswered()
     if (!b || !b->isExecutedPositionSearch || !awaitingAnswer_)
         return;
     awaitingAnswer_ = false;
-    const qsizetype found = b->ExecutedOrderSearchCollection.size();
+    const int found = b->executedOrderStore().size();
     const QString day = Formatter::formatDate(QDateTime(searchedDay_, QTime(0, 0)));
     statusLabel()->setText(found == 0 ? QStringLiteral("No executed positions on %1").arg(day)
                                       : QStringLiteral("%1 executed position%2 on %3")
@@ -168,4 +168,10 @@ void ExecutedPositionTableController::prepareRowMenu(QMenu *menu, const QString 
     const GroupInstrumentsPtr settings = model_->rows()[size_t(row)].groupSettings;
     const int32_t bits = settings ? settings->availableOrderSettings : 0;
     items.first()->setVisible((bits & kBuyAllowed) && (bits & kDeliveryAllowed));
+}
+
+QList<StoreEvents *> ExecutedPositionTableController::storesOf(BusinessBase &session) const
+{
+    return {&session.openPositionStore(), &session.closedPositionStore(), &session.executedOrderStore(),
+            &session.accountStore()};
 }

@@ -29,6 +29,11 @@ public:
     QPushButton *resetButton() const { return resetButton_; }
 
     void reloadNow() override;
+
+protected:
+    QList<StoreEvents *> storesOf(BusinessBase &session) const override;
+
+public:
     void searchButtonClicked();
     void resetButtonClicked();
     void setDefaultValues();

@@ -67,3 +67,8 @@ void OpenPositionTableController::updateStatusLabel()
 {
     statusLabel()->setText(model_->totalsText());
 }
+
+QList<StoreEvents *> OpenPositionTableController::storesOf(BusinessBase &session) const
+{
+    return {&session.openPositionStore(), &session.accountStore()};
+}

@@ -18,6 +18,11 @@ public:
     QPushButton *closeAllButton() const { return closeAllButton_; }
 
     void reloadNow() override;
+
+protected:
+    QList<StoreEvents *> storesOf(BusinessBase &session) const override;
+
+public:
     void refreshLiveColumns() override;
     void updateStatusLabel();
 

@@ -1,6 +1,9 @@
 #include "positions/OrderTableController.h"
 
 #include "positions/OrderTableView.h"
+#include "session/AppDelegate.h"
+#include "session/BusinessBase.h"
+#include "session/StoreEvents.h"
 #include "support/NotificationCenter.h"
 
 #include <QAbstractItemModel>
@@ -54,6 +57,22 @@ void OrderTableController::scheduleReload()
         reloadScheduled_ = false;
         reloadNow();
     });
+}
+
+void OrderTableController::followSession()
+{
+    for (const QMetaObject::Connection &c : std::as_const(storeConnections_))
+        disconnect(c);
+    storeConnections_.clear();
+    BusinessBase *session = AppDelegate::shared().businessbase.get();
+    if (!session)
+        return;
+    for (StoreEvents *store : storesOf(*session)) {
+        storeConnections_ << connect(store, &StoreEvents::rowsInserted, this, &OrderTableController::scheduleReload)
+                          << connect(store, &StoreEvents::rowsUpdated, this, &OrderTableController::scheduleReload)
+                          << connect(store, &StoreEvents::rowsRemoved, this, &OrderTableController::scheduleReload)
+                          << connect(store, &StoreEvents::storeReset, this, &OrderTableController::scheduleReload);
+    }
 }
 
 void OrderTableController::setCellFontSize(int points)

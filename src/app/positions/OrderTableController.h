@@ -1,10 +1,16 @@
 #pragma once
 // One table of the positions panel: its model, its view and, under the view, an optional status
-// line. It reloads its model on its table notification (coalesced: several notifications in one
-// pass of the event loop give one reload), sizes its columns when the first rows arrive and
-// follows the "PositionsFontSize" preference. The panel (PositionsPanel) drives the live refresh.
+// line. It reloads its model when a store it follows announces a row change and on its table
+// notification, coalesced: everything that arrives in one pass of the event loop gives one
+// reload, which takes a new snapshot (rows keep their identity by record id). It sizes its
+// columns when the first rows arrive and follows the "PositionsFontSize" preference. The panel
+// (PositionsPanel) drives the live refresh.
+#include <QList>
+#include <QMetaObject>
 #include <QWidget>
 
+class BusinessBase;
+class StoreEvents;
 class OrderTableView;
 class QAbstractItemModel;
 class QLabel;
@@ -19,14 +25,22 @@ public:
     OrderTableView *tableView() const { return view_; }
     QLabel *statusLabel() const { return statusLabel_; }
 
-    // Reloads at once (the notification handler schedules it instead).
+    // Reloads at once (the notification and store handlers schedule it instead).
     virtual void reloadNow() = 0;
     void scheduleReload();
+    // Follows the row changes of the current session's stores (again after a new login).
+    void followSession();
     // The one-second refresh of the live columns; nothing for a table without them.
     virtual void refreshLiveColumns() {}
     void setCellFontSize(int points);
 
 protected:
+    // The stores whose rows this table shows or filters by.
+    virtual QList<StoreEvents *> storesOf(BusinessBase &session) const
+    {
+        Q_UNUSED(session);
+        return {};
+    }
     // Puts the model into the view; call once from the subclass's constructor.
     void attachModel(QAbstractItemModel *model);
     // A status line under the table.
@@ -37,4 +51,5 @@ private:
     OrderTableView *view_;
     QLabel *statusLabel_ = nullptr;
     bool reloadScheduled_ = false;
+    QList<QMetaObject::Connection> storeConnections_;
 };

@@ -168,7 +168,7 @@ void OrderTableModel::lookUp(Row &row) const
     if (!b)
         return;
     row.item = b->ItemCollection.value(o.ItemCode);
-    row.account = b->AccountDetailCollection.value(o.AccountNumber);
+    row.account = b->accountStore().find(o.AccountNumber);
     if (row.item && row.item->DecimalPlaces > 0)
         row.decimals = row.item->DecimalPlaces;
     if (row.account && row.item)

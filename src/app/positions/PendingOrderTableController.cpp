@@ -57,3 +57,8 @@ void PendingOrderTableController::refreshLiveColumns()
 {
     model_->refreshLiveColumns();
 }
+
+QList<StoreEvents *> PendingOrderTableController::storesOf(BusinessBase &session) const
+{
+    return {&session.pendingOrderStore(), &session.accountStore()};
+}

@@ -14,6 +14,11 @@ public:
 
     PendingOrderTableModel *model() const { return model_; }
     void reloadNow() override;
+
+protected:
+    QList<StoreEvents *> storesOf(BusinessBase &session) const override;
+
+public:
     void refreshLiveColumns() override;
 
 private:

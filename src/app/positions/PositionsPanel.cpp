@@ -8,6 +8,8 @@
 #include "positions/SettledPositionTableController.h"
 #include "positions/OrderTableView.h"
 #include "support/DefaultsKeys.h"
+#include "support/NotificationCenter.h"
+#include "support/NotificationNames.h"
 #include "support/PreferenceManager.h"
 
 PositionsPanel::PositionsPanel(QObject *parent)
@@ -17,11 +19,27 @@ PositionsPanel::PositionsPanel(QObject *parent)
 {
     // The main window's tab order.
     controllers_ = {open_, pending_, settled_, cancelled_, executed_, journal_};
+    followSession();
+    // A new login brings a new session with stores of its own.
+    NotificationCenter::defaultCenter().addObserver(
+        this, QString::fromLatin1(NotificationNames::LoginSuccessNotification), [this](const Notification &) {
+            followSession();
+            reloadAll();
+        });
     applyFontSize();
     reloadAll();
 }
 
-PositionsPanel::~PositionsPanel() = default;
+PositionsPanel::~PositionsPanel()
+{
+    NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+void PositionsPanel::followSession()
+{
+    for (OrderTableController *c : std::as_const(controllers_))
+        c->followSession();
+}
 
 QList<QTableView *> PositionsPanel::tableViews() const
 {

@@ -1,7 +1,7 @@
 #pragma once
 // The positions panel of the main window's lower half: the tables of open positions, pending
 // orders, settled positions, cancelled orders, executed positions and the journal. Each table
-// reloads on its own notification; refreshLiveColumns() is the panel's one-second refresh (the
+// reloads on the row changes of the session's stores it shows and on its own notification; refreshLiveColumns() is the panel's one-second refresh (the
 // main window calls it right after its own P/L pass, so the P/L cells show this second's
 // figures) and also applies a changed "PositionsFontSize".
 #include <QList>
@@ -36,6 +36,8 @@ public:
 
     void reloadAll();
     void refreshLiveColumns();
+    // Every table follows the row changes of the current session's stores.
+    void followSession();
     // The stored "PositionsFontSize" (12 when none is stored).
     static int storedFontSize();
 

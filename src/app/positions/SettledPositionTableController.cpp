@@ -39,3 +39,8 @@ void SettledPositionTableController::updateStatusLabel()
 {
     statusLabel()->setText(model_->totalsText());
 }
+
+QList<StoreEvents *> SettledPositionTableController::storesOf(BusinessBase &session) const
+{
+    return {&session.settledOrderStore(), &session.accountStore()};
+}

@@ -13,6 +13,11 @@ public:
 
     SettledPositionTableModel *model() const { return model_; }
     void reloadNow() override;
+
+protected:
+    QList<StoreEvents *> storesOf(BusinessBase &session) const override;
+
+public:
     void updateStatusLabel();
 
 private:
