@@ -4,6 +4,7 @@
 #include "positions/CancelledOrderTableModel.h"
 #include "positions/ExecutedPositionTableModel.h"
 #include "positions/JournalTableModel.h"
+#include "positions/OpenPositionTableController.h"
 #include "positions/OpenPositionTableModel.h"
 #include "positions/OrderTableView.h"
 #include "positions/PendingOrderTableController.h"
@@ -22,6 +23,7 @@
 #include <QJsonObject>
 #include <QMenu>
 #include <QSettings>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -490,6 +492,18 @@ TEST_F(TablesFixture, PendingRowMenuOffersModifyAndCancelForLimitAndStopOrders)
             EXPECT_FALSE(items[0]->isEnabled()); // until the sheets are wired
         }
     }
+}
+
+TEST_F(TablesFixture, TablesReloadOnTheRowChangesOfTheirStores)
+{
+    OpenPositionTableController table;
+    table.followSession();
+    session->openPositionStore().append(order("9001"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return table.model()->rowCount() == 1; }, 2000));
+    // The account is suspended: the filter drops its positions at the account's change.
+    account->tradingStatus = AccountDetails::Suspended;
+    session->accountStore().updated(QStringLiteral("5001"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return table.model()->rowCount() == 0; }, 2000));
 }
 
 TEST(JournalTable, NewestFirstSplitAtTheSeparator)
