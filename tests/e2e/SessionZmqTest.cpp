@@ -185,15 +185,20 @@ TEST_F(SessionZmq, ReconnectionReplacesBothSocketsAndSubscribesEveryInstrumentOn
     EXPECT_EQ(delivered.constLast(), eurusdTick(409));
     EXPECT_EQ(eurusdBid(), 1.08409);
 
-    // Both queries are answered on the new socket, in order. The first may have gone out once
-    // more on the socket of the first reconnection before the second replaced it.
+    // Both queries are answered on the new socket, in order. Either may have gone out once more
+    // on the socket of the first reconnection before the second replaced it, but never out of
+    // order: no 5001 follows a 5002.
     ASSERT_TRUE(waitUntil([&] { return session->Requestid == 5002; })) << session->Requestid;
     const QList<BrokerDataServer::Request> queries = equityQueries();
     ASSERT_GE(queries.size(), 3);
-    EXPECT_LE(queries.size(), 4);
-    for (qsizetype i = 0; i + 1 < queries.size(); ++i)
-        EXPECT_EQ(queries[i].fields.value(34), "5001") << i;
-    EXPECT_EQ(queries.last().fields.value(34), "5002");
+    EXPECT_LE(queries.size(), 5);
+    qsizetype first5002 = 0;
+    while (first5002 < queries.size() && queries[first5002].fields.value(34) == "5001")
+        ++first5002;
+    EXPECT_GE(first5002, 2) << "the unanswered 5001 is sent again";
+    for (qsizetype i = first5002; i < queries.size(); ++i)
+        EXPECT_EQ(queries[i].fields.value(34), "5002") << i;
+    EXPECT_LE(queries.size() - first5002, 2);
 }
 
 TEST_F(SessionZmq, SuspendedOnlyAccountGetsTheFixedTopicsButNoInstruments)
