@@ -67,6 +67,22 @@ TEST(Crypto, DigestSaltAndDerivationMatchPublishedValues)
               "ea6c014dc72d6f8ccd1ed92ace1d41f0d8de8957");
 }
 
+// Made with the openssl command line, not with this code: the loopback broker derives its key
+// with the same class, so only fixed bytes show a drift of the rule on both sides.
+TEST(Crypto, SaltKeyAndIvOfOnePasswordMatchTheOpensslCommandLine)
+{
+    // A password of 9 units takes 10 salt bytes.
+    // for i in $(seq 0 9); do printf %02x $(( (10 + 31 * i) % 256 )); done
+    const QByteArray salt = Crypto::generateSalt(10);
+    EXPECT_EQ(salt.toHex(), "0a29486786a5c4e30221");
+    // openssl kdf -keylen 32 -kdfopt digest:SHA1 -kdfopt pass:s3cret-pw -kdfopt hexsalt:0a29486786a5c4e30221
+    //   -kdfopt iter:1000 PBKDF2 (one command)
+    EXPECT_EQ(Crypto::keyBySaltingPassword("s3cret-pw", salt, 32, 1000).toHex(),
+              "a8df50e43642b42c33cba4e7280ee55148a0d1633ce7193dc246e5b4848c5702");
+    // The same with -keylen 16.
+    EXPECT_EQ(Crypto::keyBySaltingPassword("s3cret-pw", salt, 16, 1000).toHex(), "a8df50e43642b42c33cba4e7280ee551");
+}
+
 TEST(Crypto, RoundTripsAndPadsToTheNextBlock)
 {
     for (int length : {0, 1, 15, 16, 17, 200}) {

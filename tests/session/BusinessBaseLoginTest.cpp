@@ -7,8 +7,7 @@
 #include "TestWait.h"
 #include "model/AccountDetails.h"
 #include "model/LoginInfoMessage.h"
-#include "protocol/Base64.h"
-#include "protocol/Crypto.h"
+#include "protocol/Envelope.h"
 #include "session/SessionKey.h"
 #include "support/LanguageString.h"
 #include "transport/ConnectionBase.h"
@@ -42,18 +41,38 @@ std::shared_ptr<LoginInfoMessage> loginMessage(int32_t code, const QString &mess
 
 } // namespace
 
-TEST(SessionKey, JoinedLoginIsPaddedTo32CharactersBeforeHashing)
+// The expected keys and envelopes were made with the openssl command line, not with this code:
+// the loopback broker shares these classes, so only fixed bytes show a drift on both sides.
+TEST(SessionKey, ShortLoginIsFilledWithStarsTo32CharactersBeforeHashing)
 {
-    const auto expected = [](const QString &joined) {
-        return Base64::encodeBase64WithData(Crypto::computeSHA512DigestForString(joined));
-    };
-    // 31 characters take one filler; 32 take none.
-    EXPECT_EQ(SessionKey::derive("u", "p", "r", QString(28, u'9')), expected("upr" + QString(28, u'9') + "#"));
-    EXPECT_EQ(SessionKey::derive("u", "p", "r", QString(29, u'9')), expected("upr" + QString(29, u'9')));
+    // printf 'upr20240305*********************' | openssl dgst -sha512 -binary | openssl base64 -A
+    EXPECT_EQ(SessionKey::derive("u", "p", "r", "20240305"),
+              "H4F/iBpvp7EA1Xz5hCeyIOg5iQeacC1svYlNaN7aWa/3EFaqoSZrhT76dWAtFL2h9I1yK4T38fA5O30zjHRORQ==");
+    // 32 characters take no filler.
+    // printf 'upr99999999999999999999999999999' | openssl dgst -sha512 -binary | openssl base64 -A
+    EXPECT_EQ(SessionKey::derive("u", "p", "r", QString(29, u'9')),
+              "5MtCHtW9LafYET1agcEQcCll2PnVgdHpRSRwsLChW8mXwqEl6J2w1sQ+0SuF8n6KqMnXlisCQddulrG6+Kbzdw==");
     const QString key = SessionKey::derive("trader01", "pw", "7301", "20240305140709");
     EXPECT_EQ(key.size(), 88);
     EXPECT_EQ(key, SessionKey::derive("trader01", "pw", "7301", "20240305140709"));
     EXPECT_NE(key, SessionKey::derive("trader01", "pw", "7301", "20240305140710"));
+}
+
+TEST(SessionKey, EnvelopeUnderAShortLoginsKeyHasTheServersBytes)
+{
+    const QString key = SessionKey::derive("u", "p", "r", "20240305");
+    const QByteArray inner("\x01" "32\x03" "10=18\x03" "19=7301\x03" "21=20240305140709\x03\x02");
+    // K=<the key above>; SALT=$(for i in $(seq 0 88); do printf %02x $(( (89 + 31 * i) % 256 )); done)
+    // KEY=$(openssl kdf -keylen 32 -kdfopt digest:SHA1 -kdfopt pass:$K -kdfopt hexsalt:$SALT -kdfopt iter:1000 PBKDF2 | tr -d :)
+    // IV=$(openssl kdf -keylen 16 -kdfopt digest:SHA1 -kdfopt pass:$K -kdfopt hexsalt:$SALT -kdfopt iter:1000 PBKDF2 | tr -d :)
+    // printf '\00132\00310=18\00319=7301\00321=20240305140709\003\002' |
+    //   openssl enc -aes-256-cbc -K $KEY -iv $IV | openssl base64 -A
+    const QString payload = QStringLiteral("1j0NVcjYXkWaxtAONxXMPO5pLMP6wOHab54aYJ+i1ZfTffIEctywGRdaSPwRBGiE");
+    const auto opened = Envelope::open(payload, key);
+    ASSERT_TRUE(opened.has_value()) << "the acceptance does not open under the session key";
+    EXPECT_EQ(*opened, inner);
+    EXPECT_EQ(Envelope::seal(QString::fromLatin1(inner), key, false),
+              QStringLiteral("\x01" "74\x03" "10=76\x03" "27=") + payload + QStringLiteral("\x03\x02"));
 }
 
 TEST(SessionLogin, LoginDataBringsTheSessionKeyAndLeavesThePerBuildKey)

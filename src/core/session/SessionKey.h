@@ -8,7 +8,7 @@
 class SessionKey {
 public:
     static constexpr qsizetype kMinimumLength = 32;
-    static constexpr QChar kFiller = u'#';
+    static constexpr QChar kFiller = u'*';
 
     static QString derive(const QString &userName, const QString &password, const QString &referenceId,
                           const QString &serverTime);
