@@ -78,6 +78,14 @@ TEST(DataServerRequests, EveryQueryCarriesItsKindContextAndTags)
         {"cancelled history", [](BusinessBase &b) { b.requestCancelledOrderHistoryForAccount(period()); }, 10,
          {10, 151, 152, 153, 34, 575, 576, 20, 115, 23, 19, 21},
          {{151, "getcancelledorders"}, {34, "1002"}, {575, "20240301000000"}}},
+        {"approval requests", [](BusinessBase &b) { b.requestApprovalRequest(); }, 0, common,
+         {{151, "getapprovalrequest"}}},
+        {"financial approvals", [](BusinessBase &b) { b.requestFinancialApprovals(); }, 0, common,
+         {{151, "getfinancialapprovals"}}},
+        {"resource search", [](BusinessBase &b) { b.requestResourceSearchForTypes({"CAL"}); }, 11,
+         {10, 151, 152, 153, 159, 160, 20, 115, 23, 19, 21},
+         {{151, "resourcesearch"}, {159, QString("\x05" "0\x05" "0\x05" "0\x05\x05" "CAL\x05\x05\x05" "0\x06")},
+          {160, "1"}}},
     };
     for (const QueryCase &c : cases) {
         DataServerSession s;
@@ -101,6 +109,17 @@ TEST(DataServerRequests, EveryQueryCarriesItsKindContextAndTags)
             EXPECT_EQ(valueOf(f, tag), value) << c.name << " tag " << tag;
         EXPECT_EQ(s->Requestid, 41) << c.name;
     }
+}
+
+TEST(DataServerRequests, ResourceSearchSendsOneQueryPerTypeInListOrder)
+{
+    DataServerSession s;
+    s->requestResourceSearchForTypes({});
+    EXPECT_TRUE(s.sent.empty());
+    s->requestResourceSearchForTypes({"CAL", "ICO"});
+    ASSERT_EQ(s.sent.size(), 2u);
+    EXPECT_TRUE(s.sent[0].message.contains(u"CAL"));
+    EXPECT_TRUE(s.sent[1].message.contains(u"ICO"));
 }
 
 TEST(DataServerRequests, ChartDataSendsTheRaisedIdAndKeepsTheLastKind)

@@ -151,6 +151,45 @@ TEST_F(SessionZmq, AcceptedLoginOpensBothChannelsOnTheLoginDataPorts)
     EXPECT_EQ(equityQueries().constLast().fields.value(34), "5001");
 }
 
+TEST_F(SessionZmq, AcceptanceSendsEveryLoginQueryInItsOrder)
+{
+    for (AccountDetails &account : data.accounts)
+        account.TradingStatusId = AccountDetails::EquityHit;
+    // Each query by its context, with the account of an equity-hit query and the type of a
+    // resource search.
+    const auto sent = [this] {
+        QStringList shown;
+        for (const BrokerDataServer::Request &r : broker.dataServer().received()) {
+            QString line = r.context;
+            if (r.context == "getequityhitpriceinfo")
+                line += " " + r.fields.value(34);
+            else if (r.context == "resourcesearch")
+                line += " " + r.fields.value(159).section(u'\x05', 5, 5);
+            shown << line;
+        }
+        return shown;
+    };
+    const QStringList expected{"getopenpositions",   "getpendingorders",           "getsettledpositions",
+                               "getcancelledorders", "getequityhitpriceinfo 5001", "getequityhitpriceinfo 5002",
+                               "getinstruments",     "resourcesearch CAL",         "resourcesearch ICO",
+                               "getapprovalrequest", "getfinancialapprovals"};
+    logIn();
+    ASSERT_TRUE(waitUntil([&] { return sent().size() >= expected.size(); })) << sent().join(", ").toStdString();
+    spinFor(100);
+    EXPECT_EQ(sent(), expected);
+
+    const QList<BrokerDataServer::Request> received = broker.dataServer().received();
+    ASSERT_EQ(received.size(), expected.size());
+    // The search form of a resource record: name, type, the user's product 7, organisation,
+    // server, then the search key, pattern, CRC and encoding.
+    EXPECT_EQ(received[7].fields.value(159), "\x05" "0\x05" "7\x05" "0\x05\x05" "CAL\x05\x05\x05" "0\x06");
+    EXPECT_EQ(received[7].fields.value(160), "1");
+    for (const BrokerDataServer::Request &r : received) {
+        EXPECT_EQ(r.messageType, 1023) << r.context.toStdString();
+        EXPECT_EQ(r.fields.value(115), QString::number(data.user.UserId)) << r.context.toStdString();
+    }
+}
+
 TEST_F(SessionZmq, ReconnectionReplacesBothSocketsAndSubscribesEveryInstrumentOnce)
 {
     logIn();

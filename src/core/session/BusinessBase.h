@@ -164,6 +164,10 @@ public:
     void requestCancelledOrderHistoryForAccount(const QVariantMap &period);
     void requestExecutedPosition(const SearchInfo &search);
     void requestAdvancedInstrumentInfo();
+    // One resource search per type, in list order ("CAL", "ICO" at login).
+    void requestResourceSearchForTypes(const QStringList &resourceTypes);
+    void requestApprovalRequest();
+    void requestFinancialApprovals();
     void requestSessionSchedule(uint64_t marketId);
     void requestUserMapWithMyAccount(int32_t accountId);
     void requestEditUserAccountAccessByClient(const UserAccountMaps &map);

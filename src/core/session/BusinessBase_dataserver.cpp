@@ -6,6 +6,7 @@
 
 #include "dataserver/DataServerContexts.h"
 #include "dataserver/SearchInfo.h"
+#include "model/FileResource.h"
 #include "model/UserAccountMaps.h"
 #include "model/UserInfo.h"
 #include "protocol/MessageBase.h"
@@ -157,6 +158,30 @@ void BusinessBase::requestAdvancedInstrumentInfo()
     MessageBase &b = beginDataServerQuery(InstrumentsKind, InstrumentsContext);
     b.messageDataDictionary[160] = QStringLiteral("3");
     sendDataServerQuery(b);
+}
+
+void BusinessBase::requestResourceSearchForTypes(const QStringList &resourceTypes)
+{
+    const uint64_t productId = userInfo ? userInfo->productID : 0;
+    for (const QString &type : resourceTypes) {
+        const QString search = FileResource::initWithResourceType(type, productId)->getString(1);
+        if (search.isNull())
+            continue; // a type holding a framing byte cannot be asked for
+        MessageBase &b = beginDataServerQuery(ResourceSearchKind, ResourceSearchContext);
+        b.messageDataDictionary[159] = search;
+        b.messageDataDictionary[160] = QStringLiteral("1");
+        sendDataServerQuery(b);
+    }
+}
+
+void BusinessBase::requestApprovalRequest()
+{
+    sendDataServerQuery(beginDataServerQuery(ListsKind, ApprovalRequestContext));
+}
+
+void BusinessBase::requestFinancialApprovals()
+{
+    sendDataServerQuery(beginDataServerQuery(ListsKind, FinancialapprovalsContext));
 }
 
 void BusinessBase::requestSessionSchedule(uint64_t marketId)

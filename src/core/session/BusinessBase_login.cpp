@@ -103,9 +103,11 @@ void BusinessBase::sendLoginAcceptedRequests()
         if (account && account->tradingStatus == AccountDetails::EquityHit)
             requestEquityPriceinfo(account->AccountId);
     // The chat requests (contacts, recent conversations, offline messages) join before the
-    // instrument details; the "CAL" and "ICO" resource searches, the approval requests and the
-    // financial approvals after them, in that order.
+    // instrument details.
     requestAdvancedInstrumentInfo();
+    requestResourceSearchForTypes({QStringLiteral("CAL"), QStringLiteral("ICO")});
+    requestApprovalRequest();
+    requestFinancialApprovals();
 }
 
 void BusinessBase::loginRefused(const InboundMessage &m)
