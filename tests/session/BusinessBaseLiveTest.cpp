@@ -101,6 +101,29 @@ TEST(SessionLive, HistoriesKeepTheirNewestEntries)
     EXPECT_FALSE(s->chartDataCollection.contains("K0"));
 }
 
+TEST(SessionLive, OrderJournalLinesTakeTheServerTimeOfThePing)
+{
+    TestSession s;
+    addInstrument(*s, "GOLD", 5);
+    s->ServerTime = "20240131120000"; // the last ping answer's
+    // Every message carries a header time of its own, which is not the server's clock.
+    const QString header = "20991231235959";
+    s.feed({{10, "62"}, {21, header}, {73, "28"}, {79, "5001"}, {12, "GOLD"}, {32, "30"}, {36, "45"}, {37, "2"},
+            {38, "2049.00"}, {76, "2"}});
+    s.feed({{10, "62"}, {21, header}, {73, "28"}, {79, "5002"}, {12, "GOLD"}, {32, "30"}, {36, "45"}, {37, "1"},
+            {38, "2040.00"}, {76, "1"}});
+    s.feed({{10, "62"}, {21, header}, {73, "25"}, {79, "5002"}});
+    s.feed({{10, "67"}, {21, header}, {73, "74"}, {79, "5001"}, {80, "7001"}, {34, "1001"}, {12, "GOLD"},
+            {38, "2049.00"}, {76, "2"}});
+    s.feed({{10, "66"}, {21, header}, {12, "5"}, {34, "1001"}, {80, "7001"}, {86, "9001"}, {87, "7001"},
+            {88, "400.00"}, {89, "2"}});
+    ASSERT_EQ(s->serverTime, header);
+    // Pending twice, cancelled, executed, settled.
+    ASSERT_EQ(s->JournalDataCollection.size(), 5);
+    for (const QString &line : std::as_const(s->JournalDataCollection))
+        EXPECT_TRUE(line.startsWith("Jan 31, 2024 12:00:00#$#")) << line.toStdString();
+}
+
 TEST(SessionLive, PriceStreamTextsAreRoutedByPrefix)
 {
     TestSession s;

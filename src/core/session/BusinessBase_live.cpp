@@ -24,7 +24,7 @@ void SessionOrderEvents::bulkCloseRejected(const QVariantMap &notice)
 
 void SessionOrderEvents::orderExecuted(const OrderPtr &order)
 {
-    SessionNotifications::orderexecutedNotification(order, session_.JournalDataCollection, session_.serverTime);
+    SessionNotifications::orderexecutedNotification(order, session_.JournalDataCollection, session_.ServerTime);
 }
 
 void SessionOrderEvents::settlementAnnounced(const QString &itemPriceId)
@@ -42,7 +42,7 @@ BusinessBase::LiveState::LiveState(BusinessBase &b)
       events(b),
       book({b.pendingOrderStore(), b.finishedOrderStore(), b.cancelledOrderStore(), b.openPositionStore(),
             b.closedPositionStore(), b.settledOrderStore(), b.JournalDataCollection},
-           index, b.serverTime, events),
+           index, b.ServerTime, events),
       profitLoss(index, b.accountStore().map(), b.GroupDetailCollection, b.openPositionStore().rows())
 {
 }
