@@ -192,6 +192,19 @@ TEST(CloseAll, SectionsOfSeveralPositions)
     EXPECT_EQ(all[4], "") << "closing all lists no positions";
 }
 
+TEST(CloseAll, NegativeInstrumentIdIsPrintedAlikeInBothSections)
+{
+    OrderDesk desk;
+    desk.item->InstrumentId = -5;
+    const OrderPtr p = desk.addPosition("77", 0, "2");
+    const QStringList sections = desk.manager->closeAllPayload({p}, 3).split(u'\x07');
+    ASSERT_EQ(sections.size(), 12);
+    // Widened to 64 bits as the session's instrument look-up gives it: 2^64 - 5.
+    EXPECT_EQ(desk.session->getItemIdForItemCode("GOLD"), 18446744073709551611u);
+    EXPECT_EQ(sections[3], "18446744073709551611\x06");
+    EXPECT_EQ(sections[5].section(u'\x05', 0, 0), "18446744073709551611");
+}
+
 TEST(CloseAll, EmptyListIsSentToo)
 {
     OrderDesk desk;

@@ -44,7 +44,8 @@ QString priceRecord(const BusinessBase &session, const QString &itemCode)
     const ItemDetails &item = found ? *found : noItem;
     const QString time = Formatter::formatDateandTimeFromStringSourceFormatDestinationFormat(
         item.UpdateTime, QLatin1String(DISPLAY_DATE_TIME_FORMAT), QLatin1String(WIRE_DATE_FORMAT));
-    return QString::number(quint32(item.InstrumentId)) + kField + sixDecimals(item.Bid) + kField
+    // Widened as BusinessBase::getItemIdForItemCode widens it for the instrument-id section.
+    return QString::number(uint64_t(int64_t(item.InstrumentId))) + kField + sixDecimals(item.Bid) + kField
         + sixDecimals(item.Ask) + kField + (time.isNull() ? QString() : time) + kRecord;
 }
 
