@@ -171,9 +171,14 @@ void DesktopAppDelegate::aboutApplication()
     AboutWindowController *about = appGuiObjects()->getAboutWindowController();
     if (about->isVisible())
         return;
+    // Over the window in use: the main window once the login has opened it.
+    QWidget *parent = window_.get();
+    if (mainWindow_ && mainWindow_->isVisible())
+        parent = mainWindow_.get();
+    parent->winId();
     about->winId();
-    if (about->windowHandle() && window_->windowHandle())
-        about->windowHandle()->setTransientParent(window_->windowHandle());
+    if (about->windowHandle() && parent->windowHandle())
+        about->windowHandle()->setTransientParent(parent->windowHandle());
     about->windowDidAppear();
     about->show();
     about->raise();

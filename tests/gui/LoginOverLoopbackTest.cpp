@@ -2,10 +2,12 @@
 // the server, the acceptance opens the main window and only then is the password remembered;
 // a refusal and a login elsewhere as the server sends them. Termination is recorded, not done.
 #include "DesktopAppDelegate.h"
+#include "AppGUIObjects.h"
 #include "FakePasswordVault.h"
 #include "BrokerPriceStream.h"
 #include "LoopbackBroker.h"
 #include "SampleLoginData.h"
+#include "about/AboutWindowController.h"
 #include "login/LoginWindow.h"
 #include "mainwindow/MainWindowController.h"
 #include "model/Order.h"
@@ -20,6 +22,9 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QWindow>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QSettings>
@@ -145,6 +150,21 @@ TEST_F(LoopbackLogin, AcceptedLoginOpensTheMainWindowAndRemembersThePassword)
     EXPECT_TRUE(QTest::qWaitFor([&] { return main->BalanceTextField->text() == QStringLiteral("Balance : 25,000.00"); },
                                 3000));
     EXPECT_EQ(main->AccountIdTextField->text(), QStringLiteral("Account : 5001"));
+
+    // About from the main window's menu opens over the main window, not the hidden login window.
+    QAction *aboutItem = nullptr;
+    for (QAction *menu : main->menuBar()->actions())
+        for (QAction *item : menu->menu() ? menu->menu()->actions() : QList<QAction *>())
+            if (item->text().startsWith(QStringLiteral("About")))
+                aboutItem = item;
+    ASSERT_NE(aboutItem, nullptr);
+    aboutItem->trigger();
+    AboutWindowController *about = delegate->appGuiObjects()->aboutWindowController();
+    ASSERT_NE(about, nullptr);
+    EXPECT_TRUE(about->isVisible());
+    ASSERT_NE(about->windowHandle(), nullptr);
+    EXPECT_EQ(about->windowHandle()->transientParent(), main->windowHandle());
+    about->close();
 }
 
 TEST_F(LoopbackLogin, RefusalShakesTheWindowAndShowsItsReason)
