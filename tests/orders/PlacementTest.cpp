@@ -106,6 +106,23 @@ TEST(Placement, NewOrderRequestAndItsAftermath)
     EXPECT_TRUE(desk.manager->isAwaitingConfirmation());
 }
 
+TEST(Placement, RequestIdPastTheSigned32BitRangeGoesOutWhole)
+{
+    OrderDesk desk;
+    desk.session->Requestid = 2147483647;
+    OrderInfo info = OrderDesk::pendingOrder(2, 0, "1.5", "99.00");
+    info.limitPrice = "0";
+    info.stopPrice = "98.00";
+    desk.manager->PlaceOrder(info, desk.reply);
+    ASSERT_EQ(desk.sent.size(), 1u) << desk.lastNotice().toStdString();
+    EXPECT_EQ(desk.lastRequest().value(33), "2147483648");
+    ASSERT_EQ(desk.session->pendingOrderStore().size(), 1);
+    EXPECT_EQ(desk.session->pendingOrderStore().rows()[0]->RequestId, int64_t(2147483648));
+    ASSERT_EQ(desk.session->JournalDataCollection.size(), 1);
+    EXPECT_TRUE(desk.session->JournalDataCollection[0].endsWith(" : 2147483648"))
+        << desk.session->JournalDataCollection[0].toStdString();
+}
+
 TEST(Placement, AMarketOrderAwaitsNoConfirmation)
 {
     OrderDesk desk;

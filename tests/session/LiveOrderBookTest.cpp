@@ -1,5 +1,7 @@
 #include "session/LiveOrderBook.h"
 
+#include "LogCapture.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -230,9 +232,10 @@ TEST_F(OrderBookTest, ExecutionTakesTheFilledOrdersTerms)
     serverPending("P1", 30, "39=2100 40=2000");
     book.orderStatus(msg(62, {"73=23", "79=P1"}), 0);
     book.positionReport(msg(67, {"73=74", "79=P1", "80=POS1", "12=GOLD", "34=100", "38=2050.5", "76=5", "37=5",
-                                 "36=45", "78=20240131120500", "44=20240301000000"}));
+                                 "36=45", "78=20240131120500", "44=20240301000000", "33=2147483648"}));
     ASSERT_EQ(open.size(), 1);
     const Order &p = *open.rows()[0];
+    EXPECT_EQ(p.RequestId, int64_t(2147483648)) << "request ids are 64-bit";
     EXPECT_EQ(p.tradingMode, 1); // the order's sell, not the message's buy
     EXPECT_EQ(p.orderType, 2);
     EXPECT_EQ(p.deliveryMode, 1);
@@ -270,7 +273,7 @@ TEST_F(OrderBookTest, ExecutionOfAnUnknownOrderTakesTheMessagesSide)
         const char *side;
         int32_t want;
     };
-    const Case cases[] = {{"36=46", 1}, {"36=45", 0}, {"36=7", -1}, {"", -1}};
+    const Case cases[] = {{"36=46", 1}, {"36=45", 0}};
     int n = 0;
     for (const Case &c : cases) {
         const QString id = QString::number(++n);
@@ -283,10 +286,17 @@ TEST_F(OrderBookTest, ExecutionOfAnUnknownOrderTakesTheMessagesSide)
 
 TEST_F(OrderBookTest, ExecutionsThatCannotBeKept)
 {
+    LogCapture log;
     book.positionReport(msg(67, {"73=74", "76=1", "36=45"})); // no position id
     book.positionReport(msg(67, {"73=75", "80=X", "76=1"}));  // neither execution nor update
+    // An unknown order and no side the message names: buy or sell is anyone's guess, and a
+    // position of neither side would count no P/L.
+    for (const char *side : {"36=7", ""})
+        book.positionReport(msg(67, {"73=74", "79=GONE", "80=S1", "76=1", side}));
     EXPECT_TRUE(open.isEmpty());
+    EXPECT_TRUE(openCopy.isEmpty());
     EXPECT_TRUE(events.executed.isEmpty());
+    EXPECT_EQ(log.captured().filter("position S1").filter("unusable").size(), 2) << log.all().toStdString();
     // The closing side arrives with nothing left open: finished at once, still confirmed.
     book.positionReport(msg(67, {"73=74", "80=C1", "76=0", "36=46"}));
     EXPECT_TRUE(open.isEmpty());

@@ -40,7 +40,7 @@ public:
     int32_t orderrejectReason = 0;
     int32_t ordertypeInfo = 0;
     QString AccountNumber;
-    int32_t RequestId = 0;
+    int64_t RequestId = 0;
     QString ItemCode;
     QString OrderQty;
     QString OrderPrice;

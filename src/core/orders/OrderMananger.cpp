@@ -169,7 +169,7 @@ OrderPtr OrderMananger::GenerateOrder(const OrderInfo &info)
         const OrderPtr order = orderRecord(info, found.get());
         order->AccountNumber = QString::number(info.accountNo);
         // Computed, never stored back: the session's id only follows the server.
-        order->RequestId = static_cast<int32_t>(s ? s->nextRequestId() : 1);
+        order->RequestId = s ? s->nextRequestId() : 1;
         if (found)
             order->ItemCode = found->Code;
         order->deliveryMode = info.deliveryMode;

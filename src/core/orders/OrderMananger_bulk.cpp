@@ -87,7 +87,7 @@ bool OrderMananger::sendBulkOrder(const OrderInfo &info)
         return false;
     // The journal line names the request id the payload carries; the record itself has none.
     auto journaled = std::make_shared<Order>(*order);
-    journaled->RequestId = static_cast<int32_t>(session()->nextRequestId());
+    journaled->RequestId = session()->nextRequestId();
     journaled->tradingMode = info.tradingMode;
     ShowNewOrderMessages(journaled, kNewOrderSent);
     return true;

@@ -41,6 +41,11 @@ int32_t intOf(QStringView value)
     return LenientText::intValue(value);
 }
 
+int64_t longOf(QStringView value)
+{
+    return LenientText::longLongValue(value);
+}
+
 // The fields a pending order takes from an order-status message. Tags 125 and 573 only when
 // the order is made, not when it is updated.
 void applyPendingField(Order &o, int32_t tag, QStringView v, bool withLinks)
@@ -76,7 +81,7 @@ void applyPendingField(Order &o, int32_t tag, QStringView v, bool withLinks)
 void applyCancelledField(Order &o, int32_t tag, QStringView v)
 {
     switch (tag) {
-    case 33: o.RequestId = intOf(v); break;
+    case 33: o.RequestId = longOf(v); break;
     case 39: case 40: case 125: case 573: break;
     default: applyPendingField(o, tag, v, false); break;
     }
@@ -87,7 +92,7 @@ void applyExecutionField(Order &o, int32_t tag, QStringView v, int32_t &side)
 {
     switch (tag) {
     case 12: o.ItemCode = v.toString(); break;
-    case 33: o.RequestId = intOf(v); break;
+    case 33: o.RequestId = longOf(v); break;
     case 34: o.AccountNumber = v.toString(); break;
     case 38: o.OrderPrice = v.toString(); break;
     case 72: o.ExecutionId = v.toString(); break;
@@ -195,7 +200,7 @@ void LiveOrderBook::appendJournal(int32_t kind, const Order &order)
 
 // ---- Order status (62) ----
 
-void LiveOrderBook::orderStatus(const QStringList &fields, int32_t requestId)
+void LiveOrderBook::orderStatus(const QStringList &fields, int64_t requestId)
 {
     const StatusTags t = StatusTags::read(fields);
     if (!t.status)
@@ -217,7 +222,7 @@ void LiveOrderBook::orderStatus(const QStringList &fields, int32_t requestId)
     ModifyBracketOrderUpdateonOpenOrderCollection(fields, t.bracketPosition, status);
 }
 
-void LiveOrderBook::orderCancelled(const QStringList &fields, const StatusTags &t, int32_t requestId)
+void LiveOrderBook::orderCancelled(const QStringList &fields, const StatusTags &t, int64_t requestId)
 {
     RemovePendingOrder(t.pendingOrderId, true);
     FillCancelledOrderCollection(requestId, 24, fields);
@@ -231,14 +236,14 @@ void LiveOrderBook::orderCancelled(const QStringList &fields, const StatusTags &
     ModifyBracketOrderUpdateonOpenOrderCollection(fields, bracketPosition, 24);
 }
 
-void LiveOrderBook::orderRejected(const QStringList &fields, const StatusTags &t, int32_t requestId)
+void LiveOrderBook::orderRejected(const QStringList &fields, const StatusTags &t, int64_t requestId)
 {
     if (t.pendingOrderId.isEmpty()) {
         // An order this client placed and the server never listed.
         FillCancelledOrderCollection(requestId, 25, fields);
         RemovePendingOrder(QString::number(requestId), false);
     } else {
-        FillCancelledOrderCollection(intOf(t.pendingOrderId), 25, fields);
+        FillCancelledOrderCollection(longOf(t.pendingOrderId), 25, fields);
         RemovePendingOrder(t.pendingOrderId, true);
     }
     const QString reason = GetOrderRejectionReason(t.reason);
@@ -272,7 +277,7 @@ void LiveOrderBook::clearBracketOfRejectedOrder(const QString &pendingOrderId)
     c_.OpenOrderCollection.updated(edited);
 }
 
-void LiveOrderBook::FillPendingOrderCollection(const QStringList &fields, const QString &id, int32_t requestId)
+void LiveOrderBook::FillPendingOrderCollection(const QStringList &fields, const QString &id, int64_t requestId)
 {
     // The server's record replaces the order as this client placed it (by request id) or an
     // earlier record of the same pending order. Request id 0 names no request.
@@ -307,7 +312,7 @@ void LiveOrderBook::RemovePendingOrder(const QString &id, bool byPendingId)
 {
     if (id.isEmpty())
         return;
-    const int32_t requestId = byPendingId ? 0 : intOf(id);
+    const int64_t requestId = byPendingId ? 0 : longOf(id);
     if (!byPendingId && requestId == 0)
         return;
     const OrderPtr o = c_.PendingOrderCollection.takeFirst([&](const OrderPtr &o) {
@@ -356,7 +361,7 @@ QString LiveOrderBook::GetOrderRejectionReason(int32_t code)
 
 // ---- Cancellations ----
 
-void LiveOrderBook::FillCancelledOrderCollection(int32_t id, int32_t status, const QStringList &fields)
+void LiveOrderBook::FillCancelledOrderCollection(int64_t id, int32_t status, const QStringList &fields)
 {
     if (status == 24) {
         auto record = std::make_shared<Order>();
@@ -376,7 +381,7 @@ void LiveOrderBook::FillCancelledOrderCollection(int32_t id, int32_t status, con
     if (status != 25 || id == 0) // 0 names neither a request nor a pending order
         return;
     for (const OrderPtr &o : c_.PendingOrderCollection.rows()) {
-        if (!o || (o->RequestId != id && intOf(o->PendingOrderId) != id))
+        if (!o || (o->RequestId != id && longOf(o->PendingOrderId) != id))
             continue;
         forEachField(fields, [&o](int32_t tag, QStringView v) {
             if (tag == 78)
@@ -435,9 +440,14 @@ void LiveOrderBook::FillOpenOrderCollection(const QStringList &fields)
         }
     }
     if (!matched) {
+        // Neither the order it filled nor the message tells buy from sell: kept, the position
+        // would be valued at nothing and closed the wrong way.
+        if (side == kUnknownSide) {
+            qWarning().noquote() << "execution of position" << record->OpenPositionId
+                                 << "unusable: its order is unknown and it names no side";
+            return;
+        }
         record->tradingMode = side;
-        if (side == kUnknownSide)
-            qWarning().noquote() << "execution of position" << record->OpenPositionId << "names no side";
     }
     if (c_.OpenOrderCollection.contains(record->OpenPositionId))
         return; // a repeated report

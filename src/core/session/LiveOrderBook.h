@@ -51,12 +51,12 @@ public:
                   OrderEvents &events);
 
     // Message entry points. requestId is the session's Requestid after the message's own tags.
-    void orderStatus(const QStringList &fields, int32_t requestId);  // 62
+    void orderStatus(const QStringList &fields, int64_t requestId);  // 62
     void positionReport(const QStringList &fields);                  // 67
     void FillSettledOrderCollection(const QStringList &fields);      // 66
 
     // Pending orders.
-    void FillPendingOrderCollection(const QStringList &fields, const QString &pendingOrderId, int32_t requestId);
+    void FillPendingOrderCollection(const QStringList &fields, const QString &pendingOrderId, int64_t requestId);
     void UpdatePendingOrderCollection(const QStringList &fields, const QString &pendingOrderId);
     void RemovePendingOrder(const QString &id, bool byPendingId);
     static QString GetOrderRejectionReason(int32_t reasonCode);
@@ -68,12 +68,12 @@ public:
     void ModifyBracketOrderUpdateonOpenOrderCollection(const QStringList &fields, const QString &ref, int32_t status);
 
     // Cancellations and rejections (status 24 and 25; any other status does nothing).
-    void FillCancelledOrderCollection(int32_t id, int32_t status, const QStringList &fields);
+    void FillCancelledOrderCollection(int64_t id, int32_t status, const QStringList &fields);
 
 private:
     struct StatusTags;
-    void orderRejected(const QStringList &fields, const StatusTags &tags, int32_t requestId);
-    void orderCancelled(const QStringList &fields, const StatusTags &tags, int32_t requestId);
+    void orderRejected(const QStringList &fields, const StatusTags &tags, int64_t requestId);
+    void orderCancelled(const QStringList &fields, const StatusTags &tags, int64_t requestId);
     void clearBracketOfRejectedOrder(const QString &pendingOrderId);
     void keepRemoved(const OrderPtr &order);
     void completeSettlement(Order &settlement) const;
