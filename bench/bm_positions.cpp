@@ -93,11 +93,13 @@ int64_t readAllCells(const QAbstractItemModel &model)
     return characters;
 }
 
-void BM_OpenPositionsReload_ours(benchmark::State &state)
+// A table reloaded from its session rows, every cell then read once as the view would.
+template <class Model, QList<OrderPtr> (BusinessBase::*Rows)() const>
+void tableReload(benchmark::State &state)
 {
     Installed installed(int(state.range(0)));
-    OpenPositionTableModel model;
-    model.setRowSource([s = installed.session] { return s->getOpenOrderCollection(); });
+    Model model;
+    model.setRowSource([s = installed.session] { return (s.get()->*Rows)(); });
     OrderTableView view;
     view.setTableModel(&model);
     for (auto _ : state) {
@@ -105,6 +107,11 @@ void BM_OpenPositionsReload_ours(benchmark::State &state)
         benchmark::DoNotOptimize(readAllCells(model));
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_OpenPositionsReload_ours(benchmark::State &state)
+{
+    tableReload<OpenPositionTableModel, &BusinessBase::getOpenOrderCollection>(state);
 }
 
 void BM_OpenPositionsReload_reference(benchmark::State &state)
@@ -152,16 +159,7 @@ void BM_OpenPositionsRefresh_reference(benchmark::State &state)
 
 void BM_PendingOrdersReload_ours(benchmark::State &state)
 {
-    Installed installed(int(state.range(0)));
-    PendingOrderTableModel model;
-    model.setRowSource([s = installed.session] { return s->getPendingOrderCollection(); });
-    OrderTableView view;
-    view.setTableModel(&model);
-    for (auto _ : state) {
-        model.reload();
-        benchmark::DoNotOptimize(readAllCells(model));
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    tableReload<PendingOrderTableModel, &BusinessBase::getPendingOrderCollection>(state);
 }
 
 void BM_PendingOrdersReload_reference(benchmark::State &state)

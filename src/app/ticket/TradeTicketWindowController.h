@@ -139,6 +139,7 @@ public:
     void placeOrderButtonClicked();
     void buyButtonClicked();
     void sellButtonClicked();
+    void sideButtonClicked(int side);
     void orderConfirmation(int side, const QString &itemCode, double contractSize, const QString &quantity);
     void handleResult(QMessageBox *alert, int result);
     void sendPlaceorderObjects();

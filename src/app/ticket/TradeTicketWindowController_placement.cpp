@@ -104,27 +104,26 @@ void TradeTicketWindowController::placeOrderButtonClicked()
 
 void TradeTicketWindowController::buyButtonClicked()
 {
-    const int mode = selectedMode();
-    if (mode == kOrderMode) {
-        SellCheckBox->setChecked(false);
-        BuyCheckBox->setChecked(true);
-        updatePriceinTextField();
-        PlaceOrderButton->setProperty("image", QStringLiteral("buy_button_img.png"));
-    } else if (mode == kInstantMode) {
-        instantOrder(0);
-    }
+    sideButtonClicked(0);
 }
 
 void TradeTicketWindowController::sellButtonClicked()
 {
+    sideButtonClicked(1);
+}
+
+// Side 0 buys, 1 sells: order mode only picks the side of the form, instant mode trades at once.
+void TradeTicketWindowController::sideButtonClicked(int side)
+{
     const int mode = selectedMode();
     if (mode == kOrderMode) {
-        BuyCheckBox->setChecked(false);
-        SellCheckBox->setChecked(true);
+        BuyCheckBox->setChecked(side == 0);
+        SellCheckBox->setChecked(side == 1);
         updatePriceinTextField();
-        PlaceOrderButton->setProperty("image", QStringLiteral("sell_button_img.png"));
+        PlaceOrderButton->setProperty("image", side == 0 ? QStringLiteral("buy_button_img.png")
+                                                         : QStringLiteral("sell_button_img.png"));
     } else if (mode == kInstantMode) {
-        instantOrder(1);
+        instantOrder(side);
     }
 }
 
