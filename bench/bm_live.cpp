@@ -1,8 +1,8 @@
 // Live trading state: (a) one price tick decoded, spread and applied to its instrument, against
 // a memchr scan that splits the same bytes at their separators; (b) the one-second refresh of the
 // P/L of every open position and the figures of every account.
+#include "model/ProfitLossCalculator.h"
 #include "session/PriceDecoder.h"
-#include "session/ProfitLossCalculator.h"
 
 #include <benchmark/benchmark.h>
 

@@ -8,7 +8,7 @@
 #include "model/GroupDetails.h"
 #include "model/ItemDetails.h"
 #include "model/Order.h"
-#include "session/ProfitLossCalculator.h"
+#include "model/ProfitLossCalculator.h"
 #include "support/NotificationNames.h"
 
 #include <gtest/gtest.h>

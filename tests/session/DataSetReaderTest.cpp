@@ -1,4 +1,4 @@
-#include "session/DataSetReader.h"
+#include "protocol/DataSetReader.h"
 
 #include <gtest/gtest.h>
 

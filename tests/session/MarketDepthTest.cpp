@@ -1,6 +1,6 @@
+#include "protocol/TagField.h"
 #include "session/InstrumentStatusDecoder.h"
 #include "session/MarketDepthDecoder.h"
-#include "session/TagField.h"
 
 #include <gtest/gtest.h>
 #include <limits>

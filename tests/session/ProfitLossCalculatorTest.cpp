@@ -1,4 +1,4 @@
-#include "session/ProfitLossCalculator.h"
+#include "model/ProfitLossCalculator.h"
 
 #include <gtest/gtest.h>
 #include <cmath>

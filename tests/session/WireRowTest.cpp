@@ -1,4 +1,4 @@
-#include "session/WireRow.h"
+#include "protocol/WireRow.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "support/JournalData.h"
-#include "funds/PayGateTransaction.h"
+#include "QStringPrinting.h"
+#include "model/JournalData.h"
 #include "model/Order.h"
+#include "model/PayGateTransaction.h"
 #include "session/AppDelegate.h"
 #include "support/DateFormatter.h"
 #include "support/LoginInputdata.h"
-#include "QStringPrinting.h"
 
 #include <QTimeZone>
 #include <gtest/gtest.h>

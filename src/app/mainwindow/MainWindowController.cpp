@@ -9,7 +9,6 @@
 #include "positions/PositionsPanel.h"
 #include "session/AppDelegate.h"
 #include "session/BusinessBase.h"
-#include "session/ProfitLossCalculator.h"
 #include "settings/IdleTime.h"
 #include "support/AppIdentity.h"
 #include "support/Formatter.h"

@@ -8,7 +8,7 @@
 // settled positions, "Table4" financial transactions, "Table5" instruments, "Table6" their
 // close prices, "Table7" margin-call counts, "Table8" client and "Table9" company addresses.
 #include "model/AccountStatementInfo.h"
-#include "session/DataSetReader.h"
+#include "protocol/DataSetReader.h"
 
 class AccountStatementParser {
 public:

@@ -1,6 +1,6 @@
 #include "dataserver/CancelledOrderHD.h"
 
-#include "session/WireRow.h"
+#include "protocol/WireRow.h"
 
 std::optional<CancelledOrderHD> CancelledOrderHD::initWithMessage(QStringView row)
 {

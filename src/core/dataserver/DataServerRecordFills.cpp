@@ -1,7 +1,7 @@
 #include "dataserver/DataServerRecordFills.h"
 
 #include "dataserver/InitialOrderCollections.h"
-#include "session/WireRow.h"
+#include "protocol/WireRow.h"
 #include "support/WireTimeText.h"
 
 namespace {

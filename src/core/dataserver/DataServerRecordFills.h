@@ -9,13 +9,13 @@
 #include "model/ApprovalReq.h"
 #include "model/BankDetails.h"
 #include "model/FileResource.h"
+#include "model/InstrumentIndex.h"
 #include "model/ItemDetails.h"
 #include "model/Order.h"
 #include "model/PayGateSetting.h"
 #include "model/SessionScheduleInfo.h"
 #include "model/TradeCurrency.h"
 #include "model/UserAccountMaps.h"
-#include "session/InstrumentIndex.h"
 #include "session/OrderStore.h"
 
 #include <QList>

@@ -1,7 +1,7 @@
 #include "dataserver/DelimitedAnswer.h"
 
-#include "protocol/MessageConstants.h"
-#include "session/WireRow.h"
+#include "protocol/WireRow.h"
+#include "support/MessageConstants.h"
 
 bool DelimitedAnswer::isEmptyOrError(const QString &payload)
 {

@@ -1,6 +1,6 @@
 #include "dataserver/EquityHitPriceInfos.h"
 
-#include "session/WireRow.h"
+#include "protocol/WireRow.h"
 
 std::optional<EquityHitPriceInfos> EquityHitPriceInfos::initWithMessage(QStringView row)
 {

@@ -1,6 +1,6 @@
 #include "dataserver/InitialOrderCollections.h"
 
-#include "session/ProfitLossCalculator.h"
+#include "model/ProfitLossCalculator.h"
 #include "support/WireTimeText.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include "dataserver/SettledOrderHD.h"
 #include "model/AccountDetails.h"
 #include "model/FinancialTransactionDetails.h"
+#include "model/InstrumentIndex.h"
 #include "model/Order.h"
 #include "session/AccountStore.h"
-#include "session/InstrumentIndex.h"
 #include "session/OrderStore.h"
 
 #include <QList>

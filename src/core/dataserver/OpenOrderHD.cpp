@@ -1,6 +1,6 @@
 #include "dataserver/OpenOrderHD.h"
 
-#include "session/WireRow.h"
+#include "protocol/WireRow.h"
 
 std::optional<OpenOrderHD> OpenOrderHD::initWithMessage(QStringView row)
 {

@@ -1,6 +1,6 @@
 #include "dataserver/PendingOrderHD.h"
 
-#include "session/WireRow.h"
+#include "protocol/WireRow.h"
 
 std::optional<PendingOrderHD> PendingOrderHD::initWithMessage(QStringView row)
 {

@@ -1,6 +1,6 @@
 #include "dataserver/SettledOrderHD.h"
 
-#include "session/WireRow.h"
+#include "protocol/WireRow.h"
 
 std::optional<SettledOrderHD> SettledOrderHD::initWithMessage(QStringView row)
 {

@@ -3,7 +3,7 @@
 // leaves its field alone; a present column is converted leniently and never fails: text is
 // kept as received, numbers read what the text begins with (0 when nothing), flags read
 // "true", "1", "Y" as true, and data-server times are re-written for display.
-#include "session/DataSetReader.h"
+#include "protocol/DataSetReader.h"
 
 #include <QList>
 #include <QString>

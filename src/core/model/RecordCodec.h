@@ -2,7 +2,7 @@
 // Shared pieces of the delimited record form that travels inside a tag value: every field is
 // followed by 0x05, the last one by 0x06 instead. Fields are not escaped, so a text holding a
 // framing byte (0x00-0x07) cannot be encoded: it would split the record or the frame around it.
-#include "protocol/MessageConstants.h"
+#include "support/MessageConstants.h"
 
 #include <QString>
 #include <QStringList>

@@ -4,10 +4,10 @@
 #include "orders/OrderMananger.h"
 
 #include "orders/OrderRuleText.h"
-#include "protocol/MessageConstants.h"
 #include "protocol/TagTable.h"
 #include "session/BusinessBase.h"
 #include "support/LanguageIds.h"
+#include "support/MessageConstants.h"
 
 #include <cmath>
 #include <optional>

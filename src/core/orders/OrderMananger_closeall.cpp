@@ -4,11 +4,11 @@
 
 #include "model/ItemDetails.h"
 #include "orders/OrderRuleText.h"
-#include "protocol/MessageConstants.h"
 #include "protocol/TagTable.h"
 #include "session/BusinessBase.h"
 #include "support/LanguageIds.h"
 #include "support/LoginInputdata.h"
+#include "support/MessageConstants.h"
 #include "support/NotificationCenter.h"
 #include "support/NotificationNames.h"
 

@@ -9,11 +9,11 @@
 #include "model/ItemDetails.h"
 #include "model/SessionSettings.h"
 #include "orders/OrderRuleText.h"
-#include "protocol/MessageConstants.h"
 #include "protocol/TagTable.h"
 #include "session/BusinessBase.h"
 #include "support/LanguageIds.h"
 #include "support/LoginInputdata.h"
+#include "support/MessageConstants.h"
 
 #include <QSet>
 #include <optional>

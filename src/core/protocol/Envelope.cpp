@@ -3,7 +3,7 @@
 #include "protocol/Base64.h"
 #include "protocol/Crypto.h"
 #include "protocol/FrameCodec.h"
-#include "protocol/MessageConstants.h"
+#include "support/MessageConstants.h"
 
 namespace {
 

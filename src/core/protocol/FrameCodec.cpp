@@ -1,6 +1,6 @@
 #include "protocol/FrameCodec.h"
 
-#include "protocol/MessageConstants.h"
+#include "support/MessageConstants.h"
 
 #include <QStringDecoder>
 #include <limits>

@@ -1,6 +1,6 @@
 #include "protocol/FrameReassembler.h"
 
-#include "protocol/MessageConstants.h"
+#include "support/MessageConstants.h"
 
 #include <QDebug>
 

@@ -2,10 +2,10 @@
 
 #include "protocol/Envelope.h"
 #include "protocol/FrameCodec.h"
-#include "protocol/MessageConstants.h"
 #include "protocol/ProtocolLog.h"
 #include "support/LenientText.h"
 #include "support/LogMasking.h"
+#include "support/MessageConstants.h"
 
 
 Q_LOGGING_CATEGORY(lcProtocol, "tt.protocol")

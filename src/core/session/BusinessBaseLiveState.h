@@ -3,11 +3,11 @@
 // prices, P/L). Not for use outside the session object.
 #include "session/BusinessBase.h"
 
+#include "model/InstrumentIndex.h"
 #include "model/Order.h"
-#include "session/InstrumentIndex.h"
+#include "model/ProfitLossCalculator.h"
 #include "session/LiveOrderBook.h"
 #include "session/PriceDecoder.h"
-#include "session/ProfitLossCalculator.h"
 
 // What the order handlers announce, through the session's notification operations.
 class SessionOrderEvents : public OrderEvents {

@@ -3,8 +3,8 @@
 #include "session/BusinessBase.h"
 
 #include "model/AccountDetails.h"
+#include "protocol/TagField.h"
 #include "session/AppDelegate.h"
-#include "session/TagField.h"
 #include "support/LenientText.h"
 #include "support/LoginInputdata.h"
 #include "transport/ConnectionBase.h"

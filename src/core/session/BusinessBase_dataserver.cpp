@@ -10,8 +10,8 @@
 #include "model/UserAccountMaps.h"
 #include "model/UserInfo.h"
 #include "protocol/MessageBase.h"
-#include "protocol/MessageConstants.h"
 #include "support/Formatter.h"
+#include "support/MessageConstants.h"
 
 #include <QDateTime>
 #include <QVariantMap>

@@ -3,17 +3,17 @@
 #include "session/BusinessBase.h"
 
 #include "model/AccountDetails.h"
+#include "model/JournalData.h"
 #include "model/LoginInfoMessage.h"
 #include "protocol/MessageBase.h"
-#include "protocol/MessageConstants.h"
 #include "session/AppDelegate.h"
 #include "session/InboundRoutes.h"
 #include "session/SessionKey.h"
 #include "session/SessionLog.h"
-#include "support/JournalData.h"
 #include "support/LanguageIds.h"
 #include "support/LanguageString.h"
 #include "support/LoginInputdata.h"
+#include "support/MessageConstants.h"
 #include "transport/ConnectionBase.h"
 
 #include <QCoreApplication>

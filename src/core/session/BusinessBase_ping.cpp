@@ -2,8 +2,8 @@
 #include "session/BusinessBase.h"
 
 #include "protocol/MessageBase.h"
+#include "protocol/TagField.h"
 #include "session/InboundRoutes.h"
-#include "session/TagField.h"
 #include "support/Formatter.h"
 #include "support/NotificationCenter.h"
 #include "support/NotificationNames.h"

@@ -2,7 +2,7 @@
 // session's P/L calculator over its collections.
 #include "session/BusinessBaseLiveState.h"
 
-#include "session/ProfitLossCalculator.h"
+#include "model/ProfitLossCalculator.h"
 
 double BusinessBase::calcCommission(const QString &orderedQty, const QString &remainingQty, double commission)
 {

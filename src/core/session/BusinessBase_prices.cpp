@@ -4,15 +4,15 @@
 // dispatch of the trading server's messages.
 #include "session/BusinessBaseLiveState.h"
 
+#include "model/InstrumentIndex.h"
 #include "protocol/FrameCodec.h"
 #include "protocol/MessageBase.h"
 #include "session/InboundRoutes.h"
-#include "session/InstrumentIndex.h"
 #include "session/InstrumentStatusDecoder.h"
 #include "session/MarketDepthDecoder.h"
 #include "session/PriceDecoder.h"
-#include "session/SymbolSpreads.h"
 #include "session/SessionLog.h"
+#include "session/SymbolSpreads.h"
 #include "support/NotificationCenter.h"
 #include "support/NotificationNames.h"
 #include "support/RateLimitedLog.h"

@@ -3,7 +3,7 @@
 // loaded into the reference collections, one loader per table. Columns are found by name; a
 // missing column leaves its field as it was, and a list row updates the record already filed
 // under its key in place, or files a new one.
-#include "session/DataSetReader.h"
+#include "protocol/DataSetReader.h"
 #include "session/LoginDataCollections.h"
 
 class DataSetLoginDataLoader {

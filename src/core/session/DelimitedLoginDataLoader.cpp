@@ -1,7 +1,7 @@
 #include "session/DelimitedLoginDataLoader.h"
 
+#include "protocol/WireRow.h"
 #include "session/LoginDataLog.h"
-#include "session/WireRow.h"
 #include "support/WireTimeText.h"
 
 #include <QHash>

@@ -1,6 +1,6 @@
 #include "session/InstrumentStatusDecoder.h"
 
-#include "session/TagField.h"
+#include "protocol/TagField.h"
 #include "support/LenientText.h"
 
 #include <QDebug>

@@ -6,8 +6,8 @@
 //
 // The login data replaces the whole set (storeReset); a status change or the advanced
 // instrument details update rows (rowsUpdated). Prices change in place and raise nothing.
+#include "model/InstrumentIndex.h"
 #include "model/ItemDetails.h"
-#include "session/InstrumentIndex.h"
 #include "session/StoreEvents.h"
 
 #include <QList>

@@ -1,9 +1,9 @@
 #include "session/LiveOrderBook.h"
 
+#include "model/JournalData.h"
+#include "model/ProfitLossCalculator.h"
+#include "protocol/TagField.h"
 #include "session/AppDelegate.h"
-#include "session/ProfitLossCalculator.h"
-#include "session/TagField.h"
-#include "support/JournalData.h"
 #include "support/LanguageIds.h"
 #include "support/LanguageString.h"
 #include "support/LenientText.h"

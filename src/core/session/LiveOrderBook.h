@@ -6,8 +6,8 @@
 //
 // Ids are texts compared for equality; an absent or empty id never matches a record, so a
 // message that lacks an id cannot pick an arbitrary order.
+#include "model/InstrumentIndex.h"
 #include "model/Order.h"
-#include "session/InstrumentIndex.h"
 #include "session/OrderStore.h"
 
 #include <QList>

@@ -8,9 +8,9 @@
 // again after adding the base. A price field that does not begin with a number is not carried
 // by the tick (0). A text without all eleven fields, without a numeric base or without a sound
 // decimal count is dropped and logged: it would otherwise write made-up prices.
+#include "model/InstrumentIndex.h"
 #include "model/ItemDetails.h"
 #include "model/PriceUpdate.h"
-#include "session/InstrumentIndex.h"
 #include "support/WireTimeText.h"
 
 #include <QString>

@@ -1,11 +1,11 @@
 #include "session/SessionNotifications.h"
 
+#include "model/JournalData.h"
 #include "model/Order.h"
 #include "session/AppDelegate.h"
 #include "support/AppIdentity.h"
 #include "support/CommonAlert.h"
 #include "support/Formatter.h"
-#include "support/JournalData.h"
 #include "support/LanguageIds.h"
 #include "support/LanguageString.h"
 #include "support/MainThread.h"

@@ -1,4 +1,4 @@
-#include "session/InstrumentIndex.h"
+#include "model/InstrumentIndex.h"
 
 void InstrumentIndex::ensure() const
 {

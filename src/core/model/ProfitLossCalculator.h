@@ -8,9 +8,9 @@
 // the P/L the server gave them.
 #include "model/AccountDetails.h"
 #include "model/GroupDetails.h"
+#include "model/InstrumentIndex.h"
 #include "model/ItemDetails.h"
 #include "model/Order.h"
-#include "session/InstrumentIndex.h"
 
 #include <QHash>
 #include <QList>

@@ -1,7 +1,7 @@
-#include "support/JournalData.h"
+#include "model/JournalData.h"
 
-#include "funds/PayGateTransaction.h"
 #include "model/Order.h"
+#include "model/PayGateTransaction.h"
 #include "session/AppDelegate.h"
 #include "support/DateFormatter.h"
 #include "support/Formatter.h"

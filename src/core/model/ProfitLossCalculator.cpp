@@ -1,4 +1,4 @@
-#include "session/ProfitLossCalculator.h"
+#include "model/ProfitLossCalculator.h"
 
 #include "support/LenientText.h"
 

@@ -1,4 +1,4 @@
-#include "session/TagField.h"
+#include "protocol/TagField.h"
 
 #include "support/LenientText.h"
 
