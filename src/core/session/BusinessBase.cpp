@@ -2,7 +2,9 @@
 #include "session/BusinessBase.h"
 
 #include "dataserver/DataServerContexts.h"
+#include "model/AccountDetails.h"
 #include "model/AccountStatementInfo.h"
+#include "model/JournalData.h"
 #include "protocol/FrameCodec.h"
 #include "protocol/MessageBase.h"
 #include "protocol/RequestMessage.h"
@@ -13,6 +15,8 @@
 #include "support/LoginInputdata.h"
 #include "transport/ConnectionBase.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
 #include <QThread>
 
 Q_LOGGING_CATEGORY(lcSession, "tt.session")
@@ -67,8 +71,9 @@ BusinessBase::BusinessBase()
 BusinessBase::BusinessBase(std::shared_ptr<LoginInputdata> settings)
     : logindata(settings ? std::move(settings) : std::make_shared<LoginInputdata>())
 {
-    conn = std::make_unique<ConnectionBase>(*this);
     messageBase = std::make_unique<MessageBase>();
+    conn = std::make_unique<ConnectionBase>(logindata, *messageBase);
+    connectTransport();
     accountStatementInfo = std::make_shared<AccountStatementInfo>();
     messageBase->setPerBuildKey(logindata->SecurityKey);
     messageBase->sender = [this](const RequestMessage &request) { sendMessage(request); };
@@ -78,6 +83,46 @@ BusinessBase::BusinessBase(std::shared_ptr<LoginInputdata> settings)
 }
 
 BusinessBase::~BusinessBase() = default;
+
+void BusinessBase::connectTransport()
+{
+    ConnectionBase *c = conn.get();
+    QObject::connect(c, &ConnectionBase::connectedToServer, this,
+                     [this] { JournalDataCollection.append(JournalData::getLoginJournalData(0)); });
+    QObject::connect(c, &ConnectionBase::frameReceived, this, [this](const QString &frame) { NewMessage(frame); });
+    QObject::connect(c, &ConnectionBase::connectionEnding, this, [this] { stopPingTimer(); });
+    QObject::connect(c, &ConnectionBase::connectionFailed, this, [] {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [] { AppDelegate::shared().ConnectionFailureNotification(); },
+            Qt::QueuedConnection);
+    });
+    QObject::connect(c, &ConnectionBase::zmqChannelWorked, this, [this] { zmqChannelWorked(); });
+    QObject::connect(c, &ConnectionBase::zmqChannelStopped, this,
+                     [this](const QString &reason) { zmqChannelStopped(reason); });
+    QObject::connect(c, &ConnectionBase::priceStreamMessageReceived, this,
+                     [this](const QString &text) { ZMQNewMessage(text); });
+    QObject::connect(c, &ConnectionBase::dataServerAnswerReceived, this,
+                     [this](const QByteArray &answer, int32_t kind, uint64_t requestId) {
+                         dataServerAnswerReceived(answer, kind, requestId);
+                     });
+    QObject::connect(c, &ConnectionBase::dataServerRequestFailed, this,
+                     [this](const QByteArray &message, int32_t kind, uint64_t requestId) {
+                         dataServerRequestFailed(message, kind, requestId);
+                     });
+    // A suspended only account receives no prices.
+    c->setPricesWithheldCheck([this] {
+        if (accountStore().size() != 1)
+            return false;
+        const std::shared_ptr<AccountDetails> &only = accountStore().map().first();
+        return only && only->tradingStatus == 3;
+    });
+    // The keep-alive is built like every request, on the main thread, and queued by the
+    // session's own sending path.
+    c->setDataServerKeepAliveProvider([this] {
+        requestControlClientConnectMessage();
+        return QByteArray();
+    });
+}
 
 void BusinessBase::StreamingConnection(bool, bool Demoregistration)
 {

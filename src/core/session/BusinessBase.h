@@ -450,6 +450,8 @@ private:
     LiveState &live();
     std::shared_ptr<LiveState> live_;
 
+    // Wires the connection's reports and questions to this session.
+    void connectTransport();
     void processInboundBytes(QByteArrayView bytes);
     // New price-stream and data-server sockets on the login's host and the user's ports.
     void connectZMQChannels();

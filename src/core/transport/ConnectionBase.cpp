@@ -1,11 +1,8 @@
 #include "transport/ConnectionBase.h"
 
-#include "model/JournalData.h"
 #include "protocol/DeviceInfo.h"
 #include "protocol/FrameCodec.h"
 #include "protocol/MessageBase.h"
-#include "session/AppDelegate.h"
-#include "session/BusinessBase.h"
 #include "support/Formatter.h"
 #include "support/LoginInputdata.h"
 #include "support/MessageConstants.h"
@@ -13,10 +10,7 @@
 #include "support/NotificationNames.h"
 #include "support/RateLimitedLog.h"
 
-#include <QCoreApplication>
 #include <QDebug>
-#include <QMetaObject>
-#include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -31,8 +25,9 @@ RateLimitedLog &badFrameLog()
 }
 } // namespace
 
-ConnectionBase::ConnectionBase(BusinessBase &owner)
-    : owner_(owner)
+ConnectionBase::ConnectionBase(std::shared_ptr<const LoginInputdata> loginSettings, MessageBase &requestBuilder)
+    : loginSettings_(std::move(loginSettings))
+    , requestBuilder_(requestBuilder)
 {
     Socket = new QTcpSocket(this);
     connect(Socket, &QTcpSocket::connected, this,
@@ -64,7 +59,7 @@ ConnectionBase::~ConnectionBase()
 void ConnectionBase::ConnectToServer(bool demoRegistration)
 {
     DemoRegistration = demoRegistration;
-    const LoginInputdata &login = *owner_.logindata;
+    const LoginInputdata &login = *loginSettings_;
     // A port outside the 16-bit range would silently connect somewhere else once truncated.
     if (login.PortNo < kFirstPort || login.PortNo > kLastPort) {
         failBeforeConnecting(QStringLiteral("port %1 is not a TCP port").arg(login.PortNo));
@@ -88,7 +83,7 @@ void ConnectionBase::didConnectToHost(const QString &host, quint16 port)
             QString::fromLatin1(NotificationNames::SendLoginRegistrationRequest), this);
         return;
     }
-    owner_.JournalDataCollection.append(JournalData::getLoginJournalData(0));
+    emit connectedToServer();
     loginAnswerTimer_.start(timeouts.loginAnswer);
     LoginRequest();
 }
@@ -102,8 +97,8 @@ void ConnectionBase::loginAnswered()
 
 void ConnectionBase::LoginRequest()
 {
-    const LoginInputdata &login = *owner_.logindata;
-    MessageBase &builder = *owner_.messageBase;
+    const LoginInputdata &login = *loginSettings_;
+    MessageBase &builder = requestBuilder_;
     builder.messagetype = 32;
     builder.messageDataDictionary.clear();
     auto &tags = builder.messageDataDictionary;
@@ -129,7 +124,7 @@ void ConnectionBase::didReadData(const QByteArray &data)
 
 void ConnectionBase::ProcessMessage(const QByteArray &data)
 {
-    // The session may close this connection while it handles a frame (a refusal, a login
+    // The owner may close this connection while it handles a frame (a refusal, a login
     // elsewhere); the frames already read are still handed over, in order.
     const QList<QByteArray> frames = inDataBuffer.append(data);
     if (!frames.isEmpty() && livenessTimer_.isActive())
@@ -140,7 +135,7 @@ void ConnectionBase::ProcessMessage(const QByteArray &data)
             badFrameLog().warning(QStringLiteral("dropped a frame that is not UTF-8 text"));
             continue;
         }
-        owner_.NewMessage(*text);
+        emit frameReceived(*text);
     }
 }
 
@@ -199,7 +194,7 @@ void ConnectionBase::stopConnectionTimers()
 
 void ConnectionBase::socketDidDisconnect(const QString &error)
 {
-    owner_.stopPingTimer();
+    emit connectionEnding();
     stopConnectionTimers();
     if (disconnectReported_)
         return;
@@ -211,14 +206,12 @@ void ConnectionBase::socketDidDisconnect(const QString &error)
     }
     isNetworkAvailable = false;
     cancelZMQThreads();
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [] { AppDelegate::shared().ConnectionFailureNotification(); },
-        Qt::QueuedConnection);
+    emit connectionFailed();
 }
 
 void ConnectionBase::DisconnectServer()
 {
-    owner_.stopPingTimer();
+    emit connectionEnding();
     stopConnectionTimers();
     isManualServerDisconnect = true;
     if (Socket->state() == QAbstractSocket::UnconnectedState) {
@@ -237,7 +230,7 @@ void ConnectionBase::DisconnectServer()
 
 void ConnectionBase::ReloginRequestDisconnectServer()
 {
-    owner_.stopPingTimer();
+    emit connectionEnding();
     stopConnectionTimers();
     Socket->disconnectFromHost();
     cancelZMQThreads();

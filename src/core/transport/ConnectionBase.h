@@ -1,11 +1,13 @@
 #pragma once
 // The session's transport: one plain TCP connection to the trading server (this file and
 // ConnectionBase.cpp) and the two ZeroMQ channels of the price stream and the data server
-// (ConnectionBase_zmq.cpp). Made by BusinessBase for one login or demo registration and used for
+// (ConnectionBase_zmq.cpp). Made by the session for one login or demo registration and used for
 // one connection only; nothing reconnects the TCP side.
 //
 // The TCP socket runs on the main thread's event loop: connect, read and disconnect callbacks,
-// the reassembly of inbound frames and their hand-over to the session all happen there.
+// the reassembly of inbound frames and their hand-over happen there. The connection knows
+// nothing of the session that owns it: it reports through its signals and asks through the
+// providers the owner sets, as DataServerChannel does.
 //
 // The connection does not wait on the system or the server for ever: a connect that has not
 // completed, a login without an answer, a logged-in server from which no frame has come for
@@ -23,13 +25,16 @@
 #include <QStringList>
 #include <QTimer>
 #include <chrono>
+#include <functional>
 #include <memory>
 
-class BusinessBase;
+class LoginInputdata;
+class MessageBase;
 class QTcpSocket;
 namespace zmq { class context_t; }
 
 class ConnectionBase : public QObject {
+    Q_OBJECT
 public:
     // How long the connection waits; read when each wait starts (tests shorten them).
     struct Timeouts {
@@ -40,7 +45,9 @@ public:
         qint64 maxUnsentBytes = 4 * 1024 * 1024;   // written but not yet taken by the server
     };
 
-    explicit ConnectionBase(BusinessBase &owner);
+    // The login settings name the server and fill the login request, which is built by the
+    // owner's request builder (and so sent the way every request is). Both outlive the connection.
+    ConnectionBase(std::shared_ptr<const LoginInputdata> loginSettings, MessageBase &requestBuilder);
     ~ConnectionBase() override;
 
     ConnectionBase(const ConnectionBase &) = delete;
@@ -50,7 +57,7 @@ public:
     // Connects to the login settings' server and port. With demoRegistration the connection is
     // handed to the registration window ("SendLoginRegistrationRequest") instead of logging in.
     void ConnectToServer(bool demoRegistration);
-    // Fills the session's request builder with the login request (32) and builds it.
+    // Fills the request builder with the login request (32) and builds it.
     void LoginRequest();
     // Writes one complete frame; dropped when the socket is not connected.
     void sendMessage(const QString &frame);
@@ -69,7 +76,7 @@ public:
     void didConnectToHost(const QString &host, quint16 port);
     void didReadData(const QByteArray &data);
     void socketDidDisconnect(const QString &error);
-    // Reassembly of TCP bytes into frames, each decoded and handed to the session.
+    // Reassembly of TCP bytes into frames, each decoded and reported (frameReceived).
     void ProcessMessage(const QByteArray &data);
 
     QTcpSocket *Socket = nullptr;
@@ -79,8 +86,8 @@ public:
     bool isManualServerDisconnect = false;
 
     // ---- Price stream and data-server channel (ConnectionBase_zmq.cpp) --------------------------
-    // Each channel has a thread of its own that only does I/O; what they receive reaches the
-    // session on the main thread, in order.
+    // Each channel has a thread of its own that only does I/O; what they receive is reported on
+    // the main thread, in order.
     // What the channel must know of a data-server request beyond its frame.
     struct DataServerRequestClass {
         bool readOnly = false; // changes nothing on the server: may be sent again
@@ -98,9 +105,10 @@ public:
     void ProcessSubscribeandUnSubscribeItems(const QStringList &items, bool subscribe);
     // Option 6 subscribes the topic, 7 unsubscribes it.
     void SubscribeandUnsubscribe(const QString &topic, int option);
-    // Main thread: one text of the price stream, for the session.
+    // Main thread: one text of the price stream, reported (priceStreamMessageReceived).
     void showSubUpdate(const QString &text);
-    // Main thread: one data-server answer with the kind and id of its request, for the session.
+    // Main thread: one data-server answer with the kind and id of its request, reported
+    // (dataServerAnswerReceived).
     void showDataServerAnswer(const QByteArray &answer, int32_t dsrequestType, uint64_t requestId);
     // Stops both channel threads; called on every disconnection. Their sockets are closed by
     // the threads on their way out; the data-server requests still queued fail.
@@ -115,6 +123,29 @@ public:
     // How the price stream folds what waits for the main thread (set by the session).
     PriceStreamChannel::Coalescing priceCoalescing;
 
+    // ---- What the owner provides ----------------------------------------------------------------
+    // Asked before subscribing; true holds the subscriptions back.
+    void setPricesWithheldCheck(std::function<bool()> check);
+    // Handed to the data-server channel: called on the main thread when a keep-alive is due.
+    void setDataServerKeepAliveProvider(std::function<QByteArray()> provider);
+
+signals:
+    // Connected for a login (not a demo registration); the login request follows at once.
+    void connectedToServer();
+    // One complete inbound frame of the trading server, decoded, without its framing.
+    void frameReceived(const QString &frame);
+    // The TCP connection ends or is being ended, reported or not: nothing may ping it any more.
+    void connectionEnding();
+    // The connection was lost or could not be made, and nobody asked for it.
+    void connectionFailed();
+    // A ZeroMQ channel delivered something (raised before what it delivered).
+    void zmqChannelWorked();
+    // A ZeroMQ channel stopped on its own ("price stream: ..." or "data server: ...").
+    void zmqChannelStopped(const QString &reason);
+    void priceStreamMessageReceived(const QString &text);
+    void dataServerAnswerReceived(const QByteArray &answer, int32_t dsrequestType, uint64_t requestId);
+    void dataServerRequestFailed(const QByteArray &message, int32_t dsrequestType, uint64_t requestId);
+
 private:
     void onSocketError(QAbstractSocket::SocketError error);
     void failBeforeConnecting(const QString &reason);
@@ -123,7 +154,10 @@ private:
     void stopConnectionTimers();
     void stopZMQChannels();
 
-    BusinessBase &owner_;
+    std::shared_ptr<const LoginInputdata> loginSettings_;
+    MessageBase &requestBuilder_;
+    std::function<bool()> pricesWithheld_;
+    std::function<QByteArray()> keepAliveProvider_;
     bool everConnected_ = false;       // a connect failure arrives as an error, not a disconnect
     bool disconnectReported_ = false;  // one disconnection per connection
     QTimer connectTimer_;

@@ -1,10 +1,8 @@
 // The ZeroMQ half of the connection: the price stream and the data-server channel. The channels
 // do their I/O on threads of their own and hand what they receive to this object on the main
-// thread, which passes it to the session.
+// thread, which reports it to its owner.
 #include "transport/ConnectionBase.h"
 
-#include "model/AccountDetails.h"
-#include "session/BusinessBase.h"
 #include "transport/TransportText.h"
 #include "transport/ZMQConstants.h"
 
@@ -26,22 +24,18 @@ DataServerChannel &ConnectionBase::dataServer()
         reqSocket = std::make_unique<DataServerChannel>(zmqContext, dataServerTiming);
         QObject::connect(reqSocket.get(), &DataServerChannel::answerReceived, this,
                          [this](const QByteArray &answer, int32_t kind, uint64_t requestId) {
-                             owner_.zmqChannelWorked();
+                             emit zmqChannelWorked();
                              showDataServerAnswer(answer, kind, requestId);
                          });
         QObject::connect(reqSocket.get(), &DataServerChannel::requestFailed, this,
                          [this](const QByteArray &message, int32_t kind, uint64_t requestId) {
-                             owner_.dataServerRequestFailed(message, kind, requestId);
+                             emit dataServerRequestFailed(message, kind, requestId);
                          });
         QObject::connect(reqSocket.get(), &DataServerChannel::stopped, this, [this](const QString &reason) {
-            owner_.zmqChannelStopped(QStringLiteral("data server: ") + reason);
+            emit zmqChannelStopped(QStringLiteral("data server: ") + reason);
         });
-        // The keep-alive is built like every request, on the main thread, and queued by the
-        // session's own sending path.
-        reqSocket->setKeepAliveProvider([this] {
-            owner_.requestControlClientConnectMessage();
-            return QByteArray();
-        });
+        if (keepAliveProvider_)
+            reqSocket->setKeepAliveProvider(keepAliveProvider_);
     }
     return *reqSocket;
 }
@@ -64,7 +58,7 @@ void ConnectionBase::ConnectToZMQSubServer(const QString &host, int32_t port)
         QObject::connect(subSock.get(), &PriceStreamChannel::messageReceived, this,
                          [this](const QString &text) { showSubUpdate(text); });
         QObject::connect(subSock.get(), &PriceStreamChannel::stopped, this, [this](const QString &reason) {
-            owner_.zmqChannelStopped(QStringLiteral("price stream: ") + reason);
+            emit zmqChannelStopped(QStringLiteral("price stream: ") + reason);
         });
     }
     subSock->connectTo(zmqEndpoint(host, port), {ZMQInstrumentStatusMessage, ZMQBroadcastMessage});
@@ -77,12 +71,9 @@ void ConnectionBase::ConnectToZMQReqServer(const QString &host, int32_t port)
 
 void ConnectionBase::ProcessSubscribeandUnSubscribeItems(const QStringList &items, bool subscribe)
 {
-    // A suspended only account receives no prices; taking them away must still work.
-    if (subscribe && owner_.accountStore().size() == 1) {
-        const std::shared_ptr<AccountDetails> &only = owner_.accountStore().map().first();
-        if (only && only->tradingStatus == 3)
-            return;
-    }
+    // Taking prices away must still work while they are withheld.
+    if (subscribe && pricesWithheld_ && pricesWithheld_())
+        return;
     const int option = subscribe ? ZMQSubscribeOption : ZMQUnsubscribeOption;
     for (const QString &code : items) {
         // An empty topic is a prefix of every message: it would subscribe the whole stream.
@@ -105,13 +96,25 @@ void ConnectionBase::SubscribeandUnsubscribe(const QString &topic, int option)
 
 void ConnectionBase::showSubUpdate(const QString &text)
 {
-    owner_.zmqChannelWorked();
-    owner_.ZMQNewMessage(text);
+    emit zmqChannelWorked();
+    emit priceStreamMessageReceived(text);
 }
 
 void ConnectionBase::showDataServerAnswer(const QByteArray &answer, int32_t dsrequestType, uint64_t requestId)
 {
-    owner_.dataServerAnswerReceived(answer, dsrequestType, requestId);
+    emit dataServerAnswerReceived(answer, dsrequestType, requestId);
+}
+
+void ConnectionBase::setPricesWithheldCheck(std::function<bool()> check)
+{
+    pricesWithheld_ = std::move(check);
+}
+
+void ConnectionBase::setDataServerKeepAliveProvider(std::function<QByteArray()> provider)
+{
+    keepAliveProvider_ = std::move(provider);
+    if (reqSocket && keepAliveProvider_)
+        reqSocket->setKeepAliveProvider(keepAliveProvider_);
 }
 
 void ConnectionBase::stopZMQChannels()
