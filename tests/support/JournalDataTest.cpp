@@ -2,7 +2,6 @@
 #include "model/JournalData.h"
 #include "model/Order.h"
 #include "model/PayGateTransaction.h"
-#include "session/AppDelegate.h"
 #include "support/DateFormatter.h"
 #include "support/LoginInputdata.h"
 
@@ -15,13 +14,12 @@ class JournalDataTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        auto settings = std::make_shared<LoginInputdata>();
-        settings->IPAddress = "127.0.0.1";
-        settings->PortNo = 7100;
-        settings->userName = "Alice";
-        AppDelegate::shared().logindata = settings;
+        settings.IPAddress = "127.0.0.1";
+        settings.PortNo = 7100;
+        settings.userName = "Alice";
     }
-    void TearDown() override { AppDelegate::shared().logindata.reset(); }
+
+    LoginInputdata settings;
 
     static Order sampleOrder()
     {
@@ -49,15 +47,15 @@ TEST_F(JournalDataTest, LoginLinesCarryServerPortAndUser)
     DateFormatter utc("MMM dd, yyyy HH:mm:ss");
     utc.timeZone = QTimeZone::utc();
     for (int kind = 0; kind <= 2; ++kind) {
-        const QStringList parts = JournalData::getLoginJournalData(kind).split("#$#");
+        const QStringList parts = JournalData::getLoginJournalData(kind, &settings).split("#$#");
         ASSERT_EQ(parts.size(), 2) << kind;
         EXPECT_EQ(parts[1], QString::fromLatin1(messages[kind]));
         const QDateTime stamped = utc.dateFromString(parts[0]);
         ASSERT_TRUE(stamped.isValid()) << qPrintable(parts[0]);
         EXPECT_LE(std::abs(stamped.secsTo(QDateTime::currentDateTimeUtc())), 5);
     }
-    EXPECT_TRUE(JournalData::getLoginJournalData(3).isEmpty());
-    EXPECT_TRUE(JournalData::getLoginJournalData(-1).isEmpty());
+    EXPECT_TRUE(JournalData::getLoginJournalData(3, &settings).isEmpty());
+    EXPECT_TRUE(JournalData::getLoginJournalData(-1, &settings).isEmpty());
 }
 
 TEST_F(JournalDataTest, OrderLinesByKind)

@@ -2,7 +2,6 @@
 
 #include "model/Order.h"
 #include "model/PayGateTransaction.h"
-#include "session/AppDelegate.h"
 #include "support/DateFormatter.h"
 #include "support/Formatter.h"
 #include "support/LanguageIds.h"
@@ -81,7 +80,7 @@ const char *loginTextId(int32_t kind)
 
 } // namespace
 
-QString JournalData::getLoginJournalData(int32_t kind)
+QString JournalData::getLoginJournalData(int32_t kind, const LoginInputdata *loginSettings)
 {
     const char *id = loginTextId(kind);
     if (!id)
@@ -91,8 +90,8 @@ QString JournalData::getLoginJournalData(int32_t kind)
     const QString time = formatter.stringFromDate(QDateTime::currentDateTimeUtc());
 
     QStringList arguments{QString(), QStringLiteral("0"), QString()};
-    if (const auto settings = AppDelegate::shared().logindata)
-        arguments = {settings->IPAddress, QString::number(settings->PortNo), settings->userName};
+    if (loginSettings)
+        arguments = {loginSettings->IPAddress, QString::number(loginSettings->PortNo), loginSettings->userName};
     return line(time, Formatter::fillPlaceholders(text(id), arguments));
 }
 

@@ -5,6 +5,7 @@
 #include <QString>
 #include <cstdint>
 
+class LoginInputdata;
 class Order;
 class PayGateTransaction;
 
@@ -22,8 +23,9 @@ public:
     static constexpr int32_t kOrderSettled = 7;
     static constexpr int32_t kOrderCancelled = 8;
 
-    // The current universal time and the login settings' server, port and user name.
-    static QString getLoginJournalData(int32_t kind);
+    // The current universal time and the login settings' server, port and user name (none
+    // without login settings).
+    static QString getLoginJournalData(int32_t kind, const LoginInputdata *loginSettings);
     // Stamped with the session's server time ("yyyyMMddHHmmss"); when that is present but
     // unreadable, with the order's own transaction time.
     static QString getOrderJournalData(int32_t kind, const Order &order, const QString &serverTime);

@@ -1,6 +1,5 @@
 #include "model/Order.h"
 
-#include "session/AppDelegate.h"
 #include "support/LanguageIds.h"
 #include "support/LanguageString.h"
 
@@ -98,8 +97,7 @@ QString Order::GetTradingModeString(int tradingMode, bool expandedText) const
         return QStringLiteral("");
     if (!expandedText)
         return tradingMode == 0 ? QStringLiteral("B") : QStringLiteral("S");
-    return LanguageString::stringforSelectedLanguage(AppDelegate::shared().selectedLanguage,
-                                                     tradingMode == 0 ? LanguageIds::k0009 : LanguageIds::k0010);
+    return LanguageString::stringForKey(tradingMode == 0 ? LanguageIds::k0009 : LanguageIds::k0010);
 }
 
 QString Order::GetOrderStatus(int orderStatus) const

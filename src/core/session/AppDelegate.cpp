@@ -1,11 +1,26 @@
 #include "session/AppDelegate.h"
 
+#include "support/LanguageString.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 
 namespace {
 AppDelegate *g_installed = nullptr;
 std::unique_ptr<AppDelegate> g_default;
+
+// The texts of the lower layers read the language and the login settings through this.
+TextSettings delegateTextSettings()
+{
+    const AppDelegate &delegate = AppDelegate::shared();
+    return TextSettings{delegate.selectedLanguage, delegate.logindata};
+}
+
+void provideTextSettings()
+{
+    static const bool provided = (LanguageString::setTextSettingsSource(&delegateTextSettings), true);
+    (void)provided;
+}
 } // namespace
 
 AppDelegate::AppDelegate() = default;
@@ -17,6 +32,7 @@ AppDelegate::~AppDelegate()
 
 AppDelegate &AppDelegate::shared()
 {
+    provideTextSettings();
     if (g_installed)
         return *g_installed;
     if (!g_default)
@@ -26,6 +42,7 @@ AppDelegate &AppDelegate::shared()
 
 void AppDelegate::install(AppDelegate *delegate)
 {
+    provideTextSettings();
     g_installed = delegate;
     if (!delegate)
         g_default.reset();

@@ -88,7 +88,7 @@ void BusinessBase::connectTransport()
 {
     ConnectionBase *c = conn.get();
     QObject::connect(c, &ConnectionBase::connectedToServer, this,
-                     [this] { JournalDataCollection.append(JournalData::getLoginJournalData(0)); });
+                     [this] { JournalDataCollection.append(JournalData::getLoginJournalData(0, logindata.get())); });
     QObject::connect(c, &ConnectionBase::frameReceived, this, [this](const QString &frame) { NewMessage(frame); });
     QObject::connect(c, &ConnectionBase::connectionEnding, this, [this] { stopPingTimer(); });
     QObject::connect(c, &ConnectionBase::connectionFailed, this, [] {

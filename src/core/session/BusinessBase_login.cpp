@@ -67,7 +67,7 @@ bool BusinessBase::loadLoginData(const InboundMessage &m, bool xmlFormAllowed)
 
 void BusinessBase::loginDataReceived(const InboundMessage &m)
 {
-    JournalDataCollection.append(JournalData::getLoginJournalData(1));
+    JournalDataCollection.append(JournalData::getLoginJournalData(1, logindata.get()));
     if (!loadLoginData(m, true))
         return;
     // From here on every envelope in both directions uses the session's own key; the per-build
@@ -79,7 +79,7 @@ void BusinessBase::loginAccepted(const InboundMessage &)
 {
     const std::shared_ptr<LoginInfoMessage> notice = firstLoginInfoMessage();
     const bool offersUpdate = notice && notice->ErrorCode == kAppUpdateMessageCode && !notice->Message.isEmpty();
-    JournalDataCollection.append(JournalData::getLoginJournalData(2));
+    JournalDataCollection.append(JournalData::getLoginJournalData(2, logindata.get()));
     conn->isNetworkAvailable = true;
     conn->loginAnswered();
     later(this, [this] { startPingTimer(); });

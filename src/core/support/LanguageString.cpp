@@ -1,6 +1,5 @@
 #include "support/LanguageString.h"
 
-#include "session/AppDelegate.h"
 #include "support/LoginInputdata.h"
 
 #include <QDebug>
@@ -9,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <array>
+#include <atomic>
 #include <mutex>
 #include <optional>
 
@@ -48,7 +48,20 @@ const std::optional<Table> &tableFor(const QString &folder)
     return it.value();
 }
 
+std::atomic<LanguageString::TextSettingsSource> g_textSettingsSource{nullptr};
+
 } // namespace
+
+void LanguageString::setTextSettingsSource(TextSettingsSource source)
+{
+    g_textSettingsSource.store(source);
+}
+
+TextSettings LanguageString::textSettings()
+{
+    const TextSettingsSource source = g_textSettingsSource.load();
+    return source ? source() : TextSettings{};
+}
 
 QString LanguageString::languageFolder(int64_t language)
 {
@@ -72,7 +85,7 @@ QString LanguageString::stringforSelectedLanguage(int64_t language, const QStrin
 
 QString LanguageString::stringForKey(const QString &key)
 {
-    return stringforSelectedLanguage(AppDelegate::shared().selectedLanguage, key);
+    return stringforSelectedLanguage(textSettings().language, key);
 }
 
 QString LanguageString::setLanguageKey(const QString &key)
@@ -84,7 +97,7 @@ QString LanguageString::setLanguageKey(const QString &key)
 
 QString LanguageString::getProductBasedKeyForKey(const QString &key)
 {
-    const std::shared_ptr<LoginInputdata> settings = AppDelegate::shared().logindata;
+    const std::shared_ptr<const LoginInputdata> settings = textSettings().loginSettings;
     if (!settings)
         return key;
     return settings->productLocalizationList.value(key, key);
