@@ -2,7 +2,7 @@
 // parsed into the statement model. Whatever the text, nothing may crash, the order tables come
 // out sorted and the figures the window sums stay finite numbers.
 #include "dataserver/AccountStatementParser.h"
-#include "dataserver/NaturalCompare.h"
+#include "support/NaturalCompare.h"
 
 #include <QString>
 #include <cmath>

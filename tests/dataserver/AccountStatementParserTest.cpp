@@ -1,7 +1,7 @@
 #include "DataServerTestSupport.h"
 #include "dataserver/AccountStatementParser.h"
-#include "dataserver/NaturalCompare.h"
 #include "dataserver/StatementRow.h"
+#include "support/NaturalCompare.h"
 
 #include <gtest/gtest.h>
 

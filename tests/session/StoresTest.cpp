@@ -2,11 +2,11 @@
 // live collections through them.
 #include "SessionTestSupport.h"
 
-#include "session/AccountStore.h"
-#include "session/InstrumentStore.h"
-#include "session/JournalStore.h"
+#include "model/AccountStore.h"
+#include "model/InstrumentStore.h"
+#include "model/JournalStore.h"
+#include "model/OrderStore.h"
 #include "session/LiveOrderBook.h"
-#include "session/OrderStore.h"
 
 #include <gtest/gtest.h>
 

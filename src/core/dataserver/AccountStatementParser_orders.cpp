@@ -2,9 +2,9 @@
 // settled positions ("Table3"), each row a kind of Order, each table sorted by its id.
 #include "dataserver/AccountStatementParser.h"
 
-#include "dataserver/NaturalCompare.h"
 #include "dataserver/StatementRow.h"
 #include "support/LenientText.h"
+#include "support/NaturalCompare.h"
 
 #include <algorithm>
 #include <cmath>

@@ -12,11 +12,11 @@
 #include "model/InstrumentIndex.h"
 #include "model/ItemDetails.h"
 #include "model/Order.h"
+#include "model/OrderStore.h"
 #include "model/PayGateSetting.h"
 #include "model/SessionScheduleInfo.h"
 #include "model/TradeCurrency.h"
 #include "model/UserAccountMaps.h"
-#include "session/OrderStore.h"
 
 #include <QList>
 #include <QMap>

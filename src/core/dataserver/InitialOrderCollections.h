@@ -10,11 +10,11 @@
 #include "dataserver/PendingOrderHD.h"
 #include "dataserver/SettledOrderHD.h"
 #include "model/AccountDetails.h"
+#include "model/AccountStore.h"
 #include "model/FinancialTransactionDetails.h"
 #include "model/InstrumentIndex.h"
 #include "model/Order.h"
-#include "session/AccountStore.h"
-#include "session/OrderStore.h"
+#include "model/OrderStore.h"
 
 #include <QList>
 #include <QMap>

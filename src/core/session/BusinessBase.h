@@ -9,10 +9,10 @@
 //
 // The implementation is spread over BusinessBase_<topic>.cpp files; the header keeps the same
 // topics, one block each.
+#include "model/AccountStore.h"
+#include "model/OrderSort.h"
+#include "model/OrderStore.h"
 #include "protocol/FrameReassembler.h"
-#include "session/AccountStore.h"
-#include "session/OrderSort.h"
-#include "session/OrderStore.h"
 #include "support/Queue.h"
 
 #include <QByteArrayView>

@@ -2,7 +2,6 @@
 // week's trading sessions of a market, and the executed orders shown.
 #include "session/BusinessBase.h"
 
-#include "dataserver/NaturalCompare.h"
 #include "model/AccountDetails.h"
 #include "model/Order.h"
 #include "model/SessionScheduleInfo.h"
@@ -11,6 +10,7 @@
 #include "model/UserInfo.h"
 #include "support/LanguageIds.h"
 #include "support/LanguageString.h"
+#include "support/NaturalCompare.h"
 
 #include <algorithm>
 

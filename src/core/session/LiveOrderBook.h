@@ -8,7 +8,7 @@
 // message that lacks an id cannot pick an arbitrary order.
 #include "model/InstrumentIndex.h"
 #include "model/Order.h"
-#include "session/OrderStore.h"
+#include "model/OrderStore.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "session/OrderSort.h"
+#include "model/OrderSort.h"
 
-#include "dataserver/NaturalCompare.h"
+#include "support/NaturalCompare.h"
 
 #include <QHash>
 #include <algorithm>

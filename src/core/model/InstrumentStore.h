@@ -8,7 +8,7 @@
 // instrument details update rows (rowsUpdated). Prices change in place and raise nothing.
 #include "model/InstrumentIndex.h"
 #include "model/ItemDetails.h"
-#include "session/StoreEvents.h"
+#include "model/StoreEvents.h"
 
 #include <QList>
 #include <QMap>

@@ -11,8 +11,8 @@
 // Price ticks and the one-second P/L refresh edit them without telling anyone. An edit that
 // changes a record's id must be followed by updated(), which re-reads every id.
 #include "model/Order.h"
-#include "session/OrderSort.h"
-#include "session/StoreEvents.h"
+#include "model/OrderSort.h"
+#include "model/StoreEvents.h"
 
 #include <QHash>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "session/OrderStore.h"
+#include "model/OrderStore.h"
 
 QString OrderStore::openPositionId(const Order &o)
 {

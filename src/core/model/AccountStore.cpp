@@ -1,4 +1,4 @@
-#include "session/AccountStore.h"
+#include "model/AccountStore.h"
 
 void AccountStore::insert(const AccountDetailsPtr &account)
 {

@@ -1,4 +1,4 @@
-#include "session/InstrumentStore.h"
+#include "model/InstrumentStore.h"
 
 void InstrumentStore::insert(const ItemDetailsPtr &item)
 {

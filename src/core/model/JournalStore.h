@@ -2,7 +2,7 @@
 // The session's journal: one text line per order event, oldest first. The id of a line is its
 // sequence number as text: "1" for the first line the session ever wrote, counting on across a
 // clear(), so a line keeps its id however many lines before it are dropped.
-#include "session/StoreEvents.h"
+#include "model/StoreEvents.h"
 
 #include <QString>
 #include <QStringList>

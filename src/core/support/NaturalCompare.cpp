@@ -1,4 +1,4 @@
-#include "dataserver/NaturalCompare.h"
+#include "support/NaturalCompare.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 // updates one account (rowsUpdated). The one-second P/L refresh changes the figures in place and
 // tells no one: windows refresh their figures from their own one-second timer.
 #include "model/AccountDetails.h"
-#include "session/StoreEvents.h"
+#include "model/StoreEvents.h"
 
 #include <QList>
 #include <QMap>

@@ -1,4 +1,4 @@
-#include "session/JournalStore.h"
+#include "model/JournalStore.h"
 
 QString JournalStore::find(const QString &id) const
 {
