@@ -6,10 +6,10 @@
 
 #include "AppTexts.h"
 #include "model/GroupDetails.h"
-#include "protocol/MessageConstants.h"
 #include "session/BusinessBase.h"
 #include "support/Decimal.h"
 #include "support/LanguageIds.h"
+#include "support/MessageConstants.h"
 #include "support/NotificationCenter.h"
 #include "ticket/MultiTradeTableModel.h"
 #include "widgets/CustomComboBox.h"
