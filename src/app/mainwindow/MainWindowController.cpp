@@ -4,6 +4,7 @@
 #include "AppTexts.h"
 #include "mainwindow/MainWindowChart.h"
 #include "mainwindow/NetworkStatusImages.h"
+#include "model/ProfitLossCalculator.h"
 #include "positions/OpenPositionTableController.h"
 #include "positions/OrderTableView.h"
 #include "positions/PositionsPanel.h"

@@ -1,8 +1,8 @@
 #include "positions/JournalTableModel.h"
 
 #include "AppTexts.h"
+#include "model/JournalData.h"
 #include "positions/OrderTableModel.h"
-#include "support/JournalData.h"
 
 namespace {
 constexpr QLatin1StringView kSeparator(JournalData::kSeparator);

@@ -1,9 +1,9 @@
 #include "positions/OrderTableController.h"
 
+#include "model/StoreEvents.h"
 #include "positions/OrderTableView.h"
 #include "session/AppDelegate.h"
 #include "session/BusinessBase.h"
-#include "session/StoreEvents.h"
 #include "support/NotificationCenter.h"
 
 #include <QAbstractItemModel>

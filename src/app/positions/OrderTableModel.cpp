@@ -1,11 +1,11 @@
 #include "positions/OrderTableModel.h"
 
 #include "AppTexts.h"
-#include "dataserver/NaturalCompare.h"
 #include "model/GroupDetails.h"
 #include "session/AppDelegate.h"
 #include "session/BusinessBase.h"
 #include "support/Formatter.h"
+#include "support/NaturalCompare.h"
 
 #include <QDate>
 #include <QHash>
