@@ -21,9 +21,12 @@ struct NoEvents : RecordFillEvents {
 struct Session {
     QMap<QString, ItemDetailsPtr> items;
     InstrumentIndex index{items};
-    QMap<QString, AccountDetailsPtr> accounts;
+    AccountStore accounts;
     QMap<QString, TradeCurrencyPtr> currencies;
-    QList<OrderPtr> open, openCopy, pending, pendingCopy, settled, cancelled, executed;
+    OrderStore open{&OrderStore::openPositionId}, openCopy{&OrderStore::openPositionId};
+    OrderStore pending{&OrderStore::pendingOrderId}, pendingCopy{&OrderStore::pendingOrderId};
+    OrderStore settled{&OrderStore::settlementId}, cancelled{&OrderStore::cancelledOrderId};
+    OrderStore executed{&OrderStore::openPositionId};
     QList<FinancialTransactionDetailsPtr> transactions;
     BankDetailsPtr bank;
     QList<SessionScheduleInfoPtr> schedules;
@@ -41,7 +44,7 @@ struct Session {
         item->InstrumentId = 1;
         item->Code = "A";
         items.insert(item->Code, item);
-        accounts.insert("1", std::make_shared<AccountDetails>());
+        accounts.insert(QStringLiteral("1"), std::make_shared<AccountDetails>());
     }
 };
 
@@ -72,7 +75,7 @@ void fillOrders(Session &s, QStringView record)
 void fillRecords(Session &s, QStringView record)
 {
     DataServerRecordFills fills({s.bank, s.executed, s.schedules, s.approvals, s.resources, s.userMaps, s.statement,
-                                 s.charts, s.gateways, s.accounts, s.currencies},
+                                 s.charts, s.gateways, s.accounts.map(), s.currencies},
                                 s.index, s.events);
     fills.fillBankDetails(record);
     fills.fillExecutedPositionSearchData(record);
@@ -98,14 +101,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         fillOrders(s, record);
         fillRecords(s, record);
     }
-    for (const QList<OrderPtr> *list : {&s.open, &s.openCopy, &s.pending, &s.cancelled})
-        for (const OrderPtr &o : *list) {
+    for (const OrderStore *store : {&s.open, &s.openCopy, &s.pending, &s.cancelled})
+        for (const OrderPtr &o : store->rows()) {
             requireNumberText(o->OrderQty);
             requireNumberText(o->RemainingQty);
             requireNumberText(o->OrderPrice);
         }
     DataServerRecordFills({s.bank, s.executed, s.schedules, s.approvals, s.resources, s.userMaps, s.statement,
-                           s.charts, s.gateways, s.accounts, s.currencies},
+                           s.charts, s.gateways, s.accounts.map(), s.currencies},
                           s.index, s.events)
         .fillChartData(payload, 1);
     return 0;
