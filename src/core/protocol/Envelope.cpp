@@ -3,9 +3,13 @@
 #include "protocol/Base64.h"
 #include "protocol/Crypto.h"
 #include "protocol/FrameCodec.h"
+#include "protocol/WireTags.h"
 #include "support/MessageConstants.h"
 
 namespace {
+
+constexpr QStringView kEnvelopeMessageType = u"76";
+constexpr QStringView kInitialRequestFlag = u"2";
 
 // The value of a tag among the fields, the later field winning; null when absent.
 QString fieldValue(const QStringList &fields, int64_t tag)
@@ -34,16 +38,17 @@ std::optional<QString> Envelope::seal(const QString &innerFrame, const QString &
     const QString payload = Base64::encodeBase64WithData(*cipher);
     QString body;
     body.reserve(payload.size() + 32);
-    body += u"10=76";
-    body += QChar(MessageTagSeperator);
-    body += u"27=";
-    body += payload;
-    body += QChar(MessageTagSeperator);
+    const auto field = [&body](int tag, QStringView value) {
+        body += QString::number(tag);
+        body += MESSAGE_SEPARATOR;
+        body += value;
+        body += QChar(MessageTagSeperator);
+    };
+    field(WireTag::MessageType, kEnvelopeMessageType);
+    field(WireTag::EnvelopePayload, payload);
     if (initialRequest) {
-        body += u"1153=2";
-        body += QChar(MessageTagSeperator);
-        body += u"1132=2";
-        body += QChar(MessageTagSeperator);
+        field(WireTag::InitialRequest, kInitialRequestFlag);
+        field(WireTag::InitialRequestKey, kInitialRequestFlag);
     }
     return FrameCodec::frame(body);
 }
@@ -64,11 +69,12 @@ std::optional<Envelope::ClientRequest> Envelope::openClientRequest(const QString
 {
     if (FrameCodec::messageTypeOf(fields) != 76)
         return std::nullopt;
-    const QString payload = fieldValue(fields, 27);
+    const QString payload = fieldValue(fields, WireTag::EnvelopePayload);
     if (payload.isNull())
         return std::nullopt;
     ClientRequest request;
-    request.initialRequest = fieldValue(fields, 1153) == u"2" && fieldValue(fields, 1132) == u"2";
+    request.initialRequest = fieldValue(fields, WireTag::InitialRequest) == kInitialRequestFlag
+                             && fieldValue(fields, WireTag::InitialRequestKey) == kInitialRequestFlag;
     auto inner = open(payload, request.initialRequest ? perBuildKey : sessionKey);
     if (!inner)
         return std::nullopt;

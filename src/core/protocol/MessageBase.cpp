@@ -3,12 +3,17 @@
 #include "protocol/Envelope.h"
 #include "protocol/FrameCodec.h"
 #include "protocol/ProtocolLog.h"
+#include "protocol/WireTags.h"
 #include "support/LenientText.h"
 #include "support/LogMasking.h"
 #include "support/MessageConstants.h"
 
 
 Q_LOGGING_CATEGORY(lcProtocol, "tt.protocol")
+
+static_assert(LogMasking::SecretTags[0] == WireTag::Password && LogMasking::SecretTags[1] == WireTag::NewPassword
+                  && LogMasking::SecretTags[2] == WireTag::CurrentPassword,
+              "the log masks every password tag");
 
 namespace {
 
@@ -280,7 +285,7 @@ void MessageBase::sendToDataServer(const char *builderName, const char *logLine,
     request.framingStrategy = 0;
     request.receivingStrategy = receivingStrategy;
     request.dsrequestType = dsrequestType;
-    request.requestId = LenientText::unsignedValue(messageDataDictionary.value(20).toString());
+    request.requestId = LenientText::unsignedValue(messageDataDictionary.value(WireTag::RequestId).toString());
     if (sender)
         sender(request);
 }

@@ -1,5 +1,8 @@
 #include "support/LogMasking.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 constexpr char16_t FieldEnd = 0x03;
@@ -43,7 +46,7 @@ QString LogMasking::mask()
 
 bool LogMasking::isSecretTag(int64_t tag)
 {
-    return tag == 18 || tag == 103 || tag == 104;
+    return std::find(std::begin(SecretTags), std::end(SecretTags), tag) != std::end(SecretTags);
 }
 
 QString LogMasking::maskFrame(QStringView frame)

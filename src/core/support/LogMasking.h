@@ -12,6 +12,9 @@ public:
     // What a masked value is replaced by: fixed, so it tells nothing of the secret's length.
     static QString mask();
 
+    // The password tags: login password, new password, current password. This layer sits below
+    // the protocol's tag names; the protocol checks these against them.
+    static constexpr int64_t SecretTags[] = {18, 103, 104};
     static bool isSecretTag(int64_t tag);
 
     // A frame or frame body (fields ended by 0x03) with the value of every secret tag masked.
