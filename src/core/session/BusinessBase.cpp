@@ -8,6 +8,7 @@
 #include "protocol/FrameCodec.h"
 #include "protocol/MessageBase.h"
 #include "protocol/RequestMessage.h"
+#include "protocol/WireTags.h"
 #include "session/AppDelegate.h"
 #include "session/PriceDecoder.h"
 #include "session/SessionLog.h"
@@ -139,9 +140,9 @@ void BusinessBase::sendMessage(const RequestMessage &request)
 
 void BusinessBase::setMessageProperties(MessageBase &message)
 {
-    message.messageDataDictionary[23] = textOrEmpty(logindata->userName);
-    message.messageDataDictionary[19] = textOrEmpty(Referenceid);
-    message.messageDataDictionary[21] = Formatter::setWireFormat(QDateTime::currentDateTime());
+    message.messageDataDictionary[WireTag::UserName] = textOrEmpty(logindata->userName);
+    message.messageDataDictionary[WireTag::ReferenceId] = textOrEmpty(Referenceid);
+    message.messageDataDictionary[WireTag::MessageTime] = Formatter::setWireFormat(QDateTime::currentDateTime());
 }
 
 void BusinessBase::disconnectServer()
@@ -153,10 +154,10 @@ void BusinessBase::changeMyPassword(const QString &oldPassword, const QString &n
 {
     messageBase->messagetype = 37;
     messageBase->messageDataDictionary.clear();
-    messageBase->messageDataDictionary[10] = 37;
-    messageBase->messageDataDictionary[104] = oldPassword;
-    messageBase->messageDataDictionary[103] = newPassword;
-    messageBase->messageDataDictionary[20] = nextRequestId();
+    messageBase->messageDataDictionary[WireTag::MessageType] = 37;
+    messageBase->messageDataDictionary[WireTag::CurrentPassword] = oldPassword;
+    messageBase->messageDataDictionary[WireTag::NewPassword] = newPassword;
+    messageBase->messageDataDictionary[WireTag::RequestId] = nextRequestId();
     setMessageProperties(*messageBase);
     messageBase->BuildMessage();
 }
@@ -170,7 +171,7 @@ void BusinessBase::requestControlClientConnectMessage()
     }
     messageBase->messagetype = 1002;
     messageBase->messageDataDictionary.clear();
-    messageBase->messageDataDictionary[10] = 1002;
+    messageBase->messageDataDictionary[WireTag::MessageType] = 1002;
     setMessageProperties(*messageBase);
     messageBase->BuildMessage();
 }

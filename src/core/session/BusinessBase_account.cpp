@@ -4,6 +4,7 @@
 
 #include "model/AccountDetails.h"
 #include "protocol/TagField.h"
+#include "protocol/WireTags.h"
 #include "session/AppDelegate.h"
 #include "support/LenientText.h"
 #include "support/LoginInputdata.h"
@@ -48,17 +49,17 @@ void BusinessBase::UpdateAccountDetails(const QStringList &fields, const QString
             continue;
         const auto [tag, value] = *f;
         switch (tag) {
-        case 24: applyTradingStatus(*account, tradingStatusOf(LenientText::longLongValue(value))); break;
-        case 34: account->AccountId = LenientText::intValue(value); break;
-        case 84: account->UsedMargin = moneyValue(value); break;
-        case 85: account->AvailableMargin = moneyValue(value); break;
-        case 120: account->oneSideMargin = moneyValue(value); break;
-        case 129: applyMarginStatus(*account, LenientText::intValue(value)); break;
-        case 130: account->Equity = moneyValue(value); break;
-        case 132: account->LeverageOnPositions = moneyValue(value); break;
-        case 141: account->AccumulatingStorage = moneyValue(value); break;
-        case 144: account->CollateralSecurity = moneyValue(value); break;
-        case 560: account->Balance = moneyValue(value); break;
+        case WireTag::TradingStatus: applyTradingStatus(*account, tradingStatusOf(LenientText::longLongValue(value))); break;
+        case WireTag::Account: account->AccountId = LenientText::intValue(value); break;
+        case WireTag::UsedMargin: account->UsedMargin = moneyValue(value); break;
+        case WireTag::AvailableMargin: account->AvailableMargin = moneyValue(value); break;
+        case WireTag::OneSideMargin: account->oneSideMargin = moneyValue(value); break;
+        case WireTag::MarginStatus: applyMarginStatus(*account, LenientText::intValue(value)); break;
+        case WireTag::Equity: account->Equity = moneyValue(value); break;
+        case WireTag::LeverageOnPositions: account->LeverageOnPositions = moneyValue(value); break;
+        case WireTag::AccumulatingStorage: account->AccumulatingStorage = moneyValue(value); break;
+        case WireTag::CollateralSecurity: account->CollateralSecurity = moneyValue(value); break;
+        case WireTag::Balance: account->Balance = moneyValue(value); break;
         default: break;
         }
     }
@@ -112,9 +113,9 @@ void BusinessBase::UpdateUserInfo(const QStringList &fields)
     QString newPassword;
     for (const QString &text : fields) {
         const auto f = TagField::split(text);
-        if (f && f->first == 17)
+        if (f && f->first == WireTag::ResponseText)
             accepted = f->second.toString().toLower() == u"success";
-        else if (f && f->first == 103)
+        else if (f && f->first == WireTag::NewPassword)
             newPassword = f->second.toString();
     }
     // A refused change leaves the password the next login needs as it was.
@@ -131,9 +132,9 @@ void BusinessBase::DemoUserCreationResponse(const QStringList &fields)
     QString password;
     for (const QString &text : fields) {
         const auto f = TagField::split(text);
-        if (f && f->first == 23)
+        if (f && f->first == WireTag::UserName)
             userName = f->second.toString();
-        else if (f && f->first == 18)
+        else if (f && f->first == WireTag::Password)
             password = f->second.toString();
     }
     if (userName.isNull() || password.isNull()) {

@@ -10,6 +10,7 @@
 #include "model/UserAccountMaps.h"
 #include "model/UserInfo.h"
 #include "protocol/MessageBase.h"
+#include "protocol/WireTags.h"
 #include "support/Formatter.h"
 #include "support/MessageConstants.h"
 
@@ -62,17 +63,17 @@ MessageBase &BusinessBase::beginDataServerQuery(int32_t kind, const char *contex
     b.messagetype = kDataServerQuery;
     b.dsrequestType = kind;
     b.messageDataDictionary.clear();
-    b.messageDataDictionary[10] = kDataServerQuery;
-    b.messageDataDictionary[151] = QString::fromLatin1(context);
-    b.messageDataDictionary[152] = QString::fromLatin1(DataRequestCount);
-    b.messageDataDictionary[153] = QString::fromLatin1(NoofPages);
+    b.messageDataDictionary[WireTag::MessageType] = kDataServerQuery;
+    b.messageDataDictionary[WireTag::RequestContext] = QString::fromLatin1(context);
+    b.messageDataDictionary[WireTag::RequestCount] = QString::fromLatin1(DataRequestCount);
+    b.messageDataDictionary[WireTag::PageNumber] = QString::fromLatin1(NoofPages);
     return b;
 }
 
 void BusinessBase::sendDataServerQuery(MessageBase &b)
 {
-    b.messageDataDictionary[20] = nextRequestId();
-    b.messageDataDictionary[115] = userInfo ? userInfo->UserId : 0;
+    b.messageDataDictionary[WireTag::RequestId] = nextRequestId();
+    b.messageDataDictionary[WireTag::UserId] = userInfo ? userInfo->UserId : 0;
     setMessageProperties(b);
     b.BuildMessage();
 }
@@ -100,8 +101,8 @@ void BusinessBase::requestCancelledOrders()
 void BusinessBase::requestEquityPriceinfo(int32_t accountId)
 {
     MessageBase &b = beginDataServerQuery(EquityHitKind, EquityHitPriceinfoContext);
-    b.messageDataDictionary[160] = QStringLiteral("0");
-    b.messageDataDictionary[34] = accountId;
+    b.messageDataDictionary[WireTag::QueryMode] = QStringLiteral("0");
+    b.messageDataDictionary[WireTag::Account] = accountId;
     sendDataServerQuery(b);
 }
 
@@ -112,10 +113,10 @@ void BusinessBase::requestFinancialTransactions(const SearchInfo &search)
     if (!from || !to || search.AccountNumber.isNull() || search.TransactionDetails.isNull())
         return;
     MessageBase &b = beginDataServerQuery(FinancialTransactionsKind, FinancialTransactionsContext);
-    b.messageDataDictionary[34] = search.AccountNumber;
-    b.messageDataDictionary[575] = *from;
-    b.messageDataDictionary[576] = *to;
-    b.messageDataDictionary[551] = search.TransactionDetails;
+    b.messageDataDictionary[WireTag::Account] = search.AccountNumber;
+    b.messageDataDictionary[WireTag::FromDate] = *from;
+    b.messageDataDictionary[WireTag::ToDate] = *to;
+    b.messageDataDictionary[WireTag::TransactionType] = search.TransactionDetails;
     sendDataServerQuery(b);
 }
 
@@ -135,9 +136,9 @@ void BusinessBase::requestForPeriod(int32_t kind, const char *context, const QVa
     if (!period)
         return;
     MessageBase &b = beginDataServerQuery(kind, context);
-    b.messageDataDictionary[34] = period->account;
-    b.messageDataDictionary[575] = period->from;
-    b.messageDataDictionary[576] = period->to;
+    b.messageDataDictionary[WireTag::Account] = period->account;
+    b.messageDataDictionary[WireTag::FromDate] = period->from;
+    b.messageDataDictionary[WireTag::ToDate] = period->to;
     sendDataServerQuery(b);
 }
 
@@ -148,15 +149,15 @@ void BusinessBase::requestExecutedPosition(const SearchInfo &search)
     if (!from || !to)
         return;
     MessageBase &b = beginDataServerQuery(ExecutedPositionsKind, ExecutedPositionsContext);
-    b.messageDataDictionary[575] = *from;
-    b.messageDataDictionary[576] = *to;
+    b.messageDataDictionary[WireTag::FromDate] = *from;
+    b.messageDataDictionary[WireTag::ToDate] = *to;
     sendDataServerQuery(b);
 }
 
 void BusinessBase::requestAdvancedInstrumentInfo()
 {
     MessageBase &b = beginDataServerQuery(InstrumentsKind, InstrumentsContext);
-    b.messageDataDictionary[160] = QStringLiteral("3");
+    b.messageDataDictionary[WireTag::QueryMode] = QStringLiteral("3");
     sendDataServerQuery(b);
 }
 
@@ -168,8 +169,8 @@ void BusinessBase::requestResourceSearchForTypes(const QStringList &resourceType
         if (search.isNull())
             continue; // a type holding a framing byte cannot be asked for
         MessageBase &b = beginDataServerQuery(ResourceSearchKind, ResourceSearchContext);
-        b.messageDataDictionary[159] = search;
-        b.messageDataDictionary[160] = QStringLiteral("1");
+        b.messageDataDictionary[WireTag::RecordData] = search;
+        b.messageDataDictionary[WireTag::QueryMode] = QStringLiteral("1");
         sendDataServerQuery(b);
     }
 }
@@ -187,14 +188,14 @@ void BusinessBase::requestFinancialApprovals()
 void BusinessBase::requestSessionSchedule(uint64_t marketId)
 {
     MessageBase &b = beginDataServerQuery(SessionScheduleKind, SessionScheduleContext);
-    b.messageDataDictionary[581] = marketId;
+    b.messageDataDictionary[WireTag::MarketId] = marketId;
     sendDataServerQuery(b);
 }
 
 void BusinessBase::requestUserMapWithMyAccount(int32_t accountId)
 {
     MessageBase &b = beginDataServerQuery(UserMapKind, UserMapWithMyAccountContext);
-    b.messageDataDictionary[34] = accountId;
+    b.messageDataDictionary[WireTag::Account] = accountId;
     sendDataServerQuery(b);
 }
 
@@ -204,8 +205,8 @@ void BusinessBase::requestEditUserAccountAccessByClient(const UserAccountMaps &m
     const QString access = QString::number(map.userId) + field + QString::number(map.accountId) + field
                            + QString::number(map.accountAccessTypeId) + field + QChar(MessageInnerTagSeperatorthr);
     MessageBase &b = beginDataServerQuery(AccessEditKind, AddEditUACContext);
-    b.messageDataDictionary[1132] = QStringLiteral("edituabycl");
-    b.messageDataDictionary[159] = access;
+    b.messageDataDictionary[WireTag::QueryAction] = QStringLiteral("edituabycl");
+    b.messageDataDictionary[WireTag::RecordData] = access;
     sendDataServerQuery(b);
 }
 
@@ -217,12 +218,12 @@ void BusinessBase::requestChartData(const QString &itemCode, const QString &inte
     // The data-server kind stays as the last query left it: a chart answer is told by its id.
     b.messagetype = kChartDataRequest;
     b.messageDataDictionary.clear();
-    b.messageDataDictionary[10] = kChartDataRequest;
-    b.messageDataDictionary[12] = itemCode;
-    b.messageDataDictionary[83] = interval;
+    b.messageDataDictionary[WireTag::MessageType] = kChartDataRequest;
+    b.messageDataDictionary[WireTag::ItemCode] = itemCode;
+    b.messageDataDictionary[WireTag::ChartInterval] = interval;
     // The chart has raised the id already and waits for an answer under it.
-    b.messageDataDictionary[20] = Requestid;
-    b.messageDataDictionary[1025] = noOfData;
+    b.messageDataDictionary[WireTag::RequestId] = Requestid;
+    b.messageDataDictionary[WireTag::BarCount] = noOfData;
     setMessageProperties(b);
     b.BuildMessage();
 }

@@ -2,6 +2,7 @@
 // session and the message; the dispatcher has already applied the session tags (request id,
 // reference id, server time) and writes the route's log line before calling it.
 #include "session/BusinessBase.h"
+#include "protocol/WireTags.h"
 #include "session/InboundRoutes.h"
 
 #include <QHash>
@@ -20,11 +21,11 @@ const InboundRoute kRoutes[] = {
     {62, nullptr, [](B b, M m) { b.orderStatusReceived(m); }},
     {66, "OrderSettled", [](B b, M m) { b.FillSettledOrderCollection(m.fields); }},
     {67, nullptr, [](B b, M m) { b.positionReportReceived(m); }},
-    {76, nullptr, [](B b, M m) { b.openEncryptedEnvelope(m.value(27)); }},
+    {76, nullptr, [](B b, M m) { b.openEncryptedEnvelope(m.value(WireTag::EnvelopePayload)); }},
     {94, "PayGateMasterResponse", nullptr},
     {96, "PayGateTransactionResponse", nullptr},
     {98, "PayGateStatusResponse", nullptr},
-    {105, "CompressedMessage", [](B b, M m) { b.openCompressedEnvelope(m.value(1050)); }},
+    {105, "CompressedMessage", [](B b, M m) { b.openCompressedEnvelope(m.value(WireTag::CompressedPayload)); }},
     {601, "NewRoomCreationRequest", nullptr},
     {602, "NewRoomCreationResponse", nullptr},
     {603, "NewChatMessage", nullptr},
@@ -39,11 +40,14 @@ const InboundRoute kRoutes[] = {
     {694, "ApprovalResponse", nullptr},
     {1019, nullptr, [](B b, M m) { b.pingReplyReceived(m); }},
     {1024, "DSResponse",
-     [](B b, M m) { b.processDSResponse(m.value(159), m.value(1050), m.value(151), b.answeredDataServerKind()); }},
+     [](B b, M m) {
+         b.processDSResponse(m.value(WireTag::RecordData), m.value(WireTag::CompressedPayload),
+                             m.value(WireTag::RequestContext), b.answeredDataServerKind());
+     }},
     {1027, "DemoUserCreationResponse", [](B b, M m) { b.DemoUserCreationResponse(m.fields); }},
     {1028, "UserReloginRequest", [](B b, M) { b.reloginRequested(); }},
-    {1041, "ChartDataResponse", [](B b, M m) { b.fillChartData(m.value(17), b.answeredChartRequestId()); }},
-    {1045, "AccountSummary", [](B b, M m) { b.UpdateAccountDetails(m.fields, m.value(34)); }},
+    {1041, "ChartDataResponse", [](B b, M m) { b.fillChartData(m.value(WireTag::ChartData), b.answeredChartRequestId()); }},
+    {1045, "AccountSummary", [](B b, M m) { b.UpdateAccountDetails(m.fields, m.value(WireTag::Account)); }},
     {1049, "InstrumentStatusChange", [](B b, M m) { b.instrumentStatusReceived(m); }},
     {1052, "CloseHedgedPositions", [](B b, M) { b.CloseHedgedPositions(); }},
 };

@@ -7,6 +7,7 @@
 #include "protocol/FrameCodec.h"
 #include "protocol/MessageBase.h"
 #include "protocol/TagField.h"
+#include "protocol/WireTags.h"
 #include "session/InboundRoutes.h"
 #include "session/PayloadInflater.h"
 #include "session/SessionLog.h"
@@ -19,6 +20,7 @@
 
 namespace {
 
+constexpr int64_t kLoginDataMessage = 33; // only the login data sets the reference id
 constexpr qsizetype kPayloadPrefixBytes = 4;
 
 // Warnings about malformed inbound frames; a peer sending nothing else must not fill the log.
@@ -152,11 +154,11 @@ void BusinessBase::readSessionTags(const QStringList &fields, int64_t type)
         if (!split)
             continue;
         const auto [tag, value] = *split;
-        if (tag == 20 || tag == 33)
+        if (tag == WireTag::RequestId || tag == WireTag::OrderRequestId)
             Requestid = LenientText::intValue(value);
-        else if (tag == 19 && type == 33)
+        else if (tag == WireTag::ReferenceId && type == kLoginDataMessage)
             Referenceid = value.toString();
-        else if (tag == 21)
+        else if (tag == WireTag::MessageTime)
             serverTime = value.toString();
     }
 }

@@ -6,6 +6,7 @@
 #include "model/JournalData.h"
 #include "model/LoginInfoMessage.h"
 #include "protocol/MessageBase.h"
+#include "protocol/WireTags.h"
 #include "session/AppDelegate.h"
 #include "session/InboundRoutes.h"
 #include "session/SessionKey.h"
@@ -50,12 +51,12 @@ std::shared_ptr<LoginInfoMessage> BusinessBase::firstLoginInfoMessage() const
 
 bool BusinessBase::loadLoginData(const InboundMessage &m, bool xmlFormAllowed)
 {
-    const QString text = decompressData(m.value(1050));
+    const QString text = decompressData(m.value(WireTag::CompressedPayload));
     if (text.isNull()) {
         qCWarning(lcSession) << "login data dropped: the payload does not unpack";
         return false;
     }
-    if (m.value(160) == MESSAGE_WIRE_TYPE)
+    if (m.value(WireTag::LoginDataForm) == MESSAGE_WIRE_TYPE)
         return FillWireDetails(text);
     if (!xmlFormAllowed)
         return false;
@@ -137,7 +138,7 @@ void BusinessBase::loggedInElsewhere(const InboundMessage &m)
 {
     disconnectServer();
     later(QCoreApplication::instance(),
-          [address = m.value(105)] { AppDelegate::shared().LogininAnotherLocation(address); });
+          [address = m.value(WireTag::HostAddress)] { AppDelegate::shared().LogininAnotherLocation(address); });
 }
 
 void BusinessBase::reloginRequested()

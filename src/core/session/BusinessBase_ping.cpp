@@ -3,6 +3,7 @@
 
 #include "protocol/MessageBase.h"
 #include "protocol/TagField.h"
+#include "protocol/WireTags.h"
 #include "session/InboundRoutes.h"
 #include "support/Formatter.h"
 #include "support/NotificationCenter.h"
@@ -46,9 +47,9 @@ void BusinessBase::pingToserver()
 {
     messageBase->messagetype = 1018;
     messageBase->messageDataDictionary.clear();
-    messageBase->messageDataDictionary[10] = 1018;
-    messageBase->messageDataDictionary[20] = nextRequestId();
-    messageBase->messageDataDictionary[21] = Formatter::setWireFormat(QDateTime::currentDateTime());
+    messageBase->messageDataDictionary[WireTag::MessageType] = 1018;
+    messageBase->messageDataDictionary[WireTag::RequestId] = nextRequestId();
+    messageBase->messageDataDictionary[WireTag::MessageTime] = Formatter::setWireFormat(QDateTime::currentDateTime());
     messageBase->BuildMessage();
 }
 
@@ -56,7 +57,7 @@ void BusinessBase::pingReplyReceived(const InboundMessage &m)
 {
     for (const QString &field : m.fields) {
         const auto split = TagField::split(field);
-        if (!split || split->first != 21)
+        if (!split || split->first != WireTag::MessageTime)
             continue;
         // An unreadable time leaves the last good one in place.
         const QDateTime date =

@@ -1,6 +1,7 @@
 #include "session/InstrumentStatusDecoder.h"
 
 #include "protocol/TagField.h"
+#include "protocol/WireTags.h"
 #include "support/LenientText.h"
 
 #include <QDebug>
@@ -13,9 +14,9 @@ InstrumentStatusDecoder::Status InstrumentStatusDecoder::decode(const QStringLis
         const TagField f = TagField::read(text);
         if (!f.hasValue)
             continue;
-        if (f.tag == 12)
+        if (f.tag == WireTag::ItemCode)
             status.code = f.value.toString();
-        else if (f.tag == 574)
+        else if (f.tag == WireTag::TradeSessionSettingId)
             status.settingId = LenientText::scanInt64(f.value);
     }
     return status;

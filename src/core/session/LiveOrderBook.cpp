@@ -3,6 +3,7 @@
 #include "model/JournalData.h"
 #include "model/ProfitLossCalculator.h"
 #include "protocol/TagField.h"
+#include "protocol/WireTags.h"
 #include "session/AppDelegate.h"
 #include "support/LanguageIds.h"
 #include "support/LanguageString.h"
@@ -51,26 +52,26 @@ int64_t longOf(QStringView value)
 void applyPendingField(Order &o, int32_t tag, QStringView v, bool withLinks)
 {
     switch (tag) {
-    case 12: o.ItemCode = v.toString(); break;
-    case 32: o.orderType = Order::orderTypeFromTagValue(intOf(v)); break;
-    case 36: o.tradingMode = Order::tradingModeFromTagValue(intOf(v), o.tradingMode); break;
-    case 43: o.timeinForce = Order::timeinForceFromTagValue(intOf(v)); break;
-    case 117: o.deliveryMode = Order::deliveryModeFromTagValue(intOf(v)); break;
-    case 34: o.AccountNumber = v.toString(); break;
-    case 37: o.OrderQty = v.toString(); break;
-    case 38: o.OrderPrice = v.toString(); break;
-    case 39: o.LimitPrice = v.toString(); break;
-    case 40: o.StopPrice = v.toString(); break;
-    case 76: o.RemainingQty = v.toString(); break;
-    case 78: o.TransactionDateTime = WireTimeText::toDisplayDateTime(v); break;
-    case 79: o.PendingOrderId = v.toString(); break;
-    case 81: o.TicketId = v.toString(); break;
-    case 570: o.OrderRouteId = v.toString(); break;
-    case 125:
+    case WireTag::ItemCode: o.ItemCode = v.toString(); break;
+    case WireTag::OrderType: o.orderType = Order::orderTypeFromTagValue(intOf(v)); break;
+    case WireTag::Side: o.tradingMode = Order::tradingModeFromTagValue(intOf(v), o.tradingMode); break;
+    case WireTag::TimeInForce: o.timeinForce = Order::timeinForceFromTagValue(intOf(v)); break;
+    case WireTag::DeliveryMode: o.deliveryMode = Order::deliveryModeFromTagValue(intOf(v)); break;
+    case WireTag::Account: o.AccountNumber = v.toString(); break;
+    case WireTag::Quantity: o.OrderQty = v.toString(); break;
+    case WireTag::Price: o.OrderPrice = v.toString(); break;
+    case WireTag::TakeProfitPrice: o.LimitPrice = v.toString(); break;
+    case WireTag::StopLossPrice: o.StopPrice = v.toString(); break;
+    case WireTag::RemainingQuantity: o.RemainingQty = v.toString(); break;
+    case WireTag::TransactionTime: o.TransactionDateTime = WireTimeText::toDisplayDateTime(v); break;
+    case WireTag::PendingOrderId: o.PendingOrderId = v.toString(); break;
+    case WireTag::TicketId: o.TicketId = v.toString(); break;
+    case WireTag::OrderRouteId: o.OrderRouteId = v.toString(); break;
+    case WireTag::LiquidatedPositionId:
         if (withLinks)
             o.LiqudateOrderNumber = v.toString();
         break;
-    case 573:
+    case WireTag::BracketPositionId:
         if (withLinks)
             o.RefPositionIdOfBracket = v.toString();
         break;
@@ -81,8 +82,11 @@ void applyPendingField(Order &o, int32_t tag, QStringView v, bool withLinks)
 void applyCancelledField(Order &o, int32_t tag, QStringView v)
 {
     switch (tag) {
-    case 33: o.RequestId = longOf(v); break;
-    case 39: case 40: case 125: case 573: break;
+    case WireTag::OrderRequestId: o.RequestId = longOf(v); break;
+    case WireTag::TakeProfitPrice:
+    case WireTag::StopLossPrice:
+    case WireTag::LiquidatedPositionId:
+    case WireTag::BracketPositionId: break;
     default: applyPendingField(o, tag, v, false); break;
     }
 }
@@ -91,27 +95,27 @@ void applyCancelledField(Order &o, int32_t tag, QStringView v)
 void applyExecutionField(Order &o, int32_t tag, QStringView v, int32_t &side)
 {
     switch (tag) {
-    case 12: o.ItemCode = v.toString(); break;
-    case 33: o.RequestId = longOf(v); break;
-    case 34: o.AccountNumber = v.toString(); break;
-    case 38: o.OrderPrice = v.toString(); break;
-    case 72: o.ExecutionId = v.toString(); break;
-    case 76: o.RemainingQty = v.toString(); break;
-    case 79: o.PendingOrderId = v.toString(); break;
-    case 80: o.OpenPositionId = v.toString(); break;
-    case 570: o.OrderRouteId = v.toString(); break;
-    case 78: o.TransactionDateTime = WireTimeText::toDisplayDateTime(v); break;
-    case 44: o.ExpiryDate = WireTimeText::toDisplayDate(v); break;
-    case 585: o.ValueDate = WireTimeText::toDisplayDate(v); break;
-    case 545: o.Commision = LenientText::doubleValue(v); break;
-    case 37:
+    case WireTag::ItemCode: o.ItemCode = v.toString(); break;
+    case WireTag::OrderRequestId: o.RequestId = longOf(v); break;
+    case WireTag::Account: o.AccountNumber = v.toString(); break;
+    case WireTag::Price: o.OrderPrice = v.toString(); break;
+    case WireTag::ExecutionId: o.ExecutionId = v.toString(); break;
+    case WireTag::RemainingQuantity: o.RemainingQty = v.toString(); break;
+    case WireTag::PendingOrderId: o.PendingOrderId = v.toString(); break;
+    case WireTag::OpenPositionId: o.OpenPositionId = v.toString(); break;
+    case WireTag::OrderRouteId: o.OrderRouteId = v.toString(); break;
+    case WireTag::TransactionTime: o.TransactionDateTime = WireTimeText::toDisplayDateTime(v); break;
+    case WireTag::ExpiryDate: o.ExpiryDate = WireTimeText::toDisplayDate(v); break;
+    case WireTag::ValueDate: o.ValueDate = WireTimeText::toDisplayDate(v); break;
+    case WireTag::Commission: o.Commision = LenientText::doubleValue(v); break;
+    case WireTag::Quantity:
         o.OrderQty = v.toString();
         o.Commision = ProfitLossCalculator::calcCommission(o.OrderQty, o.RemainingQty, o.Commision);
         break;
     default:
         // A position opens as a market position; the order it filled may say otherwise.
         o.orderType = kMarketOrder;
-        if (tag == 36)
+        if (tag == WireTag::Side)
             side = Order::tradingModeFromTagValue(intOf(v), side);
         break;
     }
@@ -120,11 +124,13 @@ void applyExecutionField(Order &o, int32_t tag, QStringView v, int32_t &side)
 void applyPositionUpdateField(Order &o, int32_t tag, QStringView v)
 {
     switch (tag) {
-    case 38: o.OrderPrice = v.toString(); break;
-    case 76: o.RemainingQty = v.toString(); break;
-    case 141: o.Storage = LenientText::doubleValue(v); break;
-    case 545: o.Commision = LenientText::doubleValue(v); break;
-    case 37: o.Commision = ProfitLossCalculator::calcCommission(o.OrderQty, o.RemainingQty, o.Commision); break;
+    case WireTag::Price: o.OrderPrice = v.toString(); break;
+    case WireTag::RemainingQuantity: o.RemainingQty = v.toString(); break;
+    case WireTag::Storage: o.Storage = LenientText::doubleValue(v); break;
+    case WireTag::Commission: o.Commision = LenientText::doubleValue(v); break;
+    case WireTag::Quantity:
+        o.Commision = ProfitLossCalculator::calcCommission(o.OrderQty, o.RemainingQty, o.Commision);
+        break;
     default: break;
     }
 }
@@ -132,23 +138,23 @@ void applyPositionUpdateField(Order &o, int32_t tag, QStringView v)
 void applySettlementField(Order &o, int32_t tag, QStringView v, const InstrumentIndex &instruments)
 {
     switch (tag) {
-    case 12: {
+    case WireTag::SettledInstrumentId: {
         const ItemDetails *item = instruments.byId(intOf(v));
         o.ItemCode = item ? item->Code : QStringLiteral("");
         break;
     }
-    case 34: o.AccountNumber = v.toString(); break;
-    case 78: o.TransactionDateTime = WireTimeText::toDisplayDateTime(v); break;
-    case 80: o.OpenPositionId = v.toString(); break;
-    case 86: o.SettlementId = v.toString(); break;
-    case 87: o.ClosingPositionId = v.toString(); break;
-    case 88: o.SettledPL = v.toString(); break;
-    case 89: o.SettledQty = v.toString(); break;
-    case 141: o.Storage = LenientText::doubleValue(v); break;
-    case 142: o.CurrencyRate = LenientText::doubleValue(v); break;
-    case 143: o.OtherCharges = LenientText::doubleValue(v); break;
-    case 545: o.Commision = LenientText::doubleValue(v); break;
-    case 604: o.accountCurrencyRate = LenientText::doubleValue(v); break;
+    case WireTag::Account: o.AccountNumber = v.toString(); break;
+    case WireTag::TransactionTime: o.TransactionDateTime = WireTimeText::toDisplayDateTime(v); break;
+    case WireTag::OpenPositionId: o.OpenPositionId = v.toString(); break;
+    case WireTag::SettlementId: o.SettlementId = v.toString(); break;
+    case WireTag::ClosingPositionId: o.ClosingPositionId = v.toString(); break;
+    case WireTag::SettledPL: o.SettledPL = v.toString(); break;
+    case WireTag::SettledQuantity: o.SettledQty = v.toString(); break;
+    case WireTag::Storage: o.Storage = LenientText::doubleValue(v); break;
+    case WireTag::CurrencyRate: o.CurrencyRate = LenientText::doubleValue(v); break;
+    case WireTag::OtherCharges: o.OtherCharges = LenientText::doubleValue(v); break;
+    case WireTag::Commission: o.Commision = LenientText::doubleValue(v); break;
+    case WireTag::AccountCurrencyRate: o.accountCurrencyRate = LenientText::doubleValue(v); break;
     default: break;
     }
 }
@@ -162,22 +168,22 @@ void logEvent(const char *line)
 } // namespace
 
 struct LiveOrderBook::StatusTags {
-    std::optional<int32_t> status; // tag 73
-    int32_t reason = 0;            // tag 74
-    QString pendingOrderId;        // tag 79; null when absent
-    QString liquidatedPosition;    // tag 125
-    QString bracketPosition;       // tag 573
+    std::optional<int32_t> status;
+    int32_t reason = 0;
+    QString pendingOrderId; // null when absent
+    QString liquidatedPosition;
+    QString bracketPosition;
 
     static StatusTags read(const QStringList &fields)
     {
         StatusTags t;
         forEachField(fields, [&t](int32_t tag, QStringView v) {
             switch (tag) {
-            case 73: t.status = intOf(v); break;
-            case 74: t.reason = intOf(v); break;
-            case 79: t.pendingOrderId = v.toString(); break;
-            case 125: t.liquidatedPosition = v.toString(); break;
-            case 573: t.bracketPosition = v.toString(); break;
+            case WireTag::OrderStatus: t.status = intOf(v); break;
+            case WireTag::RejectionReason: t.reason = intOf(v); break;
+            case WireTag::PendingOrderId: t.pendingOrderId = v.toString(); break;
+            case WireTag::LiquidatedPositionId: t.liquidatedPosition = v.toString(); break;
+            case WireTag::BracketPositionId: t.bracketPosition = v.toString(); break;
             default: break;
             }
         });
@@ -384,7 +390,7 @@ void LiveOrderBook::FillCancelledOrderCollection(int64_t id, int32_t status, con
         if (!o || (o->RequestId != id && longOf(o->PendingOrderId) != id))
             continue;
         forEachField(fields, [&o](int32_t tag, QStringView v) {
-            if (tag == 78)
+            if (tag == WireTag::TransactionTime)
                 o->TransactionDateTime = WireTimeText::toDisplayDateTime(v);
         });
         c_.CancelledOrderCollection.append(o);
@@ -400,11 +406,11 @@ void LiveOrderBook::positionReport(const QStringList &fields)
     std::optional<int32_t> kind;
     QString positionId, remaining;
     forEachField(fields, [&](int32_t tag, QStringView v) {
-        if (tag == 73)
+        if (tag == WireTag::OrderStatus)
             kind = intOf(v);
-        else if (tag == 80)
+        else if (tag == WireTag::OpenPositionId)
             positionId = v.toString();
-        else if (tag == 76)
+        else if (tag == WireTag::RemainingQuantity)
             remaining = v.toString();
     });
     if (kind == 73) {
@@ -489,11 +495,11 @@ void LiveOrderBook::ModifyBracketOrderUpdateonOpenOrderCollection(const QStringL
             continue;
         edited = true;
         forEachField(fields, [&](int32_t tag, QStringView v) {
-            if (tag == 32) {
+            if (tag == WireTag::OrderType) {
                 wireType = intOf(v);
-            } else if (tag == 38 && wireType == kWireLimit) {
+            } else if (tag == WireTag::Price && wireType == kWireLimit) {
                 position->LimitPrice = gone ? QString() : v.toString();
-            } else if (tag == 38 && wireType == kWireStop) {
+            } else if (tag == WireTag::Price && wireType == kWireStop) {
                 position->StopPrice = gone ? QString() : v.toString();
             }
         });

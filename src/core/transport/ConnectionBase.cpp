@@ -3,6 +3,7 @@
 #include "protocol/DeviceInfo.h"
 #include "protocol/FrameCodec.h"
 #include "protocol/MessageBase.h"
+#include "protocol/WireTags.h"
 #include "support/Formatter.h"
 #include "support/LoginInputdata.h"
 #include "support/MessageConstants.h"
@@ -102,18 +103,18 @@ void ConnectionBase::LoginRequest()
     builder.messagetype = 32;
     builder.messageDataDictionary.clear();
     auto &tags = builder.messageDataDictionary;
-    tags[10] = 32;
-    tags[23] = login.userName;
-    tags[18] = login.password;
-    tags[20] = QStringLiteral("0");
-    tags[19] = QStringLiteral("1");
-    tags[563] = login.productName;
-    tags[114] = login.productVersion;
-    tags[105] = DeviceInfo::ipAddress();
-    tags[1018] = QStringLiteral("%1#%2").arg(DeviceInfo::model(), DeviceInfo::systemVersion());
-    tags[504] = DeviceInfo::userName();
-    tags[160] = QString(MESSAGE_WIRE_TYPE);
-    tags[21] = Formatter::setWireFormat(QDateTime::currentDateTime());
+    tags[WireTag::MessageType] = 32;
+    tags[WireTag::UserName] = login.userName;
+    tags[WireTag::Password] = login.password;
+    tags[WireTag::RequestId] = QStringLiteral("0");
+    tags[WireTag::ReferenceId] = QStringLiteral("1");
+    tags[WireTag::ProductName] = login.productName;
+    tags[WireTag::ProductVersion] = login.productVersion;
+    tags[WireTag::HostAddress] = DeviceInfo::ipAddress();
+    tags[WireTag::HostDescription] = QStringLiteral("%1#%2").arg(DeviceInfo::model(), DeviceInfo::systemVersion());
+    tags[WireTag::UserFullName] = DeviceInfo::userName();
+    tags[WireTag::LoginDataForm] = QString(MESSAGE_WIRE_TYPE);
+    tags[WireTag::MessageTime] = Formatter::setWireFormat(QDateTime::currentDateTime());
     builder.BuildMessage();
 }
 
