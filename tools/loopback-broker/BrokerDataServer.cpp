@@ -1,5 +1,7 @@
 #include "BrokerDataServer.h"
 
+#include "protocol/WireTags.h"
+
 #include <QDebug>
 #include <QString>
 #include <algorithm>
@@ -17,12 +19,14 @@ BrokerDataServer::Reply defaultReply(const BrokerDataServer::Request &request)
 {
     switch (request.messageType) {
     case 1002:
-        return BrokerDataServer::Reply::frame(BrokerDataServer::makeFrame({{10, QStringLiteral("1003")}}));
-    case 1040:
-        return BrokerDataServer::Reply::frame(BrokerDataServer::makeFrame({{10, QStringLiteral("1041")}}));
-    default:
         return BrokerDataServer::Reply::frame(
-            BrokerDataServer::makeFrame({{10, QStringLiteral("1024")}, {151, request.context}}));
+            BrokerDataServer::makeFrame({{WireTag::MessageType, QStringLiteral("1003")}}));
+    case 1040:
+        return BrokerDataServer::Reply::frame(
+            BrokerDataServer::makeFrame({{WireTag::MessageType, QStringLiteral("1041")}}));
+    default:
+        return BrokerDataServer::Reply::frame(BrokerDataServer::makeFrame(
+            {{WireTag::MessageType, QStringLiteral("1024")}, {WireTag::RequestContext, request.context}}));
     }
 }
 
@@ -160,7 +164,7 @@ BrokerDataServer::Request BrokerDataServer::parseRequest(const QByteArray &frame
         if (ok)
             request.fields.insert(tag, pieces[i].mid(eq + 1));
     }
-    request.messageType = request.fields.value(10).toInt();
-    request.context = request.fields.value(151);
+    request.messageType = request.fields.value(WireTag::MessageType).toInt();
+    request.context = request.fields.value(WireTag::RequestContext);
     return request;
 }

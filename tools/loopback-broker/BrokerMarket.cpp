@@ -2,6 +2,7 @@
 
 #include "BrokerTcpServer.h"
 
+#include "protocol/WireTags.h"
 #include "support/LenientText.h"
 
 #include <QDateTime>
@@ -53,7 +54,7 @@ struct BrokerMarket::Request {
     }
     QString value(int64_t tag) const { return tags.value(tag); }
     int32_t integer(int64_t tag) const { return LenientText::intValue(tags.value(tag)); }
-    double quantity() const { return number(tags.value(37)); }
+    double quantity() const { return number(tags.value(WireTag::Quantity)); }
 };
 
 // ---- Set-up ----
@@ -91,19 +92,19 @@ bool BrokerMarket::handle(int64_t type, const QStringList &fields)
     const Request r = Request::read(fields);
     switch (type) {
     case 60:
-        if (r.value(125).isEmpty())
+        if (r.value(WireTag::LiquidatedPositionId).isEmpty())
             newOrder(r);
         else
             closingOrder(r);
         return true;
     case 72:
-        if (r.value(1035) == u"EBO")
+        if (r.value(WireTag::EditKind) == u"EBO")
             editBracket(r);
         else
             editOrder(r);
         return true;
-    case 77: bulkOrder(r, r.value(91)); return true;
-    case 82: closePositions(r.value(583)); return true;
+    case 77: bulkOrder(r, r.value(WireTag::BulkOrderDetails)); return true;
+    case 82: closePositions(r.value(WireTag::PositionList)); return true;
     case 1052: closeHedged(r); return true;
     default: return false;
     }
@@ -111,33 +112,36 @@ bool BrokerMarket::handle(int64_t type, const QStringList &fields)
 
 std::optional<int32_t> BrokerMarket::refusal(const Request &r) const
 {
-    const int32_t type = r.integer(32);
-    const int32_t side = r.integer(36);
+    const int32_t type = r.integer(WireTag::OrderType);
+    const int32_t side = r.integer(WireTag::Side);
     if (!marketOpen_)
         return kReasonMarketClosed;
-    if (!instruments_.contains(r.value(12)))
+    if (!instruments_.contains(r.value(WireTag::ItemCode)))
         return kReasonUnknownInstrument;
-    if (!accounts_.isEmpty() && !accounts_.contains(r.value(34)))
+    if (!accounts_.isEmpty() && !accounts_.contains(r.value(WireTag::Account)))
         return kReasonUnknownAccount;
     if (!(r.quantity() > 0))
         return kReasonBadQuantity;
     if ((side != kBuy && side != kSell) || (type != kMarket && type != kLimit && type != kStop))
         return kReasonNotSupported;
-    if (type != kMarket && !(number(r.value(38)) > 0))
+    if (type != kMarket && !(number(r.value(WireTag::Price)) > 0))
         return kReasonBadPrice;
     return std::nullopt;
 }
 
 void BrokerMarket::reject(const Request &r, int32_t reason)
 {
-    Fields f = {{10, "62"}, {73, "25"}, {74, QString::number(reason)}};
-    if (r.integer(33) != 0)
-        f.append({33, QString::number(r.integer(33))});
-    for (int64_t tag : {34, 12, 125, 79, 573}) {
+    Fields f = {{WireTag::MessageType, "62"},
+                {WireTag::OrderStatus, "25"},
+                {WireTag::RejectionReason, QString::number(reason)}};
+    if (r.integer(WireTag::OrderRequestId) != 0)
+        f.append({WireTag::OrderRequestId, QString::number(r.integer(WireTag::OrderRequestId))});
+    for (int64_t tag : {WireTag::Account, WireTag::ItemCode, WireTag::LiquidatedPositionId, WireTag::PendingOrderId,
+                        WireTag::BracketPositionId}) {
         if (r.tags.contains(tag))
             f.append({tag, r.value(tag)});
     }
-    f.append({78, now()});
+    f.append({WireTag::TransactionTime, now()});
     post(f);
 }
 
@@ -150,17 +154,17 @@ void BrokerMarket::newOrder(const Request &r)
         return;
     }
     WorkingOrder w;
-    w.requestId = r.integer(33);
-    w.account = r.value(34);
-    w.code = r.value(12);
-    w.side = r.integer(36);
-    w.type = r.integer(32);
-    w.delivery = r.integer(117);
-    w.timeInForce = r.integer(43);
+    w.requestId = r.integer(WireTag::OrderRequestId);
+    w.account = r.value(WireTag::Account);
+    w.code = r.value(WireTag::ItemCode);
+    w.side = r.integer(WireTag::Side);
+    w.type = r.integer(WireTag::OrderType);
+    w.delivery = r.integer(WireTag::DeliveryMode);
+    w.timeInForce = r.integer(WireTag::TimeInForce);
     w.quantity = r.quantity();
-    w.price = number(r.value(38));
-    w.takeProfit = number(r.value(39)) > 0 ? r.value(39) : QString();
-    w.stopLoss = number(r.value(40)) > 0 ? r.value(40) : QString();
+    w.price = number(r.value(WireTag::Price));
+    w.takeProfit = number(r.value(WireTag::TakeProfitPrice)) > 0 ? r.value(WireTag::TakeProfitPrice) : QString();
+    w.stopLoss = number(r.value(WireTag::StopLossPrice)) > 0 ? r.value(WireTag::StopLossPrice) : QString();
     acceptWorking(w);
 }
 
@@ -168,8 +172,8 @@ void BrokerMarket::closingOrder(const Request &r)
 {
     std::optional<int32_t> reason = rejectNext_ ? rejectNext_ : refusal(r);
     rejectNext_.reset();
-    const auto p = positions_.constFind(r.value(125));
-    if (!reason && (p == positions_.constEnd() || p->account != r.value(34)))
+    const auto p = positions_.constFind(r.value(WireTag::LiquidatedPositionId));
+    if (!reason && (p == positions_.constEnd() || p->account != r.value(WireTag::Account)))
         reason = kReasonUnknownOrder;
     else if (!reason && r.quantity() > p->quantity + kQuantityEpsilon)
         reason = kReasonBadQuantity;
@@ -178,35 +182,35 @@ void BrokerMarket::closingOrder(const Request &r)
         return;
     }
     WorkingOrder w;
-    w.requestId = r.integer(33);
+    w.requestId = r.integer(WireTag::OrderRequestId);
     w.account = p->account;
     w.code = p->code;
     w.side = opposite(p->side);
-    w.type = r.integer(32);
+    w.type = r.integer(WireTag::OrderType);
     w.delivery = p->delivery;
     w.quantity = r.quantity();
-    w.price = number(r.value(38));
+    w.price = number(r.value(WireTag::Price));
     w.closes = p->id;
     acceptWorking(w);
 }
 
 void BrokerMarket::editOrder(const Request &r)
 {
-    const auto it = working_.find(r.value(79));
+    const auto it = working_.find(r.value(WireTag::PendingOrderId));
     if (it == working_.end()) {
         reject(r, kReasonUnknownOrder);
         return;
     }
     if (!(r.quantity() > 0)) {
-        cancelWorking(*it, r.integer(33));
+        cancelWorking(*it, r.integer(WireTag::OrderRequestId));
         return;
     }
-    it->requestId = r.integer(33);
+    it->requestId = r.integer(WireTag::OrderRequestId);
     it->quantity = r.quantity();
-    if (number(r.value(38)) > 0)
-        it->price = number(r.value(38));
-    it->takeProfit = number(r.value(39)) > 0 ? r.value(39) : QString();
-    it->stopLoss = number(r.value(40)) > 0 ? r.value(40) : QString();
+    if (number(r.value(WireTag::Price)) > 0)
+        it->price = number(r.value(WireTag::Price));
+    it->takeProfit = number(r.value(WireTag::TakeProfitPrice)) > 0 ? r.value(WireTag::TakeProfitPrice) : QString();
+    it->stopLoss = number(r.value(WireTag::StopLossPrice)) > 0 ? r.value(WireTag::StopLossPrice) : QString();
     const QString id = it->id;
     post(orderStatus(*it, 75));
     if (reached(working_[id], instruments_[working_[id].code]))
@@ -215,7 +219,7 @@ void BrokerMarket::editOrder(const Request &r)
 
 void BrokerMarket::editBracket(const Request &r)
 {
-    const QString positionId = r.value(573);
+    const QString positionId = r.value(WireTag::BracketPositionId);
     if (!positions_.contains(positionId)) {
         reject(r, kReasonUnknownOrder);
         return;
@@ -235,7 +239,7 @@ void BrokerMarket::editBracket(const Request &r)
         } else if (on) {
             placeBracket(p, type, r.value(tag));
         } else if (working_.contains(existing)) {
-            cancelWorking(working_[existing], r.integer(33));
+            cancelWorking(working_[existing], r.integer(WireTag::OrderRequestId));
         }
     }
     // A new level may already be reached.
@@ -255,9 +259,9 @@ void BrokerMarket::bulkOrder(const Request &r, const QString &accounts)
             continue;
         }
         Request one = r;
-        one.tags.insert(34, parts[0]);
-        one.tags.insert(37, parts[1]);
-        one.tags.insert(33, parts[2]);
+        one.tags.insert(WireTag::Account, parts[0]);
+        one.tags.insert(WireTag::Quantity, parts[1]);
+        one.tags.insert(WireTag::OrderRequestId, parts[2]);
         newOrder(one);
     }
 }
@@ -286,7 +290,7 @@ void BrokerMarket::closePositions(const QString &payload)
     for (const auto &[id, quantity] : targets) {
         if (!positions_.contains(id) || !(quantity > 0)) {
             Request r;
-            r.tags.insert(125, id);
+            r.tags.insert(WireTag::LiquidatedPositionId, id);
             reject(r, kReasonUnknownOrder);
             continue;
         }
@@ -298,7 +302,7 @@ void BrokerMarket::closePositions(const QString &payload)
 
 void BrokerMarket::closeHedged(const Request &r)
 {
-    const QStringList sections = r.value(583).split(kSectionSeparator);
+    const QStringList sections = r.value(WireTag::PositionList).split(kSectionSeparator);
     const QStringList head = sections.isEmpty() ? QStringList() : records(sections[0]).value(0).split(kFieldSeparator);
     const QString hedgedId = head.value(0);
     for (const QString &record : sections.size() > 1 ? records(sections[1]) : QStringList()) {
@@ -316,8 +320,11 @@ void BrokerMarket::closeHedged(const Request &r)
         const Position before = h;
         for (Position *p : {&h, &o}) {
             p->quantity -= quantity;
-            post({{10, "67"}, {73, "73"}, {80, p->id},
-                  {76, p->quantity < kQuantityEpsilon ? QStringLiteral("0") : quantityText(p->quantity)}});
+            post({{WireTag::MessageType, "67"},
+                  {WireTag::OrderStatus, "73"},
+                  {WireTag::OpenPositionId, p->id},
+                  {WireTag::RemainingQuantity,
+                   p->quantity < kQuantityEpsilon ? QStringLiteral("0") : quantityText(p->quantity)}});
         }
         settle(before, otherId, quantity, o.price);
         for (const QString &id : {hedgedId, otherId}) {
@@ -327,7 +334,10 @@ void BrokerMarket::closeHedged(const Request &r)
             }
         }
     }
-    post({{10, "1052"}, {34, r.value(34)}, {12, r.value(12)}, {21, now()}});
+    post({{WireTag::MessageType, "1052"},
+          {WireTag::Account, r.value(WireTag::Account)},
+          {WireTag::ItemCode, r.value(WireTag::ItemCode)},
+          {WireTag::MessageTime, now()}});
 }
 
 // ---- Orders and positions ----
@@ -396,13 +406,21 @@ void BrokerMarket::openPosition(const WorkingOrder &w, double fillPrice)
     p.quantity = p.initialQuantity = w.quantity;
     p.price = fillPrice;
     positions_.insert(p.id, p);
-    Fields f = {{10, "67"}, {73, "74"}};
+    Fields f = {{WireTag::MessageType, "67"}, {WireTag::OrderStatus, "74"}};
     if (w.requestId != 0)
-        f.append({33, QString::number(w.requestId)});
-    f += Fields{{34, p.account}, {12, p.code}, {38, price(p.code, fillPrice)}, {72, nextId(nextExecution_)},
-                {545, QString::number(commissionPerLot_ * w.quantity)}, {76, quantityText(w.quantity)},
-                {79, w.id}, {80, p.id}, {36, QString::number(p.side)}, {117, QString::number(p.delivery)},
-                {37, quantityText(w.quantity)}, {78, now()}};
+        f.append({WireTag::OrderRequestId, QString::number(w.requestId)});
+    f += Fields{{WireTag::Account, p.account},
+                {WireTag::ItemCode, p.code},
+                {WireTag::Price, price(p.code, fillPrice)},
+                {WireTag::ExecutionId, nextId(nextExecution_)},
+                {WireTag::Commission, QString::number(commissionPerLot_ * w.quantity)},
+                {WireTag::RemainingQuantity, quantityText(w.quantity)},
+                {WireTag::PendingOrderId, w.id},
+                {WireTag::OpenPositionId, p.id},
+                {WireTag::Side, QString::number(p.side)},
+                {WireTag::DeliveryMode, QString::number(p.delivery)},
+                {WireTag::Quantity, quantityText(w.quantity)},
+                {WireTag::TransactionTime, now()}};
     post(f);
     if (!w.takeProfit.isEmpty())
         placeBracket(positions_[p.id], kLimit, w.takeProfit);
@@ -437,19 +455,30 @@ void BrokerMarket::closePosition(const QString &positionId, double quantity, dou
     Position &p = positions_[positionId];
     const double closed = std::min(quantity, p.quantity);
     const QString closingId = nextId(nextPosition_);
-    Fields execution = {{10, "67"}, {73, "74"}};
+    Fields execution = {{WireTag::MessageType, "67"}, {WireTag::OrderStatus, "74"}};
     if (requestId != 0)
-        execution.append({33, QString::number(requestId)});
-    execution += Fields{{34, p.account}, {12, p.code}, {38, price(p.code, closePrice)},
-                        {72, nextId(nextExecution_)}, {76, "0"}, {79, byOrder}, {80, closingId},
-                        {36, QString::number(opposite(p.side))}, {117, QString::number(p.delivery)},
-                        {37, quantityText(closed)}, {78, now()}};
+        execution.append({WireTag::OrderRequestId, QString::number(requestId)});
+    execution += Fields{{WireTag::Account, p.account},
+                        {WireTag::ItemCode, p.code},
+                        {WireTag::Price, price(p.code, closePrice)},
+                        {WireTag::ExecutionId, nextId(nextExecution_)},
+                        {WireTag::RemainingQuantity, "0"},
+                        {WireTag::PendingOrderId, byOrder},
+                        {WireTag::OpenPositionId, closingId},
+                        {WireTag::Side, QString::number(opposite(p.side))},
+                        {WireTag::DeliveryMode, QString::number(p.delivery)},
+                        {WireTag::Quantity, quantityText(closed)},
+                        {WireTag::TransactionTime, now()}};
     post(execution);
     p.quantity -= closed;
     const bool finished = p.quantity < kQuantityEpsilon;
-    post({{10, "67"}, {73, "73"}, {80, p.id}, {38, price(p.code, p.price)},
-          {545, QString::number(commissionPerLot_ * p.initialQuantity)},
-          {76, finished ? QStringLiteral("0") : quantityText(p.quantity)}, {37, quantityText(p.initialQuantity)}});
+    post({{WireTag::MessageType, "67"},
+          {WireTag::OrderStatus, "73"},
+          {WireTag::OpenPositionId, p.id},
+          {WireTag::Price, price(p.code, p.price)},
+          {WireTag::Commission, QString::number(commissionPerLot_ * p.initialQuantity)},
+          {WireTag::RemainingQuantity, finished ? QStringLiteral("0") : quantityText(p.quantity)},
+          {WireTag::Quantity, quantityText(p.initialQuantity)}});
     settle(p, closingId, closed, closePrice);
     if (finished) {
         cancelBrackets(p);
@@ -462,10 +491,20 @@ void BrokerMarket::settle(const Position &p, const QString &closingId, double qu
     const Instrument &i = instruments_[p.code];
     const double sign = p.side == kBuy ? 1 : -1;
     const double pl = (closePrice - p.price) * quantity * i.contractSize * sign;
-    post({{10, "66"}, {12, QString::number(i.id)}, {34, p.account}, {78, now()}, {80, p.id},
-          {86, nextId(nextSettlement_)}, {87, closingId}, {88, QString::number(pl, 'f', 2)},
-          {89, quantityText(quantity)}, {141, "0"}, {142, "1"}, {143, "0"},
-          {545, QString::number(commissionPerLot_ * quantity)}, {604, "1"}});
+    post({{WireTag::MessageType, "66"},
+          {WireTag::SettledInstrumentId, QString::number(i.id)},
+          {WireTag::Account, p.account},
+          {WireTag::TransactionTime, now()},
+          {WireTag::OpenPositionId, p.id},
+          {WireTag::SettlementId, nextId(nextSettlement_)},
+          {WireTag::ClosingPositionId, closingId},
+          {WireTag::SettledPL, QString::number(pl, 'f', 2)},
+          {WireTag::SettledQuantity, quantityText(quantity)},
+          {WireTag::Storage, "0"},
+          {WireTag::CurrencyRate, "1"},
+          {WireTag::OtherCharges, "0"},
+          {WireTag::Commission, QString::number(commissionPerLot_ * quantity)},
+          {WireTag::AccountCurrencyRate, "1"}});
 }
 
 void BrokerMarket::cancelBrackets(const Position &p)
@@ -494,30 +533,35 @@ void BrokerMarket::cancelWorking(const WorkingOrder &order, int32_t requestId)
 
 BrokerMarket::Fields BrokerMarket::orderStatus(const WorkingOrder &w, int32_t status) const
 {
-    Fields f = {{10, "62"}, {73, QString::number(status)}};
+    Fields f = {{WireTag::MessageType, "62"}, {WireTag::OrderStatus, QString::number(status)}};
     if (w.requestId != 0)
-        f.append({33, QString::number(w.requestId)});
-    f += Fields{{79, w.id}, {34, w.account}, {12, w.code}, {32, QString::number(w.type)},
-                {36, QString::number(w.side)}, {117, QString::number(w.delivery)}};
+        f.append({WireTag::OrderRequestId, QString::number(w.requestId)});
+    f += Fields{{WireTag::PendingOrderId, w.id},
+                {WireTag::Account, w.account},
+                {WireTag::ItemCode, w.code},
+                {WireTag::OrderType, QString::number(w.type)},
+                {WireTag::Side, QString::number(w.side)},
+                {WireTag::DeliveryMode, QString::number(w.delivery)}};
     if (w.timeInForce != 0)
-        f.append({43, QString::number(w.timeInForce)});
-    f += Fields{{37, quantityText(w.quantity)}, {38, price(w.code, w.price)},
-                {76, status == 23 ? QStringLiteral("0") : quantityText(w.quantity)}};
+        f.append({WireTag::TimeInForce, QString::number(w.timeInForce)});
+    f += Fields{{WireTag::Quantity, quantityText(w.quantity)},
+                {WireTag::Price, price(w.code, w.price)},
+                {WireTag::RemainingQuantity, status == 23 ? QStringLiteral("0") : quantityText(w.quantity)}};
     if (!w.takeProfit.isEmpty())
-        f.append({39, w.takeProfit});
+        f.append({WireTag::TakeProfitPrice, w.takeProfit});
     if (!w.stopLoss.isEmpty())
-        f.append({40, w.stopLoss});
+        f.append({WireTag::StopLossPrice, w.stopLoss});
     if (!w.bracketOf.isEmpty())
-        f.append({573, w.bracketOf});
+        f.append({WireTag::BracketPositionId, w.bracketOf});
     if (!w.closes.isEmpty())
-        f.append({125, w.closes});
-    f.append({78, now()});
+        f.append({WireTag::LiquidatedPositionId, w.closes});
+    f.append({WireTag::TransactionTime, now()});
     return f;
 }
 
 void BrokerMarket::post(Fields fields)
 {
-    fields.append({21, now()});
+    fields.append({WireTag::MessageTime, now()});
     if (send)
         send(fields);
 }

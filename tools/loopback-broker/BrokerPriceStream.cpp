@@ -1,6 +1,7 @@
 #include "BrokerPriceStream.h"
 
 #include "BrokerDataServer.h"
+#include "protocol/WireTags.h"
 
 #include <QDebug>
 #include <zmq.hpp>
@@ -124,7 +125,9 @@ QString BrokerPriceStream::fiveLevelDepthText(const QString &code, double bid, d
 
 QString BrokerPriceStream::instrumentStatusText(const QString &code, int settingId)
 {
-    const QByteArray frame = BrokerDataServer::makeFrame(
-        {{10, QStringLiteral("1049")}, {12, code}, {574, QString::number(settingId)}});
+    const QByteArray frame =
+        BrokerDataServer::makeFrame({{WireTag::MessageType, QStringLiteral("1049")},
+                                     {WireTag::ItemCode, code},
+                                     {WireTag::TradeSessionSettingId, QString::number(settingId)}});
     return QStringLiteral("IS;") + QString::fromUtf8(frame);
 }

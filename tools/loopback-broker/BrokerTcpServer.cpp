@@ -3,6 +3,7 @@
 #include "protocol/Base64.h"
 #include "protocol/Envelope.h"
 #include "protocol/FrameCodec.h"
+#include "protocol/WireTags.h"
 #include "support/LenientText.h"
 
 #include <QDebug>
@@ -123,7 +124,8 @@ void BrokerTcpServer::handleFrame(const QByteArray &bytes)
         m = inner.isNull() ? BrokerTcpMessage{} : readMessage(inner);
         m.enveloped = true;
         m.opened = !inner.isNull();
-        m.initialRequest = outer.value(1153) == u"2" && outer.value(1132) == u"2";
+        m.initialRequest =
+            outer.value(WireTag::InitialRequest) == u"2" && outer.value(WireTag::InitialRequestKey) == u"2";
         m.envelopeFields = outer.fields;
     }
     received_.append(m);
@@ -206,7 +208,8 @@ void BrokerTcpServer::sendSealed(const BrokerFields &fields)
 
 void BrokerTcpServer::sendCompressed(const BrokerFields &fields)
 {
-    sendFrame({{10, QStringLiteral("105")}, {1050, compressPayload(makeFrame(fields))}});
+    sendFrame({{WireTag::MessageType, QStringLiteral("105")},
+               {WireTag::CompressedPayload, compressPayload(makeFrame(fields))}});
 }
 
 QString BrokerTcpServer::makeFrame(const BrokerFields &fields)

@@ -4,6 +4,7 @@
 #include "BrokerPriceStream.h"
 #include "SampleDataServerAnswers.h"
 #include "SampleLoginData.h"
+#include "protocol/WireTags.h"
 #include "session/SessionKey.h"
 
 #include <QDateTime>
@@ -55,15 +56,16 @@ QString LoopbackBroker::wireTimeNow()
 void LoopbackBroker::sendLoginData(const BrokerTcpMessage &login, const LoginAnswer &answer)
 {
     const QString serverTime = answer.serverTime.isEmpty() ? wireTimeNow() : answer.serverTime;
-    BrokerFields fields{{10, QStringLiteral("33")},
-                        {19, answer.referenceId},
-                        {20, QStringLiteral("1")},
-                        {21, serverTime}};
+    BrokerFields fields{{WireTag::MessageType, QStringLiteral("33")},
+                        {WireTag::ReferenceId, answer.referenceId},
+                        {WireTag::RequestId, QStringLiteral("1")},
+                        {WireTag::MessageTime, serverTime}};
     if (answer.wireForm)
-        fields.append({160, QStringLiteral("WIRE")});
-    fields.append({1050, packedPayload(answer)});
+        fields.append({WireTag::LoginDataForm, QStringLiteral("WIRE")});
+    fields.append({WireTag::CompressedPayload, packedPayload(answer)});
     tcp_->sendSealed(fields);
-    tcp_->setSessionKey(SessionKey::derive(login.value(23), login.value(18), answer.referenceId, serverTime));
+    tcp_->setSessionKey(SessionKey::derive(login.value(WireTag::UserName), login.value(WireTag::Password),
+                                           answer.referenceId, serverTime));
 }
 
 void LoopbackBroker::answerLogins(const LoginAnswer &answer)
@@ -73,18 +75,22 @@ void LoopbackBroker::answerLogins(const LoginAnswer &answer)
         tcp_->setSessionKey(QString());
         sendLoginData(login, answer);
         if (answer.accept)
-            tcp_->sendSealed({{10, QStringLiteral("18")}, {20, QStringLiteral("2")}, {21, wireTimeNow()}});
+            tcp_->sendSealed({{WireTag::MessageType, QStringLiteral("18")},
+                              {WireTag::RequestId, QStringLiteral("2")},
+                              {WireTag::MessageTime, wireTimeNow()}});
         else
-            tcp_->sendSealed({{10, QStringLiteral("47")},
-                              {21, wireTimeNow()},
-                              {160, QStringLiteral("WIRE")},
-                              {1050, packedPayload(answer)}});
+            tcp_->sendSealed({{WireTag::MessageType, QStringLiteral("47")},
+                              {WireTag::MessageTime, wireTimeNow()},
+                              {WireTag::LoginDataForm, QStringLiteral("WIRE")},
+                              {WireTag::CompressedPayload, packedPayload(answer)}});
     });
 }
 
 void LoopbackBroker::answerPings()
 {
     tcp_->setResponder(1018, [this](const BrokerTcpMessage &ping) {
-        tcp_->sendSealed({{10, QStringLiteral("1019")}, {20, ping.value(20)}, {21, wireTimeNow()}});
+        tcp_->sendSealed({{WireTag::MessageType, QStringLiteral("1019")},
+                          {WireTag::RequestId, ping.value(WireTag::RequestId)},
+                          {WireTag::MessageTime, wireTimeNow()}});
     });
 }

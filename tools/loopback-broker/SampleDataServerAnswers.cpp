@@ -1,6 +1,7 @@
 #include "SampleDataServerAnswers.h"
 
 #include "LoopbackBroker.h"
+#include "protocol/WireTags.h"
 
 #include <QXmlStreamWriter>
 
@@ -279,7 +280,7 @@ QString SampleDataServerAnswers::chartData(const QString &itemCode, const QStrin
 QString SampleDataServerAnswers::payload(const BrokerDataServer::Request &r) const
 {
     const QString &c = r.context;
-    const QString account = r.fields.value(34);
+    const QString account = r.fields.value(WireTag::Account);
     if (c == u"getopenpositions") return openPositions();
     if (c == u"getpendingorders") return pendingOrders();
     if (c == u"getsettledpositions") return settledPositions();
@@ -290,7 +291,8 @@ QString SampleDataServerAnswers::payload(const BrokerDataServer::Request &r) con
     if (c == u"getbankaccounts") return bankAccounts();
     if (c == u"getexecutedpositions") return executedPositions();
     if (c == u"getinstruments") return instruments();
-    if (c == u"getsessionschedule") return sessionSchedule(r.fields.value(581));
+    if (c == u"getsessionschedule")
+        return sessionSchedule(r.fields.value(WireTag::MarketId));
     if (c == u"getusermapwithmyaccount") return userMap(account);
     if (c == u"addedituac") return QStringLiteral("success");
     if (c == u"getapprovalrequest") return approvalRequests();
@@ -303,25 +305,32 @@ QString SampleDataServerAnswers::payload(const BrokerDataServer::Request &r) con
 BrokerDataServer::Reply SampleDataServerAnswers::answer(const BrokerDataServer::Request &r) const
 {
     if (r.messageType == 1040) {
-        const QString text = chartData(r.fields.value(12), r.fields.value(83), r.fields.value(1025).toInt());
-        return frameReply(
-            {{10, "1041"}, {20, r.fields.value(20)}, {21, LoopbackBroker::wireTimeNow()}, {17, text}});
+        const QString text = chartData(r.fields.value(WireTag::ItemCode), r.fields.value(WireTag::ChartInterval),
+                                       r.fields.value(WireTag::BarCount).toInt());
+        return frameReply({{WireTag::MessageType, "1041"},
+                           {WireTag::RequestId, r.fields.value(WireTag::RequestId)},
+                           {WireTag::MessageTime, LoopbackBroker::wireTimeNow()},
+                           {WireTag::ChartData, text}});
     }
     if (r.context == u"resourcedownload") {
         // The record names the file; the packed file travels beside it. Sent in three parts,
         // as a large download is.
-        const QString name = r.fields.value(159).section(kField, 0, 0).section(kRecord, 0, 0);
+        const QString name = r.fields.value(WireTag::RecordData).section(kField, 0, 0).section(kRecord, 0, 0);
         const QByteArray frame = BrokerDataServer::makeFrame(
-            {{10, "1024"}, {20, r.fields.value(20)}, {21, LoopbackBroker::wireTimeNow()}, {151, r.context},
-             {159, rowOf({name, "1"})}, {1050, SampleLoginData::packed(resourceFileText(name))}});
+            {{WireTag::MessageType, "1024"},
+             {WireTag::RequestId, r.fields.value(WireTag::RequestId)},
+             {WireTag::MessageTime, LoopbackBroker::wireTimeNow()},
+             {WireTag::RequestContext, r.context},
+             {WireTag::RecordData, rowOf({name, "1"})},
+             {WireTag::CompressedPayload, SampleLoginData::packed(resourceFileText(name))}});
         const qsizetype third = frame.size() / 3;
         return BrokerDataServer::Reply::multipart({frame.left(third), frame.mid(third, third), frame.mid(2 * third)});
     }
-    return frameReply({{10, "1024"},
-                       {20, r.fields.value(20)},
-                       {21, LoopbackBroker::wireTimeNow()},
-                       {151, r.context},
-                       {159, payload(r)}});
+    return frameReply({{WireTag::MessageType, "1024"},
+                       {WireTag::RequestId, r.fields.value(WireTag::RequestId)},
+                       {WireTag::MessageTime, LoopbackBroker::wireTimeNow()},
+                       {WireTag::RequestContext, r.context},
+                       {WireTag::RecordData, payload(r)}});
 }
 
 void SampleDataServerAnswers::install(BrokerDataServer &server) const
@@ -350,6 +359,9 @@ void SampleDataServerAnswers::fail(BrokerDataServer &server, const QString &cont
             payload.chop((payload.size() - payload.lastIndexOf(kRecord)) / 2);
             break;
         }
-        return frameReply({{10, "1024"}, {20, r.fields.value(20)}, {151, r.context}, {159, payload}});
+        return frameReply({{WireTag::MessageType, "1024"},
+                           {WireTag::RequestId, r.fields.value(WireTag::RequestId)},
+                           {WireTag::RequestContext, r.context},
+                           {WireTag::RecordData, payload}});
     });
 }

@@ -7,6 +7,7 @@
 #include "orders/OrderRuleText.h"
 #include "orders/OrdersLog.h"
 #include "protocol/MessageBase.h"
+#include "protocol/WireTags.h"
 #include "session/AppDelegate.h"
 #include "session/BusinessBase.h"
 #include "support/CommonAlert.h"
@@ -29,7 +30,7 @@ namespace {
 // Tags whose values carry records: their inner separators 0x04 to 0x07 are part of the value.
 bool isListTag(int64_t tag)
 {
-    return tag == 91 || tag == 583;
+    return tag == WireTag::BulkOrderDetails || tag == WireTag::PositionList;
 }
 
 bool holdsSeparator(const QString &value, bool list)
@@ -242,23 +243,24 @@ bool OrderMananger::sendRequest(const OrderPtr &order, int64_t type, int32_t sub
 void OrderMananger::fillSharedOrderTags(TagTable &t, const Order &order) const
 {
     const BusinessBase &s = *session();
-    t[23] = s.logindata ? s.logindata->userName : QString();
-    t[19] = s.Referenceid;
-    t[12] = order.ItemCode;
-    t[32] = QString::number(order.orderTypeTag);
-    t[117] = QString::number(order.deliveryModeTag);
-    t[38] = order.OrderPrice;
-    t[90] = order.Spread;
-    t[36] = QString::number(order.tradingModeTag);
-    t[24] = order.CurrentStatus;
-    t[43] = order.timeinForceTag == Order::kUnknownTagValue ? QStringLiteral("") : QString::number(order.timeinForceTag);
-    t[56] = order.Bid;
-    t[54] = order.Ask;
-    t[61] = order.Last;
-    t[60] = order.High; // the high price: the message type travels in tag 10
-    t[62] = order.Low;
-    t[67] = order.ItemTime;
-    t[78] = order.TransactionDateTime;
+    t[WireTag::UserName] = s.logindata ? s.logindata->userName : QString();
+    t[WireTag::ReferenceId] = s.Referenceid;
+    t[WireTag::ItemCode] = order.ItemCode;
+    t[WireTag::OrderType] = QString::number(order.orderTypeTag);
+    t[WireTag::DeliveryMode] = QString::number(order.deliveryModeTag);
+    t[WireTag::Price] = order.OrderPrice;
+    t[WireTag::Spread] = order.Spread;
+    t[WireTag::Side] = QString::number(order.tradingModeTag);
+    t[WireTag::CurrentStatus] = order.CurrentStatus;
+    t[WireTag::TimeInForce] =
+        order.timeinForceTag == Order::kUnknownTagValue ? QStringLiteral("") : QString::number(order.timeinForceTag);
+    t[WireTag::Bid] = order.Bid;
+    t[WireTag::Ask] = order.Ask;
+    t[WireTag::Last] = order.Last;
+    t[WireTag::High] = order.High;
+    t[WireTag::Low] = order.Low;
+    t[WireTag::PriceTime] = order.ItemTime;
+    t[WireTag::TransactionTime] = order.TransactionDateTime;
 }
 
 QString OrderMananger::positivePriceText(const QString &value)
@@ -275,13 +277,13 @@ void OrderMananger::PlaceOrder(const OrderInfo &info, const Reply &reply)
             return;
         const bool sent = sendRequest(order, 60, 0, [&](TagTable &t) {
             fillSharedOrderTags(t, *order);
-            t[10] = 60;
-            t[34] = order->AccountNumber;
-            t[33] = QString::number(order->RequestId);
-            t[37] = order->OrderQty;
-            t[39] = positivePriceText(order->LimitPrice);
-            t[40] = positivePriceText(order->StopPrice);
-            t[77] = QString::number(order->deviation);
+            t[WireTag::MessageType] = 60;
+            t[WireTag::Account] = order->AccountNumber;
+            t[WireTag::OrderRequestId] = QString::number(order->RequestId);
+            t[WireTag::Quantity] = order->OrderQty;
+            t[WireTag::TakeProfitPrice] = positivePriceText(order->LimitPrice);
+            t[WireTag::StopLossPrice] = positivePriceText(order->StopPrice);
+            t[WireTag::PriceDeviation] = QString::number(order->deviation);
         });
         if (!sent)
             return;

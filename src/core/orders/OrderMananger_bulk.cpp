@@ -5,6 +5,7 @@
 
 #include "orders/OrderRuleText.h"
 #include "protocol/TagTable.h"
+#include "protocol/WireTags.h"
 #include "session/BusinessBase.h"
 #include "support/LanguageIds.h"
 #include "support/MessageConstants.h"
@@ -77,11 +78,11 @@ bool OrderMananger::sendBulkOrder(const OrderInfo &info)
         return false;
     const bool sent = sendRequest(order, 77, 0, [&](TagTable &t) {
         fillSharedOrderTags(t, *order);
-        t[10] = 77;
-        t[39] = positivePriceText(order->LimitPrice);
-        t[40] = positivePriceText(order->StopPrice);
-        t[77] = QString::number(order->deviation);
-        t[91] = info.orderDetails;
+        t[WireTag::MessageType] = 77;
+        t[WireTag::TakeProfitPrice] = positivePriceText(order->LimitPrice);
+        t[WireTag::StopLossPrice] = positivePriceText(order->StopPrice);
+        t[WireTag::PriceDeviation] = QString::number(order->deviation);
+        t[WireTag::BulkOrderDetails] = info.orderDetails;
     });
     if (!sent)
         return false;

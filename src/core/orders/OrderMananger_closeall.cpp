@@ -5,6 +5,7 @@
 #include "model/ItemDetails.h"
 #include "orders/OrderRuleText.h"
 #include "protocol/TagTable.h"
+#include "protocol/WireTags.h"
 #include "session/BusinessBase.h"
 #include "support/LanguageIds.h"
 #include "support/LoginInputdata.h"
@@ -130,12 +131,12 @@ bool OrderMananger::sendCloseAll(const QList<OrderPtr> &positions, int32_t reque
     }
     const QString payload = closeAllPayload(live, requestType);
     const bool sent = sendRequest(nullptr, 82, 0, [&](TagTable &t) {
-        t[10] = 82;
-        t[583] = payload;
-        t[20] = QString::number(static_cast<uint64_t>(s.nextRequestId()));
-        t[23] = s.logindata ? s.logindata->userName : QString();
-        t[19] = s.Referenceid;
-        t[21] = Formatter::setWireFormat(s.serverDate);
+        t[WireTag::MessageType] = 82;
+        t[WireTag::PositionList] = payload;
+        t[WireTag::RequestId] = QString::number(static_cast<uint64_t>(s.nextRequestId()));
+        t[WireTag::UserName] = s.logindata ? s.logindata->userName : QString();
+        t[WireTag::ReferenceId] = s.Referenceid;
+        t[WireTag::MessageTime] = Formatter::setWireFormat(s.serverDate);
     });
     if (sent)
         NotificationCenter::defaultCenter().postNotification(QLatin1String(NotificationNames::BulkCloseNotification),

@@ -7,6 +7,7 @@
 #include "orders/OrderRuleText.h"
 #include "orders/OrdersLog.h"
 #include "protocol/TagTable.h"
+#include "protocol/WireTags.h"
 #include "session/BusinessBase.h"
 #include "support/LanguageIds.h"
 
@@ -66,12 +67,12 @@ bool OrderMananger::sendClose(const OrderInfo &request)
         return false;
     const bool sent = sendRequest(order, 60, 1, [&](TagTable &t) {
         fillSharedOrderTags(t, *order);
-        t[10] = 60;
-        t[34] = order->AccountNumber;
-        t[125] = info.orderNo;
-        t[33] = QString::number(order->RequestId);
-        t[37] = order->OrderQty;
-        t[77] = QString::number(order->deviation);
+        t[WireTag::MessageType] = 60;
+        t[WireTag::Account] = order->AccountNumber;
+        t[WireTag::LiquidatedPositionId] = info.orderNo;
+        t[WireTag::OrderRequestId] = QString::number(order->RequestId);
+        t[WireTag::Quantity] = order->OrderQty;
+        t[WireTag::PriceDeviation] = QString::number(order->deviation);
     });
     if (sent)
         ShowNewOrderMessages(order, kCloseSent);
@@ -112,15 +113,15 @@ bool OrderMananger::sendBracketEdit(const OrderInfo &info)
         return false;
     const bool sent = sendRequest(order, 72, 0, [&](TagTable &t) {
         fillSharedOrderTags(t, *order);
-        t[10] = 72;
-        t[1035] = QStringLiteral("EBO");
-        t[34] = order->AccountNumber;
-        t[573] = info.orderNo;
-        t[33] = QString::number(order->RequestId);
-        t[37] = order->OrderQty;
-        t[38] = info.price; // the position's opening price, not the market price of the record
-        t[39] = bracketPriceText(info.TakeProfitEnabled, order->LimitPrice);
-        t[40] = bracketPriceText(info.StopLossEnabled, order->StopPrice);
+        t[WireTag::MessageType] = 72;
+        t[WireTag::EditKind] = QStringLiteral("EBO");
+        t[WireTag::Account] = order->AccountNumber;
+        t[WireTag::BracketPositionId] = info.orderNo;
+        t[WireTag::OrderRequestId] = QString::number(order->RequestId);
+        t[WireTag::Quantity] = order->OrderQty;
+        t[WireTag::Price] = info.price; // the position's opening price, not the market price of the record
+        t[WireTag::TakeProfitPrice] = bracketPriceText(info.TakeProfitEnabled, order->LimitPrice);
+        t[WireTag::StopLossPrice] = bracketPriceText(info.StopLossEnabled, order->StopPrice);
     });
     if (sent)
         ShowEditOrderMessages(order, kBracketEditSent);
@@ -162,15 +163,15 @@ bool OrderMananger::sendWorkingEdit(OrderInfo info)
         return false;
     const bool sent = sendRequest(order, 72, kind, [&](TagTable &t) {
         fillSharedOrderTags(t, *order);
-        t[10] = 72;
-        t[1035] = QStringLiteral("EWO");
-        t[34] = order->AccountNumber;
-        t[79] = info.orderNo;
-        t[33] = QString::number(order->RequestId);
-        t[37] = cancel ? QStringLiteral("0") : order->OrderQty;
-        t[38] = info.price;
-        t[39] = bracketPriceText(info.TakeProfitEnabled, order->LimitPrice);
-        t[40] = bracketPriceText(info.StopLossEnabled, order->StopPrice);
+        t[WireTag::MessageType] = 72;
+        t[WireTag::EditKind] = QStringLiteral("EWO");
+        t[WireTag::Account] = order->AccountNumber;
+        t[WireTag::PendingOrderId] = info.orderNo;
+        t[WireTag::OrderRequestId] = QString::number(order->RequestId);
+        t[WireTag::Quantity] = cancel ? QStringLiteral("0") : order->OrderQty;
+        t[WireTag::Price] = info.price;
+        t[WireTag::TakeProfitPrice] = bracketPriceText(info.TakeProfitEnabled, order->LimitPrice);
+        t[WireTag::StopLossPrice] = bracketPriceText(info.StopLossEnabled, order->StopPrice);
     });
     if (sent)
         ShowEditOrderMessages(order, kind);

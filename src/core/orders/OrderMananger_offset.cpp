@@ -10,6 +10,7 @@
 #include "model/SessionSettings.h"
 #include "orders/OrderRuleText.h"
 #include "protocol/TagTable.h"
+#include "protocol/WireTags.h"
 #include "session/BusinessBase.h"
 #include "support/LanguageIds.h"
 #include "support/LoginInputdata.h"
@@ -158,13 +159,13 @@ bool OrderMananger::sendOffset(const QString &positions, const QString &itemCode
         return false;
     const BusinessBase &s = *session();
     return sendRequest(nullptr, 1052, 0, [&](TagTable &t) {
-        t[10] = 1052;
-        t[34] = accountNo;
-        t[12] = itemCode;
-        t[583] = positions;
-        t[23] = s.logindata ? s.logindata->userName : QString();
-        t[19] = s.Referenceid;
-        t[21] = s.ServerTime;
+        t[WireTag::MessageType] = 1052;
+        t[WireTag::Account] = accountNo;
+        t[WireTag::ItemCode] = itemCode;
+        t[WireTag::PositionList] = positions;
+        t[WireTag::UserName] = s.logindata ? s.logindata->userName : QString();
+        t[WireTag::ReferenceId] = s.Referenceid;
+        t[WireTag::MessageTime] = s.ServerTime;
     });
 }
 
