@@ -12,6 +12,7 @@
 #include "model/InstrumentIndex.h"
 #include "protocol/DataSetReader.h"
 #include "protocol/FrameCodec.h"
+#include "protocol/WireTags.h"
 #include "session/SessionLog.h"
 #include "session/SessionNotifications.h"
 #include "support/MainThread.h"
@@ -72,13 +73,14 @@ struct RecordContext {
 
 using RecordHandler = void (*)(const RecordContext &, QStringView record);
 
-// The context (tag 151) of a data-server request as it was sent; empty for a request without one.
+// The context of a data-server request as it was sent; empty for a request without one.
 QString requestContextOf(const QByteArray &request)
 {
+    const QString prefix = QString::number(WireTag::RequestContext) + u'=';
     const QString text = QString::fromUtf8(request);
     for (const QString &field : FrameCodec::splitFrameBody(text)) {
-        if (field.startsWith(QLatin1String("151=")))
-            return field.mid(4).remove(QChar(0x02));
+        if (field.startsWith(prefix))
+            return field.mid(prefix.size()).remove(QChar(0x02));
     }
     return QString();
 }
