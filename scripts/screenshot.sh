@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Starts the loopback broker and the terminal pointed at it on a virtual X display, saves the
 # login window, logs in as the sample user and saves the main window with each table of its
-# positions panel and the trade ticket in both modes, as PNGs under build/screenshots/ (not part
+# positions panel, the watchlist's cards and the trade ticket in both modes, as PNGs under build/screenshots/ (not part
 # of CI).  usage: scripts/screenshot.sh [build-dir] [seconds]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -34,6 +34,12 @@ xvfb-run -a -s "-screen 0 1280x800x24" env HOME="$home" XDG_CONFIG_HOME="$home/.
     xdotool key Return
     sleep "$wait_s"
     import -window root "$out/main.png"
+    # The watchlist as cards: its second tab, then back to the table.
+    xdotool mousemove 108 61 click 1
+    sleep 1.5
+    import -window root "$out/watchlist-cards.png"
+    xdotool mousemove 40 61 click 1
+    sleep 0.5
     # The positions panel: Ctrl+Tab from inside each table (a click below its rows) to the next.
     for table in pending settled cancelled executed journal; do
       xdotool mousemove 900 700 click 1

@@ -1,4 +1,8 @@
 // The drop pane, the overlay that lets clicks through and the dark button's pressed face.
+#include "model/ItemDetails.h"
+#include "session/AppDelegate.h"
+#include "session/BusinessBase.h"
+#include "support/LoginInputdata.h"
 #include "support/NotificationCenter.h"
 #include "widgets/CustomDragView.h"
 #include "widgets/DarkButtonCell.h"
@@ -15,8 +19,24 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+namespace {
+// A session that knows the one instrument XAUUSD, for the panes that take only instrument codes.
+struct SessionWithGold {
+    SessionWithGold()
+    {
+        auto session = std::make_shared<BusinessBase>(std::make_shared<LoginInputdata>());
+        auto gold = std::make_shared<ItemDetails>();
+        gold->Code = QStringLiteral("XAUUSD");
+        session->ItemCollection.insert(gold->Code, gold);
+        AppDelegate::shared().businessbase = session;
+    }
+    ~SessionWithGold() { AppDelegate::shared().businessbase.reset(); }
+};
+} // namespace
+
 TEST(CustomDragView, DroppedTextIsAnnouncedWithThePaneIdentifier)
 {
+    SessionWithGold gold;
     QObject observer;
     QList<QStringList> posted;
     NotificationCenter::defaultCenter().addObserver(&observer, QStringLiteral("ChartSymbolDragNotification"),
@@ -31,22 +51,35 @@ TEST(CustomDragView, DroppedTextIsAnnouncedWithThePaneIdentifier)
     QMimeData files;
     files.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a.txt"))});
     EXPECT_FALSE(pane.performDrop(&files));
+    // Any text but exactly an instrument code of the session is refused.
+    for (const char *other : {"XAUUSD ", "xauusd", "XAUUSD\nEURUSD", "/tmp/a.txt", ""}) {
+        QMimeData text;
+        text.setText(QString::fromLatin1(other));
+        EXPECT_FALSE(pane.performDrop(&text)) << other;
+    }
 
     ASSERT_EQ(posted.size(), 1);
     EXPECT_EQ(posted.first(), (QStringList{QStringLiteral("XAUUSD"), QStringLiteral("Chart2")}));
 }
 
-TEST(CustomDragView, DragThatCannotCopyIsRefused)
+TEST(CustomDragView, DragThatCannotCopyOrNamesNoInstrumentIsRefused)
 {
+    SessionWithGold gold;
     CustomDragView pane;
-    QMimeData text;
+    QMimeData text, other;
     text.setText(QStringLiteral("XAUUSD"));
-    for (auto [actions, accepted] : {std::pair{Qt::DropActions(Qt::MoveAction), false},
-                                     std::pair{Qt::DropActions(Qt::CopyAction | Qt::MoveAction), true}}) {
-        QDragEnterEvent enter(QPoint(5, 5), actions, &text, Qt::LeftButton, Qt::NoModifier);
+    other.setText(QStringLiteral("hello"));
+    struct Case {
+        Qt::DropActions actions;
+        QMimeData *mime;
+        bool accepted;
+    };
+    for (const Case &c : {Case{Qt::MoveAction, &text, false}, Case{Qt::CopyAction | Qt::MoveAction, &text, true},
+                          Case{Qt::CopyAction, &other, false}}) {
+        QDragEnterEvent enter(QPoint(5, 5), c.actions, c.mime, Qt::LeftButton, Qt::NoModifier);
         enter.setAccepted(false);
         QCoreApplication::sendEvent(&pane, &enter);
-        EXPECT_EQ(enter.isAccepted(), accepted);
+        EXPECT_EQ(enter.isAccepted(), c.accepted) << c.mime->text().toStdString();
     }
 }
 

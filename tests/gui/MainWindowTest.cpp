@@ -103,11 +103,11 @@ struct MainWindowFixture : ::testing::Test {
 
 TEST_F(MainWindowFixture, ChartsShowTheFirstWatchlistCodeAndADropKeepsThePaneTypeAndInterval)
 {
-    session->selectedSymbols = {QStringLiteral("AAA"), QStringLiteral("BBB")};
+    session->selectedSymbols = {QStringLiteral("GOLD"), QStringLiteral("USDEUR")};
     open();
     for (int n = 0; n < 4; ++n) {
         EXPECT_EQ(window->ChartViews[n]->objectName(), QStringLiteral("Chart%1").arg(n + 1));
-        EXPECT_EQ(chart(n).itemCode(), QStringLiteral("AAA"));
+        EXPECT_EQ(chart(n).itemCode(), QStringLiteral("GOLD"));
         EXPECT_EQ(chart(n).chartType(), 3u);
         EXPECT_EQ(chart(n).currentInterval(), uint64_t(n + 1));
         EXPECT_FALSE(chart(n).isHidden());
@@ -115,13 +115,21 @@ TEST_F(MainWindowFixture, ChartsShowTheFirstWatchlistCodeAndADropKeepsThePaneTyp
 
     chart(2).setCurrentInterval(7);
     QMimeData drop;
-    drop.setText(QStringLiteral("BBB"));
+    drop.setText(QStringLiteral("USDEUR"));
     ASSERT_TRUE(window->ChartViews[2]->performDrop(&drop));
-    EXPECT_EQ(chart(2).itemCode(), QStringLiteral("BBB"));
+    EXPECT_EQ(chart(2).itemCode(), QStringLiteral("USDEUR"));
     EXPECT_EQ(chart(2).currentInterval(), 7u);
     EXPECT_EQ(chart(2).chartType(), 3u);
     for (int n : {0, 1, 3})
-        EXPECT_EQ(chart(n).itemCode(), QStringLiteral("AAA"));
+        EXPECT_EQ(chart(n).itemCode(), QStringLiteral("GOLD"));
+
+    // A dragged text is taken only when it is exactly one of the session's codes.
+    for (const char *text : {"CCC", "usdeur", "USDEUR\n", ""}) {
+        QMimeData other;
+        other.setText(QString::fromLatin1(text));
+        EXPECT_FALSE(window->ChartViews[2]->performDrop(&other)) << text;
+    }
+    EXPECT_EQ(chart(2).itemCode(), QStringLiteral("USDEUR"));
 
     // A pane name that names no chart, and a drop without a pane, change nothing.
     NotificationCenter::defaultCenter().postNotification(NotificationNames::ChartSymbolDragNotification,

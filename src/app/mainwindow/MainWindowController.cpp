@@ -18,6 +18,8 @@
 #include "support/NotificationCenter.h"
 #include "support/NotificationNames.h"
 #include "ticket/TradeTicketWindowController.h"
+#include "watchlist/AdvancedWatchlistTableController.h"
+#include "watchlist/WatchlistTableController.h"
 #include "widgets/AppTheme.h"
 #include "widgets/CustomDragView.h"
 #include "widgets/PlainMessageBox.h"
@@ -43,7 +45,8 @@ namespace {
 // Tab identifiers are text keys. The open-positions pane comes first: the pie chart sits in it.
 const char *const kMainTabs[] = {LanguageIds::k0103, LanguageIds::k0261, LanguageIds::k0260, LanguageIds::k0088,
                                  LanguageIds::k0019, LanguageIds::k20310, LanguageIds::k20311, LanguageIds::k20312};
-const char *const kWatchlistTabs[] = {LanguageIds::k20313};
+// The watchlist as a table, then as cards.
+const char *const kWatchlistTabs[] = {LanguageIds::k20313, "20314"};
 
 
 QString notificationName(const char *name)
@@ -152,7 +155,11 @@ QWidget *MainWindowController::buildCentre()
     mainTabView = new QTabWidget;
     mainTabView->setObjectName(QStringLiteral("mainTabView"));
 
-    tableViews.append(addTablePane(watchlistTabView, QString::fromLatin1(kWatchlistTabs[0])));
+    watchlistTableController = new WatchlistTableController;
+    addTablePane(watchlistTabView, QString::fromLatin1(kWatchlistTabs[0]), watchlistTableController);
+    tableViews.append(watchlistTableController->watchlistTableView());
+    advancedWatchlistTableController = new AdvancedWatchlistTableController;
+    addTablePane(watchlistTabView, QString::fromLatin1(kWatchlistTabs[1]), advancedWatchlistTableController);
     openPositionSplitView = new QSplitter(Qt::Horizontal);
     openPositionSplitView->setObjectName(QString::fromLatin1(OPEN_SPLIT_IDN));
     openPositionSplitView->setChildrenCollapsible(true);

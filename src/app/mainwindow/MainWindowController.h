@@ -21,6 +21,8 @@ class QSplitter;
 class QTabWidget;
 class QTableView;
 class QToolBar;
+class WatchlistTableController;
+class AdvancedWatchlistTableController;
 struct Notification;
 
 class MainWindowController : public QMainWindow {
@@ -95,6 +97,10 @@ public:
     PieChartPlaceholder *pieChartController = nullptr;
     // The tables of the lower half: open positions, pending, settled, cancelled, executed, journal.
     PositionsPanel *positionsPanel = nullptr;
+    // The watched instruments, in the first pane of the watchlist tabs.
+    WatchlistTableController *watchlistTableController = nullptr;
+    // The same instruments as cards, in the second pane.
+    AdvancedWatchlistTableController *advancedWatchlistTableController = nullptr;
     // The tables of the panes, in the theme's order: watchlist, open positions, pending orders,
     // settled positions, cancelled orders, executed positions, journal, news, accounts.
     QList<QTableView *> tableViews;

@@ -1,5 +1,7 @@
 #include "widgets/CustomDragView.h"
 
+#include "session/AppDelegate.h"
+#include "session/BusinessBase.h"
 #include "support/NotificationCenter.h"
 #include "support/NotificationNames.h"
 
@@ -17,6 +19,18 @@ bool hasPlainText(const QMimeData *mime)
     return std::any_of(formats.begin(), formats.end(),
                        [](const QString &f) { return f.startsWith(QLatin1String("text/plain")); });
 }
+
+// A pane shows instruments only: a dropped text must be exactly the code of one of the session's.
+bool namesInstrument(const QString &text)
+{
+    const BusinessBase *session = AppDelegate::shared().businessbase.get();
+    return session && !text.isEmpty() && session->ItemCollection.contains(text);
+}
+
+bool carriesInstrument(const QMimeData *mime)
+{
+    return mime && hasPlainText(mime) && namesInstrument(mime->text());
+}
 } // namespace
 
 CustomDragView::CustomDragView(QWidget *parent) : QFrame(parent)
@@ -26,7 +40,7 @@ CustomDragView::CustomDragView(QWidget *parent) : QFrame(parent)
 
 void CustomDragView::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (event->possibleActions() & Qt::CopyAction) {
+    if ((event->possibleActions() & Qt::CopyAction) && carriesInstrument(event->mimeData())) {
         event->setDropAction(Qt::CopyAction);
         event->accept();
     } else {
@@ -43,6 +57,10 @@ bool CustomDragView::performDrop(const QMimeData *mime)
     const QString text = mime->text();
     if (text.isNull()) {
         qWarning() << "Error: NSView performDragOperation zPasteboardData == nil";
+        return false;
+    }
+    if (!namesInstrument(text)) {
+        qWarning() << "A dropped text that names no instrument is refused";
         return false;
     }
     NotificationCenter::defaultCenter().postNotification(QString::fromLatin1(NotificationNames::ChartSymbolDragNotification),

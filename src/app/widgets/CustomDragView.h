@@ -1,6 +1,6 @@
 #pragma once
-// A pane that takes a plain text dropped on it (an instrument code dragged from a watchlist)
-// and announces it with "ChartSymbolDragNotification", object [the text, the pane's
+// A pane that takes a plain text dropped on it, when the text is exactly the code of one of the
+// session's instruments (dragged from a watchlist), and announces it with "ChartSymbolDragNotification", object [the text, the pane's
 // identifier]. The identifier is the pane's objectName ("Chart1".."Chart4" in the main window).
 #include <QFrame>
 
@@ -9,7 +9,7 @@ class CustomDragView : public QFrame {
 public:
     explicit CustomDragView(QWidget *parent = nullptr);
 
-    // Announces a dropped text; false when the drop carries none.
+    // Announces a dropped instrument code; false when the drop carries none.
     bool performDrop(const class QMimeData *mime);
 
 protected:

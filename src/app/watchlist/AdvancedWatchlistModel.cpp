@@ -1,0 +1,118 @@
+#include "watchlist/AdvancedWatchlistModel.h"
+
+#include <QMimeData>
+#include <cmath>
+
+AdvancedWatchlistModel::AdvancedWatchlistModel(QObject *parent) : QAbstractListModel(parent) {}
+
+AdvancedWatchlistModel::Arrow AdvancedWatchlistModel::arrowOf(double current, std::optional<double> shown, Arrow kept)
+{
+    if (!shown || std::isnan(current) || std::isnan(*shown))
+        return kept;
+    if (current > *shown)
+        return UpArrow;
+    if (*shown > current)
+        return DownArrow;
+    return NoArrow;
+}
+
+void AdvancedWatchlistModel::fill(Card &card)
+{
+    if (!card.item)
+        return;
+    const ItemDetails &i = *card.item;
+    card.time = WatchlistFormat::timeText(i.UpdateTime);
+    card.low = QStringLiteral("L : %1").arg(WatchlistFormat::priceText(i.Low, i.DecimalPlaces));
+    card.high = QStringLiteral("H : %1").arg(WatchlistFormat::priceText(i.High, i.DecimalPlaces));
+    card.spread = WatchlistFormat::spreadText(i);
+    card.bid = WatchlistFormat::priceText(i.Bid, i.DecimalPlaces);
+    card.ask = WatchlistFormat::priceText(i.Ask, i.DecimalPlaces);
+    Shown &shown = shown_[card.code];
+    shown.buyArrow = arrowOf(i.Ask, shown.ask, shown.buyArrow);
+    shown.sellArrow = arrowOf(i.Bid, shown.bid, shown.sellArrow);
+    shown.ask = i.Ask;
+    shown.bid = i.Bid;
+    card.buyArrow = shown.buyArrow;
+    card.sellArrow = shown.sellArrow;
+}
+
+void AdvancedWatchlistModel::reload()
+{
+    const QStringList codes = WatchlistFormat::watchedCodes();
+    std::vector<Card> cards;
+    cards.reserve(size_t(codes.size()));
+    for (const QString &code : codes) {
+        Card card;
+        card.code = code;
+        card.item = WatchlistFormat::instrument(code);
+        fill(card);
+        cards.push_back(std::move(card));
+    }
+    bool sameRows = cards.size() == cards_.size();
+    for (size_t r = 0; sameRows && r < cards.size(); ++r)
+        sameRows = cards[r].code == cards_[r].code;
+    if (sameRows) {
+        // The same instruments: the cards change in place, and the view keeps its current card.
+        cards_ = std::move(cards);
+        if (!cards_.empty())
+            emit dataChanged(index(0), index(int(cards_.size()) - 1));
+        return;
+    }
+    beginResetModel();
+    cards_ = std::move(cards);
+    endResetModel();
+}
+
+QString AdvancedWatchlistModel::codeAt(int row) const
+{
+    return row >= 0 && row < int(cards_.size()) ? cards_[size_t(row)].code : QString();
+}
+
+int AdvancedWatchlistModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(cards_.size());
+}
+
+QVariant AdvancedWatchlistModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= int(cards_.size()))
+        return {};
+    const Card &c = cards_[size_t(index.row())];
+    switch (role) {
+    case Qt::DisplayRole:
+    case CodeRole: return c.code;
+    case Qt::AccessibleTextRole:
+        return QStringList{c.code, c.bid, c.ask, c.low, c.high}.join(u' ');
+    case TimeRole: return c.time;
+    case LowRole: return c.low;
+    case HighRole: return c.high;
+    case SpreadRole: return c.spread;
+    case BidRole: return c.bid;
+    case AskRole: return c.ask;
+    case BuyArrowRole: return int(c.buyArrow);
+    case SellArrowRole: return int(c.sellArrow);
+    case InstrumentRole: return QVariant::fromValue(static_cast<const void *>(c.item.get()));
+    default: return {};
+    }
+}
+
+Qt::ItemFlags AdvancedWatchlistModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled;
+}
+
+QStringList AdvancedWatchlistModel::mimeTypes() const
+{
+    return {QStringLiteral("text/plain")};
+}
+
+QMimeData *AdvancedWatchlistModel::mimeData(const QModelIndexList &indexes) const
+{
+    int first = -1;
+    for (const QModelIndex &i : indexes)
+        if (i.isValid() && (first < 0 || i.row() < first))
+            first = i.row();
+    return WatchlistFormat::dragData(codeAt(first));
+}

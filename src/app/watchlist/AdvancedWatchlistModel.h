@@ -1,0 +1,61 @@
+#pragma once
+// The cards of the watchlist: one per watched instrument, in the watchlist's order, rebuilt from
+// the live records every second. Each card carries its code, update time, day's low and high,
+// spread, bid and ask, and an arrow per side: up when the price rose since the card last showed
+// it, down when it fell, none when it stayed (a price the card has not shown before keeps the
+// side's arrow as it was).
+#include "watchlist/WatchlistFormat.h"
+
+#include <QAbstractListModel>
+#include <QHash>
+#include <vector>
+
+class AdvancedWatchlistModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    enum Arrow { NoArrow = 0, UpArrow = 1, DownArrow = -1 };
+    enum Roles {
+        CodeRole = Qt::UserRole + 1,
+        TimeRole,
+        LowRole,
+        HighRole,
+        SpreadRole,
+        BidRole,
+        AskRole,
+        BuyArrowRole,  // Arrow of the ask
+        SellArrowRole, // Arrow of the bid
+        InstrumentRole,
+    };
+
+    struct Card {
+        QString code;
+        ItemDetailsPtr item;
+        QString time, low, high, spread, bid, ask;
+        Arrow buyArrow = NoArrow, sellArrow = NoArrow;
+    };
+
+    explicit AdvancedWatchlistModel(QObject *parent = nullptr);
+
+    // Rebuilds every card from the watched codes and their live records.
+    void reload();
+    const std::vector<Card> &cards() const { return cards_; }
+    QString codeAt(int row) const;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    QStringList mimeTypes() const override;
+    QMimeData *mimeData(const QModelIndexList &indexes) const override;
+    Qt::DropActions supportedDragActions() const override { return Qt::CopyAction; }
+
+private:
+    struct Shown {
+        std::optional<double> bid, ask;
+        Arrow buyArrow = NoArrow, sellArrow = NoArrow;
+    };
+    static Arrow arrowOf(double current, std::optional<double> shown, Arrow kept);
+    void fill(Card &card);
+
+    std::vector<Card> cards_;
+    QHash<QString, Shown> shown_;
+};

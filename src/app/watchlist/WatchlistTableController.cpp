@@ -1,0 +1,201 @@
+#include "watchlist/WatchlistTableController.h"
+
+#include "positions/OrderTableView.h"
+#include "support/DefaultsKeys.h"
+#include "support/NotificationCenter.h"
+#include "support/NotificationNames.h"
+#include "support/PreferenceManager.h"
+#include "watchlist/WatchlistTableModel.h"
+#include "widgets/AppTheme.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QMenu>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+
+// Bid and ask: the price label with its highlighted digits, right-aligned, on the tick colour.
+class WatchlistPriceDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    static constexpr int kPadding = 6;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem cell(option);
+        initStyleOption(&cell, index);
+        const QString text = cell.text;
+        cell.text.clear();
+        const QWidget *widget = option.widget;
+        QStyle *style = widget ? widget->style() : QApplication::style();
+        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &cell, painter, widget);
+        const auto *item = static_cast<const ItemDetails *>(index.data(WatchlistTableModel::InstrumentRole).value<const void *>());
+        if (!item || text.isEmpty())
+            return;
+        const bool ticked = index.data(WatchlistTableModel::TickRole).toInt() != 0;
+        QColor colour = index.data(Qt::ForegroundRole).value<QColor>();
+        if (!colour.isValid())
+            colour = (option.state & QStyle::State_Selected) && !ticked ? option.palette.highlightedText().color()
+                                                                         : option.palette.text().color();
+        const PriceAttributedText label = WatchlistFormat::priceLabel(*item, text, option.font, colour);
+        WatchlistFormat::paintPriceLabel(painter, QRectF(option.rect).adjusted(kPadding, 0, -kPadding, 0), label,
+                                         Qt::AlignRight);
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const auto *item = static_cast<const ItemDetails *>(index.data(WatchlistTableModel::InstrumentRole).value<const void *>());
+        if (!item)
+            return QStyledItemDelegate::sizeHint(option, index);
+        const PriceAttributedText label =
+            WatchlistFormat::priceLabel(*item, index.data().toString(), option.font, QColor());
+        return QSize(int(WatchlistFormat::priceLabelWidth(label)) + 2 * kPadding + 4, option.rect.height());
+    }
+};
+
+namespace {
+// Shown by the layout unless the user asks for them: the other day figures and the type's name.
+const char *const kHiddenAtStart[] = {WatchlistTableModel::OPEN_WL, WatchlistTableModel::PREVIOUSCLOSE_WL,
+                                      WatchlistTableModel::ITEMTYPE_WL};
+constexpr int kImageColumnWidth = 36; // the 18-point picture and the cell padding
+constexpr int kMaxColumnWidth = 240;
+} // namespace
+
+WatchlistTableController::WatchlistTableController(QWidget *parent)
+    : QWidget(parent), view_(new OrderTableView(this)), model_(new WatchlistTableModel(this)),
+      priceDelegate_(new WatchlistPriceDelegate(this))
+{
+    setObjectName(QStringLiteral("WatchlistTableController"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view_);
+    view_->setObjectName(QStringLiteral("watchlistTableView"));
+    view_->setTableModel(model_);
+    view_->setItemDelegateForColumn(model_->columnOf(WatchlistTableModel::BID_WL), priceDelegate_);
+    view_->setItemDelegateForColumn(model_->columnOf(WatchlistTableModel::ASK_WL), priceDelegate_);
+    view_->setIconSize(QSize(18, 18));
+    view_->horizontalHeader()->setStretchLastSection(true);
+    // A row dragged out carries its code; nothing is dropped on the table.
+    view_->setDragEnabled(true);
+    view_->setDragDropMode(QAbstractItemView::DragOnly);
+    view_->setDefaultDropAction(Qt::CopyAction);
+    // The image column cannot be hidden: it is the row's handle to its details.
+    view_->removeHeaderMenuItem(QString::fromLatin1(WatchlistTableModel::ITEMTYPEIMG_WL));
+    for (QAction *item : view_->headerMenu()->actions())
+        connect(item, &QAction::toggled, this, [this, item](bool shown) {
+            model_->setColumnShown(model_->columnOf(item->data().toString().toLatin1().constData()), shown);
+        });
+    for (const char *key : kHiddenAtStart)
+        HideandShowTableColumns(QString::fromLatin1(key), true);
+
+    connect(view_, &OrderTableView::recordActivated, this, [this](const QString &) {
+        const QModelIndex current = view_->currentIndex();
+        // The type picture's column is the way to the instrument's details, not to the ticket.
+        if (current.isValid() && model_->columnKey(current.column()) != QLatin1String(WatchlistTableModel::ITEMTYPEIMG_WL))
+            openTicketForRow(current.row());
+    });
+
+    NotificationCenter &centre = NotificationCenter::defaultCenter();
+    for (const char *name : {NotificationNames::WatchlistTableNotification, NotificationNames::WatchlistUpdateNotification})
+        centre.addObserver(this, QString::fromLatin1(name), [this](const Notification &) { scheduleReload(); });
+    centre.addObserver(this, QString::fromLatin1(NotificationNames::ThemeChangedNotification),
+                       [this](const Notification &) { model_->setTheme(AppTheme::storedTheme()); });
+
+    model_->setTheme(AppTheme::storedTheme());
+    setTableFontSize(storedFontSize());
+    RefreshWatchlist();
+    connect(&refreshTimer_, &QTimer::timeout, this, &WatchlistTableController::RefreshTableview);
+    refreshTimer_.start(1000);
+}
+
+WatchlistTableController::~WatchlistTableController()
+{
+    NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+int WatchlistTableController::storedFontSize()
+{
+    const int64_t stored = PreferenceManager::getFontSizeInfoForKey(QString::fromLatin1(DefaultsKeys::kWatchlistFontSize));
+    return stored > 0 && stored < 100 ? int(stored) : 12;
+}
+
+void WatchlistTableController::setTableFontSize(int points)
+{
+    if (points <= 0)
+        return;
+    view_->setCellFontSize(points);
+    // Room for the enlarged digits of the prices, twelve points above the cells' size.
+    QFont big = view_->font();
+    big.setPixelSize(points + 12);
+    view_->verticalHeader()->setDefaultSectionSize(QFontMetrics(big).height() + 2);
+    fitted_ = false;
+    fitColumns();
+}
+
+void WatchlistTableController::HideandShowTableColumns(const QString &identifier, bool hide)
+{
+    view_->hideandShowTableColumns(identifier, hide);
+    model_->setColumnShown(model_->columnOf(identifier.toLatin1().constData()), !hide);
+}
+
+void WatchlistTableController::RefreshTableview()
+{
+    // A selection lasts until the next refresh, so that it never hides a price's colour for
+    // long; the current row stays, for the keyboard.
+    if (QItemSelectionModel *selection = view_->selectionModel())
+        selection->clearSelection();
+    model_->refreshLiveColumns();
+}
+
+void WatchlistTableController::scheduleReload()
+{
+    if (reloadScheduled_)
+        return;
+    reloadScheduled_ = true;
+    QMetaObject::invokeMethod(this, [this] {
+        reloadScheduled_ = false;
+        RefreshWatchlist();
+    }, Qt::QueuedConnection);
+}
+
+void WatchlistTableController::RefreshWatchlist()
+{
+    model_->reload();
+    model_->refreshLiveColumns();
+    fitColumns();
+}
+
+void WatchlistTableController::fitColumns()
+{
+    if (fitted_ || model_->rowCount() == 0)
+        return;
+    fitted_ = true;
+    const QFontMetrics cells(view_->font());
+    const QFontMetrics header(view_->horizontalHeader()->font());
+    const int sample = std::min(model_->rowCount(), 200);
+    QStyleOptionViewItem option;
+    option.font = view_->font();
+    for (int c = 0; c < model_->columnCount(); ++c) {
+        if (model_->columnKey(c) == QLatin1String(WatchlistTableModel::ITEMTYPEIMG_WL)) {
+            view_->setColumnWidth(c, kImageColumnWidth);
+            continue;
+        }
+        int width = header.horizontalAdvance(model_->headerData(c, Qt::Horizontal).toString()) + 24;
+        QAbstractItemDelegate *delegate = view_->itemDelegateForColumn(c);
+        for (int r = 0; r < sample; ++r) {
+            const QModelIndex index = model_->index(r, c);
+            width = std::max(width, delegate == priceDelegate_ ? priceDelegate_->sizeHint(option, index).width()
+                                                               : cells.horizontalAdvance(index.data().toString()) + 24);
+        }
+        view_->setColumnWidth(c, std::min(width, kMaxColumnWidth));
+    }
+}
+
+void WatchlistTableController::openTicketForRow(int row)
+{
+    const QString code = model_->codeAt(row);
+    if (!code.isEmpty())
+        WatchlistFormat::openTradeTicket(code);
+}

@@ -1,0 +1,101 @@
+#pragma once
+// The rows of the main watchlist: one per watched instrument, in the watchlist's order. A reload
+// takes the watched codes and their instrument records once; the one-second refresh reads the
+// records' live figures again and signals only the live columns (bid, ask, time, and the spread,
+// day figures and session name when they are shown).
+//
+// Bid and ask carry a tick: up or down when the price moved since this table last showed it,
+// unchanged otherwise. The shown prices are this table's own, so a move is coloured here however
+// many other price windows show the same instrument.
+#include "watchlist/WatchlistFormat.h"
+
+#include <QAbstractTableModel>
+#include <QBitArray>
+#include <QHash>
+#include <QStringList>
+#include <vector>
+
+class WatchlistTableModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    // Column identifiers: language keys of their titles (the type picture's title is "i").
+    static constexpr char ITEMTYPEIMG_WL[] = "0";
+    static constexpr char SYMBOL_WL[] = "0011";
+    static constexpr char BID_WL[] = "0192";
+    static constexpr char ASK_WL[] = "0193";
+    static constexpr char SPREAD_WL[] = "0130";
+    static constexpr char OPEN_WL[] = "10987";
+    static constexpr char HIGH_WL[] = "0195";
+    static constexpr char LOW_WL[] = "0196";
+    static constexpr char PREVIOUSCLOSE_WL[] = "0376";
+    static constexpr char LAST_WL[] = "0194";
+    static constexpr char ITEMTYPE_WL[] = "0199";
+    static constexpr char NAME_WL[] = "0021";
+    static constexpr char TIME_WL[] = "0153";
+    static constexpr char STATUS_WL[] = "0144";
+    static constexpr char TRADINGSTATUS_WL[] = "0514";
+
+    // The same roles as the positions tables: a row's code, a column's identifier.
+    static constexpr int CodeRole = Qt::UserRole + 1;
+    static constexpr int ColumnKeyRole = Qt::UserRole + 2;
+    static constexpr int TickRole = Qt::UserRole + 3;       // int of WatchlistFormat::Tick
+    static constexpr int InstrumentRole = Qt::UserRole + 4; // the ItemDetails record, as a pointer
+
+    using Tick = WatchlistFormat::Tick;
+
+    explicit WatchlistTableModel(QObject *parent = nullptr);
+
+    // A new snapshot of the watched codes and their records.
+    void reload();
+    // Live columns from the records' current values; dataChanged for those columns only.
+    void refreshLiveColumns();
+    // Hidden optional columns are not refreshed.
+    void setColumnShown(int column, bool shown);
+    // The theme the price labels are coloured for.
+    void setTheme(int theme) { theme_ = theme; }
+    int theme() const { return theme_; }
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    QStringList mimeTypes() const override;
+    QMimeData *mimeData(const QModelIndexList &indexes) const override;
+    Qt::DropActions supportedDragActions() const override { return Qt::CopyAction; }
+
+    int columnOf(const char *key) const;
+    QString columnKey(int column) const;
+    QString codeAt(int row) const;
+    ItemDetailsPtr instrumentAt(int row) const;
+    QString cellText(int row, int column) const;
+    Tick tickAt(int row, int column) const;
+
+private:
+    struct Row {
+        QString code;
+        ItemDetailsPtr item;
+        QStringList texts;
+        Tick bidTick = Tick::Unchanged;
+        Tick askTick = Tick::Unchanged;
+        QString typeName;
+        std::optional<QColor> sessionColour;
+    };
+    // What this table last showed of an instrument: kept across reloads.
+    struct Shown {
+        std::optional<double> bid, ask;
+    };
+
+    QString text(const Row &row, int column) const;
+    void fillRow(Row &row) const;
+    // Live texts and ticks of the row; true when something the view shows changed.
+    void refreshRow(Row &row);
+
+    QList<const char *> keys_;
+    QList<bool> live_;
+    QBitArray shown_;
+    std::vector<Row> rows_;
+    QHash<QString, Shown> shownPrices_;
+    int theme_ = 0;
+    int bidColumn_, askColumn_, codeColumn_, imageColumn_;
+};

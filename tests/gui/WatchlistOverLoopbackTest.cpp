@@ -1,0 +1,272 @@
+// The watchlists against the loopback broker over real sockets: a real login, the main window's
+// watchlist table and cards fed by the broker's instruments and its price stream, the trade
+// ticket opened from a row, and the symbol chooser saving the watchlist and moving the
+// price-stream subscriptions at the broker.
+#include "AppGUIObjects.h"
+#include "BrokerPriceStream.h"
+#include "DesktopAppDelegate.h"
+#include "FakePasswordVault.h"
+#include "LoopbackBroker.h"
+#include "SampleLoginData.h"
+#include "login/LoginWindow.h"
+#include "mainwindow/MainWindowController.h"
+#include "positions/OrderTableView.h"
+#include "session/BusinessBase.h"
+#include "support/LoginInputdata.h"
+#include "support/Presenter.h"
+#include "ticket/TradeTicketWindowController.h"
+#include "watchlist/AdvancedTableCell.h"
+#include "watchlist/AdvancedWatchlistModel.h"
+#include "watchlist/AdvancedWatchlistTableController.h"
+#include "watchlist/WatchlistTableController.h"
+#include "watchlist/WatchlistTableModel.h"
+#include "widgets/CustomDragView.h"
+
+#include "widgets/CustomTextField.h"
+
+#include <QHeaderView>
+#include <QListView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QMimeData>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class WatchlistDelegate : public DesktopAppDelegate {
+public:
+    explicit WatchlistDelegate(FakeKeyring &keyring)
+        : DesktopAppDelegate(std::make_unique<FakePasswordVault>(keyring)) {}
+    void terminate() override {}
+};
+
+struct AlertRecorder : Presenter {
+    void showAlert(const QString &message, const QString &title) override { alerts << title + " | " + message; }
+    QStringList alerts;
+};
+
+struct WatchlistOverLoopback : ::testing::Test {
+    ~WatchlistOverLoopback() override
+    {
+        delegate.reset();
+        Presenter::install(nullptr);
+        AppDelegate::install(nullptr);
+        QSettings().clear();
+    }
+
+    // Logs in against the broker serving the sample (changed by the test first if it likes).
+    void logIn()
+    {
+        QSettings().clear();
+        broker.setPerBuildKey(LoginInputdata().SecurityKey);
+        ASSERT_TRUE(broker.start());
+        broker.serveSample(sample);
+        broker.answerPings();
+        delegate = std::make_unique<WatchlistDelegate>(keyring);
+        AppDelegate::install(delegate.get());
+        delegate->applicationDidFinishLaunching();
+        LoginWindow &form = *delegate->window();
+        form.serverTextField->setText(QStringLiteral("127.0.0.1"));
+        form.portTextField->setText(QString::number(broker.tcp().port()));
+        form.usernameTextField->setText(QStringLiteral("trader"));
+        form.passwordTextField->setText(QStringLiteral("secret"));
+        QTest::mouseClick(form.loginButton, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return delegate->loginSuccess; }, 10000));
+        session = delegate->businessbase.get();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return broker.priceStream().subscriptionCount("EURUSD") > 0; }, 10000));
+        main = qobject_cast<MainWindowController *>(delegate->mWindowController());
+        ASSERT_NE(main, nullptr);
+        table = main->watchlistTableController;
+        ASSERT_NE(table, nullptr);
+        model = table->model();
+        Presenter::install(&presenter);
+    }
+
+    // Publishes a quote for the code until the session's record holds the new bid.
+    void publishBid(const QString &code, double bid, int decimals)
+    {
+        const ItemDetailsPtr item = session->ItemCollection.value(code);
+        ASSERT_TRUE(item);
+        const double before = item->Bid;
+        const QString tick = BrokerPriceStream::priceText(code, LoopbackBroker::wireTimeNow(),
+                                                          QString::number(bid, 'f', decimals),
+                                                          {"0", "0", "10", "", "", "", ""}, decimals);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                broker.priceStream().publish(tick);
+                return item->Bid != before;
+            },
+            5000));
+    }
+
+    int rowOf(const QString &code) const
+    {
+        for (int r = 0; r < model->rowCount(); ++r)
+            if (model->codeAt(r) == code)
+                return r;
+        return -1;
+    }
+    int column(const char *key) const { return model->columnOf(key); }
+    QString cell(const QString &code, const char *key) const { return model->cellText(rowOf(code), column(key)); }
+
+    void doubleClick(const QString &code, const char *key)
+    {
+        OrderTableView *view = table->watchlistTableView();
+        const QRect rect = view->visualRect(model->index(rowOf(code), column(key)));
+        ASSERT_TRUE(rect.isValid()) << code.toStdString() << " " << key;
+        // The first click of a double click presses the row; the second is the double click.
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+    }
+
+    FakeKeyring keyring;
+    LoopbackBroker broker;
+    SampleLoginData sample = SampleLoginData::standard();
+    std::unique_ptr<WatchlistDelegate> delegate;
+    AlertRecorder presenter;
+    BusinessBase *session = nullptr;
+    MainWindowController *main = nullptr;
+    WatchlistTableController *table = nullptr;
+    WatchlistTableModel *model = nullptr;
+};
+
+using W = WatchlistTableModel;
+
+} // namespace
+
+TEST_F(WatchlistOverLoopback, TableShowsTheWatchedInstrumentsAndAPublishedTickColoursTheRow)
+{
+    ASSERT_NO_FATAL_FAILURE(logIn());
+    // A first login watches the first instrument type (by name): the currencies.
+    ASSERT_EQ(model->rowCount(), 2);
+    EXPECT_EQ(model->codeAt(0), "EURUSD");
+    EXPECT_EQ(model->codeAt(1), "USDJPY");
+    EXPECT_EQ(main->watchlistTabView->currentWidget()->findChild<WatchlistTableController *>(), table);
+    EXPECT_EQ(cell("EURUSD", W::NAME_WL), "Euro / US Dollar");
+    EXPECT_EQ(cell("EURUSD", W::STATUS_WL), "Regular");
+    EXPECT_EQ(cell("EURUSD", W::TRADINGSTATUS_WL), "Active");
+    EXPECT_EQ(cell("EURUSD", W::TIME_WL), "09:30:15");
+    EXPECT_EQ(model->headerData(column(W::ITEMTYPEIMG_WL), Qt::Horizontal).toString(), "i");
+    EXPECT_EQ(model->headerData(column(W::BID_WL), Qt::Horizontal).toString(), "Bid");
+    // Numbers right-aligned, texts left.
+    EXPECT_TRUE(model->index(0, column(W::BID_WL)).data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight);
+    EXPECT_TRUE(model->index(0, column(W::NAME_WL)).data(Qt::TextAlignmentRole).toInt() & Qt::AlignLeft);
+
+    const ItemDetailsPtr eur = session->ItemCollection.value("EURUSD");
+    ASSERT_NO_FATAL_FAILURE(publishBid("EURUSD", 1.09500, 5));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return cell("EURUSD", W::BID_WL) == QString::number(eur->Bid, 'f', 5) && model->tickAt(0, column(W::BID_WL)) == W::Tick::Up; },
+        3000));
+    EXPECT_EQ(model->index(0, column(W::BID_WL)).data(Qt::BackgroundRole).value<QColor>(), QColor(0, 153, 0));
+    EXPECT_EQ(cell("EURUSD", W::ASK_WL), QString::number(eur->Ask, 'f', 5));
+    EXPECT_EQ(cell("EURUSD", W::SPREAD_WL), QString::number(std::lround((eur->Ask - eur->Bid) / eur->priceTick)));
+    EXPECT_EQ(model->tickAt(1, column(W::BID_WL)), W::Tick::Unchanged) << "USDJPY had no tick";
+
+    // The next refresh without a new price takes the colour away.
+    table->RefreshTableview();
+    EXPECT_EQ(model->tickAt(0, column(W::BID_WL)), W::Tick::Unchanged);
+    EXPECT_FALSE(model->index(0, column(W::BID_WL)).data(Qt::BackgroundRole).isValid());
+
+    // A fall paints the bid red; a hidden spread column is no longer refreshed, and shows the
+    // current spread again as soon as it is shown.
+    table->HideandShowTableColumns(W::SPREAD_WL, true);
+    const QString spreadBefore = cell("EURUSD", W::SPREAD_WL);
+    ASSERT_NO_FATAL_FAILURE(publishBid("EURUSD", 1.09000, 5));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->tickAt(0, column(W::BID_WL)) == W::Tick::Down; }, 3000));
+    EXPECT_EQ(model->index(0, column(W::BID_WL)).data(Qt::BackgroundRole).value<QColor>(), QColor(230, 0, 38));
+    EXPECT_EQ(cell("EURUSD", W::SPREAD_WL), spreadBefore);
+    EXPECT_TRUE(table->watchlistTableView()->isColumnHidden(column(W::SPREAD_WL)));
+    table->HideandShowTableColumns(W::SPREAD_WL, false);
+    EXPECT_EQ(cell("EURUSD", W::SPREAD_WL), QString::number(std::lround((eur->Ask - eur->Bid) / eur->priceTick)));
+}
+
+TEST_F(WatchlistOverLoopback, DoubleClickOpensTheTicketOnTheRowAndRefusesAHaltedInstrument)
+{
+    for (ItemDetails &i : sample.instruments)
+        if (i.Code == "USDJPY")
+            i.TradingStatusId = 4;
+    ASSERT_NO_FATAL_FAILURE(logIn());
+    EXPECT_EQ(cell("USDJPY", W::TRADINGSTATUS_WL), "Disabled");
+
+    doubleClick("USDJPY", W::NAME_WL);
+    EXPECT_EQ(presenter.alerts, QStringList{"Message | The instrument can't be traded now."});
+    EXPECT_EQ(delegate->appGuiObjects()->tradeTicketWindowController(), nullptr) << "no ticket for a halted instrument";
+
+    doubleClick("EURUSD", W::BID_WL);
+    TradeTicketWindowController *ticket = delegate->appGuiObjects()->tradeTicketWindowController();
+    ASSERT_NE(ticket, nullptr);
+    EXPECT_TRUE(ticket->isVisible());
+    EXPECT_EQ(ticket->itemCode, "EURUSD");
+    EXPECT_EQ(presenter.alerts.size(), 1);
+
+    // A double click on the type picture does not open the ticket.
+    ticket->hide();
+    doubleClick("EURUSD", W::ITEMTYPEIMG_WL);
+    EXPECT_FALSE(ticket->isVisible());
+}
+
+TEST_F(WatchlistOverLoopback, ADraggedRowCarriesExactlyItsInstrumentCode)
+{
+    ASSERT_NO_FATAL_FAILURE(logIn());
+    const QModelIndexList rows{model->index(1, column(W::NAME_WL)), model->index(1, column(W::BID_WL))};
+    std::unique_ptr<QMimeData> mime(model->mimeData(rows));
+    ASSERT_TRUE(mime);
+    EXPECT_EQ(mime->formats(), QStringList{"text/plain"});
+    EXPECT_EQ(mime->text(), "USDJPY");
+    EXPECT_TRUE(model->flags(rows.first()) & Qt::ItemIsDragEnabled);
+    // The drop pane of a chart takes it.
+    EXPECT_TRUE(main->ChartViews[1]->performDrop(mime.get()));
+}
+
+TEST_F(WatchlistOverLoopback, CardsFollowTicksAndTheirButtonsOpenTheTicketWithNoSide)
+{
+    for (ItemDetails &i : sample.instruments)
+        if (i.Code == "USDJPY")
+            i.TradingStatusId = 2; // close only
+    ASSERT_NO_FATAL_FAILURE(logIn());
+    AdvancedWatchlistTableController *cards = main->advancedWatchlistTableController;
+    ASSERT_NE(cards, nullptr);
+    main->watchlistTabView->setCurrentIndex(1);
+    AdvancedWatchlistModel *m = cards->model();
+    ASSERT_EQ(m->rowCount(), 2);
+    const AdvancedWatchlistModel::Card &eur = m->cards().at(0);
+    EXPECT_EQ(eur.code, "EURUSD");
+    EXPECT_EQ(eur.low, "L : 1.07328");
+    EXPECT_EQ(eur.high, "H : 1.09496");
+    EXPECT_EQ(eur.time, "09:30:15");
+    EXPECT_EQ(eur.buyArrow, AdvancedWatchlistModel::NoArrow) << "a price not shown before is no rise";
+
+    const ItemDetailsPtr item = session->ItemCollection.value("EURUSD");
+    ASSERT_NO_FATAL_FAILURE(publishBid("EURUSD", 1.09700, 5));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m->cards().at(0).sellArrow == AdvancedWatchlistModel::UpArrow; }, 3000));
+    EXPECT_EQ(m->cards().at(0).bid, QString::number(item->Bid, 'f', 5));
+    EXPECT_EQ(m->cards().at(0).buyArrow, AdvancedWatchlistModel::UpArrow);
+    ASSERT_NO_FATAL_FAILURE(publishBid("EURUSD", 1.09100, 5));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m->cards().at(0).sellArrow == AdvancedWatchlistModel::DownArrow; }, 3000));
+    cards->RefreshTableview();
+    EXPECT_EQ(m->cards().at(0).sellArrow, AdvancedWatchlistModel::NoArrow) << "an unchanged price takes the arrow away";
+
+    // The card's buttons, clicked where they are drawn.
+    QListView *view = cards->advancedWatchlistTableView();
+    const auto click = [&](int row, bool buy) {
+        const AdvancedTableCell::Layout l = AdvancedTableCell::layoutFor(view->visualRect(m->index(row)));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, (buy ? l.buyButton : l.sellButton).center());
+    };
+    click(1, true);
+    EXPECT_EQ(presenter.alerts, QStringList{"Message | The instrument can't be traded now."});
+    EXPECT_EQ(delegate->appGuiObjects()->tradeTicketWindowController(), nullptr);
+    click(0, false);
+    TradeTicketWindowController *ticket = delegate->appGuiObjects()->tradeTicketWindowController();
+    ASSERT_NE(ticket, nullptr);
+    EXPECT_TRUE(ticket->isVisible());
+    EXPECT_EQ(ticket->itemCode, "EURUSD");
+
+    // A card dragged out carries its code alone.
+    std::unique_ptr<QMimeData> mime(m->mimeData({m->index(1)}));
+    ASSERT_TRUE(mime);
+    EXPECT_EQ(mime->text(), "USDJPY");
+    EXPECT_EQ(mime->formats(), QStringList{"text/plain"});
+}
