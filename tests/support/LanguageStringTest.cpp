@@ -56,6 +56,6 @@ TEST_F(LanguageStringTest, BuildSubstitutesIds)
     AppDelegate::shared().logindata = settings;
     EXPECT_EQ(LanguageString::stringforSelectedLanguage(0, "0192"), "Account");
     EXPECT_EQ(LanguageString::stringforSelectedLanguage(0, LanguageIds::k0072), "Position Id");
-    EXPECT_EQ(LanguageString::stringforSelectedLanguage(0, "0193"), "0193");
+    EXPECT_EQ(LanguageString::stringforSelectedLanguage(0, "0998"), "0998"); // a key without a text
     EXPECT_EQ(LanguageString::stringforSelectedLanguage(0, LanguageIds::k0074), "Request Id");
 }
