@@ -15,6 +15,8 @@
 #include "support/LoginInputdata.h"
 #include "support/Presenter.h"
 #include "ticket/TradeTicketWindowController.h"
+#include "NotificationRecorder.h"
+#include "watchlist/AddRemoveWindowController.h"
 #include "watchlist/AdvancedTableCell.h"
 #include "watchlist/AdvancedWatchlistModel.h"
 #include "watchlist/AdvancedWatchlistTableController.h"
@@ -26,6 +28,7 @@
 
 #include <QHeaderView>
 #include <QListView>
+#include <QTreeWidget>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QMimeData>
@@ -269,4 +272,124 @@ TEST_F(WatchlistOverLoopback, CardsFollowTicksAndTheirButtonsOpenTheTicketWithNo
     ASSERT_TRUE(mime);
     EXPECT_EQ(mime->text(), "USDJPY");
     EXPECT_EQ(mime->formats(), QStringList{"text/plain"});
+}
+
+namespace {
+QStringList shownEntries(const SymbolChooserModel *m)
+{
+    QStringList shown;
+    for (int r = 0; r < m->rowCount(); ++r)
+        shown << m->index(r, 0).data().toString() + " | " + m->index(r, 1).data().toString();
+    return shown;
+}
+
+void selectRows(QTableView *table, const QList<int> &rows)
+{
+    table->clearSelection();
+    for (int r : rows)
+        table->selectionModel()->select(table->model()->index(r, 0),
+                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+} // namespace
+
+TEST_F(WatchlistOverLoopback, ChooserAddsAndRemovesInstrumentsAndThePriceStreamFollows)
+{
+    ASSERT_NO_FATAL_FAILURE(logIn());
+    main->AddRemoveSymbolstoWatchlistClicked();
+    AddRemoveWindowController *chooser = main->addremoveWindowController;
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_TRUE(chooser->isVisible());
+    EXPECT_EQ(chooser->windowModality(), Qt::WindowModal);
+    SymbolChooserModel *m = chooser->model;
+    EXPECT_EQ(m->rowCount(), 0) << "no type chosen yet";
+    QTreeWidgetItem *group = chooser->ItemCategoryOutlineView->topLevelItem(0);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->text(0), "Item Type");
+    ASSERT_EQ(group->childCount(), 4);
+    EXPECT_EQ(group->child(0)->text(0), "Currencies");
+
+    ASSERT_TRUE(chooser->selectType("Energy"));
+    EXPECT_EQ(shownEntries(m), (QStringList{"CL | Crude Oil", "NG | Natural Gas"}));
+    EXPECT_FALSE(m->index(1, 0).data(SymbolChooserModel::WatchedRole).toBool());
+    EXPECT_EQ(broker.priceStream().subscriptionCount("NG"), 0);
+
+    // A double click on NG's row watches it: saved, subscribed at the broker, shown in the table
+    // in the session's order of instruments.
+    NotificationRecorder posted({"WatchlistTableNotification", "ItemUpdateNotification"});
+    const QRect ng = chooser->ItemTableView->visualRect(m->index(1, 1));
+    QTest::mouseClick(chooser->ItemTableView->viewport(), Qt::LeftButton, Qt::NoModifier, ng.center());
+    QTest::mouseDClick(chooser->ItemTableView->viewport(), Qt::LeftButton, Qt::NoModifier, ng.center());
+    EXPECT_TRUE(m->index(1, 0).data(SymbolChooserModel::WatchedRole).toBool());
+    EXPECT_EQ(session->selectedSymbols, (QStringList{"EURUSD", "NG", "USDJPY"}));
+    EXPECT_EQ(posted.names, (QStringList{"WatchlistTableNotification", "ItemUpdateNotification"}));
+    EXPECT_EQ(QSettings().value("trader").toStringList(), (QStringList{"EURUSD", "NG", "USDJPY"}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return broker.priceStream().subscriptionCount("NG") == 1; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return model->rowCount() == 3 && model->codeAt(1) == "NG"; }, 3000));
+
+    // Remove on both rows: NG goes and its topic is dropped; CL was never watched and stays so.
+    selectRows(chooser->ItemTableView, {0, 1});
+    QTest::mouseClick(chooser->removeButton, Qt::LeftButton);
+    EXPECT_FALSE(m->index(0, 0).data(SymbolChooserModel::WatchedRole).toBool());
+    EXPECT_FALSE(m->index(1, 0).data(SymbolChooserModel::WatchedRole).toBool());
+    EXPECT_EQ(session->selectedSymbols, (QStringList{"EURUSD", "USDJPY"}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return broker.priceStream().subscriptionCount("NG") == 0; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return model->rowCount() == 2; }, 3000));
+
+    // Add with nothing selected saves the same list and still tells the windows.
+    posted.names.clear();
+    chooser->ItemTableView->clearSelection();
+    QTest::mouseClick(chooser->addButton, Qt::LeftButton);
+    EXPECT_EQ(session->selectedSymbols, (QStringList{"EURUSD", "USDJPY"}));
+    EXPECT_EQ(posted.names, (QStringList{"WatchlistTableNotification", "ItemUpdateNotification"}));
+
+    // Escape closes the sheet; it opens again on the type chosen last, search cleared.
+    QTest::keyClicks(chooser->symbolSearchField, "usd");
+    QTest::keyClick(chooser, Qt::Key_Escape);
+    EXPECT_FALSE(chooser->isVisible());
+    main->AddRemoveSymbolstoWatchlistClicked();
+    EXPECT_TRUE(chooser->symbolSearchField->text().isEmpty());
+    EXPECT_EQ(shownEntries(m), (QStringList{"CL | Crude Oil", "NG | Natural Gas"}));
+}
+
+TEST_F(WatchlistOverLoopback, ChooserSearchKeepsCodesAndNamesWhole)
+{
+    for (ItemDetails &i : sample.instruments)
+        if (i.Code == "DE40")
+            i.Name = "Germany 40, Cash: Rolling";
+    ASSERT_NO_FATAL_FAILURE(logIn());
+    main->AddRemoveSymbolstoWatchlistClicked();
+    AddRemoveWindowController *chooser = main->addremoveWindowController;
+    SymbolChooserModel *m = chooser->model;
+
+    struct Case {
+        const char *text;
+        QStringList shown;
+    };
+    const Case cases[] = {
+        {"gold", {"XAUUSD | Gold Spot"}},
+        {"eurusd", {"EURUSD | Euro / US Dollar"}},
+        {"40, cash: roll", {"DE40 | Germany 40, Cash: Rolling"}},
+        {"Rolling", {"DE40 | Germany 40, Cash: Rolling"}},
+        {"zzz", {}},
+    };
+    for (const Case &c : cases) {
+        chooser->symbolSearchField->setText(QString::fromLatin1(c.text));
+        EXPECT_EQ(shownEntries(m), c.shown) << c.text;
+    }
+    // ":" is in every entry: every watchable instrument of every type.
+    chooser->symbolSearchField->setText(":");
+    EXPECT_EQ(m->rowCount(), 7);
+    // Clearing the search shows the chosen type again: none before a type was chosen.
+    chooser->symbolSearchField->clear();
+    EXPECT_EQ(m->rowCount(), 0);
+    ASSERT_TRUE(chooser->selectType("Indices"));
+    EXPECT_EQ(shownEntries(m), (QStringList{"US500 | US 500 Index", "DE40 | Germany 40, Cash: Rolling"}));
+
+    // Watching it from the search: the whole name stays on the watchlist table.
+    chooser->symbolSearchField->setText("cash");
+    selectRows(chooser->ItemTableView, {0});
+    QTest::keyClick(chooser->ItemTableView, Qt::Key_Return);
+    EXPECT_TRUE(session->selectedSymbols.contains("DE40"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rowOf("DE40") >= 0; }, 3000));
+    EXPECT_EQ(cell("DE40", W::NAME_WL), "Germany 40, Cash: Rolling");
 }

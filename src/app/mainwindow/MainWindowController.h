@@ -22,6 +22,7 @@ class QTabWidget;
 class QTableView;
 class QToolBar;
 class WatchlistTableController;
+class AddRemoveWindowController;
 class AdvancedWatchlistTableController;
 struct Notification;
 
@@ -65,6 +66,9 @@ public:
     // The toolbar's ticket command (F9): opens the trade ticket on the first watchlist symbol;
     // nothing happens while the watchlist is empty.
     void TradeTicketButtonClicked();
+    // The watchlist command: the symbol chooser as a sheet over this window, made on first use
+    // and kept.
+    void AddRemoveSymbolstoWatchlistClicked();
     void toggleLeftViewSelectedIndex(int index);
     void collapseLeftView();
     void uncollapseLeftView();
@@ -101,6 +105,7 @@ public:
     WatchlistTableController *watchlistTableController = nullptr;
     // The same instruments as cards, in the second pane.
     AdvancedWatchlistTableController *advancedWatchlistTableController = nullptr;
+    AddRemoveWindowController *addremoveWindowController = nullptr;
     // The tables of the panes, in the theme's order: watchlist, open positions, pending orders,
     // settled positions, cancelled orders, executed positions, journal, news, accounts.
     QList<QTableView *> tableViews;

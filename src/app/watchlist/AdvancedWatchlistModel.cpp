@@ -21,13 +21,13 @@ void AdvancedWatchlistModel::fill(Card &card)
     if (!card.item)
         return;
     const ItemDetails &i = *card.item;
-    card.time = WatchlistFormat::timeText(i.UpdateTime);
     card.low = QStringLiteral("L : %1").arg(WatchlistFormat::priceText(i.Low, i.DecimalPlaces));
     card.high = QStringLiteral("H : %1").arg(WatchlistFormat::priceText(i.High, i.DecimalPlaces));
     card.spread = WatchlistFormat::spreadText(i);
     card.bid = WatchlistFormat::priceText(i.Bid, i.DecimalPlaces);
     card.ask = WatchlistFormat::priceText(i.Ask, i.DecimalPlaces);
     Shown &shown = shown_[card.code];
+    card.time = shown.time(i.UpdateTime);
     shown.buyArrow = arrowOf(i.Ask, shown.ask, shown.buyArrow);
     shown.sellArrow = arrowOf(i.Bid, shown.bid, shown.sellArrow);
     shown.ask = i.Ask;

@@ -52,6 +52,7 @@ private:
     struct Shown {
         std::optional<double> bid, ask;
         Arrow buyArrow = NoArrow, sellArrow = NoArrow;
+        WatchlistFormat::TimeTextCache time;
     };
     static Arrow arrowOf(double current, std::optional<double> shown, Arrow kept);
     void fill(Card &card);

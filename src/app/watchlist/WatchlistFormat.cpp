@@ -64,6 +64,16 @@ QString timeText(const QString &updateTime)
         updateTime, QStringLiteral("MM/dd/yyyy HH:mm:ss"), QStringLiteral("HH:mm:ss"));
 }
 
+const QString &TimeTextCache::operator()(const QString &updateTime)
+{
+    if (!valid || updateTime != source) {
+        source = updateTime;
+        text = timeText(updateTime);
+        valid = true;
+    }
+    return text;
+}
+
 namespace {
 SessionSettingsPtr currentSession(const ItemDetails &item)
 {
@@ -143,10 +153,21 @@ PriceAttributedText priceLabel(const ItemDetails &item, const QString &price, co
     settings.kLeastSignificantDigitLength = QString::number(item.leastSignificantDigitLength);
     settings.kTextColor = textColour;
     PriceAttributedText label = CustomLabelStyle::getPriceHighlightAttributedStringWithSettings(settings);
+    // Every shown price asks for the same few fonts each second: the pixel-sized fonts are made
+    // once per run font, so that drawing never resolves a new font.
+    static QHash<QString, QFont> pixelFonts;
     for (PriceTextRun &run : label.runs) {
-        QFont f = run.font ? *run.font : base;
-        f.setPixelSize(std::max(1, qRound(f.pointSizeF())));
-        run.font = f;
+        const QFont &f = run.font ? *run.font : base;
+        const QString key = f.key();
+        auto it = pixelFonts.constFind(key);
+        if (it == pixelFonts.cend()) {
+            QFont pixel = f;
+            pixel.setPixelSize(std::max(1, qRound(f.pointSizeF())));
+            if (pixelFonts.size() > 64)
+                pixelFonts.clear();
+            it = pixelFonts.insert(key, pixel);
+        }
+        run.font = *it;
     }
     return label;
 }

@@ -36,6 +36,13 @@ QString priceText(double value, int32_t decimals);
 QString spreadText(const ItemDetails &item);
 // "HH:mm:ss" of the "MM/dd/yyyy HH:mm:ss" update time; "" when there is none.
 QString timeText(const QString &updateTime);
+// The same, reformatted only when the update time is not the one converted last: reading a date
+// costs a look at the system's time zone, and most rows keep their time between two seconds.
+struct TimeTextCache {
+    QString source, text;
+    bool valid = false;
+    const QString &operator()(const QString &updateTime);
+};
 // The name of the current trading session; "" when its settings are unknown.
 QString sessionName(const ItemDetails &item);
 // The colour of the current trading session, for sessions other than 0 and 1 that have one.

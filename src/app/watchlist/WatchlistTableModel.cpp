@@ -117,7 +117,7 @@ void WatchlistTableModel::fillRow(Row &row) const
         row.texts.append(text(row, c));
 }
 
-QString WatchlistTableModel::text(const Row &row, int column) const
+QString WatchlistTableModel::text(Row &row, int column) const
 {
     const ItemDetails &i = *row.item;
     const char *key = keys_.at(column);
@@ -135,7 +135,7 @@ QString WatchlistTableModel::text(const Row &row, int column) const
         return s ? s->getInstrumentTypeName(i.InstrumentTypeId) : QString();
     }
     if (isKey(key, NAME_WL)) return i.Name;
-    if (isKey(key, TIME_WL)) return WatchlistFormat::timeText(i.UpdateTime);
+    if (isKey(key, TIME_WL)) return row.time(i.UpdateTime);
     if (isKey(key, STATUS_WL)) return WatchlistFormat::sessionName(i);
     if (isKey(key, TRADINGSTATUS_WL)) return ItemDetails::getInstrumentTradingStatus(i.instrumentTradingStatus);
     return QString();

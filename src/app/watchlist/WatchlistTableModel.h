@@ -80,13 +80,14 @@ private:
         Tick askTick = Tick::Unchanged;
         QString typeName;
         std::optional<QColor> sessionColour;
+        WatchlistFormat::TimeTextCache time;
     };
     // What this table last showed of an instrument: kept across reloads.
     struct Shown {
         std::optional<double> bid, ask;
     };
 
-    QString text(const Row &row, int column) const;
+    QString text(Row &row, int column) const;
     void fillRow(Row &row) const;
     // Live texts and ticks of the row; true when something the view shows changed.
     void refreshRow(Row &row);

@@ -1,0 +1,190 @@
+// The market watch at the sizes a trader may reach: the watchlist table's one-second refresh
+// (every price moved, the live columns recomputed, the visible rows painted as the window does)
+// over 50, 300 and 1,000 watched instruments; the cards' one-second rebuild with every visible
+// card painted; and a search of the symbol chooser over 10,000 instruments.
+// The references are the floors: formatting each row's ten live figures once with nothing
+// looked up or drawn, and a plain case-blind search of the "CODE:Name" texts.
+#include "model/ItemDetails.h"
+#include "session/AppDelegate.h"
+#include "session/BusinessBase.h"
+#include "support/LoginInputdata.h"
+#include "positions/OrderTableView.h"
+#include "watchlist/AddRemoveWindowController.h"
+#include "watchlist/AdvancedWatchlistTableController.h"
+#include "watchlist/WatchlistTableController.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QListView>
+#include <QPainter>
+#include <QStandardPaths>
+
+namespace {
+
+const char *const kTypes[] = {"Currencies", "Energy", "Indices", "Metals"};
+
+std::shared_ptr<BusinessBase> makeSession(int instruments, int watched)
+{
+    auto session = std::make_shared<BusinessBase>(std::make_shared<LoginInputdata>());
+    QMap<QString, QString> entries;
+    for (int i = 0; i < instruments; ++i) {
+        auto item = std::make_shared<ItemDetails>();
+        item->Code = QStringLiteral("SYM%1").arg(i, 5, 10, QLatin1Char('0'));
+        item->Name = QStringLiteral("Instrument %1 of the market").arg(i);
+        item->InstrumentTypeName = QString::fromLatin1(kTypes[i % 4]);
+        item->DecimalPlaces = 2 + i % 4;
+        item->Bid = 1.2 + i * 0.001;
+        item->Ask = item->Bid + 0.0002;
+        item->High = item->Bid * 1.01;
+        item->Low = item->Bid * 0.99;
+        item->priceTick = 0.0001;
+        item->mostSignificantDigitLength = 2;
+        item->leastSignificantDigitLength = 1;
+        item->UpdateTime = QStringLiteral("11/03/2025 09:30:15");
+        item->instrumentTradingStatus = 1;
+        session->ItemCollection.insert(item->Code, item);
+        QString &list = entries[item->InstrumentTypeName];
+        list += (list.isEmpty() ? QString() : QStringLiteral(",")) + item->Code + u':' + item->Name;
+        if (i < watched)
+            session->selectedSymbols.append(item->Code);
+    }
+    session->symbolTypeCollection = entries;
+    return session;
+}
+
+struct Installed {
+    Installed(int instruments, int watched) : session(makeSession(instruments, watched))
+    {
+        AppDelegate::shared().logindata = session->logindata;
+        AppDelegate::shared().businessbase = session;
+    }
+    ~Installed() { AppDelegate::shared().businessbase.reset(); }
+    void movePrices(int64_t tick)
+    {
+        const double step = double(tick % 2 ? 1 : -1) * 0.0001;
+        for (const ItemDetailsPtr &item : std::as_const(session->ItemCollection)) {
+            item->Bid += step;
+            item->Ask += step;
+        }
+    }
+    std::shared_ptr<BusinessBase> session;
+};
+
+void BM_WatchlistRefresh_ours(benchmark::State &state)
+{
+    Installed installed(int(state.range(0)), int(state.range(0)));
+    WatchlistTableController table;
+    table.resize(420, 900);
+    table.show(); // laid out as in the window
+    QImage canvas(table.size(), QImage::Format_ARGB32_Premultiplied);
+    int64_t tick = 0;
+    for (auto _ : state) {
+        installed.movePrices(++tick);
+        table.RefreshTableview();
+        table.watchlistTableView()->viewport()->render(&canvas);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_WatchlistRefresh_reference(benchmark::State &state)
+{
+    Installed installed(int(state.range(0)), int(state.range(0)));
+    int64_t tick = 0;
+    for (auto _ : state) {
+        installed.movePrices(++tick);
+        int64_t characters = 0;
+        for (const QString &code : std::as_const(installed.session->selectedSymbols)) {
+            const ItemDetails &i = *installed.session->ItemCollection.value(code);
+            for (double v : {i.Bid, i.Ask, i.Ask - i.Bid, i.Open, i.High, i.Low, i.PrevClose, i.Last, 0.0, 0.0})
+                characters += QString::number(v, 'f', i.DecimalPlaces).size();
+        }
+        benchmark::DoNotOptimize(characters);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_CardsRefresh_ours(benchmark::State &state)
+{
+    Installed installed(int(state.range(0)), int(state.range(0)));
+    AdvancedWatchlistTableController cards;
+    cards.resize(420, 900);
+    cards.show();
+    QImage canvas(cards.size(), QImage::Format_ARGB32_Premultiplied);
+    int64_t tick = 0;
+    for (auto _ : state) {
+        installed.movePrices(++tick);
+        cards.RefreshTableview();
+        cards.advancedWatchlistTableView()->viewport()->render(&canvas);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_CardsRefresh_reference(benchmark::State &state)
+{
+    Installed installed(int(state.range(0)), int(state.range(0)));
+    int64_t tick = 0;
+    for (auto _ : state) {
+        installed.movePrices(++tick);
+        int64_t characters = 0;
+        for (const QString &code : std::as_const(installed.session->selectedSymbols)) {
+            const ItemDetails &i = *installed.session->ItemCollection.value(code);
+            for (double v : {i.Bid, i.Ask, i.Ask - i.Bid, i.High, i.Low})
+                characters += QString::number(v, 'f', i.DecimalPlaces).size();
+        }
+        benchmark::DoNotOptimize(characters);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_ChooserSearch_ours(benchmark::State &state)
+{
+    Installed installed(int(state.range(0)), 20);
+    AddRemoveWindowController chooser;
+    int64_t n = 0;
+    for (auto _ : state) {
+        // A new text each time, as typed: one that matches a tenth of the instruments.
+        chooser.SearchSymbols(QStringLiteral("sym0%1").arg(++n % 10));
+        benchmark::DoNotOptimize(chooser.model->rowCount());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_ChooserSearch_reference(benchmark::State &state)
+{
+    Installed installed(int(state.range(0)), 20);
+    QStringList texts;
+    for (const ItemDetailsPtr &item : std::as_const(installed.session->ItemCollection))
+        texts << item->Code + u':' + item->Name;
+    int64_t n = 0;
+    for (auto _ : state) {
+        const QString wanted = QStringLiteral("sym0%1").arg(++n % 10);
+        int found = 0;
+        for (const QString &text : std::as_const(texts))
+            found += text.contains(wanted, Qt::CaseInsensitive);
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+} // namespace
+
+BENCHMARK(BM_WatchlistRefresh_ours)->Name("BM_WatchlistRefresh/ours")->Arg(50)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WatchlistRefresh_reference)->Name("BM_WatchlistRefresh/reference")->Arg(50)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CardsRefresh_ours)->Name("BM_CardsRefresh/ours")->Arg(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CardsRefresh_reference)->Name("BM_CardsRefresh/reference")->Arg(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChooserSearch_ours)->Name("BM_ChooserSearch/ours")->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChooserSearch_reference)->Name("BM_ChooserSearch/reference")->Arg(10000)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QStandardPaths::setTestModeEnabled(true); // never the user's settings
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
