@@ -20,6 +20,9 @@ mkdir -p "$out"
 home="$(mktemp -d)"
 trap 'stop_broker; rm -rf "$home"' EXIT
 start_broker "$build" "$home/broker.log"
+# The sample user watches instruments of every type, in the order a trader would set them.
+mkdir -p "$home/.config/TradeTerminal"
+printf '[General]\ndemo=EURUSD, USDJPY, XAUUSD, CL, NG, US500, DE40\n' > "$home/.config/TradeTerminal/TradeTerminal.conf"
 
 xvfb-run -a -s "-screen 0 1280x800x24" env HOME="$home" XDG_CONFIG_HOME="$home/.config" \
   bash -c '

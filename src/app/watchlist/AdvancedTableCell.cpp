@@ -122,7 +122,9 @@ void AdvancedTableCell::paint(QPainter *painter, const QStyleOptionViewItem &opt
     painter->drawText(l.timeTextLabel, Qt::AlignRight | Qt::AlignVCenter, index.data(AdvancedWatchlistModel::TimeRole).toString());
     painter->drawText(l.lowTextLabel, Qt::AlignLeft | Qt::AlignVCenter, index.data(AdvancedWatchlistModel::LowRole).toString());
     painter->drawText(l.highTextLabel, Qt::AlignRight | Qt::AlignVCenter, index.data(AdvancedWatchlistModel::HighRole).toString());
-    painter->drawText(l.spreadTextLabel, Qt::AlignHCenter | Qt::AlignVCenter, index.data(AdvancedWatchlistModel::SpreadRole).toString());
+    painter->drawText(l.spreadTextLabel, Qt::AlignHCenter | Qt::AlignVCenter,
+                      appText(QStringLiteral("0130")) + QStringLiteral(" : ")
+                          + index.data(AdvancedWatchlistModel::SpreadRole).toString());
 
     paintButton(painter, l.sellButton, appText(QString::fromLatin1(LanguageIds::k0010)),
                 index.data(AdvancedWatchlistModel::BidRole).toString(), index, kSellFill, option.font);

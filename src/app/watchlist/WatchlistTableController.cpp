@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
+#include <QIcon>
 #include <QMenu>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -55,11 +56,38 @@ public:
     }
 };
 
+// The type picture, centred in its narrow column.
+class WatchlistImageDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem cell(option);
+        initStyleOption(&cell, index);
+        cell.text.clear();
+        cell.icon = QIcon();
+        const QWidget *widget = option.widget;
+        QStyle *style = widget ? widget->style() : QApplication::style();
+        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &cell, painter, widget);
+        const QPixmap image = index.data(Qt::DecorationRole).value<QPixmap>();
+        if (image.isNull())
+            return;
+        const QSize size = option.decorationSize.isValid() ? option.decorationSize : QSize(18, 18);
+        QRect target(QPoint(0, 0), size);
+        target.moveCenter(option.rect.center());
+        painter->save();
+        painter->setRenderHint(QPainter::SmoothPixmapTransform);
+        painter->drawPixmap(target, image);
+        painter->restore();
+    }
+};
+
 namespace {
 // Shown by the layout unless the user asks for them: the other day figures and the type's name.
 const char *const kHiddenAtStart[] = {WatchlistTableModel::OPEN_WL, WatchlistTableModel::PREVIOUSCLOSE_WL,
                                       WatchlistTableModel::ITEMTYPE_WL};
-constexpr int kImageColumnWidth = 36; // the 18-point picture and the cell padding
+constexpr int kImageColumnWidth = 28; // the 18-point picture and a margin
 constexpr int kMaxColumnWidth = 240;
 } // namespace
 
@@ -75,6 +103,7 @@ WatchlistTableController::WatchlistTableController(QWidget *parent)
     view_->setTableModel(model_);
     view_->setItemDelegateForColumn(model_->columnOf(WatchlistTableModel::BID_WL), priceDelegate_);
     view_->setItemDelegateForColumn(model_->columnOf(WatchlistTableModel::ASK_WL), priceDelegate_);
+    view_->setItemDelegateForColumn(model_->columnOf(WatchlistTableModel::ITEMTYPEIMG_WL), new WatchlistImageDelegate(this));
     view_->setIconSize(QSize(18, 18));
     view_->horizontalHeader()->setStretchLastSection(true);
     // A row dragged out carries its code; nothing is dropped on the table.
