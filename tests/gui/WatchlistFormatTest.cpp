@@ -1,16 +1,21 @@
 // The watchlists' texts and rules over a session filled by hand: the spread in ticks, the update
 // time, the session colour, the type pictures (the application's own, by a fixed map), the tick
-// rule, the chooser's split of an entry into code and name, and the watchlist table's cells.
+// rule, the chooser's split of an entry into code and name, the watchlist table's cells and its
+// font size.
 #include "model/ItemDetails.h"
 #include "model/SessionSettings.h"
 #include "session/AppDelegate.h"
 #include "session/BusinessBase.h"
 #include "support/LoginInputdata.h"
+#include "positions/OrderTableView.h"
 #include "watchlist/SymbolChooserModel.h"
 #include "watchlist/WatchlistFormat.h"
+#include "watchlist/WatchlistTableController.h"
 #include "watchlist/WatchlistTableModel.h"
 
+#include <QHeaderView>
 #include <QImage>
+#include <QSettings>
 #include <gtest/gtest.h>
 #include <cmath>
 
@@ -169,4 +174,25 @@ TEST_F(WatchlistFormatTest, TableCellsOfARow)
               QColor(0xF9, 0xA8, 0x25).rgb());
     // No drag of a row whose code is not an instrument of the session.
     EXPECT_EQ(model.mimeData({model.index(1, 0)}), nullptr);
+}
+
+TEST_F(WatchlistFormatTest, FontSizeFollowsTheSetterAndTheStoredPreference)
+{
+    QSettings().remove("WatchlistFontSize");
+    add("NG", "Natural Gas")->Bid = 3.412;
+    session->selectedSymbols = {"NG"};
+    WatchlistTableController table;
+    OrderTableView *view = table.watchlistTableView();
+    EXPECT_EQ(view->font().pixelSize(), 12) << "12 when nothing is stored";
+    table.setTableFontSize(16);
+    EXPECT_EQ(view->font().pixelSize(), 16);
+    const int rowAt16 = view->verticalHeader()->defaultSectionSize();
+    EXPECT_GE(rowAt16, 16 + 12) << "room for the enlarged digits of the prices";
+    table.RefreshTableview();
+    EXPECT_EQ(view->font().pixelSize(), 16) << "a refresh keeps a size set by the window";
+    QSettings().setValue("WatchlistFontSize", 20);
+    table.RefreshTableview();
+    EXPECT_EQ(view->font().pixelSize(), 20) << "a newly stored size shows at the next refresh";
+    EXPECT_GT(view->verticalHeader()->defaultSectionSize(), rowAt16);
+    QSettings().remove("WatchlistFontSize");
 }

@@ -133,7 +133,8 @@ WatchlistTableController::WatchlistTableController(QWidget *parent)
                        [this](const Notification &) { model_->setTheme(AppTheme::storedTheme()); });
 
     model_->setTheme(AppTheme::storedTheme());
-    setTableFontSize(storedFontSize());
+    storedFontSize_ = storedFontSize();
+    setTableFontSize(storedFontSize_);
     RefreshWatchlist();
     connect(&refreshTimer_, &QTimer::timeout, this, &WatchlistTableController::RefreshTableview);
     refreshTimer_.start(1000);
@@ -175,6 +176,12 @@ void WatchlistTableController::RefreshTableview()
     // long; the current row stays, for the keyboard.
     if (QItemSelectionModel *selection = view_->selectionModel())
         selection->clearSelection();
+    // A size chosen in the settings shows from the next refresh on.
+    const int stored = storedFontSize();
+    if (stored != storedFontSize_) {
+        storedFontSize_ = stored;
+        setTableFontSize(stored);
+    }
     model_->refreshLiveColumns();
 }
 

@@ -24,7 +24,7 @@ public:
     OrderTableView *watchlistTableView() const { return view_; }
     WatchlistTableModel *model() const { return model_; }
 
-    // The one-second refresh of the prices.
+    // The one-second refresh of the prices (and of the font size, when the preference changed).
     void RefreshTableview();
     // A new snapshot of the watched instruments.
     void RefreshWatchlist();
@@ -47,4 +47,5 @@ private:
     QTimer refreshTimer_;
     bool reloadScheduled_ = false;
     bool fitted_ = false;
+    int storedFontSize_ = 0; // the preference as last applied
 };
