@@ -393,3 +393,19 @@ TEST_F(WatchlistOverLoopback, ChooserSearchKeepsCodesAndNamesWhole)
     ASSERT_TRUE(QTest::qWaitFor([&] { return rowOf("DE40") >= 0; }, 3000));
     EXPECT_EQ(cell("DE40", W::NAME_WL), "Germany 40, Cash: Rolling");
 }
+
+TEST_F(WatchlistOverLoopback, AnInstrumentStatusFromThePriceStreamRecoloursTheCodeAndNamesTheSession)
+{
+    ASSERT_NO_FATAL_FAILURE(logIn());
+    const QModelIndex code = model->index(rowOf("USDJPY"), column(W::SYMBOL_WL));
+    EXPECT_FALSE(code.data(Qt::BackgroundRole).isValid()) << "session 1 keeps the table's colour";
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            broker.priceStream().publish(BrokerPriceStream::instrumentStatusText("USDJPY", 2));
+            return cell("USDJPY", W::STATUS_WL) == "Pre-open";
+        },
+        5000));
+    EXPECT_EQ(model->index(rowOf("USDJPY"), column(W::SYMBOL_WL)).data(Qt::BackgroundRole).value<QColor>().rgb(),
+              QColor(0xF9, 0xA8, 0x25).rgb());
+    EXPECT_EQ(cell("EURUSD", W::STATUS_WL), "Regular");
+}

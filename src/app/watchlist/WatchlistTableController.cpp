@@ -127,7 +127,9 @@ WatchlistTableController::WatchlistTableController(QWidget *parent)
     });
 
     NotificationCenter &centre = NotificationCenter::defaultCenter();
-    for (const char *name : {NotificationNames::WatchlistTableNotification, NotificationNames::WatchlistUpdateNotification})
+    // The watched set, an instrument's status, or a new login's instrument records.
+    for (const char *name : {NotificationNames::WatchlistTableNotification, NotificationNames::WatchlistUpdateNotification,
+                             NotificationNames::LoginSuccessNotification})
         centre.addObserver(this, QString::fromLatin1(name), [this](const Notification &) { scheduleReload(); });
     centre.addObserver(this, QString::fromLatin1(NotificationNames::ThemeChangedNotification),
                        [this](const Notification &) { model_->setTheme(AppTheme::storedTheme()); });
