@@ -89,7 +89,7 @@ private:
 
     QString text(Row &row, int column) const;
     void fillRow(Row &row) const;
-    // Live texts and ticks of the row; true when something the view shows changed.
+    // Live texts and ticks of the row, from its record now.
     void refreshRow(Row &row);
 
     QList<const char *> keys_;
