@@ -48,6 +48,7 @@ AddRemoveWindowController::AddRemoveWindowController(QWidget *parent) : QDialog(
     ItemTableView->verticalHeader()->hide();
     ItemTableView->horizontalHeader()->setStretchLastSection(true);
     ItemTableView->horizontalHeader()->setHighlightSections(false);
+    ItemTableView->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     ItemTableView->setColumnWidth(0, 140);
     ItemTableView->installEventFilter(this);
 
@@ -142,9 +143,17 @@ void AddRemoveWindowController::applyTheme()
 {
     ThemeRequest request;
     request.windows = {this};
-    request.tableViews = {ItemTableView, ItemCategoryOutlineView};
+    request.tableViews = {ItemTableView};
     request.textFields = {symbolSearchField};
-    AppTheme::applyTheme(request, AppTheme::storedTheme());
+    const int theme = AppTheme::storedTheme();
+    AppTheme::applyTheme(request, theme);
+    // The outline names its colours as the tables do: a style sheet of its own would otherwise
+    // cut it off from the window's dark palette.
+    if (theme == AppTheme::Dark)
+        ItemCategoryOutlineView->setStyleSheet(
+            QStringLiteral("QTreeView { background-color: rgb(28, 28, 28); color: rgb(230, 230, 230); border: 0px; }"));
+    else if (theme == AppTheme::Light)
+        ItemCategoryOutlineView->setStyleSheet(QString());
 }
 
 void AddRemoveWindowController::closeModal()
