@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts the loopback broker and the terminal pointed at it on a virtual X display, saves the
 # login window, logs in as the sample user and saves the main window with each table of its
-# positions panel, the watchlist's cards and the trade ticket in both modes, as PNGs under build/screenshots/ (not part
+# positions panel, the watchlist's cards, the trade ticket in both modes, the instrument detail
+# window and a delivery receipt on screen and printed, as PNGs under build/screenshots/ (not part
 # of CI).  usage: scripts/screenshot.sh [build-dir] [seconds]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -67,4 +68,13 @@ xvfb-run -a -s "-screen 0 1280x800x24" env HOME="$home" XDG_CONFIG_HOME="$home/.
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
   ' "$app" "$broker_port" "$wait_s" "$out"
+
+# The instrument detail window, a delivery receipt and its printed page: the window test that
+# drives them against a broker of its own saves them when asked.
+gui_tests="$build/tests/test_gui"
+if [ -x "$gui_tests" ]; then
+  xvfb-run -a -s "-screen 0 1280x800x24" env HOME="$home" XDG_CONFIG_HOME="$home/.config" QT_QPA_PLATFORM=xcb \
+    TT_SCREENSHOT_DIR="$out" "$gui_tests" --gtest_filter='DetailOverLoopback.SavesScreenshotsWhenAsked' >/dev/null
+  pdftoppm -png -r 90 -singlefile "$out/delivery-receipt.pdf" "$out/delivery-receipt-print"
+fi
 echo "saved: $(ls "$out"/*.png | tr "\n" " ")"

@@ -7,6 +7,8 @@
 #include <memory>
 
 class AboutWindowController;
+class AdvancedDetailWindowController;
+class DetailWindowController;
 class TradeTicketWindowController;
 
 class AppGUIObjects : public GUIObjects {
@@ -16,6 +18,10 @@ public:
 
     TradeTicketWindowController *getTradeTicketWindowController();
     AboutWindowController *getAboutWindowController();
+    // The instrument detail window, and the delivery receipts of the open and of the executed
+    // positions (one each).
+    AdvancedDetailWindowController *getAdvancedDetailWindowController();
+    DetailWindowController *getDeliveryReceiptController(bool executed);
 
     // Plain reads: never make a window.
     TradeTicketWindowController *tradeTicketWindowController() const { return tradeTicket_.get(); }
@@ -27,4 +33,7 @@ public:
 private:
     std::unique_ptr<TradeTicketWindowController> tradeTicket_;
     std::unique_ptr<AboutWindowController> about_;
+    std::unique_ptr<AdvancedDetailWindowController> advancedDetail_;
+    std::unique_ptr<DetailWindowController> openPositionReceipt_;
+    std::unique_ptr<DetailWindowController> executedPositionReceipt_;
 };

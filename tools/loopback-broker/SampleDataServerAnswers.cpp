@@ -131,9 +131,14 @@ QString SampleDataServerAnswers::financialTransactions(const QString &accountId)
                      rowOf({"2", "WDR", accountId, "12", "0", "1000", "24000", "DWR", "Withdrawal", "20251102090000"})});
 }
 
-QString SampleDataServerAnswers::bankAccounts() const
+QString SampleDataServerAnswers::bankAccounts(const QString &accountId) const
 {
-    return answerOf({rowOf({"12", "3456789", "7", "Loopback Clearing", "1", "", "First Loopback Bank"})});
+    // Each sample account banks elsewhere, so a receipt shows whose bank account it got.
+    if (accountId == u"5002")
+        return answerOf({rowOf({"14", "7654321", "9", "Loopback Savings", "2", "", "Second Loopback Bank"})});
+    if (accountId == u"5001")
+        return answerOf({rowOf({"12", "3456789", "7", "Loopback Clearing", "1", "", "First Loopback Bank"})});
+    return QString();
 }
 
 QString SampleDataServerAnswers::executedPositions() const
@@ -288,7 +293,7 @@ QString SampleDataServerAnswers::payload(const BrokerDataServer::Request &r) con
     if (c == u"getequityhitpriceinfo") return equityHitPrices(account);
     if (c == u"getfinancialtransactions") return financialTransactions(account);
     if (c == u"getdsaccountstatement") return statement(account);
-    if (c == u"getbankaccounts") return bankAccounts();
+    if (c == u"getbankaccounts") return bankAccounts(account);
     if (c == u"getexecutedpositions") return executedPositions();
     if (c == u"getinstruments") return instruments();
     if (c == u"getsessionschedule")

@@ -29,7 +29,7 @@ public:
     QString cancelledOrders() const;
     QString equityHitPrices(const QString &accountId) const;
     QString financialTransactions(const QString &accountId) const;
-    QString bankAccounts() const;
+    QString bankAccounts(const QString &accountId) const;
     QString executedPositions() const;
     QString instruments() const;
     QString sessionSchedule(const QString &marketId) const;

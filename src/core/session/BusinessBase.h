@@ -170,6 +170,9 @@ public:
     void requestFinancialApprovals();
     void requestSessionSchedule(uint64_t marketId);
     void requestUserMapWithMyAccount(int32_t accountId);
+    // Asks for the bank accounts of the account; returns the query's serial number, which the
+    // record of its answer carries (with the account id) in bankDetails.
+    uint64_t requestBankDetails(const AccountDetails &account);
     void requestEditUserAccountAccessByClient(const UserAccountMaps &map);
     // Sends Requestid as it stands: the chart has raised it and waits for an answer under it.
     void requestChartData(const QString &itemCode, const QString &interval, int32_t noOfData);
@@ -472,6 +475,15 @@ private:
         uint64_t requestId = 0;
     };
     std::optional<AnsweredRequest> answeredRequest_;
+    // Bank-account queries still waiting for their answers, oldest first: the data server
+    // answers one query at a time, in the order asked.
+    struct BankDetailsQuery {
+        uint64_t serial = 0;
+        int32_t accountId = 0;
+    };
+    QList<BankDetailsQuery> pendingBankDetailsQueries_;
+    uint64_t bankDetailsSerial_ = 0;
+    std::optional<BankDetailsQuery> takeBankDetailsQuery();
     FrameReassembler dataServerBuffer_; // unfinished tail of the data-server answers
     QStringList symbolTypeEntries(const QString &list) const;
     QString symbolTypeEntryCode(const QString &entry) const;

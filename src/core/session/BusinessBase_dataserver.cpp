@@ -6,6 +6,7 @@
 
 #include "dataserver/DataServerContexts.h"
 #include "dataserver/SearchInfo.h"
+#include "model/AccountDetails.h"
 #include "model/FileResource.h"
 #include "model/UserAccountMaps.h"
 #include "model/UserInfo.h"
@@ -190,6 +191,17 @@ void BusinessBase::requestSessionSchedule(uint64_t marketId)
     MessageBase &b = beginDataServerQuery(SessionScheduleKind, SessionScheduleContext);
     b.messageDataDictionary[WireTag::MarketId] = marketId;
     sendDataServerQuery(b);
+}
+
+uint64_t BusinessBase::requestBankDetails(const AccountDetails &account)
+{
+    const BankDetailsQuery query{++bankDetailsSerial_, account.AccountId};
+    MessageBase &b = beginDataServerQuery(BankAccountsKind, BankDetailsContext);
+    b.messageDataDictionary[34] = QString::number(account.AccountId);
+    b.messageDataDictionary[1132] = QStringLiteral("1");
+    pendingBankDetailsQueries_.append(query);
+    sendDataServerQuery(b);
+    return query.serial;
 }
 
 void BusinessBase::requestUserMapWithMyAccount(int32_t accountId)

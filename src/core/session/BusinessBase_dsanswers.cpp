@@ -197,6 +197,8 @@ void BusinessBase::processDSResponse(const QString &payload, const QString &comp
 void BusinessBase::processHistoryData(const QString &payload, const QString &compressedData, const QString &context,
                                       int32_t dsrequestType)
 {
+    const std::optional<BankDetailsQuery> bankQuery =
+        context == QLatin1String(BankDetailsContext) ? takeBankDetailsQuery() : std::nullopt;
     if (DelimitedAnswer::isEmptyOrError(payload)) {
         // An empty bank-details answer means the broker has no account to show any more.
         if (context == QLatin1String(BankDetailsContext) && bankDetails) {
@@ -210,7 +212,13 @@ void BusinessBase::processHistoryData(const QString &payload, const QString &com
         return;
     AnswerReaders readers(*this);
     if (context == QLatin1String(BankDetailsContext)) {
+        // Stamped before the fill posts its notification: the record says whom it was asked for.
+        const BankDetailsPtr before = bankDetails;
         readers.records.fillBankDetails(records.first());
+        if (bankDetails && bankDetails != before && bankQuery) {
+            bankDetails->requestedAccountId = bankQuery->accountId;
+            bankDetails->requestSerial = bankQuery->serial;
+        }
         return;
     }
     const RecordHandler handler = recordHandlers().value(context);
@@ -263,9 +271,18 @@ void BusinessBase::dataServerRequestFailed(const QByteArray &message, int32_t ds
         NotificationCenter::defaultCenter().postNotification(
             QString::fromLatin1(NotificationNames::DataServerRequestFailedNotification), {}, info);
     });
+    if (context == QLatin1String(BankDetailsContext))
+        takeBankDetailsQuery();
     // The access sheet waits for its own pair of answers.
     if (context == QLatin1String(AddEditUACContext))
         SessionNotifications::postNotification(NotificationNames::EditUserAccountAccessFailureNotification);
+}
+
+std::optional<BusinessBase::BankDetailsQuery> BusinessBase::takeBankDetailsQuery()
+{
+    if (pendingBankDetailsQueries_.isEmpty())
+        return std::nullopt;
+    return pendingBankDetailsQueries_.takeFirst();
 }
 
 int32_t BusinessBase::answeredDataServerKind() const

@@ -207,4 +207,40 @@ inline constexpr char k30125[] = "30125"; // ticket caption: time in force
 inline constexpr char k30126[] = "30126"; // multi-account: select-all box
 inline constexpr char k30127[] = "30127"; // order refused: no validity offered
 
+// Instrument detail tables, the instrument detail window and the delivery receipt.
+inline constexpr char k0021[] = "0021";   // instrument name
+inline constexpr char k0023[] = "0023";   // contract size
+inline constexpr char k0125[] = "0125";   // receipt: symbol
+inline constexpr char k0137[] = "0137";   // receipt: transaction time
+inline constexpr char k0232[] = "0232";   // receipt: price
+inline constexpr char k0239[] = "0239";   // receipt: account name
+inline constexpr char k0274[] = "0274";   // margin
+inline constexpr char k0317[] = "0317";   // receipt: position id
+inline constexpr char k0340[] = "0340";   // receipt: side
+inline constexpr char k0419[] = "0419";   // intraday margin
+inline constexpr char k0420[] = "0420";   // BTST margin
+inline constexpr char k0483[] = "0483";   // receipt: expiry date
+inline constexpr char k0732[] = "0732";   // buy storage rate
+inline constexpr char k0733[] = "0733";   // sell storage rate
+inline constexpr char k0740[] = "0740";   // detail box: instrument specification
+inline constexpr char k0741[] = "0741";   // detail box: contract specification
+inline constexpr char k0742[] = "0742";   // detail box: margin requirements
+inline constexpr char k0743[] = "0743";   // detail box: daily price limits
+inline constexpr char k0744[] = "0744";   // detail box: trading sessions
+inline constexpr char k0745[] = "0745";   // detail box: storage rates
+inline constexpr char k0746[] = "0746";   // detail box: first notice and last trading days
+inline constexpr char k0747[] = "0747";   // detail box: description
+inline constexpr char k0748[] = "0748";   // detail box: tick chart
+inline constexpr char k0750[] = "0750";   // unit
+inline constexpr char k0751[] = "0751";   // decimal places
+inline constexpr char k0753[] = "0753";   // minimum order quantity
+inline constexpr char k0754[] = "0754";   // maximum order quantity
+inline constexpr char k0755[] = "0755";   // order quantity step
+inline constexpr char k0756[] = "0756";   // limit distance in pips
+inline constexpr char k0757[] = "0757";   // stop distance in pips
+inline constexpr char k0759[] = "0759";   // initial margin
+inline constexpr char k0762[] = "0762";   // first notice day
+inline constexpr char k0763[] = "0763";   // last trading day
+inline constexpr char k0791[] = "0791";   // price tick
+
 } // namespace LanguageIds

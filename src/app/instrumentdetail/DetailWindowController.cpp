@@ -1,0 +1,212 @@
+// The detail table's controller: its type, the load that picks a loader, the table it fills,
+// the receipt's own window with its theme, title, print button and bank-details observer.
+#include "instrumentdetail/DetailWindowController.h"
+
+#include "instrumentdetail/DetailTableModel.h"
+#include "support/MessageConstants.h"
+#include "support/NotificationCenter.h"
+#include "support/NotificationNames.h"
+#include "widgets/AppTheme.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+DetailWindowController::DetailWindowController(QObject *parent)
+    : QObject(parent), model_(std::make_unique<DetailTableModel>(detailList_, detailValueArray_))
+{
+    scheduleTimer_.setSingleShot(true);
+    scheduleTimer_.setInterval(kScheduleRequestDelayMs);
+    connect(&scheduleTimer_, &QTimer::timeout, this, [this] {
+        if (scheduleRequestsEnabled_)
+            requestMarketSessionSchedule(scheduleCode_);
+    });
+}
+
+DetailWindowController::~DetailWindowController()
+{
+    unregisterBankDetailsObserver();
+    if (detailTableView_ && detailTableView_->model() == model_.get())
+        detailTableView_->setModel(nullptr);
+    delete window_.data();
+}
+
+void DetailWindowController::setDetailTableView(QTableView *table)
+{
+    detailTableView_ = table;
+    if (!table)
+        return;
+    table->setModel(model_.get());
+    table->setWordWrap(true);
+    table->setTextElideMode(Qt::ElideNone);
+    table->setSelectionMode(QAbstractItemView::NoSelection);
+    table->setFocusPolicy(Qt::NoFocus);
+    table->setShowGrid(false);
+    table->setAlternatingRowColors(true);
+    table->horizontalHeader()->hide();
+    table->verticalHeader()->hide();
+    // A value of several lines (a day's trading sessions) makes its row tall enough for all.
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table->horizontalHeader()->setSectionResizeMode(DetailTableModel::EntityColumn, QHeaderView::ResizeToContents);
+    table->horizontalHeader()->setStretchLastSection(true);
+}
+
+void DetailWindowController::replaceRows(QStringList labels, QStringList values)
+{
+    // Labels and values change together: a table never shows one without the other.
+    while (values.size() < labels.size())
+        values.append(QString(""));
+    values = values.mid(0, labels.size());
+    detailList_ = std::move(labels);
+    detailValueArray_ = std::move(values);
+    model_->reload();
+}
+
+void DetailWindowController::setValue(const QVariant &value, const QString &key)
+{
+    Q_UNUSED(key) // the type alone says what the value is
+    if (uint32_t(detailViewType_) > uint32_t(DepositWithdrawalInfo))
+        return;
+    const QString text = value.toString();
+    switch (detailViewType_) {
+    case ContractSummary: LoadsymbolcontractDetail(text); break;
+    case SymbolSpecification: loadSymbolSpecificationDetails(text); break;
+    case ContractSpecification: loadContractDetails(text); break;
+    case MarginRequirements: loadMarginRequirementDetails(text); break;
+    case DailyPriceLimits: loadDailyPriceLimitsDetails(text); break;
+    case MarketSessions: loadMarketSessions(text); break;
+    case StorageRates: loadStorageDetails(text); break;
+    case RelatedDates: loadRelatedDatesDetails(text); break;
+    case OpenPositionReceipt:
+    case ExecutedPositionReceipt: {
+        bool ok = false;
+        const qlonglong row = text.trimmed().toLongLong(&ok);
+        orderIndex_ = ok && row >= 0 ? uint64_t(row) : 0;
+        receiptPositionId_.clear();
+        receiptAccountId_ = 0;
+        bankDetailsSerial_ = 0;
+        loadDeliveryReceiptDetails();
+        requestBankDetails();
+        break;
+    }
+    case DepositWithdrawalInfo:
+        if (value.isValid() && !value.isNull())
+            loadDepositWithdrawalInfo(value.toStringList());
+        break;
+    default: break;
+    }
+}
+
+void DetailWindowController::loadDepositWithdrawalInfo(const QStringList &lines)
+{
+    QStringList labels, values;
+    for (const QString &line : lines) {
+        const QStringList parts = line.split(QChar(MessageTagSeperator));
+        if (parts.size() < 2)
+            continue; // a line without a label and a value adds no row
+        labels.append(parts.at(0));
+        values.append(parts.at(1));
+    }
+    replaceRows(labels, values);
+}
+
+// ---- The receipt's own window ------------------------------------------------------------------
+
+void DetailWindowController::buildWindow()
+{
+    auto *dialog = new QDialog;
+    dialog->setObjectName(QStringLiteral("DetailWindowController"));
+    dialog->setWindowTitle(QStringLiteral("Details"));
+    titleTextField = new QLabel(dialog);
+    QFont titleFont = titleTextField->font();
+    titleFont.setBold(true);
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.2);
+    titleTextField->setFont(titleFont);
+    auto *table = new QTableView(dialog);
+    table->setObjectName(QStringLiteral("detailTableView"));
+    printButton = new QPushButton(QStringLiteral("Print…"), dialog);
+    printButton->setShortcut(QKeySequence::Print);
+    printButton->setAutoDefault(false);
+    printButton->hide();
+    closeButton = new QPushButton(QStringLiteral("Close"), dialog);
+    closeButton->setDefault(true);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(printButton);
+    buttons->addStretch(1);
+    buttons->addWidget(closeButton);
+    auto *layout = new QVBoxLayout(dialog);
+    layout->addWidget(titleTextField);
+    layout->addWidget(table, 1);
+    layout->addLayout(buttons);
+    dialog->resize(520, 480);
+    connect(printButton, &QPushButton::clicked, this, [this] { print(); });
+    connect(closeButton, &QPushButton::clicked, this, &DetailWindowController::closeModal);
+    // Escape (the dialog's reject) closes like the button, observer and all.
+    connect(dialog, &QDialog::rejected, this, [this] { unregisterBankDetailsObserver(); });
+    window_ = dialog;
+    setDetailTableView(table);
+    showWindow();
+}
+
+QDialog *DetailWindowController::window()
+{
+    if (!window_)
+        buildWindow();
+    return window_;
+}
+
+void DetailWindowController::showWindow()
+{
+    if (!window_)
+        return;
+    applyTheme();
+    if (detailViewType_ == ContractSummary) {
+        titleTextField->setText(QStringLiteral("Instrument Details:"));
+    } else if (detailViewType_ == OpenPositionReceipt || detailViewType_ == ExecutedPositionReceipt) {
+        if (detailTableView_)
+            detailTableView_->clearSelection();
+        titleTextField->setText(QStringLiteral("Delivery Receipt:"));
+        window_->setWindowTitle(QStringLiteral("Delivery Receipt"));
+        printButton->show();
+        registerBankDetailsObserver();
+    }
+}
+
+void DetailWindowController::applyTheme()
+{
+    ThemeRequest request;
+    if (window_)
+        request.windows = {window_.data()};
+    if (detailTableView_)
+        request.tableViews = {detailTableView_.data()};
+    AppTheme::applyTheme(request, AppTheme::storedTheme());
+}
+
+void DetailWindowController::closeModal()
+{
+    if (detailViewType_ == OpenPositionReceipt || detailViewType_ == ExecutedPositionReceipt)
+        unregisterBankDetailsObserver();
+    if (window_)
+        window_->accept();
+}
+
+void DetailWindowController::registerBankDetailsObserver()
+{
+    if (bankObserver_)
+        return;
+    bankObserver_ = NotificationCenter::defaultCenter().addObserver(
+        this, QString::fromLatin1(NotificationNames::BankDetailsNotification),
+        [this](const Notification &) { loadDeliveryReceiptDetails(); });
+}
+
+void DetailWindowController::unregisterBankDetailsObserver()
+{
+    if (!bankObserver_)
+        return;
+    NotificationCenter::defaultCenter().removeObserver(bankObserver_);
+    bankObserver_ = 0;
+}

@@ -1,0 +1,70 @@
+#include "instrumentdetail/InstrumentDetailWindowController.h"
+
+#include "AppGUIObjects.h"
+#include "DesktopAppDelegate.h"
+#include "instrumentdetail/AdvancedDetailWindowController.h"
+#include "instrumentdetail/DetailWindowController.h"
+#include "model/ItemDetails.h"
+#include "model/Order.h"
+#include "session/BusinessBase.h"
+
+#include <QDialog>
+#include <QWindow>
+
+namespace {
+
+DesktopAppDelegate *desktop()
+{
+    return dynamic_cast<DesktopAppDelegate *>(&AppDelegate::shared());
+}
+
+} // namespace
+
+AdvancedDetailWindowController *InstrumentDetailWindowController::showForInstrument(const QString &code)
+{
+    DesktopAppDelegate *app = desktop();
+    BusinessBase *session = AppDelegate::shared().businessbase.get();
+    if (!app || !session)
+        return nullptr;
+    const ItemDetailsPtr item = session->ItemCollection.value(code);
+    if (!item)
+        return nullptr;
+    AdvancedDetailWindowController *window = app->appGuiObjects()->getAdvancedDetailWindowController();
+    // It floats above the main window, which does not own it.
+    if (QWidget *main = app->mWindowController()) {
+        window->winId();
+        if (window->windowHandle() && main->windowHandle())
+            window->windowHandle()->setTransientParent(main->windowHandle());
+    }
+    window->runModalWindowForItem(item);
+    return window;
+}
+
+DetailWindowController *InstrumentDetailWindowController::showDeliveryReceipt(const QString &openPositionId,
+                                                                              bool executed)
+{
+    DesktopAppDelegate *app = desktop();
+    BusinessBase *session = AppDelegate::shared().businessbase.get();
+    if (!app || !session || openPositionId.isEmpty())
+        return nullptr;
+    const QList<OrderPtr> orders = executed ? session->getExecutedOrderCollection() : session->getOpenOrderCollection();
+    qsizetype row = -1;
+    for (qsizetype i = 0; i < orders.size() && row < 0; ++i)
+        if (orders.at(i) && orders.at(i)->OpenPositionId == openPositionId)
+            row = i;
+    if (row < 0)
+        return nullptr;
+    DetailWindowController *receipt = app->appGuiObjects()->getDeliveryReceiptController(executed);
+    receipt->setDetailViewType(executed ? DetailWindowController::ExecutedPositionReceipt
+                                        : DetailWindowController::OpenPositionReceipt);
+    receipt->setValue(QString::number(row), QStringLiteral("OrderIndex"));
+    receipt->showWindow();
+    QDialog *window = receipt->window();
+    QWidget *main = app->mWindowController();
+    if (main && window->parentWidget() != main)
+        window->setParent(main, Qt::Dialog);
+    // A sheet over the main window: it blocks that window alone.
+    window->setWindowModality(main ? Qt::WindowModal : Qt::ApplicationModal);
+    window->open();
+    return receipt;
+}
