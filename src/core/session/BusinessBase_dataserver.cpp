@@ -197,8 +197,8 @@ uint64_t BusinessBase::requestBankDetails(const AccountDetails &account)
 {
     const BankDetailsQuery query{++bankDetailsSerial_, account.AccountId};
     MessageBase &b = beginDataServerQuery(BankAccountsKind, BankDetailsContext);
-    b.messageDataDictionary[34] = QString::number(account.AccountId);
-    b.messageDataDictionary[1132] = QStringLiteral("1");
+    b.messageDataDictionary[WireTag::Account] = account.AccountId;
+    b.messageDataDictionary[WireTag::QueryAction] = QStringLiteral("1");
     pendingBankDetailsQueries_.append(query);
     sendDataServerQuery(b);
     return query.serial;
