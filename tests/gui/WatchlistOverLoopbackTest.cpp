@@ -8,6 +8,7 @@
 #include "FakePasswordVault.h"
 #include "LoopbackBroker.h"
 #include "SampleLoginData.h"
+#include "instrumentdetail/AdvancedDetailWindowController.h"
 #include "login/LoginWindow.h"
 #include "mainwindow/MainWindowController.h"
 #include "positions/OrderTableView.h"
@@ -205,10 +206,16 @@ TEST_F(WatchlistOverLoopback, DoubleClickOpensTheTicketOnTheRowAndRefusesAHalted
     EXPECT_EQ(ticket->itemCode, "EURUSD");
     EXPECT_EQ(presenter.alerts.size(), 1);
 
-    // A double click on the type picture does not open the ticket.
+    // The type picture opens the instrument's detail window instead, halted instruments too.
     ticket->hide();
-    doubleClick("EURUSD", W::ITEMTYPEIMG_WL);
+    doubleClick("USDJPY", W::ITEMTYPEIMG_WL);
     EXPECT_FALSE(ticket->isVisible());
+    AdvancedDetailWindowController *details = delegate->appGuiObjects()->getAdvancedDetailWindowController();
+    ASSERT_NE(details, nullptr);
+    EXPECT_TRUE(details->isVisible());
+    ASSERT_TRUE(details->itemDetail);
+    EXPECT_EQ(details->itemDetail->Code, "USDJPY");
+    EXPECT_EQ(presenter.alerts.size(), 1);
 }
 
 TEST_F(WatchlistOverLoopback, ADraggedRowCarriesExactlyItsInstrumentCode)

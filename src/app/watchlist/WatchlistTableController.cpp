@@ -1,5 +1,6 @@
 #include "watchlist/WatchlistTableController.h"
 
+#include "instrumentdetail/InstrumentDetailWindowController.h"
 #include "positions/OrderTableView.h"
 #include "support/DefaultsKeys.h"
 #include "support/NotificationCenter.h"
@@ -121,9 +122,18 @@ WatchlistTableController::WatchlistTableController(QWidget *parent)
 
     connect(view_, &OrderTableView::recordActivated, this, [this](const QString &) {
         const QModelIndex current = view_->currentIndex();
+        if (!current.isValid())
+            return;
         // The type picture's column is the way to the instrument's details, not to the ticket.
-        if (current.isValid() && model_->columnKey(current.column()) != QLatin1String(WatchlistTableModel::ITEMTYPEIMG_WL))
+        if (model_->columnKey(current.column()) == QLatin1String(WatchlistTableModel::ITEMTYPEIMG_WL))
+            contractDetailButtonClicked(current.row());
+        else
             openTicketForRow(current.row());
+    });
+    // A click on the type picture opens the details, whatever the instrument's trading status.
+    connect(view_, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
+        if (model_->columnKey(index.column()) == QLatin1String(WatchlistTableModel::ITEMTYPEIMG_WL))
+            contractDetailButtonClicked(index.row());
     });
 
     NotificationCenter &centre = NotificationCenter::defaultCenter();
@@ -229,6 +239,13 @@ void WatchlistTableController::fitColumns()
         }
         view_->setColumnWidth(c, std::min(width, kMaxColumnWidth));
     }
+}
+
+void WatchlistTableController::contractDetailButtonClicked(int row)
+{
+    const QString code = model_->codeAt(row);
+    if (!code.isEmpty())
+        InstrumentDetailWindowController::showForInstrument(code);
 }
 
 void WatchlistTableController::openTicketForRow(int row)

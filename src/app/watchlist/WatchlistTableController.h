@@ -5,7 +5,8 @@
 // instrument's trading session. Prices refresh every second; the whole table reloads when the
 // watched set changes or an instrument's status does.
 //
-// A double click or Enter on a row opens the trade ticket on its instrument. A row dragged out
+// A double click or Enter on a row opens the trade ticket on its instrument; a click on the type
+// picture opens the instrument's detail window. A row dragged out
 // carries its instrument code as plain text (the chart panes take it). The header's menu hides
 // and shows columns; the cells follow the "WatchlistFontSize" preference.
 #include <QTimer>
@@ -34,6 +35,9 @@ public:
     void HideandShowTableColumns(const QString &identifier, bool hide);
     // Opens the trade ticket for the row's instrument, as a double click does.
     void openTicketForRow(int row);
+    // Opens the floating instrument detail window for the row's instrument, as a click on its
+    // type picture does.
+    void contractDetailButtonClicked(int row);
     // The stored "WatchlistFontSize" (12 when none is stored).
     static int storedFontSize();
 
