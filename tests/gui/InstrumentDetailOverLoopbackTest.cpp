@@ -13,6 +13,12 @@
 #include "instrumentdetail/DetailWindowController.h"
 #include "instrumentdetail/InstrumentDetailWindowController.h"
 #include "login/LoginWindow.h"
+#include "mainwindow/MainWindowController.h"
+#include "model/GroupDetails.h"
+#include "model/GroupInstruments.h"
+#include "positions/ExecutedPositionTableController.h"
+#include "positions/OrderTableView.h"
+#include "positions/PositionsPanel.h"
 #include "model/ItemDetails.h"
 #include "printing/TablePrintJob.h"
 #include "session/BusinessBase.h"
@@ -20,7 +26,9 @@
 #include "widgets/CustomTextField.h"
 #include "ticket/TicketTickChart.h"
 
+#include <QContextMenuEvent>
 #include <QDialog>
+#include <QMenu>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -236,6 +244,38 @@ TEST_F(DetailOverLoopback, ReceiptPrintsToAPdfHoldingItsRowsAndTheTotalInWords)
     info.start(QStringLiteral("pdfinfo"), {pdf});
     ASSERT_TRUE(info.waitForFinished(10000));
     EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression("Title:\\s+Delivery Receipt")));
+    receipt->closeModal();
+}
+
+TEST_F(DetailOverLoopback, ExecutedPositionsRowMenuOpensTheReceipt)
+{
+    auto *main = qobject_cast<MainWindowController *>(delegate->mWindowController());
+    ASSERT_NE(main, nullptr);
+    // The executed positions' row menu offers the receipt where the group allows delivery.
+    for (const auto &group : session->GroupDetailCollection)
+        for (const GroupInstrumentsPtr &settings : group->GroupInstrumentCollection)
+            settings->availableOrderSettings |= 0x04;
+    OrderTableView *executed = main->positionsPanel->executedPositionTableController()->tableView();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return executed->model()->rowCount() > 0; }, 5000));
+    executed->resize(900, 300);
+    int positionRow = -1;
+    for (int r = 0; r < executed->model()->rowCount(); ++r)
+        if (executed->model()->index(r, 0).data(Qt::DisplayRole).toString() == "9001")
+            positionRow = r;
+    ASSERT_GE(positionRow, 0);
+    const QRect rect = executed->visualRect(executed->model()->index(positionRow, 0));
+    QContextMenuEvent event(QContextMenuEvent::Mouse, rect.center(), executed->viewport()->mapToGlobal(rect.center()));
+    QCoreApplication::sendEvent(executed->viewport(), &event);
+    executed->rowMenu()->hide();
+    QAction *item = executed->rowMenu()->actions().first();
+    ASSERT_TRUE(item->isVisible());
+    ASSERT_TRUE(item->isEnabled());
+    item->trigger();
+    DetailWindowController *receipt = delegate->appGuiObjects()->getDeliveryReceiptController(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return receipt->isWindowLoaded() && receipt->window()->isVisible(); }, 3000));
+    EXPECT_EQ(receipt->detailViewType(), 2);
+    EXPECT_EQ(receipt->window()->parentWidget(), main);
+    EXPECT_EQ(rows(receipt).at(4), "Position Id=9001");
     receipt->closeModal();
 }
 

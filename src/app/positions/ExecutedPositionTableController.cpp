@@ -1,6 +1,7 @@
 #include "positions/ExecutedPositionTableController.h"
 
 #include "AppTexts.h"
+#include "instrumentdetail/InstrumentDetailWindowController.h"
 #include "support/LanguageIds.h"
 #include "dataserver/SearchInfo.h"
 #include "positions/ExecutedPositionTableModel.h"
@@ -72,7 +73,9 @@ ExecutedPositionTableController::ExecutedPositionTableController(QWidget *parent
     attachModel(model_);
     QAction *receipt = tableView()->rowMenu()->addAction(appText(LanguageIds::k0248));
     receipt->setObjectName(QStringLiteral("deliveryReceipt"));
-    receipt->setEnabled(false);
+    connect(receipt, &QAction::triggered, this, [this] {
+        InstrumentDetailWindowController::showDeliveryReceipt(tableView()->clickedRecordId(), true);
+    });
     tableView()->setRowMenuPreparer([this](QMenu *menu, const QString &id) { prepareRowMenu(menu, id); });
     NotificationCenter::defaultCenter().addObserver(
         this, QString::fromLatin1(NotificationNames::ExecutedPositionSearchNotification),
