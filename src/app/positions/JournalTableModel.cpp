@@ -5,7 +5,8 @@
 #include "positions/OrderTableModel.h"
 
 namespace {
-constexpr QLatin1StringView kSeparator(JournalData::kSeparator);
+// Sized from the array: the sanitizer build cannot check its address for null at compile time.
+constexpr QLatin1StringView kSeparator(JournalData::kSeparator, sizeof(JournalData::kSeparator) - 1);
 } // namespace
 
 JournalTableModel::JournalTableModel(QObject *parent) : QAbstractTableModel(parent) {}
