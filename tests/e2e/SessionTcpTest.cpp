@@ -16,10 +16,18 @@
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
 
+using namespace std::chrono_literals;
 using namespace tt::test;
 
 namespace {
@@ -62,7 +70,56 @@ QStringList valuesOf(const BrokerTcpMessage &m)
     return values;
 }
 
+// A loopback listener that never accepts, its accept queue filled by connects of its own: the
+// kernel drops every further SYN, so a connect to it neither completes nor fails.
+class FullBacklogListener {
+public:
+    FullBacklogListener()
+    {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr *>(&address), length) != 0 ||
+            ::listen(listener_, 0) != 0 ||
+            ::getsockname(listener_, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+            return;
+        port_ = ntohs(address.sin_port);
+        for (int i = 0; i < 4; ++i) {
+            const int filler = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            ::connect(filler, reinterpret_cast<const sockaddr *>(&address), sizeof address);
+            fillers_.push_back(filler);
+        }
+    }
+    ~FullBacklogListener()
+    {
+        for (const int fd : fillers_)
+            ::close(fd);
+        if (listener_ >= 0)
+            ::close(listener_);
+    }
+    FullBacklogListener(const FullBacklogListener &) = delete;
+    FullBacklogListener &operator=(const FullBacklogListener &) = delete;
+
+    int port() const { return port_; }
+
+private:
+    int listener_ = -1;
+    int port_ = 0;
+    std::vector<int> fillers_;
+};
+
 } // namespace
+
+TEST(ConnectionTimeouts, DefaultsAreFifteenSecondsToConnectThirtyForTheLoginAnswerAndFourMiBUnsent)
+{
+    const ConnectionBase::Timeouts defaults;
+    EXPECT_EQ(defaults.connect, 15s);
+    EXPECT_EQ(defaults.loginAnswer, 30s);
+    EXPECT_EQ(defaults.maxUnsentBytes, 4 * 1024 * 1024);
+    EXPECT_EQ(defaults.silentPingPeriods, 3);
+}
 
 TEST_F(SessionTcp, LoginRequestTravelsInTheInitialEnvelopeWithEveryFieldInOrder)
 {
@@ -256,6 +313,89 @@ TEST_F(SessionTcp, ABrokerThatGoesSilentAfterLoginIsALostConnectionWithinThreePi
     EXPECT_FALSE(session->conn->isConnected());
     EXPECT_FALSE(session->conn->isNetworkAvailable);
     EXPECT_FALSE(session->isPinging());
+    spinFor(200);
+    EXPECT_EQ(app.connectionFailures, 1) << "reported once";
+}
+
+TEST_F(SessionTcp, AConnectThatNeverCompletesIsALostConnectionAtTheConnectTimeout)
+{
+    FullBacklogListener listener;
+    ASSERT_NE(listener.port(), 0);
+    QTcpSocket probe;
+    probe.connectToHost(QHostAddress::LocalHost, quint16(listener.port()));
+    ASSERT_FALSE(probe.waitForConnected(300)) << "the listener's backlog must hold the connect";
+    probe.abort();
+
+    login->PortNo = listener.port();
+    session = std::make_unique<BusinessBase>(login);
+    session->conn->timeouts.connect = 300ms;
+    QElapsedTimer waited;
+    waited.start();
+    session->StreamingConnection(true, false);
+    ASSERT_TRUE(waitUntil([&] { return app.connectionFailures == 1; }, 5000));
+    EXPECT_GE(waited.elapsed(), 250) << "not before the time-out";
+    EXPECT_FALSE(session->conn->isConnected());
+    EXPECT_EQ(session->conn->Socket->state(), QAbstractSocket::UnconnectedState) << "the connect is abandoned";
+    spinFor(200);
+    EXPECT_EQ(app.connectionFailures, 1) << "reported once";
+}
+
+TEST_F(SessionTcp, ALoginWithoutAnAnswerIsALostConnectionAtTheLoginTimeout)
+{
+    // An answered login stops the wait: no failure once the period has passed.
+    session->conn->timeouts.loginAnswer = 300ms;
+    connectAndLogIn();
+    spinFor(600);
+    EXPECT_EQ(app.connectionFailures, 0);
+    EXPECT_TRUE(session->conn->isConnected());
+
+    // The next session's login is never answered.
+    tcp().setResponder(32, [](const BrokerTcpMessage &) {});
+    tcp().clearReceived();
+    session = std::make_unique<BusinessBase>(login);
+    session->conn->timeouts.loginAnswer = 300ms;
+    QElapsedTimer waited;
+    session->StreamingConnection(true, false);
+    ASSERT_TRUE(waitUntil([&] { return tcp().receivedCount(32) == 1; }));
+    waited.start();
+    ASSERT_TRUE(waitUntil([&] { return app.connectionFailures == 1; }, 5000));
+    EXPECT_GE(waited.elapsed(), 200) << "not before the time-out";
+    EXPECT_FALSE(session->conn->isConnected());
+    EXPECT_FALSE(session->conn->isNetworkAvailable);
+    EXPECT_FALSE(session->isPinging());
+    EXPECT_TRUE(waitUntil([&] { return !tcp().hasClient(); })) << "the socket is closed";
+    spinFor(200);
+    EXPECT_EQ(app.connectionFailures, 1) << "reported once";
+}
+
+TEST_F(SessionTcp, AServerThatStopsReadingIsALostConnectionOnceTheUnsentBytesPassTheCap)
+{
+    constexpr qint64 cap = 256 * 1024;
+    session->conn->timeouts.maxUnsentBytes = cap;
+    connectAndLogIn();
+    const QString frame = BrokerTcpServer::makeFrame({{10, "9999"}, {9999, QString(32 * 1024, u'x')}});
+    const auto sendUpTo = [&](qint64 bytes) {
+        int frames = 0;
+        for (qint64 sent = 0; sent < bytes && app.connectionFailures == 0; sent += frame.size(), ++frames) {
+            session->conn->sendMessage(frame);
+            QCoreApplication::processEvents();
+        }
+        return frames;
+    };
+
+    // A server that reads takes many times the cap without the connection ending.
+    const int taken = sendUpTo(8 * cap);
+    ASSERT_TRUE(waitUntil([&] { return tcp().receivedCount(9999) == taken; }));
+    EXPECT_EQ(app.connectionFailures, 0);
+
+    // Once it stops reading, the kernel's buffers fill, then the socket's own, up to the cap.
+    tcp().setReading(false);
+    sendUpTo(qint64(64) * 1024 * 1024);
+    ASSERT_EQ(app.connectionFailures, 1) << "the unsent bytes never reached the cap";
+    EXPECT_FALSE(session->conn->isConnected());
+    EXPECT_FALSE(session->conn->isNetworkAvailable);
+    EXPECT_FALSE(session->isPinging());
+    EXPECT_EQ(session->conn->Socket->bytesToWrite(), 0) << "what was unsent is dropped";
     spinFor(200);
     EXPECT_EQ(app.connectionFailures, 1) << "reported once";
 }
