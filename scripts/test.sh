@@ -2,31 +2,53 @@
 # The project's test command: installs what is missing, builds, and runs every test.
 #   1. the normal build: every test (unit, end-to-end over loopback, headless windows);
 #   2. a sanitizer build (ASan + UBSan) running the core's unit tests;
-#   3. a clang build of the fuzz targets, each run briefly over its seed corpus.
+#   3. a clang build of the fuzz targets and the core layers they reach, each target run
+#      briefly over its seed corpus.
+# Each stage prints its wall time, and a table of them closes the run.
 # Set TT_SKIP_SANITIZE=1 or TT_SKIP_FUZZ=1 to leave out a stage while developing.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
-bash scripts/bootstrap.sh
+# The test programs carry their sanitizer settings (tests/common/SanitizerOptions.cpp).
 export QT_QPA_PLATFORM=offscreen
 jobs="${TT_JOBS:-$(nproc)}"
 status=0
+timings=()
+run_start=$SECONDS
+echo "== $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg)"
 
-echo "== build"
-bash scripts/build.sh "$root/build"
-echo "== tests"
-(cd build && ctest --output-on-failure -j "$jobs" --timeout 300) || status=1
+# stage <title> <command...>: runs one stage, prints its wall time and records a failure.
+stage() {
+  local title="$1"; shift
+  local start=$SECONDS rc=0
+  echo "== $title"
+  "$@" || rc=$?
+  local took=$((SECONDS - start))
+  [ $rc -eq 0 ] || status=1
+  timings+=("$(printf '%6d s  %s%s' "$took" "$title" "$([ $rc -eq 0 ] || echo "  (failed: $rc)")")")
+  echo "== $title: ${took} s$([ $rc -eq 0 ] || echo ", failed ($rc)")"
+  return 0
+}
 
-if [ "${TT_SKIP_SANITIZE:-0}" != 1 ]; then
-  echo "== sanitizer build (core unit tests)"
-  bash scripts/build.sh "$root/build-asan" -DTT_SANITIZE=ON -DTT_BUILD_APP=OFF -DTT_BUILD_BENCH=OFF
-  (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-     ctest --output-on-failure -j "$jobs" --timeout 300 -LE 'e2e|gui') || status=1
-fi
+plain_tests() {
+  (cd build && ctest --output-on-failure -j "$jobs" --timeout 300)
+}
 
-if [ "${TT_SKIP_FUZZ:-0}" != 1 ] && ls fuzz/fuzz_*.cpp >/dev/null 2>&1; then
-  echo "== fuzz smoke run"
-  CXX=clang++ CC=clang bash scripts/build.sh "$root/build-fuzz" -DTT_FUZZ=ON -DTT_BUILD_APP=OFF -DTT_BUILD_TESTS=OFF -DTT_BUILD_BENCH=OFF
+sanitizer_build() {
+  bash scripts/build.sh "$root/build-asan" -DTT_SANITIZE=ON -DTT_PCH=ON -DTT_BUILD_APP=OFF -DTT_BUILD_BENCH=OFF
+}
+
+sanitizer_tests() {
+  (cd build-asan && ctest --output-on-failure -j "$jobs" --timeout 300 -LE 'e2e|gui')
+}
+
+fuzz_build() {
+  CXX=clang++ CC=clang bash scripts/build.sh "$root/build-fuzz" \
+    -DTT_FUZZ=ON -DTT_PCH=ON -DTT_BUILD_APP=OFF -DTT_BUILD_TESTS=OFF -DTT_BUILD_BENCH=OFF
+}
+
+fuzz_runs() {
+  local rc=0 f name corpus work
   for f in build-fuzz/fuzz/fuzz_*; do
     [ -f "$f" ] && [ -x "$f" ] || continue
     name="$(basename "$f")"; corpus="fuzz/corpus/${name#fuzz_}"
@@ -34,9 +56,27 @@ if [ "${TT_SKIP_FUZZ:-0}" != 1 ] && ls fuzz/fuzz_*.cpp >/dev/null 2>&1; then
     [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/ 2>/dev/null || true
     echo "-- $name"
     "$f" -max_total_time="${TT_FUZZ_SECONDS:-10}" -rss_limit_mb=2048 "$work" >"$work.log" 2>&1 \
-      || { tail -40 "$work.log"; status=1; }
+      || { tail -40 "$work.log"; rc=1; }
     rm -rf "$work" "$work.log"
   done
+  return $rc
+}
+
+stage "bootstrap" bash scripts/bootstrap.sh
+stage "build" bash scripts/build.sh "$root/build"
+stage "tests" plain_tests
+if [ "${TT_SKIP_SANITIZE:-0}" != 1 ]; then
+  stage "sanitizer build (core)" sanitizer_build
+  stage "core unit tests under the sanitizers" sanitizer_tests
+fi
+if [ "${TT_SKIP_FUZZ:-0}" != 1 ] && ls fuzz/fuzz_*.cpp >/dev/null 2>&1; then
+  stage "fuzz build" fuzz_build
+  if [ -d build-fuzz/fuzz ]; then
+    stage "fuzz runs" fuzz_runs
+  fi
 fi
 
+echo "== stage times ($(nproc) cores, load average at the end $(cut -d' ' -f1-3 /proc/loadavg))"
+printf '%s\n' "${timings[@]}"
+printf '%6d s  total\n' "$((SECONDS - run_start))"
 exit $status
