@@ -19,11 +19,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const auto tables = DataSetReader::read(text);
     if (!tables)
         return 0;
-    // Rows are numbered from 0 without gaps in every table.
-    for (const DataSetTable &table : *tables) {
+    // Every row's text of every column lies within its table.
+    for (const QString &name : tables->names()) {
+        const DataSetTable &table = *tables->table(name);
         for (qsizetype n = 0; n < table.size(); ++n) {
-            if (!table.contains(QString::number(n)))
-                __builtin_trap();
+            const DataSetRowView row = table.row(n);
+            for (qsizetype c = 0; c < row.size(); ++c) {
+                if (row.slotAt(c) < 0 || row.slotAt(c) >= table.columnNames().size())
+                    __builtin_trap();
+                (void)row.textAt(c).size();
+            }
         }
     }
     LoginDataCollections collections;

@@ -1,22 +1,39 @@
 #include "protocol/DataSetReader.h"
 
+#include <QMap>
 #include <gtest/gtest.h>
 
 namespace {
 
-DataSetTables readOk(const QString &xml)
+// The tables as maps: table name -> row number as text -> column name -> text.
+using Row = QMap<QString, QString>;
+using Tables = QMap<QString, QMap<QString, Row>>;
+
+Tables readOk(const QString &xml)
 {
     QString error;
     const auto tables = DataSetReader::read(xml, &error);
     EXPECT_TRUE(tables.has_value()) << error.toStdString();
-    return tables.value_or(DataSetTables{});
+    Tables maps;
+    for (const QString &name : tables ? tables->names() : QStringList()) {
+        const DataSetTable &table = *tables->table(name);
+        QMap<QString, Row> &rows = maps[name];
+        for (qsizetype n = 0; n < table.size(); ++n) {
+            Row &row = rows[QString::number(n)];
+            const DataSetRowView view = table.row(n);
+            for (const QString &column : table.columnNames())
+                if (const auto text = view.value(column))
+                    row.insert(column, text->toString());
+        }
+    }
+    return maps;
 }
 
 } // namespace
 
 TEST(DataSetReader, RowsAreNumberedPerTableInDocumentOrder)
 {
-    const DataSetTables tables = readOk(QStringLiteral(
+    const Tables tables = readOk(QStringLiteral(
         "<?xml version=\"1.0\"?><NewDataSet>"
         "<Table1><userid>7</userid></Table1>"
         "<Table2><productId>3</productId></Table2>"
@@ -36,7 +53,7 @@ TEST(DataSetReader, RowsAreNumberedPerTableInDocumentOrder)
 
 TEST(DataSetReader, OnlyDirectChildrenOfTheRootAreRows)
 {
-    const DataSetTables tables = readOk(QStringLiteral(
+    const Tables tables = readOk(QStringLiteral(
         "<NewDataSet xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">"
         "<xs:schema><xs:element name=\"Table6\"><Table9/></xs:element></xs:schema>"
         "<Table6 Code=\"ignored\"><Code>CL</Code><TableId>12</TableId>"
@@ -45,7 +62,7 @@ TEST(DataSetReader, OnlyDirectChildrenOfTheRootAreRows)
         "</NewDataSet>"));
     ASSERT_EQ(tables.keys(), QStringList{"Table6"});
     ASSERT_EQ(tables["Table6"].size(), 1);
-    const DataSetRow row = tables["Table6"]["0"];
+    const Row row = tables["Table6"]["0"];
     EXPECT_EQ(row["Code"], "CL2");       // a later column of the same name wins
     EXPECT_EQ(row["TableId"], "12");     // a column named like a table stays a column
     EXPECT_EQ(row["Name"], "Crude Oil"); // the text of nested elements is the column's text
@@ -74,4 +91,17 @@ TEST(DataSetReader, AMalformedDocumentGivesNoRowsAtAll)
         EXPECT_FALSE(DataSetReader::read(QString::fromUtf8(text), &error).has_value());
         EXPECT_FALSE(error.isEmpty());
     }
+}
+
+TEST(DataSetReader, RowsOfOneTableMayNameDifferentColumnsInAnyOrder)
+{
+    const Tables tables = readOk(QStringLiteral(
+        "<NewDataSet>"
+        "<Table1><a>1</a><b>2</b></Table1>"
+        "<Table1><b>3</b><c>4</c><a>5</a></Table1>"
+        "<Table1><c>6</c></Table1>"
+        "</NewDataSet>"));
+    EXPECT_EQ(tables["Table1"]["0"], (Row{{"a", "1"}, {"b", "2"}}));
+    EXPECT_EQ(tables["Table1"]["1"], (Row{{"a", "5"}, {"b", "3"}, {"c", "4"}}));
+    EXPECT_EQ(tables["Table1"]["2"], (Row{{"c", "6"}}));
 }

@@ -1,7 +1,7 @@
 #include "SampleLoginData.h"
 
 #include "BrokerTcpServer.h"
-#include "session/LoginDataSetNames.h"
+#include "LoginDataSetNames.h"
 
 #include <QDateTime>
 #include <QLocale>

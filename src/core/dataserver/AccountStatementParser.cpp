@@ -1,7 +1,8 @@
 #include "dataserver/AccountStatementParser.h"
 
-#include "dataserver/StatementRow.h"
+#include "protocol/RecordLayout.h"
 #include "support/Formatter.h"
+#include "support/LenientText.h"
 
 #include <QDateTime>
 #include <cmath>
@@ -12,22 +13,22 @@ namespace {
 using Parser = void (*)(const DataSetTable &, AccountStatementInfo &);
 
 struct TableParser {
-    const char *name;
+    const char16_t *name;
     Parser parse;
 };
 
 // Instruments first: the close prices and the order tables look them up.
 const TableParser kTableParsers[] = {
-    {"Table5", &AccountStatementParser::ParseInstrumentsTable},
-    {"Table6", &AccountStatementParser::ParseClosePriceTable},
-    {"Table", &AccountStatementParser::ParseAccountInfoTable},
-    {"Table1", &AccountStatementParser::ParseOpenPositionsTable},
-    {"Table2", &AccountStatementParser::ParsePendingOrdersTable},
-    {"Table3", &AccountStatementParser::ParseSettledPositionsTable},
-    {"Table4", &AccountStatementParser::ParseFinancialTransactionsTable},
-    {"Table7", &AccountStatementParser::parseMarginCallSummaryTable},
-    {"Table8", &AccountStatementParser::parseClientAddressTable},
-    {"Table9", &AccountStatementParser::parseOrganizationTable},
+    {u"Table5", &AccountStatementParser::ParseInstrumentsTable},
+    {u"Table6", &AccountStatementParser::ParseClosePriceTable},
+    {u"Table", &AccountStatementParser::ParseAccountInfoTable},
+    {u"Table1", &AccountStatementParser::ParseOpenPositionsTable},
+    {u"Table2", &AccountStatementParser::ParsePendingOrdersTable},
+    {u"Table3", &AccountStatementParser::ParseSettledPositionsTable},
+    {u"Table4", &AccountStatementParser::ParseFinancialTransactionsTable},
+    {u"Table7", &AccountStatementParser::parseMarginCallSummaryTable},
+    {u"Table8", &AccountStatementParser::parseClientAddressTable},
+    {u"Table9", &AccountStatementParser::parseOrganizationTable},
 };
 
 // A number cut toward zero into an unsigned id; negative and non-finite texts give 0, values
@@ -41,46 +42,49 @@ uint64_t truncatedUnsigned(double value)
     return uint64_t(value);
 }
 
-AccountHistoryInfoPtr accountRow(const StatementRow &r)
+using AccountLayout = RecordLayout<AccountHistoryInfo>;
+const AccountLayout &accountLayout()
 {
-    auto a = std::make_shared<AccountHistoryInfo>();
-    r.read(QStringLiteral("TAHId"), a->TAHId);
-    r.read(QStringLiteral("TAHDate"), a->TAHDate);
-    r.read(QStringLiteral("TAHEntryDateTime"), a->TAHEntryDateTime);
-    r.read(QStringLiteral("AccountId"), a->AccountId);
-    r.read(QStringLiteral("AccountTypeId"), a->tradeAccountType);
-    r.read(QStringLiteral("AccountName"), a->AccountName);
-    r.read(QStringLiteral("TradingEnabled"), a->TradingEnabled);
-    r.read(QStringLiteral("Enabled"), a->Enabled);
-    r.read(QStringLiteral("GroupId"), a->GroupId);
-    r.read(QStringLiteral("OrganizationId"), a->OrganizationId);
-    r.read(QStringLiteral("OpeningBalanceOfDay"), a->OpeningBalanceOfDay);
-    r.read(QStringLiteral("Balance"), a->Balance);
-    r.read(QStringLiteral("UnrealisedPL"), a->UnrealisedPL);
-    r.read(QStringLiteral("LeverageOnPositions"), a->LeverageOnPositions);
-    r.read(QStringLiteral("CollateralSecurity"), a->CollateralSecurity);
-    r.read(QStringLiteral("UsedMargin"), a->UsedMargin);
-    r.read(QStringLiteral("Equity"), a->Equity);
-    r.read(QStringLiteral("AvailableMargin"), a->AvailableMargin);
-    r.read(QStringLiteral("Remarks"), a->Remarks);
-    r.read(QStringLiteral("InterestWaiveoffExpiryDate"), a->InterestWaiveoffExpiryDate);
-    r.read(QStringLiteral("HedgeModeId"), a->HedgeModeId);
-    r.read(QStringLiteral("AutoExecutionModeId"), a->AutoExecutionModeId);
-    r.read(QStringLiteral("CurrencyID"), a->currencyID);
-    r.read(QStringLiteral("StorageWaiveoffDays"), a->StorageWaiveoffDays);
-    r.read(QStringLiteral("AccumulatingStorage"), a->AccumulatingStorage);
-    double waiveOffMode = 0;
-    r.read(QStringLiteral("StorageWaiveOffModeId"), waiveOffMode);
-    a->StorageWaiveOffModeId = truncatedUnsigned(waiveOffMode);
-    r.read(QStringLiteral("TradingStatusId"), a->TradingStatusId);
-    r.read(QStringLiteral("TradingStatusId"), a->tradingStatus);
-    r.read(QStringLiteral("UnrealisedCharges"), a->UnrealisedCharges);
-    r.read(QStringLiteral("AgentAccountId"), a->AgentAccountId);
-    r.read(QStringLiteral("MarginStatusId"), a->MarginStatus);
-    r.read(QStringLiteral("MarginStatusId"), a->accountMarginStatus);
-    r.read(QStringLiteral("CreditRating"), a->CreditRating);
-    r.read(QStringLiteral("TradingPatternId"), a->TradingPatternId);
-    return a;
+    using L = AccountLayout;
+    using A = AccountHistoryInfo;
+    static const L layout{
+        L::field<&A::TAHId>(-1, u"TAHId"),
+        L::field<&A::TAHDate>(-1, u"TAHDate"),
+        L::field<&A::TAHEntryDateTime>(-1, u"TAHEntryDateTime"),
+        L::field<&A::AccountId>(-1, u"AccountId"),
+        L::field<&A::tradeAccountType>(-1, u"AccountTypeId"),
+        L::field<&A::AccountName>(-1, u"AccountName"),
+        L::field<&A::TradingEnabled>(-1, u"TradingEnabled"),
+        L::field<&A::Enabled>(-1, u"Enabled"),
+        L::field<&A::GroupId>(-1, u"GroupId"),
+        L::field<&A::OrganizationId>(-1, u"OrganizationId"),
+        L::field<&A::OpeningBalanceOfDay>(-1, u"OpeningBalanceOfDay"),
+        L::field<&A::Balance>(-1, u"Balance"),
+        L::field<&A::UnrealisedPL>(-1, u"UnrealisedPL"),
+        L::field<&A::LeverageOnPositions>(-1, u"LeverageOnPositions"),
+        L::field<&A::CollateralSecurity>(-1, u"CollateralSecurity"),
+        L::field<&A::UsedMargin>(-1, u"UsedMargin"),
+        L::field<&A::Equity>(-1, u"Equity"),
+        L::field<&A::AvailableMargin>(-1, u"AvailableMargin"),
+        L::field<&A::Remarks>(-1, u"Remarks"),
+        L::field<&A::InterestWaiveoffExpiryDate>(-1, u"InterestWaiveoffExpiryDate"),
+        L::field<&A::HedgeModeId>(-1, u"HedgeModeId"),
+        L::field<&A::AutoExecutionModeId>(-1, u"AutoExecutionModeId"),
+        L::field<&A::currencyID>(-1, u"CurrencyID"),
+        L::field<&A::StorageWaiveoffDays>(-1, u"StorageWaiveoffDays"),
+        L::field<&A::AccumulatingStorage>(-1, u"AccumulatingStorage"),
+        L::custom(-1, u"StorageWaiveOffModeId",
+                  [](A &a, QStringView text) { a.StorageWaiveOffModeId = truncatedUnsigned(LenientText::doubleValue(text)); }),
+        L::field<&A::TradingStatusId>(-1, u"TradingStatusId"),
+        L::field<&A::tradingStatus>(-1, u"TradingStatusId"),
+        L::field<&A::UnrealisedCharges>(-1, u"UnrealisedCharges"),
+        L::field<&A::AgentAccountId>(-1, u"AgentAccountId"),
+        L::field<&A::MarginStatus>(-1, u"MarginStatusId"),
+        L::field<&A::accountMarginStatus>(-1, u"MarginStatusId"),
+        L::field<&A::CreditRating>(-1, u"CreditRating"),
+        L::field<&A::TradingPatternId>(-1, u"TradingPatternId"),
+    };
+    return layout;
 }
 
 // The period's start and end from its first two account rows, by their dates; without a date
@@ -105,13 +109,17 @@ void chooseStartAndEnd(const AccountHistoryInfoPtr &first, const AccountHistoryI
     info.EndInfo = inOrder ? second : first;
 }
 
+// Rows keyed by their account id, the later row of an id replacing the earlier.
 template <typename Record>
-Record *newKeyedRecord(QMap<QString, std::shared_ptr<Record>> &map, const StatementRow &r)
+void readKeyedByAccount(const DataSetTable &table, const RecordLayout<Record> &layout,
+                        QMap<QString, std::shared_ptr<Record>> &map)
 {
-    auto record = std::make_shared<Record>();
-    r.read(QStringLiteral("AccountId"), record->accountId);
-    map.insert(QString::number(record->accountId), record);
-    return record.get();
+    const ResolvedLayout<Record> resolved(layout, table);
+    for (qsizetype i = 0; i < table.size(); ++i) {
+        auto record = std::make_shared<Record>();
+        resolved.read(table.row(i), *record);
+        map.insert(QString::number(record->accountId), record);
+    }
 }
 
 } // namespace
@@ -127,38 +135,48 @@ void AccountStatementParser::ParseAccountStatement(const DataSetTables &tables, 
     info.clientAddressInfo.clear();
     info.organizationInfo.clear();
     for (const TableParser &p : kTableParsers) {
-        const auto table = tables.constFind(QLatin1String(p.name));
-        if (table != tables.constEnd())
-            p.parse(table.value(), info);
+        if (const DataSetTable *table = tables.table(QStringView(p.name)))
+            p.parse(*table, info);
     }
 }
 
 void AccountStatementParser::ParseInstrumentsTable(const DataSetTable &table, AccountStatementInfo &info)
 {
-    for (const DataSetRow *row : StatementRow::inOrder(table)) {
-        const StatementRow r(*row);
+    using L = RecordLayout<InstrumentHistoryInfo>;
+    using I = InstrumentHistoryInfo;
+    static const L layout{
+        L::field<&I::InstrumentId>(-1, u"InstrumentId"),
+        L::field<&I::Name>(-1, u"Name"),
+        L::field<&I::Code>(-1, u"Code"),
+        L::field<&I::DecimalPlaces>(-1, u"DecimalPlaces"),
+    };
+    const ResolvedLayout<I> resolved(layout, table);
+    for (qsizetype i = 0; i < table.size(); ++i) {
         auto item = std::make_shared<InstrumentHistoryInfo>();
-        r.read(QStringLiteral("InstrumentId"), item->InstrumentId);
-        r.read(QStringLiteral("Name"), item->Name);
-        r.read(QStringLiteral("Code"), item->Code);
-        r.read(QStringLiteral("DecimalPlaces"), item->DecimalPlaces);
+        resolved.read(table.row(i), *item);
         info.InstrumentInfo.insert(QString::number(item->InstrumentId), item);
     }
 }
 
 void AccountStatementParser::ParseClosePriceTable(const DataSetTable &table, AccountStatementInfo &info)
 {
-    for (const DataSetRow *row : StatementRow::inOrder(table)) {
-        const StatementRow r(*row);
-        uint64_t id = 0;
-        r.read(QStringLiteral("InstrumentId"), id);
+    using L = RecordLayout<InstrumentHistoryInfo>;
+    using I = InstrumentHistoryInfo;
+    static const L layout{
+        L::field<&I::Bid>(-1, u"Bid"),
+        L::field<&I::Ask>(-1, u"Ask"),
+    };
+    const ResolvedLayout<I> resolved(layout, table);
+    const qsizetype idSlot = table.columnIndex(u"InstrumentId");
+    for (qsizetype i = 0; i < table.size(); ++i) {
+        const DataSetRowView row = table.row(i);
+        const std::optional<QStringView> idText = row.at(idSlot);
+        const uint64_t id = idText ? uint64_t(LenientText::longLongValue(*idText)) : 0;
         if (id == 0)
             continue;
         const InstrumentHistoryInfoPtr item = info.InstrumentInfo.value(QString::number(id));
-        if (!item)
-            continue;
-        r.read(QStringLiteral("Bid"), item->Bid);
-        r.read(QStringLiteral("Ask"), item->Ask);
+        if (item)
+            resolved.read(row, *item);
     }
 }
 
@@ -166,9 +184,11 @@ void AccountStatementParser::ParseAccountInfoTable(const DataSetTable &table, Ac
 {
     AccountHistoryInfoPtr first;
     AccountHistoryInfoPtr second;
-    for (const DataSetRow *row : StatementRow::inOrder(table)) {
+    const ResolvedLayout<AccountHistoryInfo> resolved(accountLayout(), table);
+    for (qsizetype i = 0; i < table.size(); ++i) {
         // Every row is read, but only the first two count.
-        AccountHistoryInfoPtr record = accountRow(StatementRow(*row));
+        auto record = std::make_shared<AccountHistoryInfo>();
+        resolved.read(table.row(i), *record);
         if (!first)
             first = std::move(record);
         else if (!second)
@@ -180,42 +200,51 @@ void AccountStatementParser::ParseAccountInfoTable(const DataSetTable &table, Ac
 
 void AccountStatementParser::ParseFinancialTransactionsTable(const DataSetTable &table, AccountStatementInfo &info)
 {
-    for (const DataSetRow *row : StatementRow::inOrder(table)) {
-        const StatementRow r(*row);
+    using L = RecordLayout<FinancialTransactionHistoryInfo>;
+    using T = FinancialTransactionHistoryInfo;
+    static const L layout{
+        L::field<&T::DrAmount>(-1, u"DrAmount"),
+        L::field<&T::CrAmount>(-1, u"CrAmount"),
+        L::field<&T::TransactionType>(-1, u"FinancialTransactionTypeId"),
+        L::field<&T::SubTransactionType>(-1, u"SubFinancialTransactionTypeId"),
+        L::field<&T::AccountId>(-1, u"AccountId"),
+    };
+    const ResolvedLayout<T> resolved(layout, table);
+    info.FinancialTransactionInfo.reserve(info.FinancialTransactionInfo.size() + table.size());
+    for (qsizetype i = 0; i < table.size(); ++i) {
         auto t = std::make_shared<FinancialTransactionHistoryInfo>();
-        r.read(QStringLiteral("DrAmount"), t->DrAmount);
-        r.read(QStringLiteral("CrAmount"), t->CrAmount);
-        r.read(QStringLiteral("FinancialTransactionTypeId"), t->TransactionType);
-        r.read(QStringLiteral("SubFinancialTransactionTypeId"), t->SubTransactionType);
-        r.read(QStringLiteral("AccountId"), t->AccountId);
-        info.FinancialTransactionInfo.append(t);
+        resolved.read(table.row(i), *t);
+        info.FinancialTransactionInfo.append(std::move(t));
     }
 }
 
 void AccountStatementParser::parseMarginCallSummaryTable(const DataSetTable &table, AccountStatementInfo &info)
 {
-    for (const DataSetRow *row : StatementRow::inOrder(table)) {
-        const StatementRow r(*row);
-        MarginCallSummaryInfo *m = newKeyedRecord(info.marginCallSummaryInfo, r);
-        r.read(QStringLiteral("MarginCallCount"), m->marginCallCount);
-    }
+    using L = RecordLayout<MarginCallSummaryInfo>;
+    static const L layout{
+        L::field<&MarginCallSummaryInfo::accountId>(-1, u"AccountId"),
+        L::field<&MarginCallSummaryInfo::marginCallCount>(-1, u"MarginCallCount"),
+    };
+    readKeyedByAccount(table, layout, info.marginCallSummaryInfo);
 }
 
 void AccountStatementParser::parseClientAddressTable(const DataSetTable &table, AccountStatementInfo &info)
 {
-    for (const DataSetRow *row : StatementRow::inOrder(table)) {
-        const StatementRow r(*row);
-        ClientAddressInfo *c = newKeyedRecord(info.clientAddressInfo, r);
-        r.read(QStringLiteral("ClientId"), c->clientId);
-        r.read(QStringLiteral("Address1"), c->address);
-    }
+    using L = RecordLayout<ClientAddressInfo>;
+    static const L layout{
+        L::field<&ClientAddressInfo::accountId>(-1, u"AccountId"),
+        L::field<&ClientAddressInfo::clientId>(-1, u"ClientId"),
+        L::field<&ClientAddressInfo::address>(-1, u"Address1"),
+    };
+    readKeyedByAccount(table, layout, info.clientAddressInfo);
 }
 
 void AccountStatementParser::parseOrganizationTable(const DataSetTable &table, AccountStatementInfo &info)
 {
-    for (const DataSetRow *row : StatementRow::inOrder(table)) {
-        const StatementRow r(*row);
-        OrganizationInfo *o = newKeyedRecord(info.organizationInfo, r);
-        r.read(QStringLiteral("CompanyAddress"), o->companyAddress);
-    }
+    using L = RecordLayout<OrganizationInfo>;
+    static const L layout{
+        L::field<&OrganizationInfo::accountId>(-1, u"AccountId"),
+        L::field<&OrganizationInfo::companyAddress>(-1, u"CompanyAddress"),
+    };
+    readKeyedByAccount(table, layout, info.organizationInfo);
 }

@@ -3,6 +3,7 @@
 #include "dataserver/AccountStatementParser.h"
 
 #include "dataserver/StatementRow.h"
+#include "protocol/RecordLayout.h"
 #include "support/LenientText.h"
 #include "support/NaturalCompare.h"
 
@@ -11,17 +12,14 @@
 
 namespace {
 
-// The instrument id of the row and, when the statement lists that instrument, its code.
-template <typename Record>
-InstrumentHistoryInfoPtr readInstrument(const StatementRow &r, Record &record, const AccountStatementInfo &info)
+QString dateTimeColumn(QStringView text)
 {
-    if (!r.has(QStringLiteral("InstrumentId")))
-        return nullptr;
-    r.read(QStringLiteral("InstrumentId"), record.InstrumentId);
-    InstrumentHistoryInfoPtr item = info.InstrumentInfo.value(QString::number(record.InstrumentId));
-    if (item)
-        record.ItemCode = item->Code;
-    return item;
+    return StatementRow::displayDateTime(text);
+}
+
+QString dateColumn(QStringView text)
+{
+    return StatementRow::displayDate(text);
 }
 
 template <typename Record, typename Id>
@@ -32,49 +30,82 @@ void sortById(QList<std::shared_ptr<Record>> &rows, Id id)
     });
 }
 
-// The rows that have the id column, each read into a record, the list then sorted by that id.
-template <typename Record, typename Read, typename Id>
-void readRowsWithId(const DataSetTable &table, const QString &idColumn, const AccountStatementInfo &info, Read read,
-                    QList<std::shared_ptr<Record>> &rows, Id id)
-{
-    for (const DataSetRow *row : StatementRow::inOrder(table)) {
-        const StatementRow r(*row);
-        if (r.has(idColumn))
-            rows.append(read(r, info));
+// A statement table read through its record's layout, with the instrument of each row: its
+// id read and, when the statement lists that instrument, its code.
+template <typename Record>
+class OrderTableReader {
+public:
+    OrderTableReader(const RecordLayout<Record> &layout, const DataSetTable &table, const AccountStatementInfo &info)
+        : resolved_(layout, table), table_(table), info_(info), instrumentSlot_(table.columnIndex(u"InstrumentId"))
+    {
     }
+
+    // The row's record and the statement's instrument for it, if any.
+    std::pair<std::shared_ptr<Record>, InstrumentHistoryInfoPtr> read(qsizetype index) const
+    {
+        const DataSetRowView row = table_.row(index);
+        auto record = std::make_shared<Record>();
+        resolved_.read(row, *record);
+        InstrumentHistoryInfoPtr item;
+        if (const std::optional<QStringView> id = row.at(instrumentSlot_)) {
+            assignLenient(record->InstrumentId, *id);
+            item = info_.InstrumentInfo.value(QString::number(record->InstrumentId));
+            if (item)
+                record->ItemCode = item->Code;
+        }
+        return {std::move(record), std::move(item)};
+    }
+
+private:
+    ResolvedLayout<Record> resolved_;
+    const DataSetTable &table_;
+    const AccountStatementInfo &info_;
+    qsizetype instrumentSlot_;
+};
+
+// The rows that have the id column, each read into a record, the list then sorted by that id.
+template <typename Record, typename Id>
+void readRowsWithId(const DataSetTable &table, QStringView idColumn, const RecordLayout<Record> &layout,
+                    const AccountStatementInfo &info, QList<std::shared_ptr<Record>> &rows, Id id)
+{
+    const OrderTableReader<Record> reader(layout, table, info);
+    const qsizetype idSlot = table.columnIndex(idColumn);
+    rows.reserve(rows.size() + table.size());
+    for (qsizetype i = 0; i < table.size(); ++i)
+        if (table.row(i).at(idSlot))
+            rows.append(reader.read(i).first);
     sortById(rows, id);
 }
 
-OpenPositionHistoryInfoPtr openPosition(const StatementRow &r, const AccountStatementInfo &info)
+const RecordLayout<OpenPositionHistoryInfo> &openPositionLayout()
 {
-    auto p = std::make_shared<OpenPositionHistoryInfo>();
-    r.read(QStringLiteral("TOPHId"), p->TOPHId);
-    r.read(QStringLiteral("TOPDate"), p->TOPDate);
-    r.read(QStringLiteral("TOPEntryDateTime"), p->TOPEntryDateTime);
-    r.read(QStringLiteral("PositionId"), p->OpenPositionId);
-    r.read(QStringLiteral("AccountId"), p->AccountNumber);
-    const InstrumentHistoryInfoPtr item = readInstrument(r, *p, info);
-    r.readSide(QStringLiteral("IsBuy"), p->tradingMode);
-    r.read(QStringLiteral("RefOrderTicketId"), p->RefOrderTicketId);
-    r.read(QStringLiteral("RefPendingOrderId"), p->RefPositionIdOfBracket);
-    r.read(QStringLiteral("PositionInitialQty"), p->OrderQty);
-    r.read(QStringLiteral("PositionQty"), p->RemainingQty);
-    r.read(QStringLiteral("OrderPrice"), p->OrderPrice);
-    r.read(QStringLiteral("CommisionPaid"), p->Commision);
-    r.readDisplayDateTime(QStringLiteral("PositionDate"), p->TransactionDateTime);
-    r.read(QStringLiteral("ConfirmationModeId"), p->ConfirmationModeId);
-    r.read(QStringLiteral("UnrealisedPL"), p->UnrealisedPL);
-    r.read(QStringLiteral("TradeRouteId"), p->TradeRouteId);
-    r.read(QStringLiteral("RoutePositionId"), p->RoutePositionId);
-    r.read(QStringLiteral("DeliveryModeId"), p->deliveryMode);
-    r.read(QStringLiteral("AccumulatingStorage"), p->Storage);
-    r.readDisplayDate(QStringLiteral("ValueDate"), p->ValueDate);
-    r.readDisplayDate(QStringLiteral("ExpiryDate"), p->ExpiryDate);
-    r.read(QStringLiteral("UnrealisedCharges"), p->UnRealisedCharges);
-    // A position is worth what it would close at: a buy sells at the bid, a sell buys at the ask.
-    if (item)
-        p->CurrentPrice = p->tradingMode == 0 ? item->Bid : item->Ask;
-    return p;
+    using L = RecordLayout<OpenPositionHistoryInfo>;
+    using P = OpenPositionHistoryInfo;
+    static const L layout{
+        L::field<&P::TOPHId>(-1, u"TOPHId"),
+        L::field<&P::TOPDate>(-1, u"TOPDate"),
+        L::field<&P::TOPEntryDateTime>(-1, u"TOPEntryDateTime"),
+        L::field<&P::OpenPositionId>(-1, u"PositionId"),
+        L::field<&P::AccountNumber>(-1, u"AccountId"),
+        L::field<&P::tradingMode, &StatementRow::side>(-1, u"IsBuy"),
+        L::field<&P::RefOrderTicketId>(-1, u"RefOrderTicketId"),
+        L::field<&P::RefPositionIdOfBracket>(-1, u"RefPendingOrderId"),
+        L::field<&P::OrderQty>(-1, u"PositionInitialQty"),
+        L::field<&P::RemainingQty>(-1, u"PositionQty"),
+        L::field<&P::OrderPrice>(-1, u"OrderPrice"),
+        L::field<&P::Commision>(-1, u"CommisionPaid"),
+        L::field<&P::TransactionDateTime, &dateTimeColumn>(-1, u"PositionDate"),
+        L::field<&P::ConfirmationModeId>(-1, u"ConfirmationModeId"),
+        L::field<&P::UnrealisedPL>(-1, u"UnrealisedPL"),
+        L::field<&P::TradeRouteId>(-1, u"TradeRouteId"),
+        L::field<&P::RoutePositionId>(-1, u"RoutePositionId"),
+        L::field<&P::deliveryMode>(-1, u"DeliveryModeId"),
+        L::field<&P::Storage>(-1, u"AccumulatingStorage"),
+        L::field<&P::ValueDate, &dateColumn>(-1, u"ValueDate"),
+        L::field<&P::ExpiryDate, &dateColumn>(-1, u"ExpiryDate"),
+        L::field<&P::UnRealisedCharges>(-1, u"UnrealisedCharges"),
+    };
+    return layout;
 }
 
 // The commission paid on the whole position, scaled to the part still open. A share too large
@@ -89,79 +120,88 @@ void shareCommission(OpenPositionHistoryInfo &p)
         p.Commision = share;
 }
 
-PendingOrderHistoryInfoPtr pendingOrder(const StatementRow &r, const AccountStatementInfo &info)
+const RecordLayout<PendingOrderHistoryInfo> &pendingOrderLayout()
 {
-    auto o = std::make_shared<PendingOrderHistoryInfo>();
-    r.read(QStringLiteral("TPOH"), o->TPOH);
-    r.read(QStringLiteral("TPOHDate"), o->TPOHDate);
-    r.read(QStringLiteral("TPOHEntryDateTime"), o->TPOHEntryDateTime);
-    r.read(QStringLiteral("PendingOrderId"), o->PendingOrderId);
-    r.read(QStringLiteral("RefTicketId"), o->RefTicketId);
-    r.read(QStringLiteral("AccountId"), o->AccountNumber);
-    readInstrument(r, *o, info);
-    r.readSide(QStringLiteral("IsBuy"), o->tradingMode);
-    r.read(QStringLiteral("OrderTypeId"), o->orderType);
-    r.read(QStringLiteral("OrderQty"), o->OrderQty);
-    r.read(QStringLiteral("MinQty"), o->MinQty);
-    r.read(QStringLiteral("DisclosedQty"), o->DisclosedQty);
-    r.read(QStringLiteral("RemainingQty"), o->RemainingQty);
-    r.read(QStringLiteral("OrderPrice"), o->OrderPrice);
-    r.read(QStringLiteral("LimitPrice"), o->LimitPrice);
-    r.read(QStringLiteral("StopPrice"), o->StopPrice);
-    r.read(QStringLiteral("TralingStopPrice"), o->TralingStopPrice);
-    r.read(QStringLiteral("DeliveryModeId"), o->deliveryMode);
-    r.read(QStringLiteral("TimeInForceId"), o->timeinForce);
-    r.readDisplayDateTime(QStringLiteral("ExpiryDateTime"), o->ExpiryDate);
-    r.read(QStringLiteral("OCOLLimitPrice"), o->OCOLLimitPrice);
-    r.read(QStringLiteral("OCOLStopPrice"), o->OCOLStopPrice);
-    r.read(QStringLiteral("OCOSLimit"), o->OCOSLimit);
-    r.read(QStringLiteral("OCOSStop"), o->OCOSStop);
-    r.read(QStringLiteral("Spread"), o->Spread);
-    r.read(QStringLiteral("TradeRouteId"), o->TradeRouteId);
-    r.read(QStringLiteral("RoutePendingOrderId"), o->RoutePendingOrderId);
-    r.read(QStringLiteral("ExecutedQty"), o->ExecutedQty);
-    r.read(QStringLiteral("OrderStatusId"), o->OrderStatus);
-    r.readDisplayDateTime(QStringLiteral("OrderTime"), o->TransactionDateTime);
-    r.read(QStringLiteral("RefPosIdOfBracket"), o->RefPositionIdOfBracket);
-    r.read(QStringLiteral("TouchQty"), o->TouchQty);
-    r.read(QStringLiteral("TouchPrice"), o->TouchPrice);
-    r.read(QStringLiteral("TouchTime"), o->TouchTime);
-    return o;
+    using L = RecordLayout<PendingOrderHistoryInfo>;
+    using O = PendingOrderHistoryInfo;
+    static const L layout{
+        L::field<&O::TPOH>(-1, u"TPOH"),
+        L::field<&O::TPOHDate>(-1, u"TPOHDate"),
+        L::field<&O::TPOHEntryDateTime>(-1, u"TPOHEntryDateTime"),
+        L::field<&O::PendingOrderId>(-1, u"PendingOrderId"),
+        L::field<&O::RefTicketId>(-1, u"RefTicketId"),
+        L::field<&O::AccountNumber>(-1, u"AccountId"),
+        L::field<&O::tradingMode, &StatementRow::side>(-1, u"IsBuy"),
+        L::field<&O::orderType>(-1, u"OrderTypeId"),
+        L::field<&O::OrderQty>(-1, u"OrderQty"),
+        L::field<&O::MinQty>(-1, u"MinQty"),
+        L::field<&O::DisclosedQty>(-1, u"DisclosedQty"),
+        L::field<&O::RemainingQty>(-1, u"RemainingQty"),
+        L::field<&O::OrderPrice>(-1, u"OrderPrice"),
+        L::field<&O::LimitPrice>(-1, u"LimitPrice"),
+        L::field<&O::StopPrice>(-1, u"StopPrice"),
+        L::field<&O::TralingStopPrice>(-1, u"TralingStopPrice"),
+        L::field<&O::deliveryMode>(-1, u"DeliveryModeId"),
+        L::field<&O::timeinForce>(-1, u"TimeInForceId"),
+        L::field<&O::ExpiryDate, &dateTimeColumn>(-1, u"ExpiryDateTime"),
+        L::field<&O::OCOLLimitPrice>(-1, u"OCOLLimitPrice"),
+        L::field<&O::OCOLStopPrice>(-1, u"OCOLStopPrice"),
+        L::field<&O::OCOSLimit>(-1, u"OCOSLimit"),
+        L::field<&O::OCOSStop>(-1, u"OCOSStop"),
+        L::field<&O::Spread>(-1, u"Spread"),
+        L::field<&O::TradeRouteId>(-1, u"TradeRouteId"),
+        L::field<&O::RoutePendingOrderId>(-1, u"RoutePendingOrderId"),
+        L::field<&O::ExecutedQty>(-1, u"ExecutedQty"),
+        L::field<&O::OrderStatus>(-1, u"OrderStatusId"),
+        L::field<&O::TransactionDateTime, &dateTimeColumn>(-1, u"OrderTime"),
+        L::field<&O::RefPositionIdOfBracket>(-1, u"RefPosIdOfBracket"),
+        L::field<&O::TouchQty>(-1, u"TouchQty"),
+        L::field<&O::TouchPrice>(-1, u"TouchPrice"),
+        L::field<&O::TouchTime>(-1, u"TouchTime"),
+    };
+    return layout;
 }
 
-SettledPositionHistoryInfoPtr settledPosition(const StatementRow &r, const AccountStatementInfo &info)
+const RecordLayout<SettledPositionHistoryInfo> &settledPositionLayout()
 {
-    auto s = std::make_shared<SettledPositionHistoryInfo>();
-    r.read(QStringLiteral("SettlementId"), s->SettlementId);
-    r.read(QStringLiteral("AccountId"), s->AccountNumber);
-    readInstrument(r, *s, info);
-    r.read(QStringLiteral("RefPositionId"), s->OpenPositionId);
-    r.read(QStringLiteral("RefClosingPositionId"), s->ClosingPositionId);
-    r.read(QStringLiteral("SettledQty"), s->SettledQty);
-    r.readSide(QStringLiteral("IsBuy"), s->tradingMode);
-    r.read(QStringLiteral("SettledPL"), s->SettledPL);
-    r.readDisplayDateTime(QStringLiteral("SettlementDate"), s->TransactionDateTime);
-    r.read(QStringLiteral("CurrencyRate"), s->CurrencyRate);
-    r.read(QStringLiteral("AccumulatingStorage"), s->Storage);
-    r.read(QStringLiteral("CommisionPaid"), s->Commision);
-    r.read(QStringLiteral("OtherCharges"), s->OtherCharges);
-    r.read(QStringLiteral("OpenPrice"), s->OrderPrice);
-    r.read(QStringLiteral("ClosePrice"), s->SettledPrice);
-    r.readDisplayDateTime(QStringLiteral("OpenDate"), s->OpenDate);
-    r.readDisplayDateTime(QStringLiteral("CloseDate"), s->CloseDate);
-    r.read(QStringLiteral("DeliveryModeId"), s->deliveryMode);
-    return s;
+    using L = RecordLayout<SettledPositionHistoryInfo>;
+    using S = SettledPositionHistoryInfo;
+    static const L layout{
+        L::field<&S::SettlementId>(-1, u"SettlementId"),
+        L::field<&S::AccountNumber>(-1, u"AccountId"),
+        L::field<&S::OpenPositionId>(-1, u"RefPositionId"),
+        L::field<&S::ClosingPositionId>(-1, u"RefClosingPositionId"),
+        L::field<&S::SettledQty>(-1, u"SettledQty"),
+        L::field<&S::tradingMode, &StatementRow::side>(-1, u"IsBuy"),
+        L::field<&S::SettledPL>(-1, u"SettledPL"),
+        L::field<&S::TransactionDateTime, &dateTimeColumn>(-1, u"SettlementDate"),
+        L::field<&S::CurrencyRate>(-1, u"CurrencyRate"),
+        L::field<&S::Storage>(-1, u"AccumulatingStorage"),
+        L::field<&S::Commision>(-1, u"CommisionPaid"),
+        L::field<&S::OtherCharges>(-1, u"OtherCharges"),
+        L::field<&S::OrderPrice>(-1, u"OpenPrice"),
+        L::field<&S::SettledPrice>(-1, u"ClosePrice"),
+        L::field<&S::OpenDate, &dateTimeColumn>(-1, u"OpenDate"),
+        L::field<&S::CloseDate, &dateTimeColumn>(-1, u"CloseDate"),
+        L::field<&S::deliveryMode>(-1, u"DeliveryModeId"),
+    };
+    return layout;
 }
 
 } // namespace
 
 void AccountStatementParser::ParseOpenPositionsTable(const DataSetTable &table, AccountStatementInfo &info)
 {
-    for (const DataSetRow *row : StatementRow::inOrder(table)) {
-        OpenPositionHistoryInfoPtr p = openPosition(StatementRow(*row), info);
+    const OrderTableReader<OpenPositionHistoryInfo> reader(openPositionLayout(), table, info);
+    info.OpenPositionInfo.reserve(info.OpenPositionInfo.size() + table.size());
+    for (qsizetype i = 0; i < table.size(); ++i) {
+        auto [p, item] = reader.read(i);
         // Only rows with a positive position id are positions.
         if (LenientText::intValue(p->OpenPositionId) <= 0)
             continue;
+        // A position is worth what it would close at: a buy sells at the bid, a sell buys at the ask.
+        if (item)
+            p->CurrentPrice = p->tradingMode == 0 ? item->Bid : item->Ask;
         shareCommission(*p);
         info.OpenPositionInfo.append(std::move(p));
     }
@@ -170,12 +210,11 @@ void AccountStatementParser::ParseOpenPositionsTable(const DataSetTable &table, 
 
 void AccountStatementParser::ParsePendingOrdersTable(const DataSetTable &table, AccountStatementInfo &info)
 {
-    readRowsWithId(table, QStringLiteral("PendingOrderId"), info, &pendingOrder, info.PendingOrderInfo,
-                   &Order::PendingOrderId);
+    readRowsWithId(table, u"PendingOrderId", pendingOrderLayout(), info, info.PendingOrderInfo, &Order::PendingOrderId);
 }
 
 void AccountStatementParser::ParseSettledPositionsTable(const DataSetTable &table, AccountStatementInfo &info)
 {
-    readRowsWithId(table, QStringLiteral("SettlementId"), info, &settledPosition, info.SettledPositionInfo,
+    readRowsWithId(table, u"SettlementId", settledPositionLayout(), info, info.SettledPositionInfo,
                    &Order::SettlementId);
 }

@@ -5,7 +5,6 @@
 
 #include <QDate>
 #include <QTime>
-#include <algorithm>
 
 namespace {
 
@@ -52,101 +51,29 @@ QString rearranged(QStringView s, bool withTime)
     return out;
 }
 
-QString display(const QString &text, bool withTime)
+QString display(QStringView text, bool withTime)
 {
     if (isPlainDataServerTime(text))
         return rearranged(text, withTime);
     // Anything else goes through the general reader, which returns it unchanged when it is no
     // data-server time at all.
     return Formatter::formatDateandTimeFromStringDestinationFormat(
-        text, QLatin1String(withTime ? DISPLAY_DATE_TIME_FORMAT : DISPLAY_DATE_FORMAT));
+        text.toString(), QLatin1String(withTime ? DISPLAY_DATE_TIME_FORMAT : DISPLAY_DATE_FORMAT));
 }
 
 } // namespace
 
-const QString *StatementRow::find(const QString &column) const
-{
-    const auto it = row_.constFind(column);
-    return it == row_.constEnd() ? nullptr : &it.value();
-}
-
-void StatementRow::read(const QString &column, QString &field) const
-{
-    if (const QString *v = find(column))
-        field = *v;
-}
-
-void StatementRow::read(const QString &column, int32_t &field) const
-{
-    if (const QString *v = find(column))
-        field = LenientText::intValue(*v);
-}
-
-void StatementRow::read(const QString &column, int64_t &field) const
-{
-    if (const QString *v = find(column))
-        field = LenientText::longLongValue(*v);
-}
-
-void StatementRow::read(const QString &column, uint64_t &field) const
-{
-    if (const QString *v = find(column))
-        field = uint64_t(LenientText::longLongValue(*v));
-}
-
-void StatementRow::read(const QString &column, double &field) const
-{
-    if (const QString *v = find(column))
-        field = LenientText::doubleValue(*v);
-}
-
-void StatementRow::read(const QString &column, bool &field) const
-{
-    if (const QString *v = find(column))
-        field = LenientText::boolValue(*v);
-}
-
-void StatementRow::readSide(const QString &column, int32_t &tradingMode) const
-{
-    if (const QString *v = find(column))
-        tradingMode = LenientText::boolValue(*v) ? 0 : 1;
-}
-
-void StatementRow::readDisplayDateTime(const QString &column, QString &field) const
-{
-    if (const QString *v = find(column))
-        field = displayDateTime(*v);
-}
-
-void StatementRow::readDisplayDate(const QString &column, QString &field) const
-{
-    if (const QString *v = find(column))
-        field = displayDate(*v);
-}
-
-QString StatementRow::displayDateTime(const QString &text)
+QString StatementRow::displayDateTime(QStringView text)
 {
     return display(text, true);
 }
 
-QString StatementRow::displayDate(const QString &text)
+QString StatementRow::displayDate(QStringView text)
 {
     return display(text, false);
 }
 
-QList<const DataSetRow *> StatementRow::inOrder(const DataSetTable &table)
+int32_t StatementRow::side(QStringView isBuy)
 {
-    QList<std::pair<QStringView, const DataSetRow *>> keyed;
-    keyed.reserve(table.size());
-    for (auto it = table.constBegin(); it != table.constEnd(); ++it)
-        keyed.append({QStringView(it.key()), &it.value()});
-    // Row numbers are decimal texts without leading zeros: shorter is smaller.
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) {
-        return a.first.size() != b.first.size() ? a.first.size() < b.first.size() : a.first < b.first;
-    });
-    QList<const DataSetRow *> rows;
-    rows.reserve(keyed.size());
-    for (const auto &k : keyed)
-        rows.append(k.second);
-    return rows;
+    return LenientText::boolValue(isBuy) ? 0 : 1;
 }

@@ -12,6 +12,7 @@
 #include "model/AccountStore.h"
 #include "model/OrderSort.h"
 #include "model/OrderStore.h"
+#include "protocol/DataSetReader.h"
 #include "protocol/FrameReassembler.h"
 #include "support/Queue.h"
 
@@ -400,7 +401,7 @@ public:
     QMap<QString, std::shared_ptr<ChatQueue>> ChatQueueCollection;
 
     // Data-server tables and schedules.
-    QMap<QString, QMap<QString, QMap<QString, QString>>> TableDataCollection;
+    DataSetTables TableDataCollection;
     QMap<QString, QMap<QString, QString>> TableData;
     int32_t currentRow = 0;
     QString tableName;

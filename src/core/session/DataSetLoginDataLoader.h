@@ -1,8 +1,9 @@
 #pragma once
 // The loader of the login data's data-set form: the tables of the data-set walk (DataSetReader)
-// loaded into the reference collections, one loader per table. Columns are found by name; a
-// missing column leaves its field as it was, and a list row updates the record already filed
-// under its key in place, or files a new one.
+// loaded into the reference collections, one loader per table, each record read through its
+// description (LoginDataLayouts). Columns are found by name once per table; a missing column
+// leaves its field as it was, and a list row updates the record already filed under its key in
+// place, or files a new one.
 #include "protocol/DataSetReader.h"
 #include "session/LoginDataCollections.h"
 
@@ -15,14 +16,15 @@ public:
     // missing table is passed over.
     void FillTableDetails(const DataSetTables &tables);
 
-    void FillUserInfoDetails(const DataSetRow &row);
-    void FillProductInfoDetails(const DataSetRow &row);
-    void FillAccountDetails(const DataSetRow &row);
-    void FillGroupDetails(const DataSetRow &row);
-    void FillItemType(const DataSetRow &row);
-    void FillItemDetails(const DataSetRow &row);
-    void FillGroupInstruments(const DataSetRow &row);
-    void FillSessionSettingCollection(const DataSetRow &row);
+    // One loader per table; each reads the table's rows in document order.
+    void FillUserInfoDetails(const DataSetTable &table);
+    void FillProductInfoDetails(const DataSetTable &table);
+    void FillAccountDetails(const DataSetTable &table);
+    void FillGroupDetails(const DataSetTable &table);
+    void FillItemType(const DataSetTable &table);
+    void FillItemDetails(const DataSetTable &table);
+    void FillGroupInstruments(const DataSetTable &table);
+    void FillSessionSettingCollection(const DataSetTable &table);
 
     // Rows skipped because they lacked their key or named a group that is not loaded.
     int skippedRows() const { return skippedRows_; }

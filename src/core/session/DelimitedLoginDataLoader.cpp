@@ -1,8 +1,8 @@
 #include "session/DelimitedLoginDataLoader.h"
 
-#include "protocol/WireRow.h"
+#include "session/LoginDataLayouts.h"
 #include "session/LoginDataLog.h"
-#include "support/WireTimeText.h"
+#include "protocol/WireRow.h"
 
 #include <QHash>
 #include <algorithm>
@@ -27,14 +27,6 @@ WireRow firstRow(QStringView section)
 {
     const qsizetype end = section.indexOf(DelimitedLoginDataLoader::MessageInnerTagSeperatorthr);
     return WireRow(end < 0 ? section : section.first(end));
-}
-
-// A server time "yyyyMMddHHmmss" in the display form; the empty text and the server's null time
-// give the empty text, anything that is not a real time gives none.
-void readDate(const WireRow &row, int column, QString &field)
-{
-    if (row.has(column))
-        field = WireTimeText::toDisplayDateTime(row.at(column));
 }
 
 } // namespace
@@ -73,22 +65,7 @@ void DelimitedLoginDataLoader::readSection(int index, QStringView section)
 void DelimitedLoginDataLoader::FillWireUserInfoDetails(QStringView section)
 {
     auto user = std::make_shared<UserInfo>();
-    const WireRow row = firstRow(section);
-    row.read(0, user->UserId);
-    row.read(1, user->LastRefId);
-    row.read(2, user->NewRefId);
-    if (row.has(3))
-        user->DdeEnabled = LenientText::boolValue(row.at(3)) ? 1 : 0;
-    row.read(4, user->UserEnabled);
-    row.read(5, user->UserTypeId);
-    row.read(6, user->ForceLogoutRefId);
-    row.read(7, user->ForceLogoutLoadServerId);
-    row.read(8, user->AppModeId);
-    row.read(9, user->CanChangePassword);
-    row.read(10, user->tradePubPort);
-    row.read(11, user->marketdepthPort);
-    row.read(12, user->hdServerPort);
-    row.read(15, user->systemCurrencyId);
+    LoginDataLayouts::user().read(firstRow(section), *user);
     data_.userInfo = std::move(user);
 }
 
@@ -103,8 +80,7 @@ void DelimitedLoginDataLoader::FillWireItemType(QStringView section)
 {
     forEachRow(section, [this](const WireRow &row) {
         auto type = std::make_shared<ItemType>();
-        row.read(0, type->InstrumentTypeId);
-        row.read(1, type->InstrumentTypeName);
+        LoginDataLayouts::itemType().read(row, *type);
         data_.ItemTypeCollection.insert(QString::number(type->InstrumentTypeId), type);
     });
 }
@@ -114,28 +90,15 @@ void DelimitedLoginDataLoader::FillWireSessionSettingCollection(QStringView sect
     forEachRow(section, [this](const WireRow &row) {
         auto settings = std::make_shared<SessionSettings>();
         SessionSettings &s = *settings;
-        if (row.has(0))
-            s.settingsID = uint64_t(int64_t(LenientText::intValue(row.at(0))));
-        row.read(1, s.settingsName);
-        // Each of the three order flags also sets its derived rights; allowNewTpSl ends with
-        // the last of them that the row reaches.
-        if (row.has(2))
-            s.enterLimitOrder = s.allowNewContigent = s.allowNewTpSl = LenientText::boolValue(row.at(2));
-        if (row.has(3))
-            s.enterMarketOrder = s.allowNewMarket = s.allowNewTpSl = LenientText::boolValue(row.at(3));
+        LoginDataLayouts::sessionSettings().read(row, s);
+        // The take-profit/stop-loss right follows the last of the three order flags the row
+        // reaches.
         if (row.has(4))
-            s.editLimitOrder = s.allowEditContigent = s.allowNewTpSl = LenientText::boolValue(row.at(4));
-        row.read(5, s.editMarketOrder);
-        row.read(6, s.executeOrders);
-        row.read(7, s.publishMarketData);
-        row.read(8, s.publishTradeData);
-        row.read(9, s.matchMMWithMMOrders);
-        row.read(10, s.enterMarketMakerOrder);
-        row.read(11, s.editMarketMakertOrder);
-        if (row.has(12))
-            s.sessionColor = SessionColor::fromRgb(LenientText::intValue(row.at(12)));
-        row.read(13, s.useELP);
-        row.read(15, s.marketTradingStatus);
+            s.allowNewTpSl = s.editLimitOrder;
+        else if (row.has(3))
+            s.allowNewTpSl = s.enterMarketOrder;
+        else if (row.has(2))
+            s.allowNewTpSl = s.enterLimitOrder;
         data_.SessionSettingCollection.insert(QString::number(s.settingsID), settings);
     });
 }
@@ -152,58 +115,14 @@ void DelimitedLoginDataLoader::FillWireItemDetails(QStringView section)
         }
         auto item = std::make_shared<ItemDetails>();
         ItemDetails &i = *item;
-        row.read(0, i.InstrumentId);
-        row.read(1, i.Name);
-        row.read(2, i.Code);
-        row.read(3, i.CurrencyID);
-        row.read(4, i.Enabled);
-        row.read(5, i.InstrumentTypeId);
-        row.read(6, i.TickSize);
-        row.read(7, i.Point);
-        row.read(8, i.DecimalPlaces);
-        row.read(9, i.MonthCode);
-        row.read(10, i.ContractSize);
-        row.read(11, i.UnitId);
-        if (row.has(12)) {
-            row.read(12, i.TradingStatusId);
-            i.instrumentTradingStatus = instrumentTradingStatusOf(i.TradingStatusId, 0);
-        }
-        row.read(13, i.IsAvailableForWatchlist);
-        row.read(14, i.UnderlyingInstrumentId);
-        row.read(15, i.MaxUpdateFrequency);
-        row.read(16, i.CutOffLimitPercentCP);
-        readDate(row, 17, i.FND);
-        readDate(row, 18, i.LTD);
-        row.read(19, i.CircuitLimit);
-        row.read(20, i.PLCalcModeId);
-        row.read(21, i.Bid);
-        row.read(22, i.Ask);
-        row.read(23, i.Last);
-        row.read(24, i.High);
-        row.read(25, i.Low);
-        row.read(26, i.DayOpen);
-        row.read(27, i.PrevClose);
-        readDate(row, 28, i.UpdateTime);
-        row.read(29, i.CurrentTradeSessionSettingId);
-        row.read(30, i.HedgeModeId);
-        row.read(31, i.MaxHoldingDays);
-        row.read(32, i.HighlightColor);
-        row.read(33, i.availableOrderTypes);
-        row.read(37, i.isAvailableForTrading);
-        row.read(38, i.availableOrderSettings);
-        row.read(41, i.mostSignificantDigitLength);
-        row.read(42, i.leastSignificantDigitLength);
+        LoginDataLayouts::item().read(row, i);
         if (row.has(43)) {
-            row.read(43, i.priceTick);
             // An instrument without a tick size ticks in its last decimal place.
             if (i.TickSize == 0 && i.DecimalPlaces > 0)
                 i.TickSize = 1.0 / std::pow(10.0, i.DecimalPlaces);
             if (i.priceTick == 0)
                 i.priceTick = i.TickSize;
         }
-        row.read(44, i.circuitLimitUp);
-        row.read(45, i.circuitLimitDown);
-        row.read(46, i.orderSettings2);
         auto typeName = typeNames.constFind(i.InstrumentTypeId);
         if (typeName == typeNames.constEnd())
             typeName = typeNames.insert(i.InstrumentTypeId, instrumentTypeName(data_, i.InstrumentTypeId));
@@ -235,27 +154,7 @@ void DelimitedLoginDataLoader::FillWireGroupDetails(QStringView section)
     forEachRow(section, [this](const WireRow &row) {
         auto group = std::make_shared<GroupDetails>();
         GroupDetails &g = *group;
-        row.read(0, g.GroupId);
-        row.read(1, g.Name);
-        row.read(2, g.TradingEnabled);
-        row.read(3, g.CompanyId);
-        row.read(5, g.IsNewsEnabled);
-        row.read(6, g.IsMailEnabled);
-        row.read(7, g.IsChatEnabled);
-        row.read(8, g.IsEAEnabled);
-        row.read(9, g.InstrumentLimit);
-        row.read(10, g.WatchlistItemLimit);
-        row.read(11, g.MaxOrderQty);
-        row.read(12, g.OrderQtyStep);
-        row.read(13, g.IsTrailingStopEnabled);
-        row.read(14, g.MarginCallLevel);
-        row.read(15, g.StopOutLevel);
-        row.read(16, g.LeverageOnFProfit);
-        row.read(17, g.RevLeverageOnFLoss);
-        row.read(18, g.ReportHistoryDaysLimit);
-        row.read(19, g.SendMailReports);
-        row.read(20, g.SendExecutionSMS);
-        row.read(21, g.CreditRating);
+        LoginDataLayouts::group().read(row, g);
         data_.GroupDetailCollection.insert(QString::number(g.GroupId), group);
     });
 }
@@ -276,34 +175,7 @@ void DelimitedLoginDataLoader::FillWireGroupInstruments(QStringView section)
     forEachRow(section, [this, &group, &presize](const WireRow &row) {
         auto settings = std::make_shared<GroupInstruments>();
         GroupInstruments &s = *settings;
-        row.read(0, s.groupdetailsid);
-        row.read(1, s.GroupId);
-        row.read(2, s.InstrumentId);
-        row.read(3, s.OrderQtyStep);
-        row.read(4, s.MaxOrderQty);
-        row.read(5, s.MinOrderQty);
-        row.read(6, s.SpreadBid);
-        row.read(7, s.SpreadAsk);
-        row.read(8, s.SpreadTypeId);
-        row.read(9, s.BuyInterestRate);
-        row.read(10, s.SellInterestRate);
-        row.read(11, s.LimitMinPips);
-        row.read(12, s.StopMinPips);
-        row.read(13, s.AllowShortSelling);
-        row.read(14, s.InitialMargin);
-        row.read(15, s.LimitOrderMargin);
-        row.read(16, s.LiquidationMargin);
-        row.read(17, s.IntradayOrderMargin);
-        row.read(18, s.BTSTOrderMargin);
-        row.read(19, s.OverNightMargin);
-        row.read(20, s.Commission);
-        row.read(21, s.AutoExecutionModeId);
-        if (row.has(22)) {
-            row.read(22, s.MarginCalcModeId);
-            s.margincalculationMode = marginCalculationModeOf(s.MarginCalcModeId, 0);
-        }
-        row.read(26, s.availableOrderSettings);
-        row.read(27, s.isAvailableForTrading);
+        LoginDataLayouts::groupInstruments().read(row, s);
         // Settings of a group the login data does not list have nowhere to go.
         if (!group || group->GroupId != s.GroupId) {
             group = data_.GroupDetailCollection.value(QString::number(s.GroupId));
@@ -323,39 +195,7 @@ void DelimitedLoginDataLoader::FillWireAccountDetails(QStringView section)
     forEachRow(section, [this](const WireRow &row) {
         auto account = std::make_shared<AccountDetails>();
         AccountDetails &a = *account;
-        row.read(0, a.AccountId);
-        row.read(1, a.GroupId);
-        row.read(2, a.tradeAccountType);
-        row.read(4, a.Balance);
-        row.read(5, a.UnrealisedPL);
-        row.read(6, a.LeverageOnPositions);
-        row.read(7, a.CollateralSecurity);
-        row.read(8, a.UsedMargin);
-        row.read(9, a.Equity);
-        row.read(10, a.AvailableMargin);
-        row.read(12, a.HedgeModeId);
-        row.read(13, a.TradeRouteId);
-        row.read(14, a.AutoExecutionModeId);
-        row.read(15, a.AccountName);
-        row.read(16, a.AccountEnabled);
-        row.read(17, a.InstrumentLimit);
-        row.read(18, a.WatchlistItemLimit);
-        if (row.has(19)) {
-            row.read(19, a.AccountAccessTypeId);
-            a.accountaccessType = accountAccessTypeOf(a.AccountAccessTypeId, 0);
-        }
-        if (row.has(20)) {
-            row.read(20, a.TradingStatusId);
-            a.tradingStatus = accountTradingStatusOf(a.TradingStatusId, 0);
-        }
-        row.read(22, a.AccumulatingStorage);
-        row.read(23, a.primaryAccountHolderUserid);
-        row.read(24, a.availableOrderTypes);
-        if (row.has(28))
-            a.accountSettings = LenientText::intValue(row.at(28));
-        row.read(33, a.currencyID);
-        row.read(34, a.accountSettings2);
-        row.read(35, a.oneSideMargin);
+        LoginDataLayouts::account().read(row, a);
         data_.AccountDetailCollection.insert(QString::number(a.AccountId), account);
     });
 }

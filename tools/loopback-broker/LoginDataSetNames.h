@@ -1,6 +1,8 @@
 #pragma once
-// The table and column names of the login data in its data-set form, exactly as the server
-// writes them (case included). Columns are named after the field they fill and their table.
+// The table and column names the loopback broker writes into the login data's data-set form,
+// exactly as the server writes them (case included). Columns are named after the field they
+// fill and their table. The terminal's loaders spell these names on their own, so a name that
+// differs between the two fails a test.
 #include <QString>
 
 

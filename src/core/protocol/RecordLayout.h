@@ -1,0 +1,121 @@
+#pragma once
+// Where each field of a record stands in the server's rows, written once per record: the
+// member, its column in the delimited form, its column name in the data-set form, and the
+// converter from text. Every reader of such a record walks this description instead of
+// mapping the columns itself, so a column moves in one place for all of them.
+//
+// A field that only one form carries has no place in the other (index -1 or no name). Where
+// the two forms write a field differently (a server time in two shapes), the field has one
+// entry per form, each with its own converter.
+//
+// Readers of the data-set form resolve the names to the table's column slots once per table
+// (ResolvedLayout), so a row is read by index in both forms.
+#include "protocol/DataSetReader.h"
+#include "protocol/WireRow.h"
+#include "support/LenientText.h"
+
+#include <QString>
+#include <QStringView>
+#include <cstdint>
+#include <initializer_list>
+#include <type_traits>
+#include <vector>
+
+// The lenient reading of a text into a field of the given type: numbers read what the text
+// begins with (0 when nothing), flags "1", "Y", "true" as true, text kept as received.
+inline void assignLenient(int32_t &field, QStringView text) { field = LenientText::intValue(text); }
+inline void assignLenient(int64_t &field, QStringView text) { field = LenientText::longLongValue(text); }
+// A long integer kept unsigned: a negative id wraps as the server's own cast does.
+inline void assignLenient(uint64_t &field, QStringView text) { field = uint64_t(LenientText::longLongValue(text)); }
+inline void assignLenient(double &field, QStringView text) { field = LenientText::doubleValue(text); }
+inline void assignLenient(bool &field, QStringView text) { field = LenientText::boolValue(text); }
+inline void assignLenient(QString &field, QStringView text) { field = text.toString(); }
+
+template <typename Record>
+struct RecordColumn {
+    using Read = void (*)(Record &, QStringView);
+
+    int index = -1;             // column in the delimited form; -1: that form has no such column
+    const char16_t *name = nullptr; // column name in the data-set form; none: that form has none
+    Read read = nullptr;
+};
+
+template <typename Record>
+class RecordLayout {
+public:
+    using Column = RecordColumn<Record>;
+
+    RecordLayout(std::initializer_list<Column> columns) : columns_(columns) {}
+
+    // A field read leniently by its own type.
+    template <auto Member>
+    static constexpr Column field(int index, const char16_t *name)
+    {
+        return Column{index, name, [](Record &record, QStringView text) { assignLenient(record.*Member, text); }};
+    }
+    // A field read through a converter of its own.
+    template <auto Member, auto Convert>
+    static constexpr Column field(int index, const char16_t *name)
+    {
+        return Column{index, name, [](Record &record, QStringView text) { record.*Member = Convert(text); }};
+    }
+    // A column whose reading sets more than one field.
+    static constexpr Column custom(int index, const char16_t *name, typename Column::Read read)
+    {
+        return Column{index, name, read};
+    }
+
+    const std::vector<Column> &columns() const { return columns_; }
+
+    // Reads every described column the delimited row reaches; the others keep their values.
+    void read(const WireRow &row, Record &record) const
+    {
+        for (const Column &c : columns_)
+            if (c.index >= 0 && row.has(c.index))
+                c.read(record, row.at(c.index));
+    }
+
+private:
+    std::vector<Column> columns_;
+};
+
+// A layout bound to one data-set table: each described name looked up once among the table's
+// columns, so every row of the table is read by slot.
+template <typename Record>
+class ResolvedLayout {
+public:
+    ResolvedLayout(const RecordLayout<Record> &layout, const DataSetTable &table)
+        : readers_(size_t(table.columnNames().size())), readInRow_(readers_.size(), 0)
+    {
+        for (const auto &c : layout.columns()) {
+            if (!c.name)
+                continue;
+            const qsizetype slot = table.columnIndex(QStringView(c.name));
+            if (slot >= 0)
+                readers_[size_t(slot)].push_back(c.read);
+        }
+    }
+
+    // Reads every described column the row has (of two columns of the same name, the later);
+    // the others keep their values. Not for use by two threads at once.
+    void read(const DataSetRowView &row, Record &record) const
+    {
+        ++rowNumber_;
+        for (qsizetype i = row.size() - 1; i >= 0; --i) {
+            const qsizetype slot = row.slotAt(i);
+            if (slot < 0 || size_t(slot) >= readers_.size() || readInRow_[size_t(slot)] == rowNumber_)
+                continue;
+            readInRow_[size_t(slot)] = rowNumber_;
+            for (const auto read : readers_[size_t(slot)])
+                read(record, row.textAt(i));
+        }
+    }
+
+private:
+    // Per column slot, the converters of the fields it fills (usually one, none when the
+    // record does not read that column).
+    std::vector<std::vector<typename RecordColumn<Record>::Read>> readers_;
+    // The number of the row that last read each slot, so a repeated column is read once.
+    mutable std::vector<uint64_t> readInRow_;
+    mutable uint64_t rowNumber_ = 0;
+};
