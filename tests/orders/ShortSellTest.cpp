@@ -194,3 +194,51 @@ TEST(ShortSelling, HiddenAccountsDoNotCount)
     desk.account->tradingStatus = 3; // suspended: its orders are not shown
     EXPECT_DOUBLE_EQ(desk.manager->getAllowedSellLots("GOLD", "1001", 1), 0);
 }
+
+// The lots are summed once and kept until a store changes: every change made through the stores
+// is seen by the next order, and an order judged twice on unchanged stores is judged alike.
+TEST(ShortSelling, KeptLotsFollowEveryChangeOfTheStores)
+{
+    OrderDesk desk;
+    desk.settings->AllowShortSelling = false;
+    desk.settings->MinOrderQty = 0.5;
+    const OrderPtr held = desk.addPosition("101", 0, "10");
+    const auto sellPasses = [&](const char *quantity) {
+        return desk.manager->ValidationsBeforeOrderPlacing(OrderDesk::market(1, quantity), desk.reply);
+    };
+    EXPECT_TRUE(sellPasses("10"));
+    EXPECT_TRUE(sellPasses("10")) << "judged again on the same stores";
+
+    held->RemainingQty = QStringLiteral("6"); // a partial close, filed as the session files it
+    desk.session->openPositionStore().updated(QStringLiteral("101"));
+    EXPECT_FALSE(sellPasses("7"));
+    EXPECT_TRUE(sellPasses("6"));
+
+    desk.addPending("W1", 1, "4");
+    EXPECT_FALSE(sellPasses("3"));
+    EXPECT_TRUE(sellPasses("2"));
+
+    desk.session->pendingOrderStore().take(QStringLiteral("W1"));
+    desk.addPosition("102", 0, "4");
+    EXPECT_TRUE(sellPasses("10"));
+    EXPECT_DOUBLE_EQ(desk.manager->getAllowedSellLots("GOLD", "1001", 1), 10);
+
+    desk.session->openPositionStore().clear();
+    EXPECT_DOUBLE_EQ(desk.manager->getAllowedSellLots("GOLD", "1001", 1), 0);
+    EXPECT_FALSE(sellPasses("0.5"));
+}
+
+// Two records under one id: the first belongs to a hidden account, so the rules act on the second.
+TEST(ShortSelling, AHiddenFirstRecordOfAnIdGivesWayToTheNextShownOne)
+{
+    OrderDesk desk;
+    desk.addAccount(1002)->tradingStatus = 3; // suspended: its records are not shown
+    desk.addPosition("101", 0, "2", "1002");
+    const OrderPtr shown = desk.addPosition("101", 0, "5");
+    desk.addPending("W1", 1, "1", "0", "1002");
+    const OrderPtr working = desk.addPending("W1", 1, "3");
+    EXPECT_EQ(desk.manager->findOpenPosition("101"), shown);
+    EXPECT_EQ(desk.manager->findPendingOrder("W1"), working);
+    EXPECT_EQ(desk.manager->findOpenPosition("999"), nullptr);
+    EXPECT_EQ(desk.manager->findPendingOrder(""), nullptr);
+}

@@ -1,5 +1,14 @@
 #include "model/OrderStore.h"
 
+#include <atomic>
+
+namespace {
+
+// One sequence for every store, so that no two stores ever show the same revision.
+std::atomic<uint64_t> lastRevision{0};
+
+} // namespace
+
 QString OrderStore::openPositionId(const Order &o)
 {
     return o.OpenPositionId;
@@ -24,7 +33,15 @@ QString OrderStore::cancelledOrderId(const Order &o)
     return o.CancelledOrderId.isEmpty() ? pendingOrderId(o) : o.CancelledOrderId;
 }
 
-OrderStore::OrderStore(IdRule idRule, QObject *parent) : StoreEvents(parent), idRule_(idRule) {}
+OrderStore::OrderStore(IdRule idRule, QObject *parent) : StoreEvents(parent), idRule_(idRule)
+{
+    changed();
+}
+
+void OrderStore::changed()
+{
+    revision_ = ++lastRevision;
+}
 
 QString OrderStore::idOf(const OrderPtr &order) const
 {
@@ -82,6 +99,7 @@ void OrderStore::append(const OrderPtr &order)
 {
     rows_.append(order);
     indexRecord(order);
+    changed();
     emit rowsInserted({idOf(order)});
 }
 
@@ -101,6 +119,7 @@ OrderPtr OrderStore::takeAt(qsizetype row)
     const QString id = idOf(order);
     if (!id.isEmpty())
         unindexRecord(order, id);
+    changed();
     emit rowsRemoved({id});
     return order;
 }
@@ -115,6 +134,7 @@ void OrderStore::updated(const QStringList &ids)
     if (ids.isEmpty())
         return;
     rebuildIndex(); // an edit may have given a record its id
+    changed();
     emit rowsUpdated(ids);
 }
 
@@ -122,6 +142,7 @@ void OrderStore::reset(QList<OrderPtr> rows)
 {
     rows_ = std::move(rows);
     rebuildIndex();
+    changed();
     emit storeReset();
 }
 
@@ -134,5 +155,6 @@ void OrderStore::sort(const QList<SortDescriptor> &descriptors)
 {
     OrderSort::sort(rows_, descriptors);
     rebuildIndex(); // the first of equal ids may have moved
+    changed();
     emit storeReset();
 }

@@ -18,6 +18,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 
 class OrderStore : public StoreEvents {
     Q_OBJECT
@@ -39,6 +40,10 @@ public:
     bool isEmpty() const { return rows_.isEmpty(); }
     // The record's id under this store's rule ("" for a null record).
     QString idOf(const OrderPtr &order) const;
+    // Changes with every change made through the store (rows added, removed, updated, reset,
+    // sorted), and is never the same for two stores: what is computed from the rows can be kept
+    // until it changes. Price and P/L edits made in place without updated() leave it alone.
+    uint64_t revision() const { return revision_; }
 
     // Adds a record at the end: rowsInserted.
     void append(const OrderPtr &order);
@@ -67,8 +72,11 @@ private:
     void indexRecord(const OrderPtr &order);
     void unindexRecord(const OrderPtr &order, const QString &id);
 
+    void changed();
+
     IdRule idRule_;
     QList<OrderPtr> rows_;
+    uint64_t revision_ = 0;
     // id -> first record with that id. Rebuilt when a record's id was changed in place.
     mutable QHash<QString, OrderPtr> index_;
 };

@@ -17,6 +17,7 @@
 // Main thread only.
 #include "model/Order.h"
 #include "model/OrderInfo.h"
+#include "orders/HoldingsIndex.h"
 #include "support/Decimal.h"
 
 #include <QList>
@@ -31,6 +32,7 @@ class BusinessBase;
 class GroupDetails;
 class GroupInstruments;
 class ItemDetails;
+class OrderStore;
 class SessionSettings;
 class TagTable;
 struct Notification;
@@ -193,6 +195,11 @@ private:
 
     // The first shown record of the list whose field equals the id; null for an empty id.
     OrderPtr findShown(const QList<OrderPtr> &orders, const QString &id, QString Order::*field) const;
+    // The same over a store whose id is that field: its hashed look-up answers unless the first
+    // record of the id is hidden or goes by another id, when the walk decides.
+    OrderPtr findShownById(const OrderStore &store, const QString &id, QString Order::*field) const;
+    // The lot sums of the session's open positions and pending orders as they stand now.
+    const HoldingsIndex &holdings() const;
 
     // Placement helpers.
     // The fields every order record made from a window's request carries: the types and their
@@ -229,6 +236,7 @@ private:
     QString offsetListRefusal(const QString &positions, const QString &itemCode, const QString &accountNo) const;
 
     BusinessBase *session_;
+    mutable HoldingsIndex holdings_;
     Reply reply_;
     QObject observerOwner_;
     int confirmationObserver_ = 0;

@@ -71,14 +71,36 @@ OrderPtr OrderMananger::findShown(const QList<OrderPtr> &orders, const QString &
     return nullptr;
 }
 
+OrderPtr OrderMananger::findShownById(const OrderStore &store, const QString &id, QString Order::*field) const
+{
+    const BusinessBase *s = session();
+    if (!s || id.isEmpty())
+        return nullptr;
+    // Every record whose field holds the id files under that id, the first of them first; no
+    // record under the id is no record with it.
+    const OrderPtr first = store.find(id);
+    if (!first)
+        return nullptr;
+    if (OrderRuleText::sameText((*first).*field, id) && s->canShowOrder(*first))
+        return first;
+    return findShown(store.rows(), id, field);
+}
+
 OrderPtr OrderMananger::findOpenPosition(const QString &openPositionId) const
 {
     const BusinessBase *s = session();
-    return s ? findShown(s->openPositionStore().rows(), openPositionId, &Order::OpenPositionId) : nullptr;
+    return s ? findShownById(s->openPositionStore(), openPositionId, &Order::OpenPositionId) : nullptr;
 }
 
 OrderPtr OrderMananger::findPendingOrder(const QString &pendingOrderId) const
 {
     const BusinessBase *s = session();
-    return s ? findShown(s->pendingOrderStore().rows(), pendingOrderId, &Order::PendingOrderId) : nullptr;
+    return s ? findShownById(s->pendingOrderStore(), pendingOrderId, &Order::PendingOrderId) : nullptr;
+}
+
+const HoldingsIndex &OrderMananger::holdings() const
+{
+    if (const BusinessBase *s = session())
+        holdings_.refresh(s->openPositionStore(), s->pendingOrderStore());
+    return holdings_;
 }

@@ -10,6 +10,7 @@
 #include "support/LanguageIds.h"
 
 #include <QHash>
+#include <cmath>
 
 using namespace OrderRuleText;
 
@@ -31,6 +32,27 @@ void forEachHolding(const BusinessBase &s, const QList<OrderPtr> &orders, const 
     }
 }
 
+// Whether the account's records are shown; every record of one account is shown or none.
+bool shownAccount(const BusinessBase &s, const QString &accountNumber)
+{
+    Order probe;
+    probe.AccountNumber = accountNumber;
+    return s.canShowOrder(probe);
+}
+
+bool isPositiveZero(double value)
+{
+    return value == 0 && !std::signbit(value);
+}
+
+OrderPtr firstShown(const BusinessBase &s, const QList<OrderPtr> &orders)
+{
+    for (const OrderPtr &o : orders)
+        if (s.canShowOrder(*o))
+            return o;
+    return nullptr;
+}
+
 } // namespace
 
 void OrderMananger::getTotalLots(const QString &itemCode, const QString &accountNumber, int32_t delivery,
@@ -39,6 +61,16 @@ void OrderMananger::getTotalLots(const QString &itemCode, const QString &account
     const BusinessBase *s = session();
     if (!s)
         return;
+    // Totals that start at 0 take the sums kept per account, item and delivery mode: the same
+    // additions in the same order. Others are added to lot by lot.
+    if (isPositiveZero(totalBuy) && isPositiveZero(totalSell)) {
+        const HoldingsIndex::OpenLots *lots = holdings().openLots(itemCode, accountNumber, delivery);
+        if (lots && shownAccount(*s, accountNumber)) {
+            totalBuy = lots->buy;
+            totalSell = lots->sell;
+        }
+        return;
+    }
     forEachHolding(*s, s->openPositionStore().rows(), itemCode, accountNumber, delivery, [&](const Order &position) {
         (position.tradingMode == 0 ? totalBuy : totalSell) += number(position.RemainingQty);
     });
@@ -54,19 +86,12 @@ double OrderMananger::getAllowedSellLots(const QString &itemCode, const QString 
         double buy = 0, sell = 0;
         getTotalLots(itemCode, accountNumber, deliveryMode, buy, sell);
         double plain = 0;
-        // A position's take-profit and stop-loss orders close the same lots: one per position.
-        QHash<QString, double> brackets;
-        forEachHolding(*s, s->pendingOrderStore().rows(), itemCode, accountNumber, deliveryMode, [&](const Order &o) {
-            if (o.tradingMode != 1)
-                return;
-            if (LenientText::intValue(o.RefPositionIdOfBracket) > 0)
-                brackets.insert(o.RefPositionIdOfBracket, number(o.RemainingQty));
-            else
-                plain += number(o.RemainingQty);
-        });
         double bracketLots = 0;
-        for (double lots : std::as_const(brackets))
-            bracketLots += lots;
+        const HoldingsIndex::PendingSells *sells = holdings().pendingSells(itemCode, accountNumber, deliveryMode);
+        if (sells && shownAccount(*s, accountNumber)) {
+            plain = sells->plain;
+            bracketLots = sells->brackets;
+        }
         return buy - (sell + plain + bracketLots);
     });
 }
@@ -89,8 +114,7 @@ bool OrderMananger::verifyShortSellAllowed(const OrderPtr &order)
         }
         if (order->isEditBracketOrder && (number(order->LimitPrice) > 0 || number(order->StopPrice) > 0)) {
             const OrderPtr position = findOpenPosition(order->LiqudateOrderNumber);
-            if (const OrderPtr bracket = position ? findShown(session()->pendingOrderStore().rows(),
-                                                              position->OpenPositionId, &Order::RefPositionIdOfBracket)
+            if (const OrderPtr bracket = position ? firstShown(*session(), holdings().bracketsOf(position->OpenPositionId))
                                                   : nullptr)
                 allowed = number(bracket->RemainingQty);
         }
