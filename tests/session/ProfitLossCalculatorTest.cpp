@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -322,6 +324,44 @@ TEST_F(Session, ShownPositionsFollowTheAccountRule)
         account->accountaccessType = c.access;
         EXPECT_EQ(calc.shownOpenPositions().size(), c.shown) << c.status << "/" << c.access;
     }
+}
+
+// The once-a-second passes read each account once per pass; their figures must be those of the
+// one-position operations, to the last bit, whatever mix of accounts the positions name.
+TEST_F(Session, PassesAgreeWithThePositionByPositionFigures)
+{
+    currency->conversionMode = 3; // bid or ask by the sign
+    auto hidden = std::make_shared<AccountDetails>(*account);
+    hidden->AccountId = 11;
+    hidden->tradingStatus = AccountDetails::Suspended;
+    accounts.insert("11", hidden);
+    const char *numbers[] = {"10", "11", "404", "010", "10", "x"}; // "010" reads as account 10's id
+    for (int k = 0; k < 30; ++k)
+        addPosition(numbers[k % 6], k % 2, QString::number(0.1 * (k + 1)), QString::number(50 + 0.013 * k));
+
+    calc.refreshAllFigures();
+    const double passTotal = account->UnrealisedPL;
+    std::vector<double> passPL;
+    for (const OrderPtr &o : positions)
+        passPL.push_back(std::exchange(o->UnrealisedPL, -1.0));
+
+    calc.refreshShownPositionsPL();
+    double byHand = 0;
+    for (size_t i = 0; i < size_t(positions.size()); ++i) {
+        Order &o = *positions[qsizetype(i)];
+        const bool shown = ProfitLossCalculator::isOrderShown(o, accounts);
+        EXPECT_EQ(o.UnrealisedPL, shown ? passPL[i] : -1.0) << i;
+        if (!shown)
+            continue;
+        const double before = o.UnrealisedPL;
+        calc.refreshPositionPL(o);
+        EXPECT_EQ(o.UnrealisedPL, before) << i;
+        if (o.AccountNumber.toInt() == 10)
+            byHand += o.UnrealisedPL;
+    }
+    EXPECT_EQ(passTotal, byHand);
+    calc.calcAccountDetails(10);
+    EXPECT_EQ(account->UnrealisedPL, byHand);
 }
 
 } // namespace

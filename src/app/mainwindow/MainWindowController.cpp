@@ -412,10 +412,7 @@ void MainWindowController::CalcFloatingPL()
     BusinessBase *b = session();
     if (!b)
         return;
-    const ProfitLossCalculator &calc = b->profitLoss();
-    for (const OrderPtr &position : b->getOpenOrderCollection())
-        if (position)
-            calc.refreshPositionPL(*position);
+    b->profitLoss().refreshShownPositionsPL();
 }
 
 void MainWindowController::loadAccountDetails()

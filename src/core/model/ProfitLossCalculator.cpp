@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -49,6 +50,42 @@ double rawPL(const ItemDetails &i, double Q, double O, double C)
 }
 
 } // namespace
+
+// What a pass over the positions needs of the account each position names, found once per
+// account text: the record (null when the map has none), its text read as an id, whether its
+// positions are shown and the instrument that converts into its currency. A pass reads one
+// hash per position instead of the sorted map, the text's number and the instrument index.
+class ProfitLossCalculator::AccountSlots {
+public:
+    struct Slot {
+        const AccountDetails *account = nullptr;
+        int32_t id = 0;
+        bool shown = true;
+        const ItemDetails *conversion = nullptr;
+        qsizetype sum = -1; // refreshAllFigures: where the sum of the account id is kept
+    };
+
+    explicit AccountSlots(const ProfitLossCalculator &calc) : calc_(calc) {}
+
+    // Valid until the next call.
+    Slot &of(const QString &accountNumber)
+    {
+        const auto hit = slots_.find(accountNumber);
+        if (hit != slots_.end())
+            return hit.value();
+        Slot slot;
+        const auto it = calc_.accounts_.constFind(accountNumber);
+        slot.account = it == calc_.accounts_.constEnd() ? nullptr : it->get();
+        slot.id = LenientText::intValue(accountNumber);
+        slot.shown = isShownIn(slot.account);
+        slot.conversion = calc_.conversionItem(slot.account);
+        return slots_.insert(accountNumber, slot).value();
+    }
+
+private:
+    const ProfitLossCalculator &calc_;
+    QHash<QString, Slot> slots_;
+};
 
 ProfitLossCalculator::ProfitLossCalculator(const InstrumentIndex &instruments, const AccountMap &accounts,
                                            const GroupMap &groups, const OrderList &openPositions)
@@ -118,14 +155,26 @@ double ProfitLossCalculator::calculateCurrencyConversionForValue(double v, const
     return convert(v, accountOf(o));
 }
 
+const ItemDetails *ProfitLossCalculator::conversionItem(const AccountDetails *a) const
+{
+    const TradeCurrency *t = a ? a->tradeCurrency.get() : nullptr;
+    if (!t || t->conversionMode == 0)
+        return nullptr;
+    // Instrument ids are 32-bit; a larger id names no instrument.
+    return t->instrumentID <= uint64_t(std::numeric_limits<int32_t>::max()) ? instruments_.byId(int64_t(t->instrumentID))
+                                                                             : nullptr;
+}
+
 double ProfitLossCalculator::convert(double v, const AccountDetails *a) const
+{
+    return convert(v, a, conversionItem(a));
+}
+
+double ProfitLossCalculator::convert(double v, const AccountDetails *a, const ItemDetails *i) const
 {
     const TradeCurrency *t = a ? a->tradeCurrency.get() : nullptr;
     if (v == 0 || !t || t->conversionMode == 0)
         return v;
-    // Instrument ids are 32-bit; a larger id names no instrument.
-    const ItemDetails *i = t->instrumentID <= uint64_t(std::numeric_limits<int32_t>::max())
-        ? instruments_.byId(int64_t(t->instrumentID)) : nullptr;
     if (!i && t->conversionMode != 4)
         return v;
     double rate = 0;
@@ -147,9 +196,14 @@ void ProfitLossCalculator::refreshPositionPL(Order &o) const
 
 void ProfitLossCalculator::refreshPositionPL(Order &o, const AccountDetails *a) const
 {
+    refreshPositionPL(o, a, conversionItem(a));
+}
+
+void ProfitLossCalculator::refreshPositionPL(Order &o, const AccountDetails *a, const ItemDetails *conversion) const
+{
     if (a && a->tradingStatus == AccountDetails::EquityHit)
         return;
-    o.UnrealisedPL = convert(floatingPL(o), a);
+    o.UnrealisedPL = convert(floatingPL(o), a, conversion);
 }
 
 bool ProfitLossCalculator::isShownIn(const AccountDetails *a)
@@ -178,9 +232,13 @@ ProfitLossCalculator::OrderList ProfitLossCalculator::shownOpenPositions() const
 
 double ProfitLossCalculator::sumOfShownPL(const AccountDetails &account) const
 {
+    AccountSlots accountsOf(*this);
     double sum = 0;
     for (const OrderPtr &o : openPositions_) {
-        if (o && LenientText::intValue(o->AccountNumber) == account.AccountId && isOrderShown(*o, accounts_))
+        if (!o)
+            continue;
+        const AccountSlots::Slot &slot = accountsOf.of(o->AccountNumber);
+        if (slot.id == account.AccountId && slot.shown)
             sum += o->UnrealisedPL;
     }
     return sum;
@@ -197,37 +255,62 @@ void ProfitLossCalculator::calcAccountDetails(int32_t accountId) const
 
 void ProfitLossCalculator::refreshAllFigures() const
 {
-    // The accounts are few and every position names one: hash them once for this pass.
-    QHash<QString, const AccountDetails *> accountByNumber;
-    accountByNumber.reserve(accounts_.size());
-    for (auto it = accounts_.constBegin(); it != accounts_.constEnd(); ++it)
-        accountByNumber.insert(it.key(), it.value().get());
-    QHash<int32_t, double> sums;
+    AccountSlots accountsOf(*this);
+    // The sum of each account id (texts that read as the same id share one).
+    QHash<int32_t, qsizetype> sumOf;
+    std::vector<double> sums;
     for (const OrderPtr &o : openPositions_) {
         if (!o)
             continue;
-        const AccountDetails *a = accountByNumber.value(o->AccountNumber);
-        if (!isShownIn(a))
+        AccountSlots::Slot &slot = accountsOf.of(o->AccountNumber);
+        if (!slot.shown)
             continue;
-        refreshPositionPL(*o, a);
-        sums[LenientText::intValue(o->AccountNumber)] += o->UnrealisedPL;
+        refreshPositionPL(*o, slot.account, slot.conversion);
+        if (slot.sum < 0) {
+            const auto hit = sumOf.constFind(slot.id);
+            if (hit != sumOf.cend()) {
+                slot.sum = hit.value();
+            } else {
+                slot.sum = qsizetype(sums.size());
+                sumOf.insert(slot.id, slot.sum);
+                sums.push_back(0);
+            }
+        }
+        sums[size_t(slot.sum)] += o->UnrealisedPL;
     }
     for (const AccountDetailsPtr &a : accounts_) {
         if (!a)
             continue;
-        a->UnrealisedPL = sums.value(a->AccountId);
+        const auto hit = sumOf.constFind(a->AccountId);
+        a->UnrealisedPL = hit != sumOf.cend() ? sums[size_t(hit.value())] : 0;
         a->applyEquityRule(groupOf(*a));
+    }
+}
+
+void ProfitLossCalculator::refreshShownPositionsPL() const
+{
+    AccountSlots accountsOf(*this);
+    for (const OrderPtr &o : openPositions_) {
+        if (!o)
+            continue;
+        const AccountSlots::Slot &slot = accountsOf.of(o->AccountNumber);
+        if (slot.shown)
+            refreshPositionPL(*o, slot.account, slot.conversion);
     }
 }
 
 double ProfitLossCalculator::refreshFloatingPL(const AccountDetails &account)
 {
     double sum = 0;
+    AccountSlots accountsOf(*this);
     for (const OrderPtr &o : openPositions_) {
-        if (!o || LenientText::intValue(o->AccountNumber) != account.AccountId || !isOrderShown(*o, accounts_))
+        if (!o)
+            continue;
+        const AccountSlots::Slot &slot = accountsOf.of(o->AccountNumber);
+        if (slot.id != account.AccountId || !slot.shown)
             continue;
         if (account.tradingStatus != AccountDetails::EquityHit)
-            refreshPositionPL(*o);
+            refreshPositionPL(*o, slot.account, slot.conversion);
         sum += o->UnrealisedPL;
     }
     return sum;

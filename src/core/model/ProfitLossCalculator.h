@@ -55,6 +55,8 @@ public:
     // The once-a-second pass: refreshes the P/L of every shown open position and then the figures
     // of every account, in one walk over the positions.
     void refreshAllFigures() const;
+    // refreshPositionPL for every shown open position, in list order.
+    void refreshShownPositionsPL() const;
 
     // The open positions that the tables show: those whose account is neither suspended nor
     // closed nor limited to viewing the market; positions of unknown accounts included.
@@ -66,9 +68,15 @@ public:
     const GroupDetails *groupOf(const AccountDetails &account) const override;
 
 private:
+    class AccountSlots;
+
     const AccountDetails *accountOf(const Order &position) const;
+    // The instrument whose price converts into the account's currency; null when none does.
+    const ItemDetails *conversionItem(const AccountDetails *account) const;
     double convert(double amount, const AccountDetails *account) const;
+    double convert(double amount, const AccountDetails *account, const ItemDetails *conversion) const;
     void refreshPositionPL(Order &position, const AccountDetails *account) const;
+    void refreshPositionPL(Order &position, const AccountDetails *account, const ItemDetails *conversion) const;
     double sumOfShownPL(const AccountDetails &account) const;
     static bool isShownIn(const AccountDetails *account);
 
