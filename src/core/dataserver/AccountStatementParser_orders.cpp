@@ -22,12 +22,14 @@ QString dateColumn(QStringView text)
     return StatementRow::displayDate(text);
 }
 
+// The server lists a table mostly in id order already: a list found in order is left as it is,
+// which is what the stable sort would leave.
 template <typename Record, typename Id>
 void sortById(QList<std::shared_ptr<Record>> &rows, Id id)
 {
-    std::stable_sort(rows.begin(), rows.end(), [id](const auto &a, const auto &b) {
-        return NaturalCompare::lessThan((*a).*id, (*b).*id);
-    });
+    const auto lessThan = [id](const auto &a, const auto &b) { return NaturalCompare::lessThan((*a).*id, (*b).*id); };
+    if (!std::is_sorted(rows.cbegin(), rows.cend(), lessThan))
+        std::stable_sort(rows.begin(), rows.end(), lessThan);
 }
 
 // A statement table read through its record's layout, with the instrument of each row: its
