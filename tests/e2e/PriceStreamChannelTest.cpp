@@ -12,20 +12,31 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <zmq.hpp>
+#include <cstddef>
+
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer's allocator statistics (its header is not installed with every compiler).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 using tt::test::spinFor;
 using tt::test::waitUntil;
 
 namespace {
 
-// The process's resident memory, from /proc.
-qint64 residentBytes()
+// The memory the process holds: its resident pages, from /proc; under AddressSanitizer, whose
+// quarantine keeps freed blocks resident for a while, the bytes allocated and not yet freed.
+qint64 heldBytes()
 {
+#if defined(__SANITIZE_ADDRESS__)
+    return qint64(__sanitizer_get_current_allocated_bytes());
+#else
     QFile statm(QStringLiteral("/proc/self/statm"));
     if (!statm.open(QIODevice::ReadOnly))
         return -1;
     const QList<QByteArray> pages = statm.readAll().split(' ');
     return pages.size() > 1 ? pages[1].toLongLong() * sysconf(_SC_PAGESIZE) : -1;
+#endif
 }
 
 QString tick(const QString &code, int bidOffset)
@@ -187,7 +198,7 @@ TEST_F(PriceStreamTest, AFloodAgainstABlockedMainThreadHoldsOnlyTheNewestPricePe
 
     // The main thread runs no event from here until the flood is over: whatever the reader
     // hands over waits for it.
-    const qint64 before = residentBytes();
+    const qint64 before = heldBytes();
     constexpr int kFlood = 400000;
     for (int i = 0; i < kFlood; ++i)
         broker.publish(tick(codes[i % codes.size()], i));
@@ -196,7 +207,7 @@ TEST_F(PriceStreamTest, AFloodAgainstABlockedMainThreadHoldsOnlyTheNewestPricePe
     for (int k = 0; k < codes.size(); ++k)
         broker.publish(tick(codes[k], kFlood + k));
     QThread::msleep(300);
-    const qint64 growth = residentBytes() - before;
+    const qint64 growth = heldBytes() - before;
 
     spinFor(200);
     EXPECT_LT(growth, 48 * 1024 * 1024) << "held " << growth << " bytes for " << kFlood << " prices";
