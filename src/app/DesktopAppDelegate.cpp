@@ -110,6 +110,11 @@ void DesktopAppDelegate::connectLoginWindow()
     LockWindow *lock = unLockWindow_.get();
     connect(lock->unlockButton, &QPushButton::clicked, this, &DesktopAppDelegate::unLockButtonClicked);
     connect(lock->quitButton, &QPushButton::clicked, this, &DesktopAppDelegate::quitButtonClicked);
+    connect(w->demouserCreationButton, &QPushButton::clicked, this, &DesktopAppDelegate::CreateDemoUserButtonClicked);
+    unlockWait_.setSingleShot(true);
+    connect(&unlockWait_, &QTimer::timeout, this, &DesktopAppDelegate::updateUnlockWait);
+    unlockWaitTick_.setInterval(1000);
+    connect(&unlockWaitTick_, &QTimer::timeout, this, &DesktopAppDelegate::updateUnlockWait);
 }
 
 void DesktopAppDelegate::applicationDidFinishLaunching()
@@ -128,6 +133,9 @@ void DesktopAppDelegate::applicationDidFinishLaunching()
     NotificationCenter::defaultCenter().addObserver(
         this, QString::fromLatin1(NotificationNames::LoginSuccessNotification),
         [this](const Notification &n) { onLoginSuccess(n); });
+    NotificationCenter::defaultCenter().addObserver(
+        this, QString::fromLatin1(NotificationNames::PasswordChangeNotification),
+        [this](const Notification &) { passwordChanged(); });
     guiObjects = std::make_shared<AppGUIObjects>();
     logindata = std::make_shared<LoginInputdata>();
     loadUserInfo(LIVE_ACCOUNT_INFO);
@@ -309,6 +317,7 @@ void DesktopAppDelegate::onLoginSuccess(const Notification &)
         mainWindow_.reset(makeMainWindow());
         if (auto *main = qobject_cast<MainWindowController *>(mainWindow_.get())) {
             connect(main, &MainWindowController::lockRequested, this, &DesktopAppDelegate::lockAppMenuItemClicked);
+            connect(main, &MainWindowController::aboutRequested, this, &DesktopAppDelegate::aboutApplication);
             AppMenu::installOn(main->menuBar());
         }
     }
@@ -329,6 +338,13 @@ void DesktopAppDelegate::startSession()
     orderMananger = std::make_shared<OrderMananger>(session.get());
     businessbase = std::move(session);
     businessbase->StreamingConnection(true, false);
+}
+
+void DesktopAppDelegate::startRegistrationSession()
+{
+    // The registration gets a session of its own; an earlier one goes without a call on it.
+    businessbase = std::make_shared<BusinessBase>(logindata);
+    businessbase->StreamingConnection(true, true);
 }
 
 void DesktopAppDelegate::stopSession()

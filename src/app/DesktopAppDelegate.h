@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <QTimer>
 #include <QUrl>
 #include <memory>
 #include <optional>
@@ -17,6 +18,7 @@
 class AppGUIObjects;
 class BusinessBase;
 class LockWindow;
+class LoginRegistrationWindowController;
 class MainWindowController;
 class Reachability;
 class LoginWindow;
@@ -81,9 +83,19 @@ public:
     void reachabilityChanged(const Notification &notification);
     void NetworkStatusNotification();
 
+    // Demo registration from the login window.
+    void CreateDemoUserButtonClicked();
+    void demoRegistrationSubmit();
+    LoginRegistrationWindowController *loginRegistrationWindowController() const { return registration_; }
+
     // Lock screen and the other ways out.
     void lockAppMenuItemClicked();
+    // A wrong password shakes the window; from the third wrong one in a row the unlock waits
+    // 5 seconds, doubling with each further one up to 5 minutes.
     void unLockButtonClicked();
+    static int unlockDelayMsecs(int wrongPasswordsInARow);
+    bool isUnlockWaiting() const { return unlockWait_.isActive(); }
+    int unlockWaitRemainingMsecs() const { return unlockWait_.remainingTime(); }
     void quitButtonClicked();
     void liveAccountRegistrationButtonClicked();
     // A click on a banner: the application-update banner's address is opened, then the
@@ -113,6 +125,8 @@ protected:
     // Opens the session of a login with the login settings just filled in. The session engine
     // is wired in here; the default only reports that none is available.
     virtual void startSession();
+    // Opens a new session's connection in registration mode.
+    virtual void startRegistrationSession();
     // Closes the connection of the login under way, if any.
     virtual void stopSession();
     // Makes the main trading window at the first successful login; null when there is none.
@@ -133,6 +147,9 @@ private:
     void requestRememberedPassword(const QString &mode, const RememberedLogin &login);
     void fillServerFromSettings();
     RememberedLogin formLogin() const;
+    // The login's password changed: a remembered password of this login follows it.
+    void passwordChanged();
+    void updateUnlockWait();
 
     std::unique_ptr<PasswordVault> vault_;
     std::unique_ptr<LoginWindow> window_;
@@ -148,4 +165,8 @@ private:
         QString password;
     };
     std::optional<PendingRemember> pendingRemember_;
+    LoginRegistrationWindowController *registration_ = nullptr;
+    int wrongUnlocksInARow_ = 0;
+    QTimer unlockWait_;
+    QTimer unlockWaitTick_;
 };

@@ -17,6 +17,8 @@
 #include "transport/ConnectionBase.h"
 
 #include <QDebug>
+#include <QLabel>
+#include <QPushButton>
 #include <QDesktopServices>
 #include <QLineEdit>
 #include <QPropertyAnimation>
@@ -141,13 +143,54 @@ void DesktopAppDelegate::lockAppMenuItemClicked()
     unLockWindow_->setWindowTitle(QStringLiteral("%1 %2").arg(appText(LanguageIds::k10855), logindata->userName));
 }
 
+int DesktopAppDelegate::unlockDelayMsecs(int wrongPasswordsInARow)
+{
+    constexpr int kFreeAttempts = 2;
+    constexpr int kFirstDelayMsecs = 5000;
+    constexpr int kLongestDelayMsecs = 300000;
+    if (wrongPasswordsInARow <= kFreeAttempts)
+        return 0;
+    int delay = kFirstDelayMsecs;
+    for (int n = kFreeAttempts + 1; n < wrongPasswordsInARow && delay < kLongestDelayMsecs; ++n)
+        delay *= 2;
+    return std::min(delay, kLongestDelayMsecs);
+}
+
+void DesktopAppDelegate::updateUnlockWait()
+{
+    LockWindow *lock = unLockWindow_.get();
+    const bool waiting = unlockWait_.isActive();
+    lock->unlockButton->setEnabled(!waiting);
+    lock->lockPasswordTextField->setEnabled(!waiting);
+    if (!waiting) {
+        unlockWaitTick_.stop();
+        lock->waitLabel->clear();
+        lock->waitLabel->hide();
+        lock->lockPasswordTextField->setFocus();
+        return;
+    }
+    const int seconds = (unlockWait_.remainingTime() + 999) / 1000;
+    lock->waitLabel->setText(appText(LanguageIds::k30534).replace(QStringLiteral("{0}"), QString::number(seconds)));
+    lock->waitLabel->show();
+}
+
 void DesktopAppDelegate::unLockButtonClicked()
 {
+    // Guessing the password takes longer with every wrong one.
+    if (unlockWait_.isActive())
+        return;
     QLineEdit *field = unLockWindow_->lockPasswordTextField;
     if (field->text() != logindata->password) {
         shakeWindow(unLockWindow_.get());
+        const int delay = unlockDelayMsecs(++wrongUnlocksInARow_);
+        if (delay > 0) {
+            unlockWait_.start(delay);
+            unlockWaitTick_.start();
+            updateUnlockWait();
+        }
         return;
     }
+    wrongUnlocksInARow_ = 0;
     field->clear();
     unLockWindow_->hide();
     if (mainWindow_) {

@@ -99,19 +99,27 @@ TEST(SessionAccountSummary, PasswordAnswerAndDemoAnswer)
 {
     RecordingPresenter presenter;
     TestSession s;
-    NotificationRecorder recorder({QString::fromLatin1(NotificationNames::PasswordChangeNotification),
-                                   QString::fromLatin1(NotificationNames::DemoUserCreationNotification)});
+    const QString changed = QString::fromLatin1(NotificationNames::PasswordChangeNotification);
+    const QString refused = QString::fromLatin1(NotificationNames::PasswordChangeFailureNotification);
+    NotificationRecorder recorder({changed, refused, QString::fromLatin1(NotificationNames::DemoUserCreationNotification)});
     s.login->password = QStringLiteral("old-pw");
     s.feed({{10, "38"}, {17, "Failed"}, {103, "refused-pw"}});
     s.feed({{10, "38"}, {103, "no-status-pw"}});
     EXPECT_EQ(s.login->password, "old-pw") << "a refused change keeps the password the next login needs";
     s.feed({{10, "38"}, {103, "new-pw"}, {17, "SUCCESS"}});
     EXPECT_EQ(s.login->password, "new-pw") << "the status may follow the password";
+    // An acceptance that does not echo the password takes the one that was asked for.
+    s.session->changeMyPassword(QStringLiteral("new-pw"), QStringLiteral("asked-pw"));
+    s.feed({{10, "38"}, {17, "success"}});
+    EXPECT_EQ(s.login->password, "asked-pw");
+    s.feed({{10, "38"}, {17, "success"}});
+    EXPECT_EQ(s.login->password, "asked-pw") << "an answer without a request behind it changes nothing";
     s.feed({{10, "1027"}, {23, "demo7"}, {18, "x"}, {18, "pw7"}});
     s.feed({{10, "1027"}, {23, "demo8"}});
     spinFor(20);
-    ASSERT_EQ(recorder.names.size(), 2);
-    EXPECT_EQ(recorder.names[0], QString::fromLatin1(NotificationNames::PasswordChangeNotification));
-    EXPECT_EQ(recorder.posted[1].userInfo.value("UserInfo").toString(), "demo7/pw7");
+    const QStringList expected{refused, refused, changed, changed, changed,
+                               QString::fromLatin1(NotificationNames::DemoUserCreationNotification)};
+    ASSERT_EQ(recorder.names, expected);
+    EXPECT_EQ(recorder.posted[5].userInfo.value("UserInfo").toString(), "demo7/pw7");
     EXPECT_EQ(presenter.alerts.size(), 1u) << "the answer without a password is a failure";
 }

@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <QRandomGenerator>
 
 LoopbackBroker::LoopbackBroker(QObject *parent)
     : QObject(parent)
@@ -74,7 +75,9 @@ void LoopbackBroker::answerLogins(const LoginAnswer &answer)
         // A new login starts under the per-build key again.
         tcp_->setSessionKey(QString());
         sendLoginData(login, answer);
-        if (answer.accept)
+        const QString user = login.value(WireTag::UserName);
+        const bool passwordRight = !knowsUser(user) || passwordOf(user) == login.value(WireTag::Password);
+        if (answer.accept && passwordRight)
             tcp_->sendSealed({{WireTag::MessageType, QStringLiteral("18")},
                               {WireTag::RequestId, QStringLiteral("2")},
                               {WireTag::MessageTime, wireTimeNow()}});
@@ -92,5 +95,45 @@ void LoopbackBroker::answerPings()
         tcp_->sendSealed({{WireTag::MessageType, QStringLiteral("1019")},
                           {WireTag::RequestId, ping.value(WireTag::RequestId)},
                           {WireTag::MessageTime, wireTimeNow()}});
+    });
+}
+
+void LoopbackBroker::answerPasswordChanges()
+{
+    tcp_->setResponder(37, [this](const BrokerTcpMessage &change) {
+        const QString user = change.value(WireTag::UserName);
+        const QString newPassword = change.value(WireTag::NewPassword);
+        const bool oldPasswordRight = !knowsUser(user) || passwordOf(user) == change.value(WireTag::CurrentPassword);
+        const bool accepted = !refusePasswordChanges && oldPasswordRight && !newPassword.isEmpty();
+        BrokerFields answer{{WireTag::MessageType, QStringLiteral("38")},
+                            {WireTag::RequestId, change.value(WireTag::RequestId)},
+                            {WireTag::MessageTime, wireTimeNow()}};
+        if (accepted) {
+            users_.insert(user, newPassword);
+            answer.append({WireTag::ResponseText, QStringLiteral("success")});
+            answer.append({WireTag::NewPassword, newPassword});
+        } else {
+            answer.append({WireTag::ResponseText, QStringLiteral("failure")});
+        }
+        tcp_->sendSealed(answer);
+    });
+}
+
+void LoopbackBroker::answerDemoRegistrations()
+{
+    tcp_->setResponder(1026, [this](const BrokerTcpMessage &registration) {
+        // Answered under the key of the request: the registration has no session key.
+        tcp_->setSessionKey(QString());
+        const QString user = QStringLiteral("demo%1").arg(nextDemoUser_++);
+        static const char kLetters[] = "abcdefghijkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+        QString password;
+        for (int i = 0; i < 10; ++i)
+            password += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)]);
+        users_.insert(user, password);
+        tcp_->sendSealed({{WireTag::MessageType, QStringLiteral("1027")},
+                          {WireTag::RequestId, registration.value(WireTag::RequestId)},
+                          {WireTag::MessageTime, wireTimeNow()},
+                          {WireTag::UserName, user},
+                          {WireTag::Password, password}});
     });
 }

@@ -4,9 +4,12 @@
 // the trading server (TCP), the price stream (ZeroMQ publisher) and the data server (ZeroMQ
 // request/reply), and scripts a login: the login data (33) sealed under the per-build key, the
 // session key derived as the terminal derives it, then the acceptance (18) or a refusal (47),
-// and ping replies (1019).
+// and ping replies (1019). It can keep users with passwords: a known user logs in with his
+// password only, changes it (37, answered by 38) and new demo users are registered (1026,
+// answered by 1027).
 #include "BrokerTcpServer.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <memory>
@@ -40,7 +43,7 @@ public:
     void setPerBuildKey(const QString &key) { tcp_->setPerBuildKey(key); }
 
     // Answers every login request with the login data and the acceptance (or refusal), and
-    // every ping with its reply.
+    // every ping with its reply. A known user (addUser) is refused unless his password is right.
     void answerLogins(const LoginAnswer &answer);
     void answerPings();
 
@@ -54,12 +57,30 @@ public:
     // every login with its login data in the delimited form.
     void serveSample(SampleLoginData &sample);
 
+    // Users the broker knows, with their passwords. Unknown users log in with any password.
+    void addUser(const QString &userName, const QString &password) { users_.insert(userName, password); }
+    bool knowsUser(const QString &userName) const { return users_.contains(userName); }
+    QString passwordOf(const QString &userName) const { return users_.value(userName); }
+    // Answers changes of password (37): accepted when the old password (104) is the known user's
+    // (any, for a user not known yet) and the new one (103) is not empty, answered 17 "success"
+    // and 103 the new password, which the user needs from then on; refused otherwise, or always
+    // while refusePasswordChanges is set (17 "failure").
+    void answerPasswordChanges();
+    bool refusePasswordChanges = false;
+    // Answers demo registrations (1026): a new user "demo<n>" from 7001 on with a fresh random
+    // password, known from then on, answered 23 the user and 18 the password. Records nothing else.
+    void answerDemoRegistrations();
+    int demoUsersRegistered() const { return nextDemoUser_ - kFirstDemoUser; }
+
     // The server's clock as the wire writes it.
     static QString wireTimeNow();
 
 private:
     static QString packedPayload(const LoginAnswer &answer);
 
+    static constexpr int kFirstDemoUser = 7001;
+    QHash<QString, QString> users_;
+    int nextDemoUser_ = kFirstDemoUser;
     BrokerTcpServer *tcp_;
     std::unique_ptr<BrokerPriceStream> priceStream_;
     std::unique_ptr<BrokerDataServer> dataServer_;

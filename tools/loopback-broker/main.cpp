@@ -1,9 +1,11 @@
 // Runs the loopback broker on 127.0.0.1 for trying the terminal by hand:
 //   loopback-broker [--tcp-port N] [--no-ticks]
-// It answers logins with its sample data (any user name and password), pings and the
-// data-server queries, runs a market over the sample instruments for orders, publishes a slow
+// It answers logins with its sample data (any user name and password; once a user has changed
+// his password or was registered as a demo user, only his own), pings, changes of password,
+// demo registrations, the data-server queries and changes of access rights, runs a market over the sample instruments for orders, publishes a slow
 // random walk of the sample instruments' prices with five levels of depth, and prints the
 // ports it listens on.
+#include "BrokerAccessRights.h"
 #include "BrokerDataServer.h"
 #include "BrokerMarket.h"
 #include "BrokerPriceStream.h"
@@ -60,6 +62,10 @@ int main(int argc, char **argv)
     SampleLoginData sample = SampleLoginData::standard();
     broker.serveSample(sample);
     broker.answerPings();
+    broker.answerPasswordChanges();
+    broker.answerDemoRegistrations();
+    BrokerAccessRights rights = BrokerAccessRights::forSample(sample);
+    rights.install(broker.dataServer());
     BrokerMarket market;
     market.addInstruments(sample.instruments);
     market.attach(broker.tcp());

@@ -24,6 +24,12 @@ LockWindow::LockWindow(QWidget *parent) : QDialog(parent, Qt::Window)
     row->addWidget(lockpasswordtitleTextField);
     row->addWidget(lockPasswordTextField);
     layout->addLayout(row);
+    waitLabel = new QLabel(this);
+    waitLabel->setObjectName(QStringLiteral("waitLabel"));
+    waitLabel->setTextFormat(Qt::PlainText);
+    waitLabel->setWordWrap(true);
+    waitLabel->hide();
+    layout->addWidget(waitLabel);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(quitButton);

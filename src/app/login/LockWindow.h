@@ -10,7 +10,7 @@ class QPushButton;
 class LockWindow : public QDialog {
     Q_OBJECT
 public:
-    static constexpr int UnlockButtonTag = 10856;
+    static constexpr int UnlockButtonTag = 10858;
     static constexpr int QuitButtonTag = 10857;
 
     explicit LockWindow(QWidget *parent = nullptr);
@@ -19,4 +19,6 @@ public:
     QLineEdit *lockPasswordTextField = nullptr;
     QPushButton *unlockButton = nullptr;
     QPushButton *quitButton = nullptr;
+    // Says how long the unlock waits after repeated wrong passwords; hidden otherwise.
+    QLabel *waitLabel = nullptr;
 };

@@ -84,18 +84,6 @@ MainWindowController::~MainWindowController()
 
 // ---- Interface ---------------------------------------------------------------------------------
 
-void MainWindowController::TradeTicketButtonClicked()
-{
-    const BusinessBase *b = session();
-    auto *gui = dynamic_cast<AppGUIObjects *>(AppDelegate::shared().guiObjects.get());
-    if (!b || b->selectedSymbols.isEmpty() || !gui)
-        return;
-    TradeTicketWindowController *ticket = gui->getTradeTicketWindowController();
-    ticket->setIsTradeTicketfromWatchlist(false);
-    ticket->windowDidAppear();
-    ticket->runModalWindow();
-}
-
 void MainWindowController::buildToolbar()
 {
     mainToolbar = addToolBar(QStringLiteral("main"));
@@ -110,17 +98,7 @@ void MainWindowController::buildToolbar()
         connect(item, &QAction::triggered, this, [this, i] { mainTabView->setCurrentIndex(i); });
     }
     mainToolbar->addSeparator();
-    QAction *ticket = mainToolbar->addAction(QString());
-    ticket->setObjectName(QStringLiteral("TradeTicketButton"));
-    ticket->setProperty("tag", QString::fromLatin1(LanguageIds::k0109).toLongLong());
-    ticket->setShortcut(QKeySequence(Qt::Key_F9));
-    connect(ticket, &QAction::triggered, this, &MainWindowController::TradeTicketButtonClicked);
-    QAction *lock = mainToolbar->addAction(QString());
-    lock->setProperty("tag", QString::fromLatin1(LanguageIds::k20322).toLongLong());
-    connect(lock, &QAction::triggered, this, &MainWindowController::lockRequested);
-    QAction *logoutItem = mainToolbar->addAction(QString());
-    logoutItem->setProperty("tag", QString::fromLatin1(LanguageIds::k0038).toLongLong());
-    connect(logoutItem, &QAction::triggered, this, &MainWindowController::logout);
+    buildCommands();
 }
 
 QWidget *MainWindowController::buildSummaryBar()
@@ -182,12 +160,22 @@ QWidget *MainWindowController::buildCentre()
         }
     }
     openPositionSplitView->setSizes({240, 760});
+    // The pie chart's divider stays where the panes were laid out; only the chart collapses.
+    openPositionSplitView->setCollapsible(0, true);
+    openPositionSplitView->setCollapsible(1, false);
+    openPositionSplitView->setHandleWidth(0);
+    openPositionSplitView->handle(1)->setEnabled(false);
+    mainTabView->setCornerWidget(buildPieChartToggle(), Qt::TopRightCorner);
 
     watchlistSplitView = new QSplitter(Qt::Horizontal);
     watchlistSplitView->setObjectName(QString::fromLatin1(WL_SPLIT_IDN));
     watchlistSplitView->addWidget(watchlistTabView);
     watchlistSplitView->addWidget(buildChartGrid());
     watchlistSplitView->setSizes({420, 860});
+    // The watchlist's divider moves between 330 and 900 pixels; the charts take the rest.
+    watchlistTabView->setMinimumWidth(kWatchlistMinimumWidth);
+    watchlistTabView->setMaximumWidth(kWatchlistMaximumWidth);
+    watchlistSplitView->setChildrenCollapsible(false);
 
     auto *centre = new QSplitter(Qt::Vertical);
     centre->addWidget(watchlistSplitView);
@@ -476,19 +464,17 @@ void MainWindowController::changeNetworkStatusimage(const Notification &notifica
 
 // ---- Ways out ----------------------------------------------------------------------------------
 
-void MainWindowController::logout()
+void MainWindowController::showEvent(QShowEvent *event)
 {
-    auto *box = new PlainMessageBox(QMessageBox::Warning, QString(), appText(LanguageIds::k20209), this);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    QPushButton *yes = box->addButton(appText(LanguageIds::k0038), QMessageBox::AcceptRole);
-    box->addButton(appText(LanguageIds::k0060), QMessageBox::RejectRole);
-    box->setDefaultButton(yes);
-    box->setWindowModality(Qt::WindowModal);
-    connect(box, &QMessageBox::buttonClicked, this, [yes](QAbstractButton *b) {
-        if (b == yes)
-            AppDelegate::shared().terminate();
+    QMainWindow::showEvent(event);
+    if (paneWidthsTaken_)
+        return;
+    paneWidthsTaken_ = true;
+    // The panes have their laid-out widths once the first showing has been laid out.
+    QTimer::singleShot(0, this, [this] {
+        if (!openPositionSplitView->widget(0)->isHidden())
+            SetOpenPositionSplitViewDefaultSize();
     });
-    box->open();
 }
 
 void MainWindowController::closeEvent(QCloseEvent *event)

@@ -7,12 +7,18 @@
 #include "model/AccountDetails.h"
 
 #include <QMainWindow>
+#include <QMap>
+#include <QStringList>
 #include <QTimer>
 #include <array>
 #include <memory>
 
 class BusinessBase;
 class CustomDragView;
+class QAction;
+class QButtonGroup;
+class QMenu;
+class SettingsWindowController;
 class MainWindowChart;
 class PieChartPlaceholder;
 class PositionsPanel;
@@ -63,12 +69,33 @@ public:
     // The pie-chart pane beside the open positions.
     void SetOpenPositionSplitViewDefaultSize();
 
-    // The toolbar's ticket command (F9): opens the trade ticket on the first watchlist symbol;
-    // nothing happens while the watchlist is empty.
+    // ---- Commands of the toolbar and the "Windows" menu (MainWindowController_commands.cpp) ----
+    // Each command is one action, named after its operation ("SettingsButtonClicked"...), shared
+    // by the toolbar and the menu. A command whose window is not part of the application yet is
+    // present and disabled.
+    QAction *command(const QString &operation) const { return commands_.value(operation); }
+    QStringList commandNames() const { return commandOrder_; }
+
+    // The ticket command (F9): opens the trade ticket on the first watchlist symbol; nothing
+    // happens while the watchlist is empty.
     void TradeTicketButtonClicked();
     // The watchlist command: the symbol chooser as a sheet over this window, made on first use
     // and kept.
     void AddRemoveSymbolstoWatchlistClicked();
+    // The settings window: made once, then shown again above the main window.
+    void SettingsButtonClicked();
+    void lockConsole();
+    void aboutApplication();
+    // Asks whether to log out; yes ends the session and the application.
+    void logout();
+    // The segmented pie-chart switch: 0 hides the chart, 1 shows it.
+    void toggleLeftView(int segment);
+    // The tables take the stored font sizes now.
+    void applyFontSizes();
+    SettingsWindowController *settingsWindowController() const { return settingsWindowController_; }
+    QButtonGroup *pieChartToggle = nullptr;
+    QMenu *commandsMenu = nullptr;
+
     void toggleLeftViewSelectedIndex(int index);
     void collapseLeftView();
     void uncollapseLeftView();
@@ -113,12 +140,18 @@ public:
     double rightFrameWidth = 0;
     QTimer refreshTimer;
 
+    // Limits of the watchlist divider, in pixels from the window's left edge.
+    static constexpr int kWatchlistMinimumWidth = 330;
+    static constexpr int kWatchlistMaximumWidth = 900;
+
 signals:
-    // The lock command of the toolbar.
+    // The lock and about commands; the application delegate owns those windows.
     void lockRequested();
+    void aboutRequested();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void buildToolbar();
@@ -127,6 +160,12 @@ private:
     QWidget *buildChartGrid();
     QTableView *addTablePane(QTabWidget *tabs, const QString &identifier, QWidget *content = nullptr);
     void observeNotifications();
-    void logout();
+    void buildCommands();
+    QWidget *buildPieChartToggle();
     BusinessBase *session() const;
+
+    QMap<QString, QAction *> commands_;
+    QStringList commandOrder_;
+    SettingsWindowController *settingsWindowController_ = nullptr;
+    bool paneWidthsTaken_ = false;
 };

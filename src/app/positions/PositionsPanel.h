@@ -40,9 +40,10 @@ public:
     void followSession();
     // The stored "PositionsFontSize" (12 when none is stored).
     static int storedFontSize();
+    // Gives the tables the stored size when it changed.
+    void applyFontSize();
 
 private:
-    void applyFontSize();
 
     OpenPositionTableController *open_;
     PendingOrderTableController *pending_;

@@ -160,6 +160,7 @@ void BusinessBase::changeMyPassword(const QString &oldPassword, const QString &n
     messageBase->messageDataDictionary[WireTag::RequestId] = nextRequestId();
     setMessageProperties(*messageBase);
     messageBase->BuildMessage();
+    requestedPassword_ = newPassword;
 }
 
 void BusinessBase::requestControlClientConnectMessage()

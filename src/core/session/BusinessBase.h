@@ -90,6 +90,8 @@ public:
     void setMessageProperties(MessageBase &message);
     // Closes the TCP connection without reporting it as a failure.
     void disconnectServer();
+    // Message 37. The new password is kept until the answer (38): an acceptance that does not
+    // echo the password still leaves the next login and the lock screen with the new one.
     void changeMyPassword(const QString &oldPassword, const QString &newPassword);
     // The data-server keep-alive (1002); marshalled to the main thread when called elsewhere.
     void requestControlClientConnectMessage();
@@ -270,6 +272,7 @@ public:
     void LoginSuccessNotification();
     void appUpdateNotification(const QString &message);
     void passwordChangeNotification();
+    void passwordChangeFailureNotification();
     void demoUserCreationNotification(const QString &login);
     void demoUserCreationFailureNotification();
     void MarginCallNotification(const QString &accountId);
@@ -494,4 +497,5 @@ private:
     QStringList withOrderItems(QStringList codes) const;
 
     QTimer pingTimer_;
+    std::optional<QString> requestedPassword_; // the new password of the change awaiting its answer
 };

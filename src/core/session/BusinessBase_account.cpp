@@ -11,6 +11,7 @@
 #include "transport/ConnectionBase.h"
 
 #include <QMetaObject>
+#include <utility>
 
 namespace {
 
@@ -118,11 +119,16 @@ void BusinessBase::UpdateUserInfo(const QStringList &fields)
         else if (f && f->first == WireTag::NewPassword)
             newPassword = f->second.toString();
     }
-    // A refused change leaves the password the next login needs as it was.
-    if (!accepted)
+    const std::optional<QString> requested = std::exchange(requestedPassword_, std::nullopt);
+    // A refused change leaves the password the next login needs as it was, and says so.
+    if (!accepted) {
+        QMetaObject::invokeMethod(this, [this] { passwordChangeFailureNotification(); }, Qt::QueuedConnection);
         return;
+    }
     if (!newPassword.isNull())
         logindata->password = newPassword;
+    else if (requested)
+        logindata->password = *requested;
     QMetaObject::invokeMethod(this, [this] { passwordChangeNotification(); }, Qt::QueuedConnection);
 }
 

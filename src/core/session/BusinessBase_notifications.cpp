@@ -19,6 +19,11 @@ void BusinessBase::passwordChangeNotification()
     SessionNotifications(this).passwordChangeNotification();
 }
 
+void BusinessBase::passwordChangeFailureNotification()
+{
+    SessionNotifications(this).passwordChangeFailureNotification();
+}
+
 void BusinessBase::demoUserCreationNotification(const QString &login)
 {
     SessionNotifications(this).demoUserCreationNotification(login);

@@ -73,6 +73,11 @@ void SessionNotifications::passwordChangeNotification()
     post(PasswordChangeNotification, session_);
 }
 
+void SessionNotifications::passwordChangeFailureNotification()
+{
+    post(PasswordChangeFailureNotification, session_);
+}
+
 void SessionNotifications::demoUserCreationNotification(const QString &login)
 {
     post(DemoUserCreationNotification, session_, {{QStringLiteral("UserInfo"), login}});

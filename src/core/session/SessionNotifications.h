@@ -31,6 +31,7 @@ public:
     // Posts the success, then plays "welcome".
     static void LoginSuccessNotification();
     void passwordChangeNotification();
+    void passwordChangeFailureNotification();
     // The new demo login "user/password" under "UserInfo".
     void demoUserCreationNotification(const QString &login);
     static void demoUserCreationFailureNotification();

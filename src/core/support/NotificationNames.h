@@ -14,6 +14,8 @@ inline constexpr char JournalTableNotification[] = "JournalTableNotification";
 // Session events.
 inline constexpr char LoginSuccessNotification[] = "LoginSuccessNotification";
 inline constexpr char PasswordChangeNotification[] = "PasswordChangeNotification";
+// The server refused a change of password; object: the session.
+inline constexpr char PasswordChangeFailureNotification[] = "PasswordChangeFailureNotification";
 inline constexpr char DemoUserCreationNotification[] = "DemoUserCreationNotification";
 // Followed by the request id in decimal.
 inline constexpr char ChartDataReceivedNotification[] = "ChartDataReceivedNotification";

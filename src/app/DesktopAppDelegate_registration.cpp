@@ -1,0 +1,58 @@
+// Demo registration from the login window, and the remembered password that follows a change
+// of password.
+#include "DesktopAppDelegate.h"
+
+#include "login/LoginRegistrationWindowController.h"
+#include "login/LoginWindow.h"
+#include "session/BusinessBase.h"
+#include "support/LoginInputdata.h"
+#include "widgets/CustomTextField.h"
+
+#include <QLineEdit>
+#include <QSettings>
+
+void DesktopAppDelegate::CreateDemoUserButtonClicked()
+{
+    if (window_->selectedSegment() == 0) {
+        window_->setSelectedSegment(1);
+        ConnectionSegmentControlChanged(1);
+    }
+    if (!registration_) {
+        registration_ = new LoginRegistrationWindowController(window_.get());
+        connect(registration_, &LoginRegistrationWindowController::submitted, this,
+                &DesktopAppDelegate::demoRegistrationSubmit);
+        connect(registration_, &LoginRegistrationWindowController::credentialsReceived, this,
+                [this](const QString &userName, const QString &password) {
+                    window_->usernameTextField->setText(userName);
+                    window_->passwordTextField->setText(password);
+                });
+    } else {
+        registration_->onWindowLoad();
+    }
+    // A sheet of the login window.
+    registration_->setWindowModality(Qt::WindowModal);
+    registration_->open();
+    registration_->raise();
+    registration_->activateWindow();
+}
+
+void DesktopAppDelegate::demoRegistrationSubmit()
+{
+    logindata->IPAddress = window_->serverTextField->text();
+    logindata->PortNo = window_->portTextField->text().toInt();
+    startRegistrationSession();
+}
+
+void DesktopAppDelegate::passwordChanged()
+{
+    // The keyring holds the password of a remembered login; it follows only an accepted change
+    // of that same login.
+    if (!logindata || !vault_)
+        return;
+    const QString mode = loginConnectiontypeKey;
+    const auto remembered = RememberedLogin::decode(QSettings().value(mode).toString());
+    if (!remembered || remembered->userName != logindata->userName || remembered->server != logindata->IPAddress
+        || remembered->port.toInt() != logindata->PortNo)
+        return;
+    vault_->write(mode, remembered->encodeSecret(logindata->password), this, {});
+}

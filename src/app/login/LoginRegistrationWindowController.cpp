@@ -1,0 +1,298 @@
+#include "login/LoginRegistrationWindowController.h"
+
+#include "AppTexts.h"
+#include "protocol/DeviceInfo.h"
+#include "protocol/MessageBase.h"
+#include "protocol/WireTags.h"
+#include "session/AppDelegate.h"
+#include "session/BusinessBase.h"
+#include "support/CommonAlert.h"
+#include "support/LanguageIds.h"
+#include "support/LoginInputdata.h"
+#include "support/NotificationCenter.h"
+#include "support/NotificationNames.h"
+#include "support/PropertyList.h"
+#include "widgets/AppTheme.h"
+#include "widgets/DecimalTextField.h"
+#include "widgets/PlainMessageBox.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kNameLimit = 100;
+constexpr int kEmailLimit = 254;
+constexpr int kPhoneLimit = 24;
+
+QLabel *taggedLabel(QWidget *parent, const char *key)
+{
+    auto *label = new QLabel(parent);
+    label->setProperty("tag", QString::fromLatin1(key).toLongLong());
+    return label;
+}
+
+bool fullMatch(const QString &pattern, const QString &text)
+{
+    const QRegularExpression re(QRegularExpression::anchoredPattern(pattern));
+    return re.match(text).hasMatch();
+}
+} // namespace
+
+LoginRegistrationWindowController::LoginRegistrationWindowController(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("LoginRegistrationWindowController"));
+    createdemouserBox = new QGroupBox(this);
+    NameTextField = new QLineEdit(createdemouserBox);
+    EmailTextField = new QLineEdit(createdemouserBox);
+    PhoneTextField = new DecimalTextField(createdemouserBox);
+    CountryComboBox = new QComboBox(createdemouserBox);
+    DepositComboBox = new QComboBox(createdemouserBox);
+    SubNewsLetterCheckBox = new QCheckBox(createdemouserBox);
+    NameTextField->setMaxLength(kNameLimit);
+    EmailTextField->setMaxLength(kEmailLimit);
+    PhoneTextField->setMaxLength(kPhoneLimit);
+    CountryComboBox->setMaxVisibleItems(20);
+    for (QWidget *field : std::initializer_list<QWidget *>{NameTextField, EmailTextField, PhoneTextField,
+                                                           CountryComboBox, DepositComboBox})
+        field->setMinimumWidth(260);
+    auto *form = new QFormLayout(createdemouserBox);
+    form->addRow(taggedLabel(createdemouserBox, LanguageIds::k30513), NameTextField);
+    form->addRow(taggedLabel(createdemouserBox, LanguageIds::k30517), EmailTextField);
+    form->addRow(taggedLabel(createdemouserBox, LanguageIds::k30518), PhoneTextField);
+    form->addRow(taggedLabel(createdemouserBox, LanguageIds::k30519), CountryComboBox);
+    form->addRow(taggedLabel(createdemouserBox, LanguageIds::k30520), DepositComboBox);
+    form->addRow(QString(), SubNewsLetterCheckBox);
+
+    statusLabel = new QLabel(this);
+    submitButton = new QPushButton(this);
+    cancelButton = new QPushButton(this);
+    submitButton->setDefault(true);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(statusLabel, 1);
+    buttons->addWidget(cancelButton);
+    buttons->addWidget(submitButton);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(createdemouserBox);
+    layout->addLayout(buttons);
+
+    connect(submitButton, &QPushButton::clicked, this, &LoginRegistrationWindowController::registerButtonClicked);
+    connect(cancelButton, &QPushButton::clicked, this, &LoginRegistrationWindowController::closeModal);
+    applyTheme();
+    onWindowLoad();
+}
+
+LoginRegistrationWindowController::~LoginRegistrationWindowController()
+{
+    NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+void LoginRegistrationWindowController::onWindowLoad()
+{
+    if (QWidget *focused = focusWidget())
+        focused->clearFocus();
+    if (!initiated) {
+        NotificationCenter &centre = NotificationCenter::defaultCenter();
+        centre.addObserver(this, QString::fromLatin1(NotificationNames::SendLoginRegistrationRequest),
+                           [this](const Notification &) { DemoUserCreationRequest(); });
+        centre.addObserver(this, QString::fromLatin1(NotificationNames::DemoUserCreationNotification),
+                           [this](const Notification &n) { requestDone(n); });
+        initiated = true;
+    }
+    NameTextField->clear();
+    PhoneTextField->clear();
+    EmailTextField->clear();
+    SubNewsLetterCheckBox->setChecked(false);
+    statusLabel->clear();
+    submitButton->setEnabled(true);
+    LoadDepositData();
+    LoadCountriesData();
+    updateLanguageStrings();
+}
+
+void LoginRegistrationWindowController::updateLanguageStrings()
+{
+    setWindowTitle(appText(LanguageIds::k0313));
+    createdemouserBox->setTitle(appText(LanguageIds::k0313));
+    SubNewsLetterCheckBox->setText(appText(LanguageIds::k0395));
+    submitButton->setText(appText(LanguageIds::k0396));
+    cancelButton->setText(appText(LanguageIds::k0060));
+    for (QLabel *label : createdemouserBox->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly))
+        if (const qint64 tag = label->property("tag").toLongLong(); tag > 0)
+            label->setText(appTextForTag(tag));
+}
+
+void LoginRegistrationWindowController::applyTheme()
+{
+    ThemeRequest request;
+    request.windows = {this};
+    request.textFields = {NameTextField, PhoneTextField, EmailTextField, CountryComboBox, DepositComboBox};
+    AppTheme::applyTheme(request, AppTheme::storedTheme());
+}
+
+QStringList LoginRegistrationWindowController::getDepositAmounts()
+{
+    const auto login = AppDelegate::shared().logindata;
+    const QString list = login ? login->depositAmountListType : QString();
+    QStringList amounts;
+    if (list.isEmpty())
+        return amounts;
+    const QJsonValue value = PropertyList::load(QStringLiteral("DepositAmountPropertyList")).value(list);
+    for (const QJsonValue &amount : value.toArray()) {
+        if (amount.isDouble())
+            amounts.append(QString::number(amount.toDouble(), 'f', 0));
+        else if (amount.isString())
+            amounts.append(amount.toString());
+    }
+    return amounts;
+}
+
+void LoginRegistrationWindowController::LoadDepositData()
+{
+    DepositComboBox->clear();
+    DepositComboBox->addItems(getDepositAmounts());
+    DepositComboBox->setCurrentIndex(DepositComboBox->count() > 0 ? 0 : -1);
+}
+
+QList<QPair<QString, QString>> LoginRegistrationWindowController::territories()
+{
+    QList<QPair<QString, QString>> table;
+    for (const QJsonValue &row : PropertyList::load(QStringLiteral("Territories")).value(QStringLiteral("Territories")).toArray()) {
+        const QJsonArray entry = row.toArray();
+        if (entry.size() == 2 && entry.at(0).isString() && entry.at(1).isString())
+            table.append({entry.at(0).toString(), entry.at(1).toString()});
+    }
+    return table;
+}
+
+void LoginRegistrationWindowController::LoadCountriesData()
+{
+    CountryComboBox->clear();
+    for (const auto &[code, name] : territories())
+        CountryComboBox->addItem(name, code);
+    // No country is chosen until the customer picks one.
+    CountryComboBox->setCurrentIndex(-1);
+}
+
+bool LoginRegistrationWindowController::validateEmailWithString(const QString &text)
+{
+    return text.size() <= kEmailLimit
+           && fullMatch(QStringLiteral(R"([A-Z0-9a-z._%+-]+@[A-Za-z0-9.-]+\.[A-Za-z]{2,4})"), text);
+}
+
+bool LoginRegistrationWindowController::validateName(const QString &text)
+{
+    // Printable characters only (they travel inside the request's fields), at least one not blank.
+    return text.size() <= kNameLimit && fullMatch(QStringLiteral(R"([^\x00-\x1f\x7f]*\S[^\x00-\x1f\x7f]*)"), text);
+}
+
+bool LoginRegistrationWindowController::validatePhone(const QString &text)
+{
+    return text.size() <= kPhoneLimit && fullMatch(QStringLiteral(R"([0-9]+(\.[0-9]+)?)"), text);
+}
+
+bool LoginRegistrationWindowController::validationsBeforeRegister()
+{
+    const char *failure = nullptr;
+    if (!validateName(NameTextField->text()))
+        failure = LanguageIds::k20225;
+    else if (!validateEmailWithString(EmailTextField->text()))
+        failure = LanguageIds::k1047;
+    else if (!validatePhone(PhoneTextField->text()))
+        failure = LanguageIds::k20226;
+    else if (CountryComboBox->currentIndex() < 0)
+        failure = LanguageIds::k20224;
+    if (!failure)
+        return true;
+    ValidationAlert(appText(QString::fromLatin1(failure)));
+    return false;
+}
+
+void LoginRegistrationWindowController::ValidationAlert(const QString &message)
+{
+    CommonAlert::ShowCommonAlertVieWwithMessage(message, appText(LanguageIds::k10980));
+}
+
+void LoginRegistrationWindowController::registerButtonClicked()
+{
+    if (!validationsBeforeRegister())
+        return;
+    statusLabel->setText(appText(LanguageIds::k30535));
+    emit submitted();
+}
+
+void LoginRegistrationWindowController::DemoUserCreationRequest()
+{
+    BusinessBase *session = AppDelegate::shared().businessbase.get();
+    const auto login = AppDelegate::shared().logindata;
+    if (!session || !session->messageBase || !isVisible())
+        return;
+    MessageBase &request = *session->messageBase;
+    request.messageDataDictionary.clear();
+    request.messagetype = 1026;
+    using namespace WireTag;
+    auto &tags = request.messageDataDictionary;
+    tags[MessageType] = 1026;
+    tags[RegistrationEmail] = EmailTextField->text();
+    tags[RegistrationKind] = QStringLiteral("Trade");
+    tags[DemoDeposit] = DepositComboBox->currentText();
+    tags[RegistrationCountry] = CountryComboBox->currentText();
+    for (int spare : {RegistrationSpare1, RegistrationSpare2, RegistrationSpare3, RegistrationSpare4})
+        tags[spare] = QString(QLatin1String(""));
+    tags[RegistrationTelephone] = PhoneTextField->text();
+    tags[RegistrationNewsletter] = SubNewsLetterCheckBox->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    tags[RegistrationName] = NameTextField->text();
+    tags[RegistrationProductName] = login ? login->productName : QString(QLatin1String(""));
+    tags[RequestId] = QStringLiteral("1");
+    tags[ReferenceId] = QStringLiteral("1");
+    tags[HostAddress] = DeviceInfo::ipAddress();
+    tags[HostDescription] = QStringLiteral("%1#%2").arg(DeviceInfo::model(), DeviceInfo::systemVersion());
+    tags[UserFullName] = DeviceInfo::userName();
+    request.BuildMessage();
+}
+
+void LoginRegistrationWindowController::requestDone(const Notification &notification)
+{
+    const QString login = notification.userInfo.value(QStringLiteral("UserInfo")).toString();
+    const qsizetype slash = login.indexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return;
+    const QString userName = login.left(slash);
+    const QString password = login.mid(slash + 1); // a "/" inside the password stays
+    statusLabel->clear();
+    // The password is shown here once and written into the login form; it is never logged.
+    const QString message = QStringLiteral("%1 : %2\n%3 : %4\n%5")
+                                .arg(appText(LanguageIds::k0037), userName, appText(LanguageIds::k0078), password,
+                                     appText(LanguageIds::k0316));
+    emit credentialsReceived(userName, password);
+    auto *box = new PlainMessageBox(QMessageBox::Information, appText(LanguageIds::k0315), message, this);
+    box->setObjectName(QStringLiteral("demoResultAlert"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QPushButton *ok = box->addButton(appText(LanguageIds::k0167), QMessageBox::AcceptRole);
+    box->setDefaultButton(ok);
+    box->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    box->setWindowModality(Qt::WindowModal);
+    connect(box, &QMessageBox::finished, this, [this] { closeModal(); });
+    resultAlert_ = box;
+    box->open();
+}
+
+void LoginRegistrationWindowController::reject()
+{
+    closeModal();
+}
+
+void LoginRegistrationWindowController::closeModal()
+{
+    NotificationCenter::defaultCenter().removeObserver(this);
+    initiated = false;
+    QDialog::reject();
+}

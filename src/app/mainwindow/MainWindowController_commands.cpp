@@ -1,0 +1,174 @@
+// The commands of the main window: the toolbar items and the "Windows" menu that open the other
+// windows of a login, the lock, about and logout commands, and the pie-chart switch.
+#include "mainwindow/MainWindowController.h"
+
+#include "AppGUIObjects.h"
+#include "AppTexts.h"
+#include "positions/PositionsPanel.h"
+#include "session/AppDelegate.h"
+#include "session/BusinessBase.h"
+#include "settings/SettingsWindowController.h"
+#include "support/LanguageIds.h"
+#include "ticket/TradeTicketWindowController.h"
+#include "widgets/PlainMessageBox.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QToolBar>
+
+namespace {
+
+// One command: its operation's name, the key of its text, where it shows, and what it runs. A
+// command without an operation to run is shown disabled: its window is not built yet. The
+// feature that brings the window gives the command its member function here.
+struct CommandSpec {
+    const char *operation;
+    const char *textKey;
+    bool onToolbar;
+    void (MainWindowController::*run)();
+    Qt::Key key = Qt::Key(0); // with the modifiers, else
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    QKeySequence::StandardKey standardKey = QKeySequence::UnknownKey;
+};
+
+const CommandSpec kCommands[] = {
+    {"TradeTicketButtonClicked", LanguageIds::k0109, true, &MainWindowController::TradeTicketButtonClicked, Qt::Key_F9},
+    {"AddRemoveSymbolstoWatchlistClicked", LanguageIds::k30522, true,
+     &MainWindowController::AddRemoveSymbolstoWatchlistClicked},
+    {"ChartButtonClicked", LanguageIds::k30521, true, nullptr},
+    {"AccountStatementButtonClicked", LanguageIds::k30523, true, nullptr},
+    {"DepositsWithdrawalsButtonClicked", LanguageIds::k30524, true, nullptr},
+    {"newDepositRequest", LanguageIds::k30527, false, nullptr},
+    {"newWithdrawalRequest", LanguageIds::k30528, false, nullptr},
+    {"closeAllButtonClicked", LanguageIds::k0243, false, nullptr},
+    {"ChatButtonClicked", LanguageIds::k30525, true, nullptr},
+    {"MessagesButtonClicked", LanguageIds::k30526, true, nullptr},
+    {"resourcesButtonClicked", LanguageIds::k30529, true, nullptr},
+    {"SettingsButtonClicked", LanguageIds::k10992, true, &MainWindowController::SettingsButtonClicked, Qt::Key(0),
+     Qt::NoModifier, QKeySequence::Preferences},
+    {"lockConsole", LanguageIds::k20322, true, &MainWindowController::lockConsole, Qt::Key_L, Qt::ControlModifier},
+    {"aboutApplication", LanguageIds::k30530, false, &MainWindowController::aboutApplication},
+    {"logout", LanguageIds::k0038, true, &MainWindowController::logout},
+};
+
+// Shows a kept window above the main window (it moves and stays with it) and makes it key.
+void showAsChildWindow(QWidget *window)
+{
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+} // namespace
+
+void MainWindowController::buildCommands()
+{
+    commandsMenu = menuBar()->addMenu(appText(LanguageIds::k30531));
+    commandsMenu->setObjectName(QStringLiteral("commandsMenu"));
+    for (const CommandSpec &spec : kCommands) {
+        const QString operation = QString::fromLatin1(spec.operation);
+        auto *action = new QAction(appText(QString::fromLatin1(spec.textKey)), this);
+        action->setObjectName(operation);
+        action->setProperty("tag", QString::fromLatin1(spec.textKey).toLongLong());
+        if (spec.key != Qt::Key(0))
+            action->setShortcut(QKeySequence(QKeyCombination(spec.modifiers, spec.key)));
+        else if (spec.standardKey != QKeySequence::UnknownKey)
+            action->setShortcut(QKeySequence(spec.standardKey));
+        action->setEnabled(spec.run != nullptr);
+        if (spec.run)
+            connect(action, &QAction::triggered, this, spec.run);
+        if (spec.onToolbar)
+            mainToolbar->addAction(action);
+        commandsMenu->addAction(action);
+        commands_.insert(operation, action);
+        commandOrder_.append(operation);
+    }
+}
+
+QWidget *MainWindowController::buildPieChartToggle()
+{
+    auto *toggle = new QWidget;
+    toggle->setObjectName(QStringLiteral("pieChartToggle"));
+    auto *row = new QHBoxLayout(toggle);
+    row->setContentsMargins(0, 0, 4, 0);
+    row->setSpacing(0);
+    pieChartToggle = new QButtonGroup(toggle);
+    pieChartToggle->setExclusive(true);
+    const char *const keys[] = {LanguageIds::k30532, LanguageIds::k30533};
+    for (int segment = 0; segment < 2; ++segment) {
+        auto *button = new QPushButton(appText(QString::fromLatin1(keys[segment])));
+        button->setCheckable(true);
+        button->setFocusPolicy(Qt::TabFocus);
+        pieChartToggle->addButton(button, segment);
+        row->addWidget(button);
+    }
+    pieChartToggle->button(1)->setChecked(true);
+    connect(pieChartToggle, &QButtonGroup::idClicked, this, &MainWindowController::toggleLeftView);
+    return toggle;
+}
+
+void MainWindowController::toggleLeftView(int segment)
+{
+    toggleLeftViewSelectedIndex(segment);
+}
+
+void MainWindowController::TradeTicketButtonClicked()
+{
+    const BusinessBase *b = session();
+    auto *gui = dynamic_cast<AppGUIObjects *>(AppDelegate::shared().guiObjects.get());
+    if (!b || b->selectedSymbols.isEmpty() || !gui)
+        return;
+    TradeTicketWindowController *ticket = gui->getTradeTicketWindowController();
+    ticket->setIsTradeTicketfromWatchlist(false);
+    ticket->windowDidAppear();
+    ticket->runModalWindow();
+}
+
+void MainWindowController::SettingsButtonClicked()
+{
+    if (!settingsWindowController_) {
+        settingsWindowController_ = new SettingsWindowController(this);
+        connect(settingsWindowController_, &SettingsWindowController::fontSizesChanged, this,
+                &MainWindowController::applyFontSizes);
+    }
+    showAsChildWindow(settingsWindowController_);
+}
+
+void MainWindowController::applyFontSizes()
+{
+    positionsPanel->applyFontSize();
+}
+
+void MainWindowController::lockConsole()
+{
+    emit lockRequested();
+}
+
+void MainWindowController::aboutApplication()
+{
+    emit aboutRequested();
+}
+
+void MainWindowController::logout()
+{
+    auto *box = new PlainMessageBox(QMessageBox::Warning, QString(), appText(LanguageIds::k20209), this);
+    box->setObjectName(QStringLiteral("logoutQuestion"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QPushButton *yes = box->addButton(appText(LanguageIds::k0038), QMessageBox::AcceptRole);
+    box->addButton(appText(LanguageIds::k0060), QMessageBox::RejectRole);
+    box->setDefaultButton(yes);
+    box->setWindowModality(Qt::WindowModal);
+    connect(box, &QMessageBox::buttonClicked, this, [this, yes](QAbstractButton *b) {
+        if (b != yes)
+            return;
+        // The session ends with the application; the server sees the connection close first.
+        if (BusinessBase *s = session())
+            s->disconnectServer();
+        AppDelegate::shared().terminate();
+    });
+    box->open();
+}

@@ -1,0 +1,476 @@
+// The settings window of a real login over loopback sockets: the change of password (accepted,
+// refused, unanswered), the font sizes that reach the tables, the access rights that reach the
+// broker's data server (and a refusal that is shown), the sound and theme switches, and the
+// main window's commands, each opening its window or disabled, with logout ending the session.
+#include "BrokerAccessRights.h"
+#include "DesktopAppDelegate.h"
+#include "FakePasswordVault.h"
+#include "LoopbackBroker.h"
+#include "SampleLoginData.h"
+#include "AppGUIObjects.h"
+#include "about/AboutWindowController.h"
+#include "login/LockWindow.h"
+#include "login/LoginWindow.h"
+#include "mainwindow/MainWindowController.h"
+#include "model/UserInfo.h"
+#include "positions/OrderTableController.h"
+#include "positions/OrderTableView.h"
+#include "positions/PositionsPanel.h"
+#include "session/BusinessBase.h"
+#include "settings/AccountAccessSettingWindowController.h"
+#include "settings/ChangePasswordWindowController.h"
+#include "settings/FontSizeSettingsWindowController.h"
+#include "settings/IdleTimeoutWindowController.h"
+#include "settings/SettingsWindowController.h"
+#include "support/LoginInputdata.h"
+#include "support/NotificationCenter.h"
+#include "support/NotificationNames.h"
+#include "support/Presenter.h"
+#include "ticket/TradeTicketWindowController.h"
+#include "transport/ConnectionBase.h"
+#include "widgets/CustomTextField.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QLabel>
+#include <QMenu>
+#include <QSplitter>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class AlertRecorder : public Presenter {
+public:
+    void showAlert(const QString &message, const QString &title) override { alerts << title + " | " + message; }
+    QStringList alerts;
+};
+
+class LoopbackDelegate : public DesktopAppDelegate {
+public:
+    explicit LoopbackDelegate(FakeKeyring &keyring) : DesktopAppDelegate(std::make_unique<FakePasswordVault>(keyring)) {}
+    void terminate() override { ++terminations; }
+    int terminations = 0;
+};
+
+struct SettingsOverLoopback : ::testing::Test {
+    SettingsOverLoopback()
+    {
+        QSettings().clear();
+        Presenter::install(&presenter);
+        broker.setPerBuildKey(LoginInputdata().SecurityKey);
+        EXPECT_TRUE(broker.start());
+        broker.answerPings();
+        broker.serveSample(sample);
+        broker.addUser(QStringLiteral("trader"), QStringLiteral("old-Pass1"));
+        broker.answerPasswordChanges();
+        rights.install(broker.dataServer());
+        delegate = std::make_unique<LoopbackDelegate>(keyring);
+        AppDelegate::install(delegate.get());
+        delegate->applicationDidFinishLaunching();
+    }
+    ~SettingsOverLoopback() override
+    {
+        delegate.reset();
+        AppDelegate::install(nullptr);
+        Presenter::install(nullptr);
+        QSettings().clear();
+    }
+
+    // Logs in from the login form; true when the server accepted this login.
+    bool loginAs(const QString &user, const QString &password)
+    {
+        BusinessBase *before = delegate->businessbase.get();
+        LoginWindow &form = *delegate->window();
+        form.show();
+        form.serverTextField->setText(QStringLiteral("127.0.0.1"));
+        form.portTextField->setText(QString::number(broker.tcp().port()));
+        form.usernameTextField->setText(user);
+        form.passwordTextField->setText(password);
+        form.CheckBox->setChecked(true);
+        QTest::mouseClick(form.loginButton, Qt::LeftButton);
+        const auto accepted = [&] {
+            BusinessBase *now = delegate->businessbase.get();
+            return now && now != before && now->isPinging();
+        };
+        const auto refused = [&] { return delegate->currentAlert() && delegate->currentAlert()->isVisible(); };
+        if (!QTest::qWaitFor([&] { return accepted() || refused(); }, 10000))
+            return false;
+        if (refused()) {
+            delegate->currentAlert()->done(0);
+            return false;
+        }
+        return true;
+    }
+    MainWindowController &main() { return *qobject_cast<MainWindowController *>(delegate->mWindowController()); }
+    SettingsWindowController &openSettings()
+    {
+        main().command(QStringLiteral("SettingsButtonClicked"))->trigger();
+        return *main().settingsWindowController();
+    }
+    ChangePasswordWindowController &openChangePassword()
+    {
+        SettingsWindowController &settings = openSettings();
+        QTest::mouseClick(settings.ChangePasswordButton, Qt::LeftButton);
+        return *settings.changePasswordWindowController;
+    }
+    static void fill(ChangePasswordWindowController &sheet, const QString &old, const QString &fresh,
+                     const QString &confirm)
+    {
+        sheet.OldPasswordTextField->setText(old);
+        sheet.NewPasswordField->setText(fresh);
+        sheet.ConfirmPasswordField->setText(confirm);
+    }
+    int mapQueries(const QString &account)
+    {
+        int n = 0;
+        for (const auto &r : broker.dataServer().received())
+            n += r.context == QLatin1String("getusermapwithmyaccount") && r.fields.value(34) == account;
+        return n;
+    }
+
+    AlertRecorder presenter;
+    FakeKeyring keyring;
+    SampleLoginData sample = SampleLoginData::standard();
+    LoopbackBroker broker;
+    BrokerAccessRights rights = BrokerAccessRights::forSample(sample);
+    std::unique_ptr<LoopbackDelegate> delegate;
+};
+
+const QString kTitle = QStringLiteral("Message | ");
+
+} // namespace
+
+TEST_F(SettingsOverLoopback, AcceptedChangeIsNeededAtTheNextLoginAndFollowsIntoTheKeyring)
+{
+    ASSERT_TRUE(loginAs(QStringLiteral("trader"), QStringLiteral("old-Pass1")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return keyring.entries.contains(QStringLiteral("Live")); }, 2000));
+    ChangePasswordWindowController &sheet = openChangePassword();
+    ASSERT_TRUE(sheet.isVisible());
+    fill(sheet, QStringLiteral("old-Pass1"), QStringLiteral("n3w/Pass"), QStringLiteral("n3w/Pass"));
+    QTest::mouseClick(sheet.changeButton, Qt::LeftButton);
+    // Waiting for the answer, the sheet takes no second request.
+    EXPECT_TRUE(sheet.isWaitingForAnswer());
+    EXPECT_FALSE(sheet.changeButton->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet.isVisible(); }, 10000));
+    EXPECT_EQ(presenter.alerts, QStringList{kTitle + "Your password has been changed."});
+    const BrokerTcpMessage sent = *broker.tcp().lastReceived(37);
+    EXPECT_EQ(sent.value(104), QStringLiteral("old-Pass1"));
+    EXPECT_EQ(sent.value(103), QStringLiteral("n3w/Pass"));
+    EXPECT_EQ(delegate->logindata->password, QStringLiteral("n3w/Pass"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return keyring.entries.value(QStringLiteral("Live")).contains(QStringLiteral("n3w/Pass")); }, 2000));
+
+    // The lock screen and the next login take the new password only.
+    delegate->lockAppMenuItemClicked();
+    delegate->unLockWindow()->lockPasswordTextField->setText(QStringLiteral("old-Pass1"));
+    delegate->unLockButtonClicked();
+    EXPECT_TRUE(delegate->unLockWindow()->isVisible());
+    delegate->unLockWindow()->lockPasswordTextField->setText(QStringLiteral("n3w/Pass"));
+    delegate->unLockButtonClicked();
+    EXPECT_FALSE(delegate->unLockWindow()->isVisible());
+    EXPECT_FALSE(loginAs(QStringLiteral("trader"), QStringLiteral("old-Pass1")));
+    EXPECT_TRUE(loginAs(QStringLiteral("trader"), QStringLiteral("n3w/Pass")));
+}
+
+TEST_F(SettingsOverLoopback, RefusedOrUnansweredChangeIsShownAndKeepsThePassword)
+{
+    ASSERT_TRUE(loginAs(QStringLiteral("trader"), QStringLiteral("old-Pass1")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return keyring.entries.contains(QStringLiteral("Live")); }, 2000));
+    const QString remembered = keyring.entries.value(QStringLiteral("Live"));
+    broker.refusePasswordChanges = true;
+    ChangePasswordWindowController &sheet = openChangePassword();
+    fill(sheet, QStringLiteral("old-Pass1"), QStringLiteral("other-1"), QStringLiteral("other-1"));
+    QTest::mouseClick(sheet.changeButton, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !presenter.alerts.isEmpty(); }, 10000));
+    EXPECT_EQ(presenter.alerts.first(),
+              kTitle + "The server refused the change of password. Your password is unchanged.");
+    EXPECT_TRUE(sheet.isVisible()) << "the sheet stays for another try";
+    EXPECT_TRUE(sheet.changeButton->isEnabled());
+    EXPECT_EQ(delegate->logindata->password, QStringLiteral("old-Pass1"));
+
+    // No answer within the limit: said, and the password stays.
+    broker.tcp().setResponder(37, [](const BrokerTcpMessage &) {});
+    sheet.setAnswerTimeLimit(200);
+    QTest::mouseClick(sheet.changeButton, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return presenter.alerts.size() == 2; }, 5000));
+    EXPECT_EQ(presenter.alerts.last(), kTitle + "The server did not answer the change of password in time. "
+                                                "Please log in again to check which password is valid.");
+    EXPECT_EQ(delegate->logindata->password, QStringLiteral("old-Pass1"));
+    EXPECT_EQ(keyring.entries.value(QStringLiteral("Live")), remembered);
+    EXPECT_EQ(broker.passwordOf(QStringLiteral("trader")), QStringLiteral("old-Pass1"));
+    QTest::mouseClick(sheet.cancelButton, Qt::LeftButton);
+    EXPECT_FALSE(sheet.isVisible());
+    EXPECT_TRUE(loginAs(QStringLiteral("trader"), QStringLiteral("old-Pass1")));
+}
+
+TEST_F(SettingsOverLoopback, PasswordEntriesAreCheckedInOrderBeforeAnythingIsSent)
+{
+    ASSERT_TRUE(loginAs(QStringLiteral("trader"), QStringLiteral("old-Pass1")));
+    ChangePasswordWindowController &sheet = openChangePassword();
+    struct Case {
+        const char *old, *fresh, *confirm, *text;
+    };
+    const Case cases[] = {
+        {"", "", "", "Please fill in all three password fields."},
+        {"old-Pass1", "new-1", "", "Please fill in all three password fields."},
+        {"wrong", "a", "b", "The current password is not correct."},
+        {"old-pass1", "new-1", "new-1", "The current password is not correct."},
+        {"old-Pass1", "new-1", "new-2", "The new password and its confirmation differ."},
+        {"old-Pass1", "old-Pass1", "old-Pass1", "The new password must differ from the current one."},
+    };
+    for (const Case &c : cases) {
+        presenter.alerts.clear();
+        fill(sheet, c.old, c.fresh, c.confirm);
+        QTest::mouseClick(sheet.changeButton, Qt::LeftButton);
+        EXPECT_EQ(presenter.alerts, QStringList{kTitle + c.text}) << c.old << "/" << c.fresh << "/" << c.confirm;
+        EXPECT_TRUE(sheet.isVisible());
+    }
+    QTest::qWait(50);
+    EXPECT_EQ(broker.tcp().receivedCount(37), 0);
+    // A new opening starts with empty fields.
+    QTest::mouseClick(sheet.cancelButton, Qt::LeftButton);
+    QTest::mouseClick(main().settingsWindowController()->ChangePasswordButton, Qt::LeftButton);
+    EXPECT_TRUE(sheet.OldPasswordTextField->text().isEmpty());
+    EXPECT_EQ(sheet.OldPasswordTextField->echoMode(), QLineEdit::Password);
+}
+
+TEST_F(SettingsOverLoopback, ChosenFontSizesReachThePositionsTables)
+{
+    ASSERT_TRUE(loginAs(QStringLiteral("trader"), QStringLiteral("old-Pass1")));
+    SettingsWindowController &settings = openSettings();
+    QTest::mouseClick(settings.fontSizeButton, Qt::LeftButton);
+    FontSizeSettingsWindowController &sheet = *settings.fontSizeSettingsWindowController;
+    // The sizes of the first start, by name.
+    EXPECT_EQ(sheet.watchlistComboBox->placeholderText(), QStringLiteral("Medium"));
+    EXPECT_EQ(sheet.positionsComboBox->placeholderText(), QStringLiteral("Medium"));
+    EXPECT_FALSE(sheet.applyButton->isEnabled());
+    sheet.positionsComboBox->setCurrentIndex(3);
+    emit sheet.positionsComboBox->activated(3);
+    QTest::mouseClick(sheet.applyButton, Qt::LeftButton);
+    EXPECT_FALSE(sheet.isVisible());
+    EXPECT_EQ(QSettings().value("PositionsFontSize").toInt(), 20);
+    EXPECT_EQ(QSettings().value("WatchlistFontSize").toInt(), 12) << "the unchanged size is stored again";
+    for (OrderTableController *table : main().positionsPanel->controllers())
+        EXPECT_EQ(table->tableView()->font().pixelSize(), 20);
+
+    // A size that is not offered shows no name and survives an Apply of the other combo.
+    QSettings().setValue("PositionsFontSize", 14);
+    QTest::mouseClick(settings.fontSizeButton, Qt::LeftButton);
+    EXPECT_EQ(sheet.positionsComboBox->placeholderText(), QString());
+    emit sheet.watchlistComboBox->activated(2);
+    QTest::mouseClick(sheet.applyButton, Qt::LeftButton);
+    EXPECT_EQ(QSettings().value("WatchlistFontSize").toInt(), 16);
+    EXPECT_EQ(QSettings().value("PositionsFontSize").toInt(), 14);
+    // Cancel stores nothing.
+    QTest::mouseClick(settings.fontSizeButton, Qt::LeftButton);
+    emit sheet.watchlistComboBox->activated(0);
+    QTest::mouseClick(sheet.cancelButton, Qt::LeftButton);
+    EXPECT_EQ(QSettings().value("WatchlistFontSize").toInt(), 16);
+}
+
+TEST_F(SettingsOverLoopback, AccessRightsChangeReachesTheBrokerAndARefusalIsShown)
+{
+    ASSERT_TRUE(loginAs(QStringLiteral("trader"), QStringLiteral("old-Pass1")));
+    SettingsWindowController &settings = openSettings();
+    EXPECT_TRUE(settings.accountAccessSettingsButton->isVisible());
+    QTest::mouseClick(settings.accountAccessSettingsButton, Qt::LeftButton);
+    AccountAccessSettingWindowController &sheet = *settings.accountAccessSettingWindowController;
+    const QString account = sheet.accountComboBox->currentText();
+    ASSERT_FALSE(account.isEmpty());
+    // The users arrive with the answer to the one map query of the first opening; the holder
+    // himself is not among them.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet.userComboBox->count() == 2; }, 10000));
+    EXPECT_EQ(mapQueries(account), 1);
+    EXPECT_EQ(sheet.userComboBox->findText(QStringLiteral("1001")), -1);
+    sheet.userComboBox->setCurrentIndex(sheet.userComboBox->findText(QStringLiteral("1002")));
+    emit sheet.userComboBox->textActivated(QStringLiteral("1002"));
+    EXPECT_EQ(sheet.userNameLabel->text(), QStringLiteral("viewer"));
+    EXPECT_EQ(sheet.rightsComboBox->currentText(), QStringLiteral("View Trade"));
+    EXPECT_TRUE(sheet.rightsComboBox->isEnabled());
+    EXPECT_FALSE(sheet.applyButton->isEnabled());
+
+    // Refused: shown, the sheet stays, the held and the broker's rights unchanged.
+    rights.setRefuseChanges(true);
+    emit sheet.rightsComboBox->textActivated(QStringLiteral("None"));
+    EXPECT_EQ(sheet.rightsComboBox->currentText(), QStringLiteral("None"));
+    QTest::mouseClick(sheet.applyButton, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !presenter.alerts.isEmpty(); }, 10000));
+    EXPECT_EQ(presenter.alerts, QStringList{kTitle + "The server refused the change of access rights. "
+                                                      "The rights are unchanged."});
+    EXPECT_TRUE(sheet.isVisible());
+    EXPECT_EQ(sheet.rightsComboBox->currentText(), QStringLiteral("View Trade"));
+    EXPECT_EQ(rights.rights(account, QStringLiteral("1002")), 3);
+
+    // Accepted: the value 10 reaches the broker, the sheet closes, the next opening shows it.
+    rights.setRefuseChanges(false);
+    emit sheet.rightsComboBox->textActivated(QStringLiteral("None"));
+    QTest::mouseClick(sheet.applyButton, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet.isVisible(); }, 10000));
+    EXPECT_EQ(rights.rights(account, QStringLiteral("1002")), 10);
+    QString sentRecord;
+    for (const auto &r : broker.dataServer().received())
+        if (r.context == QLatin1String("addedituac"))
+            sentRecord = r.fields.value(159);
+    EXPECT_EQ(sentRecord, QStringLiteral("1002\x05") + account + QStringLiteral("\x05" "10\x05\x06"));
+    QTest::mouseClick(settings.accountAccessSettingsButton, Qt::LeftButton);
+    EXPECT_EQ(mapQueries(account), 1) << "maps held: no second query";
+    EXPECT_EQ(sheet.userComboBox->currentText(), QStringLiteral("1002"));
+    EXPECT_EQ(sheet.rightsComboBox->currentText(), QStringLiteral("None"));
+}
+
+TEST_F(SettingsOverLoopback, SwitchesAndTheConditionsOfTheSheets)
+{
+    ASSERT_TRUE(loginAs(QStringLiteral("trader"), QStringLiteral("old-Pass1")));
+    SettingsWindowController &settings = openSettings();
+    EXPECT_EQ(settings.windowTitle(), QStringLiteral("Settings"));
+    EXPECT_EQ(settings.themeButton->text(), QStringLiteral("Theme: Dark"));
+
+    QTest::mouseClick(settings.SoundsButton, Qt::LeftButton);
+    EXPECT_TRUE(QSettings().value("SoundKey").toBool());
+    QTest::mouseClick(settings.SoundsButton, Qt::LeftButton);
+    EXPECT_FALSE(QSettings().value("SoundKey").toBool());
+
+    int themeChanges = 0;
+    NotificationCenter::defaultCenter().addObserver(
+        &settings, QString::fromLatin1(NotificationNames::ThemeChangedNotification),
+        [&](const Notification &) { ++themeChanges; });
+    const QColor dark = main().palette().color(QPalette::Window);
+    QTest::mouseClick(settings.themeButton, Qt::LeftButton);
+    EXPECT_EQ(QSettings().value("Theme").toInt(), 1);
+    EXPECT_EQ(settings.themeButton->text(), QStringLiteral("Theme: Light"));
+    EXPECT_EQ(themeChanges, 1);
+    EXPECT_NE(main().palette().color(QPalette::Window), dark);
+    QTest::mouseClick(settings.themeButton, Qt::LeftButton);
+    EXPECT_EQ(QSettings().value("Theme").toInt(), 0);
+    NotificationCenter::defaultCenter().removeObserver(&settings);
+
+    // The same sheet controller each time; the idle sheet shows the stored limit.
+    QSettings().setValue("IdleTime", 600);
+    QTest::mouseClick(settings.idleTimeoutButton, Qt::LeftButton);
+    IdleTimeoutWindowController *idle = settings.idleTimeoutWindowController;
+    ASSERT_NE(idle, nullptr);
+    EXPECT_TRUE(idle->isVisible());
+    EXPECT_EQ(idle->timeoutComboBox->placeholderText(), QStringLiteral("10 minutes"));
+    idle->closeModal();
+    QTest::mouseClick(settings.idleTimeoutButton, Qt::LeftButton);
+    EXPECT_EQ(settings.idleTimeoutWindowController, idle);
+    idle->closeModal();
+
+    // Without the connection the change of password is refused with a message.
+    delegate->businessbase->conn->isNetworkAvailable = false;
+    QTest::mouseClick(settings.ChangePasswordButton, Qt::LeftButton);
+    EXPECT_EQ(presenter.alerts, QStringList{kTitle + "Disconnected"});
+    EXPECT_EQ(settings.changePasswordWindowController, nullptr);
+}
+
+TEST_F(SettingsOverLoopback, UserWithoutRightsOrAccountsSeesLess)
+{
+    sample.user.CanChangePassword = false;
+    for (AccountDetails &a : sample.accounts)
+        a.primaryAccountHolderUserid = 999;
+    broker.serveSample(sample);
+    ASSERT_TRUE(loginAs(QStringLiteral("trader"), QStringLiteral("old-Pass1")));
+    SettingsWindowController &settings = openSettings();
+    EXPECT_FALSE(settings.ChangePasswordButton->isEnabled());
+    EXPECT_FALSE(settings.accountAccessSettingsBox->isVisible());
+    EXPECT_FALSE(settings.accountAccessSettingsButton->isEnabled());
+    EXPECT_EQ(settings.height(), 230);
+}
+
+TEST_F(SettingsOverLoopback, EveryCommandOpensItsWindowOrIsDisabledAndLogoutEndsTheSession)
+{
+    ASSERT_TRUE(loginAs(QStringLiteral("trader"), QStringLiteral("old-Pass1")));
+    MainWindowController &window = main();
+    // Windows that are not part of the application yet: present, disabled.
+    const QStringList notBuilt{"AddRemoveSymbolstoWatchlistClicked", "ChartButtonClicked",
+                               "AccountStatementButtonClicked", "DepositsWithdrawalsButtonClicked",
+                               "newDepositRequest", "newWithdrawalRequest", "closeAllButtonClicked",
+                               "ChatButtonClicked", "MessagesButtonClicked", "resourcesButtonClicked"};
+    for (const QString &name : notBuilt) {
+        ASSERT_NE(window.command(name), nullptr) << name.toStdString();
+        EXPECT_FALSE(window.command(name)->isEnabled()) << name.toStdString();
+    }
+    for (const QString &name : window.commandNames()) {
+        EXPECT_TRUE(window.commandsMenu->actions().contains(window.command(name))) << name.toStdString();
+        EXPECT_FALSE(window.command(name)->text().isEmpty()) << name.toStdString();
+    }
+
+    window.command("TradeTicketButtonClicked")->trigger();
+    TradeTicketWindowController *ticket = delegate->appGuiObjects()->tradeTicketWindowController();
+    ASSERT_NE(ticket, nullptr);
+    EXPECT_TRUE(ticket->isVisible());
+    EXPECT_EQ(window.command("TradeTicketButtonClicked")->shortcut(), QKeySequence(Qt::Key_F9));
+    ticket->hide();
+
+    window.command("SettingsButtonClicked")->trigger();
+    SettingsWindowController *settings = window.settingsWindowController();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_TRUE(settings->isVisible());
+    window.command("SettingsButtonClicked")->trigger();
+    EXPECT_EQ(window.settingsWindowController(), settings) << "one settings window for the run";
+    settings->hide();
+
+    window.command("aboutApplication")->trigger();
+    ASSERT_NE(delegate->appGuiObjects()->aboutWindowController(), nullptr);
+    EXPECT_TRUE(delegate->appGuiObjects()->aboutWindowController()->isVisible());
+    delegate->appGuiObjects()->aboutWindowController()->close();
+
+    window.command("lockConsole")->trigger();
+    EXPECT_TRUE(delegate->unLockWindow()->isVisible());
+    EXPECT_FALSE(window.isVisible());
+    delegate->unLockWindow()->lockPasswordTextField->setText(QStringLiteral("old-Pass1"));
+    delegate->unLockButtonClicked();
+    EXPECT_TRUE(window.isVisible());
+
+    // Logout asks first; the alternate answer changes nothing.
+    const auto question = [&] { return window.findChild<QMessageBox *>(QStringLiteral("logoutQuestion")); };
+    window.command("logout")->trigger();
+    ASSERT_NE(question(), nullptr);
+    EXPECT_EQ(question()->informativeText(), QStringLiteral("Do you want to log out?"));
+    question()->button(QMessageBox::Cancel) ? question()->button(QMessageBox::Cancel)->click()
+                                            : question()->buttons().last()->click();
+    QTest::qWait(20);
+    EXPECT_EQ(delegate->terminations, 0);
+    EXPECT_TRUE(broker.tcp().hasClient());
+    window.command("logout")->trigger();
+    ASSERT_NE(question(), nullptr);
+    question()->buttons().first()->click();
+    EXPECT_EQ(delegate->terminations, 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !broker.tcp().hasClient(); }, 5000)) << "the session's connection ends";
+}
+
+TEST_F(SettingsOverLoopback, PieChartToggleAndWatchlistDividerLimits)
+{
+    ASSERT_TRUE(loginAs(QStringLiteral("trader"), QStringLiteral("old-Pass1")));
+    MainWindowController &window = main();
+    QWidget *pie = window.openPositionSplitView->widget(0);
+    // The pane widths are taken once the window is laid out.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.leftFrameWidth > 100; }, 2000)) << window.leftFrameWidth;
+    window.pieChartToggle->button(0)->click();
+    EXPECT_TRUE(pie->isHidden());
+    window.pieChartToggle->button(0)->click();
+    EXPECT_TRUE(pie->isHidden());
+    window.pieChartToggle->button(1)->click();
+    EXPECT_FALSE(pie->isHidden());
+    // The widths taken at load, in their proportion when the split view's width has changed since.
+    const QList<int> sizes = window.openPositionSplitView->sizes();
+    const double share = window.leftFrameWidth / (window.leftFrameWidth + window.rightFrameWidth);
+    EXPECT_NEAR(sizes.value(0), share * (sizes.value(0) + sizes.value(1)), 2.0);
+    EXPECT_FALSE(window.openPositionSplitView->isCollapsible(1));
+
+    window.watchlistSplitView->resize(2400, 400);
+    window.watchlistSplitView->setSizes({100, 2000});
+    EXPECT_GE(window.watchlistSplitView->sizes().value(0), 330);
+    EXPECT_EQ(window.watchlistTabView->minimumWidth(), 330);
+    EXPECT_EQ(window.watchlistTabView->maximumWidth(), 900);
+    window.watchlistSplitView->setSizes({1500, 600});
+    EXPECT_EQ(window.watchlistSplitView->sizes().value(0), 900);
+}
