@@ -28,6 +28,7 @@
 #include "support/Presenter.h"
 #include "ticket/TradeTicketWindowController.h"
 #include "watchlist/AddRemoveWindowController.h"
+#include "watchlist/WatchlistTableController.h"
 #include "transport/ConnectionBase.h"
 #include "widgets/CustomTextField.h"
 
@@ -270,6 +271,7 @@ TEST_F(SettingsOverLoopback, ChosenFontSizesReachThePositionsTables)
     QTest::mouseClick(sheet.applyButton, Qt::LeftButton);
     EXPECT_EQ(QSettings().value("WatchlistFontSize").toInt(), 16);
     EXPECT_EQ(QSettings().value("PositionsFontSize").toInt(), 14);
+    EXPECT_EQ(main().watchlistTableController->watchlistTableView()->font().pixelSize(), 16);
     // Cancel stores nothing.
     QTest::mouseClick(settings.fontSizeButton, Qt::LeftButton);
     emit sheet.watchlistComboBox->activated(0);

@@ -10,6 +10,7 @@
 #include "settings/SettingsWindowController.h"
 #include "support/LanguageIds.h"
 #include "ticket/TradeTicketWindowController.h"
+#include "watchlist/WatchlistTableController.h"
 #include "widgets/PlainMessageBox.h"
 
 #include <QAction>
@@ -141,6 +142,7 @@ void MainWindowController::SettingsButtonClicked()
 void MainWindowController::applyFontSizes()
 {
     positionsPanel->applyFontSize();
+    watchlistTableController->setTableFontSize(WatchlistTableController::storedFontSize());
 }
 
 void MainWindowController::lockConsole()
