@@ -489,7 +489,7 @@ TEST_F(TablesFixture, PendingRowMenuOffersModifyAndCancelForLimitAndStopOrders)
         if (c.first) {
             EXPECT_EQ(items[0]->text(), QLatin1String(c.first));
             EXPECT_EQ(items[1]->text(), QLatin1String(c.second));
-            EXPECT_FALSE(items[0]->isEnabled()); // until the sheets are wired
+            EXPECT_TRUE(items[0]->isEnabled());
         }
     }
 }

@@ -287,11 +287,16 @@ void BrokerMarket::closePositions(const QString &payload)
                 targets.append({parts[0], parts.size() > 2 ? number(parts[2]) : 0});
         }
     }
+    const QMap<QString, int32_t> scripted = std::exchange(rejectCloses_, {});
     for (const auto &[id, quantity] : targets) {
-        if (!positions_.contains(id) || !(quantity > 0)) {
+        if (!positions_.contains(id) || !(quantity > 0) || scripted.contains(id)) {
             Request r;
             r.tags.insert(WireTag::LiquidatedPositionId, id);
-            reject(r, kReasonUnknownOrder);
+            if (positions_.contains(id)) {
+                r.tags.insert(WireTag::Account, positions_[id].account);
+                r.tags.insert(WireTag::ItemCode, positions_[id].code);
+            }
+            reject(r, scripted.value(id, kReasonUnknownOrder));
             continue;
         }
         const Position &p = positions_[id];
@@ -305,6 +310,13 @@ void BrokerMarket::closeHedged(const Request &r)
     const QStringList sections = r.value(WireTag::PositionList).split(kSectionSeparator);
     const QStringList head = sections.isEmpty() ? QStringList() : records(sections[0]).value(0).split(kFieldSeparator);
     const QString hedgedId = head.value(0);
+    if (const std::optional<int32_t> refused = std::exchange(rejectOffset_, std::nullopt)) {
+        post({{WireTag::MessageType, "1052"},
+              {WireTag::Account, r.value(WireTag::Account)},
+              {WireTag::ItemCode, r.value(WireTag::ItemCode)},
+              {WireTag::RejectionReason, QString::number(*refused)}});
+        return;
+    }
     for (const QString &record : sections.size() > 1 ? records(sections[1]) : QStringList()) {
         const QStringList parts = record.split(kFieldSeparator);
         const QString otherId = parts.value(0);

@@ -67,6 +67,13 @@ public:
     void rejectNext(int32_t reasonCode) { rejectNext_ = reasonCode; }
     // A commission charged per lot on every execution.
     void setCommissionPerLot(double commission) { commissionPerLot_ = commission; }
+    // A position the market holds from before (the sample's open positions).
+    void addPosition(const Position &position) { positions_.insert(position.id, position); }
+    // The close of that position in the next close-of-positions request (82) is rejected with
+    // the reason code; the others close.
+    void rejectClose(const QString &positionId, int32_t reasonCode) { rejectCloses_.insert(positionId, reasonCode); }
+    // The next offset (1052) is answered with the reason code and offsets nothing.
+    void rejectNextOffset(int32_t reasonCode) { rejectOffset_ = reasonCode; }
 
     // Takes the order requests that reach the broker's trading server and answers through it,
     // sealed under the session's key.
@@ -126,6 +133,8 @@ private:
     QStringList accounts_;
     bool marketOpen_ = true;
     std::optional<int32_t> rejectNext_;
+    std::optional<int32_t> rejectOffset_;
+    QMap<QString, int32_t> rejectCloses_;
     double commissionPerLot_ = 0;
     int nextPending_ = 5001, nextPosition_ = 7001, nextExecution_ = 8001, nextSettlement_ = 9001;
 };

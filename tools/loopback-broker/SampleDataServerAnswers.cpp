@@ -87,6 +87,24 @@ QString SampleDataServerAnswers::openPositions() const
     return answerOf(rows);
 }
 
+QList<BrokerMarket::Position> SampleDataServerAnswers::marketPositions() const
+{
+    QList<BrokerMarket::Position> positions;
+    for (const Position &p : kPositions) {
+        BrokerMarket::Position m;
+        m.id = QString::fromLatin1(p.id);
+        m.account = QString::fromLatin1(p.account);
+        for (const ItemDetails &i : data_.instruments)
+            if (i.InstrumentId == p.instrument)
+                m.code = i.Code;
+        m.side = p.buy ? BrokerMarket::kBuy : BrokerMarket::kSell;
+        m.quantity = m.initialQuantity = p.qty;
+        m.price = p.price;
+        positions.append(m);
+    }
+    return positions;
+}
+
 QString SampleDataServerAnswers::pendingOrders() const
 {
     return answerOf({pendingRow("7001", "5001", 101, 2, 70.5, ""),

@@ -4,6 +4,7 @@
 // resource download in several parts) and the chart-data text for message 1040. A context can
 // be switched to a failure: an empty answer, "ERROR", a last row cut short, or no answer at all.
 #include "BrokerDataServer.h"
+#include "BrokerMarket.h"
 #include "SampleLoginData.h"
 
 #include <QString>
@@ -24,6 +25,9 @@ public:
     // market, 159 resource...).
     QString payload(const BrokerDataServer::Request &request) const;
     QString openPositions() const;
+    // The sample's open positions as the broker's market holds them, so that they can be closed,
+    // edited and offset.
+    QList<BrokerMarket::Position> marketPositions() const;
     QString pendingOrders() const;
     QString settledPositions() const;
     QString cancelledOrders() const;

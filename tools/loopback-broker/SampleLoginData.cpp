@@ -181,7 +181,7 @@ ItemDetails instrument(const InstrumentSpec &spec)
     i.HedgeModeId = 1;
     i.MaxHoldingDays = 30;
     i.HighlightColor = 0;
-    i.availableOrderTypes = 1 | 2 | 4 | 64 | 128; // market, take profit, stop loss, limit, stop
+    i.availableOrderTypes = 1 | 2 | 4 | 32 | 64 | 128; // market, take profit, stop loss, close, limit, stop
     i.isAvailableForTrading = true;
     i.availableOrderSettings = 3;
     i.mostSignificantDigitLength = 2;
@@ -268,7 +268,7 @@ AccountDetails account(int32_t id, const char *name, int32_t groupId, uint64_t c
     a.TradingStatusId = a.tradingStatus = AccountDetails::Normal;
     a.AccumulatingStorage = -12.5;
     a.primaryAccountHolderUserid = 1001;
-    a.availableOrderTypes = 1 | 2 | 4 | 64 | 128; // market, take profit, stop loss, limit, stop
+    a.availableOrderTypes = 1 | 2 | 4 | 32 | 64 | 128; // market, take profit, stop loss, close, limit, stop
     a.accountSettings = 0;
     a.currencyID = currencyId;
     a.accountSettings2 = QStringLiteral("0");

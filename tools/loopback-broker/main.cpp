@@ -10,6 +10,7 @@
 #include "BrokerMarket.h"
 #include "BrokerPriceStream.h"
 #include "LoopbackBroker.h"
+#include "SampleDataServerAnswers.h"
 #include "SampleLoginData.h"
 #include "support/AppIdentity.h"
 #include "support/LoginInputdata.h"
@@ -68,6 +69,8 @@ int main(int argc, char **argv)
     rights.install(broker.dataServer());
     BrokerMarket market;
     market.addInstruments(sample.instruments);
+    for (const BrokerMarket::Position &position : SampleDataServerAnswers(sample).marketPositions())
+        market.addPosition(position);
     market.attach(broker.tcp());
 
     QTimer ticks;

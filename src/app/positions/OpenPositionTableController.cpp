@@ -6,7 +6,17 @@
 #include "positions/OrderTableView.h"
 #include "session/BusinessBase.h"
 #include "session/AppDelegate.h"
+#include "model/AccountDetails.h"
+#include "model/GroupDetails.h"
+#include "model/ItemDetails.h"
+#include "sheets/ClosendCancelPositionWindowController.h"
+#include "sheets/ModifyPositionWindowController.h"
+#include "sheets/OffsetPositionWindowController.h"
+#include "support/CommonAlert.h"
+#include "support/LenientText.h"
 #include "support/NotificationNames.h"
+
+#include <QApplication>
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,6 +26,62 @@
 namespace {
 // Titles of the row menu's items: modify, close, offset, delivery receipt.
 const char *const kRowMenuKeys[] = {LanguageIds::k0244, LanguageIds::k0245, LanguageIds::k0247, LanguageIds::k0248};
+enum RowMenuItem { kModify, kClose, kOffset, kDeliveryReceipt };
+
+// Bits of the group's settings for an instrument, and of the order types of accounts and instruments.
+constexpr int32_t kBuyAllowed = 0x01, kSellAllowed = 0x02, kDeliveryReceiptOffered = 0x04;
+constexpr int32_t kTakeProfit = 0x02, kStopLoss = 0x04, kCloseOffered = 0x20;
+
+// What the rules read of a position; a missing record reads as zero.
+struct PositionRights {
+    OrderPtr position;
+    int32_t groupSettings = 0;
+    int32_t accountTypes = 0;
+    int32_t itemTypes = 0;
+};
+
+PositionRights rightsOf(const QString &id)
+{
+    PositionRights r;
+    BusinessBase *s = AppDelegate::shared().businessbase.get();
+    if (!s || id.isEmpty())
+        return r;
+    for (const OrderPtr &o : s->getOpenOrderCollection())
+        if (o && o->OpenPositionId == id) {
+            r.position = o;
+            break;
+        }
+    if (!r.position)
+        return r;
+    const ItemDetailsPtr item = s->ItemCollection.value(r.position->ItemCode);
+    const AccountDetailsPtr account = s->accountStore().find(r.position->AccountNumber);
+    r.itemTypes = item ? item->availableOrderTypes : 0;
+    r.accountTypes = account ? account->availableOrderTypes : 0;
+    const GroupDetailsPtr group = account ? s->GroupDetailCollection.value(account->GroupId) : nullptr;
+    const GroupInstrumentsPtr settings =
+        group && item ? group->GroupInstrumentCollection.value(QString::number(item->InstrumentId)) : nullptr;
+    r.groupSettings = settings ? settings->availableOrderSettings : 0;
+    return r;
+}
+
+bool buysAndSells(const PositionRights &r)
+{
+    return (r.groupSettings & kBuyAllowed) && (r.groupSettings & kSellAllowed);
+}
+
+// Whether another shown position of the same account, instrument and delivery mode is on the
+// other side.
+bool hasOppositePosition(const Order &position)
+{
+    BusinessBase *s = AppDelegate::shared().businessbase.get();
+    if (!s)
+        return false;
+    for (const OrderPtr &o : s->getOpenOrderCollection())
+        if (o && o->AccountNumber == position.AccountNumber && o->ItemCode == position.ItemCode
+            && o->deliveryMode == position.deliveryMode && o->tradingMode != position.tradingMode)
+            return true;
+    return false;
+}
 } // namespace
 
 OpenPositionTableController::OpenPositionTableController(QWidget *parent)
@@ -32,12 +98,21 @@ OpenPositionTableController::OpenPositionTableController(QWidget *parent)
     for (const char *key : kRowMenuKeys) {
         QAction *item = tableView()->rowMenu()->addAction(appText(QString::fromLatin1(key)));
         item->setObjectName(QString::fromLatin1(key));
-        item->setEnabled(false);
     }
+    const QList<QAction *> items = tableView()->rowMenu()->actions();
+    const auto clicked = [this] { return tableView()->clickedRecordId(); };
+    connect(items.at(kModify), &QAction::triggered, this, [this, clicked] { modifyBracketOrderButtonClicked(clicked()); });
+    connect(items.at(kClose), &QAction::triggered, this, [this, clicked] { closePositionButtonClicked(clicked()); });
+    connect(items.at(kOffset), &QAction::triggered, this, [this, clicked] { offsetPositionButtonClicked(clicked()); });
+    // The delivery receipt opens the instrument detail window, which this build does not have yet.
+    items.at(kDeliveryReceipt)->setEnabled(false);
+    tableView()->setRowMenuPreparer([this](QMenu *menu, const QString &id) { prepareRowMenu(menu, id); });
     connect(tableView(), &OrderTableView::recordClicked, this, [this](const QString &id, const QString &column) {
         if (!id.isEmpty() && column == QLatin1String(OpenPositionTableModel::CURRENTPRICE_OP))
             emit closePositionRequested(id);
     });
+    connect(this, &OpenPositionTableController::closePositionRequested, this,
+            &OpenPositionTableController::closePositionButtonClicked);
 
     auto *bar = new QHBoxLayout;
     bar->setContentsMargins(0, 0, 4, 2);
@@ -45,6 +120,7 @@ OpenPositionTableController::OpenPositionTableController(QWidget *parent)
     closeAllButton_->setObjectName(QStringLiteral("closeAllButton"));
     closeAllButton_->setText(appText(LanguageIds::k0243));
     closeAllButton_->setEnabled(false);
+    connect(model_, &OrderTableModel::reloaded, this, [this] { closeAllButton_->setEnabled(model_->rowCount() > 0); });
     connect(closeAllButton_, &QPushButton::clicked, this, &OpenPositionTableController::closeAllRequested);
     bar->addWidget(closeAllButton_);
     layout_->addLayout(bar);
@@ -71,4 +147,74 @@ void OpenPositionTableController::updateStatusLabel()
 QList<StoreEvents *> OpenPositionTableController::storesOf(BusinessBase &session) const
 {
     return {&session.openPositionStore(), &session.accountStore()};
+}
+
+void OpenPositionTableController::prepareRowMenu(QMenu *menu, const QString &id) const
+{
+    const QList<QAction *> items = menu->actions();
+    for (QAction *item : items)
+        item->setVisible(false);
+    if (QApplication::activeModalWidget() || id.isEmpty() || items.size() <= kDeliveryReceipt)
+        return;
+    const PositionRights r = rightsOf(id);
+    if (!r.position)
+        return;
+    if (buysAndSells(r)) {
+        items.at(kModify)->setVisible((r.accountTypes & (kTakeProfit | kStopLoss)) && (r.itemTypes & (kTakeProfit | kStopLoss)));
+        items.at(kClose)->setVisible((r.accountTypes & kCloseOffered) && (r.itemTypes & kCloseOffered));
+    } else if ((r.groupSettings & kDeliveryReceiptOffered) && (r.groupSettings & kBuyAllowed)) {
+        items.at(kDeliveryReceipt)->setVisible(true);
+    }
+    items.at(kOffset)->setVisible(hasOppositePosition(*r.position));
+}
+
+void OpenPositionTableController::closePositionButtonClicked(const QString &id)
+{
+    const PositionRights r = rightsOf(id);
+    if (!r.position || !buysAndSells(r))
+        return;
+    BusinessBase *s = AppDelegate::shared().businessbase.get();
+    double closing = 0;
+    for (const OrderPtr &o : s->getPendingOrderCollection())
+        if (o && o->LiqudateOrderNumber == id)
+            closing += LenientText::doubleValue(o->OrderQty);
+    if (closing == LenientText::doubleValue(r.position->RemainingQty)) {
+        CommonAlert::ShowCommonAlertVieWwithMessage(appText(LanguageIds::k1055), appText(LanguageIds::k10980));
+        return;
+    }
+    if (!closendcancelPositionWindowController)
+        closendcancelPositionWindowController = new ClosendCancelPositionWindowController(window());
+    ClosendCancelPositionWindowController *sheet = closendcancelPositionWindowController;
+    sheet->setCloseorcancelOrder(ClosendCancelPositionWindowController::kClose);
+    sheet->setValue(id, QStringLiteral("OrderIndex"));
+    sheet->StartTimerandNotification();
+    sheet->windowDidAppear();
+    sheet->showSheet();
+}
+
+void OpenPositionTableController::modifyBracketOrderButtonClicked(const QString &id)
+{
+    if (id.isEmpty())
+        return;
+    if (!modifyPositionWindowController)
+        modifyPositionWindowController = new ModifyPositionWindowController(window());
+    ModifyPositionWindowController *sheet = modifyPositionWindowController;
+    sheet->setEditOrder(ModifyPositionWindowController::kPosition);
+    sheet->setValue(id, QStringLiteral("OrderIndex"));
+    sheet->StartTimerandNotification();
+    sheet->windowDidAppear();
+    sheet->showSheet();
+}
+
+void OpenPositionTableController::offsetPositionButtonClicked(const QString &id)
+{
+    if (id.isEmpty())
+        return;
+    if (!offsetPositionWindowController)
+        offsetPositionWindowController = new OffsetPositionWindowController(window());
+    OffsetPositionWindowController *sheet = offsetPositionWindowController;
+    sheet->setValue(id, QStringLiteral("OrderIndex"));
+    sheet->showWindow();
+    sheet->windowDidAppear();
+    sheet->showSheet();
 }

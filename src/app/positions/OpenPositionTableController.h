@@ -1,12 +1,19 @@
 #pragma once
 // The open-positions table with its totals line and the close-all button. The row menu holds
-// the position's actions (modify take profit and stop loss, close, offset, delivery receipt) in
-// that order; they stay disabled until the sheets that carry them are wired through the view's
-// row-menu hooks (OrderTableView). A click on a closing-price cell is reported by
-// closePositionRequested(id); the close-all button by closeAllRequested().
+// the position's actions in this order: modify take profit and stop loss, close, offset,
+// delivery receipt. Before each opening it shows the items the trading rights of the clicked
+// position's account, instrument and group allow, and nothing while a sheet is up. A click on a
+// closing-price cell closes too (closePositionRequested(id) reports it); the close-all button
+// reports closeAllRequested(). Each action opens its sheet over the main window for the record
+// id, made on first use and kept.
 #include "positions/OrderTableController.h"
 
+
+class ClosendCancelPositionWindowController;
+class ModifyPositionWindowController;
+class OffsetPositionWindowController;
 class OpenPositionTableModel;
+class QMenu;
 class QPushButton;
 
 class OpenPositionTableController : public OrderTableController {
@@ -26,11 +33,26 @@ public:
     void refreshLiveColumns() override;
     void updateStatusLabel();
 
+    // The row menu's decision for the position with this id ("" for none).
+    void prepareRowMenu(QMenu *menu, const QString &id) const;
+    // The row actions, for the position with this id.
+    void closePositionButtonClicked(const QString &id);
+    void modifyBracketOrderButtonClicked(const QString &id);
+    void offsetPositionButtonClicked(const QString &id);
+
+    // The sheets, once made.
+    ClosendCancelPositionWindowController *closeSheet() const { return closendcancelPositionWindowController; }
+    ModifyPositionWindowController *modifySheet() const { return modifyPositionWindowController; }
+    OffsetPositionWindowController *offsetSheet() const { return offsetPositionWindowController; }
+
 signals:
     void closePositionRequested(const QString &id);
     void closeAllRequested();
 
 private:
+    ClosendCancelPositionWindowController *closendcancelPositionWindowController = nullptr;
+    ModifyPositionWindowController *modifyPositionWindowController = nullptr;
+    OffsetPositionWindowController *offsetPositionWindowController = nullptr;
     OpenPositionTableModel *model_;
     QPushButton *closeAllButton_;
 };

@@ -6,6 +6,8 @@
 #include "positions/PendingOrderTableModel.h"
 #include "session/AppDelegate.h"
 #include "session/BusinessBase.h"
+#include "sheets/ClosendCancelPositionWindowController.h"
+#include "sheets/ModifyPositionWindowController.h"
 #include "support/NotificationNames.h"
 
 #include <QApplication>
@@ -25,8 +27,10 @@ PendingOrderTableController::PendingOrderTableController(QWidget *parent)
     for (const char *name : {"modifyOrder", "cancelOrder"}) {
         QAction *item = tableView()->rowMenu()->addAction(QString());
         item->setObjectName(QString::fromLatin1(name));
-        item->setEnabled(false);
     }
+    const QList<QAction *> items = tableView()->rowMenu()->actions();
+    connect(items.at(0), &QAction::triggered, this, [this] { modifyOrderClicked(tableView()->clickedRecordId()); });
+    connect(items.at(1), &QAction::triggered, this, [this] { cancelOrderClicked(tableView()->clickedRecordId()); });
     tableView()->setRowMenuPreparer([this](QMenu *menu, const QString &id) { prepareRowMenu(menu, id); });
 }
 
@@ -61,4 +65,30 @@ void PendingOrderTableController::refreshLiveColumns()
 QList<StoreEvents *> PendingOrderTableController::storesOf(BusinessBase &session) const
 {
     return {&session.pendingOrderStore(), &session.accountStore()};
+}
+
+void PendingOrderTableController::modifyOrderClicked(const QString &id)
+{
+    if (id.isEmpty())
+        return;
+    if (!modifySheet_)
+        modifySheet_ = new ModifyPositionWindowController(window());
+    modifySheet_->setEditOrder(ModifyPositionWindowController::kPending);
+    modifySheet_->setValue(id, QStringLiteral("OrderIndex"));
+    modifySheet_->StartTimerandNotification();
+    modifySheet_->windowDidAppear();
+    modifySheet_->showSheet();
+}
+
+void PendingOrderTableController::cancelOrderClicked(const QString &id)
+{
+    if (id.isEmpty())
+        return;
+    if (!cancelSheet_)
+        cancelSheet_ = new ClosendCancelPositionWindowController(window());
+    cancelSheet_->setCloseorcancelOrder(ClosendCancelPositionWindowController::kCancel);
+    cancelSheet_->setValue(id, QStringLiteral("OrderIndex"));
+    cancelSheet_->StartTimerandNotification();
+    cancelSheet_->windowDidAppear();
+    cancelSheet_->showSheet();
 }

@@ -1,10 +1,13 @@
 #pragma once
 // The pending-orders table. Its row menu offers to modify and to cancel a limit or a stop order
 // (titles by the order's type); a market order, a click outside the rows or an open sheet offer
-// nothing. The two items stay disabled until the sheets that carry them are wired through the
-// view's row-menu hooks (OrderTableView): item 0 modifies, item 1 cancels.
+// nothing. Item 0 opens the modify sheet, item 1 the cancel sheet, over the main window for the
+// order's id; each sheet is made on first use and kept.
 #include "positions/OrderTableController.h"
 
+
+class ClosendCancelPositionWindowController;
+class ModifyPositionWindowController;
 class PendingOrderTableModel;
 
 class PendingOrderTableController : public OrderTableController {
@@ -21,8 +24,14 @@ protected:
 public:
     void refreshLiveColumns() override;
 
-private:
     void prepareRowMenu(QMenu *menu, const QString &id) const;
+    void modifyOrderClicked(const QString &id);
+    void cancelOrderClicked(const QString &id);
+    ClosendCancelPositionWindowController *cancelSheet() const { return cancelSheet_; }
+    ModifyPositionWindowController *modifySheet() const { return modifySheet_; }
 
+private:
     PendingOrderTableModel *model_;
+    ClosendCancelPositionWindowController *cancelSheet_ = nullptr;
+    ModifyPositionWindowController *modifySheet_ = nullptr;
 };

@@ -7,6 +7,9 @@
 #include "positions/PendingOrderTableController.h"
 #include "positions/SettledPositionTableController.h"
 #include "positions/OrderTableView.h"
+#include "session/AppDelegate.h"
+#include "session/BusinessBase.h"
+#include "sheets/CloseAllWindowController.h"
 #include "support/DefaultsKeys.h"
 #include "support/NotificationCenter.h"
 #include "support/NotificationNames.h"
@@ -28,6 +31,18 @@ PositionsPanel::PositionsPanel(QObject *parent)
         });
     applyFontSize();
     reloadAll();
+    connect(open_, &OpenPositionTableController::closeAllRequested, this, &PositionsPanel::closeAllPositions);
+}
+
+void PositionsPanel::closeAllPositions()
+{
+    const BusinessBase *session = AppDelegate::shared().businessbase.get();
+    if (!session || session->getOpenOrderCollection().isEmpty())
+        return;
+    if (!closeAll_)
+        closeAll_ = new CloseAllWindowController(open_->window());
+    closeAll_->windowDidAppear();
+    closeAll_->showSheet();
 }
 
 PositionsPanel::~PositionsPanel()

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QObject>
 
+class CloseAllWindowController;
 class OrderTableController;
 class OpenPositionTableController;
 class PendingOrderTableController;
@@ -42,9 +43,11 @@ public:
     static int storedFontSize();
     // Gives the tables the stored size when it changed.
     void applyFontSize();
+    // Opens the close-all sheet over the main window when there is an open position.
+    void closeAllPositions();
+    CloseAllWindowController *closeAllSheet() const { return closeAll_; }
 
 private:
-
     OpenPositionTableController *open_;
     PendingOrderTableController *pending_;
     SettledPositionTableController *settled_;
@@ -52,5 +55,6 @@ private:
     ExecutedPositionTableController *executed_;
     JournalTableController *journal_;
     QList<OrderTableController *> controllers_;
+    CloseAllWindowController *closeAll_ = nullptr;
     int fontSize_ = 0;
 };

@@ -278,9 +278,12 @@ public:
     void MarginCallNotification(const QString &accountId);
 
     // ---- Order support (BusinessBase_orders_support.cpp) -------------------------------------------
-    // 1052: the answer to an offset of hedged positions; its fields are not read, the open offset
-    // sheet closes on "CloseHedgePositionNotification" (object: this session).
-    void CloseHedgedPositions();
+    // 1052: the answer to an offset of hedged positions. "CloseHedgePositionNotification" (object:
+    // this session) carries the answer's account (tag 34) and instrument (tag 12) under "34" and
+    // "12", and for a refused offset (a reason code in tag 74 other than 0) the reason's text
+    // under "17", so that the offset sheet can tell its own answer and a refusal from a success.
+    void CloseHedgedPositions(const QString &accountNo = QString(), const QString &itemCode = QString(),
+                              const QString &reasonCode = QString());
 
     // ---- Live orders and positions (BusinessBase_orders.cpp) ---------------------------------------
     void orderStatusReceived(const InboundMessage &m);          // 62

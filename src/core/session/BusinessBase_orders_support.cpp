@@ -2,8 +2,13 @@
 #include "session/BusinessBase.h"
 
 #include "session/SessionNotifications.h"
+#include "support/LenientText.h"
 
-void BusinessBase::CloseHedgedPositions()
+void BusinessBase::CloseHedgedPositions(const QString &accountNo, const QString &itemCode, const QString &reasonCode)
 {
-    SessionNotifications(this).CloseHedgedPositionsNotification();
+    QVariantMap answer{{QStringLiteral("34"), accountNo}, {QStringLiteral("12"), itemCode}};
+    const int32_t reason = LenientText::intValue(reasonCode);
+    if (reason != 0)
+        answer.insert(QStringLiteral("17"), GetOrderRejectionReason(reason));
+    SessionNotifications(this).CloseHedgedPositionsNotification(answer);
 }

@@ -97,9 +97,9 @@ void SessionNotifications::chartDataReceivedNotification(uint64_t requestId)
     });
 }
 
-void SessionNotifications::CloseHedgedPositionsNotification()
+void SessionNotifications::CloseHedgedPositionsNotification(const QVariantMap &answer)
 {
-    post(CloseHedgePositionNotification, session_);
+    post(CloseHedgePositionNotification, session_, answer);
 }
 
 void SessionNotifications::PendingOrderNotification(const std::shared_ptr<Order> &order)

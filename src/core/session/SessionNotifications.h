@@ -9,6 +9,7 @@
 // it shows.
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 #include <any>
 #include <cstdint>
 #include <memory>
@@ -37,7 +38,8 @@ public:
     static void demoUserCreationFailureNotification();
     // "ChartDataReceivedNotification<id>" with the id text as object. Hands over.
     static void chartDataReceivedNotification(uint64_t requestId);
-    void CloseHedgedPositionsNotification();
+    // With the answer's details as user info.
+    void CloseHedgedPositionsNotification(const QVariantMap &answer = {});
     static void PendingOrderNotification(const std::shared_ptr<Order> &order);
     static void depositwithdrawalNotification();
     static void accountStatementUpdateNotification(); // hands over

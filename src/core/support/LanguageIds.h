@@ -308,5 +308,33 @@ inline constexpr char k30532[] = "30532";  // pie chart: hide
 inline constexpr char k30533[] = "30533";  // pie chart: show
 inline constexpr char k30534[] = "30534";  // lock: wait after wrong passwords
 inline constexpr char k30535[] = "30535";  // demo: registering
+// The sheets of the positions panel.
+inline constexpr char k0028[] = "0028";   // sheet caption: order type
+inline constexpr char k0139[] = "0139";   // close-all column: floating P/L
+inline constexpr char k0143[] = "0143";   // sheet caption and column: order price
+inline constexpr char k1157[] = "1157";   // close-all status column and tab
+inline constexpr char k0147[] = "0147";   // sheet caption and column: current price
+inline constexpr char k0246[] = "0246";   // close sheet: send button
+inline constexpr char k0249[] = "0249";   // sheets: the dismiss button
+inline constexpr char k0250[] = "0250";   // close sheet: title
+inline constexpr char k0251[] = "0251";   // close sheet caption: estimated P/L
+inline constexpr char k0282[] = "0282";   // modify sheet: title of a position's edit
+inline constexpr char k0318[] = "0318";   // offset caption: open price
+inline constexpr char k0447[] = "0447";   // offset sheet: title
+inline constexpr char k0457[] = "0457";   // offset column: the opposite position's price
+inline constexpr char k0485[] = "0485";   // close-all sheet: header
+inline constexpr char k0526[] = "0526";   // offset sheet: send button
+inline constexpr char k0531[] = "0531";   // close-all status: request sent
+inline constexpr char k0706[] = "0706";   // close-all: send button for the ticked positions
+inline constexpr char k0819[] = "0819";   // cancel sheet: a market order
+inline constexpr char k0820[] = "0820";   // modify sheet: a market order
+inline constexpr char k1055[] = "1055";   // close refused: pending closes cover the position
+inline constexpr char k1154[] = "1154";   // close-all status: none of the ticked can be closed
+inline constexpr char k1155[] = "1155";   // close-all status: some can't be closed
+inline constexpr char k1156[] = "1156";   // close-all status: go on with the others
+inline constexpr char k10968[] = "10968"; // cancel sheet: title
+inline constexpr char k10985[] = "10985"; // offset column and caption: offset quantity
+inline constexpr char k10994[] = "10994"; // offset column: quantity left after the offset
+inline constexpr char k11005[] = "11005"; // offset column: the position's quantity
 
 } // namespace LanguageIds

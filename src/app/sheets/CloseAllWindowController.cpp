@@ -1,0 +1,451 @@
+#include "sheets/CloseAllWindowController.h"
+
+#include "AppTexts.h"
+#include "model/ItemDetails.h"
+#include "session/BusinessBase.h"
+#include "sheets/ClosePositionStatusWindowController.h"
+#include "support/LanguageIds.h"
+#include "support/NotificationCenter.h"
+#include "support/NotificationNames.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSet>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+const char *const kColumns[] = {
+    CloseAllPositionsTableModel::CHECK_CA,        CloseAllPositionsTableModel::ACCOUNT_CA,
+    CloseAllPositionsTableModel::POSITIONID_CA,   CloseAllPositionsTableModel::SYMBOL_CA,
+    CloseAllPositionsTableModel::TYPE_CA,         CloseAllPositionsTableModel::QUANTITY_CA,
+    CloseAllPositionsTableModel::ORDERPRICE_CA,   CloseAllPositionsTableModel::CURRENTPRICE_CA,
+    CloseAllPositionsTableModel::UNREALIZEDPL_CA};
+constexpr int kColumnCount = int(std::size(kColumns));
+const QString kSentColor = QStringLiteral("#26c281");     // sent and settled: (38, 194, 129)
+const QString kRejectedColor = QStringLiteral("#dc3023"); // rejected: (220, 48, 35)
+
+QList<OrderPtr> openPositions()
+{
+    const BusinessBase *s = PositionSheet::session();
+    return s ? s->getOpenOrderCollection() : QList<OrderPtr>();
+}
+
+// Of a validation text of several lines only the second is shown.
+QString failureText(const QString &message)
+{
+    const QStringList lines = message.split(u'\n');
+    return lines.size() > 1 ? lines.at(1) : message;
+}
+} // namespace
+
+// ---- The positions table ----
+
+CloseAllPositionsTableModel::CloseAllPositionsTableModel(const QStringList *checked, QObject *parent)
+    : QAbstractTableModel(parent), checked_(checked)
+{
+}
+
+void CloseAllPositionsTableModel::reload()
+{
+    beginResetModel();
+    rows_ = openPositions();
+    endResetModel();
+}
+
+void CloseAllPositionsTableModel::refreshLiveColumns()
+{
+    if (rows_.isEmpty())
+        return;
+    emit dataChanged(index(0, columnOf(CURRENTPRICE_CA)), index(int(rows_.size()) - 1, columnOf(UNREALIZEDPL_CA)));
+}
+
+OrderPtr CloseAllPositionsTableModel::positionAt(int row) const
+{
+    return row >= 0 && row < rows_.size() ? rows_.at(row) : nullptr;
+}
+
+int CloseAllPositionsTableModel::columnOf(const char *key) const
+{
+    for (int c = 0; c < kColumnCount; ++c)
+        if (qstrcmp(kColumns[c], key) == 0)
+            return c;
+    return -1;
+}
+
+int CloseAllPositionsTableModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(rows_.size());
+}
+
+int CloseAllPositionsTableModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : kColumnCount;
+}
+
+QString CloseAllPositionsTableModel::cellText(const Order &p, int column) const
+{
+    const auto item = PositionSheet::itemFor(p.ItemCode);
+    const int32_t decimals = item ? item->DecimalPlaces : 2;
+    switch (column) {
+    case 1: return p.AccountNumber;
+    case 2: return p.OpenPositionId;
+    case 3: return p.ItemCode;
+    case 4: return p.tradingMode == 0 ? QStringLiteral("B") : QStringLiteral("S");
+    case 5: return PositionSheet::shortestText(PositionSheet::numberOf(p.RemainingQty));
+    case 6: return PositionSheet::priceText(PositionSheet::numberOf(p.OrderPrice), decimals);
+    case 7: return item ? PositionSheet::priceText(p.tradingMode == 0 ? item->Bid : item->Ask, decimals) : QString();
+    case 8: return QString::asprintf("%.2f", p.UnrealisedPL);
+    default: return QString();
+    }
+}
+
+QVariant CloseAllPositionsTableModel::data(const QModelIndex &index, int role) const
+{
+    const OrderPtr p = index.isValid() ? positionAt(index.row()) : nullptr;
+    if (!p)
+        return {};
+    const int column = index.column();
+    if (column == 0)
+        return role == Qt::CheckStateRole ? QVariant(checked_->contains(p->OpenPositionId) ? Qt::Checked : Qt::Unchecked)
+                                          : QVariant();
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole: return cellText(*p, column);
+    case Qt::TextAlignmentRole:
+        return column == 4 ? int(Qt::AlignCenter) : int(Qt::AlignRight | Qt::AlignVCenter);
+    case Qt::ForegroundRole:
+        if (column == 8)
+            return p->UnrealisedPL < 0 ? QColor(230, 0, 38) : QColor(0, 153, 0);
+        return {};
+    default: return {};
+    }
+}
+
+QVariant CloseAllPositionsTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= kColumnCount)
+        return {};
+    if (role == Qt::DisplayRole)
+        return section == 0 ? QStringLiteral(" ") : appText(QString::fromLatin1(kColumns[section]));
+    if (role == Qt::TextAlignmentRole && section > 0)
+        return int(Qt::AlignRight | Qt::AlignVCenter);
+    return {};
+}
+
+Qt::ItemFlags CloseAllPositionsTableModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | (index.column() == 0 ? Qt::ItemIsUserCheckable : Qt::NoItemFlags);
+}
+
+bool CloseAllPositionsTableModel::setData(const QModelIndex &index, const QVariant &, int role)
+{
+    if (!index.isValid() || index.column() != 0 || role != Qt::CheckStateRole || !positionAt(index.row()))
+        return false;
+    if (checkToggled)
+        checkToggled(index.row());
+    emit dataChanged(index, index);
+    return true;
+}
+
+// ---- The sheet ----
+
+CloseAllWindowController::CloseAllWindowController(QWidget *parent)
+    : PositionSheet(parent), closeAllTableView(new QTableView), closeAllStatusTableView(new QTableView),
+      closeAllTabView(new QTabWidget(this)), closeAllButton(new QPushButton(this)), headerTextField(new QLabel(this)),
+      notNowButton(new QPushButton(this)), positionsModel(new CloseAllPositionsTableModel(&checkPoints, this)),
+      statusModel(new ClosePositionStatusTableModel(this))
+{
+    setObjectName(QStringLiteral("closeAllSheet"));
+    closeAllTableView->setObjectName(QStringLiteral("closeAllTableView"));
+    closeAllStatusTableView->setObjectName(QStringLiteral("closeAllStatusTableView"));
+    closeAllTabView->setObjectName(QStringLiteral("closeAllTabView"));
+    closeAllButton->setObjectName(QStringLiteral("closeAllButton"));
+    notNowButton->setObjectName(QStringLiteral("notNowButton"));
+    headerTextField->setObjectName(QStringLiteral("headerTextField"));
+    headerTextField->setWordWrap(true);
+
+    positionsModel->checkToggled = [this](int row) { hitCheckbox(row); };
+    closeAllTableView->setModel(positionsModel);
+    statusModel->setRows(&statusRows);
+    closeAllStatusTableView->setModel(statusModel);
+    for (QTableView *table : {closeAllTableView, closeAllStatusTableView}) {
+        table->verticalHeader()->hide();
+        table->setSelectionBehavior(QAbstractItemView::SelectRows);
+        table->setSelectionMode(QAbstractItemView::SingleSelection);
+        table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        table->horizontalHeader()->setStretchLastSection(true);
+        table->setMinimumSize(700, 220);
+    }
+    closeAllStatusTableView->setWordWrap(true);
+    closeAllStatusTableView->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    closeAllTabView->addTab(closeAllTableView, QString());
+    closeAllTabView->addTab(closeAllStatusTableView, QString());
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(notNowButton);
+    buttons->addWidget(closeAllButton);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(headerTextField);
+    layout->addWidget(closeAllTabView, 1);
+    layout->addWidget(notice_);
+    layout->addLayout(buttons);
+    closeAllButton->setDefault(true);
+    notNowButton->setAutoDefault(false);
+    setTabOrder(closeAllTabView, closeAllButton);
+    setTabOrder(closeAllButton, notNowButton);
+
+    connect(closeAllButton, &QPushButton::clicked, this, &CloseAllWindowController::closeAllButtonClicked);
+    connect(notNowButton, &QPushButton::clicked, this, &CloseAllWindowController::closeModal);
+    timer.setInterval(1000);
+    connect(&timer, &QTimer::timeout, this, &CloseAllWindowController::refreshTableView);
+    updateLanguageStrings();
+}
+
+CloseAllWindowController::~CloseAllWindowController()
+{
+    NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+void CloseAllWindowController::updateLanguageStrings()
+{
+    headerTextField->setText(appText(LanguageIds::k0485));
+    notNowButton->setText(appText(LanguageIds::k0249));
+    closeAllTabView->setTabText(kPositionsTab, appText(LanguageIds::k0103));
+    closeAllTabView->setTabText(kStatusTab, appText(LanguageIds::k1157));
+}
+
+void CloseAllWindowController::windowDidAppear()
+{
+    closeAllTableView->clearSelection();
+    closeAllStatusTableView->clearSelection();
+    closeAllTabView->setCurrentIndex(kPositionsTab);
+    closeAllTabView->setTabEnabled(kPositionsTab, true);
+    updateLanguageStrings();
+    NotificationCenter::defaultCenter().removeObserver(this);
+    NotificationCenter::defaultCenter().addObserver(this, QLatin1String(NotificationNames::BulkCloseNotification),
+                                                    [this](const Notification &n) { bulkCloseNotification(n); });
+    applySheetTheme({}, {closeAllTableView, closeAllStatusTableView});
+    loadData();
+    if (!timer.isActive())
+        timer.start();
+    setButtonTitle();
+}
+
+void CloseAllWindowController::loadData()
+{
+    checkPoints.clear();
+    statusRows.clear();
+    failedClosePositions.clear();
+    for (const OrderPtr &p : openPositions())
+        if (p)
+            checkPoints.append(p->OpenPositionId);
+    positionsModel->reload();
+    statusModel->reload();
+    closeAllTableView->resizeColumnsToContents();
+}
+
+bool CloseAllWindowController::isCloseAll() const
+{
+    QSet<QString> open;
+    for (const OrderPtr &p : openPositions())
+        if (p)
+            open.insert(p->OpenPositionId);
+    return !open.isEmpty() && QSet<QString>(checkPoints.begin(), checkPoints.end()) == open;
+}
+
+void CloseAllWindowController::setButtonTitle()
+{
+    if (isCloseAll()) {
+        closeAllButton->setEnabled(true);
+        closeAllButton->setText(appText(LanguageIds::k0243));
+    } else {
+        closeAllButton->setEnabled(!checkPoints.isEmpty());
+        closeAllButton->setText(QStringLiteral("%1 (%2)").arg(appText(LanguageIds::k0706)).arg(checkPoints.size()));
+    }
+}
+
+void CloseAllWindowController::hitCheckbox(int row)
+{
+    if (closeAllTabView->currentIndex() != kPositionsTab || !statusRows.isEmpty())
+        return;
+    const OrderPtr p = positionsModel->positionAt(row);
+    if (!p)
+        return;
+    if (!checkPoints.removeOne(p->OpenPositionId))
+        checkPoints.append(p->OpenPositionId);
+    setButtonTitle();
+}
+
+void CloseAllWindowController::refreshTableView()
+{
+    // A position opened or closed meanwhile is shown (unticked) or dropped.
+    if (positionsModel->rowCount() != openPositions().size())
+        positionsModel->reload();
+    else
+        positionsModel->refreshLiveColumns();
+    setButtonTitle();
+}
+
+void CloseAllWindowController::closeAllButtonClicked()
+{
+    if (!statusRows.isEmpty() || checkPoints.isEmpty())
+        return;
+    failedClosePositions.clear();
+    validateCloseAllPositions();
+    if (!failedClosePositions.isEmpty())
+        showOrderStatusTableView();
+    else
+        createBulkClosePositions(isCloseAll() ? 1 : 3);
+}
+
+void CloseAllWindowController::fillFailedPosition(const QString &message, const OrderPtr &order, const Order &position)
+{
+    auto row = std::make_shared<OrderInfo>();
+    // The refusal concerns the position being validated, whether or not it names an order.
+    const Order &source = order ? *order : position;
+    row->orderNo = order && !order->LiqudateOrderNumber.isEmpty() ? order->LiqudateOrderNumber : position.OpenPositionId;
+    row->accountNo = source.AccountNumber.toInt();
+    row->itemCode = source.ItemCode;
+    row->quantity = order && !order->OrderQty.isEmpty() ? order->OrderQty : position.RemainingQty;
+    row->price = order && !order->OrderPrice.isEmpty() ? order->OrderPrice : position.OrderPrice;
+    // The row shows the position's own side, not that of the order that would close it.
+    row->tradingMode = position.tradingMode;
+    row->orderDetails = failureText(message);
+    failedClosePositions.append(row);
+}
+
+void CloseAllWindowController::validateCloseAllPositions()
+{
+    OrderMananger *manager = orders();
+    if (!manager)
+        return;
+    for (const QString &id : std::as_const(checkPoints)) {
+        const OrderPtr position = findPosition(id);
+        if (!position) {
+            Order gone;
+            gone.OpenPositionId = id;
+            fillFailedPosition(appText(LanguageIds::k30101), nullptr, gone);
+            continue;
+        }
+        OrderInfo info;
+        info.itemCode = position->ItemCode;
+        info.tradingMode = position->tradingMode == 0 ? 1 : 0;
+        info.accountNo = position->AccountNumber.toInt();
+        info.orderType = 1;
+        info.quantity = info.previousQuantity = position->RemainingQty;
+        info.deliveryMode = position->deliveryMode;
+        info.timeinForce = position->timeinForce;
+        info.orderNo = position->OpenPositionId;
+        info.price = info.limitPrice = info.stopPrice = QStringLiteral("");
+        info.isCloseNew = true;
+        info.deviation = -1;
+        QPointer<CloseAllWindowController> self(this);
+        const Order snapshot = *position;
+        manager->validateBeforeCloseAllPositions(info, [self, snapshot](const QString &message, const OrderPtr &order) {
+            if (self && !message.isEmpty() && message != QLatin1String(OrderMananger::kAbortModal))
+                self->fillFailedPosition(message, order, snapshot);
+        });
+    }
+}
+
+void CloseAllWindowController::showOrderStatusTableView()
+{
+    if (!closePositionStatusWindowController)
+        closePositionStatusWindowController = new ClosePositionStatusWindowController(this);
+    ClosePositionStatusWindowController *sheet = closePositionStatusWindowController;
+    sheet->setBulkClosePositionDelegate(this);
+    sheet->setClosePositionStatusArray(&failedClosePositions);
+    sheet->setNoOfButtons(failedClosePositions.size() != checkPoints.size() ? 1 : 0);
+    sheet->windowDidAppear();
+    sheet->open();
+}
+
+void CloseAllWindowController::createBulkClosePositions(int32_t requestType)
+{
+    OrderMananger *manager = orders();
+    if (!manager || !statusRows.isEmpty())
+        return;
+    if (requestType == 3)
+        for (const OrderInfoPtr &failed : std::as_const(failedClosePositions))
+            checkPoints.removeAll(failed->orderNo);
+    QList<OrderPtr> positions;
+    for (const QString &id : std::as_const(checkPoints))
+        if (const OrderPtr p = findPosition(id))
+            positions.append(p);
+    if (positions.isEmpty())
+        return;
+    sending_ = true;
+    manager->createBulkClosePositionInfo(positions, requestType, reply());
+    sending_ = false;
+}
+
+void CloseAllWindowController::bulkCloseNotification(const Notification &notification)
+{
+    const int state = notification.userInfo.value(QStringLiteral("73")).toInt();
+    if (state == 82) {
+        // The request this sheet has just sent, and no other window's.
+        if (!sending_)
+            return;
+        timer.stop();
+        statusRows.clear();
+        for (const QString &id : std::as_const(checkPoints)) {
+            const OrderPtr p = findPosition(id);
+            if (!p)
+                continue;
+            const auto item = itemFor(p->ItemCode);
+            auto row = std::make_shared<OrderInfo>();
+            row->orderNo = p->OpenPositionId;
+            row->accountNo = p->AccountNumber.toInt();
+            row->itemCode = p->ItemCode;
+            row->tradingMode = p->tradingMode;
+            row->quantity = p->RemainingQty;
+            row->price = priceText(numberOf(p->OrderPrice), item ? item->DecimalPlaces : 2);
+            row->statusColor = kSentColor;
+            row->orderDetails = appText(LanguageIds::k0531);
+            statusRows.append(row);
+        }
+        closeAllButton->setEnabled(false);
+        closeAllTabView->setCurrentIndex(kStatusTab);
+        closeAllTabView->setTabEnabled(kPositionsTab, false);
+        statusModel->reload();
+        closeAllStatusTableView->resizeColumnsToContents();
+        return;
+    }
+    QString positionId, text, color;
+    if (state == 66) {
+        const OrderPtr settled = notification.objectAs<OrderPtr>();
+        if (!settled)
+            return;
+        positionId = settled->OpenPositionId;
+        text = appText(LanguageIds::k0019);
+        color = kSentColor;
+    } else if (state == 25) {
+        const QVariantMap rejected = notification.objectAs<QVariantMap>();
+        positionId = rejected.value(QStringLiteral("125")).toString();
+        text = rejected.value(QStringLiteral("17")).toString();
+        color = kRejectedColor;
+    } else {
+        return;
+    }
+    for (const OrderInfoPtr &row : std::as_const(statusRows))
+        if (row->orderNo == positionId && !positionId.isEmpty()) {
+            row->orderDetails = text;
+            row->statusColor = color;
+            statusModel->reload();
+            return;
+        }
+}
+
+void CloseAllWindowController::closeModal()
+{
+    NotificationCenter::defaultCenter().removeObserver(this);
+    timer.stop();
+    PositionSheet::closeModal();
+}

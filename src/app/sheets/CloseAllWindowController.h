@@ -1,0 +1,111 @@
+#pragma once
+// The sheet that closes all open positions, or the ticked ones, with one request. Its positions
+// tab lists every open position with a check box (all ticked at the opening) and live closing
+// price and P/L; its status tab follows the request, one row per position sent, as the server
+// settles or rejects each close. Each ticked position is first validated as a market close;
+// failures are listed in the bulk-close status sheet, which lets the user go on without them.
+//
+// Ticks are kept by position id. "Close all" (request type 1) is sent only when the ticked ids
+// are exactly the ids of the open positions; otherwise the ticked ones are listed (type 3).
+#include "model/OrderInfo.h"
+#include "sheets/BulkClosePositionDelegate.h"
+#include "sheets/PositionSheet.h"
+
+#include <QAbstractTableModel>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+
+class ClosePositionStatusTableModel;
+class ClosePositionStatusWindowController;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class QTableView;
+struct Notification;
+
+// The positions tab's table: the open positions, fetched afresh at every reload.
+class CloseAllPositionsTableModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    static constexpr char CHECK_CA[] = "0";
+    static constexpr char ACCOUNT_CA[] = "0012";
+    static constexpr char POSITIONID_CA[] = "0317";
+    static constexpr char SYMBOL_CA[] = "0011";
+    static constexpr char TYPE_CA[] = "0020";
+    static constexpr char QUANTITY_CA[] = "0027";
+    static constexpr char ORDERPRICE_CA[] = "0143";
+    static constexpr char CURRENTPRICE_CA[] = "0147";
+    static constexpr char UNREALIZEDPL_CA[] = "0139";
+
+    CloseAllPositionsTableModel(const QStringList *checked, QObject *parent = nullptr);
+    void reload();
+    // dataChanged for the closing price and P/L columns.
+    void refreshLiveColumns();
+    OrderPtr positionAt(int row) const;
+    int columnOf(const char *key) const;
+    std::function<void(int row)> checkToggled;
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+
+private:
+    QString cellText(const Order &position, int column) const;
+
+    const QStringList *checked_;
+    QList<OrderPtr> rows_;
+};
+
+class CloseAllWindowController : public PositionSheet, public BulkClosePositionDelegate {
+    Q_OBJECT
+public:
+    static constexpr int kPositionsTab = 0;
+    static constexpr int kStatusTab = 1;
+
+    explicit CloseAllWindowController(QWidget *parent = nullptr);
+    ~CloseAllWindowController() override;
+
+    // Each opening: the positions tab with every open position ticked, the refresh running.
+    void windowDidAppear();
+    void closeAllButtonClicked();
+    void hitCheckbox(int row);
+    void setButtonTitle();
+    void refreshTableView();
+    bool isCloseAll() const;
+    void createBulkClosePositions(int32_t requestType) override;
+    ClosePositionStatusWindowController *statusSheet() const { return closePositionStatusWindowController; }
+    bool isRefreshing() const { return timer.isActive(); }
+
+    // The ticked position ids, in ticking order; after the send, the status rows.
+    QStringList checkPoints;
+    QList<OrderInfoPtr> statusRows;
+    QList<OrderInfoPtr> failedClosePositions;
+
+    QTableView *closeAllTableView;
+    QTableView *closeAllStatusTableView;
+    QTabWidget *closeAllTabView;
+    QPushButton *closeAllButton;
+    QLabel *headerTextField;
+    QPushButton *notNowButton;
+    CloseAllPositionsTableModel *positionsModel;
+    ClosePositionStatusTableModel *statusModel;
+    QTimer timer;
+
+protected:
+    void closeModal() override;
+
+private:
+    void loadData();
+    void validateCloseAllPositions();
+    void fillFailedPosition(const QString &message, const OrderPtr &order, const Order &position);
+    void showOrderStatusTableView();
+    void bulkCloseNotification(const Notification &notification);
+    void updateLanguageStrings();
+
+    ClosePositionStatusWindowController *closePositionStatusWindowController = nullptr;
+    bool sending_ = false;
+};

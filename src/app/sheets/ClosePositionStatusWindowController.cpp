@@ -1,0 +1,173 @@
+#include "sheets/ClosePositionStatusWindowController.h"
+
+#include "AppTexts.h"
+#include "model/ItemDetails.h"
+#include "sheets/BulkClosePositionDelegate.h"
+#include "sheets/PositionSheet.h"
+#include "support/LanguageIds.h"
+#include "widgets/AppTheme.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+const char *const kColumns[] = {ClosePositionStatusTableModel::ACCOUNT_CA,  ClosePositionStatusTableModel::POSITIONID_CA,
+                                ClosePositionStatusTableModel::SYMBOL_CA,   ClosePositionStatusTableModel::TYPE_CA,
+                                ClosePositionStatusTableModel::QUANTITY_CA, ClosePositionStatusTableModel::ORDERPRICE_CA,
+                                ClosePositionStatusTableModel::STATUS_CA};
+constexpr int kColumnCount = int(std::size(kColumns));
+constexpr int kStatusColumn = 6;
+const QColor kFailureColor(220, 48, 35);
+} // namespace
+
+void ClosePositionStatusTableModel::setRows(const QList<OrderInfoPtr> *rows)
+{
+    beginResetModel();
+    rows_ = rows;
+    endResetModel();
+}
+
+void ClosePositionStatusTableModel::reload()
+{
+    beginResetModel();
+    endResetModel();
+}
+
+int ClosePositionStatusTableModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() || !rows_ ? 0 : int(rows_->size());
+}
+
+int ClosePositionStatusTableModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : kColumnCount;
+}
+
+QVariant ClosePositionStatusTableModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || !rows_ || index.row() >= rows_->size() || !rows_->at(index.row()))
+        return {};
+    const OrderInfo &row = *rows_->at(index.row());
+    const int column = index.column();
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
+        switch (column) {
+        case 0: return QString::number(row.accountNo);
+        case 1: return row.orderNo;
+        case 2: return row.itemCode;
+        case 3: return row.tradingMode == 0 ? QStringLiteral("B") : QStringLiteral("S");
+        case 4: return PositionSheet::shortestText(PositionSheet::numberOf(row.quantity));
+        case 5: {
+            const auto item = PositionSheet::itemFor(row.itemCode);
+            return PositionSheet::priceText(PositionSheet::numberOf(row.price), item ? item->DecimalPlaces : 2);
+        }
+        case kStatusColumn: return row.orderDetails;
+        default: return {};
+        }
+    }
+    if (role == Qt::TextAlignmentRole) {
+        if (column == kStatusColumn)
+            return int(Qt::AlignLeft | Qt::AlignVCenter);
+        return column == 3 ? int(Qt::AlignCenter) : int(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    if (role == Qt::ForegroundRole && column == kStatusColumn)
+        return row.statusColor.isEmpty() ? kFailureColor : QColor(row.statusColor);
+    return {};
+}
+
+QVariant ClosePositionStatusTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= kColumnCount)
+        return {};
+    // The status column's key names an instrument's session elsewhere; its title is its own.
+    if (role == Qt::DisplayRole)
+        return appText(section == kStatusColumn ? QString::fromLatin1(LanguageIds::k1157) : QString::fromLatin1(kColumns[section]));
+    if (role == Qt::TextAlignmentRole)
+        return section == kStatusColumn ? int(Qt::AlignLeft | Qt::AlignVCenter) : int(Qt::AlignRight | Qt::AlignVCenter);
+    return {};
+}
+
+ClosePositionStatusWindowController::ClosePositionStatusWindowController(QWidget *parent)
+    : QDialog(parent), statusTableView(new QTableView(this)), statusTextField(new QLabel(this)),
+      button1(new QPushButton(this)), button2(new QPushButton(this)), model(new ClosePositionStatusTableModel(this))
+{
+    setObjectName(QStringLiteral("closePositionStatusSheet"));
+    setWindowModality(Qt::WindowModal);
+    statusTableView->setObjectName(QStringLiteral("statusTableView"));
+    statusTextField->setObjectName(QStringLiteral("statusTextField"));
+    statusTextField->setWordWrap(true);
+    button1->setObjectName(QStringLiteral("button1"));
+    button2->setObjectName(QStringLiteral("button2"));
+    statusTableView->setModel(model);
+    statusTableView->setWordWrap(true);
+    statusTableView->verticalHeader()->hide();
+    statusTableView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    statusTableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    statusTableView->horizontalHeader()->setStretchLastSection(true);
+    // Long reasons wrap onto more lines: rows grow to their contents.
+    statusTableView->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    statusTableView->setMinimumSize(620, 160);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(button2);
+    buttons->addWidget(button1);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(statusTextField);
+    layout->addWidget(statusTableView, 1);
+    layout->addLayout(buttons);
+    connect(button1, &QPushButton::clicked, this, &ClosePositionStatusWindowController::yesButtonClicked);
+    connect(button2, &QPushButton::clicked, this, &ClosePositionStatusWindowController::closeWindow);
+}
+
+void ClosePositionStatusWindowController::setClosePositionStatusArray(const QList<OrderInfoPtr> *rows)
+{
+    closePositionStatusArray = rows;
+    model->setRows(rows);
+}
+
+void ClosePositionStatusWindowController::windowDidAppear()
+{
+    setupUserInterface();
+    ThemeRequest request;
+    request.windows = {this};
+    request.tableViews = {statusTableView};
+    AppTheme::applyTheme(request, AppTheme::storedTheme());
+}
+
+void ClosePositionStatusWindowController::setupUserInterface()
+{
+    statusTableView->clearSelection();
+    model->reload();
+    statusTableView->resizeColumnsToContents();
+    statusTextField->clear();
+    button1->hide();
+    button2->hide();
+    if (noOfButtons == 0) {
+        button2->setText(appText(LanguageIds::k0167));
+        button2->show();
+        button2->setDefault(true);
+        statusTextField->setText(appText(LanguageIds::k1154));
+    } else if (noOfButtons == 1) {
+        button1->setText(appText(LanguageIds::k1156));
+        button2->setText(appText(LanguageIds::k0249));
+        button1->show();
+        button2->show();
+        button1->setDefault(true);
+        statusTextField->setText(appText(LanguageIds::k1155));
+    }
+}
+
+void ClosePositionStatusWindowController::yesButtonClicked()
+{
+    if (bulkClosePositionDelegate)
+        bulkClosePositionDelegate->createBulkClosePositions(3);
+    closeWindow();
+}
+
+void ClosePositionStatusWindowController::closeWindow()
+{
+    done(0);
+}

@@ -1,0 +1,66 @@
+#pragma once
+// The small sheet over the close-all sheet that lists the ticked positions whose close failed
+// validation, each with its reason. With some positions left to close it offers to go on
+// without the failed ones or to stop; with none left it only closes.
+#include "model/OrderInfo.h"
+
+#include <QAbstractTableModel>
+#include <QDialog>
+#include <QList>
+
+class BulkClosePositionDelegate;
+class QLabel;
+class QPushButton;
+class QTableView;
+
+class ClosePositionStatusTableModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    static constexpr char ACCOUNT_CA[] = "0012";
+    static constexpr char POSITIONID_CA[] = "0317";
+    static constexpr char SYMBOL_CA[] = "0011";
+    static constexpr char TYPE_CA[] = "0020";
+    static constexpr char QUANTITY_CA[] = "0027";
+    static constexpr char ORDERPRICE_CA[] = "0143";
+    static constexpr char STATUS_CA[] = "0144";
+
+    explicit ClosePositionStatusTableModel(QObject *parent = nullptr) : QAbstractTableModel(parent) {}
+    // The rows (shared with the close-all sheet, not copied); the status cell's colour per row
+    // comes from the row's statusColor, or the failure colour when it has none.
+    void setRows(const QList<OrderInfoPtr> *rows);
+    void reload();
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    const QList<OrderInfoPtr> *rows_ = nullptr;
+};
+
+class ClosePositionStatusWindowController : public QDialog {
+    Q_OBJECT
+public:
+    explicit ClosePositionStatusWindowController(QWidget *parent = nullptr);
+
+    void setBulkClosePositionDelegate(BulkClosePositionDelegate *delegate) { bulkClosePositionDelegate = delegate; }
+    void setClosePositionStatusArray(const QList<OrderInfoPtr> *rows);
+    void setNoOfButtons(int count) { noOfButtons = count; }
+    void windowDidAppear();
+    void yesButtonClicked();
+    void closeWindow();
+
+    const QList<OrderInfoPtr> *closePositionStatusArray = nullptr;
+    int noOfButtons = 0;
+    BulkClosePositionDelegate *bulkClosePositionDelegate = nullptr;
+
+    QTableView *statusTableView;
+    QLabel *statusTextField;
+    QPushButton *button1; // go on
+    QPushButton *button2; // close
+    ClosePositionStatusTableModel *model;
+
+private:
+    void setupUserInterface();
+};

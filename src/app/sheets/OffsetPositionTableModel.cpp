@@ -1,0 +1,138 @@
+#include "sheets/OffsetPositionTableModel.h"
+
+#include "AppTexts.h"
+#include "model/ItemDetails.h"
+#include "sheets/PositionSheet.h"
+
+namespace {
+const char *const kColumns[] = {OffsetPositionTableModel::CHECK_OFF,       OffsetPositionTableModel::POSITIONID_OFF,
+                                OffsetPositionTableModel::CLOSEPRICE_OFF,  OffsetPositionTableModel::TYPE_OFF,
+                                OffsetPositionTableModel::UNREALIZEDPL_OFF, OffsetPositionTableModel::TOTALQTY_OFF,
+                                OffsetPositionTableModel::QTYAVAILABLE_OFF, OffsetPositionTableModel::OFFSETQTY_OFF};
+constexpr int kColumnCount = int(std::size(kColumns));
+} // namespace
+
+OffsetPositionTableModel::OffsetPositionTableModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+void OffsetPositionTableModel::setRows(const QList<OffsetPositionPtr> *rows, const QList<OffsetPositionPtr> *checked)
+{
+    beginResetModel();
+    rows_ = rows;
+    checked_ = checked;
+    endResetModel();
+}
+
+void OffsetPositionTableModel::reload()
+{
+    beginResetModel();
+    endResetModel();
+}
+
+int OffsetPositionTableModel::columnOf(const char *key) const
+{
+    for (int c = 0; c < kColumnCount; ++c)
+        if (qstrcmp(kColumns[c], key) == 0)
+            return c;
+    return -1;
+}
+
+int OffsetPositionTableModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() || !rows_ ? 0 : int(rows_->size());
+}
+
+int OffsetPositionTableModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : kColumnCount;
+}
+
+bool OffsetPositionTableModel::isChecked(int row) const
+{
+    return rows_ && checked_ && row >= 0 && row < rows_->size() && checked_->contains(rows_->at(row));
+}
+
+QString OffsetPositionTableModel::cellText(const OffsetPosition &row, int column) const
+{
+    const char *key = kColumns[column];
+    if (key == POSITIONID_OFF)
+        return row.postionId;
+    if (key == CLOSEPRICE_OFF) {
+        const auto item = PositionSheet::itemFor(row.itemCode);
+        return PositionSheet::priceText(PositionSheet::numberOf(row.closePrice), item ? item->DecimalPlaces : 2);
+    }
+    if (key == TYPE_OFF)
+        return row.tradingMode == 0 ? QStringLiteral("B") : QStringLiteral("S");
+    if (key == UNREALIZEDPL_OFF)
+        return QString::asprintf("%.2f", row.profitLoss);
+    if (key == TOTALQTY_OFF)
+        return row.totalQty;
+    if (key == QTYAVAILABLE_OFF)
+        return row.QtyAvailable;
+    if (key == OFFSETQTY_OFF)
+        return row.offsetQty;
+    return QString();
+}
+
+QVariant OffsetPositionTableModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || !rows_ || index.row() >= rows_->size())
+        return {};
+    const OffsetPosition &row = *rows_->at(index.row());
+    const int column = index.column();
+    if (column == 0)
+        return role == Qt::CheckStateRole ? QVariant(isChecked(index.row()) ? Qt::Checked : Qt::Unchecked) : QVariant();
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+    case Qt::ToolTipRole:
+        return cellText(row, column);
+    case Qt::TextAlignmentRole:
+        return column == columnOf(TYPE_OFF) ? int(Qt::AlignCenter) : int(Qt::AlignRight | Qt::AlignVCenter);
+    case Qt::ForegroundRole:
+        if (column == columnOf(UNREALIZEDPL_OFF))
+            return row.profitLoss < 0 ? QColor(230, 0, 38) : QColor(0, 170, 0);
+        return {};
+    default:
+        return {};
+    }
+}
+
+QVariant OffsetPositionTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= kColumnCount)
+        return {};
+    if (role == Qt::DisplayRole)
+        return section == 0 ? QStringLiteral(" ") : appText(QString::fromLatin1(kColumns[section]));
+    if (role == Qt::TextAlignmentRole && section > 0)
+        return int(Qt::AlignRight | Qt::AlignVCenter);
+    return {};
+}
+
+Qt::ItemFlags OffsetPositionTableModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (index.column() == 0)
+        f |= Qt::ItemIsUserCheckable;
+    if (index.column() == columnOf(OFFSETQTY_OFF) && isChecked(index.row()))
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool OffsetPositionTableModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid() || !rows_ || index.row() >= rows_->size())
+        return false;
+    if (index.column() == 0 && role == Qt::CheckStateRole) {
+        if (checkToggled)
+            checkToggled(index.row());
+        return true;
+    }
+    if (index.column() == columnOf(OFFSETQTY_OFF) && role == Qt::EditRole && isChecked(index.row())) {
+        if (quantitySet)
+            quantitySet(index.row(), value.toString());
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,161 @@
+#include "sheets/PositionSheet.h"
+
+#include "AppTexts.h"
+#include "model/AccountDetails.h"
+#include "model/ItemDetails.h"
+#include "session/AppDelegate.h"
+#include "session/BusinessBase.h"
+#include "support/Decimal.h"
+#include "support/Formatter.h"
+#include "support/LanguageIds.h"
+#include "support/LenientText.h"
+#include "widgets/AppTheme.h"
+#include "widgets/PlainMessageBox.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+PositionSheet::PositionSheet(QWidget *parent)
+    : QDialog(parent), notice_(new QLabel(this))
+{
+    setWindowModality(Qt::WindowModal);
+    setModal(true);
+    notice_->setObjectName(QStringLiteral("noticeLabel"));
+    notice_->setWordWrap(true);
+    notice_->setStyleSheet(QStringLiteral("color: rgb(230, 80, 60);"));
+    notice_->hide();
+}
+
+void PositionSheet::showSheet()
+{
+    // open() makes the dialog window-modal over its parent and returns at once.
+    open();
+    raise();
+    activateWindow();
+}
+
+void PositionSheet::alert(const QString &message)
+{
+    if (alert_ && alert_->isVisible())
+        alert_->done(0);
+    auto *box = new PlainMessageBox(QMessageBox::Information, appText(LanguageIds::k10980), message, this);
+    box->setObjectName(QStringLiteral("sheetAlert"));
+    box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box->setWindowModality(Qt::WindowModal);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    alert_ = box;
+    box->open();
+}
+
+QString PositionSheet::shortestText(double value)
+{
+    return Decimal::fromDouble(value).toString();
+}
+
+QString PositionSheet::priceText(double value, int32_t decimals)
+{
+    return Formatter::formatDecimal(value, decimals);
+}
+
+double PositionSheet::numberOf(const QString &text)
+{
+    return LenientText::doubleValue(text);
+}
+
+BusinessBase *PositionSheet::session()
+{
+    return AppDelegate::shared().businessbase.get();
+}
+
+OrderMananger *PositionSheet::orders()
+{
+    return AppDelegate::shared().orderMananger.get();
+}
+
+OrderPtr PositionSheet::findPosition(const QString &id)
+{
+    const BusinessBase *s = session();
+    if (!s || id.isEmpty())
+        return nullptr;
+    for (const OrderPtr &o : s->getOpenOrderCollection())
+        if (o && o->OpenPositionId == id)
+            return o;
+    return nullptr;
+}
+
+OrderPtr PositionSheet::findPendingOrder(const QString &id)
+{
+    const BusinessBase *s = session();
+    if (!s || id.isEmpty())
+        return nullptr;
+    for (const OrderPtr &o : s->getPendingOrderCollection())
+        if (o && o->PendingOrderId == id)
+            return o;
+    return nullptr;
+}
+
+std::shared_ptr<ItemDetails> PositionSheet::itemFor(const QString &code)
+{
+    const BusinessBase *s = session();
+    return s ? s->ItemCollection.value(code) : nullptr;
+}
+
+std::shared_ptr<AccountDetails> PositionSheet::accountFor(const QString &number)
+{
+    const BusinessBase *s = session();
+    return s ? s->accountStore().find(number) : nullptr;
+}
+
+OrderMananger::Reply PositionSheet::reply()
+{
+    QPointer<PositionSheet> self(this);
+    return [self](const QString &message, const OrderPtr &) {
+        if (self)
+            self->answerReceived(message);
+    };
+}
+
+void PositionSheet::answerReceived(const QString &message)
+{
+    if (message.isEmpty())
+        return;
+    if (message == QLatin1String(OrderMananger::kAbortModal))
+        closeModal();
+    else
+        alert(message);
+}
+
+void PositionSheet::closeModal()
+{
+    if (alert_)
+        alert_->done(0);
+    QDialog::reject();
+}
+
+void PositionSheet::reject()
+{
+    closeModal();
+}
+
+void PositionSheet::applySheetTheme(const QList<QWidget *> &textFields, const QList<QWidget *> &tables)
+{
+    ThemeRequest request;
+    request.windows = {this};
+    request.textFields = textFields;
+    request.tableViews = tables;
+    AppTheme::applyTheme(request, AppTheme::storedTheme());
+}
+
+void PositionSheet::setNotice(const QString &text)
+{
+    notice_->setText(text);
+    notice_->setVisible(!text.isNull());
+}
+
+OrderPtr PositionSheet::boundRecord(bool pending)
+{
+    const OrderPtr record = pending ? findPendingOrder(boundId_) : findPosition(boundId_);
+    const bool usable = record && record->AccountNumber == boundAccount_ && numberOf(record->RemainingQty) > 0;
+    setNotice(usable ? QString() : appText(LanguageIds::k30101));
+    return usable ? record : nullptr;
+}

@@ -1,0 +1,593 @@
+// The sheets of the positions panel against the loopback broker over real sockets: the row menus
+// of the open-position and pending-order tables open the close, cancel, modify and offset sheets,
+// the close-all button its sheet; every request goes through the order manager to the broker's
+// market, whose executions, settlements and rejections come back into the tables and sheets.
+#include "BrokerMarket.h"
+#include "BrokerPriceStream.h"
+#include "DesktopAppDelegate.h"
+#include "FakePasswordVault.h"
+#include "LoopbackBroker.h"
+#include "SampleDataServerAnswers.h"
+#include "SampleLoginData.h"
+#include "login/LoginWindow.h"
+#include "mainwindow/MainWindowController.h"
+#include "model/AccountDetails.h"
+#include "model/GroupDetails.h"
+#include "model/ItemDetails.h"
+#include "model/OrderInfo.h"
+#include "orders/OrderMananger.h"
+#include "positions/OpenPositionTableController.h"
+#include "positions/OpenPositionTableModel.h"
+#include "positions/OrderTableView.h"
+#include "positions/PendingOrderTableController.h"
+#include "positions/PendingOrderTableModel.h"
+#include "positions/PositionsPanel.h"
+#include "session/BusinessBase.h"
+#include "sheets/ClosePositionStatusWindowController.h"
+#include "sheets/CloseAllWindowController.h"
+#include "sheets/ClosendCancelPositionWindowController.h"
+#include "sheets/ModifyPositionWindowController.h"
+#include "sheets/OffsetPositionTableModel.h"
+#include "sheets/OffsetPositionWindowController.h"
+#include "support/LoginInputdata.h"
+#include "ticket/TicketStepper.h"
+#include "widgets/CustomComboBox.h"
+#include "widgets/CustomTextField.h"
+#include "widgets/DecimalTextField.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+class SheetsDelegate : public DesktopAppDelegate {
+public:
+    explicit SheetsDelegate(FakeKeyring &keyring) : DesktopAppDelegate(std::make_unique<FakePasswordVault>(keyring)) {}
+    void terminate() override {}
+};
+
+struct SheetsOverLoopback : ::testing::Test {
+    SheetsOverLoopback()
+    {
+        QSettings().clear();
+        broker.setPerBuildKey(LoginInputdata().SecurityKey);
+        EXPECT_TRUE(broker.start());
+        broker.answerPings();
+        broker.serveSample(sample);
+        market.addInstruments(sample.instruments);
+        for (const BrokerMarket::Position &p : SampleDataServerAnswers(sample).marketPositions())
+            market.addPosition(p);
+        market.attach(broker.tcp());
+        delegate = std::make_unique<SheetsDelegate>(keyring);
+        AppDelegate::install(delegate.get());
+        delegate->applicationDidFinishLaunching();
+        LoginWindow &form = *delegate->window();
+        form.serverTextField->setText(QStringLiteral("127.0.0.1"));
+        form.portTextField->setText(QString::number(broker.tcp().port()));
+        form.usernameTextField->setText(QStringLiteral("trader"));
+        form.passwordTextField->setText(QStringLiteral("secret"));
+        QTest::mouseClick(form.loginButton, Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return delegate->loginSuccess; }, 10000));
+        session = delegate->businessbase.get();
+        main = qobject_cast<MainWindowController *>(delegate->mWindowController());
+        panel = main ? main->positionsPanel : nullptr;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !session->ServerTime.isEmpty(); }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return panel->openPositionTableController()->model()->rowCount() == 3; }, 10000));
+    }
+    ~SheetsOverLoopback() override
+    {
+        delegate.reset();
+        AppDelegate::install(nullptr);
+        QSettings().clear();
+    }
+
+    OpenPositionTableController *open() const { return panel->openPositionTableController(); }
+    PendingOrderTableController *pending() const { return panel->pendingOrderTableController(); }
+
+    // Opens the table's row menu on the record, as the menu key does, and triggers the item.
+    static bool chooseFromRowMenu(OrderTableView *view, const QString &id, const QString &item)
+    {
+        if (!view->selectRecord(id))
+            return false;
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(1, 1), view->mapToGlobal(QPoint(1, 1)));
+        QApplication::sendEvent(view, &event);
+        QAction *action = view->rowMenu()->findChild<QAction *>(item);
+        for (QAction *a : view->rowMenu()->actions())
+            if (a->objectName() == item)
+                action = a;
+        const bool offered = action && action->isVisible() && action->isEnabled() && view->rowMenu()->isVisible();
+        view->rowMenu()->hide();
+        if (offered)
+            action->trigger();
+        return offered;
+    }
+
+    // The item names of the row menu offered for the record.
+    static QStringList offeredItems(OrderTableView *view, const QString &id)
+    {
+        view->selectRecord(id);
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(1, 1), view->mapToGlobal(QPoint(1, 1)));
+        QApplication::sendEvent(view, &event);
+        QStringList names;
+        for (QAction *a : view->rowMenu()->actions())
+            if (a->isVisible())
+                names << a->objectName();
+        view->rowMenu()->hide();
+        return names;
+    }
+
+    BrokerTcpMessage lastSent(int64_t type)
+    {
+        BrokerTcpMessage sent;
+        for (const BrokerTcpMessage &m : broker.tcp().received())
+            if (m.type == type)
+                sent = m;
+        return sent;
+    }
+
+    bool positionShown(const QString &id) const
+    {
+        for (const OrderPtr &o : session->getOpenOrderCollection())
+            if (o->OpenPositionId == id)
+                return true;
+        return false;
+    }
+
+    OrderPtr shownPosition(const QString &id) const
+    {
+        for (const OrderPtr &o : session->getOpenOrderCollection())
+            if (o->OpenPositionId == id)
+                return o;
+        return nullptr;
+    }
+
+    // A new order through the order manager; answers the id of the position or working order
+    // the market made of it once the session shows it.
+    QString placeOrder(int side, int type, const QString &quantity, const QString &price = QString())
+    {
+        const QStringList before = market.positions().keys() + market.workingOrders().keys();
+        OrderInfo info;
+        info.itemCode = QStringLiteral("EURUSD");
+        info.accountNo = 5001;
+        info.tradingMode = side;
+        info.orderType = type;
+        info.quantity = quantity;
+        info.price = price;
+        info.deliveryMode = 1;
+        info.timeinForce = 1;
+        info.deviation = -1;
+        delegate->orderMananger->PlaceOrder(info, [](const QString &, const OrderPtr &) {});
+        QString id;
+        const bool shown = QTest::qWaitFor(
+            [&] {
+                for (const QString &k : market.positions().keys() + market.workingOrders().keys())
+                    if (!before.contains(k))
+                        id = k;
+                if (id.isEmpty())
+                    return false;
+                if (type == 1)
+                    return positionShown(id);
+                for (const OrderPtr &o : session->getPendingOrderCollection())
+                    if (o->PendingOrderId == id)
+                        return true;
+                return false;
+            },
+            8000);
+        return shown ? id : QString();
+    }
+
+    static QMessageBox *alertOf(PositionSheet *sheet)
+    {
+        const bool shown =
+            QTest::qWaitFor([&] { return sheet->currentAlert() && sheet->currentAlert()->isVisible(); }, 3000);
+        return shown ? sheet->currentAlert() : nullptr;
+    }
+
+    FakeKeyring keyring;
+    LoopbackBroker broker;
+    SampleLoginData sample = SampleLoginData::standard();
+    BrokerMarket market;
+    std::unique_ptr<SheetsDelegate> delegate;
+    BusinessBase *session = nullptr;
+    MainWindowController *main = nullptr;
+    PositionsPanel *panel = nullptr;
+};
+
+} // namespace
+
+TEST_F(SheetsOverLoopback, PartialThenWholeCloseSendsTheQuantityAndLeavesTheRest)
+{
+    session->accountStore().find("5001")->accountSettings = 0x02; // may allow a price deviation
+    ASSERT_EQ(offeredItems(open()->tableView(), "9001"), QStringList({"0244", "0245"}));
+    ASSERT_TRUE(chooseFromRowMenu(open()->tableView(), "9001", "0245"));
+    ClosendCancelPositionWindowController *sheet = open()->closeSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(sheet->parentWidget(), main);
+    EXPECT_TRUE(sheet->isRefreshing());
+    EXPECT_EQ(sheet->ClosenadCancelBox->title(), QStringLiteral("Close Position #9001"));
+    EXPECT_EQ(sheet->QuantityComboField->currentText(), QStringLiteral("2"));
+    EXPECT_EQ(sheet->QuantityComboField->count(), 2);
+    EXPECT_EQ(sheet->CloseandCancelButton->text(), QStringLiteral("Close #9001 (Sell 2 CL @ Market Price)"));
+    EXPECT_TRUE(sheet->DeviationCheckBox->isVisibleTo(sheet));
+    EXPECT_FALSE(sheet->DeviationTextField->isEnabled());
+
+    // Picking 1: the quantity line, the title (the fixed English form) and the P/L follow at once.
+    const QString plForTwo = sheet->EstimatedPLTextField->text();
+    emit sheet->QuantityComboField->textActivated(QStringLiteral("1"));
+    EXPECT_EQ(sheet->QuantityComboField->currentText(), QStringLiteral("1"));
+    EXPECT_TRUE(sheet->QuantityDescriptionTextField->text().startsWith(QStringLiteral("1 x ")));
+    EXPECT_EQ(sheet->CloseandCancelButton->text(), QStringLiteral("Close #9001 (Sell 1 CL @ Market Rate)"));
+    EXPECT_NE(sheet->EstimatedPLTextField->text(), plForTwo);
+
+    // Deviation switched on and emptied: refused on the sheet, nothing sent.
+    QTest::mouseClick(sheet->DeviationCheckBox, Qt::LeftButton);
+    EXPECT_EQ(sheet->DeviationTextField->text(), QStringLiteral("0"));
+    sheet->DeviationTextField->clear();
+    QTest::mouseClick(sheet->CloseandCancelButton, Qt::LeftButton);
+    QMessageBox *refusal = alertOf(sheet);
+    ASSERT_NE(refusal, nullptr);
+    EXPECT_EQ(refusal->informativeText(), QStringLiteral("Please enter the allowed price deviation."));
+    refusal->done(0);
+    EXPECT_EQ(broker.tcp().receivedCount(60), 0);
+    QTest::mouseClick(sheet->DeviationCheckBox, Qt::LeftButton); // off again: -1 goes out
+
+    // A re-sort of the table and a tick while the sheet is open change nothing of what it acts on.
+    open()->tableView()->sortByColumn(open()->model()->columnOf(OpenPositionTableModel::POSITIONID_OP),
+                                      Qt::DescendingOrder);
+    market.setQuote(QStringLiteral("CL"), 75.0, 75.05);
+    broker.priceStream().publish(BrokerPriceStream::priceText(QStringLiteral("CL"), LoopbackBroker::wireTimeNow(),
+                                                              QStringLiteral("75.00"), {"0", "0", "5", "", "", "", ""}, 2));
+    QTest::keyClick(sheet, Qt::Key_Return); // Enter sends
+    ASSERT_TRUE(QTest::qWaitFor([&] { return broker.tcp().receivedCount(60) == 1; }, 5000));
+    const BrokerTcpMessage partial = lastSent(60);
+    EXPECT_EQ(partial.value(125), QStringLiteral("9001"));
+    EXPECT_EQ(partial.value(37), QStringLiteral("1"));
+    EXPECT_EQ(partial.value(77), QStringLiteral("-1"));
+    EXPECT_EQ(partial.value(36), QStringLiteral("46")); // the sell that closes a buy
+    EXPECT_FALSE(sheet->isVisible());
+    EXPECT_FALSE(sheet->isRefreshing());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return shownPosition("9001") && shownPosition("9001")->RemainingQty.toDouble() == 1; }, 5000));
+    EXPECT_EQ(market.positions().value("9001").quantity, 1);
+
+    // The rest, with a deviation of 0 this time: the position goes.
+    ASSERT_TRUE(chooseFromRowMenu(open()->tableView(), "9001", "0245"));
+    EXPECT_EQ(sheet->QuantityComboField->currentText(), QStringLiteral("1"));
+    EXPECT_FALSE(sheet->DeviationCheckBox->isChecked());
+    QTest::mouseClick(sheet->DeviationCheckBox, Qt::LeftButton);
+    QTest::mouseClick(sheet->CloseandCancelButton, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return broker.tcp().receivedCount(60) == 2; }, 5000));
+    EXPECT_EQ(lastSent(60).value(37), QStringLiteral("1"));
+    EXPECT_EQ(lastSent(60).value(77), QStringLiteral("0"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !positionShown("9001"); }, 5000));
+    EXPECT_FALSE(market.positions().contains("9001"));
+}
+
+TEST_F(SheetsOverLoopback, SheetOfAPositionClosedElsewhereRefusesToSendAndKeepsItsId)
+{
+    ASSERT_TRUE(chooseFromRowMenu(open()->tableView(), "9003", "0245"));
+    ClosendCancelPositionWindowController *sheet = open()->closeSheet();
+    EXPECT_TRUE(sheet->CloseandCancelButton->isEnabled());
+    // Another window closes the whole position meanwhile.
+    OrderInfo info;
+    info.itemCode = QStringLiteral("EURUSD");
+    info.tradingMode = 1;
+    info.accountNo = 5002;
+    info.orderType = 1;
+    info.quantity = QStringLiteral("1");
+    info.orderNo = QStringLiteral("9003");
+    info.isCloseNew = true;
+    info.deviation = -1;
+    delegate->orderMananger->PlacePartialOrder(info, [](const QString &, const OrderPtr &) {});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !positionShown("9003"); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !sheet->CloseandCancelButton->isEnabled(); }, 3000));
+    EXPECT_TRUE(sheet->isVisible()); // the other request's "AbortModal" did not end this sheet
+    EXPECT_TRUE(sheet->noticeLabel()->isVisible());
+    EXPECT_EQ(sheet->noticeLabel()->text(), QStringLiteral("The position or order no longer exists."));
+    EXPECT_EQ(sheet->ClosenadCancelBox->title(), QStringLiteral("Close Position #9003"));
+    sheet->CloseandCancelButtonClicked();
+    QTest::qWait(200);
+    EXPECT_EQ(broker.tcp().receivedCount(60), 1);
+    QTest::keyClick(sheet, Qt::Key_Escape);
+    EXPECT_FALSE(sheet->isVisible());
+}
+
+TEST_F(SheetsOverLoopback, CancelOfAPendingOrderSendsTheCancelAndTheOrderGoes)
+{
+    const QString id = placeOrder(0, 2, QStringLiteral("1.5"), QStringLiteral("1.00000"));
+    ASSERT_FALSE(id.isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pending()->model()->rowOf(id) >= 0; }, 5000));
+    ASSERT_TRUE(chooseFromRowMenu(pending()->tableView(), id, "cancelOrder"));
+    ClosendCancelPositionWindowController *sheet = pending()->cancelSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->ClosenadCancelBox->title(), "Cancel Order #" + id);
+    EXPECT_EQ(sheet->CloseandCancelButton->text(), "Cancel Limit Order #" + id);
+    EXPECT_FALSE(sheet->QuantityComboField->isEnabled());
+    EXPECT_EQ(sheet->QuantityComboField->currentText(), QStringLiteral("1.5"));
+    EXPECT_FALSE(sheet->EstimatedPLTextField->isVisibleTo(sheet));
+    EXPECT_FALSE(sheet->DeviationCheckBox->isVisibleTo(sheet));
+    EXPECT_EQ(sheet->OrderTypeTextField->text(), QStringLiteral("Limit"));
+    QTest::mouseClick(sheet->CloseandCancelButton, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return broker.tcp().receivedCount(72) == 1; }, 5000));
+    const BrokerTcpMessage cancel = lastSent(72);
+    EXPECT_EQ(cancel.value(1035), QStringLiteral("EWO"));
+    EXPECT_EQ(cancel.value(79), id);
+    EXPECT_EQ(cancel.value(37), QStringLiteral("0"));
+    EXPECT_FALSE(sheet->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pending()->model()->rowOf(id) < 0; }, 5000));
+    EXPECT_FALSE(market.workingOrders().contains(id));
+}
+
+TEST_F(SheetsOverLoopback, ModifyPutsABracketOnAPositionAndChangesAWorkingOrder)
+{
+    const ItemDetailsPtr cl = session->ItemCollection.value("CL");
+    ASSERT_TRUE(chooseFromRowMenu(open()->tableView(), "9001", "0244"));
+    ModifyPositionWindowController *sheet = open()->modifySheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->EditOrderBox->title(), QStringLiteral("Modify Position #9001"));
+    EXPECT_FALSE(sheet->takeProfitCheckBox->isChecked());
+    EXPECT_FALSE(sheet->QuantityComboField->isEnabled());
+    EXPECT_TRUE(sheet->OrderPriceTextField->isReadOnly());
+    // A buy position: take profit at the bid plus 5 ticks, stop loss at the bid less 5 ticks.
+    QTest::mouseClick(sheet->takeProfitCheckBox, Qt::LeftButton);
+    QTest::mouseClick(sheet->stopLossCheckBox, Qt::LeftButton);
+    const QString takeProfit = QString::number(cl->Bid + 5 * cl->TickSize, 'f', cl->DecimalPlaces);
+    const QString stopLoss = QString::number(cl->Bid - 5 * cl->TickSize, 'f', cl->DecimalPlaces);
+    EXPECT_EQ(sheet->TakeProfitTextField->text(), takeProfit);
+    EXPECT_EQ(sheet->StopLossTextField->text(), stopLoss);
+    // A stepper steps from the typed price by one tick.
+    sheet->TakeProfitTextField->clear();
+    QTest::keyClicks(sheet->TakeProfitTextField, QStringLiteral("80.00"));
+    QTest::mouseClick(sheet->takeProfitStepper->upButton(), Qt::LeftButton);
+    EXPECT_EQ(sheet->TakeProfitTextField->text(), QString::number(80.0 + cl->TickSize, 'f', cl->DecimalPlaces));
+    QTest::mouseClick(sheet->ModifyButton, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return broker.tcp().receivedCount(72) == 1; }, 5000));
+    const BrokerTcpMessage bracket = lastSent(72);
+    EXPECT_EQ(bracket.value(1035), QStringLiteral("EBO"));
+    EXPECT_EQ(bracket.value(573), QStringLiteral("9001"));
+    EXPECT_EQ(bracket.value(39), sheet->TakeProfitTextField->text());
+    EXPECT_EQ(bracket.value(40), stopLoss);
+    EXPECT_FALSE(sheet->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !market.positions().value("9001").stopLossOrder.isEmpty(); }, 5000));
+
+    // A working order: its price and quantity.
+    const QString id = placeOrder(0, 2, QStringLiteral("1"), QStringLiteral("1.00000"));
+    ASSERT_FALSE(id.isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pending()->model()->rowOf(id) >= 0; }, 5000));
+    ASSERT_TRUE(chooseFromRowMenu(pending()->tableView(), id, "modifyOrder"));
+    ModifyPositionWindowController *edit = pending()->modifySheet();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->EditOrderBox->title(), "Modify Limit Order #" + id);
+    EXPECT_TRUE(edit->QuantityComboField->isEnabled());
+    EXPECT_FALSE(edit->OrderPriceTextField->isReadOnly());
+    edit->QuantityComboField->setEditText(QStringLiteral("3"));
+    EXPECT_TRUE(edit->QuantityDescriptionTextField->text().startsWith(QStringLiteral("3 x ")));
+    edit->OrderPriceTextField->setText(QStringLiteral("1.00100"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return broker.tcp().receivedCount(72) == 2; }, 5000));
+    const BrokerTcpMessage change = lastSent(72);
+    EXPECT_EQ(change.value(1035), QStringLiteral("EWO"));
+    EXPECT_EQ(change.value(79), id);
+    EXPECT_EQ(change.value(37), QStringLiteral("3"));
+    EXPECT_EQ(change.value(38), QStringLiteral("1.00100"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return market.workingOrders().value(id).quantity == 3; }, 5000));
+    EXPECT_DOUBLE_EQ(market.workingOrders().value(id).price, 1.001);
+}
+
+TEST_F(SheetsOverLoopback, OffsetOfTwoHedgedPositionsWaitsForItsAnswerAndShowsARefusal)
+{
+    const QString buy = placeOrder(0, 1, QStringLiteral("3"));
+    const QString sell = placeOrder(1, 1, QStringLiteral("2"));
+    ASSERT_FALSE(buy.isEmpty());
+    ASSERT_FALSE(sell.isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return open()->model()->rowOf(sell) >= 0; }, 5000));
+    EXPECT_TRUE(offeredItems(open()->tableView(), buy).contains("0247"));
+    EXPECT_FALSE(offeredItems(open()->tableView(), "9001").contains("0247"));
+    ASSERT_TRUE(chooseFromRowMenu(open()->tableView(), buy, "0247"));
+    OffsetPositionWindowController *sheet = open()->offsetSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->OffsetBox->title(), "Offset Position #" + buy + " (B)");
+    QAbstractItemModel *rows = sheet->offsetPositionTableView->model();
+    ASSERT_EQ(rows->rowCount(), 1);
+    EXPECT_EQ(rows->index(0, 1).data().toString(), sell);
+    EXPECT_EQ(rows->index(0, 3).data().toString(), QStringLiteral("S"));
+
+    // An unticked row offers nothing; ticked, the quantities on the group's step of 0.01.
+    EXPECT_TRUE(sheet->quantityList(0).isEmpty());
+    rows->setData(rows->index(0, 0), Qt::Checked, Qt::CheckStateRole);
+    const QStringList quantities = sheet->quantityList(0);
+    EXPECT_EQ(quantities.first(), QStringLiteral("0"));
+    EXPECT_EQ(quantities.at(1), QStringLiteral("0.01"));
+    EXPECT_EQ(quantities.last(), QStringLiteral("2"));
+    rows->setData(rows->index(0, 7), QStringLiteral("2"), Qt::EditRole);
+    EXPECT_EQ(sheet->OffsetQtyTextField->text(), QStringLiteral("2"));
+    EXPECT_EQ(sheet->RemainingQtyTextField->text(), QStringLiteral("1"));
+    EXPECT_EQ(rows->index(0, 6).data().toString(), QStringLiteral("0"));
+
+    // The server refuses: shown, the sheet stays open and may send again.
+    market.rejectNextOffset(BrokerMarket::kReasonMarketClosed);
+    QTest::mouseClick(sheet->offsetButton, Qt::LeftButton);
+    EXPECT_FALSE(sheet->offsetButton->isEnabled()); // while its request is outstanding
+    ASSERT_TRUE(QTest::qWaitFor([&] { return broker.tcp().receivedCount(1052) == 1; }, 5000));
+    EXPECT_EQ(lastSent(1052).value(583), buy + "\x05" "2\x06\x07" + sell + "\x05" "2\x06\x07");
+    QMessageBox *refusal = alertOf(sheet);
+    ASSERT_NE(refusal, nullptr);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_TRUE(sheet->offsetButton->isEnabled());
+    refusal->done(0);
+
+    QTest::mouseClick(sheet->offsetButton, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return broker.tcp().receivedCount(1052) == 2; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !sheet->isVisible(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !positionShown(sell); }, 5000));
+    EXPECT_EQ(market.positions().value(buy).quantity, 1);
+
+    // With a quantity step of 0 or less a ticked row offers no list at all.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return open()->model()->rowOf(buy) >= 0; }, 5000));
+    const QString again = placeOrder(1, 1, QStringLiteral("1"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return open()->model()->rowOf(again) >= 0; }, 5000));
+    const AccountDetailsPtr account = session->accountStore().find("5001");
+    const ItemDetailsPtr eurusd = session->ItemCollection.value("EURUSD");
+    session->GroupDetailCollection.value(account->GroupId)
+        ->GroupInstrumentCollection.value(QString::number(eurusd->InstrumentId))
+        ->OrderQtyStep = 0;
+    ASSERT_TRUE(chooseFromRowMenu(open()->tableView(), buy, "0247"));
+    ASSERT_EQ(rows->rowCount(), 1);
+    rows->setData(rows->index(0, 0), Qt::Checked, Qt::CheckStateRole);
+    EXPECT_TRUE(sheet->quantityList(0).isEmpty());
+}
+
+TEST_F(SheetsOverLoopback, CloseAllSendsTypeOneAndFollowsEachPositionsOutcome)
+{
+    market.rejectClose("9002", BrokerMarket::kReasonMarketClosed);
+    QTest::mouseClick(open()->closeAllButton(), Qt::LeftButton);
+    CloseAllWindowController *sheet = panel->closeAllSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->closeAllTabView->currentIndex(), 0);
+    EXPECT_EQ(sheet->checkPoints.size(), 3);
+    EXPECT_EQ(sheet->closeAllButton->text(), QStringLiteral("Close All"));
+    QTest::mouseClick(sheet->closeAllButton, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return broker.tcp().receivedCount(82) == 1; }, 5000));
+    EXPECT_EQ(lastSent(82).value(583).split(QChar(0x07)).value(1), QStringLiteral("1"));
+    EXPECT_EQ(sheet->closeAllTabView->currentIndex(), 1);
+    EXPECT_FALSE(sheet->closeAllButton->isEnabled());
+    EXPECT_FALSE(sheet->isRefreshing());
+    QAbstractItemModel *status = sheet->closeAllStatusTableView->model();
+    ASSERT_EQ(status->rowCount(), 3);
+    const auto rowOf = [&](const QString &id) {
+        for (int r = 0; r < status->rowCount(); ++r)
+            if (status->index(r, 1).data().toString() == id)
+                return r;
+        return -1;
+    };
+    // Settled closes read "Executed" in green; the refused one its reason in red.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return status->index(rowOf("9001"), 6).data().toString() == "Executed"; }, 5000));
+    EXPECT_EQ(status->index(rowOf("9001"), 6).data(Qt::ForegroundRole).value<QColor>(), QColor(38, 194, 129));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return status->index(rowOf("9002"), 6).data().toString() != "Sent"; }, 5000));
+    EXPECT_EQ(status->index(rowOf("9002"), 6).data().toString(), QStringLiteral("The market is closed"));
+    EXPECT_EQ(status->index(rowOf("9002"), 6).data(Qt::ForegroundRole).value<QColor>(), QColor(220, 48, 35));
+    EXPECT_TRUE(positionShown("9002"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !positionShown("9001") && !positionShown("9003"); }, 5000));
+
+    // Closing and reopening starts again on the positions tab with every position ticked.
+    QTest::mouseClick(sheet->notNowButton, Qt::LeftButton);
+    EXPECT_FALSE(sheet->isVisible());
+    QTest::mouseClick(open()->closeAllButton(), Qt::LeftButton);
+    EXPECT_EQ(sheet->closeAllTabView->currentIndex(), 0);
+    EXPECT_EQ(sheet->checkPoints, QStringList({"9002"}));
+}
+
+TEST_F(SheetsOverLoopback, CloseAllOfTickedPositionsListsTheValidationFailuresAndHonoursTheChoice)
+{
+    // EURUSD can't be traded now: the position 9003 fails validation.
+    session->ItemCollection.value("EURUSD")->isAvailableForTrading = false;
+    panel->closeAllPositions();
+    CloseAllWindowController *sheet = panel->closeAllSheet();
+    ASSERT_NE(sheet, nullptr);
+    QAbstractItemModel *rows = sheet->closeAllTableView->model();
+    ASSERT_EQ(rows->rowCount(), 3);
+    for (int r = 0; r < 3; ++r)
+        if (rows->index(r, 2).data().toString() == "9002")
+            rows->setData(rows->index(r, 0), Qt::Unchecked, Qt::CheckStateRole);
+    EXPECT_EQ(sheet->closeAllButton->text(), QStringLiteral("Close Ticked (2)"));
+
+    QTest::mouseClick(sheet->closeAllButton, Qt::LeftButton);
+    ClosePositionStatusWindowController *status = sheet->statusSheet();
+    ASSERT_NE(status, nullptr);
+    ASSERT_TRUE(status->isVisible());
+    EXPECT_EQ(status->statusTextField->text(), QStringLiteral("These positions can't be closed. Close the other ticked positions?"));
+    EXPECT_TRUE(status->button1->isVisibleTo(status));
+    QAbstractItemModel *failures = status->statusTableView->model();
+    ASSERT_EQ(failures->rowCount(), 1);
+    EXPECT_EQ(failures->index(0, 1).data().toString(), QStringLiteral("9003"));
+    EXPECT_EQ(failures->index(0, 3).data().toString(), QStringLiteral("B")); // the position's own side
+    EXPECT_EQ(failures->index(0, 6).data().toString(), QStringLiteral("The instrument can't be traded now."));
+    // Stop: nothing goes out.
+    QTest::mouseClick(status->button2, Qt::LeftButton);
+    EXPECT_FALSE(status->isVisible());
+    QTest::qWait(200);
+    EXPECT_EQ(broker.tcp().receivedCount(82), 0);
+
+    // Go on: the ticked positions less the failed one, listed.
+    QTest::mouseClick(sheet->closeAllButton, Qt::LeftButton);
+    ASSERT_TRUE(status->isVisible());
+    QTest::mouseClick(status->button1, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return broker.tcp().receivedCount(82) == 1; }, 5000));
+    const QStringList sections = lastSent(82).value(583).split(QChar(0x07));
+    EXPECT_EQ(sections.value(1), QStringLiteral("3"));
+    EXPECT_TRUE(sections.value(4).startsWith(QStringLiteral("9001\x05")));
+    EXPECT_FALSE(sections.value(4).contains(QStringLiteral("9003")));
+    EXPECT_FALSE(sections.value(4).contains(QStringLiteral("9002")));
+    EXPECT_EQ(sheet->statusRows.size(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !positionShown("9001"); }, 5000));
+    EXPECT_TRUE(positionShown("9002"));
+    EXPECT_TRUE(positionShown("9003"));
+
+    // When every ticked position fails, only closing is offered.
+    QTest::mouseClick(sheet->notNowButton, Qt::LeftButton);
+    panel->closeAllPositions();
+    for (int r = 0; r < rows->rowCount(); ++r)
+        if (rows->index(r, 2).data().toString() == "9002")
+            rows->setData(rows->index(r, 0), Qt::Unchecked, Qt::CheckStateRole);
+    QTest::mouseClick(sheet->closeAllButton, Qt::LeftButton);
+    ASSERT_TRUE(status->isVisible());
+    EXPECT_FALSE(status->button1->isVisibleTo(status));
+    EXPECT_EQ(status->button2->text(), QStringLiteral("OK"));
+    EXPECT_EQ(status->statusTextField->text(), QStringLiteral("None of the ticked positions can be closed:"));
+    QTest::mouseClick(status->button2, Qt::LeftButton);
+    QTest::qWait(200);
+    EXPECT_EQ(broker.tcp().receivedCount(82), 1);
+}
+
+TEST_F(SheetsOverLoopback, CloseAllComparesTheTickedAndOpenIdsNotTheirCounts)
+{
+    panel->closeAllPositions();
+    CloseAllWindowController *sheet = panel->closeAllSheet();
+    QAbstractItemModel *rows = sheet->closeAllTableView->model();
+    for (int r = 0; r < rows->rowCount(); ++r)
+        if (rows->index(r, 2).data().toString() == "9003")
+            rows->setData(rows->index(r, 0), Qt::Unchecked, Qt::CheckStateRole);
+    // 9001 closes elsewhere: two ticked, two open, but not the same two.
+    OrderInfo info;
+    info.itemCode = QStringLiteral("CL");
+    info.tradingMode = 1;
+    info.accountNo = 5001;
+    info.orderType = 1;
+    info.quantity = QStringLiteral("2");
+    info.orderNo = QStringLiteral("9001");
+    info.isCloseNew = true;
+    info.deviation = -1;
+    delegate->orderMananger->PlacePartialOrder(info, [](const QString &, const OrderPtr &) {});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !positionShown("9001"); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rows->rowCount() == 2; }, 3000));
+    EXPECT_FALSE(sheet->isCloseAll());
+    EXPECT_EQ(sheet->closeAllButton->text(), QStringLiteral("Close Ticked (2)"));
+    QTest::mouseClick(sheet->closeAllButton, Qt::LeftButton);
+    ClosePositionStatusWindowController *status = sheet->statusSheet();
+    ASSERT_NE(status, nullptr);
+    ASSERT_TRUE(status->isVisible()); // 9001 is gone: listed as a failure
+    QTest::mouseClick(status->button1, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return broker.tcp().receivedCount(82) == 1; }, 5000));
+    const QStringList sections = lastSent(82).value(583).split(QChar(0x07));
+    EXPECT_EQ(sections.value(1), QStringLiteral("3"));
+    EXPECT_TRUE(sections.value(4).startsWith(QStringLiteral("9002\x05")));
+    QTest::qWait(300);
+    EXPECT_TRUE(positionShown("9003")); // the unticked position stays open
+}
