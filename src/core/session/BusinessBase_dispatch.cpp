@@ -49,7 +49,10 @@ const InboundRoute kRoutes[] = {
     {1041, "ChartDataResponse", [](B b, M m) { b.fillChartData(m.value(WireTag::ChartData), b.answeredChartRequestId()); }},
     {1045, "AccountSummary", [](B b, M m) { b.UpdateAccountDetails(m.fields, m.value(WireTag::Account)); }},
     {1049, "InstrumentStatusChange", [](B b, M m) { b.instrumentStatusReceived(m); }},
-    {1052, "CloseHedgedPositions", [](B b, M m) { b.CloseHedgedPositions(m.value(34), m.value(12), m.value(74)); }},
+    {1052, "CloseHedgedPositions",
+     [](B b, M m) {
+         b.CloseHedgedPositions(m.value(WireTag::Account), m.value(WireTag::ItemCode), m.value(WireTag::RejectionReason));
+     }},
 };
 
 const QHash<int64_t, const InboundRoute *> &routeIndex()
