@@ -216,6 +216,7 @@ CloseAllWindowController::~CloseAllWindowController()
 void CloseAllWindowController::updateLanguageStrings()
 {
     headerTextField->setText(appText(LanguageIds::k0485));
+    setWindowTitle(appText(LanguageIds::k0243));
     notNowButton->setText(appText(LanguageIds::k0249));
     closeAllTabView->setTabText(kPositionsTab, appText(LanguageIds::k0103));
     closeAllTabView->setTabText(kStatusTab, appText(LanguageIds::k1157));

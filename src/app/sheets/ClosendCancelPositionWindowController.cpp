@@ -217,6 +217,7 @@ void ClosendCancelPositionWindowController::loadClose()
     EstimatedPLTextField->setVisible(true);
     EstimatedPLLabel->setVisible(true);
     ClosenadCancelBox->setTitle(QStringLiteral("%1 #%2").arg(appText(LanguageIds::k0250), boundId_));
+    setWindowTitle(ClosenadCancelBox->title());
     const OrderPtr position = boundRecord(false);
     enableSend(position != nullptr);
     if (!position)
@@ -255,6 +256,7 @@ void ClosendCancelPositionWindowController::loadCancel()
     EstimatedPLTextField->setVisible(false);
     EstimatedPLLabel->setVisible(false);
     ClosenadCancelBox->setTitle(QStringLiteral("%1 #%2").arg(appText(LanguageIds::k10968), boundId_));
+    setWindowTitle(ClosenadCancelBox->title());
     const OrderPtr order = boundRecord(true);
     enableSend(order != nullptr);
     if (!order)

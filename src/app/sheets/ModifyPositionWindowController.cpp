@@ -227,6 +227,7 @@ void ModifyPositionWindowController::UpdateValuesinWindow()
         typeText = appText(LanguageIds::k0255);
     const QString title = QStringLiteral("%1 #%2").arg(typeText, boundId_);
     EditOrderBox->setTitle(title);
+    setWindowTitle(title);
     ModifyButton->setText(title);
     if (!loaded_) {
         loading_ = false;

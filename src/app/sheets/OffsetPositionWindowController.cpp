@@ -220,6 +220,7 @@ void OffsetPositionWindowController::UpdateValuesinWindow()
         }
     }
     model->reload();
+    setWindowTitle(OffsetBox->title());
 }
 
 QStringList OffsetPositionWindowController::quantityList(int row) const
