@@ -69,12 +69,14 @@ xvfb-run -a -s "-screen 0 1280x800x24" env HOME="$home" XDG_CONFIG_HOME="$home/.
     wait "$pid" 2>/dev/null || true
   ' "$app" "$broker_port" "$wait_s" "$out"
 
-# The instrument detail window, a delivery receipt and its printed page: the window test that
-# drives them against a broker of its own saves them when asked.
+# The instrument detail window, a delivery receipt and its printed page, and the sheets of the
+# positions panel: the window tests that drive them against a broker of their own save them
+# when asked.
 gui_tests="$build/tests/test_gui"
 if [ -x "$gui_tests" ]; then
   xvfb-run -a -s "-screen 0 1280x800x24" env HOME="$home" XDG_CONFIG_HOME="$home/.config" QT_QPA_PLATFORM=xcb \
-    TT_SCREENSHOT_DIR="$out" "$gui_tests" --gtest_filter='DetailOverLoopback.SavesScreenshotsWhenAsked' >/dev/null
+    TT_SCREENSHOT_DIR="$out" "$gui_tests" \
+    --gtest_filter='DetailOverLoopback.SavesScreenshotsWhenAsked:SheetsOverLoopback.SavesScreenshotsWhenAsked' >/dev/null
   pdftoppm -png -r 90 -singlefile "$out/delivery-receipt.pdf" "$out/delivery-receipt-print"
 fi
 echo "saved: $(ls "$out"/*.png | tr "\n" " ")"

@@ -4,11 +4,13 @@
 // market, whose executions, settlements and rejections come back into the tables and sheets.
 #include "BrokerMarket.h"
 #include "BrokerPriceStream.h"
+#include "AppGUIObjects.h"
 #include "DesktopAppDelegate.h"
 #include "FakePasswordVault.h"
 #include "LoopbackBroker.h"
 #include "SampleDataServerAnswers.h"
 #include "SampleLoginData.h"
+#include "instrumentdetail/DetailWindowController.h"
 #include "login/LoginWindow.h"
 #include "mainwindow/MainWindowController.h"
 #include "model/AccountDetails.h"
@@ -590,4 +592,125 @@ TEST_F(SheetsOverLoopback, CloseAllComparesTheTickedAndOpenIdsNotTheirCounts)
     EXPECT_TRUE(sections.value(4).startsWith(QStringLiteral("9002\x05")));
     QTest::qWait(300);
     EXPECT_TRUE(positionShown("9003")); // the unticked position stays open
+}
+
+TEST_F(SheetsOverLoopback, RowMenuFollowsTheGroupsRightsAndPendingClosesRefuseAClose)
+{
+    const AccountDetailsPtr account = session->accountStore().find("5001");
+    const ItemDetailsPtr cl = session->ItemCollection.value("CL");
+    GroupInstrumentsPtr settings = session->GroupDetailCollection.value(account->GroupId)
+                                       ->GroupInstrumentCollection.value(QString::number(cl->InstrumentId));
+    struct Case {
+        int32_t groupSettings, accountTypes, itemTypes;
+        QStringList offered;
+    };
+    const Case cases[] = {
+        {0x03, 0x01 | 0x02 | 0x04 | 0x20, 0x01 | 0x02 | 0x04 | 0x20, {"0244", "0245"}},
+        {0x03, 0x01 | 0x02 | 0x20, 0x01 | 0x04 | 0x20, {"0244", "0245"}},
+        {0x03, 0x01 | 0x02, 0x01 | 0x20, {}},          // neither take profit nor stop loss on the instrument
+        {0x01 | 0x04, 0xff, 0xff, {"0248"}},           // buying only, with delivery: the receipt alone
+        {0x01, 0xff, 0xff, {}},
+    };
+    for (const Case &c : cases) {
+        settings->availableOrderSettings = c.groupSettings;
+        account->availableOrderTypes = c.accountTypes;
+        cl->availableOrderTypes = c.itemTypes;
+        EXPECT_EQ(offeredItems(open()->tableView(), "9001"), c.offered) << c.groupSettings << " " << c.accountTypes;
+    }
+    // The receipt opens for the position; a close of a position that can't be sold does nothing.
+    settings->availableOrderSettings = 0x01 | 0x04;
+    ASSERT_TRUE(chooseFromRowMenu(open()->tableView(), "9001", "0248"));
+    DetailWindowController *receipt = delegate->appGuiObjects()->getDeliveryReceiptController(false);
+    ASSERT_NE(receipt, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return receipt->window()->isVisible(); }, 3000));
+    EXPECT_TRUE(offeredItems(open()->tableView(), "9002").isEmpty()); // nothing while a sheet is up
+    receipt->closeModal();
+    open()->closePositionButtonClicked("9001");
+    EXPECT_EQ(open()->closeSheet(), nullptr);
+
+    // With a pending closing order of half the position, the sheet offers what is left.
+    settings->availableOrderSettings = 0x03;
+    const auto closing = [&](const QString &id, const QString &quantity) {
+        auto o = std::make_shared<Order>();
+        o->PendingOrderId = id;
+        o->AccountNumber = "5001";
+        o->ItemCode = "CL";
+        o->orderType = 2;
+        o->OrderQty = o->RemainingQty = quantity;
+        o->LiqudateOrderNumber = "9001";
+        session->pendingOrderStore().append(o);
+    };
+    closing("6101", "1");
+    open()->closePositionButtonClicked("9001");
+    ASSERT_NE(open()->closeSheet(), nullptr);
+    EXPECT_EQ(open()->closeSheet()->QuantityComboField->currentText(), QStringLiteral("1"));
+    open()->closeSheet()->reject();
+}
+
+// Saves each sheet as a picture for the screenshot script (which sets TT_SCREENSHOT_DIR and runs
+// this under a virtual X display); skipped otherwise.
+TEST_F(SheetsOverLoopback, SavesScreenshotsWhenAsked)
+{
+    const QString out = qEnvironmentVariable("TT_SCREENSHOT_DIR");
+    if (out.isEmpty())
+        GTEST_SKIP() << "TT_SCREENSHOT_DIR not set";
+    const auto save = [&](QWidget *sheet, const char *name) {
+        QTest::qWait(1200); // a refresh of the live figures
+        sheet->grab().save(out + "/" + name + ".png");
+    };
+    // The position with its bracket: take profit and stop loss on.
+    ASSERT_TRUE(chooseFromRowMenu(open()->tableView(), "9002", "0244"));
+    save(open()->modifySheet(), "sheet-modify");
+    open()->modifySheet()->reject();
+    // A part of 9001, with a deviation the account allows.
+    session->accountStore().find("5001")->accountSettings = 0x02;
+    ASSERT_TRUE(chooseFromRowMenu(open()->tableView(), "9001", "0245"));
+    ClosendCancelPositionWindowController *close = open()->closeSheet();
+    emit close->QuantityComboField->textActivated(QStringLiteral("1"));
+    QTest::mouseClick(close->DeviationCheckBox, Qt::LeftButton);
+    close->DeviationTextField->setText(QStringLiteral("5"));
+    save(close, "sheet-close");
+    close->reject();
+    ASSERT_TRUE(chooseFromRowMenu(pending()->tableView(), "7001", "cancelOrder"));
+    save(pending()->cancelSheet(), "sheet-cancel");
+    pending()->cancelSheet()->reject();
+
+    const QString buy = placeOrder(0, 1, QStringLiteral("3"));
+    const QString sell = placeOrder(1, 1, QStringLiteral("2"));
+    const QString sell2 = placeOrder(1, 1, QStringLiteral("0.5"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return open()->model()->rowOf(sell2) >= 0; }, 5000));
+    ASSERT_TRUE(chooseFromRowMenu(open()->tableView(), buy, "0247"));
+    OffsetPositionWindowController *offset = open()->offsetSheet();
+    QAbstractItemModel *rows = offset->offsetPositionTableView->model();
+    rows->setData(rows->index(0, 0), Qt::Checked, Qt::CheckStateRole);
+    rows->setData(rows->index(0, 7), QStringLiteral("1.5"), Qt::EditRole);
+    rows->setData(rows->index(1, 0), Qt::Checked, Qt::CheckStateRole);
+    rows->setData(rows->index(1, 7), QStringLiteral("0.5"), Qt::EditRole);
+    offset->offsetPositionTableView->resizeColumnsToContents();
+    save(offset, "sheet-offset");
+    offset->reject();
+
+    // Close all with 9002 unticked; EURUSD can't be traded now, so its positions fail validation.
+    panel->closeAllPositions();
+    CloseAllWindowController *all = panel->closeAllSheet();
+    QAbstractItemModel *positions = all->closeAllTableView->model();
+    for (int r = 0; r < positions->rowCount(); ++r)
+        if (positions->index(r, 2).data().toString() == "9002")
+            positions->setData(positions->index(r, 0), Qt::Unchecked, Qt::CheckStateRole);
+    all->resize(900, 420);
+    save(all, "sheet-close-all");
+    session->ItemCollection.value("EURUSD")->isAvailableForTrading = false;
+    QTest::mouseClick(all->closeAllButton, Qt::LeftButton);
+    ASSERT_TRUE(all->statusSheet() && all->statusSheet()->isVisible());
+    all->statusSheet()->resize(760, 260);
+    save(all->statusSheet(), "sheet-bulk-close-status");
+    session->ItemCollection.value("EURUSD")->isAvailableForTrading = true;
+    all->statusSheet()->reject();
+    market.rejectClose(buy, BrokerMarket::kReasonMarketClosed);
+    // Every position, one of them refused by the server.
+    all->reject();
+    panel->closeAllPositions();
+    QTest::mouseClick(all->closeAllButton, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !positionShown("9001"); }, 5000));
+    save(all, "sheet-close-all-status");
 }

@@ -9,6 +9,7 @@
 #include "model/AccountDetails.h"
 #include "model/GroupDetails.h"
 #include "model/ItemDetails.h"
+#include "instrumentdetail/InstrumentDetailWindowController.h"
 #include "sheets/ClosendCancelPositionWindowController.h"
 #include "sheets/ModifyPositionWindowController.h"
 #include "sheets/OffsetPositionWindowController.h"
@@ -104,8 +105,10 @@ OpenPositionTableController::OpenPositionTableController(QWidget *parent)
     connect(items.at(kModify), &QAction::triggered, this, [this, clicked] { modifyBracketOrderButtonClicked(clicked()); });
     connect(items.at(kClose), &QAction::triggered, this, [this, clicked] { closePositionButtonClicked(clicked()); });
     connect(items.at(kOffset), &QAction::triggered, this, [this, clicked] { offsetPositionButtonClicked(clicked()); });
-    // The delivery receipt opens the instrument detail window, which this build does not have yet.
-    items.at(kDeliveryReceipt)->setEnabled(false);
+    connect(items.at(kDeliveryReceipt), &QAction::triggered, this, [clicked] {
+        if (!clicked().isEmpty())
+            InstrumentDetailWindowController::showDeliveryReceipt(clicked());
+    });
     tableView()->setRowMenuPreparer([this](QMenu *menu, const QString &id) { prepareRowMenu(menu, id); });
     connect(tableView(), &OrderTableView::recordClicked, this, [this](const QString &id, const QString &column) {
         if (!id.isEmpty() && column == QLatin1String(OpenPositionTableModel::CURRENTPRICE_OP))

@@ -4,8 +4,8 @@
 // delivery receipt. Before each opening it shows the items the trading rights of the clicked
 // position's account, instrument and group allow, and nothing while a sheet is up. A click on a
 // closing-price cell closes too (closePositionRequested(id) reports it); the close-all button
-// reports closeAllRequested(). Each action opens its sheet over the main window for the record
-// id, made on first use and kept.
+// reports closeAllRequested(). Each action opens its sheet (or the delivery receipt) over the main
+// window for the record id, made on first use and kept.
 #include "positions/OrderTableController.h"
 
 

@@ -37,6 +37,8 @@ public:
     void showSheet();
     // The sheet's one alert: the text under the title of "10980", as a sheet on this sheet.
     void alert(const QString &message);
+    // Escape and the dismiss button: the sheet ends without sending.
+    void reject() override;
 
     // Texts the sheets write.
     // A double as its shortest decimal text ("3", "2.5").
@@ -61,7 +63,6 @@ protected:
     virtual void answerReceived(const QString &message);
     // Ends the sheet (the dismiss button, Escape, "AbortModal").
     virtual void closeModal();
-    void reject() override;
     // Dresses the sheet in the stored theme.
     void applySheetTheme(const QList<QWidget *> &textFields, const QList<QWidget *> &tables = {});
     // Shows the notice line with the text, or hides it for a null text.
