@@ -15,6 +15,7 @@
 #include "model/UserInfo.h"
 #include "positions/OrderTableController.h"
 #include "positions/OrderTableView.h"
+#include "sheets/CloseAllWindowController.h"
 #include "positions/PositionsPanel.h"
 #include "session/BusinessBase.h"
 #include "settings/AccountAccessSettingWindowController.h"
@@ -395,7 +396,7 @@ TEST_F(SettingsOverLoopback, EveryCommandOpensItsWindowOrIsDisabledAndLogoutEnds
     // Windows that are not part of the application yet: present, disabled.
     const QStringList notBuilt{"ChartButtonClicked",
                                "AccountStatementButtonClicked", "DepositsWithdrawalsButtonClicked",
-                               "newDepositRequest", "newWithdrawalRequest", "closeAllButtonClicked",
+                               "newDepositRequest", "newWithdrawalRequest",
                                "ChatButtonClicked", "MessagesButtonClicked", "resourcesButtonClicked"};
     for (const QString &name : notBuilt) {
         ASSERT_NE(window.command(name), nullptr) << name.toStdString();
@@ -417,6 +418,16 @@ TEST_F(SettingsOverLoopback, EveryCommandOpensItsWindowOrIsDisabledAndLogoutEnds
     ASSERT_NE(window.addremoveWindowController, nullptr);
     EXPECT_TRUE(window.addremoveWindowController->isVisible());
     window.addremoveWindowController->close();
+
+    ASSERT_TRUE(window.command("closeAllButtonClicked")->isEnabled());
+    window.command("closeAllButtonClicked")->trigger();
+    if (delegate->businessbase->getOpenOrderCollection().isEmpty()) {
+        EXPECT_EQ(window.positionsPanel->closeAllSheet(), nullptr) << "nothing to close, no sheet";
+    } else {
+        ASSERT_NE(window.positionsPanel->closeAllSheet(), nullptr);
+        EXPECT_TRUE(window.positionsPanel->closeAllSheet()->isVisible());
+        window.positionsPanel->closeAllSheet()->close();
+    }
 
     window.command("SettingsButtonClicked")->trigger();
     SettingsWindowController *settings = window.settingsWindowController();

@@ -84,6 +84,8 @@ public:
     void AddRemoveSymbolstoWatchlistClicked();
     // The settings window: made once, then shown again above the main window.
     void SettingsButtonClicked();
+    // The close-all command: the close-all sheet of the positions panel, when a position is open.
+    void closeAllButtonClicked();
     void lockConsole();
     void aboutApplication();
     // Asks whether to log out; yes ends the session and the application.

@@ -45,7 +45,7 @@ const CommandSpec kCommands[] = {
     {"DepositsWithdrawalsButtonClicked", LanguageIds::k30524, true, nullptr},
     {"newDepositRequest", LanguageIds::k30527, false, nullptr},
     {"newWithdrawalRequest", LanguageIds::k30528, false, nullptr},
-    {"closeAllButtonClicked", LanguageIds::k0243, false, nullptr},
+    {"closeAllButtonClicked", LanguageIds::k0243, false, &MainWindowController::closeAllButtonClicked},
     {"ChatButtonClicked", LanguageIds::k30525, true, nullptr},
     {"MessagesButtonClicked", LanguageIds::k30526, true, nullptr},
     {"resourcesButtonClicked", LanguageIds::k30529, true, nullptr},
@@ -127,6 +127,12 @@ void MainWindowController::TradeTicketButtonClicked()
     ticket->setIsTradeTicketfromWatchlist(false);
     ticket->windowDidAppear();
     ticket->runModalWindow();
+}
+
+void MainWindowController::closeAllButtonClicked()
+{
+    if (positionsPanel)
+        positionsPanel->closeAllPositions();
 }
 
 void MainWindowController::SettingsButtonClicked()
