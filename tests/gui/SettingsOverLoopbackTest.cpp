@@ -466,6 +466,39 @@ TEST_F(SettingsOverLoopback, EveryCommandOpensItsWindowOrIsDisabledAndLogoutEnds
     EXPECT_TRUE(QTest::qWaitFor([&] { return !broker.tcp().hasClient(); }, 5000)) << "the session's connection ends";
 }
 
+TEST(UnlockBackOff, WaitsFiveSecondsFromTheThirdWrongPasswordDoublingUpToFiveMinutes)
+{
+    const struct { int wrongInARow; int msecs; } cases[] = {
+        {0, 0}, {1, 0}, {2, 0}, {3, 5000}, {4, 10000}, {5, 20000}, {8, 160000}, {9, 300000}, {1000, 300000},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(DesktopAppDelegate::unlockDelayMsecs(c.wrongInARow), c.msecs) << c.wrongInARow;
+}
+
+TEST_F(SettingsOverLoopback, LockScreenRefusesEvenTheRightPasswordDuringItsWait)
+{
+    ASSERT_TRUE(loginAs(QStringLiteral("trader"), QStringLiteral("old-Pass1")));
+    MainWindowController &window = main();
+    window.command("lockConsole")->trigger();
+    LockWindow *lock = delegate->unLockWindow();
+    ASSERT_TRUE(lock->isVisible());
+    for (int i = 0; i < 2; ++i) {
+        lock->lockPasswordTextField->setText(QStringLiteral("wrong"));
+        delegate->unLockButtonClicked();
+        EXPECT_TRUE(lock->unlockButton->isEnabled()) << "two wrong passwords are free";
+    }
+    lock->lockPasswordTextField->setText(QStringLiteral("wrong"));
+    delegate->unLockButtonClicked();
+    EXPECT_FALSE(lock->unlockButton->isEnabled());
+    EXPECT_FALSE(lock->lockPasswordTextField->isEnabled());
+    EXPECT_TRUE(lock->waitLabel->isVisible());
+
+    lock->lockPasswordTextField->setText(QStringLiteral("old-Pass1"));
+    delegate->unLockButtonClicked();
+    EXPECT_TRUE(lock->isVisible()) << "the wait holds even for the right password";
+    EXPECT_FALSE(window.isVisible());
+}
+
 TEST_F(SettingsOverLoopback, PieChartToggleAndWatchlistDividerLimits)
 {
     ASSERT_TRUE(loginAs(QStringLiteral("trader"), QStringLiteral("old-Pass1")));
