@@ -211,6 +211,10 @@ CloseAllWindowController::CloseAllWindowController(QWidget *parent)
 CloseAllWindowController::~CloseAllWindowController()
 {
     NotificationCenter::defaultCenter().removeObserver(this);
+    // The tables read this sheet's lists, which go before the dialog's children do.
+    statusModel->setRows(nullptr);
+    if (closePositionStatusWindowController)
+        closePositionStatusWindowController->setClosePositionStatusArray(nullptr);
 }
 
 void CloseAllWindowController::updateLanguageStrings()

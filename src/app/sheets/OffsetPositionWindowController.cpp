@@ -140,6 +140,8 @@ OffsetPositionWindowController::OffsetPositionWindowController(QWidget *parent)
 OffsetPositionWindowController::~OffsetPositionWindowController()
 {
     NotificationCenter::defaultCenter().removeObserver(this);
+    // The table reads this sheet's lists, which go before the dialog's children do.
+    model->setRows(nullptr, nullptr);
 }
 
 void OffsetPositionWindowController::updateLanguageStrings()
