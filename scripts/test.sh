@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # The project's test command: installs what is missing, builds, and runs every test.
-#   1. the normal build: every test (unit, end-to-end over loopback, headless windows);
-#   2. a sanitizer build (ASan + UBSan) running the core's unit tests;
+#   1. one build of everything (core, application, tools, tests, benchmarks) with
+#      AddressSanitizer and UndefinedBehaviorSanitizer, optimised with line tables;
+#   2. every test in it: unit, end-to-end over loopback and headless windows (the benchmarks
+#      are built, not run);
 #   3. a clang build of the fuzz targets and the core layers they reach, each target run
 #      briefly over its seed corpus.
 # Each stage prints its wall time, and a table of them closes the run.
-# Set TT_SKIP_SANITIZE=1 or TT_SKIP_FUZZ=1 to leave out a stage while developing.
+# Set TT_SKIP_FUZZ=1 to leave out the fuzz stages while developing.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -30,16 +32,12 @@ stage() {
   return 0
 }
 
-plain_tests() {
-  (cd build && ctest --output-on-failure -j "$jobs" --timeout 300)
-}
-
 sanitizer_build() {
-  bash scripts/build.sh "$root/build-asan" -DTT_SANITIZE=ON -DTT_PCH=ON -DTT_BUILD_APP=OFF -DTT_BUILD_BENCH=OFF
+  bash scripts/build.sh "$root/build-asan" -DTT_SANITIZE=ON -DTT_PCH=ON
 }
 
 sanitizer_tests() {
-  (cd build-asan && ctest --output-on-failure -j "$jobs" --timeout 300 -LE 'e2e|gui')
+  (cd build-asan && ctest --output-on-failure -j "$jobs" --timeout 300)
 }
 
 fuzz_build() {
@@ -63,11 +61,9 @@ fuzz_runs() {
 }
 
 stage "bootstrap" bash scripts/bootstrap.sh
-stage "build" bash scripts/build.sh "$root/build"
-stage "tests" plain_tests
-if [ "${TT_SKIP_SANITIZE:-0}" != 1 ]; then
-  stage "sanitizer build (core)" sanitizer_build
-  stage "core unit tests under the sanitizers" sanitizer_tests
+stage "sanitizer build" sanitizer_build
+if [ $status -eq 0 ]; then
+  stage "tests under the sanitizers" sanitizer_tests
 fi
 if [ "${TT_SKIP_FUZZ:-0}" != 1 ] && ls fuzz/fuzz_*.cpp >/dev/null 2>&1; then
   stage "fuzz build" fuzz_build
