@@ -1,5 +1,5 @@
 #pragma once
-// The floating instrument detail window: seven detail tables of one instrument (specification,
+// The floating instrument detail window: seven detail tables of one instrument (name and exchange,
 // contract, margin requirements, daily price limits, trading sessions, storage rates, first
 // notice and last trading days), its description and a live tick chart of its bid and ask.
 // Made once and re-opened for each instrument; it floats above the main window without
