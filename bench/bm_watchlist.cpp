@@ -72,20 +72,27 @@ struct Installed {
     std::shared_ptr<BusinessBase> session;
 };
 
-void BM_WatchlistRefresh_ours(benchmark::State &state)
+// One refresh of a watchlist view and a paint of its visible rows, per moved price set.
+template <class Controller, class TableOf>
+void refreshAndPaint(benchmark::State &state, TableOf tableOf)
 {
     Installed installed(int(state.range(0)), int(state.range(0)));
-    WatchlistTableController table;
-    table.resize(420, 900);
-    table.show(); // laid out as in the window
-    QImage canvas(table.size(), QImage::Format_ARGB32_Premultiplied);
+    Controller view;
+    view.resize(420, 900);
+    view.show(); // laid out as in the window
+    QImage canvas(view.size(), QImage::Format_ARGB32_Premultiplied);
     int64_t tick = 0;
     for (auto _ : state) {
         installed.movePrices(++tick);
-        table.RefreshTableview();
-        table.watchlistTableView()->viewport()->render(&canvas);
+        view.RefreshTableview();
+        tableOf(view)->viewport()->render(&canvas);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_WatchlistRefresh_ours(benchmark::State &state)
+{
+    refreshAndPaint<WatchlistTableController>(state, [](auto &v) { return v.watchlistTableView(); });
 }
 
 void BM_WatchlistRefresh_reference(benchmark::State &state)
@@ -107,18 +114,7 @@ void BM_WatchlistRefresh_reference(benchmark::State &state)
 
 void BM_CardsRefresh_ours(benchmark::State &state)
 {
-    Installed installed(int(state.range(0)), int(state.range(0)));
-    AdvancedWatchlistTableController cards;
-    cards.resize(420, 900);
-    cards.show();
-    QImage canvas(cards.size(), QImage::Format_ARGB32_Premultiplied);
-    int64_t tick = 0;
-    for (auto _ : state) {
-        installed.movePrices(++tick);
-        cards.RefreshTableview();
-        cards.advancedWatchlistTableView()->viewport()->render(&canvas);
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    refreshAndPaint<AdvancedWatchlistTableController>(state, [](auto &v) { return v.advancedWatchlistTableView(); });
 }
 
 void BM_CardsRefresh_reference(benchmark::State &state)
