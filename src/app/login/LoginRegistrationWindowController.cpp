@@ -191,7 +191,7 @@ bool LoginRegistrationWindowController::validateEmailWithString(const QString &t
 bool LoginRegistrationWindowController::validateName(const QString &text)
 {
     // Printable characters only (they travel inside the request's fields), at least one not blank.
-    return text.size() <= kNameLimit && fullMatch(QStringLiteral(R"([^\x00-\x1f\x7f]*\S[^\x00-\x1f\x7f]*)"), text);
+    return text.size() <= kNameLimit && fullMatch(QStringLiteral(R"([^\x00-\x1f\x7f]*[^\s\x00-\x1f\x7f][^\x00-\x1f\x7f]*)"), text);
 }
 
 bool LoginRegistrationWindowController::validatePhone(const QString &text)

@@ -1,0 +1,291 @@
+// Demo registration from the login window over real sockets: the sheet's request reaches the
+// loopback broker, the answer's user and password are shown once (never logged) and written
+// into the login form, and that user then logs in; a refused registration is shown and logs
+// nobody in; the field checks refuse bad input before anything is sent.
+#include "DesktopAppDelegate.h"
+#include "FakePasswordVault.h"
+#include "LogCapture.h"
+#include "LoopbackBroker.h"
+#include "SampleLoginData.h"
+#include "login/LoginRegistrationWindowController.h"
+#include "login/LoginWindow.h"
+#include "protocol/WireTags.h"
+#include "session/BusinessBase.h"
+#include "support/LoginInputdata.h"
+#include "support/Presenter.h"
+#include "widgets/CustomTextField.h"
+#include "widgets/DecimalTextField.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QTcpServer>
+#include <QTimer>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class AlertRecorder : public Presenter {
+public:
+    void showAlert(const QString &message, const QString &title) override { alerts << title + " | " + message; }
+    QStringList alerts;
+};
+
+class LoopbackDelegate : public DesktopAppDelegate {
+public:
+    explicit LoopbackDelegate(FakeKeyring &keyring) : DesktopAppDelegate(std::make_unique<FakePasswordVault>(keyring)) {}
+    void terminate() override { ++terminations; }
+    int terminations = 0;
+};
+
+struct DemoRegistration : ::testing::Test {
+    DemoRegistration()
+    {
+        QSettings().clear();
+        Presenter::install(&presenter);
+        broker.setPerBuildKey(LoginInputdata().SecurityKey);
+        EXPECT_TRUE(broker.start());
+        broker.answerPings();
+        broker.serveSample(sample);
+        broker.answerDemoRegistrations();
+        delegate = std::make_unique<LoopbackDelegate>(keyring);
+        AppDelegate::install(delegate.get());
+        delegate->applicationDidFinishLaunching();
+        form().show();
+    }
+    ~DemoRegistration() override
+    {
+        delegate.reset();
+        AppDelegate::install(nullptr);
+        Presenter::install(nullptr);
+        QSettings().clear();
+    }
+
+    LoginWindow &form() { return *delegate->window(); }
+    // Opens the sheet from the login window's button and points the (now demo) form at the broker.
+    LoginRegistrationWindowController &openSheet()
+    {
+        QTest::mouseClick(form().demouserCreationButton, Qt::LeftButton);
+        form().serverTextField->setText(QStringLiteral("127.0.0.1"));
+        form().portTextField->setText(QString::number(broker.tcp().port()));
+        return *delegate->loginRegistrationWindowController();
+    }
+    static void fill(LoginRegistrationWindowController &sheet, const QString &name, const QString &email,
+                     const QString &phone, const QString &countryCode)
+    {
+        sheet.NameTextField->setText(name);
+        sheet.EmailTextField->setText(email);
+        sheet.PhoneTextField->setText(phone);
+        sheet.CountryComboBox->setCurrentIndex(sheet.CountryComboBox->findData(countryCode));
+    }
+
+    LogCapture log;
+    AlertRecorder presenter;
+    FakeKeyring keyring;
+    SampleLoginData sample = SampleLoginData::standard();
+    LoopbackBroker broker;
+    std::unique_ptr<LoopbackDelegate> delegate;
+};
+
+const QString kTitle = QStringLiteral("Message | ");
+
+} // namespace
+
+TEST_F(DemoRegistration, AnswerShowsTheNewLoginOnceAndThatUserLogsIn)
+{
+    ASSERT_EQ(form().selectedSegment(), 0);
+    LoginRegistrationWindowController &sheet = openSheet();
+    EXPECT_EQ(form().selectedSegment(), 1) << "registration switches the form to demo mode";
+    ASSERT_TRUE(sheet.isVisible());
+    EXPECT_EQ(sheet.DepositComboBox->currentText(), QStringLiteral("1000"));
+    fill(sheet, QStringLiteral("Asha Rai"), QStringLiteral("asha.rai@example.org"), QStringLiteral("9779800000"),
+         QStringLiteral("NP"));
+    sheet.DepositComboBox->setCurrentIndex(sheet.DepositComboBox->findText(QStringLiteral("25000")));
+    sheet.SubNewsLetterCheckBox->setChecked(true);
+    QTest::mouseClick(sheet.submitButton, Qt::LeftButton);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet.resultAlert() && sheet.resultAlert()->isVisible(); }, 10000))
+        << presenter.alerts.join(u'\n').toStdString();
+    EXPECT_TRUE(presenter.alerts.isEmpty()) << presenter.alerts.join(u'\n').toStdString();
+    const BrokerTcpMessage request = *broker.tcp().lastReceived(1026);
+    EXPECT_TRUE(request.initialRequest);
+    EXPECT_EQ(request.value(1152), QStringLiteral("asha.rai@example.org"));
+    EXPECT_EQ(request.value(1033), QStringLiteral("Trade"));
+    EXPECT_EQ(request.value(564), QStringLiteral("25000"));
+    EXPECT_EQ(request.value(1132), QStringLiteral("Nepal")) << "the name shown is sent, not the code";
+    EXPECT_EQ(request.value(1137), QStringLiteral("9779800000"));
+    EXPECT_EQ(request.value(1138), QStringLiteral("1"));
+    EXPECT_EQ(request.value(1139), QStringLiteral("Asha Rai"));
+    EXPECT_TRUE(request.value(23).isNull()) << "a registration carries no user name";
+    EXPECT_EQ(broker.tcp().receivedCount(32), 0) << "and no login request";
+
+    const QString user = QStringLiteral("demo7001");
+    const QString password = broker.passwordOf(user);
+    ASSERT_FALSE(password.isEmpty());
+    QMessageBox &alert = *sheet.resultAlert();
+    EXPECT_EQ(alert.text(), QStringLiteral("Your demo account is ready"));
+    EXPECT_EQ(alert.informativeText(), QStringLiteral("Login : %1\nPassword : %2\n"
+                                                      "Please note the password now: it is shown only this once.")
+                                           .arg(user, password));
+    EXPECT_EQ(form().usernameTextField->text(), user);
+    EXPECT_EQ(form().passwordTextField->text(), password);
+    QTest::mouseClick(alert.buttons().first(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet.isVisible(); }, 2000)) << "OK ends the sheet";
+
+    // The new user logs in with the login button, and only with that password.
+    QTest::mouseClick(form().loginButton, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate->loginSuccess; }, 10000))
+        << presenter.alerts.join(u'\n').toStdString();
+    EXPECT_EQ(broker.tcp().lastReceived(32)->value(23), user);
+    EXPECT_EQ(broker.demoUsersRegistered(), 1);
+    // The answer and the login are logged, the new password masked in both.
+    EXPECT_TRUE(log.all().contains(user));
+    EXPECT_FALSE(log.all().contains(password)) << "the new password is never logged";
+}
+
+TEST_F(DemoRegistration, RefusalIsShownAndLogsNobodyIn)
+{
+    // The server answers without a user and password.
+    broker.tcp().setResponder(1026, [this](const BrokerTcpMessage &request) {
+        broker.tcp().sendSealed({{WireTag::MessageType, QStringLiteral("1027")},
+                                 {WireTag::RequestId, request.value(WireTag::RequestId)},
+                                 {WireTag::MessageTime, LoopbackBroker::wireTimeNow()}});
+    });
+    LoginRegistrationWindowController &sheet = openSheet();
+    fill(sheet, QStringLiteral("Asha Rai"), QStringLiteral("asha@example.org"), QStringLiteral("1234"),
+         QStringLiteral("IN"));
+    QTest::mouseClick(sheet.submitButton, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !presenter.alerts.isEmpty(); }, 10000));
+    EXPECT_EQ(presenter.alerts,
+              QStringList{"Trade Terminal | The demo account could not be created. Please try again later."});
+    EXPECT_EQ(sheet.resultAlert(), nullptr);
+    EXPECT_TRUE(sheet.isVisible()) << "the sheet stays for another try";
+    EXPECT_TRUE(sheet.submitButton->isEnabled());
+    EXPECT_TRUE(form().usernameTextField->text().isEmpty());
+    EXPECT_TRUE(form().passwordTextField->text().isEmpty());
+    QTest::qWait(50);
+    EXPECT_EQ(broker.tcp().receivedCount(32), 0);
+    EXPECT_FALSE(delegate->loginSuccess);
+
+    // Cancel, then open again: an empty form, and a later answer is shown once.
+    QTest::mouseClick(sheet.cancelButton, Qt::LeftButton);
+    EXPECT_FALSE(sheet.isVisible());
+    openSheet();
+    EXPECT_TRUE(sheet.NameTextField->text().isEmpty());
+    EXPECT_EQ(sheet.CountryComboBox->currentIndex(), -1);
+    broker.answerDemoRegistrations();
+    fill(sheet, QStringLiteral("Asha Rai"), QStringLiteral("asha@example.org"), QStringLiteral("1234"),
+         QStringLiteral("IN"));
+    QTest::mouseClick(sheet.submitButton, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet.resultAlert() != nullptr; }, 10000));
+    EXPECT_EQ(sheet.findChildren<QMessageBox *>(QStringLiteral("demoResultAlert")).size(), 1);
+}
+
+TEST_F(DemoRegistration, ServerThatCannotBeReachedIsReportedAndTheSheetStays)
+{
+    // Opening the sheet puts the bundle's demo server into the form; here nothing listens on
+    // the port the form is then given.
+    LoginRegistrationWindowController &sheet = openSheet();
+    quint16 closedPort = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+        closedPort = probe.serverPort();
+    }
+    form().portTextField->setText(QString::number(closedPort));
+    fill(sheet, QStringLiteral("Asha Rai"), QStringLiteral("asha@example.org"), QStringLiteral("1234"),
+         QStringLiteral("IN"));
+
+    // The connection-lost alert is application-modal: it is read and dismissed from inside its
+    // own loop, as a trader's click would.
+    QString shownTitle, shownText;
+    Qt::WindowModality shownModality = Qt::NonModal;
+    QTimer dismisser;
+    QObject::connect(&dismisser, &QTimer::timeout, [&] {
+        QMessageBox *box = delegate->currentAlert();
+        if (!box || !box->isVisible())
+            return;
+        shownTitle = box->text();
+        shownText = box->informativeText();
+        shownModality = box->windowModality();
+        box->done(0);
+    });
+    dismisser.start(20);
+    QTest::mouseClick(sheet.submitButton, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shownTitle.isEmpty(); }, 20000));
+    EXPECT_EQ(shownTitle, QStringLiteral("Connection Lost"));
+    EXPECT_EQ(shownText, QStringLiteral("The connection to the server was lost."));
+    EXPECT_EQ(shownModality, Qt::ApplicationModal);
+    EXPECT_TRUE(sheet.isVisible()) << "the sheet stays for another try";
+    EXPECT_EQ(sheet.resultAlert(), nullptr);
+    EXPECT_FALSE(delegate->loginSuccess);
+    EXPECT_EQ(delegate->terminations, 0);
+}
+
+TEST_F(DemoRegistration, FieldsAreCheckedInOrderBeforeAnythingIsSent)
+{
+    LoginRegistrationWindowController &sheet = openSheet();
+    struct Case {
+        const char *name, *email, *phone, *country, *text;
+    };
+    const Case cases[] = {
+        {"", "", "", "", "Please enter your name."},
+        {"   ", "a@example.com", "1", "NP", "Please enter your name."},
+        {"Asha\x01", "a@example.com", "1", "NP", "Please enter your name."},
+        {"Asha", "", "", "", "Please enter a valid e-mail address."},
+        {"Asha", "a@example.c", "1", "NP", "Please enter a valid e-mail address."},
+        {"Asha", "a@example.comms", "1", "NP", "Please enter a valid e-mail address."},
+        {"Asha", "a b@example.com", "1", "NP", "Please enter a valid e-mail address."},
+        {"Asha", "a@example.info", "", "NP", "Please enter a valid phone number."},
+        {"Asha", "a@example.com", "98.", "NP", "Please enter a valid phone number."},
+        {"Asha", "a@example.com", "9800", "", "Please choose your country."},
+    };
+    for (const Case &c : cases) {
+        presenter.alerts.clear();
+        fill(sheet, c.name, c.email, c.phone, c.country);
+        QTest::mouseClick(sheet.submitButton, Qt::LeftButton);
+        EXPECT_EQ(presenter.alerts, QStringList{kTitle + c.text}) << c.name << "/" << c.email << "/" << c.phone;
+    }
+    QTest::qWait(50);
+    EXPECT_EQ(broker.tcp().connectionCount(), 0) << "no connection for a form that fails its checks";
+}
+
+TEST(DemoRegistrationPatterns, MatchTheWholeText)
+{
+    const struct {
+        const char *text;
+        bool email;
+    } emails[] = {
+        {"trader@example.com", true},     {"t.r_a%d+e-r@sub.example.info", true},
+        {"trader@example.co", true},      {"trader@example.c", false},
+        {"trader@example.comms", false},  {"x trader@example.com", false},
+        {"trader@example.com x", false},  {"trader@example.com\nx", false},
+        {"trader@@example.com", false},   {"@example.com", false},
+    };
+    for (const auto &c : emails)
+        EXPECT_EQ(LoginRegistrationWindowController::validateEmailWithString(c.text), c.email) << c.text;
+
+    const struct {
+        const char *text;
+        bool phone;
+    } phones[] = {
+        {"9779800000", true}, {"98.5", true}, {"", false}, {"98.", false}, {".5", false},
+        {"1.2.3", false},     {"+977", false}, {"98 00", false}, {"9800\n", false},
+        {"1234567890123456789012345", false},
+    };
+    for (const auto &c : phones)
+        EXPECT_EQ(LoginRegistrationWindowController::validatePhone(c.text), c.phone) << c.text;
+
+    const struct {
+        const char *text;
+        bool name;
+    } names[] = {
+        {"Asha Rai", true}, {" Asha", true}, {"", false}, {"  ", false}, {"Asha\nRai", false}, {"Asha\x7f", false},
+    };
+    for (const auto &c : names)
+        EXPECT_EQ(LoginRegistrationWindowController::validateName(QString::fromUtf8(c.text)), c.name) << c.text;
+}
