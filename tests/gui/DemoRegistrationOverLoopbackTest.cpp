@@ -133,6 +133,7 @@ TEST_F(DemoRegistration, AnswerShowsTheNewLoginOnceAndThatUserLogsIn)
                                            .arg(user, password));
     EXPECT_EQ(form().usernameTextField->text(), user);
     EXPECT_EQ(form().passwordTextField->text(), password);
+    EXPECT_EQ(alert.palette().color(QPalette::Window), QColor(Qt::black)) << "the alert wears the dark theme";
     QTest::mouseClick(alert.buttons().first(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet.isVisible(); }, 2000)) << "OK ends the sheet";
 
@@ -288,4 +289,25 @@ TEST(DemoRegistrationPatterns, MatchTheWholeText)
     };
     for (const auto &c : names)
         EXPECT_EQ(LoginRegistrationWindowController::validateName(QString::fromUtf8(c.text)), c.name) << c.text;
+}
+
+// Saves the registration form and its result as pictures for the screenshot script (which sets
+// TT_SCREENSHOT_DIR and runs this under a virtual X display); skipped otherwise.
+TEST_F(DemoRegistration, SavesScreenshotsWhenAsked)
+{
+    const QString out = qEnvironmentVariable("TT_SCREENSHOT_DIR");
+    if (out.isEmpty())
+        GTEST_SKIP() << "TT_SCREENSHOT_DIR not set";
+    const auto save = [&](QWidget *window, const char *name) {
+        QTest::qWait(300);
+        window->grab().save(out + "/" + name + ".png");
+    };
+    LoginRegistrationWindowController &sheet = openSheet();
+    fill(sheet, QStringLiteral("Asha Rai"), QStringLiteral("asha.rai@example.org"), QStringLiteral("9779800000"),
+         QStringLiteral("NP"));
+    sheet.SubNewsLetterCheckBox->setChecked(true);
+    save(&sheet, "registration-form");
+    QTest::mouseClick(sheet.submitButton, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet.resultAlert() && sheet.resultAlert()->isVisible(); }, 10000));
+    save(sheet.resultAlert(), "registration-result");
 }

@@ -419,15 +419,18 @@ TEST_F(SettingsOverLoopback, EveryCommandOpensItsWindowOrIsDisabledAndLogoutEnds
     EXPECT_TRUE(window.addremoveWindowController->isVisible());
     window.addremoveWindowController->close();
 
+    // Close-all shows its sheet only once there are open positions (the sample's arrive with the
+    // data server's answer after the login).
     ASSERT_TRUE(window.command("closeAllButtonClicked")->isEnabled());
-    window.command("closeAllButtonClicked")->trigger();
     if (delegate->businessbase->getOpenOrderCollection().isEmpty()) {
+        window.command("closeAllButtonClicked")->trigger();
         EXPECT_EQ(window.positionsPanel->closeAllSheet(), nullptr) << "nothing to close, no sheet";
-    } else {
-        ASSERT_NE(window.positionsPanel->closeAllSheet(), nullptr);
-        EXPECT_TRUE(window.positionsPanel->closeAllSheet()->isVisible());
-        window.positionsPanel->closeAllSheet()->close();
     }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !delegate->businessbase->getOpenOrderCollection().isEmpty(); }, 10000));
+    window.command("closeAllButtonClicked")->trigger();
+    ASSERT_NE(window.positionsPanel->closeAllSheet(), nullptr);
+    EXPECT_TRUE(window.positionsPanel->closeAllSheet()->isVisible());
+    window.positionsPanel->closeAllSheet()->close();
 
     window.command("SettingsButtonClicked")->trigger();
     SettingsWindowController *settings = window.settingsWindowController();
@@ -524,4 +527,41 @@ TEST_F(SettingsOverLoopback, PieChartToggleAndWatchlistDividerLimits)
     EXPECT_EQ(window.watchlistTabView->maximumWidth(), 900);
     window.watchlistSplitView->setSizes({1500, 600});
     EXPECT_EQ(window.watchlistSplitView->sizes().value(0), 900);
+}
+
+// Saves the settings window and each of its sheets as pictures for the screenshot script (which
+// sets TT_SCREENSHOT_DIR and runs this under a virtual X display); skipped otherwise.
+TEST_F(SettingsOverLoopback, SavesScreenshotsWhenAsked)
+{
+    const QString out = qEnvironmentVariable("TT_SCREENSHOT_DIR");
+    if (out.isEmpty())
+        GTEST_SKIP() << "TT_SCREENSHOT_DIR not set";
+    const auto save = [&](QWidget *window, const char *name) {
+        QTest::qWait(300);
+        window->grab().save(out + "/" + name + ".png");
+    };
+    ASSERT_TRUE(loginAs(QStringLiteral("trader"), QStringLiteral("old-Pass1")));
+    SettingsWindowController &settings = openSettings();
+    save(&settings, "settings");
+
+    ChangePasswordWindowController &password = openChangePassword();
+    fill(password, QStringLiteral("old-Pass1"), QStringLiteral("n3w/Pass"), QStringLiteral("n3w/Pass"));
+    save(&password, "settings-change-password");
+    QTest::mouseClick(password.cancelButton, Qt::LeftButton);
+
+    QSettings().setValue("IdleTime", 1800);
+    QTest::mouseClick(settings.idleTimeoutButton, Qt::LeftButton);
+    save(settings.idleTimeoutWindowController, "settings-idle-timeout");
+    settings.idleTimeoutWindowController->closeModal();
+
+    QTest::mouseClick(settings.fontSizeButton, Qt::LeftButton);
+    save(settings.fontSizeSettingsWindowController, "settings-font-sizes");
+    QTest::mouseClick(settings.fontSizeSettingsWindowController->cancelButton, Qt::LeftButton);
+
+    QTest::mouseClick(settings.accountAccessSettingsButton, Qt::LeftButton);
+    AccountAccessSettingWindowController &rightsSheet = *settings.accountAccessSettingWindowController;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rightsSheet.userComboBox->count() == 2; }, 10000));
+    rightsSheet.userComboBox->setCurrentIndex(rightsSheet.userComboBox->findText(QStringLiteral("1002")));
+    emit rightsSheet.userComboBox->textActivated(QStringLiteral("1002"));
+    save(&rightsSheet, "settings-access-rights");
 }

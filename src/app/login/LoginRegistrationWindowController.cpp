@@ -80,6 +80,9 @@ LoginRegistrationWindowController::LoginRegistrationWindowController(QWidget *pa
     buttons->addWidget(statusLabel, 1);
     buttons->addWidget(cancelButton);
     buttons->addWidget(submitButton);
+    // Tab follows the buttons as they stand: Cancel, then Register.
+    setTabOrder(SubNewsLetterCheckBox, cancelButton);
+    setTabOrder(cancelButton, submitButton);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(createdemouserBox);
     layout->addLayout(buttons);
@@ -280,6 +283,10 @@ void LoginRegistrationWindowController::requestDone(const Notification &notifica
     box->setDefaultButton(ok);
     box->setTextInteractionFlags(Qt::TextSelectableByMouse);
     box->setWindowModality(Qt::WindowModal);
+    // A window of its own: it does not take the sheet's theme by itself.
+    ThemeRequest theme;
+    theme.windows = {box};
+    AppTheme::applyTheme(theme, AppTheme::storedTheme());
     connect(box, &QMessageBox::finished, this, [this] { closeModal(); });
     resultAlert_ = box;
     box->open();

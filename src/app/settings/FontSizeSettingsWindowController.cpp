@@ -93,6 +93,7 @@ void FontSizeSettingsWindowController::applyTheme()
 {
     ThemeRequest request;
     request.windows = {this};
+    request.valueCombos = {watchlistComboBox, positionsComboBox};
     AppTheme::applyTheme(request, AppTheme::storedTheme());
 }
 

@@ -94,6 +94,7 @@ void IdleTimeoutWindowController::applyTheme()
 {
     ThemeRequest request;
     request.windows = {this};
+    request.valueCombos = {timeoutComboBox};
     AppTheme::applyTheme(request, AppTheme::storedTheme());
 }
 

@@ -68,6 +68,8 @@ QGroupBox *SettingsWindowController::addGroup(const char *identifier, std::initi
     auto *box = new QGroupBox(this);
     // A group box takes its title from its identifier, a text key.
     box->setObjectName(QString::fromLatin1(identifier));
+    // Room for the longer button texts of the other languages.
+    box->setMinimumWidth(280);
     auto *row = new QHBoxLayout(box);
     for (QWidget *control : controls)
         row->addWidget(control, 1);

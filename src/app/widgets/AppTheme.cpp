@@ -51,6 +51,8 @@ void AppTheme::applyTheme(const ThemeRequest &request, int theme)
         if (w) styleTable(w, theme);
     for (QWidget *w : request.drawers)
         if (w) styleDrawer(w, theme);
+    for (QWidget *w : request.valueCombos)
+        if (w) styleValueCombo(w, theme);
 }
 
 void AppTheme::styleWindow(QWidget *window, int theme)
@@ -99,4 +101,15 @@ void AppTheme::styleDrawer(QWidget *drawer, int theme)
         return;
     drawer->setAutoFillBackground(theme == Dark);
     drawer->setPalette(theme == Dark ? darkPalette() : standardPalette());
+}
+
+void AppTheme::styleValueCombo(QWidget *combo, int theme)
+{
+    if (theme != Dark && theme != Light)
+        return;
+    // Only this role is the combo's own; the rest still follows its window.
+    QPalette palette;
+    palette.setColor(QPalette::PlaceholderText,
+                     (theme == Dark ? darkPalette() : standardPalette()).color(QPalette::Text));
+    combo->setPalette(palette);
 }

@@ -11,6 +11,9 @@ struct ThemeRequest {
     QList<QWidget *> textFields;
     QList<QWidget *> tableViews;
     QList<QWidget *> drawers;
+    // Combo boxes whose shown text, with no item chosen, is a stored value: drawn in the text
+    // colour rather than the grey of a hint.
+    QList<QWidget *> valueCombos;
 };
 
 class AppTheme {
@@ -28,4 +31,5 @@ private:
     static void styleTextField(QWidget *field, int theme);
     static void styleTable(QWidget *table, int theme);
     static void styleDrawer(QWidget *drawer, int theme);
+    static void styleValueCombo(QWidget *combo, int theme);
 };
