@@ -285,6 +285,8 @@ private:
         static const QTimeZone zone = QTimeZone::systemTimeZone();
         if (!zone.isValid())
             return false;
+        if (steadyAround(zone, date))
+            return true;
         const qint64 wall = QDateTime(date, time, Qt::UTC).toSecsSinceEpoch();
         for (int guess : {zone.offsetFromUtc(QDateTime::fromSecsSinceEpoch(wall, Qt::UTC)),
                           zone.offsetFromUtc(QDateTime::fromSecsSinceEpoch(wall - 86400, Qt::UTC)),
@@ -293,6 +295,28 @@ private:
                 return true;
         }
         return false;
+    }
+
+    // Whether the zone keeps one offset from three days before the date to three days after it:
+    // then every clock time of the day occurs, and the look-ups above would all agree. A table
+    // or list of positions mostly carries times of one day, so the answer for the last day is
+    // kept (per thread).
+    static bool steadyAround(const QTimeZone &zone, const QDate &date)
+    {
+        thread_local QDate lastDay;
+        thread_local bool lastSteady = false;
+        if (date == lastDay)
+            return lastSteady;
+        bool steady = false;
+        if (zone.hasTransitions()) {
+            const QDateTime from(date.addDays(-3), QTime(0, 0), Qt::UTC);
+            const QDateTime to(date.addDays(4), QTime(0, 0), Qt::UTC);
+            const QTimeZone::OffsetData next = zone.nextTransition(from);
+            steady = !next.atUtc.isValid() || next.atUtc > to;
+        }
+        lastDay = date;
+        lastSteady = steady;
+        return steady;
     }
 
     qsizetype at_[kFields] = {-1, -1, -1, -1, -1, -1};
