@@ -39,7 +39,7 @@ std::shared_ptr<BusinessBase> makeSession(int positions)
         item->DecimalPlaces = 4;
         item->Bid = 1.2 + i * 0.001;
         item->Ask = item->Bid + 0.0002;
-        session->ItemCollection.insert(item->Code, item);
+        session->instrumentStore().insert(item->Code, item);
     }
     auto currency = std::make_shared<TradeCurrency>();
     currency->instrumentID = 2;
@@ -74,7 +74,7 @@ void BM_MainWindowRefresh(benchmark::State &state)
     AppDelegate::shared().businessbase = session;
     MainWindowController window;
     window.refreshTimer.stop(); // the benchmark drives the refresh itself
-    ItemDetails &moving = *session->ItemCollection.first();
+    ItemDetails &moving = *session->instrumentStore().map().first();
     int64_t tick = 0;
     for (auto _ : state) {
         moving.Bid = 1.2 + double(++tick % 10) * 0.0001;

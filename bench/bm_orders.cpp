@@ -82,7 +82,7 @@ struct Market {
             item->orderSettings2 = 2; // daily limits on
             item->CircuitLimit = 10;
             item->PrevClose = 100;
-            session->ItemCollection.insert(item->Code, item);
+            session->instrumentStore().insert(item->Code, item);
             auto settings = std::make_shared<GroupInstruments>();
             settings->MinOrderQty = 0.01;
             settings->MaxOrderQty = 1000;

@@ -37,7 +37,7 @@ std::shared_ptr<BusinessBase> makeSession(int orders)
         item->ContractSize = 100;
         item->Bid = 1.2 + i * 0.001;
         item->Ask = item->Bid + 0.0002;
-        session->ItemCollection.insert(item->Code, item);
+        session->instrumentStore().insert(item->Code, item);
         auto settings = std::make_shared<GroupInstruments>();
         settings->InitialMargin = 250;
         group->GroupInstrumentCollection.insert(QString::number(item->InstrumentId), settings);
@@ -134,7 +134,7 @@ void BM_OpenPositionsRefresh_ours(benchmark::State &state)
     int64_t tick = 0;
     for (auto _ : state) {
         const double step = double(++tick % 2 ? 1 : -1) * 0.0001;
-        for (const ItemDetailsPtr &item : std::as_const(installed.session->ItemCollection)) {
+        for (const ItemDetailsPtr &item : std::as_const(installed.session->instrumentStore().map())) {
             item->Bid += step;
             item->Ask += step;
         }

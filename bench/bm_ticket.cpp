@@ -55,7 +55,7 @@ std::shared_ptr<BusinessBase> makeSession(int positions)
         item->availableOrderTypes = 1 | 2 | 4 | 64 | 128;
         item->mostSignificantDigitLength = 2;
         item->leastSignificantDigitLength = 1;
-        session->ItemCollection.insert(item->Code, item);
+        session->instrumentStore().insert(item->Code, item);
         auto settings = std::make_shared<GroupInstruments>();
         settings->InstrumentId = item->InstrumentId;
         settings->MinOrderQty = settings->OrderQtyStep = 0.01;
@@ -119,7 +119,7 @@ struct OpenTicket {
 void BM_TicketRefresh_ours(benchmark::State &state)
 {
     OpenTicket open(int(state.range(0)));
-    ItemDetails &item = *open.session->ItemCollection.value(QStringLiteral("SYM0"));
+    ItemDetails &item = *open.session->instrumentStore().find(QStringLiteral("SYM0"));
     int64_t tick = 0;
     for (auto _ : state) {
         item.Bid = 1.08 + double(++tick % 10) * 0.00001;

@@ -54,7 +54,7 @@ void TickRoadOurs(benchmark::State &state)
     item->Code = kCode;
     item->InstrumentId = 1;
     item->DecimalPlaces = 5;
-    session.ItemCollection.insert(kCode, item);
+    session.instrumentStore().insert(kCode, item);
     session.conn->ConnectToZMQSubServer(QStringLiteral("127.0.0.1"), stream.port());
     session.conn->ProcessSubscribeandUnSubscribeItems({kCode}, true);
 

@@ -36,7 +36,7 @@ protected:
         auto gold = std::make_shared<ItemDetails>();
         gold->InstrumentId = 12;
         gold->Code = "GOLD";
-        s->ItemCollection.insert(gold->Code, gold);
+        s->instrumentStore().insert(gold->Code, gold);
         s->accountStore().insert("1002", std::make_shared<AccountDetails>());
     }
 

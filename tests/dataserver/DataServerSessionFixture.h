@@ -1,7 +1,8 @@
 #pragma once
-// A session object whose data-server requests are kept instead of queued, for the tests of the
+// The test session, its data-server requests kept instead of queued, for the tests of the
 // request operations and the answer routing.
 #include "FrameFields.h"
+#include "TestSession.h"
 #include "protocol/MessageBase.h"
 #include "protocol/RequestMessage.h"
 #include "model/UserInfo.h"
@@ -45,22 +46,16 @@ inline QString valueOf(const FrameFields &fields, int tag)
     return QString();
 }
 
-struct DataServerSession {
-    std::shared_ptr<LoginInputdata> login = std::make_shared<LoginInputdata>();
-    std::unique_ptr<BusinessBase> session;
-    std::vector<RequestMessage> sent;
-
-    DataServerSession()
+// The shared test session with a user and a reference id, which every data-server request carries.
+struct DataServerSession : tt::test::TestSession {
+    DataServerSession() : TestSession(std::make_shared<LoginInputdata>())
     {
         login->userName = QStringLiteral("trader01");
-        session = std::make_unique<BusinessBase>(login);
-        session->messageBase->sender = [this](const RequestMessage &r) { sent.push_back(r); };
         session->userInfo = std::make_shared<UserInfo>();
         session->userInfo->UserId = 5;
         session->Referenceid = QStringLiteral("7301");
     }
 
-    BusinessBase *operator->() { return session.get(); }
     FrameFields lastFields() const { return sent.empty() ? FrameFields() : frameFields(sent.back().message); }
 };
 

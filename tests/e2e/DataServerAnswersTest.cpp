@@ -2,6 +2,7 @@
 // session's request builder feeds a data-server channel connected to the broker's data server,
 // which answers from its sample data; the answers go back into the session with the kind and id
 // of their requests.
+#include "TestSession.h"
 #include "BrokerDataServer.h"
 #include "NotificationRecorder.h"
 #include "SampleDataServerAnswers.h"
@@ -33,7 +34,7 @@ protected:
     void SetUp() override
     {
         login->userName = "trader01";
-        session = std::make_unique<BusinessBase>(login);
+        session.renew();
         loadSampleReferenceData();
         answers.install(broker);
         DataServerChannel::Timing timing;
@@ -56,7 +57,7 @@ protected:
         const SampleLoginData &data = answers.data();
         session->userInfo = std::make_shared<UserInfo>(data.user);
         for (const ItemDetails &i : data.instruments)
-            session->ItemCollection.insert(i.Code, std::make_shared<ItemDetails>(i));
+            session->instrumentStore().insert(i.Code, std::make_shared<ItemDetails>(i));
         for (const AccountDetails &a : data.accounts)
             session->accountStore().insert(QString::number(a.AccountId), std::make_shared<AccountDetails>(a));
     }
@@ -96,7 +97,7 @@ protected:
     SampleDataServerAnswers answers;
     std::shared_ptr<zmq::context_t> context = std::make_shared<zmq::context_t>(1);
     std::shared_ptr<LoginInputdata> login = std::make_shared<LoginInputdata>();
-    std::unique_ptr<BusinessBase> session;
+    tt::test::TestSession session{login, tt::test::TestSession::Sender::Connection};
     std::unique_ptr<DataServerChannel> channel;
     int answered = 0;
 };
@@ -128,8 +129,8 @@ TEST_F(DataServerAnswersTest, TheLoginListsAndEquityHitPricesFillTheLiveCollecti
     EXPECT_EQ(session->closedPositionStore().size(), 1); // closed earlier in the day
     ASSERT_EQ(session->cancelledOrderStore().size(), 3);
     EXPECT_EQ(session->cancelledOrderStore().rows()[0]->ItemCode, "CL");
-    EXPECT_EQ(session->ItemCollection.value("XAUUSD")->exchangeName, "LBX");
-    EXPECT_EQ(session->ItemCollection.value("XAUUSD")->marketID, 2u);
+    EXPECT_EQ(session->instrumentStore().find("XAUUSD")->exchangeName, "LBX");
+    EXPECT_EQ(session->instrumentStore().find("XAUUSD")->marketID, 2u);
 }
 
 TEST_F(DataServerAnswersTest, AStatementQueryReturnsTheStatementModel)

@@ -71,9 +71,9 @@ TEST_P(LoginDataE2e, LoginFillsTheSessionSwitchesKeysSubscribesAndTakesTicks)
     ASSERT_TRUE(session->userInfo);
     EXPECT_EQ(session->userInfo->marketdepthPort, broker.priceStream().port());
     EXPECT_EQ(session->userInfo->hdServerPort, broker.dataServer().port());
-    EXPECT_EQ(session->ItemCollection.keys().size(), sample.instruments.size());
-    EXPECT_DOUBLE_EQ(session->ItemCollection["XAUUSD"]->TickSize, 0.01);
-    EXPECT_EQ(session->ItemCollection["CL"]->FND, "12/15/2025 12:00:00");
+    EXPECT_EQ(session->instrumentStore().map().keys().size(), sample.instruments.size());
+    EXPECT_DOUBLE_EQ(session->instrumentStore().map()["XAUUSD"]->TickSize, 0.01);
+    EXPECT_EQ(session->instrumentStore().map()["CL"]->FND, "12/15/2025 12:00:00");
     EXPECT_EQ(session->accountStore().find("5002")->AccountName, "Pro EUR");
     EXPECT_EQ(session->GroupDetailCollection.size(), 2);
     EXPECT_EQ(session->GroupDetailCollection["11"]->GroupInstrumentCollection.size(), sample.instruments.size());
@@ -108,8 +108,8 @@ TEST_P(LoginDataE2e, LoginFillsTheSessionSwitchesKeysSubscribesAndTakesTicks)
     EXPECT_TRUE(waitUntil([&] {
         broker.priceStream().publish(tick);
         tt::test::spinFor(5);
-        return session->ItemCollection["EURUSD"]->Bid == 1.08377;
-    })) << session->ItemCollection["EURUSD"]->Bid;
+        return session->instrumentStore().map()["EURUSD"]->Bid == 1.08377;
+    })) << session->instrumentStore().map()["EURUSD"]->Bid;
 }
 
 INSTANTIATE_TEST_SUITE_P(BothForms, LoginDataE2e,

@@ -2,6 +2,7 @@
 // ZeroMQ: every reason of a refusal, login data that cannot be read, and a session that loses its
 // TCP connection mid-frame, meets a silent data server or sees its price server restart. (A login
 // elsewhere and the server's request to log in again are in SessionTcpTest.)
+#include "TestSession.h"
 #include "E2eLogin.h"
 #include "BrokerDataServer.h"
 #include "BrokerPriceStream.h"
@@ -66,7 +67,7 @@ public:
     void startLogin(const LoopbackBroker::LoginAnswer &answer)
     {
         broker.answerLogins(answer);
-        session = std::make_unique<BusinessBase>(login);
+        session.renew();
         session->conn->dataServerTiming.pollInterval = 20ms;
         session->conn->dataServerTiming.answerTimeout = 300ms;
         session->StreamingConnection(true, false);
@@ -100,7 +101,7 @@ public:
         return waitUntil([&] {
             broker.priceStream().publish(tick);
             spinFor(5);
-            const ItemDetailsPtr item = session->ItemCollection.value("EURUSD");
+            const ItemDetailsPtr item = session->instrumentStore().find("EURUSD");
             return item && qFuzzyCompare(item->Bid, bid);
         });
     }
@@ -121,7 +122,7 @@ public:
     QString perBuildKey;
     qsizetype queryMark = 0;
     SampleLoginData sample = SampleLoginData::standard();
-    std::unique_ptr<BusinessBase> session;
+    tt::test::TestSession session{login, tt::test::TestSession::Sender::Connection};
     NotificationRecorder success{{name(NotificationNames::LoginSuccessNotification)}};
 };
 
@@ -200,7 +201,7 @@ TEST_F(LoginFailures, UnreadableLoginDataIsLoggedAndLeavesNothingHalfLoaded)
         EXPECT_TRUE(success.posted.empty());
         EXPECT_EQ(session->currentMessageKey(), perBuildKey);
         EXPECT_FALSE(session->userInfo);
-        EXPECT_TRUE(session->ItemCollection.isEmpty());
+        EXPECT_TRUE(session->instrumentStore().map().isEmpty());
         EXPECT_TRUE(session->accountStore().isEmpty());
         EXPECT_TRUE(session->GroupDetailCollection.isEmpty());
         EXPECT_TRUE(session->selectedSymbols.isEmpty());
@@ -279,6 +280,6 @@ TEST_F(LoginFailures, TroubleAfterTheLogin)
             c.before(*this);
         logIn();
         c.after(*this);
-        session.reset();
+        session.session.reset();
     }
 }

@@ -1,6 +1,7 @@
 // Orders over real loopback TCP: the session logs in to the loopback broker, sends its order
 // requests as the order manager fills them, and the broker's market answers with order statuses,
 // executions and settlements that the session files into its collections.
+#include "TestSession.h"
 #include "E2eLogin.h"
 #include "BrokerMarket.h"
 #include "LoopbackBroker.h"
@@ -53,7 +54,7 @@ public:
     {
         Presenter::install(&banners);
         ASSERT_TRUE(startBrokerFor(broker, *login));
-        session = std::make_unique<BusinessBase>(login);
+        session.renew();
         market.addInstrument({5, "GOLD", 2050.0, 2050.5, 100, 2});
         market.addAccount("1001");
         market.attach(broker.tcp());
@@ -67,7 +68,7 @@ public:
         auto gold = std::make_shared<ItemDetails>();
         gold->Code = "GOLD";
         gold->InstrumentId = 5;
-        session->ItemCollection.insert("GOLD", gold);
+        session->instrumentStore().insert("GOLD", gold);
     }
 
     void TearDown() override { Presenter::install(nullptr); }
@@ -142,7 +143,7 @@ public:
     std::shared_ptr<LoginInputdata> login = std::make_shared<LoginInputdata>();
     LoopbackBroker broker;
     BrokerMarket market;
-    std::unique_ptr<BusinessBase> session;
+    tt::test::TestSession session{login, tt::test::TestSession::Sender::Connection};
 };
 
 TEST_F(OrderLifecycle, LimitOrderFromPendingToSettled)
@@ -170,7 +171,7 @@ TEST_F(OrderLifecycle, LimitOrderFromPendingToSettled)
     EXPECT_EQ(settled.SettledPL, "400.00");
     EXPECT_EQ(settled.OrderPrice, "2049.00");
     EXPECT_EQ(settled.SettledPrice, "2051.00");
-    EXPECT_GE(session->JournalDataCollection.size(), 3); // pending, executed, settled
+    EXPECT_GE(session->journalStore().rows().size(), 3); // pending, executed, settled
 }
 
 TEST_F(OrderLifecycle, CancelledOrderLeavesThePendingList)

@@ -1,6 +1,7 @@
 // The order manager against the loopback broker over real loopback TCP: each request checked
 // field by field where the broker received it, and the broker's market answering it so that the
 // session's orders and positions move.
+#include "TestSession.h"
 #include "E2eLogin.h"
 #include "BrokerMarket.h"
 #include "LoopbackBroker.h"
@@ -69,16 +70,16 @@ public:
         for (int64_t type : {60, 72, 77, 82, 1052})
             broker.tcp().setResponder(type, [this, type](const BrokerTcpMessage &m) { market.handle(type, m.fields); });
 
-        session = std::make_unique<BusinessBase>(login);
+        session.renew();
         manager = std::make_unique<OrderMananger>(session.get());
         NotificationRecorder success({name(NotificationNames::LoginSuccessNotification)});
         session->StreamingConnection(true, false);
         ASSERT_TRUE(waitUntil([&] { return !success.posted.empty(); }));
         ASSERT_TRUE(waitUntil([&] { return !session->ServerTime.isEmpty(); }));
-        if (!session->ItemCollection.contains("CL"))
+        if (!session->instrumentStore().map().contains("CL"))
             takeReferenceData(answer.loginData);
-        ASSERT_TRUE(session->ItemCollection.contains("CL"));
-        crude = session->ItemCollection.value("CL");
+        ASSERT_TRUE(session->instrumentStore().map().contains("CL"));
+        crude = session->instrumentStore().find("CL");
     }
 
     // The instruments, accounts, groups and sessions of the login data, read as the session's
@@ -87,7 +88,7 @@ public:
     {
         LoginDataCollections data;
         DelimitedLoginDataLoader(data).FillWireDetails(loginData);
-        session->ItemCollection = data.ItemCollection;
+        session->instrumentStore().map() = data.ItemCollection;
         session->accountStore().reset(data.AccountDetailCollection);
         session->GroupDetailCollection = data.GroupDetailCollection;
         session->SessionSettingCollection = data.SessionSettingCollection;
@@ -152,7 +153,7 @@ public:
     std::shared_ptr<LoginInputdata> login = std::make_shared<LoginInputdata>();
     LoopbackBroker broker;
     BrokerMarket market;
-    std::unique_ptr<BusinessBase> session;
+    tt::test::TestSession session{login, tt::test::TestSession::Sender::Connection};
     std::unique_ptr<OrderMananger> manager;
     std::shared_ptr<ItemDetails> crude;
     QStringList replies;

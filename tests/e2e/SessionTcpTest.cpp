@@ -1,6 +1,7 @@
 // A session against the loopback broker over real loopback TCP: the login request in the
 // initial envelope, the login road to the session key, the ping in the two-field envelope,
 // answers opened and dispatched by type, and every way the connection can end.
+#include "TestSession.h"
 #include "E2eLogin.h"
 #include "LoopbackBroker.h"
 #include "NotificationRecorder.h"
@@ -42,7 +43,7 @@ public:
     void SetUp() override
     {
         ASSERT_TRUE(startBrokerFor(broker, *login));
-        session = std::make_unique<BusinessBase>(login);
+        session.renew();
     }
 
     BrokerTcpServer &tcp() { return broker.tcp(); }
@@ -59,7 +60,7 @@ public:
     RecordingAppDelegate app;
     std::shared_ptr<LoginInputdata> login = std::make_shared<LoginInputdata>();
     LoopbackBroker broker;
-    std::unique_ptr<BusinessBase> session;
+    tt::test::TestSession session{login, tt::test::TestSession::Sender::Connection};
 };
 
 QStringList valuesOf(const BrokerTcpMessage &m)
@@ -145,7 +146,7 @@ TEST_F(SessionTcp, LoginRequestTravelsInTheInitialEnvelopeWithEveryFieldInOrder)
     EXPECT_EQ(v[9], DeviceInfo::userName());
     EXPECT_EQ(v[10], "WIRE");
     EXPECT_TRUE(QRegularExpression("^\\d{14}$").match(v[11]).hasMatch()) << v[11].toStdString();
-    EXPECT_EQ(session->JournalDataCollection.size(), 1) << "the connection's journal line";
+    EXPECT_EQ(session->journalStore().rows().size(), 1) << "the connection's journal line";
 }
 
 TEST_F(SessionTcp, LoginRoadEndsInTheSessionKeyAndPingsUseTheTwoFieldEnvelope)
@@ -241,7 +242,7 @@ TEST_F(SessionTcp, EndsOfTheConnectionAfterLogin)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         app.connectionFailures = 0;
-        session = std::make_unique<BusinessBase>(login);
+        session.renew();
         connectAndLogIn();
         c.end(*this);
         ASSERT_TRUE(waitUntil([&] { return !session->conn->isConnected(); }));
@@ -278,7 +279,7 @@ TEST_F(SessionTcp, NoServerToConnectToIsAConnectionFailure)
     for (const int port : {closedPort, 70000, 0}) {
         app.connectionFailures = 0;
         login->PortNo = port;
-        session = std::make_unique<BusinessBase>(login);
+        session.renew();
         session->StreamingConnection(true, false);
         EXPECT_TRUE(waitUntil([&] { return app.connectionFailures == 1; })) << port;
     }

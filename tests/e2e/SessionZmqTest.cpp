@@ -1,6 +1,7 @@
 // The session's two ZeroMQ channels against the loopback broker: opened at the login's
 // acceptance on the ports of the login data, reopened when the network comes back, stopped by
 // a disconnection.
+#include "TestSession.h"
 #include "E2eLogin.h"
 #include "BrokerDataServer.h"
 #include "BrokerPriceStream.h"
@@ -33,7 +34,7 @@ public:
     {
         ASSERT_TRUE(startBrokerFor(broker, *login));
         broker.nameChannelsIn(data);
-        session = std::make_unique<BusinessBase>(login);
+        session.renew();
         session->conn->dataServerTiming.pollInterval = 20ms;
         session->conn->dataServerTiming.answerTimeout = 500ms;
         // This broker answers no pings; the server's liveness is another test's subject.
@@ -46,7 +47,7 @@ public:
     {
         session->userInfo = std::make_shared<UserInfo>(data.user);
         for (const ItemDetails &item : data.instruments)
-            session->ItemCollection.insert(item.Code, std::make_shared<ItemDetails>(item));
+            session->instrumentStore().insert(item.Code, std::make_shared<ItemDetails>(item));
         for (AccountDetails account : data.accounts) {
             account.tradingStatus = account.TradingStatusId;
             session->accountStore().insert(QString::number(account.AccountId),
@@ -110,7 +111,7 @@ public:
 
     double eurusdBid() const
     {
-        const ItemDetailsPtr item = session->ItemCollection.value("EURUSD");
+        const ItemDetailsPtr item = session->instrumentStore().find("EURUSD");
         return item ? item->Bid : -1;
     }
 
@@ -118,7 +119,7 @@ public:
     std::shared_ptr<LoginInputdata> login = std::make_shared<LoginInputdata>();
     LoopbackBroker broker;
     SampleLoginData data = SampleLoginData::standard();
-    std::unique_ptr<BusinessBase> session;
+    tt::test::TestSession session{login, tt::test::TestSession::Sender::Connection};
     QStringList delivered;
     int syncs = 0;
 };
@@ -128,7 +129,7 @@ public:
 TEST_F(SessionZmq, AcceptedLoginOpensBothChannelsOnTheLoginDataPorts)
 {
     logIn();
-    ASSERT_TRUE(session->ItemCollection.contains("EURUSD"));
+    ASSERT_TRUE(session->instrumentStore().map().contains("EURUSD"));
     syncPrices();
     EXPECT_EQ(prices().subscriptionCount("IS;"), 1);
     EXPECT_EQ(prices().subscriptionCount("*#bm#*:"), 1);
@@ -306,7 +307,7 @@ TEST_F(SessionZmq, OnlyWhatThePriceStreamCarriesPassesItsRoute)
     prices().publish(QStringLiteral("EURUSD is no price"));
     // What the stream does carry still works behind them.
     prices().publish(BrokerPriceStream::instrumentStatusText("EURUSD", 4));
-    ASSERT_TRUE(waitUntil([&] { return session->ItemCollection.value("EURUSD")->CurrentTradeSessionSettingId == 4; }));
+    ASSERT_TRUE(waitUntil([&] { return session->instrumentStore().find("EURUSD")->CurrentTradeSessionSettingId == 4; }));
     spinFor(50);
     EXPECT_EQ(login->password, password);
     EXPECT_TRUE(changed.posted.empty());

@@ -26,7 +26,7 @@ protected:
         for (const char *code : {"A", "B", "C", "D"}) {
             auto item = std::make_shared<ItemDetails>();
             item->Code = code;
-            session.ItemCollection.insert(code, item);
+            session.instrumentStore().insert(code, item);
         }
         addAccount("1", 1);
         session.conn->ConnectToZMQSubServer(QStringLiteral("127.0.0.1"), prices.port());

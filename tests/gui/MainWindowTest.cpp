@@ -1,6 +1,7 @@
 // The main trading window over a session filled by hand: the mini charts and a dropped symbol,
 // the account summary and its money texts, the network status, the theme, and the refresh that
 // never converts a stored P/L twice.
+#include "TestSession.h"
 #include "mainwindow/MainWindowChart.h"
 #include "mainwindow/MainWindowController.h"
 #include "model/GroupDetails.h"
@@ -32,10 +33,9 @@ struct MainWindowFixture : ::testing::Test {
     MainWindowFixture()
     {
         QSettings().clear();
-        AppDelegate::shared().logindata = std::make_shared<LoginInputdata>();
+        AppDelegate::shared().logindata = session.login;
         AppDelegate::shared().logindata->userName = QStringLiteral("trader");
-        session = std::make_shared<BusinessBase>(AppDelegate::shared().logindata);
-        AppDelegate::shared().businessbase = session;
+        session.install();
         addInstrument("GOLD", 1, 50.25, 50.50);
         addInstrument("USDEUR", 2, 0.8, 0.9);
         auto group = std::make_shared<GroupDetails>();
@@ -63,7 +63,7 @@ struct MainWindowFixture : ::testing::Test {
         item->ContractSize = 100;
         item->Bid = bid;
         item->Ask = ask;
-        session->ItemCollection.insert(item->Code, item);
+        session->instrumentStore().insert(item->Code, item);
     }
     AccountDetailsPtr addAccount(int32_t id, int32_t status)
     {
@@ -93,7 +93,7 @@ struct MainWindowFixture : ::testing::Test {
     }
     ChartPlaceholder &chart(int n) { return *static_cast<ChartPlaceholder *>(window->MainWindowCharts[n]); }
 
-    std::shared_ptr<BusinessBase> session;
+    tt::test::TestSession session{std::make_shared<LoginInputdata>(), tt::test::TestSession::Sender::Connection};
     TradeCurrencyPtr currency = std::make_shared<TradeCurrency>();
     AccountDetailsPtr account;
     std::unique_ptr<MainWindowController> window;
@@ -197,7 +197,7 @@ TEST_F(MainWindowFixture, RefreshConvertsTheFreshFigureOnlyAndKeepsEquityHitFigu
         EXPECT_DOUBLE_EQ(hitPosition->UnrealisedPL, 123);
     }
 
-    session->ItemCollection.value("GOLD")->Bid = 51.00; // 200, at 0.8: 160
+    session->instrumentStore().find("GOLD")->Bid = 51.00; // 200, at 0.8: 160
     window->RefreshValues();
     EXPECT_EQ(window->ProfitLossTextField->text(), QStringLiteral("P/L : 160.00"));
 }

@@ -1,6 +1,7 @@
 // The positions panel's tables over a session filled by hand: the cell texts of every table, the
 // rows the account filter keeps, the tick colours of the closing price, the totals lines, the
 // journal's order and split, and the row identity that a selection keeps through a re-sort.
+#include "TestSession.h"
 #include "positions/CancelledOrderTableModel.h"
 #include "positions/ExecutedPositionTableModel.h"
 #include "positions/JournalTableModel.h"
@@ -34,9 +35,8 @@ struct TablesFixture : ::testing::Test {
     TablesFixture()
     {
         QSettings().clear();
-        AppDelegate::shared().logindata = std::make_shared<LoginInputdata>();
-        session = std::make_shared<BusinessBase>(AppDelegate::shared().logindata);
-        AppDelegate::shared().businessbase = session;
+        AppDelegate::shared().logindata = session.login;
+        session.install();
         addInstrument("CL", 101, 2, 71.20, 71.25);
         addInstrument("EURUSD", 301, 4, 1.0835, 1.0837);
         addInstrument("ZERO", 401, 0, 5, 6);
@@ -62,7 +62,7 @@ struct TablesFixture : ::testing::Test {
         item->DecimalPlaces = decimals;
         item->Bid = bid;
         item->Ask = ask;
-        session->ItemCollection.insert(item->Code, item);
+        session->instrumentStore().insert(item->Code, item);
     }
     AccountDetailsPtr addAccount(const QString &id, int32_t status, int32_t access)
     {
@@ -87,7 +87,7 @@ struct TablesFixture : ::testing::Test {
         return o;
     }
 
-    std::shared_ptr<BusinessBase> session;
+    tt::test::TestSession session{std::make_shared<LoginInputdata>(), tt::test::TestSession::Sender::Connection};
     AccountDetailsPtr account;
 };
 
@@ -202,7 +202,7 @@ TEST_F(TablesFixture, ClosingPriceColoursFollowTheTicks)
         {71.30, QColor(0, 153, 0)},
     };
     for (const Step &s : steps) {
-        session->ItemCollection.value("CL")->Bid = s.bid;
+        session->instrumentStore().find("CL")->Bid = s.bid;
         model.refreshLiveColumns();
         EXPECT_EQ(background(), s.colour) << s.bid;
         EXPECT_EQ(model.cellText(0, closing), QString::number(s.bid, 'f', 2));
@@ -215,7 +215,7 @@ TEST_F(TablesFixture, ClosingPriceColoursFollowTheTicks)
     account->tradingStatus = AccountDetails::EquityHit;
     p->EquityHitPrice = 69.5;
     model.reload();
-    session->ItemCollection.value("CL")->Bid = 72;
+    session->instrumentStore().find("CL")->Bid = 72;
     model.refreshLiveColumns();
     EXPECT_EQ(model.cellText(0, closing), QStringLiteral("69.50"));
     EXPECT_FALSE(background().isValid());

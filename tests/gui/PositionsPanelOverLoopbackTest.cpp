@@ -151,7 +151,7 @@ TEST_F(PanelOverLoopback, EveryTableShowsTheBrokersRowsAndATickMovesTheOpenPosit
         10000))
         << text(open, "9001", OpenPositionTableModel::CURRENTPRICE_OP).toStdString();
     // A buy closes at the bid, as the group's spread leaves it.
-    const ItemDetailsPtr crude = delegate->businessbase->ItemCollection.value(QStringLiteral("CL"));
+    const ItemDetailsPtr crude = delegate->businessbase->instrumentStore().find(QStringLiteral("CL"));
     EXPECT_EQ(text(open, "9001", OpenPositionTableModel::CURRENTPRICE_OP), QString::number(crude->Bid, 'f', 2));
     EXPECT_GE(crude->Bid, 75.0);
     const OrderPtr position = open.orderAt(open.rowOf("9001"));

@@ -1,5 +1,6 @@
 // The pieces of the trade ticket that are plain rules: the price text with highlighted digits,
 // the quantity list and the market-depth tables.
+#include "TestSession.h"
 #include "model/ItemDetails.h"
 #include "session/AppDelegate.h"
 #include "session/BusinessBase.h"
@@ -128,19 +129,18 @@ namespace {
 struct DepthSession : ::testing::Test {
     DepthSession()
     {
-        session = std::make_shared<BusinessBase>(std::make_shared<LoginInputdata>());
         const auto add = [this](const char *code, int decimals) {
             auto item = std::make_shared<ItemDetails>();
             item->Code = QString::fromLatin1(code);
             item->DecimalPlaces = decimals;
-            session->ItemCollection.insert(item->Code, item);
+            session->instrumentStore().insert(item->Code, item);
         };
         add("EURUSD", 5);
         add("DE40", 0);
-        AppDelegate::shared().businessbase = session;
+        session.install();
     }
     ~DepthSession() override { AppDelegate::shared().businessbase.reset(); }
-    std::shared_ptr<BusinessBase> session;
+    tt::test::TestSession session{std::make_shared<LoginInputdata>(), tt::test::TestSession::Sender::Connection};
 };
 
 QStringList rowsOf(const MarketDepthTableController &table)

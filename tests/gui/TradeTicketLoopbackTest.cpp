@@ -82,7 +82,7 @@ struct TicketOverLoopback : ::testing::Test {
     // session may widen the published spread by the group's settings).
     bool publishQuote(double bid, double ask)
     {
-        const ItemDetailsPtr item = session->ItemCollection.value(QStringLiteral("EURUSD"));
+        const ItemDetailsPtr item = session->instrumentStore().find(QStringLiteral("EURUSD"));
         const QString base = QString::number(bid, 'f', 5);
         const int spread = int(std::lround((ask - bid) * 100000));
         const QString tick = BrokerPriceStream::priceText(QStringLiteral("EURUSD"), LoopbackBroker::wireTimeNow(), base,
@@ -157,7 +157,7 @@ TEST_F(TicketOverLoopback, OpensOnTheFirstWatchlistSymbolAndFollowsPublishedTick
     EXPECT_EQ(ticket->SymbolDescriptionTextField->text(), QStringLiteral("Euro / US Dollar"));
 
     ASSERT_TRUE(publishQuote(1.09120, 1.09135));
-    const ItemDetailsPtr item = session->ItemCollection.value(QStringLiteral("EURUSD"));
+    const ItemDetailsPtr item = session->instrumentStore().find(QStringLiteral("EURUSD"));
     EXPECT_EQ(ticket->SpreadTextLabel->text(), QString::number(std::lround((item->Ask - item->Bid) / item->priceTick)));
     // The depth drawer's tables follow the published levels, five a side, best first.
     ticket->toggleRightDrawer();

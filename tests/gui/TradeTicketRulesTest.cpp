@@ -1,5 +1,6 @@
 // The ticket's own rules over a session filled by hand (no connection): what it offers for the
 // account and instrument, and what it refuses to send.
+#include "TestSession.h"
 #include "AppGUIObjects.h"
 #include "model/GroupDetails.h"
 #include "model/GroupInstruments.h"
@@ -28,7 +29,6 @@ namespace {
 struct TicketRules : ::testing::Test {
     TicketRules()
     {
-        session = std::make_shared<BusinessBase>(std::make_shared<LoginInputdata>());
         item = std::make_shared<ItemDetails>();
         item->Code = QStringLiteral("GOLD");
         item->InstrumentId = 7;
@@ -38,7 +38,7 @@ struct TicketRules : ::testing::Test {
         item->Bid = 2385.40;
         item->Ask = 2385.70;
         item->availableOrderTypes = 0xC1;
-        session->ItemCollection.insert(item->Code, item);
+        session->instrumentStore().insert(item->Code, item);
         session->selectedSymbols = {item->Code};
         group = std::make_shared<GroupDetails>();
         group->TradingEnabled = true;
@@ -62,7 +62,7 @@ struct TicketRules : ::testing::Test {
             a->availableOrderTypes = 0x41;
             session->accountStore().insert(a);
         }
-        AppDelegate::shared().businessbase = session;
+        session.install();
         AppDelegate::shared().orderMananger = std::make_shared<OrderMananger>(session.get());
         ticket.runModalWindow();
     }
@@ -85,7 +85,7 @@ struct TicketRules : ::testing::Test {
                                                                         : QString();
     }
 
-    std::shared_ptr<BusinessBase> session;
+    tt::test::TestSession session{std::make_shared<LoginInputdata>(), tt::test::TestSession::Sender::Connection};
     ItemDetailsPtr item;
     GroupDetailsPtr group;
     GroupInstrumentsPtr settings;
@@ -185,7 +185,7 @@ TEST_F(TicketRules, WatchlistOpensTheTicketOnlyOnAnActiveInstrument)
     auto silver = std::make_shared<ItemDetails>(*item);
     silver->Code = QStringLiteral("SILVER");
     silver->instrumentTradingStatus = 2;
-    session->ItemCollection.insert(silver->Code, silver);
+    session->instrumentStore().insert(silver->Code, silver);
     EXPECT_FALSE(TradeTicketWindowController::openFromWatchlist(QStringLiteral("SILVER")));
     EXPECT_EQ(holder->tradeTicketWindowController(), nullptr);
 

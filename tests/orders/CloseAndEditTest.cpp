@@ -67,7 +67,7 @@ TEST(Close, FrameOfTheCloseOfABoughtPosition)
                                      "20240305140700", "20240305140709"}));
     ASSERT_EQ(desk.notices.size(), 1u);
     EXPECT_EQ(desk.notices[0].text, "AbortModal");
-    EXPECT_TRUE(desk.session->JournalDataCollection.isEmpty());
+    EXPECT_TRUE(desk.session->journalStore().rows().isEmpty());
     EXPECT_TRUE(desk.session->pendingOrderStore().isEmpty());
 }
 

@@ -53,8 +53,8 @@ TEST(MultiAccount, FrameCarriesEveryAccountInTag91)
                                      "20240305140709", details}));
     EXPECT_TRUE(desk.notices.empty()) << "no AbortModal after a multi-account order";
     EXPECT_TRUE(desk.session->pendingOrderStore().isEmpty());
-    ASSERT_EQ(desk.session->JournalDataCollection.size(), 1);
-    EXPECT_TRUE(desk.session->JournalDataCollection[0].endsWith(" : 42"));
+    ASSERT_EQ(desk.session->journalStore().rows().size(), 1);
+    EXPECT_TRUE(desk.session->journalStore().rows()[0].endsWith(" : 42"));
 }
 
 TEST(MultiAccount, LimitOrderWithoutPriceGoesAtTheMarketAndAwaitsItsAcceptance)
@@ -89,7 +89,7 @@ TEST(MultiAccount, EveryAccountIsValidatedAgainWhenSent)
         EXPECT_TRUE(desk.sent.empty()) << c.what;
         ASSERT_EQ(desk.notices.size(), 1u) << c.what;
         EXPECT_EQ(desk.notices[0].text, c.refusal) << c.what;
-        EXPECT_TRUE(desk.session->JournalDataCollection.isEmpty()) << c.what;
+        EXPECT_TRUE(desk.session->journalStore().rows().isEmpty()) << c.what;
     }
 }
 

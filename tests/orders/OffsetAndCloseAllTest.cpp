@@ -167,7 +167,7 @@ TEST(CloseAll, SectionsOfSeveralPositions)
     silver->InstrumentId = 8;
     silver->Bid = 1234.5;
     silver->UpdateTime.clear();
-    desk.session->ItemCollection.insert("SILVER", silver);
+    desk.session->instrumentStore().insert("SILVER", silver);
     desk.addAccount(1002);
     const OrderPtr a = desk.addPosition("1", 0, "2.50");
     const OrderPtr b = desk.addPosition("2", 1, "1", "1002");

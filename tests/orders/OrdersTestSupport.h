@@ -3,6 +3,7 @@
 // its group and the trading session, an order manager on that session, and the requests it
 // sends opened from their envelopes.
 #include "FrameFields.h"
+#include "TestSession.h"
 #include "model/AccountDetails.h"
 #include "model/GroupDetails.h"
 #include "model/GroupInstruments.h"
@@ -52,13 +53,11 @@ struct Notice {
     OrderPtr order;
 };
 
-class OrderDesk {
+class OrderDesk : public TestSession {
 public:
-    OrderDesk()
+    OrderDesk() : TestSession(std::make_shared<LoginInputdata>())
     {
         login->userName = QStringLiteral("trader01");
-        session = std::make_unique<BusinessBase>(login);
-        session->messageBase->sender = [this](const RequestMessage &r) { sent.push_back(r); };
         session->conn->isNetworkAvailable = true;
         session->Referenceid = QStringLiteral("7301");
         session->Requestid = 41;
@@ -69,8 +68,6 @@ public:
     }
 
     // ---- The market ------------------------------------------------------------------------------
-    std::shared_ptr<LoginInputdata> login = std::make_shared<LoginInputdata>();
-    std::unique_ptr<BusinessBase> session;
     std::unique_ptr<OrderMananger> manager;
     std::shared_ptr<ItemDetails> item = std::make_shared<ItemDetails>();
     std::shared_ptr<AccountDetails> account = std::make_shared<AccountDetails>();
@@ -161,7 +158,6 @@ public:
     }
 
     // ---- What came back ----------------------------------------------------------------------------
-    std::vector<RequestMessage> sent;
     std::vector<Notice> notices;
     OrderMananger::Reply reply = [this](const QString &message, const OrderPtr &order) {
         notices.push_back({message, order});
@@ -207,7 +203,7 @@ private:
         item->availableOrderTypes = 0x01 | 0x02 | 0x04 | 0x40 | 0x80;
         item->instrumentTradingStatus = 1;
         item->isAvailableForTrading = true;
-        session->ItemCollection.insert(item->Code, item);
+        session->instrumentStore().insert(item->Code, item);
 
         trading->settingsID = 1;
         trading->allowNewMarket = trading->allowNewContigent = trading->allowNewTpSl = true;

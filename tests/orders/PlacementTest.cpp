@@ -100,8 +100,8 @@ TEST(Placement, NewOrderRequestAndItsAftermath)
     ASSERT_EQ(desk.session->pendingOrderStore().size(), 1);
     EXPECT_EQ(desk.session->pendingOrderStore().rows()[0]->RequestId, 42);
     EXPECT_TRUE(desk.session->pendingOrderStore().rows()[0]->PendingOrderId.isNull());
-    ASSERT_EQ(desk.session->JournalDataCollection.size(), 1);
-    EXPECT_EQ(desk.session->JournalDataCollection[0],
+    ASSERT_EQ(desk.session->journalStore().rows().size(), 1);
+    EXPECT_EQ(desk.session->journalStore().rows()[0],
               "Mar 05, 2024 14:07:09#$#" + text(LanguageIds::k0073) + " GOLD " + text(LanguageIds::k0074) + " : 42");
     EXPECT_TRUE(desk.manager->isAwaitingConfirmation());
 }
@@ -118,9 +118,9 @@ TEST(Placement, RequestIdPastTheSigned32BitRangeGoesOutWhole)
     EXPECT_EQ(desk.lastRequest().value(33), "2147483648");
     ASSERT_EQ(desk.session->pendingOrderStore().size(), 1);
     EXPECT_EQ(desk.session->pendingOrderStore().rows()[0]->RequestId, int64_t(2147483648));
-    ASSERT_EQ(desk.session->JournalDataCollection.size(), 1);
-    EXPECT_TRUE(desk.session->JournalDataCollection[0].endsWith(" : 2147483648"))
-        << desk.session->JournalDataCollection[0].toStdString();
+    ASSERT_EQ(desk.session->journalStore().rows().size(), 1);
+    EXPECT_TRUE(desk.session->journalStore().rows()[0].endsWith(" : 2147483648"))
+        << desk.session->journalStore().rows()[0].toStdString();
 }
 
 TEST(Placement, AMarketOrderAwaitsNoConfirmation)
@@ -129,7 +129,7 @@ TEST(Placement, AMarketOrderAwaitsNoConfirmation)
     desk.manager->PlaceOrder(OrderDesk::market(0, "1"), desk.reply);
     EXPECT_EQ(desk.sent.size(), 1u);
     EXPECT_EQ(desk.session->pendingOrderStore().size(), 1);
-    EXPECT_EQ(desk.session->JournalDataCollection.size(), 1);
+    EXPECT_EQ(desk.session->journalStore().rows().size(), 1);
     EXPECT_FALSE(desk.manager->isAwaitingConfirmation());
 }
 
@@ -154,7 +154,7 @@ TEST(Placement, WhatCannotBeSentIsRefusedAndLeavesNoTrace)
         desk.manager->PlaceOrder(info, desk.reply);
         EXPECT_TRUE(desk.sent.empty()) << c.what;
         EXPECT_TRUE(desk.session->pendingOrderStore().isEmpty()) << c.what;
-        EXPECT_TRUE(desk.session->JournalDataCollection.isEmpty()) << c.what;
+        EXPECT_TRUE(desk.session->journalStore().rows().isEmpty()) << c.what;
         EXPECT_FALSE(desk.manager->isAwaitingConfirmation()) << c.what;
         EXPECT_EQ(desk.lastNotice(), c.refusal) << c.what;
         EXPECT_EQ(desk.notices.size(), 1u) << c.what;

@@ -29,7 +29,7 @@ ItemDetailsPtr addInstrument(BusinessBase &b, const QString &code, int32_t id)
     item->InstrumentId = id;
     item->ContractSize = 100;
     item->PLCalcModeId = 1;
-    b.ItemCollection.insert(code, item);
+    b.instrumentStore().insert(code, item);
     return item;
 }
 
@@ -61,7 +61,7 @@ TEST(SessionLive, OrderMessagesGoThroughTheDispatch)
     EXPECT_EQ(s->settledOrderStore().rows()[0]->ItemCode, "GOLD");
     EXPECT_EQ(s->settledOrderStore().rows()[0]->SettledPrice, "2051.00");
     // Pending, executed and settled lines.
-    EXPECT_EQ(s->JournalDataCollection.size(), 3);
+    EXPECT_EQ(s->journalStore().rows().size(), 3);
     spinFor(20);
     EXPECT_EQ(recorder.names.size(), 1);
 }
@@ -81,15 +81,15 @@ TEST(SessionLive, HistoriesKeepTheirNewestEntries)
 {
     TestSession s;
     for (int i = 0; i < 20000; ++i) {
-        s->JournalDataCollection.append(QString::number(i));
+        s->journalStore().append(QString::number(i));
         auto finished = std::make_shared<Order>();
         finished->PendingOrderId = QString::number(i);
         s->finishedOrderStore().append(finished);
     }
     s.feed({{10, "62"}, {73, "21"}});
-    EXPECT_LE(s->JournalDataCollection.size(), 10000);
-    EXPECT_GE(s->JournalDataCollection.size(), 1000);
-    EXPECT_EQ(s->JournalDataCollection.constLast(), "19999");
+    EXPECT_LE(s->journalStore().rows().size(), 10000);
+    EXPECT_GE(s->journalStore().rows().size(), 1000);
+    EXPECT_EQ(s->journalStore().rows().constLast(), "19999");
     EXPECT_LE(s->finishedOrderStore().size(), 10000);
     EXPECT_TRUE(s->finishedOrderStore().contains("19999"));
     EXPECT_FALSE(s->finishedOrderStore().contains("0"));
@@ -119,8 +119,8 @@ TEST(SessionLive, OrderJournalLinesTakeTheServerTimeOfThePing)
             {88, "400.00"}, {89, "2"}});
     ASSERT_EQ(s->serverTime, header);
     // Pending twice, cancelled, executed, settled.
-    ASSERT_EQ(s->JournalDataCollection.size(), 5);
-    for (const QString &line : std::as_const(s->JournalDataCollection))
+    ASSERT_EQ(s->journalStore().rows().size(), 5);
+    for (const QString &line : std::as_const(s->journalStore().rows()))
         EXPECT_TRUE(line.startsWith("Jan 31, 2024 12:00:00#$#")) << line.toStdString();
 }
 

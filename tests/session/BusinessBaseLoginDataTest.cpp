@@ -31,15 +31,15 @@ TEST(SessionLoginData, BothFormsFillTheSessionAndApplyTheSpreads)
         feedLoginData(s, wireForm ? sample.delimited() : sample.dataSet(), wireForm);
         ASSERT_TRUE(s->userInfo);
         EXPECT_EQ(s->userInfo->UserId, 1001);
-        EXPECT_EQ(s->ItemCollection.size(), sample.instruments.size());
+        EXPECT_EQ(s->instrumentStore().map().size(), sample.instruments.size());
         EXPECT_EQ(s->accountStore().size(), 2);
         EXPECT_EQ(s->GroupDetailCollection["11"]->GroupInstrumentCollection.size(), sample.instruments.size());
         EXPECT_EQ(s->symbolTypeCollection["Energy"], "CL:Crude Oil,NG:Natural Gas");
         EXPECT_FALSE(s->selectedSymbols.isEmpty()) << "the watchlist follows the instruments";
         // The accounts' two groups: only one sets a spread for crude oil, they disagree on gas.
-        EXPECT_EQ(s->ItemCollection["CL"]->Spreadtype, ItemDetails::FixedSpread);
-        EXPECT_EQ(s->ItemCollection["CL"]->BidSpread, 2);
-        EXPECT_EQ(s->ItemCollection["NG"]->Spreadtype, ItemDetails::ConflictingSpread);
+        EXPECT_EQ(s->instrumentStore().map()["CL"]->Spreadtype, ItemDetails::FixedSpread);
+        EXPECT_EQ(s->instrumentStore().map()["CL"]->BidSpread, 2);
+        EXPECT_EQ(s->instrumentStore().map()["NG"]->Spreadtype, ItemDetails::ConflictingSpread);
         EXPECT_EQ(s->loginInfoMessageCollection.size(), wireForm ? 3 : 0);
         EXPECT_EQ(s->resourceCollection.size(), wireForm ? 2 : 0);
         EXPECT_EQ(s->TableDataCollection.isEmpty(), wireForm);
@@ -51,7 +51,7 @@ TEST(SessionLoginData, APayloadThatCannotBeReadLeavesTheSessionAsItWas)
     TestSession s;
     ASSERT_TRUE(s->FillWireDetails(SampleLoginData::standard().delimited()));
     const auto userBefore = s->userInfo;
-    const auto itemsBefore = s->ItemCollection;
+    const auto itemsBefore = s->instrumentStore().map();
 
     EXPECT_FALSE(s->FillWireDetails(QString()));
     const char *broken[] = {"", "<NewDataSet><Table1><userid>9</userid></Table1>", "<a><b></a>", "plain text"};
@@ -65,8 +65,8 @@ TEST(SessionLoginData, APayloadThatCannotBeReadLeavesTheSessionAsItWas)
     s.feed({{10, "33"}, {160, "XML"}, {1050, SampleLoginData::packed("<NewDataSet><Table1>")}});
     EXPECT_EQ(s->userInfo, userBefore);
     EXPECT_EQ(s->userInfo->UserId, 1001);
-    EXPECT_EQ(s->ItemCollection.keys(), itemsBefore.keys());
-    EXPECT_EQ(s->ItemCollection.first(), itemsBefore.first());
+    EXPECT_EQ(s->instrumentStore().map().keys(), itemsBefore.keys());
+    EXPECT_EQ(s->instrumentStore().map().first(), itemsBefore.first());
 }
 
 TEST(SessionLoginData, SpreadsWaitForTheAccounts)
@@ -75,8 +75,8 @@ TEST(SessionLoginData, SpreadsWaitForTheAccounts)
     const QStringList sections = sample.delimited().split(QChar(0x07));
     TestSession s;
     ASSERT_TRUE(s->FillWireDetails(sections.mid(0, 5).join(QChar(0x07))));
-    EXPECT_EQ(s->ItemCollection.size(), sample.instruments.size());
-    EXPECT_EQ(s->ItemCollection["CL"]->Spreadtype, ItemDetails::NoSpread);
+    EXPECT_EQ(s->instrumentStore().map().size(), sample.instruments.size());
+    EXPECT_EQ(s->instrumentStore().map()["CL"]->Spreadtype, ItemDetails::NoSpread);
     EXPECT_TRUE(s->accountStore().isEmpty());
 }
 
@@ -91,10 +91,10 @@ TEST(SessionLoginData, PricesReachTheRecordsOfAReload)
     s->PriceUpdateDecode(tick);
     // The same instruments read again, as new records under the same codes, with no accounts
     // after them.
-    const auto before = s->ItemCollection["CL"];
+    const auto before = s->instrumentStore().map()["CL"];
     ASSERT_TRUE(s->FillWireDetails(instrumentsOnly));
-    ASSERT_NE(s->ItemCollection["CL"], before);
+    ASSERT_NE(s->instrumentStore().map()["CL"], before);
     s->PriceUpdateDecode(tick);
-    EXPECT_DOUBLE_EQ(s->ItemCollection["CL"]->Bid, 52);
-    EXPECT_TRUE(s->ItemCollection["CL"]->isPriceUpdateReceived);
+    EXPECT_DOUBLE_EQ(s->instrumentStore().map()["CL"]->Bid, 52);
+    EXPECT_TRUE(s->instrumentStore().map()["CL"]->isPriceUpdateReceived);
 }

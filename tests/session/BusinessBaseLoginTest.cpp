@@ -85,7 +85,7 @@ TEST(SessionLogin, LoginDataBringsTheSessionKeyAndLeavesThePerBuildKey)
     s.feed({{10, "33"}, {19, "7301"}, {21, "20240305140709"}, {160, "WIRE"}, {1050, packedPayload("")}});
     EXPECT_EQ(s->currentMessageKey(), SessionKey::derive("trader01", "s3cret-pw", "7301", "20240305140709"));
     EXPECT_EQ(s.login->SecurityKey, perBuildKey) << "the next login starts under the per-build key again";
-    EXPECT_EQ(s->JournalDataCollection.size(), 1);
+    EXPECT_EQ(s->journalStore().rows().size(), 1);
 }
 
 TEST(SessionLogin, LoginDataThatDoesNotUnpackKeepsThePerBuildKey)
@@ -152,7 +152,7 @@ TEST(SessionLogin, AcceptanceOffersTheUpdateOfItsLoginMessage)
     ASSERT_EQ(presenter.banners.size(), 1u);
     EXPECT_EQ(presenter.banners[0].text, "https://example.invalid/new");
     EXPECT_EQ(presenter.banners[0].userInfo.value("AppDownloadURL").toString(), "https://example.invalid/new");
-    EXPECT_EQ(s->JournalDataCollection.size(), 1);
+    EXPECT_EQ(s->journalStore().rows().size(), 1);
 }
 
 TEST(SessionLogin, AcceptanceAsksForTheEquityHitPricesOfEachAccountInThatState)

@@ -45,7 +45,7 @@ void addItem(BusinessBase &s, const QString &code, int32_t id)
     auto item = std::make_shared<ItemDetails>();
     item->Code = code;
     item->InstrumentId = id;
-    s.ItemCollection.insert(code, item);
+    s.instrumentStore().insert(code, item);
 }
 
 QStringList accountIds(const QList<std::shared_ptr<AccountDetails>> &accounts)

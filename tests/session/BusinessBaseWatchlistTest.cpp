@@ -26,7 +26,7 @@ protected:
         auto item = std::make_shared<ItemDetails>();
         item->Code = code;
         item->Name = name;
-        s.ItemCollection.insert(code, item);
+        s.instrumentStore().insert(code, item);
         if (type.isEmpty())
             return;
         QString &list = s.symbolTypeCollection[type];
@@ -52,7 +52,7 @@ protected:
 
 bool marked(BusinessBase &s, const QString &code)
 {
-    const auto item = s.ItemCollection.value(code);
+    const auto item = s.instrumentStore().find(code);
     return item->isWatchlistSymbol && item->isWatchlistSymbolTemp;
 }
 

@@ -161,11 +161,43 @@ TEST(SessionStores, OrderMessagesRaiseRowEventsAndPricesNone)
 
     auto item = std::make_shared<ItemDetails>();
     item->Code = "EURUSD";
-    s->ItemCollection.insert("EURUSD", item);
+    s->instrumentStore().insert("EURUSD", item);
     s->openPositionStore().append(position("P2"));
     open.events.clear();
     s->PriceUpdateDecode(QStringList{"EURUSD", "20240131235959", "50", "10", "20", "", "", "", "", "", "1"}.join(QChar(0x04)));
     s->refreshOpenPositionsAndAccounts();
     EXPECT_TRUE(item->isPriceUpdateReceived);
     EXPECT_TRUE(open.events.isEmpty());
+}
+
+// The instruments and the journal are the session's stores too: a status change, the watchlist
+// marks, new journal lines and the journal's cut-back are announced by id.
+TEST(SessionStores, InstrumentAndJournalChangesAreAnnounced)
+{
+    TestSession s;
+    for (const char *code : {"EURUSD", "GOLD"}) {
+        auto item = std::make_shared<ItemDetails>();
+        item->Code = code;
+        s->instrumentStore().insert(code, item);
+    }
+    EventLog instruments(s->instrumentStore());
+    EventLog journal(s->journalStore());
+
+    s->messageCrackerOnInstrumentStatusChange({"12=GOLD", "574=3"});
+    s->messageCrackerOnInstrumentStatusChange({"12=UNKNOWN", "574=3"});
+    s->UpdateItemonAddRemoveList({"EURUSD", "UNKNOWN"});
+    EXPECT_EQ(instruments.events, (QStringList{"updated:GOLD", "updated:EURUSD"}));
+    EXPECT_EQ(s->instrumentStore().find("GOLD")->CurrentTradeSessionSettingId, 3);
+
+    s->orderBook().orderStatus({"73=28", "79=500", "12=EURUSD", "32=2", "76=10", "34=1001"}, 0);
+    ASSERT_EQ(journal.events, QStringList{"inserted:1"});
+    EXPECT_EQ(s->journalStore().find("1"), s->journalStore().rows().constLast());
+    for (int i = 0; i < 7000; ++i)
+        s->journalStore().append(QString::number(i));
+    journal.events.clear();
+    s->boundHistories();
+    ASSERT_EQ(journal.events.size(), 1);
+    EXPECT_TRUE(journal.events[0].startsWith("removed:1,2,"));
+    EXPECT_EQ(s->journalStore().size(), 5000);
+    EXPECT_EQ(s->journalStore().rows().constLast(), "6999");
 }

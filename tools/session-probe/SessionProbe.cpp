@@ -179,7 +179,7 @@ void SessionProbe::printSummary()
     out_ << QStringLiteral("  logged in: %1\n").arg(loggedIn_ ? QStringLiteral("yes") : QStringLiteral("no"))
          << QStringLiteral("  accounts: %1 (shown %2)\n").arg(s.accountStore().size()).arg(s.getAccountCollection().size())
          << QStringLiteral("  instruments: %1, instrument types: %2, trading groups: %3, session settings: %4\n")
-                .arg(s.ItemCollection.size())
+                .arg(s.instrumentStore().size())
                 .arg(s.ItemTypeCollection.size())
                 .arg(s.GroupDetailCollection.size())
                 .arg(s.SessionSettingCollection.size())
@@ -192,6 +192,6 @@ void SessionProbe::printSummary()
                 .arg(s.settledOrderStore().size())
                 .arg(s.cancelledOrderStore().size())
          << QStringLiteral("  price stream items: %1\n").arg(s.getAllItems().size())
-         << QStringLiteral("  journal lines: %1\n").arg(s.JournalDataCollection.size());
+         << QStringLiteral("  journal lines: %1\n").arg(s.journalStore().size());
     out_.flush();
 }

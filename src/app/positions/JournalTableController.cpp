@@ -13,7 +13,7 @@ JournalTableController::JournalTableController(QWidget *parent)
     tableView()->setObjectName(QStringLiteral("journalTableView"));
     model_->setLineSource([] {
         BusinessBase *b = AppDelegate::shared().businessbase.get();
-        return b ? b->JournalDataCollection : QStringList();
+        return b ? b->journalStore().rows() : QStringList();
     });
     attachModel(model_);
 }
@@ -21,4 +21,9 @@ JournalTableController::JournalTableController(QWidget *parent)
 void JournalTableController::reloadNow()
 {
     model_->reload();
+}
+
+QList<StoreEvents *> JournalTableController::storesOf(BusinessBase &session) const
+{
+    return {&session.journalStore()};
 }

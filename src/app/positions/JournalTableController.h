@@ -12,6 +12,9 @@ public:
     JournalTableModel *model() const { return model_; }
     void reloadNow() override;
 
+protected:
+    QList<StoreEvents *> storesOf(BusinessBase &session) const override;
+
 private:
     JournalTableModel *model_;
 };

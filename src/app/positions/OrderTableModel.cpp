@@ -167,7 +167,7 @@ void OrderTableModel::lookUp(Row &row) const
     BusinessBase *b = session();
     if (!b)
         return;
-    row.item = b->ItemCollection.value(o.ItemCode);
+    row.item = b->instrumentStore().find(o.ItemCode);
     row.account = b->accountStore().find(o.AccountNumber);
     if (row.item && row.item->DecimalPlaces > 0)
         row.decimals = row.item->DecimalPlaces;

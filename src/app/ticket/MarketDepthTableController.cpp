@@ -46,7 +46,7 @@ void MarketDepthTableController::setValue(const QString &itemCode, const QString
     if (!itemCode.isNull())
         itemCode_ = itemCode;
     const BusinessBase *session = AppDelegate::shared().businessbase.get();
-    const ItemDetailsPtr item = session ? session->ItemCollection.value(itemCode_) : nullptr;
+    const ItemDetailsPtr item = session ? session->instrumentStore().find(itemCode_) : nullptr;
     const int decimals = item ? item->DecimalPlaces : 2;
     const QStringList fresh = levels();
     if (fresh.size() == shown_.size() && decimals == decimals_) {

@@ -492,7 +492,7 @@ bool TradeTicketWindowController::openFromWatchlist(const QString &code)
 {
     const BusinessBase *s = AppDelegate::shared().businessbase.get();
     auto *gui = dynamic_cast<AppGUIObjects *>(AppDelegate::shared().guiObjects.get());
-    const ItemDetailsPtr item = s ? s->ItemCollection.value(code) : nullptr;
+    const ItemDetailsPtr item = s ? s->instrumentStore().find(code) : nullptr;
     if (!gui)
         return false;
     if (!item || !item->isInstrumentTradingStatusActive()) {
@@ -691,7 +691,7 @@ void TradeTicketWindowController::SymbolSelectionIsChanging(const QString &code)
 {
     const BusinessBase *s = session();
     itemCode = code;
-    itemDetails = s ? s->ItemCollection.value(code) : nullptr;
+    itemDetails = s ? s->instrumentStore().find(code) : nullptr;
     {
         QSignalBlocker block(SymbolComboBox);
         const QString shown = itemDetails ? itemDetails->Code : QString();

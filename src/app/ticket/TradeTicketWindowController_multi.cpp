@@ -38,7 +38,7 @@ QList<AccountDetailsPtr> TradeTicketWindowController::getAccountCollection()
         return eligible;
     if (itemCode.isEmpty() && !s->selectedSymbols.isEmpty())
         itemCode = s->selectedSymbols.first();
-    const ItemDetailsPtr item = s->ItemCollection.value(itemCode);
+    const ItemDetailsPtr item = s->instrumentStore().find(itemCode);
     for (const AccountDetailsPtr &account : s->getAccountCollection()) {
         if (!account || !item)
             continue;

@@ -13,11 +13,11 @@
 #include "support/CommonAlert.h"
 #include "support/LanguageIds.h"
 #include "support/LoginInputdata.h"
+#include "support/MainThread.h"
 #include "support/NotificationCenter.h"
 #include "support/NotificationNames.h"
 #include "support/SoundNotification.h"
 
-#include <QCoreApplication>
 #include <QMetaObject>
 #include <QVariant>
 
@@ -68,11 +68,7 @@ QString confirmationMessage(const Order &order, const char *textId)
 // The sound is queued to the main loop and not waited for.
 void playCancelSound()
 {
-    const auto play = [] { SoundNotification::playSoundNamed(QStringLiteral("cancelOrder")); };
-    if (QCoreApplication *app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, play, Qt::QueuedConnection);
-    else
-        play();
+    MainThread::post([] { SoundNotification::playSoundNamed(QStringLiteral("cancelOrder")); });
 }
 
 } // namespace
@@ -305,7 +301,7 @@ void OrderMananger::ShowNewOrderMessages(const OrderPtr &order, int32_t kind)
         return;
     const QString line = JournalData::getOrderJournalData(JournalData::kOrderSent, *order, s->ServerTime);
     if (!line.isEmpty())
-        s->JournalDataCollection.append(line);
+        s->journalStore().append(line);
     if (order->orderType == 1)
         qCInfo(lcOrders).noquote() << QStringLiteral("Requesting Market Order %1 %2 lot(s) of @ Market Price")
                                           .arg(order->tradingMode == 0 ? QStringLiteral("Buy") : QStringLiteral("Sell"), order->OrderQty);

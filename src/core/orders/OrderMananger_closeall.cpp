@@ -41,7 +41,7 @@ void addDistinct(QStringList &list, QSet<QString> &seen, const QString &value)
 QString priceRecord(const BusinessBase &session, const QString &itemCode)
 {
     static const ItemDetails noItem;
-    const std::shared_ptr<ItemDetails> found = session.ItemCollection.value(itemCode);
+    const std::shared_ptr<ItemDetails> found = session.instrumentStore().find(itemCode);
     const ItemDetails &item = found ? *found : noItem;
     const QString time = Formatter::formatDateandTimeFromStringSourceFormatDestinationFormat(
         item.UpdateTime, QLatin1String(DISPLAY_DATE_TIME_FORMAT), QLatin1String(WIRE_DATE_FORMAT));

@@ -23,7 +23,7 @@ std::shared_ptr<AccountDetails> OrderMananger::accountFor(const QString &account
 std::shared_ptr<ItemDetails> OrderMananger::itemFor(const QString &itemCode) const
 {
     const BusinessBase *s = session();
-    return s ? s->ItemCollection.value(itemCode) : nullptr;
+    return s ? s->instrumentStore().find(itemCode) : nullptr;
 }
 
 std::shared_ptr<GroupDetails> OrderMananger::groupFor(const AccountDetails *account) const

@@ -14,11 +14,8 @@
 #include "session/SessionLog.h"
 #include "support/Formatter.h"
 #include "support/LoginInputdata.h"
+#include "support/MainThread.h"
 #include "transport/ConnectionBase.h"
-
-#include <QCoreApplication>
-#include <QMetaObject>
-#include <QThread>
 
 Q_LOGGING_CATEGORY(lcSession, "tt.session")
 
@@ -89,13 +86,11 @@ void BusinessBase::connectTransport()
 {
     ConnectionBase *c = conn.get();
     QObject::connect(c, &ConnectionBase::connectedToServer, this,
-                     [this] { JournalDataCollection.append(JournalData::getLoginJournalData(0, logindata.get())); });
+                     [this] { journal_.append(JournalData::getLoginJournalData(0, logindata.get())); });
     QObject::connect(c, &ConnectionBase::frameReceived, this, [this](const QString &frame) { NewMessage(frame); });
     QObject::connect(c, &ConnectionBase::connectionEnding, this, [this] { stopPingTimer(); });
     QObject::connect(c, &ConnectionBase::connectionFailed, this, [] {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [] { AppDelegate::shared().ConnectionFailureNotification(); },
-            Qt::QueuedConnection);
+        MainThread::post([] { AppDelegate::shared().ConnectionFailureNotification(); });
     });
     QObject::connect(c, &ConnectionBase::zmqChannelWorked, this, [this] { zmqChannelWorked(); });
     QObject::connect(c, &ConnectionBase::zmqChannelStopped, this,
@@ -166,8 +161,8 @@ void BusinessBase::changeMyPassword(const QString &oldPassword, const QString &n
 void BusinessBase::requestControlClientConnectMessage()
 {
     // Every request is built on the main thread, so no two requests share the builder at once.
-    if (QThread::currentThread() != thread()) {
-        QMetaObject::invokeMethod(this, [this] { requestControlClientConnectMessage(); }, Qt::QueuedConnection);
+    if (!MainThread::isCurrent()) {
+        MainThread::post(this, [this] { requestControlClientConnectMessage(); });
         return;
     }
     messageBase->messagetype = 1002;

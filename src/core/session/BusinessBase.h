@@ -10,6 +10,8 @@
 // The implementation is spread over BusinessBase_<topic>.cpp files; the header keeps the same
 // topics, one block each.
 #include "model/AccountStore.h"
+#include "model/InstrumentStore.h"
+#include "model/JournalStore.h"
 #include "model/OrderSort.h"
 #include "model/OrderStore.h"
 #include "protocol/DataSetReader.h"
@@ -53,18 +55,12 @@ class BankDetails;
 class ResourceDetails;
 class FileResource;
 class PayGateSetting;
-class PayGateTransaction;
 class ApprovalReq;
 class FinancialApproval;
-class ChatUser;
-class ChatGroup;
-class ChatQueue;
-class ChatRoom;
 class AccountStatementInfo;
 class FinancialTransactionDetails;
 class SearchInfo;
 class PriceUpdate;
-class InstrumentIndex;
 class LiveOrderBook;
 class ProfitLossCalculator;
 
@@ -308,7 +304,7 @@ public:
     // The login-data loaders call it once the collections are filled; it also tells the
     // instrument look-ups that the instrument collection was (re)loaded.
     void SetAllSymbolsSpread();
-    InstrumentIndex &instrumentIndex();
+    const InstrumentIndex &instrumentIndex() const { return instruments_.index(); }
 
     // ---- P/L, commission, currency conversion and account figures (BusinessBase_pl.cpp) ------------
     static double calcCommission(const QString &orderedQty, const QString &remainingQty, double commission);
@@ -358,6 +354,11 @@ public:
     const OrderStore &finishedOrderStore() const { return finishedOrders_; }
     AccountStore &accountStore() { return accounts_; }
     const AccountStore &accountStore() const { return accounts_; }
+    // Instruments by code (by instrument id through byId()); journal lines by sequence number.
+    InstrumentStore &instrumentStore() { return instruments_; }
+    const InstrumentStore &instrumentStore() const { return instruments_; }
+    JournalStore &journalStore() { return journal_; }
+    const JournalStore &journalStore() const { return journal_; }
 
     // ---- Fields ------------------------------------------------------------------------------------
     std::shared_ptr<LoginInputdata> logindata;
@@ -377,7 +378,6 @@ public:
     // Reference collections from the login data (maps keyed by the decimal id text).
     QMap<QString, std::shared_ptr<GroupDetails>> GroupDetailCollection;
     QMap<QString, std::shared_ptr<ItemType>> ItemTypeCollection;
-    QMap<QString, std::shared_ptr<ItemDetails>> ItemCollection; // by instrument code
     QMap<QString, QString> symbolTypeCollection;
     QMap<QString, std::shared_ptr<SessionSettings>> SessionSettingCollection;
     QMap<QString, std::shared_ptr<LoginInfoMessage>> loginInfoMessageCollection;
@@ -392,31 +392,14 @@ public:
     QMap<QString, QString> chartDataCollection;
     QMap<QString, QString> HedgeMarginCollection;
     int32_t currentAccountSelected = 0;
-    int32_t spreadType = 0;
-    bool isWatchlistDataUpdated = false;
-
-    // Journal.
-    QStringList JournalDataCollection;
-
-    // Chat.
-    int32_t chatRequestId = 0;
-    QString chatUserName;
-    QMap<QString, std::shared_ptr<ChatGroup>> GroupChatCollection;
-    QMap<QString, std::shared_ptr<ChatUser>> UserChatCollection;
-    QMap<QString, std::shared_ptr<ChatRoom>> ChatRoomCollection;
-    QMap<QString, std::shared_ptr<ChatQueue>> ChatQueueCollection;
 
     // Data-server tables and schedules.
     DataSetTables TableDataCollection;
-    QMap<QString, QMap<QString, QString>> TableData;
-    int32_t currentRow = 0;
-    QString tableName;
     QList<std::shared_ptr<SessionScheduleInfo>> sessionSchedulesArray;
     QMap<QString, QList<std::shared_ptr<SessionScheduleInfo>>> marketSessionSchedulesCollection;
     QMap<QString, std::shared_ptr<UserAccountMaps>> userAccountMapCollection;
 
     // Funds and resources.
-    QMap<QString, std::shared_ptr<PayGateTransaction>> payGateTransactions; // by request id
     QMap<QString, std::shared_ptr<ResourceDetails>> resourceCollection;    // by icon id, else caption
     QString mergedCalendarData;
 
@@ -442,6 +425,8 @@ private:
     OrderStore cancelledOrders_{&OrderStore::cancelledOrderId};
     OrderStore executedOrders_{&OrderStore::openPositionId};
     AccountStore accounts_;
+    InstrumentStore instruments_;
+    JournalStore journal_;
 
     int envelopeDepth_ = 0; // envelopes being opened inside one another
     bool tableRefreshPending_ = false;

@@ -3,7 +3,6 @@
 // prices, P/L). Not for use outside the session object.
 #include "session/BusinessBase.h"
 
-#include "model/InstrumentIndex.h"
 #include "model/Order.h"
 #include "model/ProfitLossCalculator.h"
 #include "session/LiveOrderBook.h"
@@ -28,7 +27,6 @@ private:
 struct BusinessBase::LiveState {
     explicit LiveState(BusinessBase &b);
 
-    InstrumentIndex index;
     SessionOrderEvents events;
     LiveOrderBook book;
     PriceDecoder prices;

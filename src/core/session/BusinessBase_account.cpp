@@ -8,9 +8,9 @@
 #include "session/AppDelegate.h"
 #include "support/LenientText.h"
 #include "support/LoginInputdata.h"
+#include "support/MainThread.h"
 #include "transport/ConnectionBase.h"
 
-#include <QMetaObject>
 #include <utility>
 
 namespace {
@@ -103,9 +103,7 @@ void BusinessBase::applyMarginStatus(AccountDetails &account, int32_t status)
         return;
     account.previousaccountMarginStatus = status;
     if (status == kMarginCall)
-        QMetaObject::invokeMethod(
-            this, [this, id = QString::number(account.AccountId)] { MarginCallNotification(id); },
-            Qt::QueuedConnection);
+        MainThread::post(this, [this, id = QString::number(account.AccountId)] { MarginCallNotification(id); });
 }
 
 void BusinessBase::UpdateUserInfo(const QStringList &fields)
@@ -122,14 +120,14 @@ void BusinessBase::UpdateUserInfo(const QStringList &fields)
     const std::optional<QString> requested = std::exchange(requestedPassword_, std::nullopt);
     // A refused change leaves the password the next login needs as it was, and says so.
     if (!accepted) {
-        QMetaObject::invokeMethod(this, [this] { passwordChangeFailureNotification(); }, Qt::QueuedConnection);
+        MainThread::post(this, [this] { passwordChangeFailureNotification(); });
         return;
     }
     if (!newPassword.isNull())
         logindata->password = newPassword;
     else if (requested)
         logindata->password = *requested;
-    QMetaObject::invokeMethod(this, [this] { passwordChangeNotification(); }, Qt::QueuedConnection);
+    MainThread::post(this, [this] { passwordChangeNotification(); });
 }
 
 void BusinessBase::DemoUserCreationResponse(const QStringList &fields)
@@ -144,10 +142,8 @@ void BusinessBase::DemoUserCreationResponse(const QStringList &fields)
             password = f->second.toString();
     }
     if (userName.isNull() || password.isNull()) {
-        QMetaObject::invokeMethod(this, [this] { demoUserCreationFailureNotification(); }, Qt::QueuedConnection);
+        MainThread::post(this, [this] { demoUserCreationFailureNotification(); });
         return;
     }
-    QMetaObject::invokeMethod(
-        this, [this, login = userName + u'/' + password] { demoUserCreationNotification(login); },
-        Qt::QueuedConnection);
+    MainThread::post(this, [this, login = userName + u'/' + password] { demoUserCreationNotification(login); });
 }

@@ -13,9 +13,9 @@
 #include "session/SessionLog.h"
 #include "support/LenientText.h"
 #include "support/LogMasking.h"
+#include "support/MainThread.h"
 #include "support/RateLimitedLog.h"
 
-#include <QMetaObject>
 #include <exception>
 
 namespace {
@@ -125,13 +125,10 @@ void BusinessBase::scheduleTableRefresh()
     if (tableRefreshPending_)
         return;
     tableRefreshPending_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            tableRefreshPending_ = false;
-            HistoryDataUpdateNotification();
-        },
-        Qt::QueuedConnection);
+    MainThread::post(this, [this] {
+        tableRefreshPending_ = false;
+        HistoryDataUpdateNotification();
+    });
 }
 
 void BusinessBase::ProcessNewMessage(const QStringList &fields, int64_t type, MessageBase &message)

@@ -1,5 +1,5 @@
-// The helpers that keep the session's live state: the instrument look-ups, the price decoder,
-// the order book and the P/L calculator, all over the session's own collections.
+// The helpers that keep the session's live state: the price decoder, the order book and the P/L
+// calculator, all over the session's own stores.
 #include "session/BusinessBaseLiveState.h"
 
 #include "session/SessionNotifications.h"
@@ -24,7 +24,7 @@ void SessionOrderEvents::bulkCloseRejected(const QVariantMap &notice)
 
 void SessionOrderEvents::orderExecuted(const OrderPtr &order)
 {
-    SessionNotifications::orderexecutedNotification(order, session_.JournalDataCollection, session_.ServerTime);
+    SessionNotifications::orderexecutedNotification(order, session_.journalStore(), session_.ServerTime);
 }
 
 void SessionOrderEvents::settlementAnnounced(const QString &itemPriceId)
@@ -38,12 +38,11 @@ void SessionOrderEvents::bulkCloseSettled(const OrderPtr &settlement)
 }
 
 BusinessBase::LiveState::LiveState(BusinessBase &b)
-    : index(b.ItemCollection),
-      events(b),
+    : events(b),
       book({b.pendingOrderStore(), b.finishedOrderStore(), b.cancelledOrderStore(), b.openPositionStore(),
-            b.closedPositionStore(), b.settledOrderStore(), b.JournalDataCollection},
-           index, b.ServerTime, events),
-      profitLoss(index, b.accountStore().map(), b.GroupDetailCollection, b.openPositionStore().rows())
+            b.closedPositionStore(), b.settledOrderStore(), b.journalStore()},
+           b.instrumentIndex(), b.ServerTime, events),
+      profitLoss(b.instrumentIndex(), b.accountStore().map(), b.GroupDetailCollection, b.openPositionStore().rows())
 {
 }
 
@@ -57,11 +56,6 @@ BusinessBase::LiveState &BusinessBase::live()
 LiveOrderBook &BusinessBase::orderBook()
 {
     return live().book;
-}
-
-InstrumentIndex &BusinessBase::instrumentIndex()
-{
-    return live().index;
 }
 
 ProfitLossCalculator &BusinessBase::profitLoss()
@@ -92,8 +86,8 @@ void keepNewest(OrderStore &store, qsizetype bound)
 
 void BusinessBase::boundHistories()
 {
-    if (overBound(JournalDataCollection.size(), kJournalLines))
-        JournalDataCollection.remove(0, JournalDataCollection.size() - kJournalLines);
+    if (overBound(journal_.size(), kJournalLines))
+        journal_.removeOldest(int(journal_.size() - kJournalLines));
     keepNewest(closedPositionStore(), kFinishedRecords);
     keepNewest(finishedOrderStore(), kFinishedRecords);
 }

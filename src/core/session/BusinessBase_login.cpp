@@ -14,6 +14,7 @@
 #include "support/LanguageIds.h"
 #include "support/LanguageString.h"
 #include "support/LoginInputdata.h"
+#include "support/MainThread.h"
 #include "support/MessageConstants.h"
 #include "transport/ConnectionBase.h"
 
@@ -29,7 +30,7 @@ constexpr int32_t kUnsupportedVersionCode = 12;
 template <typename F>
 void later(QObject *context, F &&f)
 {
-    QMetaObject::invokeMethod(context, std::forward<F>(f), Qt::QueuedConnection);
+    MainThread::post(context, std::forward<F>(f));
 }
 
 QString localized(const char *key)
@@ -68,7 +69,7 @@ bool BusinessBase::loadLoginData(const InboundMessage &m, bool xmlFormAllowed)
 
 void BusinessBase::loginDataReceived(const InboundMessage &m)
 {
-    JournalDataCollection.append(JournalData::getLoginJournalData(1, logindata.get()));
+    journal_.append(JournalData::getLoginJournalData(1, logindata.get()));
     if (!loadLoginData(m, true))
         return;
     // From here on every envelope in both directions uses the session's own key; the per-build
@@ -80,7 +81,7 @@ void BusinessBase::loginAccepted(const InboundMessage &)
 {
     const std::shared_ptr<LoginInfoMessage> notice = firstLoginInfoMessage();
     const bool offersUpdate = notice && notice->ErrorCode == kAppUpdateMessageCode && !notice->Message.isEmpty();
-    JournalDataCollection.append(JournalData::getLoginJournalData(2, logindata.get()));
+    journal_.append(JournalData::getLoginJournalData(2, logindata.get()));
     conn->isNetworkAvailable = true;
     conn->loginAnswered();
     later(this, [this] { startPingTimer(); });

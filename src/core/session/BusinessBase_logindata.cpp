@@ -20,7 +20,7 @@ LoginDataCollections collectionsOf(const BusinessBase &session)
     data.AccountDetailCollection = session.accountStore().map();
     data.GroupDetailCollection = session.GroupDetailCollection;
     data.ItemTypeCollection = session.ItemTypeCollection;
-    data.ItemCollection = session.ItemCollection;
+    data.ItemCollection = session.instrumentStore().map();
     data.symbolTypeCollection = session.symbolTypeCollection;
     data.SessionSettingCollection = session.SessionSettingCollection;
     data.loginInfoMessageCollection = session.loginInfoMessageCollection;
@@ -35,7 +35,7 @@ void adopt(BusinessBase &session, LoginDataCollections &&data)
     session.accountStore().reset(std::move(data.AccountDetailCollection));
     session.GroupDetailCollection = std::move(data.GroupDetailCollection);
     session.ItemTypeCollection = std::move(data.ItemTypeCollection);
-    session.ItemCollection = std::move(data.ItemCollection);
+    session.instrumentStore().reset(std::move(data.ItemCollection));
     session.symbolTypeCollection = std::move(data.symbolTypeCollection);
     session.SessionSettingCollection = std::move(data.SessionSettingCollection);
     session.loginInfoMessageCollection = std::move(data.loginInfoMessageCollection);
@@ -88,9 +88,6 @@ bool BusinessBase::FillWireDetails(const QString &text)
 bool BusinessBase::parseXml(const QString &text)
 {
     TableDataCollection.clear();
-    TableData.clear();
-    currentRow = 0;
-    tableName = QString();
     QString error;
     std::optional<DataSetTables> tables = DataSetReader::read(text, &error);
     if (!tables) {

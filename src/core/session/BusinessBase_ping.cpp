@@ -6,6 +6,7 @@
 #include "protocol/WireTags.h"
 #include "session/InboundRoutes.h"
 #include "support/Formatter.h"
+#include "support/MainThread.h"
 #include "support/NotificationCenter.h"
 #include "support/NotificationNames.h"
 #include "transport/ConnectionBase.h"
@@ -73,8 +74,7 @@ void BusinessBase::calculateNetworkSpeed(const QDateTime &date)
     const double seconds = date.isValid() ? double(date.msecsTo(QDateTime::currentDateTime())) / 1000.0 : NAN;
     ServerTime = serverDate.isValid() ? Formatter::setWireFormat(serverDate) : QString();
     networkspeedStatus = networkLevelForDelay(seconds);
-    QMetaObject::invokeMethod(this, [this, text = ServerTime] { postnetworkspeedNotification(text); },
-                              Qt::QueuedConnection);
+    MainThread::post(this, [this, text = ServerTime] { postnetworkspeedNotification(text); });
 }
 
 void BusinessBase::postnetworkspeedNotification(const QString &text)

@@ -96,7 +96,9 @@ void BusinessBase::MarketDepthDecode(const QString &text)
 
 void BusinessBase::messageCrackerOnInstrumentStatusChange(const QStringList &fields)
 {
-    InstrumentStatusDecoder::messageCrackerOnInstrumentStatusChange(fields, ItemCollection);
+    if (const ItemDetails *item =
+            InstrumentStatusDecoder::messageCrackerOnInstrumentStatusChange(fields, instruments_.map()))
+        instruments_.updated({item->Code});
 }
 
 void BusinessBase::instrumentStatusReceived(const InboundMessage &m)
@@ -108,5 +110,5 @@ void BusinessBase::instrumentStatusReceived(const InboundMessage &m)
 
 void BusinessBase::SetAllSymbolsSpread()
 {
-    SymbolSpreads::SetAllSymbolsSpread(ItemCollection, accounts_.map(), GroupDetailCollection);
+    SymbolSpreads::SetAllSymbolsSpread(instruments_.map(), accounts_.map(), GroupDetailCollection);
 }

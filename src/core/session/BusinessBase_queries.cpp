@@ -45,7 +45,7 @@ QStringList BusinessBase::symbolTypeEntries(const QString &list) const
     // to the name of the entry before it.
     QStringList entries;
     for (const QString &piece : list.split(u',')) {
-        if (!entries.isEmpty() && knownCodeOf(piece, ItemCollection).isNull())
+        if (!entries.isEmpty() && knownCodeOf(piece, instruments_.map()).isNull())
             entries.last() += u',' + piece;
         else
             entries.append(piece);
@@ -55,13 +55,13 @@ QStringList BusinessBase::symbolTypeEntries(const QString &list) const
 
 QString BusinessBase::symbolTypeEntryCode(const QString &entry) const
 {
-    const QString code = knownCodeOf(entry, ItemCollection);
+    const QString code = knownCodeOf(entry, instruments_.map());
     return code.isNull() ? entry.section(u':', 0, 0) : code;
 }
 
 QString BusinessBase::getItemCode(int32_t instrumentId) const
 {
-    for (const std::shared_ptr<ItemDetails> &item : ItemCollection)
+    for (const std::shared_ptr<ItemDetails> &item : instruments_.map())
         if (item && item->InstrumentId == instrumentId)
             return item->Code;
     return QStringLiteral("");
@@ -71,9 +71,9 @@ uint64_t BusinessBase::getItemIdForItemCode(const QString &code) const
 {
     // The map is keyed by code, so the look-up finds what a walk would; the walk stays for a
     // record filed under another key.
-    if (const std::shared_ptr<ItemDetails> item = ItemCollection.value(code); item && item->Code == code)
+    if (const std::shared_ptr<ItemDetails> item = instruments_.find(code); item && item->Code == code)
         return uint64_t(item->InstrumentId);
-    for (const std::shared_ptr<ItemDetails> &item : ItemCollection)
+    for (const std::shared_ptr<ItemDetails> &item : instruments_.map())
         if (item && item->Code == code)
             return uint64_t(item->InstrumentId);
     return 0;

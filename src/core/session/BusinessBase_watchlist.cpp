@@ -6,6 +6,7 @@
 #include "model/ItemDetails.h"
 #include "session/SessionLog.h"
 #include "support/LoginInputdata.h"
+#include "support/MainThread.h"
 #include "support/NotificationCenter.h"
 #include "support/NotificationNames.h"
 #include "transport/ConnectionBase.h"
@@ -56,7 +57,7 @@ void BusinessBase::LoadItemstoWatchlist()
         // instrument (a refusal's, or one cut short) says nothing about them, and rewriting
         // the list then would empty it.
         selectedSymbols = UpdateItemonWatchList(stored);
-        if (!ItemCollection.isEmpty())
+        if (!instruments_.isEmpty())
             storeWatchlist(selectedSymbols);
         UpdateItemonAddRemoveList(selectedSymbols);
         return;
@@ -73,19 +74,22 @@ QStringList BusinessBase::UpdateItemonWatchList(const QStringList &codes) const
 {
     QStringList kept;
     for (const QString &code : codes)
-        if (ItemCollection.value(code))
+        if (instruments_.find(code))
             kept.append(code);
     return kept;
 }
 
 void BusinessBase::UpdateItemonAddRemoveList(const QStringList &codes)
 {
+    QStringList marked;
     for (const QString &code : codes) {
-        if (const std::shared_ptr<ItemDetails> item = ItemCollection.value(code)) {
+        if (const std::shared_ptr<ItemDetails> item = instruments_.find(code)) {
             item->isWatchlistSymbol = true;
             item->isWatchlistSymbolTemp = true;
+            marked.append(code);
         }
     }
+    instruments_.updated(marked);
 }
 
 void BusinessBase::SaveItemstoWatchList(const QStringList &codes)
@@ -105,7 +109,7 @@ void BusinessBase::SaveItemstoWatchList(const QStringList &codes)
     qCInfo(lcSession).noquote() << "unsubscribeItems" << dropped.join(u',');
 
     selectedSymbols = codes;
-    QMetaObject::invokeMethod(this, [this] { watchlistUpdateNotification(); }, Qt::QueuedConnection);
+    MainThread::post(this, [this] { watchlistUpdateNotification(); });
 }
 
 void BusinessBase::watchlistUpdateNotification()

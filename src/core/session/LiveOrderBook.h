@@ -7,6 +7,7 @@
 // Ids are texts compared for equality; an absent or empty id never matches a record, so a
 // message that lacks an id cannot pick an arbitrary order.
 #include "model/InstrumentIndex.h"
+#include "model/JournalStore.h"
 #include "model/Order.h"
 #include "model/OrderStore.h"
 
@@ -43,7 +44,7 @@ public:
         OrderStore &OpenOrderCollection;
         OrderStore &OpenOrderCollectionCopy;
         OrderStore &SettledOrderCollection;
-        QStringList &JournalDataCollection;
+        JournalStore &JournalDataCollection;
     };
 
     // serverTime is the session's last server time, which stamps the journal lines.

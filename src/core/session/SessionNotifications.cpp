@@ -1,6 +1,7 @@
 #include "session/SessionNotifications.h"
 
 #include "model/JournalData.h"
+#include "model/JournalStore.h"
 #include "model/Order.h"
 #include "session/AppDelegate.h"
 #include "support/AppIdentity.h"
@@ -203,7 +204,7 @@ void SessionNotifications::appUpdateNotification(const QString &message)
 }
 
 void SessionNotifications::orderexecutedNotification(const std::shared_ptr<Order> &order,
-                                                     QStringList &journal, const QString &serverTime)
+                                                     JournalStore &journal, const QString &serverTime)
 {
     if (!order || order->RemainingQty.isEmpty() || !(order->RemainingQty.toDouble() > 0))
         return;

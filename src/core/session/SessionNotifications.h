@@ -15,6 +15,7 @@
 #include <memory>
 
 class BusinessBase;
+class JournalStore;
 class Order;
 
 class SessionNotifications {
@@ -63,7 +64,7 @@ public:
     static void appUpdateNotification(const QString &message);
     // An executed order with a remaining quantity above 0: the trade confirmation (handed
     // over) and an execution line appended to the journal, stamped with the server time.
-    static void orderexecutedNotification(const std::shared_ptr<Order> &order, QStringList &journal,
+    static void orderexecutedNotification(const std::shared_ptr<Order> &order, JournalStore &journal,
                                           const QString &serverTime);
 
 private:

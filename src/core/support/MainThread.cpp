@@ -1,6 +1,7 @@
 #include "support/MainThread.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QThread>
 
 bool MainThread::isCurrent()
@@ -25,4 +26,21 @@ void MainThread::run(std::function<void()> work)
         work();
     else
         post(std::move(work));
+}
+
+void MainThread::post(const QObject *context, std::function<void()> work)
+{
+    // Checked and run on the main thread, where the context object is also destroyed.
+    post([guard = QPointer<const QObject>(context), work = std::move(work)] {
+        if (guard)
+            work();
+    });
+}
+
+void MainThread::run(const QObject *context, std::function<void()> work)
+{
+    if (isCurrent())
+        work();
+    else
+        post(context, std::move(work));
 }

@@ -1,8 +1,8 @@
 #include "support/NotificationCenter.h"
 
-#include <QCoreApplication>
+#include "support/MainThread.h"
+
 #include <QDebug>
-#include <QThread>
 
 NotificationCenter &NotificationCenter::defaultCenter()
 {
@@ -49,12 +49,7 @@ int NotificationCenter::observerCount(const QString &name) const
 void NotificationCenter::postNotification(const QString &name, std::any object, const QVariantMap &userInfo)
 {
     Notification n{name, std::move(object), userInfo};
-    QCoreApplication *app = QCoreApplication::instance();
-    if (app && QThread::currentThread() != app->thread()) {
-        QMetaObject::invokeMethod(app, [this, n]() { deliver(n); }, Qt::QueuedConnection);
-        return;
-    }
-    deliver(n);
+    MainThread::run([this, n] { deliver(n); });
 }
 
 void NotificationCenter::deliver(const Notification &n)

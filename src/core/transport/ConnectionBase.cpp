@@ -6,6 +6,7 @@
 #include "protocol/WireTags.h"
 #include "support/Formatter.h"
 #include "support/LoginInputdata.h"
+#include "support/MainThread.h"
 #include "support/MessageConstants.h"
 #include "support/NotificationCenter.h"
 #include "support/NotificationNames.h"
@@ -173,7 +174,7 @@ void ConnectionBase::failBeforeConnecting(const QString &reason)
     everConnected_ = false;
     disconnectReported_ = false;
     // Reported from the event loop, as a failed connect would be.
-    QTimer::singleShot(0, this, [this, reason] { socketDidDisconnect(reason); });
+    MainThread::post(this, [this, reason] { socketDidDisconnect(reason); });
 }
 
 void ConnectionBase::failConnection(const QString &reason)

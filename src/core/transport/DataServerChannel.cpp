@@ -1,5 +1,6 @@
 #include "transport/DataServerChannel.h"
 
+#include "support/MainThread.h"
 #include "transport/WakeSignal.h"
 
 #include <QDebug>
@@ -110,7 +111,7 @@ private:
             shared_->keepAliveAsked = true;
         }
         DataServerChannel *target = target_;
-        QMetaObject::invokeMethod(target, [target] { target->provideKeepAlive(); }, Qt::QueuedConnection);
+        MainThread::post(target, [target] { target->provideKeepAlive(); });
     }
 
     bool takeHead()
@@ -244,12 +245,9 @@ private:
     void post(const QByteArray &answer, const DataServerRequest &request)
     {
         DataServerChannel *target = target_;
-        QMetaObject::invokeMethod(
-            target,
-            [target, answer, kind = request.dsrequestType, requestId = request.requestId] {
-                emit target->answerReceived(answer, kind, requestId);
-            },
-            Qt::QueuedConnection);
+        MainThread::post(target, [target, answer, kind = request.dsrequestType, requestId = request.requestId] {
+            emit target->answerReceived(answer, kind, requestId);
+        });
     }
 
     zmq::context_t &context_;
@@ -362,12 +360,10 @@ void DataServerChannel::postFailure(DataServerChannel *target, const DataServerR
 {
     qWarning().noquote() << "data server: request" << request.requestId << "of kind" << request.dsrequestType
                          << "failed:" << why;
-    QMetaObject::invokeMethod(
-        target,
-        [target, message = request.message, kind = request.dsrequestType, requestId = request.requestId] {
-            emit target->requestFailed(message, kind, requestId);
-        },
-        Qt::QueuedConnection);
+    MainThread::post(target,
+                     [target, message = request.message, kind = request.dsrequestType, requestId = request.requestId] {
+                         emit target->requestFailed(message, kind, requestId);
+                     });
 }
 
 void DataServerChannel::reportStopped(const std::shared_ptr<Worker> &worker, const QString &reason)
@@ -402,6 +398,5 @@ void DataServerChannel::runWorker(zmq::context_t &context, std::string endpoint,
     for (const DataServerRequest &request : shared->takeAll())
         postFailure(target, request, "its channel stopped");
     if (!wasCancelled)
-        QMetaObject::invokeMethod(
-            target, [target, worker, reason] { target->reportStopped(worker, reason); }, Qt::QueuedConnection);
+        MainThread::post(target, [target, worker, reason] { target->reportStopped(worker, reason); });
 }

@@ -1,6 +1,7 @@
 #include "transport/PriceStreamChannel.h"
 
 #include "protocol/FrameCodec.h"
+#include "support/MainThread.h"
 #include "support/RateLimitedLog.h"
 #include "transport/WakeSignal.h"
 
@@ -263,8 +264,7 @@ void PriceStreamChannel::readUntilCancelled(zmq::context_t &context, const std::
                 continue;
             }
             if (reader.hold(std::move(*text)))
-                QMetaObject::invokeMethod(target, [shared, target] { target->deliverHeld(shared); },
-                                          Qt::QueuedConnection);
+                MainThread::post(target, [shared, target] { target->deliverHeld(shared); });
             if (reader.isFull())
                 break;
         }
@@ -288,8 +288,7 @@ void PriceStreamChannel::runReader(zmq::context_t &context, std::string endpoint
     qWarning().noquote() << "price stream reader stopped:" << reason;
     if (wasCancelled)
         return; // asked to stop anyway: nobody waits for a report
-    QMetaObject::invokeMethod(
-        target, [target, reader, reason] { target->reportStopped(reader, reason); }, Qt::QueuedConnection);
+    MainThread::post(target, [target, reader, reason] { target->reportStopped(reader, reason); });
 }
 
 void PriceStreamChannel::reportStopped(const std::shared_ptr<Reader> &reader, const QString &reason)

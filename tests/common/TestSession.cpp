@@ -1,0 +1,66 @@
+#include "TestSession.h"
+
+#include "FrameFields.h"
+
+#include "protocol/Envelope.h"
+#include "protocol/MessageBase.h"
+#include "session/AppDelegate.h"
+
+namespace tt::test {
+
+namespace {
+
+QString valueOf(const QStringList &fields, const QString &prefix)
+{
+    for (const QString &f : fields)
+        if (f.startsWith(prefix))
+            return f.mid(prefix.size());
+    return QString();
+}
+
+std::shared_ptr<LoginInputdata> brokerLogin()
+{
+    auto login = std::make_shared<LoginInputdata>();
+    login->userName = QStringLiteral("trader01");
+    login->password = QStringLiteral("s3cret-pw");
+    login->IPAddress = QStringLiteral("127.0.0.1");
+    return login;
+}
+
+} // namespace
+
+TestSession::TestSession(Sender sender) : TestSession(brokerLogin(), sender) {}
+
+TestSession::TestSession(std::shared_ptr<LoginInputdata> settings, Sender sender)
+    : login(std::move(settings)), sender_(sender)
+{
+    renew();
+}
+
+void TestSession::renew()
+{
+    session = std::make_shared<BusinessBase>(login);
+    if (sender_ == Sender::Recording)
+        session->messageBase->sender = [this](const RequestMessage &r) { sent.push_back(r); };
+}
+
+void TestSession::install()
+{
+    AppDelegate::shared().businessbase = session;
+}
+
+QStringList TestSession::lastRequestFields() const
+{
+    if (sent.empty())
+        return {};
+    const RequestMessage &r = sent.back();
+    const QStringList outer = bodyFields(r.message.toUtf8());
+    if (r.isZMQ || valueOf(outer, QStringLiteral("10=")) != u"76")
+        return outer;
+    const bool initial = valueOf(outer, QStringLiteral("1153=")) == u"2";
+    const QString key = initial ? login->SecurityKey : session->currentMessageKey();
+    const auto inner = Envelope::open(valueOf(outer, QStringLiteral("27=")), key);
+    return inner ? bodyFields(*inner) : QStringList();
+}
+
+} // namespace tt::test

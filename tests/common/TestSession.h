@@ -1,0 +1,65 @@
+#pragma once
+// The tests' one way to make a session: a session object on its own login settings whose
+// finished requests are recorded in `sent` instead of leaving the process. Unit tests feed it
+// frames; window tests install() it as the application's session; end-to-end tests make it with
+// Sender::Connection and log it in at the loopback broker.
+#include "protocol/FrameCodec.h"
+#include "protocol/RequestMessage.h"
+#include "session/BusinessBase.h"
+#include "support/LoginInputdata.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace tt::test {
+
+using Fields = QList<std::pair<int64_t, QString>>;
+
+// One whole frame of the fields, in the given order.
+inline QString frameOf(const Fields &fields)
+{
+    QString body;
+    for (const auto &[tag, value] : fields)
+        body += QString::number(tag) + u'=' + value + u'\x03';
+    return FrameCodec::frame(body);
+}
+
+struct TestSession {
+    enum class Sender {
+        Recording, // requests are kept in `sent`
+        Connection, // requests go out through the session's own connection
+    };
+
+    // The login settings the loopback broker accepts: user "trader01", password "s3cret-pw",
+    // host 127.0.0.1 (its port is the broker's to set).
+    explicit TestSession(Sender sender = Sender::Recording);
+    // A session on login settings the test made itself (the application delegate's, say).
+    explicit TestSession(std::shared_ptr<LoginInputdata> settings, Sender sender = Sender::Recording);
+
+    std::shared_ptr<LoginInputdata> login;
+    std::shared_ptr<BusinessBase> session;
+    std::vector<RequestMessage> sent;
+
+    BusinessBase &operator*() { return *session; }
+    BusinessBase *operator->() { return session.get(); }
+    BusinessBase *get() { return session.get(); }
+
+    // A new session object on the same login settings, as a new login makes one.
+    void renew();
+    // Makes this the application delegate's session.
+    void install();
+
+    // Feeds one whole frame through the engine's reassembly.
+    void feed(const Fields &fields) { session->ProcessMessage(frameOf(fields)); }
+    // The fields of the last request sent, opened from its envelope when it has one.
+    QStringList lastRequestFields() const;
+
+private:
+    Sender sender_;
+};
+
+} // namespace tt::test
