@@ -44,9 +44,10 @@ struct TestSession {
     std::shared_ptr<BusinessBase> session;
     std::vector<RequestMessage> sent;
 
-    BusinessBase &operator*() { return *session; }
-    BusinessBase *operator->() { return session.get(); }
-    BusinessBase *get() { return session.get(); }
+    // Used as a pointer to the session, as a smart pointer is.
+    BusinessBase &operator*() const { return *session; }
+    BusinessBase *operator->() const { return session.get(); }
+    BusinessBase *get() const { return session.get(); }
 
     // A new session object on the same login settings, as a new login makes one.
     void renew();

@@ -88,7 +88,7 @@ public:
     {
         LoginDataCollections data;
         DelimitedLoginDataLoader(data).FillWireDetails(loginData);
-        session->instrumentStore().map() = data.ItemCollection;
+        session->instrumentStore().reset(data.ItemCollection);
         session->accountStore().reset(data.AccountDetailCollection);
         session->GroupDetailCollection = data.GroupDetailCollection;
         session->SessionSettingCollection = data.SessionSettingCollection;

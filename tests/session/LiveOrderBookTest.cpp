@@ -33,7 +33,7 @@ protected:
     OrderStore pending{&OrderStore::pendingOrderId}, pendingCopy{&OrderStore::pendingOrderId};
     OrderStore cancelled{&OrderStore::cancelledOrderId}, settled{&OrderStore::settlementId};
     OrderStore open{&OrderStore::openPositionId}, openCopy{&OrderStore::openPositionId};
-    QStringList journal;
+    JournalStore journal;
     InstrumentIndex::ItemMap items;
     InstrumentIndex index{items};
     QString serverTime = QStringLiteral("20240131120000");

@@ -1,6 +1,8 @@
 #pragma once
 // The session engine's tests: the shared session fixture and the server's payload packing.
 #include "TestSession.h"
+#include "protocol/Envelope.h"
+#include "protocol/MessageBase.h"
 
 #include <QString>
 

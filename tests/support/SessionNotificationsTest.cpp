@@ -1,4 +1,5 @@
 #include "session/SessionNotifications.h"
+#include "model/JournalStore.h"
 #include "model/Order.h"
 #include "session/AppDelegate.h"
 #include "support/AppIdentity.h"
@@ -168,7 +169,8 @@ TEST_F(SessionNotificationsTest, TradeConfirmationAlertOrBanner)
 
 TEST_F(SessionNotificationsTest, ExecutedOrderConfirmsAndJournals)
 {
-    QStringList journal{"earlier#$#line"};
+    JournalStore journal;
+    journal.append("earlier#$#line");
     const QString serverTime = "20240305140709";
     for (const QString &nothing : {QString("0"), QString("0.00"), QString(), QString("abc"), QString("-1")})
         SessionNotifications::orderexecutedNotification(executedOrder(nothing, 0), journal, serverTime);
@@ -179,7 +181,7 @@ TEST_F(SessionNotificationsTest, ExecutedOrderConfirmsAndJournals)
 
     SessionNotifications::orderexecutedNotification(executedOrder("1.50", 0), journal, serverTime);
     SessionNotifications::orderexecutedNotification(executedOrder("2", 1), journal, serverTime);
-    EXPECT_EQ(journal.mid(1), (QStringList{"Mar 05, 2024 14:07:09#$#Executed EURUSD #OP9 @1.08250",
+    EXPECT_EQ(journal.rows().mid(1), (QStringList{"Mar 05, 2024 14:07:09#$#Executed EURUSD #OP9 @1.08250",
                                            "Mar 05, 2024 14:07:09#$#Executed EURUSD #OP9 @1.08250"}));
     EXPECT_TRUE(presenter.alerts.empty()); // shown later, on the main loop
     ASSERT_TRUE(tt::test::waitUntil([&] { return presenter.alerts.size() == 2; }));
