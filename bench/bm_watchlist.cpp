@@ -44,7 +44,7 @@ std::shared_ptr<BusinessBase> makeSession(int instruments, int watched)
         item->leastSignificantDigitLength = 1;
         item->UpdateTime = QStringLiteral("11/03/2025 09:30:15");
         item->instrumentTradingStatus = 1;
-        session->ItemCollection.insert(item->Code, item);
+        session->instrumentStore().insert(item->Code, item);
         QString &list = entries[item->InstrumentTypeName];
         list += (list.isEmpty() ? QString() : QStringLiteral(",")) + item->Code + u':' + item->Name;
         if (i < watched)
@@ -64,7 +64,7 @@ struct Installed {
     void movePrices(int64_t tick)
     {
         const double step = double(tick % 2 ? 1 : -1) * 0.0001;
-        for (const ItemDetailsPtr &item : std::as_const(session->ItemCollection)) {
+        for (const ItemDetailsPtr &item : std::as_const(session->instrumentStore().map())) {
             item->Bid += step;
             item->Ask += step;
         }
@@ -103,7 +103,7 @@ void BM_WatchlistRefresh_reference(benchmark::State &state)
         installed.movePrices(++tick);
         int64_t characters = 0;
         for (const QString &code : std::as_const(installed.session->selectedSymbols)) {
-            const ItemDetails &i = *installed.session->ItemCollection.value(code);
+            const ItemDetails &i = *installed.session->instrumentStore().find(code);
             for (double v : {i.Bid, i.Ask, i.Ask - i.Bid, i.Open, i.High, i.Low, i.PrevClose, i.Last, 0.0, 0.0})
                 characters += QString::number(v, 'f', i.DecimalPlaces).size();
         }
@@ -125,7 +125,7 @@ void BM_CardsRefresh_reference(benchmark::State &state)
         installed.movePrices(++tick);
         int64_t characters = 0;
         for (const QString &code : std::as_const(installed.session->selectedSymbols)) {
-            const ItemDetails &i = *installed.session->ItemCollection.value(code);
+            const ItemDetails &i = *installed.session->instrumentStore().find(code);
             for (double v : {i.Bid, i.Ask, i.Ask - i.Bid, i.High, i.Low})
                 characters += QString::number(v, 'f', i.DecimalPlaces).size();
         }
@@ -151,7 +151,7 @@ void BM_ChooserSearch_reference(benchmark::State &state)
 {
     Installed installed(int(state.range(0)), 20);
     QStringList texts;
-    for (const ItemDetailsPtr &item : std::as_const(installed.session->ItemCollection))
+    for (const ItemDetailsPtr &item : std::as_const(installed.session->instrumentStore().map()))
         texts << item->Code + u':' + item->Name;
     int64_t n = 0;
     for (auto _ : state) {

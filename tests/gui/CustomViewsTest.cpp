@@ -27,7 +27,7 @@ struct SessionWithGold {
         auto session = std::make_shared<BusinessBase>(std::make_shared<LoginInputdata>());
         auto gold = std::make_shared<ItemDetails>();
         gold->Code = QStringLiteral("XAUUSD");
-        session->ItemCollection.insert(gold->Code, gold);
+        session->instrumentStore().insert(gold->Code, gold);
         AppDelegate::shared().businessbase = session;
     }
     ~SessionWithGold() { AppDelegate::shared().businessbase.reset(); }

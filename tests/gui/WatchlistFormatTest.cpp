@@ -42,7 +42,7 @@ struct WatchlistFormatTest : ::testing::Test {
         auto item = std::make_shared<ItemDetails>();
         item->Code = code;
         item->Name = name;
-        session->ItemCollection.insert(code, item);
+        session->instrumentStore().insert(code, item);
         return item;
     }
 

@@ -92,7 +92,7 @@ struct WatchlistOverLoopback : ::testing::Test {
     // Publishes a quote for the code until the session's record holds the new bid.
     void publishBid(const QString &code, double bid, int decimals)
     {
-        const ItemDetailsPtr item = session->ItemCollection.value(code);
+        const ItemDetailsPtr item = session->instrumentStore().find(code);
         ASSERT_TRUE(item);
         const double before = item->Bid;
         const QString tick = BrokerPriceStream::priceText(code, LoopbackBroker::wireTimeNow(),
@@ -159,7 +159,7 @@ TEST_F(WatchlistOverLoopback, TableShowsTheWatchedInstrumentsAndAPublishedTickCo
     EXPECT_TRUE(model->index(0, column(W::BID_WL)).data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight);
     EXPECT_TRUE(model->index(0, column(W::NAME_WL)).data(Qt::TextAlignmentRole).toInt() & Qt::AlignLeft);
 
-    const ItemDetailsPtr eur = session->ItemCollection.value("EURUSD");
+    const ItemDetailsPtr eur = session->instrumentStore().find("EURUSD");
     ASSERT_NO_FATAL_FAILURE(publishBid("EURUSD", 1.09500, 5));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return cell("EURUSD", W::BID_WL) == QString::number(eur->Bid, 'f', 5) && model->tickAt(0, column(W::BID_WL)) == W::Tick::Up; },
@@ -249,7 +249,7 @@ TEST_F(WatchlistOverLoopback, CardsFollowTicksAndTheirButtonsOpenTheTicketWithNo
     EXPECT_EQ(eur.time, "09:30:15");
     EXPECT_EQ(eur.buyArrow, AdvancedWatchlistModel::NoArrow) << "a price not shown before is no rise";
 
-    const ItemDetailsPtr item = session->ItemCollection.value("EURUSD");
+    const ItemDetailsPtr item = session->instrumentStore().find("EURUSD");
     ASSERT_NO_FATAL_FAILURE(publishBid("EURUSD", 1.09700, 5));
     ASSERT_TRUE(QTest::qWaitFor([&] { return m->cards().at(0).sellArrow == AdvancedWatchlistModel::UpArrow; }, 3000));
     EXPECT_EQ(m->cards().at(0).bid, QString::number(item->Bid, 'f', 5));

@@ -215,7 +215,7 @@ void AddRemoveWindowController::SaveAddRemoveItems()
         return;
     // The session's order of instruments, not the order of choice.
     QStringList codes;
-    for (auto it = s->ItemCollection.cbegin(); it != s->ItemCollection.cend(); ++it)
+    for (auto it = s->instrumentStore().map().cbegin(); it != s->instrumentStore().map().cend(); ++it)
         if (it.value() && it.value()->isWatchlistSymbolTemp)
             codes.append(it.key());
     s->SaveItemstoWatchList(codes);

@@ -24,7 +24,7 @@ BusinessBase *session()
 ItemDetailsPtr instrument(const QString &code)
 {
     const BusinessBase *s = session();
-    return s ? s->ItemCollection.value(code) : nullptr;
+    return s ? s->instrumentStore().find(code) : nullptr;
 }
 
 QStringList watchedCodes()

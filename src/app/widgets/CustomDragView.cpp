@@ -24,7 +24,7 @@ bool hasPlainText(const QMimeData *mime)
 bool namesInstrument(const QString &text)
 {
     const BusinessBase *session = AppDelegate::shared().businessbase.get();
-    return session && !text.isEmpty() && session->ItemCollection.contains(text);
+    return session && !text.isEmpty() && session->instrumentStore().contains(text);
 }
 
 bool carriesInstrument(const QMimeData *mime)
