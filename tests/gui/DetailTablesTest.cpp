@@ -37,7 +37,7 @@ struct DetailFixture : ::testing::Test {
         item->ContractSize = 1000;
         item->TickSize = item->priceTick = 0.01;
         item->marketID = 4;
-        session->ItemCollection.insert(item->Code, item);
+        session->instrumentStore().insert(item->Code, item);
         auto group = std::make_shared<GroupDetails>();
         settings = std::make_shared<GroupInstruments>();
         group->GroupInstrumentCollection.insert(QStringLiteral("101"), settings);

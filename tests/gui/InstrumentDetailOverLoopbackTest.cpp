@@ -73,7 +73,7 @@ struct DetailOverLoopback : ::testing::Test {
         // The instruments' markets come with the advanced instrument answer, positions with theirs.
         EXPECT_TRUE(QTest::qWaitFor(
             [&] {
-                const ItemDetailsPtr cl = session->ItemCollection.value(QStringLiteral("CL"));
+                const ItemDetailsPtr cl = session->instrumentStore().find(QStringLiteral("CL"));
                 return cl && cl->marketID == 1 && session->getOpenOrderCollection().size() == 3;
             },
             10000));
@@ -291,7 +291,7 @@ TEST_F(DetailOverLoopback, SavesScreenshotsWhenAsked)
     InstrumentDetailWindowController::showForInstrument(QStringLiteral("CL"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !rows(window->marketSessionDetail).isEmpty(); }, 5000));
     // A minute of quotes, one a second, drawn as the chart's timer would take them.
-    const ItemDetailsPtr cl = session->ItemCollection.value(QStringLiteral("CL"));
+    const ItemDetailsPtr cl = session->instrumentStore().find(QStringLiteral("CL"));
     for (int i = 0; i < 60; ++i) {
         const int cents = 7125 + int(std::lround(12 * std::sin(i / 6.0) + (i % 7) - 3));
         broker.priceStream().publish(BrokerPriceStream::priceText(

@@ -17,7 +17,7 @@ BusinessBase *session()
 std::shared_ptr<ItemDetails> instrument(const QString &code)
 {
     BusinessBase *s = session();
-    return s ? s->ItemCollection.value(code) : nullptr;
+    return s ? s->instrumentStore().find(code) : nullptr;
 }
 
 std::shared_ptr<GroupInstruments> groupInstrument(const ItemDetails &item, int32_t accountId)

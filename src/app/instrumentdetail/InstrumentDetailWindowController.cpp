@@ -26,7 +26,7 @@ AdvancedDetailWindowController *InstrumentDetailWindowController::showForInstrum
     BusinessBase *session = AppDelegate::shared().businessbase.get();
     if (!app || !session)
         return nullptr;
-    const ItemDetailsPtr item = session->ItemCollection.value(code);
+    const ItemDetailsPtr item = session->instrumentStore().find(code);
     if (!item)
         return nullptr;
     AdvancedDetailWindowController *window = app->appGuiObjects()->getAdvancedDetailWindowController();
