@@ -328,7 +328,7 @@ TEST_F(SessionTcp, AConnectThatNeverCompletesIsALostConnectionAtTheConnectTimeou
     probe.abort();
 
     login->PortNo = listener.port();
-    session = std::make_unique<BusinessBase>(login);
+    session.renew();
     session->conn->timeouts.connect = 300ms;
     QElapsedTimer waited;
     waited.start();
@@ -353,7 +353,7 @@ TEST_F(SessionTcp, ALoginWithoutAnAnswerIsALostConnectionAtTheLoginTimeout)
     // The next session's login is never answered.
     tcp().setResponder(32, [](const BrokerTcpMessage &) {});
     tcp().clearReceived();
-    session = std::make_unique<BusinessBase>(login);
+    session.renew();
     session->conn->timeouts.loginAnswer = 300ms;
     QElapsedTimer waited;
     session->StreamingConnection(true, false);
