@@ -338,7 +338,7 @@ TEST_F(SheetsOverLoopback, CancelOfAPendingOrderSendsTheCancelAndTheOrderGoes)
 
 TEST_F(SheetsOverLoopback, ModifyPutsABracketOnAPositionAndChangesAWorkingOrder)
 {
-    const ItemDetailsPtr cl = session->ItemCollection.value("CL");
+    const ItemDetailsPtr cl = session->instrumentStore().find("CL");
     ASSERT_TRUE(chooseFromRowMenu(open()->tableView(), "9001", "0244"));
     ModifyPositionWindowController *sheet = open()->modifySheet();
     ASSERT_NE(sheet, nullptr);
@@ -445,7 +445,7 @@ TEST_F(SheetsOverLoopback, OffsetOfTwoHedgedPositionsWaitsForItsAnswerAndShowsAR
     const QString again = placeOrder(1, 1, QStringLiteral("1"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return open()->model()->rowOf(again) >= 0; }, 5000));
     const AccountDetailsPtr account = session->accountStore().find("5001");
-    const ItemDetailsPtr eurusd = session->ItemCollection.value("EURUSD");
+    const ItemDetailsPtr eurusd = session->instrumentStore().find("EURUSD");
     session->GroupDetailCollection.value(account->GroupId)
         ->GroupInstrumentCollection.value(QString::number(eurusd->InstrumentId))
         ->OrderQtyStep = 0;
@@ -499,7 +499,7 @@ TEST_F(SheetsOverLoopback, CloseAllSendsTypeOneAndFollowsEachPositionsOutcome)
 TEST_F(SheetsOverLoopback, CloseAllOfTickedPositionsListsTheValidationFailuresAndHonoursTheChoice)
 {
     // EURUSD can't be traded now: the position 9003 fails validation.
-    session->ItemCollection.value("EURUSD")->isAvailableForTrading = false;
+    session->instrumentStore().find("EURUSD")->isAvailableForTrading = false;
     panel->closeAllPositions();
     CloseAllWindowController *sheet = panel->closeAllSheet();
     ASSERT_NE(sheet, nullptr);
@@ -597,7 +597,7 @@ TEST_F(SheetsOverLoopback, CloseAllComparesTheTickedAndOpenIdsNotTheirCounts)
 TEST_F(SheetsOverLoopback, RowMenuFollowsTheGroupsRightsAndPendingClosesRefuseAClose)
 {
     const AccountDetailsPtr account = session->accountStore().find("5001");
-    const ItemDetailsPtr cl = session->ItemCollection.value("CL");
+    const ItemDetailsPtr cl = session->instrumentStore().find("CL");
     GroupInstrumentsPtr settings = session->GroupDetailCollection.value(account->GroupId)
                                        ->GroupInstrumentCollection.value(QString::number(cl->InstrumentId));
     struct Case {
@@ -699,12 +699,12 @@ TEST_F(SheetsOverLoopback, SavesScreenshotsWhenAsked)
             positions->setData(positions->index(r, 0), Qt::Unchecked, Qt::CheckStateRole);
     all->resize(900, 420);
     save(all, "sheet-close-all");
-    session->ItemCollection.value("EURUSD")->isAvailableForTrading = false;
+    session->instrumentStore().find("EURUSD")->isAvailableForTrading = false;
     QTest::mouseClick(all->closeAllButton, Qt::LeftButton);
     ASSERT_TRUE(all->statusSheet() && all->statusSheet()->isVisible());
     all->statusSheet()->resize(760, 260);
     save(all->statusSheet(), "sheet-bulk-close-status");
-    session->ItemCollection.value("EURUSD")->isAvailableForTrading = true;
+    session->instrumentStore().find("EURUSD")->isAvailableForTrading = true;
     all->statusSheet()->reject();
     market.rejectClose(buy, BrokerMarket::kReasonMarketClosed);
     // Every position, one of them refused by the server.

@@ -54,7 +54,7 @@ PositionRights rightsOf(const QString &id)
         }
     if (!r.position)
         return r;
-    const ItemDetailsPtr item = s->ItemCollection.value(r.position->ItemCode);
+    const ItemDetailsPtr item = s->instrumentStore().find(r.position->ItemCode);
     const AccountDetailsPtr account = s->accountStore().find(r.position->AccountNumber);
     r.itemTypes = item ? item->availableOrderTypes : 0;
     r.accountTypes = account ? account->availableOrderTypes : 0;

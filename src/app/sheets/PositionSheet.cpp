@@ -97,7 +97,7 @@ OrderPtr PositionSheet::findPendingOrder(const QString &id)
 std::shared_ptr<ItemDetails> PositionSheet::itemFor(const QString &code)
 {
     const BusinessBase *s = session();
-    return s ? s->ItemCollection.value(code) : nullptr;
+    return s ? s->instrumentStore().find(code) : nullptr;
 }
 
 std::shared_ptr<AccountDetails> PositionSheet::accountFor(const QString &number)

@@ -3,6 +3,7 @@
 #include "instrumentdetail/InstrumentDetailWindowController.h"
 #include "positions/OrderTableView.h"
 #include "support/DefaultsKeys.h"
+#include "support/MainThread.h"
 #include "support/NotificationCenter.h"
 #include "support/NotificationNames.h"
 #include "support/PreferenceManager.h"
@@ -202,10 +203,10 @@ void WatchlistTableController::scheduleReload()
     if (reloadScheduled_)
         return;
     reloadScheduled_ = true;
-    QMetaObject::invokeMethod(this, [this] {
+    MainThread::post(this, [this] {
         reloadScheduled_ = false;
         RefreshWatchlist();
-    }, Qt::QueuedConnection);
+    });
 }
 
 void WatchlistTableController::RefreshWatchlist()
