@@ -80,6 +80,7 @@ public:
     void showLoginMessages(const QVariantMap &message) override;
     void LogininAnotherLocation(const QString &address) override;
     void ConnectionFailureNotification() override;
+    void demoUserCreationFailed() override;
     void reachabilityChanged(const Notification &notification);
     void NetworkStatusNotification();
 

@@ -5,6 +5,7 @@
 #include "AppGUIObjects.h"
 #include "AppTexts.h"
 #include "login/LockWindow.h"
+#include "login/LoginRegistrationWindowController.h"
 #include "login/LoginWindow.h"
 #include "session/BusinessBase.h"
 #include "support/LanguageIds.h"
@@ -53,6 +54,8 @@ void DesktopAppDelegate::ConnectionFailureNotification()
 {
     SoundNotification::playSoundNamed(QStringLiteral("connectionLost"));
     SetEnableUIObjects();
+    if (registration_)
+        registration_->registrationEnded();
     scheduleNetworkStatus();
     ShowCommonAlertVieWwithMessage(appText(LanguageIds::k20251), appText(LanguageIds::k0052), 2, false, 2);
 }

@@ -43,6 +43,12 @@ void DesktopAppDelegate::demoRegistrationSubmit()
     startRegistrationSession();
 }
 
+void DesktopAppDelegate::demoUserCreationFailed()
+{
+    if (registration_)
+        registration_->registrationEnded();
+}
+
 void DesktopAppDelegate::passwordChanged()
 {
     // The keyring holds the password of a remembered login; it follows only an accepted change

@@ -18,6 +18,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -166,6 +167,7 @@ TEST_F(DemoRegistration, RefusalIsShownAndLogsNobodyIn)
     EXPECT_EQ(sheet.resultAlert(), nullptr);
     EXPECT_TRUE(sheet.isVisible()) << "the sheet stays for another try";
     EXPECT_TRUE(sheet.submitButton->isEnabled());
+    EXPECT_TRUE(sheet.statusLabel->text().isEmpty()) << "no longer waiting";
     EXPECT_TRUE(form().usernameTextField->text().isEmpty());
     EXPECT_TRUE(form().passwordTextField->text().isEmpty());
     QTest::qWait(50);
@@ -217,11 +219,13 @@ TEST_F(DemoRegistration, ServerThatCannotBeReachedIsReportedAndTheSheetStays)
     });
     dismisser.start(20);
     QTest::mouseClick(sheet.submitButton, Qt::LeftButton);
+    EXPECT_EQ(sheet.statusLabel->text(), QStringLiteral("Registering…"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !shownTitle.isEmpty(); }, 20000));
     EXPECT_EQ(shownTitle, QStringLiteral("Connection Lost"));
     EXPECT_EQ(shownText, QStringLiteral("The connection to the server was lost."));
     EXPECT_EQ(shownModality, Qt::ApplicationModal);
     EXPECT_TRUE(sheet.isVisible()) << "the sheet stays for another try";
+    EXPECT_TRUE(sheet.statusLabel->text().isEmpty()) << "no longer waiting";
     EXPECT_EQ(sheet.resultAlert(), nullptr);
     EXPECT_FALSE(delegate->loginSuccess);
     EXPECT_EQ(delegate->terminations, 0);

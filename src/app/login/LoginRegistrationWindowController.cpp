@@ -292,6 +292,11 @@ void LoginRegistrationWindowController::requestDone(const Notification &notifica
     box->open();
 }
 
+void LoginRegistrationWindowController::registrationEnded()
+{
+    statusLabel->clear();
+}
+
 void LoginRegistrationWindowController::reject()
 {
     closeModal();

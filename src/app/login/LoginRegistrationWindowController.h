@@ -48,6 +48,8 @@ public:
     // "DemoUserCreationNotification": "UserInfo" is the user name, "/", the password.
     void requestDone(const Notification &notification);
     void closeModal();
+    // The registration ended without a login (refused, or no connection): the form waits no more.
+    void registrationEnded();
 
     // The alert that shows the new login; null when none is up.
     QMessageBox *resultAlert() const { return resultAlert_; }

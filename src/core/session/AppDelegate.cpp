@@ -64,6 +64,8 @@ void AppDelegate::ConnectionFailureNotification()
     qInfo() << "connection to the trading server lost";
 }
 
+void AppDelegate::demoUserCreationFailed() {}
+
 void AppDelegate::terminate()
 {
     if (QCoreApplication::instance())

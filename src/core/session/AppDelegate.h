@@ -40,6 +40,8 @@ public:
     virtual void LogininAnotherLocation(const QString &address);
     virtual void showLoginMessages(const QVariantMap &message); // "Message", "Tag", "URL"
     virtual void ConnectionFailureNotification();
+    // A demo registration was answered without a login; its alert has been shown.
+    virtual void demoUserCreationFailed();
     // Ends the application (a login elsewhere, an accepted update offer...).
     virtual void terminate();
 };

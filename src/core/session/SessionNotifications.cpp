@@ -87,6 +87,7 @@ void SessionNotifications::demoUserCreationNotification(const QString &login)
 void SessionNotifications::demoUserCreationFailureNotification()
 {
     CommonAlert::ShowCommonAlertVieWwithMessage(text(LanguageIds::k0314), AppIdentity::bundleName());
+    AppDelegate::shared().demoUserCreationFailed();
 }
 
 void SessionNotifications::chartDataReceivedNotification(uint64_t requestId)
