@@ -84,6 +84,17 @@ TEST(DataSetReader, AMalformedDocumentGivesNoRowsAtAll)
         "<NewDataSet><Table1><a>&undefined;</a></Table1></NewDataSet>",
         "<NewDataSet><Table1><a>1</a></Table1></NewDataSet>trailing",
         "\x01\x02\x03",
+        "<NewDataSet><Table1 a=\"1\" a=\"2\"><b>1</b></Table1></NewDataSet>", // an attribute twice
+        "<?xml version=\"1.1\"?><NewDataSet/>",
+        "<?xml version=\"1.0\" standalone=\"maybe\"?><NewDataSet/>",
+        " <?xml version=\"1.0\"?><NewDataSet/>",                      // declaration not at the start
+        "<NewDataSet><Table1><a>x]]>y</a></Table1></NewDataSet>",
+        "<NewDataSet><Table1><a:b:c>1</a:b:c></Table1></NewDataSet>",
+        "<NewDataSet><Table1><a>\x01</a></Table1></NewDataSet>",
+        "<NewDataSet><Table1><a>1</a></Table1 x></NewDataSet>",
+        "<NewDataSet><Table1 a=\"1\"b=\"2\"/></NewDataSet>",
+        "<NewDataSet><Table1 a=\"<\"/></NewDataSet>",
+        "<NewDataSet><Table1><a>1</a></Table1></NewDataSetX>",
     };
     for (const char *text : cases) {
         SCOPED_TRACE(text);
@@ -104,4 +115,48 @@ TEST(DataSetReader, RowsOfOneTableMayNameDifferentColumnsInAnyOrder)
     EXPECT_EQ(tables["Table1"]["0"], (Row{{"a", "1"}, {"b", "2"}}));
     EXPECT_EQ(tables["Table1"]["1"], (Row{{"a", "5"}, {"b", "3"}, {"c", "4"}}));
     EXPECT_EQ(tables["Table1"]["2"], (Row{{"c", "6"}}));
+}
+
+// A column's text is its character data as an XML reader gives it: references replaced, line
+// ends made line feeds, sections, comments and the tags of nested elements left out.
+TEST(DataSetReader, ColumnTextIsTheDecodedCharacterData)
+{
+    const struct {
+        const char16_t *column;
+        const char16_t *text;
+    } cases[] = {
+        {u"a&amp;b", u"a&b"},
+        {u"&lt;&gt;&apos;&quot;", u"<>'\""},
+        {u"&#65;&#x42;", u"AB"},
+        {u"x<![CDATA[<y>]]>z", u"x<y>z"},
+        {u"a\r\nb\rc", u"a\nb\nc"},
+        {u"<!-- note -->v<?pi x?>", u"v"},
+        {u" \t ", u" \t "},
+        {u"\u00e9\u20ac\U0001F600", u"\u00e9\u20ac\U0001F600"},
+        {u"<b>1</b>2<c/>3<d x='y'>4</d>", u"1234"},
+        {u"1 > 0", u"1 > 0"},
+    };
+    for (const auto &c : cases) {
+        const QString column = QString::fromUtf16(c.column);
+        SCOPED_TRACE(column.toStdString());
+        const Tables tables = readOk("<NewDataSet><Table1><a>" + column + "</a><b>2</b></Table1></NewDataSet>");
+        EXPECT_EQ(tables["Table1"]["0"], (Row{{"a", QString::fromUtf16(c.text)}, {"b", "2"}}));
+    }
+}
+
+TEST(DataSetReader, DeclarationsAttributesAndLineEndsAroundTheRowsAreRead)
+{
+    const char *documents[] = {
+        "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"yes\"?>\r\n<NewDataSet>\r\n"
+        "  <Table1>\r\n    <a>1</a>\r\n  </Table1>\r\n</NewDataSet>\r\n",
+        "<?xml version='1.0' encoding='ISO-8859-1'?><NewDataSet xmlns=\"\" xmlns:xs=\"urn:x\">"
+        "<Table1 a = '1' b=\"2&amp;\"><a x=\"1\">1</a ></Table1 ></NewDataSet >",
+        "<NewDataSet><!-- rows --><Table1><a>1</a></Table1><xs:schema><xs:element/></xs:schema></NewDataSet>",
+    };
+    for (const char *document : documents) {
+        SCOPED_TRACE(document);
+        const Tables tables = readOk(QString::fromUtf8(document));
+        EXPECT_EQ(tables.keys(), QStringList{"Table1"});
+        EXPECT_EQ(tables["Table1"]["0"], (Row{{"a", "1"}}));
+    }
 }
