@@ -1,5 +1,6 @@
 // The drop pane, the overlay that lets clicks through and the dark button's pressed face.
 #include "model/ItemDetails.h"
+#include "TestSession.h"
 #include "session/AppDelegate.h"
 #include "session/BusinessBase.h"
 #include "support/LoginInputdata.h"
@@ -24,13 +25,14 @@ namespace {
 struct SessionWithGold {
     SessionWithGold()
     {
-        auto session = std::make_shared<BusinessBase>(std::make_shared<LoginInputdata>());
         auto gold = std::make_shared<ItemDetails>();
         gold->Code = QStringLiteral("XAUUSD");
         session->instrumentStore().insert(gold->Code, gold);
-        AppDelegate::shared().businessbase = session;
+        session.install();
     }
     ~SessionWithGold() { AppDelegate::shared().businessbase.reset(); }
+
+    tt::test::TestSession session{std::make_shared<LoginInputdata>(), tt::test::TestSession::Sender::Connection};
 };
 } // namespace
 

@@ -10,6 +10,7 @@
 #include "model/Order.h"
 #include "model/SessionScheduleInfo.h"
 #include "model/SessionSettings.h"
+#include "TestSession.h"
 #include "session/AppDelegate.h"
 #include "session/BusinessBase.h"
 #include "support/LoginInputdata.h"
@@ -26,9 +27,7 @@ struct DetailFixture : ::testing::Test {
     DetailFixture()
     {
         QSettings().clear();
-        AppDelegate::shared().logindata = std::make_shared<LoginInputdata>();
-        session = std::make_shared<BusinessBase>(AppDelegate::shared().logindata);
-        AppDelegate::shared().businessbase = session;
+        session.install();
         item = std::make_shared<ItemDetails>();
         item->Code = QStringLiteral("CL");
         item->Name = QStringLiteral("Crude Oil");
@@ -85,7 +84,8 @@ struct DetailFixture : ::testing::Test {
         return o;
     }
 
-    std::shared_ptr<BusinessBase> session;
+    tt::test::TestSession session{AppDelegate::shared().logindata = std::make_shared<LoginInputdata>(),
+                                  tt::test::TestSession::Sender::Connection};
     ItemDetailsPtr item;
     GroupInstrumentsPtr settings;
     AccountDetailsPtr account;

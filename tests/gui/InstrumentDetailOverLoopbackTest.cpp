@@ -3,10 +3,9 @@
 // the bounded schedule requests that stop with the window, receipts that show only the bank
 // account fetched for their own account, and a receipt printed to a PDF file.
 #include "AppGUIObjects.h"
-#include "DesktopAppDelegate.h"
-#include "FakePasswordVault.h"
 #include "BrokerPriceStream.h"
 #include "LoopbackBroker.h"
+#include "LoopbackDesktop.h"
 #include "SampleDataServerAnswers.h"
 #include "SampleLoginData.h"
 #include "instrumentdetail/AdvancedDetailWindowController.h"
@@ -22,7 +21,6 @@
 #include "model/ItemDetails.h"
 #include "printing/TablePrintJob.h"
 #include "session/BusinessBase.h"
-#include "support/LoginInputdata.h"
 #include "widgets/CustomTextField.h"
 #include "ticket/TicketTickChart.h"
 
@@ -36,7 +34,6 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
-#include <QSettings>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -45,30 +42,12 @@
 
 namespace {
 
-class DetailDelegate : public DesktopAppDelegate {
-public:
-    explicit DetailDelegate(FakeKeyring &keyring) : DesktopAppDelegate(std::make_unique<FakePasswordVault>(keyring)) {}
-    void terminate() override {}
-};
-
-struct DetailOverLoopback : ::testing::Test {
+struct DetailOverLoopback : ::testing::Test, tt::test::LoopbackDesktop {
     DetailOverLoopback()
     {
-        QSettings().clear();
-        broker.setPerBuildKey(LoginInputdata().SecurityKey);
-        EXPECT_TRUE(broker.start());
         broker.serveSample(sample);
-        broker.answerPings();
-        delegate = std::make_unique<DetailDelegate>(keyring);
-        AppDelegate::install(delegate.get());
-        delegate->applicationDidFinishLaunching();
-        LoginWindow &form = *delegate->window();
-        form.serverTextField->setText(QStringLiteral("127.0.0.1"));
-        form.portTextField->setText(QString::number(broker.tcp().port()));
-        form.usernameTextField->setText(QStringLiteral("trader"));
-        form.passwordTextField->setText(QStringLiteral("secret"));
-        QTest::mouseClick(form.loginButton, Qt::LeftButton);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return delegate->loginSuccess; }, 10000));
+        launch();
+        EXPECT_TRUE(logIn());
         session = delegate->businessbase.get();
         // The instruments' markets come with the advanced instrument answer, positions with theirs.
         EXPECT_TRUE(QTest::qWaitFor(
@@ -77,12 +56,6 @@ struct DetailOverLoopback : ::testing::Test {
                 return cl && cl->marketID == 1 && session->getOpenOrderCollection().size() == 3;
             },
             10000));
-    }
-    ~DetailOverLoopback() override
-    {
-        delegate.reset();
-        AppDelegate::install(nullptr);
-        QSettings().clear();
     }
 
     int requests(const char *context) const
@@ -101,10 +74,6 @@ struct DetailOverLoopback : ::testing::Test {
     }
     static QStringList bankRows(const DetailWindowController *c) { return rows(c).mid(2, 2); }
 
-    FakeKeyring keyring;
-    LoopbackBroker broker;
-    SampleLoginData sample = SampleLoginData::standard();
-    std::unique_ptr<DetailDelegate> delegate;
     BusinessBase *session = nullptr;
 };
 

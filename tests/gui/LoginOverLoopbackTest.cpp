@@ -1,18 +1,16 @@
 // A real login from the login window to the loopback broker over TCP: the form's values reach
 // the server, the acceptance opens the main window and only then is the password remembered;
 // a refusal and a login elsewhere as the server sends them. Termination is recorded, not done.
-#include "DesktopAppDelegate.h"
 #include "AppGUIObjects.h"
-#include "FakePasswordVault.h"
 #include "BrokerPriceStream.h"
 #include "LoopbackBroker.h"
+#include "LoopbackDesktop.h"
 #include "SampleLoginData.h"
 #include "about/AboutWindowController.h"
 #include "login/LoginWindow.h"
 #include "mainwindow/MainWindowController.h"
 #include "model/Order.h"
 #include "session/BusinessBase.h"
-#include "support/LoginInputdata.h"
 #include "widgets/CustomTextField.h"
 
 #include <QLabel>
@@ -27,54 +25,14 @@
 #include <QWindow>
 #include <QMainWindow>
 #include <QPushButton>
-#include <QSettings>
 #include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
 
-class LoopbackDelegate : public DesktopAppDelegate {
-public:
-    explicit LoopbackDelegate(FakeKeyring &keyring)
-        : DesktopAppDelegate(std::make_unique<FakePasswordVault>(keyring))
-    {
-    }
-
-    void terminate() override { ++terminations; }
-    int terminations = 0;
-};
-
-struct LoopbackLogin : ::testing::Test {
-    LoopbackLogin()
-    {
-        QSettings().clear();
-        broker.setPerBuildKey(LoginInputdata().SecurityKey);
-        EXPECT_TRUE(broker.start());
-        broker.answerPings();
-        delegate = std::make_unique<LoopbackDelegate>(keyring);
-        AppDelegate::install(delegate.get());
-        delegate->applicationDidFinishLaunching();
-    }
-    ~LoopbackLogin() override
-    {
-        delegate.reset();
-        AppDelegate::install(nullptr);
-        QSettings().clear();
-    }
-    void loginAs(const QString &user, const QString &password)
-    {
-        LoginWindow &form = *delegate->window();
-        form.serverTextField->setText(QStringLiteral("127.0.0.1"));
-        form.portTextField->setText(QString::number(broker.tcp().port()));
-        form.usernameTextField->setText(user);
-        form.passwordTextField->setText(password);
-        form.CheckBox->setChecked(true);
-        QTest::mouseClick(form.loginButton, Qt::LeftButton);
-    }
-
-    FakeKeyring keyring;
-    LoopbackBroker broker;
-    std::unique_ptr<LoopbackDelegate> delegate;
+struct LoopbackLogin : ::testing::Test, tt::test::LoopbackDesktop {
+    LoopbackLogin() { launch(); }
+    void loginAs(const QString &user, const QString &password) { submitLogin(user, password, true); }
 };
 
 // The money text of a summary field ("P/L : -1,234.50") as a number.

@@ -5,9 +5,8 @@
 #include "BrokerMarket.h"
 #include "BrokerPriceStream.h"
 #include "AppGUIObjects.h"
-#include "DesktopAppDelegate.h"
-#include "FakePasswordVault.h"
 #include "LoopbackBroker.h"
+#include "LoopbackDesktop.h"
 #include "SampleDataServerAnswers.h"
 #include "SampleLoginData.h"
 #include "instrumentdetail/DetailWindowController.h"
@@ -31,7 +30,6 @@
 #include "sheets/ModifyPositionWindowController.h"
 #include "sheets/OffsetPositionTableModel.h"
 #include "sheets/OffsetPositionWindowController.h"
-#include "support/LoginInputdata.h"
 #include "ticket/TicketStepper.h"
 #include "widgets/CustomComboBox.h"
 #include "widgets/CustomTextField.h"
@@ -46,7 +44,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSettings>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -55,46 +52,22 @@
 
 namespace {
 
-class SheetsDelegate : public DesktopAppDelegate {
-public:
-    explicit SheetsDelegate(FakeKeyring &keyring) : DesktopAppDelegate(std::make_unique<FakePasswordVault>(keyring)) {}
-    void terminate() override {}
-};
-
-struct SheetsOverLoopback : ::testing::Test {
+struct SheetsOverLoopback : ::testing::Test, tt::test::LoopbackDesktop {
     SheetsOverLoopback()
     {
-        QSettings().clear();
-        broker.setPerBuildKey(LoginInputdata().SecurityKey);
-        EXPECT_TRUE(broker.start());
-        broker.answerPings();
         broker.serveSample(sample);
         market.addInstruments(sample.instruments);
         for (const BrokerMarket::Position &p : SampleDataServerAnswers(sample).marketPositions())
             market.addPosition(p);
         market.attach(broker.tcp());
-        delegate = std::make_unique<SheetsDelegate>(keyring);
-        AppDelegate::install(delegate.get());
-        delegate->applicationDidFinishLaunching();
-        LoginWindow &form = *delegate->window();
-        form.serverTextField->setText(QStringLiteral("127.0.0.1"));
-        form.portTextField->setText(QString::number(broker.tcp().port()));
-        form.usernameTextField->setText(QStringLiteral("trader"));
-        form.passwordTextField->setText(QStringLiteral("secret"));
-        QTest::mouseClick(form.loginButton, Qt::LeftButton);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return delegate->loginSuccess; }, 10000));
+        launch();
+        EXPECT_TRUE(logIn());
         session = delegate->businessbase.get();
         main = qobject_cast<MainWindowController *>(delegate->mWindowController());
         panel = main ? main->positionsPanel : nullptr;
         EXPECT_TRUE(QTest::qWaitFor([&] { return !session->ServerTime.isEmpty(); }, 10000));
         EXPECT_TRUE(QTest::qWaitFor(
             [&] { return panel->openPositionTableController()->model()->rowCount() == 3; }, 10000));
-    }
-    ~SheetsOverLoopback() override
-    {
-        delegate.reset();
-        AppDelegate::install(nullptr);
-        QSettings().clear();
     }
 
     OpenPositionTableController *open() const { return panel->openPositionTableController(); }
@@ -199,11 +172,6 @@ struct SheetsOverLoopback : ::testing::Test {
         return shown ? sheet->currentAlert() : nullptr;
     }
 
-    FakeKeyring keyring;
-    LoopbackBroker broker;
-    SampleLoginData sample = SampleLoginData::standard();
-    BrokerMarket market;
-    std::unique_ptr<SheetsDelegate> delegate;
     BusinessBase *session = nullptr;
     MainWindowController *main = nullptr;
     PositionsPanel *panel = nullptr;

@@ -7,9 +7,8 @@
 #include "BrokerDataServer.h"
 #include "BrokerMarket.h"
 #include "BrokerPriceStream.h"
-#include "DesktopAppDelegate.h"
-#include "FakePasswordVault.h"
 #include "LoopbackBroker.h"
+#include "LoopbackDesktop.h"
 #include "SampleDataServerAnswers.h"
 #include "SampleLoginData.h"
 #include "login/LoginWindow.h"
@@ -33,7 +32,6 @@
 #include "positions/SettledPositionTableController.h"
 #include "positions/SettledPositionTableModel.h"
 #include "session/BusinessBase.h"
-#include "support/LoginInputdata.h"
 #include "support/NotificationCenter.h"
 #include "support/NotificationNames.h"
 
@@ -44,49 +42,24 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QSettings>
 #include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
 
-class PanelDelegate : public DesktopAppDelegate {
-public:
-    explicit PanelDelegate(FakeKeyring &keyring) : DesktopAppDelegate(std::make_unique<FakePasswordVault>(keyring)) {}
-    void terminate() override {}
-};
-
-struct PanelOverLoopback : ::testing::Test {
+struct PanelOverLoopback : ::testing::Test, tt::test::LoopbackDesktop {
     PanelOverLoopback()
     {
-        QSettings().clear();
-        broker.setPerBuildKey(LoginInputdata().SecurityKey);
-        EXPECT_TRUE(broker.start());
-        broker.answerPings();
         broker.serveSample(sample);
         market.addInstruments(sample.instruments);
         market.attach(broker.tcp());
-        delegate = std::make_unique<PanelDelegate>(keyring);
-        AppDelegate::install(delegate.get());
-        delegate->applicationDidFinishLaunching();
-    }
-    ~PanelOverLoopback() override
-    {
-        delegate.reset();
-        AppDelegate::install(nullptr);
-        QSettings().clear();
+        launch();
     }
 
     // Logs in through the login window and returns the panel once the main window is up.
     PositionsPanel *login()
     {
-        LoginWindow &form = *delegate->window();
-        form.serverTextField->setText(QStringLiteral("127.0.0.1"));
-        form.portTextField->setText(QString::number(broker.tcp().port()));
-        form.usernameTextField->setText(QStringLiteral("trader"));
-        form.passwordTextField->setText(QStringLiteral("secret"));
-        QTest::mouseClick(form.loginButton, Qt::LeftButton);
-        if (!QTest::qWaitFor([&] { return delegate->loginSuccess; }, 10000))
+        if (!logIn())
             return nullptr;
         main = qobject_cast<MainWindowController *>(delegate->mWindowController());
         return main ? main->positionsPanel : nullptr;
@@ -98,11 +71,6 @@ struct PanelOverLoopback : ::testing::Test {
         return model.cellText(model.rowOf(id), model.columnOf(key));
     }
 
-    FakeKeyring keyring;
-    LoopbackBroker broker;
-    SampleLoginData sample = SampleLoginData::standard();
-    BrokerMarket market;
-    std::unique_ptr<PanelDelegate> delegate;
     MainWindowController *main = nullptr;
 };
 

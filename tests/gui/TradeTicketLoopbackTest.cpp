@@ -5,15 +5,13 @@
 #include "BrokerMarket.h"
 #include "BrokerPriceStream.h"
 #include "AppGUIObjects.h"
-#include "DesktopAppDelegate.h"
-#include "FakePasswordVault.h"
 #include "LoopbackBroker.h"
+#include "LoopbackDesktop.h"
 #include "SampleLoginData.h"
 #include "login/LoginWindow.h"
 #include "mainwindow/MainWindowController.h"
 #include "model/Order.h"
 #include "session/BusinessBase.h"
-#include "support/LoginInputdata.h"
 #include "support/NotificationCenter.h"
 #include "support/NotificationNames.h"
 #include "ticket/MarketDepthTableController.h"
@@ -29,40 +27,20 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSettings>
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
 
-class TicketDelegate : public DesktopAppDelegate {
-public:
-    explicit TicketDelegate(FakeKeyring &keyring) : DesktopAppDelegate(std::make_unique<FakePasswordVault>(keyring)) {}
-    void terminate() override {}
-};
-
-struct TicketOverLoopback : ::testing::Test {
+struct TicketOverLoopback : ::testing::Test, tt::test::LoopbackDesktop {
     TicketOverLoopback()
     {
-        QSettings().clear();
-        broker.setPerBuildKey(LoginInputdata().SecurityKey);
-        EXPECT_TRUE(broker.start());
         broker.serveSample(sample);
-        broker.answerPings();
         market.addInstruments(sample.instruments);
         market.attach(broker.tcp());
-        delegate = std::make_unique<TicketDelegate>(keyring);
-        AppDelegate::install(delegate.get());
-        delegate->applicationDidFinishLaunching();
-
-        LoginWindow &form = *delegate->window();
-        form.serverTextField->setText(QStringLiteral("127.0.0.1"));
-        form.portTextField->setText(QString::number(broker.tcp().port()));
-        form.usernameTextField->setText(QStringLiteral("trader"));
-        form.passwordTextField->setText(QStringLiteral("secret"));
-        QTest::mouseClick(form.loginButton, Qt::LeftButton);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return delegate->loginSuccess; }, 10000));
+        launch();
+        EXPECT_TRUE(logIn());
         session = delegate->businessbase.get();
         // Orders need the server's time of a ping reply, prices the subscription.
         EXPECT_TRUE(QTest::qWaitFor([&] { return !session->ServerTime.isEmpty(); }, 10000));
@@ -70,12 +48,6 @@ struct TicketOverLoopback : ::testing::Test {
         main = qobject_cast<MainWindowController *>(delegate->mWindowController());
         main->TradeTicketButtonClicked();
         ticket = delegate->appGuiObjects()->tradeTicketWindowController();
-    }
-    ~TicketOverLoopback() override
-    {
-        delegate.reset();
-        AppDelegate::install(nullptr);
-        QSettings().clear();
     }
 
     // Publishes the quote and its depth until the ticket shows the instrument's new ask (the
@@ -124,11 +96,6 @@ struct TicketOverLoopback : ::testing::Test {
         return ids;
     }
 
-    FakeKeyring keyring;
-    LoopbackBroker broker;
-    SampleLoginData sample = SampleLoginData::standard();
-    BrokerMarket market;
-    std::unique_ptr<TicketDelegate> delegate;
     BusinessBase *session = nullptr;
     MainWindowController *main = nullptr;
     TradeTicketWindowController *ticket = nullptr;

@@ -4,6 +4,7 @@
 // font size.
 #include "model/ItemDetails.h"
 #include "model/SessionSettings.h"
+#include "TestSession.h"
 #include "session/AppDelegate.h"
 #include "session/BusinessBase.h"
 #include "support/LoginInputdata.h"
@@ -24,8 +25,7 @@ namespace {
 struct WatchlistFormatTest : ::testing::Test {
     WatchlistFormatTest()
     {
-        session = std::make_shared<BusinessBase>(std::make_shared<LoginInputdata>());
-        AppDelegate::shared().businessbase = session;
+        session.install();
         for (auto [id, name, rgb] : {std::tuple{0ULL, "Closed", 0xC62828}, std::tuple{1ULL, "Regular", 0x2E7D32},
                                      std::tuple{2ULL, "Pre-open", 0xF9A825}}) {
             auto s = std::make_shared<SessionSettings>();
@@ -46,7 +46,7 @@ struct WatchlistFormatTest : ::testing::Test {
         return item;
     }
 
-    std::shared_ptr<BusinessBase> session;
+    tt::test::TestSession session{std::make_shared<LoginInputdata>(), tt::test::TestSession::Sender::Connection};
 };
 
 } // namespace

@@ -4,16 +4,14 @@
 // price-stream subscriptions at the broker.
 #include "AppGUIObjects.h"
 #include "BrokerPriceStream.h"
-#include "DesktopAppDelegate.h"
-#include "FakePasswordVault.h"
 #include "LoopbackBroker.h"
+#include "LoopbackDesktop.h"
 #include "SampleLoginData.h"
 #include "instrumentdetail/AdvancedDetailWindowController.h"
 #include "login/LoginWindow.h"
 #include "mainwindow/MainWindowController.h"
 #include "positions/OrderTableView.h"
 #include "session/BusinessBase.h"
-#include "support/LoginInputdata.h"
 #include "support/Presenter.h"
 #include "ticket/TradeTicketWindowController.h"
 #include "NotificationRecorder.h"
@@ -40,45 +38,24 @@
 
 namespace {
 
-class WatchlistDelegate : public DesktopAppDelegate {
-public:
-    explicit WatchlistDelegate(FakeKeyring &keyring)
-        : DesktopAppDelegate(std::make_unique<FakePasswordVault>(keyring)) {}
-    void terminate() override {}
-};
-
 struct AlertRecorder : Presenter {
     void showAlert(const QString &message, const QString &title) override { alerts << title + " | " + message; }
     QStringList alerts;
 };
 
-struct WatchlistOverLoopback : ::testing::Test {
+struct WatchlistOverLoopback : ::testing::Test, tt::test::LoopbackDesktop {
     ~WatchlistOverLoopback() override
     {
         delegate.reset();
         Presenter::install(nullptr);
-        AppDelegate::install(nullptr);
-        QSettings().clear();
     }
 
     // Logs in against the broker serving the sample (changed by the test first if it likes).
     void logIn()
     {
-        QSettings().clear();
-        broker.setPerBuildKey(LoginInputdata().SecurityKey);
-        ASSERT_TRUE(broker.start());
         broker.serveSample(sample);
-        broker.answerPings();
-        delegate = std::make_unique<WatchlistDelegate>(keyring);
-        AppDelegate::install(delegate.get());
-        delegate->applicationDidFinishLaunching();
-        LoginWindow &form = *delegate->window();
-        form.serverTextField->setText(QStringLiteral("127.0.0.1"));
-        form.portTextField->setText(QString::number(broker.tcp().port()));
-        form.usernameTextField->setText(QStringLiteral("trader"));
-        form.passwordTextField->setText(QStringLiteral("secret"));
-        QTest::mouseClick(form.loginButton, Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return delegate->loginSuccess; }, 10000));
+        launch();
+        ASSERT_TRUE(LoopbackDesktop::logIn());
         session = delegate->businessbase.get();
         ASSERT_TRUE(QTest::qWaitFor([&] { return broker.priceStream().subscriptionCount("EURUSD") > 0; }, 10000));
         main = qobject_cast<MainWindowController *>(delegate->mWindowController());
@@ -126,10 +103,6 @@ struct WatchlistOverLoopback : ::testing::Test {
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
     }
 
-    FakeKeyring keyring;
-    LoopbackBroker broker;
-    SampleLoginData sample = SampleLoginData::standard();
-    std::unique_ptr<WatchlistDelegate> delegate;
     AlertRecorder presenter;
     BusinessBase *session = nullptr;
     MainWindowController *main = nullptr;

@@ -1,0 +1,62 @@
+#include "LoopbackDesktop.h"
+
+#include "login/LoginWindow.h"
+#include "widgets/CustomTextField.h"
+#include "session/AppDelegate.h"
+#include "support/LoginInputdata.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace tt::test {
+
+LoopbackDesktopDelegate::LoopbackDesktopDelegate(FakeKeyring &keyring)
+    : DesktopAppDelegate(std::make_unique<FakePasswordVault>(keyring))
+{
+}
+
+LoopbackDesktop::LoopbackDesktop()
+{
+    QSettings().clear();
+    broker.setPerBuildKey(LoginInputdata().SecurityKey);
+    EXPECT_TRUE(broker.start());
+    broker.answerPings();
+}
+
+LoopbackDesktop::~LoopbackDesktop()
+{
+    delegate.reset();
+    AppDelegate::install(nullptr);
+    QSettings().clear();
+}
+
+void LoopbackDesktop::launch()
+{
+    delegate = std::make_unique<LoopbackDesktopDelegate>(keyring);
+    AppDelegate::install(delegate.get());
+    delegate->applicationDidFinishLaunching();
+}
+
+void LoopbackDesktop::submitLogin(const QString &user, const QString &password, bool remember)
+{
+    LoginWindow &form = *delegate->window();
+    form.serverTextField->setText(QStringLiteral("127.0.0.1"));
+    form.portTextField->setText(QString::number(broker.tcp().port()));
+    form.usernameTextField->setText(user);
+    form.passwordTextField->setText(password);
+    if (remember)
+        form.CheckBox->setChecked(true);
+    QTest::mouseClick(form.loginButton, Qt::LeftButton);
+}
+
+bool LoopbackDesktop::logIn(const QString &user, const QString &password)
+{
+    submitLogin(user, password);
+    return QTest::qWaitFor([&] { return delegate->loginSuccess; }, 10000);
+}
+
+} // namespace tt::test
