@@ -2,8 +2,7 @@
 // loopback broker, the answer's user and password are shown once (never logged) and written
 // into the login form, and that user then logs in; a refused registration is shown and logs
 // nobody in; the field checks refuse bad input before anything is sent.
-#include "DesktopAppDelegate.h"
-#include "FakePasswordVault.h"
+#include "LoopbackDesktop.h"
 #include "LogCapture.h"
 #include "LoopbackBroker.h"
 #include "SampleLoginData.h"
@@ -11,7 +10,6 @@
 #include "login/LoginWindow.h"
 #include "protocol/WireTags.h"
 #include "session/BusinessBase.h"
-#include "support/LoginInputdata.h"
 #include "support/Presenter.h"
 #include "widgets/CustomTextField.h"
 #include "widgets/DecimalTextField.h"
@@ -22,7 +20,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSettings>
 #include <QTcpServer>
 #include <QTimer>
 #include <QTest>
@@ -30,40 +27,21 @@
 
 namespace {
 
-class AlertRecorder : public Presenter {
-public:
-    void showAlert(const QString &message, const QString &title) override { alerts << title + " | " + message; }
-    QStringList alerts;
-};
+using tt::test::AlertRecorder;
 
-class LoopbackDelegate : public DesktopAppDelegate {
-public:
-    explicit LoopbackDelegate(FakeKeyring &keyring) : DesktopAppDelegate(std::make_unique<FakePasswordVault>(keyring)) {}
-    void terminate() override { ++terminations; }
-    int terminations = 0;
-};
-
-struct DemoRegistration : ::testing::Test {
+struct DemoRegistration : ::testing::Test, tt::test::LoopbackDesktop {
     DemoRegistration()
     {
-        QSettings().clear();
         Presenter::install(&presenter);
-        broker.setPerBuildKey(LoginInputdata().SecurityKey);
-        EXPECT_TRUE(broker.start());
-        broker.answerPings();
         broker.serveSample(sample);
         broker.answerDemoRegistrations();
-        delegate = std::make_unique<LoopbackDelegate>(keyring);
-        AppDelegate::install(delegate.get());
-        delegate->applicationDidFinishLaunching();
+        launch();
         form().show();
     }
     ~DemoRegistration() override
     {
         delegate.reset();
-        AppDelegate::install(nullptr);
         Presenter::install(nullptr);
-        QSettings().clear();
     }
 
     LoginWindow &form() { return *delegate->window(); }
@@ -86,10 +64,6 @@ struct DemoRegistration : ::testing::Test {
 
     LogCapture log;
     AlertRecorder presenter;
-    FakeKeyring keyring;
-    SampleLoginData sample = SampleLoginData::standard();
-    LoopbackBroker broker;
-    std::unique_ptr<LoopbackDelegate> delegate;
 };
 
 const QString kTitle = QStringLiteral("Message | ");

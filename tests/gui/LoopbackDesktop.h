@@ -9,8 +9,10 @@
 #include "FakePasswordVault.h"
 #include "LoopbackBroker.h"
 #include "SampleLoginData.h"
+#include "support/Presenter.h"
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 namespace tt::test {
@@ -22,6 +24,13 @@ public:
     explicit LoopbackDesktopDelegate(FakeKeyring &keyring);
     void terminate() override { ++terminations; }
     int terminations = 0;
+};
+
+// Alerts the application raised, as "title | message", for a test that installs it as the
+// presenter while the application runs.
+struct AlertRecorder : Presenter {
+    void showAlert(const QString &message, const QString &title) override { alerts << title + " | " + message; }
+    QStringList alerts;
 };
 
 struct LoopbackDesktop {

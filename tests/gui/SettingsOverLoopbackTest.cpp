@@ -4,8 +4,8 @@
 // main window's commands, each opening its window or disabled, with logout ending the session.
 #include "BrokerAccessRights.h"
 #include "DesktopAppDelegate.h"
-#include "FakePasswordVault.h"
 #include "LoopbackBroker.h"
+#include "LoopbackDesktop.h"
 #include "SampleLoginData.h"
 #include "AppGUIObjects.h"
 #include "about/AboutWindowController.h"
@@ -50,55 +50,30 @@
 
 namespace {
 
-class AlertRecorder : public Presenter {
-public:
-    void showAlert(const QString &message, const QString &title) override { alerts << title + " | " + message; }
-    QStringList alerts;
-};
+using tt::test::AlertRecorder;
 
-class LoopbackDelegate : public DesktopAppDelegate {
-public:
-    explicit LoopbackDelegate(FakeKeyring &keyring) : DesktopAppDelegate(std::make_unique<FakePasswordVault>(keyring)) {}
-    void terminate() override { ++terminations; }
-    int terminations = 0;
-};
-
-struct SettingsOverLoopback : ::testing::Test {
+struct SettingsOverLoopback : ::testing::Test, tt::test::LoopbackDesktop {
     SettingsOverLoopback()
     {
-        QSettings().clear();
         Presenter::install(&presenter);
-        broker.setPerBuildKey(LoginInputdata().SecurityKey);
-        EXPECT_TRUE(broker.start());
-        broker.answerPings();
         broker.serveSample(sample);
         broker.addUser(QStringLiteral("trader"), QStringLiteral("old-Pass1"));
         broker.answerPasswordChanges();
         rights.install(broker.dataServer());
-        delegate = std::make_unique<LoopbackDelegate>(keyring);
-        AppDelegate::install(delegate.get());
-        delegate->applicationDidFinishLaunching();
+        launch();
     }
     ~SettingsOverLoopback() override
     {
         delegate.reset();
-        AppDelegate::install(nullptr);
         Presenter::install(nullptr);
-        QSettings().clear();
     }
 
     // Logs in from the login form; true when the server accepted this login.
     bool loginAs(const QString &user, const QString &password)
     {
         BusinessBase *before = delegate->businessbase.get();
-        LoginWindow &form = *delegate->window();
-        form.show();
-        form.serverTextField->setText(QStringLiteral("127.0.0.1"));
-        form.portTextField->setText(QString::number(broker.tcp().port()));
-        form.usernameTextField->setText(user);
-        form.passwordTextField->setText(password);
-        form.CheckBox->setChecked(true);
-        QTest::mouseClick(form.loginButton, Qt::LeftButton);
+        delegate->window()->show();
+        submitLogin(user, password, true);
         const auto accepted = [&] {
             BusinessBase *now = delegate->businessbase.get();
             return now && now != before && now->isPinging();
@@ -140,11 +115,7 @@ struct SettingsOverLoopback : ::testing::Test {
     }
 
     AlertRecorder presenter;
-    FakeKeyring keyring;
-    SampleLoginData sample = SampleLoginData::standard();
-    LoopbackBroker broker;
     BrokerAccessRights rights = BrokerAccessRights::forSample(sample);
-    std::unique_ptr<LoopbackDelegate> delegate;
 };
 
 const QString kTitle = QStringLiteral("Message | ");

@@ -38,10 +38,7 @@
 
 namespace {
 
-struct AlertRecorder : Presenter {
-    void showAlert(const QString &message, const QString &title) override { alerts << title + " | " + message; }
-    QStringList alerts;
-};
+using tt::test::AlertRecorder;
 
 struct WatchlistOverLoopback : ::testing::Test, tt::test::LoopbackDesktop {
     ~WatchlistOverLoopback() override
