@@ -425,3 +425,26 @@ TEST_F(OrderBookTest, SettlementWithoutItsPositionsOrInstrument)
 }
 
 } // namespace
+
+// An order removed again replaces its kept record, and late reports find the latest one.
+TEST_F(OrderBookTest, ARemovedOrderIsKeptOnceWithItsLatestTerms)
+{
+    serverPending("P1", 30, "39=2100");
+    book.orderStatus(msg(62, {"73=23", "79=P1"}), 0);
+    serverPending("P2", 30);
+    book.orderStatus(msg(62, {"73=23", "79=P2"}), 0);
+    serverPending("P1", 31, "39=2200");
+    pending.rows().last()->RemainingQty = "2";
+    book.orderStatus(msg(62, {"73=23", "79=P1"}), 0);
+    ASSERT_EQ(pendingCopy.size(), 2);
+    EXPECT_EQ(pendingCopy.rows()[0]->PendingOrderId, "P2");
+    EXPECT_EQ(pendingCopy.rows()[1]->PendingOrderId, "P1");
+
+    book.orderStatus(msg(62, {"73=24", "79=P1"}), 0);
+    ASSERT_EQ(cancelled.size(), 1);
+    EXPECT_EQ(cancelled.rows()[0]->OrderQty, "2");
+    book.positionReport(msg(67, {"73=74", "79=P1", "80=POS1", "12=GOLD", "34=100", "76=1", "36=45"}));
+    ASSERT_EQ(open.size(), 1);
+    EXPECT_EQ(open.rows()[0]->orderType, 3);
+    EXPECT_EQ(open.rows()[0]->LimitPrice, "2200");
+}

@@ -234,10 +234,8 @@ void LiveOrderBook::orderCancelled(const QStringList &fields, const StatusTags &
     FillCancelledOrderCollection(requestId, 24, fields);
     QString bracketPosition = t.bracketPosition;
     if (bracketPosition.isNull()) {
-        for (const OrderPtr &o : c_.PendingOrderCollectionCopy.rows()) {
-            if (o && sameId(o->PendingOrderId, t.pendingOrderId))
-                bracketPosition = o->RefPositionIdOfBracket;
-        }
+        if (const OrderPtr o = removedOrder(t.pendingOrderId))
+            bracketPosition = o->RefPositionIdOfBracket;
     }
     ModifyBracketOrderUpdateonOpenOrderCollection(fields, bracketPosition, 24);
 }
@@ -267,9 +265,7 @@ void LiveOrderBook::orderRejected(const QStringList &fields, const StatusTags &t
 void LiveOrderBook::clearBracketOfRejectedOrder(const QString &pendingOrderId)
 {
     QStringList edited;
-    for (const OrderPtr &order : c_.PendingOrderCollectionCopy.rows()) {
-        if (!order || !sameId(order->PendingOrderId, pendingOrderId))
-            continue;
+    if (const OrderPtr order = removedOrder(pendingOrderId)) {
         for (const OrderPtr &position : c_.OpenOrderCollection.rows()) {
             if (!position || !sameId(position->OpenPositionId, order->RefPositionIdOfBracket))
                 continue;
@@ -331,12 +327,28 @@ void LiveOrderBook::RemovePendingOrder(const QString &id, bool byPendingId)
 void LiveOrderBook::keepRemoved(const OrderPtr &order)
 {
     // The removed orders answer the messages that still name them (a late execution or
-    // cancellation report); those come soon after the removal, so only the latest are kept and
-    // every message's scan stays short however long the session runs.
+    // cancellation report), which find them by id; those come soon after the removal, so only
+    // the latest orders are kept, one record per order: an order removed again replaces its
+    // earlier record.
     OrderStore &removed = c_.PendingOrderCollectionCopy;
+    const QString id = removed.idOf(order);
+    if (!id.isEmpty()) {
+        while (removed.take(id)) {
+        }
+    }
     removed.append(order);
     while (removed.size() > kRemovedOrdersKept)
         removed.takeAt(0);
+}
+
+OrderPtr LiveOrderBook::removedOrder(const QString &pendingOrderId) const
+{
+    if (pendingOrderId.isEmpty())
+        return nullptr;
+    // The store goes by the pending order id, or by the request of an order the server never
+    // listed: only a record of that very pending order id answers.
+    const OrderPtr o = c_.PendingOrderCollectionCopy.find(pendingOrderId);
+    return o && o->PendingOrderId == pendingOrderId ? o : nullptr;
 }
 
 QString LiveOrderBook::rejectionReasonTextId(int32_t code)
@@ -373,10 +385,8 @@ void LiveOrderBook::FillCancelledOrderCollection(int64_t id, int32_t status, con
         auto record = std::make_shared<Order>();
         forEachField(fields, [&record](int32_t tag, QStringView v) { applyCancelledField(*record, tag, v); });
         // The cancelled quantity is what was still open.
-        for (const OrderPtr &o : c_.PendingOrderCollectionCopy.rows()) {
-            if (o && sameId(o->PendingOrderId, record->PendingOrderId))
-                record->OrderQty = o->RemainingQty;
-        }
+        if (const OrderPtr o = removedOrder(record->PendingOrderId))
+            record->OrderQty = o->RemainingQty;
         // A cancellation reported again (the server repeats a status) is filed once.
         const QString cancelledId = c_.CancelledOrderCollection.idOf(record);
         if (!cancelledId.isEmpty() && c_.CancelledOrderCollection.contains(cancelledId))
@@ -433,17 +443,19 @@ void LiveOrderBook::FillOpenOrderCollection(const QStringList &fields)
     }
     // The order it filled gives side, type, delivery and bracket prices; the live list wins.
     bool matched = false;
-    for (const OrderStore *list : {&c_.PendingOrderCollectionCopy, &c_.PendingOrderCollection}) {
-        for (const OrderPtr &o : list->rows()) {
-            if (!o || !sameId(o->PendingOrderId, record->PendingOrderId))
-                continue;
-            matched = true;
-            record->tradingMode = o->tradingMode;
-            record->deliveryMode = o->deliveryMode;
-            record->orderType = o->orderType;
-            record->StopPrice = o->StopPrice;
-            record->LimitPrice = o->LimitPrice;
-        }
+    const auto takeFrom = [&](const Order &o) {
+        matched = true;
+        record->tradingMode = o.tradingMode;
+        record->deliveryMode = o.deliveryMode;
+        record->orderType = o.orderType;
+        record->StopPrice = o.StopPrice;
+        record->LimitPrice = o.LimitPrice;
+    };
+    if (const OrderPtr o = removedOrder(record->PendingOrderId))
+        takeFrom(*o);
+    for (const OrderPtr &o : c_.PendingOrderCollection.rows()) {
+        if (o && sameId(o->PendingOrderId, record->PendingOrderId))
+            takeFrom(*o);
     }
     if (!matched) {
         // Neither the order it filled nor the message tells buy from sell: kept, the position

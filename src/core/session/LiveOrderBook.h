@@ -33,8 +33,8 @@ class LiveOrderBook {
 public:
     using OrderList = QList<OrderPtr>;
 
-    // How many removed pending orders are kept (PendingOrderCollectionCopy), the oldest
-    // dropped first.
+    // How many removed pending orders are kept (PendingOrderCollectionCopy), one record per
+    // order, the oldest dropped first.
     static constexpr qsizetype kRemovedOrdersKept = 2000;
 
     struct Collections {
@@ -77,6 +77,8 @@ private:
     void orderCancelled(const QStringList &fields, const StatusTags &tags, int64_t requestId);
     void clearBracketOfRejectedOrder(const QString &pendingOrderId);
     void keepRemoved(const OrderPtr &order);
+    // The kept record of a removed pending order, looked up by its id; null for none.
+    OrderPtr removedOrder(const QString &pendingOrderId) const;
     void completeSettlement(Order &settlement) const;
     void appendJournal(int32_t kind, const Order &order);
 
