@@ -2,6 +2,7 @@
 
 #include "AppTexts.h"
 #include "model/ItemDetails.h"
+#include "protocol/WireTags.h"
 #include "session/BusinessBase.h"
 #include "sheets/ClosePositionStatusWindowController.h"
 #include "support/LanguageIds.h"
@@ -393,7 +394,7 @@ void CloseAllWindowController::createBulkClosePositions(int32_t requestType)
 
 void CloseAllWindowController::bulkCloseNotification(const Notification &notification)
 {
-    const int state = notification.userInfo.value(QStringLiteral("73")).toInt();
+    const int state = notification.userInfo.value(WireTag::key(WireTag::OrderStatus)).toInt();
     if (state == 82) {
         // The request this sheet has just sent, and no other window's.
         if (!sending_)
@@ -433,8 +434,8 @@ void CloseAllWindowController::bulkCloseNotification(const Notification &notific
         color = kSentColor;
     } else if (state == 25) {
         const QVariantMap rejected = notification.objectAs<QVariantMap>();
-        positionId = rejected.value(QStringLiteral("125")).toString();
-        text = rejected.value(QStringLiteral("17")).toString();
+        positionId = rejected.value(WireTag::key(WireTag::LiquidatedPositionId)).toString();
+        text = rejected.value(WireTag::key(WireTag::ResponseText)).toString();
         color = kRejectedColor;
     } else {
         return;

@@ -5,6 +5,7 @@
 #include "model/GroupDetails.h"
 #include "model/ItemDetails.h"
 #include "model/SessionSettings.h"
+#include "protocol/WireTags.h"
 #include "session/BusinessBase.h"
 #include "sheets/OffsetPositionTableModel.h"
 #include "support/Decimal.h"
@@ -371,13 +372,13 @@ void OffsetPositionWindowController::dismissView(const Notification &notificatio
     if (!outstanding_ || !isVisible())
         return;
     const QVariantMap &answer = notification.userInfo;
-    const QString account = answer.value(QStringLiteral("34")).toString();
-    const QString code = answer.value(QStringLiteral("12")).toString();
+    const QString account = answer.value(WireTag::key(WireTag::Account)).toString();
+    const QString code = answer.value(WireTag::key(WireTag::ItemCode)).toString();
     if ((!account.isEmpty() && account != AccountTextField->text()) || (!code.isEmpty() && code != SymbolTextField->text()))
         return;
     setOutstanding(false);
-    if (answer.contains(QStringLiteral("17"))) {
-        alert(answer.value(QStringLiteral("17")).toString());
+    if (answer.contains(WireTag::key(WireTag::ResponseText))) {
+        alert(answer.value(WireTag::key(WireTag::ResponseText)).toString());
         return;
     }
     closeModal();

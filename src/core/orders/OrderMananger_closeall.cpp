@@ -140,7 +140,7 @@ bool OrderMananger::sendCloseAll(const QList<OrderPtr> &positions, int32_t reque
     });
     if (sent)
         NotificationCenter::defaultCenter().postNotification(QLatin1String(NotificationNames::BulkCloseNotification),
-                                                             {}, {{QStringLiteral("73"), QStringLiteral("82")}});
+                                                             {}, {{WireTag::key(WireTag::OrderStatus), QStringLiteral("82")}});
     return sent;
 }
 

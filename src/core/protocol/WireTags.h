@@ -5,7 +5,16 @@
 // A few numbers carry different things in different messages; each meaning has its own name,
 // so that a reader says which one it expects. Values of tags that are themselves message types
 // or enumerations (message 62's status, a side's wire value) are not tags and are not here.
+#include <QString>
+
 namespace WireTag {
+
+// A tag as the key of a notification's user info, which carries an answer's fields under their
+// tag numbers as text ("34" for the account).
+inline QString key(int tag)
+{
+    return QString::number(tag);
+}
 
 // ---- Every message --------------------------------------------------------------------------
 inline constexpr int MessageType = 10;

@@ -255,7 +255,8 @@ void LiveOrderBook::orderRejected(const QStringList &fields, const StatusTags &t
     // The close-all window marks the position the rejected close order was for; without a
     // position number there is nothing to mark.
     if (!t.liquidatedPosition.isNull())
-        events_.bulkCloseRejected({{QStringLiteral("125"), t.liquidatedPosition}, {QStringLiteral("17"), reason}});
+        events_.bulkCloseRejected({{WireTag::key(WireTag::LiquidatedPositionId), t.liquidatedPosition},
+                                   {WireTag::key(WireTag::ResponseText), reason}});
     if (!t.bracketPosition.isEmpty())
         ModifyBracketOrderUpdateonOpenOrderCollection(fields, t.bracketPosition, 25);
     else

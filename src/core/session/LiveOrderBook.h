@@ -23,7 +23,7 @@ public:
     virtual ~OrderEvents() = default;
     virtual void pendingOrder(const OrderPtr &order) = 0;              // a limit or stop order pending
     virtual void orderRejected(const QString &reason) = 0;             // the rejection banner
-    virtual void bulkCloseRejected(const QVariantMap &notice) = 0;     // {"125": position, "17": reason}
+    virtual void bulkCloseRejected(const QVariantMap &notice) = 0;     // the rejected close's position and reason, under their tags
     virtual void orderExecuted(const OrderPtr &order) = 0;             // confirmation and journal line
     virtual void settlementAnnounced(const QString &itemPriceId) = 0;  // "code#price#settlement"
     virtual void bulkCloseSettled(const OrderPtr &settlement) = 0;
