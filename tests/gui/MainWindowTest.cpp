@@ -181,6 +181,28 @@ TEST_F(MainWindowFixture, SummaryShowsTheFirstShownAccountAndZeroWithoutOne)
     EXPECT_EQ(window->UsedMarginTextField->text(), QStringLiteral("Used Margin : 0.00"));
 }
 
+TEST_F(MainWindowFixture, SummaryFollowsTheAccountStoreWithoutWaitingForTheRefresh)
+{
+    AccountDetailsPtr other = addAccount(1002, AccountDetails::Normal);
+    open();
+    window->refreshTimer.stop();
+
+    // A summary from the server for the shown account (tag 560: balance) shows at once.
+    session->UpdateAccountDetails({QStringLiteral("34=1001"), QStringLiteral("560=2500")}, QStringLiteral("1001"));
+    EXPECT_EQ(window->BalanceTextField->text(), QStringLiteral("Balance : 2,500.00"));
+    // One for another account leaves the shown figures as they are.
+    session->UpdateAccountDetails({QStringLiteral("34=1002"), QStringLiteral("560=99")}, QStringLiteral("1002"));
+    EXPECT_DOUBLE_EQ(other->Balance, 99);
+    EXPECT_EQ(window->BalanceTextField->text(), QStringLiteral("Balance : 2,500.00"));
+
+    // Reloaded accounts: the summary shows the shown account's new record.
+    auto reloaded = std::make_shared<AccountDetails>(*account);
+    reloaded->Balance = 777;
+    session->accountStore().reset({{QStringLiteral("1001"), reloaded}, {QStringLiteral("1002"), other}});
+    EXPECT_EQ(window->account, reloaded);
+    EXPECT_EQ(window->BalanceTextField->text(), QStringLiteral("Balance : 777.00"));
+}
+
 TEST_F(MainWindowFixture, RefreshConvertsTheFreshFigureOnlyAndKeepsEquityHitFigures)
 {
     account->Balance = 1000;

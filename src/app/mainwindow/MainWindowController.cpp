@@ -232,6 +232,7 @@ void MainWindowController::windowDidLoad()
                        .arg(AppIdentity::bundleName(), AppIdentity::version(), login ? login->userName : QString()));
     observeNotifications();
     getAccountDetails();
+    followAccountStore();
     connect(&refreshTimer, &QTimer::timeout, this, &MainWindowController::RefreshValues);
     // Queued: the tables redraw once this second's P/L is stored in the positions.
     connect(&refreshTimer, &QTimer::timeout, positionsPanel, &PositionsPanel::refreshLiveColumns,
@@ -345,6 +346,26 @@ void MainWindowController::getAccountDetails()
         return;
     account = accounts.first();
     b->currentAccountSelected = account->AccountId;
+}
+
+void MainWindowController::followAccountStore()
+{
+    BusinessBase *b = session();
+    if (!b)
+        return;
+    const AccountStore &store = b->accountStore();
+    connect(&store, &StoreEvents::rowsUpdated, this, [this](const QStringList &ids) {
+        if (account && ids.contains(QString::number(account->AccountId)))
+            loadAccountDetails();
+    });
+    // A reload brings new records: the shown account is its new record when it is still there.
+    connect(&store, &StoreEvents::storeReset, this, [this, &store] {
+        if (!account)
+            return;
+        if (AccountDetailsPtr reloaded = store.find(QString::number(account->AccountId)))
+            account = reloaded;
+        loadAccountDetails();
+    });
 }
 
 // ---- Pie-chart pane ----------------------------------------------------------------------------

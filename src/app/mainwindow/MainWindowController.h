@@ -57,6 +57,9 @@ public:
     void getChartSymbolDetails();
     void loadPieChart();
     void getAccountDetails();
+    // The summary follows the session's account store: a summary from the server for the shown
+    // account, or a reload of the accounts, shows at once, not at the next one-second refresh.
+    void followAccountStore();
 
     void ReloadDataforChart(const Notification &notification);
     void changeNetworkStatusimage(const Notification &notification);
