@@ -133,6 +133,25 @@ TEST(PriceDecoder, RoundsLikeTheSixDecimalText)
         const double want = viaText(viaText(double(offset) / std::pow(10.0, d)) + base.toDouble());
         ASSERT_EQ(u->Last, want) << offset << " " << d << " " << base.toStdString();
     }
+    // Bases of every shape the server may send: signs, leading zeros, up to six decimals and
+    // beyond, large magnitudes; offsets around the largest whole counts.
+    const char *const bases[] = {"1.2345", "-0.000001", "+12.5", "007.25", "-0", "0", "123456789.123456",
+                                 "0.1234567", "-99999999.999999", "1e2", "999999999", "5."};
+    const int64_t edgeOffsets[] = {0, 1, -1, 999999999, -999999999, 999999999999999, -999999999999999};
+    for (const char *base : bases) {
+        for (int d = 0; d <= 8; ++d) {
+            for (int k = 0; k < 40; ++k) {
+                const int64_t offset = k < 7 ? edgeOffsets[k] : offsets(random) * (k % 3 ? 1 : 10000);
+                const QStringList fields = {"X", "t", base, QString::number(offset), "", "", "", "", "", "",
+                                            QString::number(d)};
+                const std::optional<PriceUpdate> u = PriceDecoder::decode(priceText(fields));
+                ASSERT_TRUE(u);
+                const double want =
+                    viaText(viaText(double(offset) / std::pow(10.0, d)) + QString::fromLatin1(base).toDouble());
+                ASSERT_EQ(u->Last, want) << offset << " " << d << " " << base;
+            }
+        }
+    }
     // Exact halves at the seventh decimal and their neighbours.
     for (double x : {0.0000005, 0.0000015, 1.0000005, -2.5000005, 123.4567895, 0.1234565}) {
         EXPECT_EQ(PriceDecoder::roundToSixDecimals(x), viaText(x)) << x;

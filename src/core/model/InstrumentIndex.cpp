@@ -11,7 +11,7 @@ void InstrumentIndex::ensure() const
     for (auto it = items_.constBegin(); it != items_.constEnd(); ++it) {
         if (!it.value())
             continue;
-        byCode_.insert(it.key(), it.value());
+        byCode_.insert(CodeKey{it.key()}, it.value());
         if (!byId_.contains(it.value()->InstrumentId))
             byId_.insert(it.value()->InstrumentId, it.value());
     }
@@ -22,9 +22,7 @@ void InstrumentIndex::ensure() const
 ItemDetails *InstrumentIndex::byCode(QStringView code) const
 {
     ensure();
-    // A key over the caller's characters: no copy for the look-up.
-    const QString key = QString::fromRawData(code.data(), code.size());
-    const auto it = byCode_.constFind(key);
+    const auto it = byCode_.constFind(CodeKey{code});
     return it == byCode_.constEnd() ? nullptr : it.value().get();
 }
 

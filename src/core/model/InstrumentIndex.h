@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringView>
 #include <cstdint>
+#include <cstring>
 
 class InstrumentIndex {
 public:
@@ -26,10 +27,30 @@ public:
     const ItemMap &items() const { return items_; }
 
 private:
+    // A code as a view into a key of builtFrom_, which keeps it alive until the next rebuild.
+    // Codes are a few characters long: a plain comparison and a short multiplicative hash cost
+    // a fraction of the general text functions, which every price tick would pay.
+    struct CodeKey {
+        QStringView code;
+        friend bool operator==(CodeKey a, CodeKey b) noexcept
+        {
+            return a.code.size() == b.code.size() &&
+                   (a.code.isEmpty() ||
+                    std::memcmp(a.code.data(), b.code.data(), size_t(a.code.size()) * sizeof(QChar)) == 0);
+        }
+        friend size_t qHash(CodeKey key, size_t seed) noexcept
+        {
+            uint64_t h = uint64_t(seed) ^ uint64_t(key.code.size());
+            for (const QChar c : key.code)
+                h = (h ^ c.unicode()) * 0x100000001b3ULL;
+            return size_t(h ^ (h >> 29));
+        }
+    };
+
     void ensure() const;
 
     const ItemMap &items_;
-    mutable QHash<QString, ItemDetailsPtr> byCode_;
+    mutable QHash<CodeKey, ItemDetailsPtr> byCode_;
     mutable QHash<int64_t, ItemDetailsPtr> byId_;
     mutable ItemMap builtFrom_;
     mutable bool built_ = false;

@@ -18,7 +18,10 @@ bool isUsableTick(double tick)
 
 void ItemDetails::ApplySpread(PriceUpdate &update) const
 {
-    if (update.ItemCode != Code)
+    // The price decoder hands over the record's own characters: no comparison needed then.
+    const bool sameCode = update.ItemCode.size() == Code.size() &&
+                          (update.ItemCode.constData() == Code.constData() || QStringView(update.ItemCode) == QStringView(Code));
+    if (!sameCode)
         return;
     if (update.Bid == 0 || update.Ask == 0)
         return;

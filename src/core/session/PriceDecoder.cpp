@@ -7,6 +7,10 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -16,6 +20,18 @@ constexpr qsizetype kLastPrice = 9;
 
 constexpr std::array<double, PriceDecoder::kMaxDecimalCount + 1> kPowersOfTen = {
     1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+constexpr std::array<int64_t, 16> kPowersOfTenInt = {1,           10,           100,           1000,
+                                                     10000,       100000,       1000000,       10000000,
+                                                     100000000,   1000000000,   10000000000,   100000000000,
+                                                     1000000000000, 10000000000000, 100000000000000,
+                                                     1000000000000000};
+
+// A number of units of 10^-scale below this (under 10^9 whole) counts in millionths below 10^15.
+constexpr int64_t kMicroLimit(int scale)
+{
+    return kPowersOfTenInt[size_t(9 + scale)];
+}
 
 bool startsWith(QStringView text, QStringView prefix)
 {
@@ -48,6 +64,73 @@ std::optional<double> scanNumber(QStringView field, bool *whole)
         }
     }
     return LenientText::scanDouble(field);
+}
+
+// A field that is a short plain decimal: an optional sign, then at most 15 digits with at most
+// one point, and no exponent after them. Such a mantissa and its power of ten are exact doubles,
+// so one division gives the double that the general scanner reads; fields of any other shape
+// (leading spaces, longer numbers, exponents) are left to the general scanner.
+struct ShortDecimal {
+    int64_t mantissa = 0; // the digits without the point, below 10^15
+    int scale = 0;        // digits after the point
+    bool negative = false;
+
+    double value() const
+    {
+        const double magnitude = scale == 0 ? double(mantissa) : double(mantissa) / kPowersOfTen[size_t(scale)];
+        return negative ? -magnitude : magnitude;
+    }
+};
+
+inline bool readShortDecimal(QStringView field, ShortDecimal &out)
+{
+    const char16_t *p = field.utf16();
+    const char16_t *const end = p + field.size();
+    bool negative = false;
+    if (p != end && (*p == u'-' || *p == u'+')) {
+        negative = *p == u'-';
+        ++p;
+    }
+    uint64_t mantissa = 0; // wraps for long numbers, which are not used
+    const char16_t *const digits = p;
+    for (unsigned digit; p != end && (digit = unsigned(*p) - u'0') <= 9; ++p)
+        mantissa = mantissa * 10 + digit;
+    qsizetype count = p - digits;
+    int scale = 0;
+    if (p != end && *p == u'.') {
+        const char16_t *const fraction = ++p;
+        for (unsigned digit; p != end && (digit = unsigned(*p) - u'0') <= 9; ++p)
+            mantissa = mantissa * 10 + digit;
+        scale = int(p - fraction);
+        count += scale;
+    }
+    if (count == 0 || count > 15 || (p != end && (*p == u'e' || *p == u'E')))
+        return false;
+    out.mantissa = int64_t(mantissa);
+    out.scale = scale;
+    out.negative = negative;
+    return true;
+}
+
+// A field of an optional '-' and 1 to 15 digits, nothing else: the offsets as the server sends them.
+bool wholeUnits(QStringView field, int64_t &units)
+{
+    const char16_t *p = field.utf16();
+    const char16_t *const end = p + field.size();
+    const bool negative = p != end && *p == u'-';
+    if (negative)
+        ++p;
+    if (p == end || end - p > 15)
+        return false;
+    int64_t value = 0;
+    for (; p != end; ++p) {
+        const unsigned digit = unsigned(*p) - u'0';
+        if (digit > 9)
+            return false;
+        value = value * 10 + digit;
+    }
+    units = negative ? -value : value;
+    return true;
 }
 
 // offset / 10^d rounded to six decimals. A whole offset of at most 15 digits scaled by at most
@@ -132,43 +215,86 @@ PriceDecoder::Route PriceDecoder::route(QStringView text, QStringView *payload)
 
 PriceDecoder::Fault PriceDecoder::parse(QStringView text, Fields &out)
 {
-    // Cut the fields first: the decimal count is the last one, whatever their number.
-    std::array<QStringView, kPriceFieldCount> f;
+    // Find the separators first: the decimal count is the last field, whatever their number.
+    // The array is left uninitialised: clearing it costs more than the scan, and only the
+    // separators found are read.
+    const char16_t *separators[kPriceFieldCount];
     qsizetype count = 0;
-    qsizetype start = 0;
-    const char16_t *chars = text.utf16();
-    const qsizetype size = text.size();
-    QStringView lastField;
-    for (qsizetype k = 0; k <= size; ++k) {
-        if (k < size && chars[k] != MessageInnerTagSeperator)
-            continue;
-        lastField = text.sliced(start, k - start);
+    const char16_t *lastSeparator = nullptr;
+    const char16_t *const chars = text.utf16();
+    const char16_t *const end = chars + text.size();
+    const char16_t *p = chars;
+    const auto found = [&](const char16_t *at) {
         if (count < kPriceFieldCount)
-            f[count] = lastField;
+            separators[count] = at;
         ++count;
-        start = k + 1;
+        lastSeparator = at;
+    };
+#if defined(__SSE2__)
+    // Eight characters at a time: the separators of a block come out as a bit mask.
+    const __m128i separator = _mm_set1_epi16(MessageInnerTagSeperator);
+    for (; end - p >= 8; p += 8) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(block, separator))) & 0x5555u;
+        for (; mask != 0; mask &= mask - 1)
+            found(p + (__builtin_ctz(mask) >> 1));
     }
-    if (count < kPriceFieldCount)
+#endif
+    for (; p != end; ++p) {
+        if (*p == MessageInnerTagSeperator)
+            found(p);
+    }
+    if (count < kPriceFieldCount - 1)
         return Fault::TooFewFields;
-    const std::optional<double> base = LenientText::scanDouble(f[2]);
+    const auto field = [&](qsizetype i) {
+        return QStringView(i == 0 ? chars : separators[i - 1] + 1, separators[i]);
+    };
+    const QStringView lastField(lastSeparator + 1, end);
+    ShortDecimal shortBase;
+    const bool baseIsShort = readShortDecimal(field(2), shortBase);
+    const std::optional<double> base = baseIsShort ? shortBase.value() : LenientText::scanDouble(field(2));
     if (!base)
         return Fault::NoBase;
-    const std::optional<double> decimals = LenientText::scanDouble(lastField);
+    ShortDecimal shortDecimals;
+    const std::optional<double> decimals =
+        readShortDecimal(lastField, shortDecimals) ? shortDecimals.value() : LenientText::scanDouble(lastField);
     if (!decimals)
         return Fault::NoDecimalCount;
     if (*decimals < 0 || *decimals > kMaxDecimalCount || *decimals != std::floor(*decimals))
         return Fault::BadDecimalCount;
-    const double dot = kPowersOfTen[size_t(*decimals)];
+    const int d = int(*decimals);
+    const double dot = kPowersOfTen[size_t(d)];
+
+    // With a short base of at most six decimals and a count of at most six, every whole offset
+    // below 10^9 units gives a price that is a decimal of at most six places; counted in
+    // millionths it is a whole number, and the rounded double sum is exactly that number over
+    // 10^6. The general rounding below gives the same double, only slower.
+    const bool exact =
+        baseIsShort && shortBase.scale <= 6 && d <= 6 && shortBase.mantissa < kMicroLimit(shortBase.scale);
+    int64_t baseMicros = 0, unitLimit = 0, microsPerUnit = 0;
+    if (exact) {
+        baseMicros = shortBase.mantissa * kPowersOfTenInt[size_t(6 - shortBase.scale)];
+        if (shortBase.negative)
+            baseMicros = -baseMicros;
+        unitLimit = kMicroLimit(d);
+        microsPerUnit = kPowersOfTenInt[size_t(6 - d)];
+    }
 
     std::array<double, kLastPrice + 1> price{};
     for (qsizetype i = kFirstPrice; i <= kLastPrice; ++i) {
         bool whole = false;
-        const std::optional<double> offset = scanNumber(f[i], &whole);
+        int64_t units = 0;
+        const QStringView offsetField = field(i);
+        if (exact && wholeUnits(offsetField, units) && (units < 0 ? -units : units) < unitLimit) {
+            price[i] = double(baseMicros + units * microsPerUnit) / 1e6;
+            continue;
+        }
+        const std::optional<double> offset = scanNumber(offsetField, &whole);
         if (offset)
-            price[i] = roundToSixDecimals(scaledOffset(*offset, whole, int(*decimals), dot) + *base);
+            price[i] = roundToSixDecimals(scaledOffset(*offset, whole, d, dot) + *base);
     }
-    out.code = f[0];
-    out.time = f[1];
+    out.code = field(0);
+    out.time = field(1);
     out.dotPosition = dot;
     out.last = price[3];
     out.bid = price[4];
@@ -223,10 +349,11 @@ const char *PriceDecoder::faultText(Fault fault)
     return "unknown";
 }
 
-void PriceDecoder::UpdateItemCollection(ItemDetails &r, PriceUpdate &u)
+namespace {
+
+// The carried figures of a spread update into its instrument; the time is the caller's.
+void copyCarriedPrices(ItemDetails &r, const PriceUpdate &u)
 {
-    r.ApplySpread(u);
-    r.UpdateTime = u.Time;
     if (u.Bid != 0)
         r.Bid = u.Bid;
     if (u.Ask != 0)
@@ -242,6 +369,15 @@ void PriceDecoder::UpdateItemCollection(ItemDetails &r, PriceUpdate &u)
     if (u.PreviousClose != 0)
         r.PrevClose = u.PreviousClose;
     r.isPriceUpdateReceived = true;
+}
+
+} // namespace
+
+void PriceDecoder::UpdateItemCollection(ItemDetails &r, PriceUpdate &u)
+{
+    r.ApplySpread(u);
+    r.UpdateTime = u.Time;
+    copyCarriedPrices(r, u);
 }
 
 void PriceDecoder::UpdateItemCollection(const InstrumentIndex &instruments, PriceUpdate &update)
@@ -263,11 +399,19 @@ ItemDetails *PriceDecoder::PriceUpdateDecode(QStringView text, const InstrumentI
     if (!found)
         return nullptr;
     ItemDetails &item = *found;
+    // The update lives only for this call: its code is the record's own characters, borrowed
+    // rather than shared, and it carries no time. Every tick would otherwise take and drop
+    // references to both texts, atomic operations that cost as much as the whole decode.
     PriceUpdate u;
-    u.ItemCode = item.Code; // the same text, shared
-    u.Time = timeCache_.toDisplayDateTime(fields.time);
+    u.ItemCode = QString::fromRawData(item.Code.constData(), item.Code.size());
     fillPrices(u, fields);
-    UpdateItemCollection(item, u);
+    item.ApplySpread(u);
+    // Ticks of one second share the time text: the record keeps its copy when it already holds it.
+    const QString &time = timeCache_.toDisplayDateTime(fields.time);
+    if (!item.UpdateTime.isSharedWith(time) || item.UpdateTime.constData() != time.constData() ||
+        item.UpdateTime.size() != time.size())
+        item.UpdateTime = time;
+    copyCarriedPrices(item, u);
     return &item;
 }
 
