@@ -127,10 +127,11 @@ public:
     std::map<std::string, double> nanos;
     void ReportRuns(const std::vector<Run> &runs) override
     {
-        // The median of the repetitions: the machine may be busy with other work.
+        // The median CPU time of the repetitions: the machine may be busy with other work,
+        // which stretches wall time far more than the work itself.
         for (const Run &run : runs)
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                nanos[run.run_name.function_name] = run.GetAdjustedRealTime();
+                nanos[run.run_name.function_name] = run.GetAdjustedCPUTime();
         ConsoleReporter::ReportRuns(runs);
     }
     void printRatio(const std::string &thing, double aim, const char *aimText) const
@@ -139,8 +140,8 @@ public:
         if (ours == nanos.end() || reference == nanos.end())
             return;
         const double ratio = reference->second / ours->second;
-        std::printf("%s: ours %.0f ns, reference %.0f ns, reference/ours = %.2f (aim: %s) %s\n", thing.c_str(),
-                    ours->second, reference->second, ratio, aimText, ratio >= aim ? "met" : "NOT met");
+        std::printf("%s (CPU time): ours %.0f ns, reference %.0f ns, reference/ours = %.2f (aim: %s) %s\n",
+                    thing.c_str(), ours->second, reference->second, ratio, aimText, ratio >= aim ? "met" : "NOT met");
     }
 };
 
@@ -157,7 +158,7 @@ int main(int argc, char **argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatio("BM_FrameParse", 3.0, "at least 3x the reference's rate");
-    reporter.printRatio("BM_Envelope", 1.0 / 3.0, "within 3x of the reference's time");
+    reporter.printRatio("BM_Envelope", 1.0 / 1.5, "within 1.5x of the reference's time");
     benchmark::Shutdown();
     return 0;
 }

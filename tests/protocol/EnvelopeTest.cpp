@@ -99,6 +99,13 @@ TEST(Crypto, RoundTripsAndPadsToTheNextBlock)
     EXPECT_FALSE(Crypto::transformData("x", 1, Crypto::Encrypt, PerBuildKey).has_value());
     EXPECT_FALSE(Crypto::transformData("x", Crypto::AES, 7, PerBuildKey).has_value());
     EXPECT_FALSE(Crypto::transformData(QByteArray(15, 'x'), Crypto::AES, Crypto::Decrypt, PerBuildKey).has_value());
+    // Nothing of a failed or foreign message stays behind for the next one.
+    const auto cipher = Crypto::transformData("next", Crypto::AES, Crypto::Encrypt, PerBuildKey);
+    ASSERT_TRUE(cipher.has_value());
+    EXPECT_FALSE(Crypto::transformData(QByteArray(32, 'x'), Crypto::AES, Crypto::Decrypt, PerBuildKey).has_value());
+    EXPECT_FALSE(Crypto::transformData(*cipher, Crypto::AES, Crypto::Decrypt, SessionKey).has_value());
+    EXPECT_EQ(Crypto::transformData(*cipher, Crypto::AES, Crypto::Decrypt, PerBuildKey), QByteArray("next"));
+    EXPECT_EQ(Crypto::transformData("next", Crypto::AES, Crypto::Encrypt, PerBuildKey), cipher);
 }
 
 TEST(Envelope, ServerAndClientOpenWhatTheOtherSeals)
@@ -128,6 +135,22 @@ TEST(Envelope, ServerAndClientOpenWhatTheOtherSeals)
     }
     EXPECT_FALSE(Envelope::openClientRequest({"10=75", fields[1]}, PerBuildKey, SessionKey).has_value());
     EXPECT_FALSE(Envelope::openClientRequest({"10=76"}, PerBuildKey, SessionKey).has_value());
+}
+
+// Key and IV come from the password alone, so a sealed frame is fixed text: its framing, tags,
+// cipher and Base64 all show here.
+TEST(Envelope, SealsAFixedFrameToFixedText)
+{
+    const QString inner = frameOf({"10=18", "23=trader", "504=Ünïcode"});
+    const auto session = Envelope::seal(inner, SessionKey, false);
+    const auto initial = Envelope::seal(inner, PerBuildKey, true);
+    ASSERT_TRUE(session && initial);
+    EXPECT_EQ(session->toStdString(),
+              "\x01" "74\x03" "10=76\x03"
+              "27=LdXMmhiAKLf/MbTCMpSGU/VyioFBIJNiriUQnL1WuIlZ4eWQvmerUiCVy8AQK0Vt\x03\x02");
+    EXPECT_EQ(initial->toStdString(),
+              "\x01" "88\x03" "10=76\x03"
+              "27=6hV6syQ6PAthu8bFNfHmEcbeXe5twX7G0W0MmaWsqZeO+Ld9QgZe3lXfRe0Jylsi\x03" "1153=2\x03" "1132=2\x03\x02");
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 #include "protocol/Crypto.h"
 
 #include <QList>
+#include <atomic>
+#include <cstring>
 #include <limits>
-#include <memory>
 #include <mutex>
 #include <openssl/evp.h>
 #include <openssl/sha.h>
@@ -67,6 +68,9 @@ KeyCache &keyCache()
     return cache;
 }
 
+// Raised by clearKeyCache: every thread's contexts made before it are set up again.
+std::atomic<uint64_t> keyGeneration{0};
+
 // The cipher is looked up once: an implicit lookup on every message costs more than the
 // encryption of a typical frame.
 const EVP_CIPHER *aes256Cbc()
@@ -75,29 +79,84 @@ const EVP_CIPHER *aes256Cbc()
     return fetched ? fetched : EVP_aes_256_cbc();
 }
 
-struct CipherContextDeleter {
-    void operator()(EVP_CIPHER_CTX *ctx) const { EVP_CIPHER_CTX_free(ctx); }
+// The cipher contexts of the last password a thread used, one per direction, their key schedules
+// already expanded. A message then only resets the IV: expanding the key costs more than
+// encrypting a typical frame. Each thread has its own, so no lock is taken per message.
+class ThreadCipher {
+public:
+    ThreadCipher() = default;
+    ThreadCipher(const ThreadCipher &) = delete;
+    ThreadCipher &operator=(const ThreadCipher &) = delete;
+    ~ThreadCipher() { release(); }
+
+    // The context of the direction, keyed and with the IV reset; null when the cipher fails.
+    EVP_CIPHER_CTX *contextFor(const QString &password, bool encrypt)
+    {
+        const uint64_t generation = keyGeneration.load(std::memory_order_acquire);
+        if (!ready_ || generation != generation_ || !samePassword(password)) {
+            release();
+            key_ = keyCache().aesKeyFor(password);
+            generation_ = generation;
+            ready_ = true;
+        }
+        EVP_CIPHER_CTX *&ctx = encrypt ? encrypt_ : decrypt_;
+        const auto *iv = reinterpret_cast<const unsigned char *>(key_.iv.constData());
+        if (ctx)
+            return EVP_CipherInit_ex(ctx, nullptr, nullptr, nullptr, iv, encrypt ? 1 : 0) == 1 ? ctx : nullptr;
+        ctx = EVP_CIPHER_CTX_new();
+        if (!ctx)
+            return nullptr;
+        if (EVP_CipherInit_ex(ctx, aes256Cbc(), nullptr, reinterpret_cast<const unsigned char *>(key_.key.constData()),
+                              iv, encrypt ? 1 : 0)
+            != 1) {
+            EVP_CIPHER_CTX_free(ctx);
+            ctx = nullptr;
+        }
+        return ctx;
+    }
+
+private:
+    bool samePassword(const QString &password) const
+    {
+        const QString &held = key_.password;
+        return held.size() == password.size() &&
+               (held.isEmpty() ||
+                std::memcmp(held.constData(), password.constData(), size_t(held.size()) * sizeof(QChar)) == 0);
+    }
+
+    void release()
+    {
+        EVP_CIPHER_CTX_free(encrypt_); // clears the expanded key
+        EVP_CIPHER_CTX_free(decrypt_);
+        encrypt_ = decrypt_ = nullptr;
+        key_ = DerivedKey();
+        ready_ = false;
+    }
+
+    DerivedKey key_;
+    EVP_CIPHER_CTX *encrypt_ = nullptr;
+    EVP_CIPHER_CTX *decrypt_ = nullptr;
+    uint64_t generation_ = 0;
+    bool ready_ = false;
 };
 
-std::optional<QByteArray> runAes(QByteArrayView data, bool encrypt, const DerivedKey &key)
+std::optional<QByteArray> runAes(QByteArrayView data, bool encrypt, const QString &password)
 {
-    std::unique_ptr<EVP_CIPHER_CTX, CipherContextDeleter> ctx(EVP_CIPHER_CTX_new());
-    if (!ctx || data.size() > std::numeric_limits<int>::max() - AesBlockSize)
+    if (data.size() > std::numeric_limits<int>::max() - AesBlockSize)
         return std::nullopt;
-    if (EVP_CipherInit_ex(ctx.get(), aes256Cbc(), nullptr,
-                          reinterpret_cast<const unsigned char *>(key.key.constData()),
-                          reinterpret_cast<const unsigned char *>(key.iv.constData()), encrypt ? 1 : 0)
-        != 1)
+    thread_local ThreadCipher cipher;
+    EVP_CIPHER_CTX *const ctx = cipher.contextFor(password, encrypt);
+    if (!ctx)
         return std::nullopt;
     QByteArray out(data.size() + AesBlockSize, Qt::Uninitialized);
     auto *outPtr = reinterpret_cast<unsigned char *>(out.data());
     int written = 0;
-    if (EVP_CipherUpdate(ctx.get(), outPtr, &written,
-                         reinterpret_cast<const unsigned char *>(data.data()), static_cast<int>(data.size()))
+    if (EVP_CipherUpdate(ctx, outPtr, &written, reinterpret_cast<const unsigned char *>(data.data()),
+                         static_cast<int>(data.size()))
         != 1)
         return std::nullopt;
     int finalWritten = 0;
-    if (EVP_CipherFinal_ex(ctx.get(), outPtr + written, &finalWritten) != 1)
+    if (EVP_CipherFinal_ex(ctx, outPtr + written, &finalWritten) != 1)
         return std::nullopt;
     out.truncate(written + finalWritten);
     return out;
@@ -110,7 +169,7 @@ std::optional<QByteArray> Crypto::transformData(QByteArrayView data, int algorit
 {
     if (algorithm != AES || (operation != Encrypt && operation != Decrypt))
         return std::nullopt;
-    return runAes(data, operation == Encrypt, keyCache().aesKeyFor(password));
+    return runAes(data, operation == Encrypt, password);
 }
 
 QByteArray Crypto::computeSHA512DigestForString(const QString &text)
@@ -145,4 +204,5 @@ QByteArray Crypto::keyBySaltingPassword(const QString &password, QByteArrayView 
 void Crypto::clearKeyCache()
 {
     keyCache().clear();
+    keyGeneration.fetch_add(1, std::memory_order_acq_rel);
 }

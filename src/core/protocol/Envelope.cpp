@@ -6,6 +6,9 @@
 #include "protocol/WireTags.h"
 #include "support/MessageConstants.h"
 
+#include <algorithm>
+#include <charconv>
+
 namespace {
 
 constexpr QStringView kEnvelopeMessageType = u"76";
@@ -28,6 +31,30 @@ QString fieldValue(const QStringList &fields, int64_t tag)
 
 } // namespace
 
+namespace {
+
+// The fields around the payload: "10=76", then "27=" before it, and after it its separator and,
+// for an initial request, the two flags.
+struct EnvelopeFields {
+    QString head;
+    QString tail;
+    QString initialTail;
+
+    EnvelopeFields()
+    {
+        const auto field = [](int tag, QStringView value) {
+            return QString::number(tag) + MESSAGE_SEPARATOR + value.toString() + QChar(MessageTagSeperator);
+        };
+        head = field(WireTag::MessageType, kEnvelopeMessageType) + QString::number(WireTag::EnvelopePayload) +
+               MESSAGE_SEPARATOR;
+        tail = QChar(MessageTagSeperator);
+        initialTail = tail + field(WireTag::InitialRequest, kInitialRequestFlag) +
+                      field(WireTag::InitialRequestKey, kInitialRequestFlag);
+    }
+};
+
+} // namespace
+
 std::optional<QString> Envelope::seal(const QString &innerFrame, const QString &key, bool initialRequest)
 {
     if (key.isEmpty())
@@ -35,22 +62,26 @@ std::optional<QString> Envelope::seal(const QString &innerFrame, const QString &
     const auto cipher = Crypto::transformData(innerFrame.toUtf8(), Crypto::AES, Crypto::Encrypt, key);
     if (!cipher)
         return std::nullopt;
-    const QString payload = Base64::encodeBase64WithData(*cipher);
-    QString body;
-    body.reserve(payload.size() + 32);
-    const auto field = [&body](int tag, QStringView value) {
-        body += QString::number(tag);
-        body += MESSAGE_SEPARATOR;
-        body += value;
-        body += QChar(MessageTagSeperator);
-    };
-    field(WireTag::MessageType, kEnvelopeMessageType);
-    field(WireTag::EnvelopePayload, payload);
-    if (initialRequest) {
-        field(WireTag::InitialRequest, kInitialRequestFlag);
-        field(WireTag::InitialRequestKey, kInitialRequestFlag);
-    }
-    return FrameCodec::frame(body);
+    // The frame is written once at its final size, the Base64 text straight into it.
+    static const EnvelopeFields fields;
+    const QString &tail = initialRequest ? fields.initialTail : fields.tail;
+    const qsizetype payloadLength = Base64::encodedLength(cipher->size());
+    const qsizetype bodyLength = fields.head.size() + payloadLength + tail.size();
+    char length[24];
+    const auto lengthEnd = std::to_chars(length, length + sizeof length, bodyLength).ptr;
+    const qsizetype lengthDigits = lengthEnd - length;
+    QString frame(1 + lengthDigits + 1 + bodyLength + 1, Qt::Uninitialized);
+    QChar *out = frame.data();
+    *out++ = QChar(MessageStart);
+    for (const char *digit = length; digit != lengthEnd; ++digit)
+        *out++ = QChar(*digit);
+    *out++ = QChar(MessageTagSeperator);
+    out = std::copy(fields.head.cbegin(), fields.head.cend(), out);
+    Base64::encodeInto(*cipher, out);
+    out += payloadLength;
+    out = std::copy(tail.cbegin(), tail.cend(), out);
+    *out = QChar(MessageEnd);
+    return frame;
 }
 
 std::optional<QByteArray> Envelope::open(QStringView payload, const QString &key)
