@@ -3,8 +3,9 @@
 # login window, logs in as the sample user and saves the main window with each table of its
 # positions panel, the watchlist's cards, the trade ticket in both modes, the instrument detail
 # window and a delivery receipt on screen and printed, the settings window with each of its
-# sheets and the demo registration (form and result), as PNGs under build/screenshots/ (not part
-# of CI).  usage: scripts/screenshot.sh [build-dir] [seconds]
+# sheets, the logout question and the lost connection's alert, and the demo registration (form
+# and result), as PNGs under build/screenshots/ (not part of CI).
+#   usage: scripts/screenshot.sh [build-dir] [seconds]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$root/build}"
@@ -71,8 +72,8 @@ xvfb-run -a -s "-screen 0 1280x800x24" env HOME="$home" XDG_CONFIG_HOME="$home/.
   ' "$app" "$broker_port" "$wait_s" "$out"
 
 # The instrument detail window, a delivery receipt and its printed page, the sheets of the
-# positions panel, the settings window with its sheets and the demo registration: the window
-# tests that drive them against a broker of their own save them when asked.
+# positions panel, the settings window with its sheets, two alerts and the demo registration:
+# the window tests that drive them against a broker of their own save them when asked.
 gui_tests="$build/tests/test_gui"
 if [ -x "$gui_tests" ]; then
   xvfb-run -a -s "-screen 0 1280x800x24" env HOME="$home" XDG_CONFIG_HOME="$home/.config" QT_QPA_PLATFORM=xcb \

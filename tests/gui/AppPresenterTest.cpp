@@ -1,13 +1,18 @@
 // Banners and alerts of the application: plain text, dismissal, activation.
 #include "AppPresenter.h"
+#include "support/ThemeManager.h"
+#include "widgets/AppTheme.h"
 #include "widgets/BannerWidget.h"
 #include "widgets/PlainMessageBox.h"
 
+#include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -73,6 +78,29 @@ TEST(PlainMessageBox, TitleAndMessageArePlainText)
     EXPECT_EQ(informative->textFormat(), Qt::PlainText);
     EXPECT_EQ(informative->text(), QStringLiteral("<i>100%</i>"));
     EXPECT_EQ(box.textFormat(), Qt::PlainText);
+}
+
+TEST_F(PresenterFixture, AlertWearsTheDarkThemeThoughItIsAWindowOfItsOwn)
+{
+    ThemeManager::saveTheme(ThemeManager::kDarkTheme);
+    QColor windowRole, painted;
+    QString shownText;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        shownText = box->informativeText();
+        windowRole = box->palette().color(QPalette::Window);
+        painted = box->grab().toImage().pixelColor(2, 2);
+        box->done(0);
+    });
+    presenter.showAlert(QStringLiteral("Margin call"), QStringLiteral("Terminal"));
+    QSettings().remove(QStringLiteral("Theme"));
+
+    const QColor dark = AppTheme::darkPalette().color(QPalette::Window);
+    EXPECT_EQ(shownText, QStringLiteral("Margin call"));
+    EXPECT_EQ(windowRole, dark);
+    EXPECT_EQ(painted, dark);
 }
 
 TEST(AppPresenterSounds, NamedSoundsAreBuiltIn)

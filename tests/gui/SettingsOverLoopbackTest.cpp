@@ -46,6 +46,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -500,7 +501,7 @@ TEST_F(SettingsOverLoopback, PieChartToggleAndWatchlistDividerLimits)
     EXPECT_EQ(window.watchlistSplitView->sizes().value(0), 900);
 }
 
-// Saves the settings window and each of its sheets as pictures for the screenshot script (which
+// Saves the settings window, each of its sheets and two alerts as pictures for the screenshot script (which
 // sets TT_SCREENSHOT_DIR and runs this under a virtual X display); skipped otherwise.
 TEST_F(SettingsOverLoopback, SavesScreenshotsWhenAsked)
 {
@@ -535,4 +536,18 @@ TEST_F(SettingsOverLoopback, SavesScreenshotsWhenAsked)
     rightsSheet.userComboBox->setCurrentIndex(rightsSheet.userComboBox->findText(QStringLiteral("1002")));
     emit rightsSheet.userComboBox->textActivated(QStringLiteral("1002"));
     save(&rightsSheet, "settings-access-rights");
+
+    // Alerts are windows of their own: the logout question, then the lost connection's alert.
+    main().command(QStringLiteral("logout"))->trigger();
+    auto *question = main().findChild<QMessageBox *>(QStringLiteral("logoutQuestion"));
+    ASSERT_NE(question, nullptr);
+    save(question, "alert-logout");
+    question->buttons().last()->click();
+    QTimer::singleShot(0, [&] {
+        if (QMessageBox *alert = delegate->currentAlert()) {
+            save(alert, "alert-connection-lost");
+            alert->done(0);
+        }
+    });
+    delegate->ConnectionFailureNotification();
 }

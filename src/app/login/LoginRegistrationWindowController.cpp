@@ -283,10 +283,6 @@ void LoginRegistrationWindowController::requestDone(const Notification &notifica
     box->setDefaultButton(ok);
     box->setTextInteractionFlags(Qt::TextSelectableByMouse);
     box->setWindowModality(Qt::WindowModal);
-    // A window of its own: it does not take the sheet's theme by itself.
-    ThemeRequest theme;
-    theme.windows = {box};
-    AppTheme::applyTheme(theme, AppTheme::storedTheme());
     connect(box, &QMessageBox::finished, this, [this] { closeModal(); });
     resultAlert_ = box;
     box->open();

@@ -3,6 +3,7 @@
 #include "printing/ConsolidatedTableData.h"
 #include "printing/PrintTextView.h"
 #include "printing/TablePrint.h"
+#include "widgets/AppTheme.h"
 
 #include <QPrintDialog>
 #include <QPrinter>
@@ -32,6 +33,7 @@ TablePrintJob::TablePrintJob(QWidget *window, const QString &jobTitle, const QLi
     dialog_->setWindowTitle(jobTitle);
     dialog_->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
     dialog_->setAttribute(Qt::WA_DeleteOnClose);
+    AppTheme::applyToOwnWindow(dialog_);
     connect(dialog_, &QDialog::finished, this, [this](int result) {
         if (result == QDialog::Accepted) {
             view_->printOn(printer_.get());

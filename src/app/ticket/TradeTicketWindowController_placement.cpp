@@ -9,6 +9,7 @@
 #include "session/BusinessBase.h"
 #include "support/Decimal.h"
 #include "support/LanguageIds.h"
+#include "widgets/AppTheme.h"
 #include "widgets/CustomComboBox.h"
 #include "widgets/CustomTextField.h"
 #include "widgets/DecimalTextField.h"
@@ -198,6 +199,7 @@ void TradeTicketWindowController::orderConfirmation(int side, const QString &cod
     sheet->setCheckBox(suppress);
     sheet->setWindowModality(Qt::WindowModal);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
+    AppTheme::applyToOwnWindow(sheet);
     connect(sheet, &QMessageBox::finished, this, [this, sheet, send] {
         if (currentSheet == sheet)
             currentSheet = nullptr; // an alert the send raises may take its place

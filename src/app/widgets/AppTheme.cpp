@@ -55,6 +55,12 @@ void AppTheme::applyTheme(const ThemeRequest &request, int theme)
         if (w) styleValueCombo(w, theme);
 }
 
+void AppTheme::applyToOwnWindow(QWidget *window)
+{
+    if (window)
+        styleWindow(window, storedTheme());
+}
+
 void AppTheme::styleWindow(QWidget *window, int theme)
 {
     if (theme == Dark)

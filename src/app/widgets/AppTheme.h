@@ -22,6 +22,9 @@ public:
     static constexpr int Light = 1;
 
     static void applyTheme(const ThemeRequest &request, int theme);
+    // Dresses a window of its own (an alert, a message box, a dialog) in the stored theme: a
+    // top-level window never takes its parent's palette, so it must wear the theme itself.
+    static void applyToOwnWindow(QWidget *window);
     // The theme the user chose ("Theme"), dark when none is stored.
     static int storedTheme();
     static QPalette darkPalette();

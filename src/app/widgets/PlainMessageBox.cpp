@@ -1,5 +1,7 @@
 #include "widgets/PlainMessageBox.h"
 
+#include "widgets/AppTheme.h"
+
 #include <QApplication>
 #include <QLabel>
 
@@ -14,4 +16,5 @@ PlainMessageBox::PlainMessageBox(Icon icon, const QString &title, const QString 
     // QMessageBox guesses the format of the informative text; pin it to plain.
     if (auto *informative = findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
         informative->setTextFormat(Qt::PlainText);
+    AppTheme::applyToOwnWindow(this);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // A message box that shows its title line and its message as plain text, whatever they hold:
 // the texts often come from the server. The title goes in the main text and the message in
-// the informative text, as alerts here are laid out.
+// the informative text, as alerts here are laid out. Being a window of its own, it wears the
+// stored theme itself.
 #include <QMessageBox>
 
 class PlainMessageBox : public QMessageBox {
