@@ -27,15 +27,9 @@ struct Session {
     OrderStore pending{&OrderStore::pendingOrderId}, pendingCopy{&OrderStore::pendingOrderId};
     OrderStore settled{&OrderStore::settlementId}, cancelled{&OrderStore::cancelledOrderId};
     OrderStore executed{&OrderStore::openPositionId};
-    QList<FinancialTransactionDetailsPtr> transactions;
-    BankDetailsPtr bank;
-    QList<SessionScheduleInfoPtr> schedules;
-    QMap<uint64_t, ApprovalReqPtr> approvals;
-    QMap<QString, FileResourcePtr> resources;
-    QMap<QString, UserAccountMapsPtr> userMaps;
+    DataServerResultStore results;
     AccountStatementInfo statement;
     QMap<QString, QString> charts;
-    QMap<QString, PayGateSettingPtr> gateways;
     NoEvents events;
 
     Session()
@@ -57,7 +51,7 @@ void requireNumberText(const QString &text)
 void fillOrders(Session &s, QStringView record)
 {
     InitialOrderCollections orders({s.open, s.openCopy, s.pending, s.pendingCopy, s.settled, s.cancelled,
-                                    s.transactions, s.accounts},
+                                    s.results, s.accounts},
                                    s.index);
     if (auto h = OpenOrderHD::initWithMessage(record))
         orders.FillInitialOpenOrderCollection(*h);
@@ -74,8 +68,7 @@ void fillOrders(Session &s, QStringView record)
 
 void fillRecords(Session &s, QStringView record)
 {
-    DataServerRecordFills fills({s.bank, s.executed, s.schedules, s.approvals, s.resources, s.userMaps, s.statement,
-                                 s.charts, s.gateways, s.accounts.map(), s.currencies},
+    DataServerRecordFills fills({s.results, s.executed, s.statement, s.charts, s.accounts.map(), s.currencies},
                                 s.index, s.events);
     fills.fillBankDetails(record);
     fills.fillExecutedPositionSearchData(record);
@@ -107,8 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             requireNumberText(o->RemainingQty);
             requireNumberText(o->OrderPrice);
         }
-    DataServerRecordFills({s.bank, s.executed, s.schedules, s.approvals, s.resources, s.userMaps, s.statement,
-                           s.charts, s.gateways, s.accounts.map(), s.currencies},
+    DataServerRecordFills({s.results, s.executed, s.statement, s.charts, s.accounts.map(), s.currencies},
                           s.index, s.events)
         .fillChartData(payload, 1);
     return 0;

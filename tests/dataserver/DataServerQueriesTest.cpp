@@ -65,7 +65,7 @@ TEST(DataServerQueries, UserMapsOfAnAccountLeaveOutItsPrimaryHolder)
     DataServerSession s;
     s->accountStore().insert("1002", account(1002, 5));
     for (const UserAccountMapsPtr &m : {map(5, 1002), map(7, 1002), map(8, 1002), map(9, 2000), map(0, 3000)})
-        s->userAccountMapCollection.insert(QString::number(m->userId), m);
+        s->dataServerResults().insertUserAccountMap(m);
     EXPECT_TRUE(s->isUserMappedWithAccount(1002));
     EXPECT_FALSE(s->isUserMappedWithAccount(1003));
     QList<uint64_t> users;
@@ -78,9 +78,9 @@ TEST(DataServerQueries, UserMapsOfAnAccountLeaveOutItsPrimaryHolder)
 
     UserAccountMaps edited = *map(7, 1002, 3);
     s->updateUserAccountMaps(edited);
-    EXPECT_EQ(s->userAccountMapCollection.value("7")->accountAccessTypeId, 3u);
+    EXPECT_EQ(s->dataServerResults().userAccountMaps().value("7")->accountAccessTypeId, 3u);
     s->updateUserAccountMaps(*map(99, 1002, 3));
-    EXPECT_FALSE(s->userAccountMapCollection.contains("99"));
+    EXPECT_FALSE(s->dataServerResults().userAccountMaps().contains("99"));
 }
 
 TEST(DataServerQueries, TheWeekOfAMarket)
@@ -106,7 +106,7 @@ TEST(DataServerQueries, TheWeekOfAMarket)
     };
     EXPECT_FALSE(s->checkMarketSessionSchedulesIsAvailable(4));
     EXPECT_TRUE(s->getMarketSessionSchedulesCollection(4).isEmpty());
-    s->marketSessionSchedulesCollection.insert(
+    s->dataServerResults().insertMarketSessionSchedules(
         "4", {schedule(1, 1, "09:00", "12:00"), schedule(2, 1, "13:00", "17:00"), schedule(3, 2, "09:00", "17:00"),
               schedule(77, 3, "09:00", "17:00")});
     const QMap<uint64_t, QStringList> week = s->getMarketSessionSchedulesCollection(4);

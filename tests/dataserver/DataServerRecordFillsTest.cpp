@@ -34,22 +34,16 @@ protected:
     }
 
     ItemDetailsPtr gold;
-    BankDetailsPtr bank;
+    DataServerResultStore results;
     OrderStore executed{&OrderStore::openPositionId};
-    QList<SessionScheduleInfoPtr> schedules;
-    QMap<uint64_t, ApprovalReqPtr> approvals;
-    QMap<QString, FileResourcePtr> resources;
-    QMap<QString, UserAccountMapsPtr> userMaps;
     AccountStatementInfo statement;
     QMap<QString, QString> charts;
-    QMap<QString, PayGateSettingPtr> gateways;
     QMap<QString, AccountDetailsPtr> accounts;
     QMap<QString, TradeCurrencyPtr> currencies;
     QMap<QString, ItemDetailsPtr> items;
     InstrumentIndex index{items};
     RecordingEvents events;
-    DataServerRecordFills fill{{bank, executed, schedules, approvals, resources, userMaps, statement, charts, gateways,
-                                accounts, currencies},
+    DataServerRecordFills fill{{results, executed, statement, charts, accounts, currencies},
                                index,
                                events};
 };
@@ -59,21 +53,21 @@ protected:
 TEST_F(RecordFillsTest, BankDetailsFromTheRecord)
 {
     fill.fillBankDetails(row({"12", "3456", "7", "Main", "2", "", "First Bank"}));
-    ASSERT_TRUE(bank);
-    EXPECT_EQ(bank->BankAccountId, 12u);
-    EXPECT_EQ(bank->BankAccountNumber, 3456u);
-    EXPECT_EQ(bank->BankBranchId, 7u);
-    EXPECT_EQ(bank->AccountName, "Main");
-    EXPECT_EQ(bank->CurrencyId, 2u);
-    EXPECT_EQ(bank->Remarks, "");
-    EXPECT_EQ(bank->BankName, "First Bank");
+    ASSERT_TRUE(results.bankDetails());
+    EXPECT_EQ(results.bankDetails()->BankAccountId, 12u);
+    EXPECT_EQ(results.bankDetails()->BankAccountNumber, 3456u);
+    EXPECT_EQ(results.bankDetails()->BankBranchId, 7u);
+    EXPECT_EQ(results.bankDetails()->AccountName, "Main");
+    EXPECT_EQ(results.bankDetails()->CurrencyId, 2u);
+    EXPECT_EQ(results.bankDetails()->Remarks, "");
+    EXPECT_EQ(results.bankDetails()->BankName, "First Bank");
     EXPECT_EQ(events.bankDetails, 1);
 
     fill.fillBankDetails(row({"1", "0012"}));
-    EXPECT_EQ(bank->BankAccountNumber, 12u);
-    EXPECT_TRUE(bank->BankName.isNull());
+    EXPECT_EQ(results.bankDetails()->BankAccountNumber, 12u);
+    EXPECT_TRUE(results.bankDetails()->BankName.isNull());
     fill.fillBankDetails(row({"1", "A12"}));
-    EXPECT_EQ(bank->BankAccountNumber, 0u);
+    EXPECT_EQ(results.bankDetails()->BankAccountNumber, 0u);
 }
 
 TEST_F(RecordFillsTest, ExecutedOrdersReadTheirSide)
@@ -127,32 +121,32 @@ TEST_F(RecordFillsTest, InstrumentDetailsReplaceAllSevenFields)
 TEST_F(RecordFillsTest, SchedulesApprovalsAndUserMaps)
 {
     fill.fillMarketSessionSchedules(row({"1", "4", "2", "3", "09:00", "17:00"}));
-    ASSERT_EQ(schedules.size(), 1);
-    EXPECT_EQ(schedules[0]->marketID, 4u);
-    EXPECT_EQ(schedules[0]->stopTime, "17:00");
+    ASSERT_EQ(results.sessionSchedules().size(), 1);
+    EXPECT_EQ(results.sessionSchedules()[0]->marketID, 4u);
+    EXPECT_EQ(results.sessionSchedules()[0]->stopTime, "17:00");
 
     fill.fillApprovalRequest(row({"31", "4", "1", "0", "1", "20240131235959", "8", "9", "note", "2"}));
-    ASSERT_TRUE(approvals.contains(31));
-    EXPECT_EQ(approvals[31]->approvalTypeId, 4u);
-    EXPECT_EQ(approvals[31]->approvalType, 4);
-    EXPECT_TRUE(approvals[31]->isOpen);
-    EXPECT_EQ(approvals[31]->approvalSubType, 2);
+    ASSERT_TRUE(results.approvalRequests().contains(31));
+    EXPECT_EQ(results.approvalRequests()[31]->approvalTypeId, 4u);
+    EXPECT_EQ(results.approvalRequests()[31]->approvalType, 4);
+    EXPECT_TRUE(results.approvalRequests()[31]->isOpen);
+    EXPECT_EQ(results.approvalRequests()[31]->approvalSubType, 2);
 
     fill.fillUserMapWithMyAccountDetails(row({"7", "1002", "3", "ann"}));
     fill.fillUserMapWithMyAccountDetails(row({"7", "1003", "1", "ann"}));
-    ASSERT_EQ(userMaps.size(), 1);
-    EXPECT_EQ(userMaps["7"]->accountId, 1003u);
+    ASSERT_EQ(results.userAccountMaps().size(), 1);
+    EXPECT_EQ(results.userAccountMaps()["7"]->accountId, 1003u);
 }
 
 TEST_F(RecordFillsTest, ResourceSearchByMode)
 {
     fill.fillResourceSearchInfo(row({"cal.ics", "1", "2", "3", "srv", "CAL", "*.ics", "crc", "4"}), 1);
-    ASSERT_TRUE(resources.contains("cal.ics"));
-    EXPECT_EQ(resources["cal.ics"]->searchKey, "CAL");
-    EXPECT_EQ(resources["cal.ics"]->fileEncodeType, 4u);
+    ASSERT_TRUE(results.resourceSearch().contains("cal.ics"));
+    EXPECT_EQ(results.resourceSearch()["cal.ics"]->searchKey, "CAL");
+    EXPECT_EQ(results.resourceSearch()["cal.ics"]->fileEncodeType, 4u);
     fill.fillResourceSearchInfo(row({"cal.ics", "1", "2", "3", "srv", "crc0", "5"}), 0);
-    EXPECT_EQ(resources["cal.ics"]->fileCRC, "crc0");
-    EXPECT_TRUE(resources["cal.ics"]->searchKey.isNull());
+    EXPECT_EQ(results.resourceSearch()["cal.ics"]->fileCRC, "crc0");
+    EXPECT_TRUE(results.resourceSearch()["cal.ics"]->searchKey.isNull());
 }
 
 TEST_F(RecordFillsTest, StatementCancelledOrdersOfTheUsersAccounts)
@@ -172,11 +166,11 @@ TEST_F(RecordFillsTest, PaymentGatewaysKeepTheFirstOfAnId)
     fill.fillPayGateSettingsDetails(row({"3", "Card", "1", "https://pay.example/", "t", "2", "9"}));
     fill.fillPayGateSettingsDetails(row({"3", "Other"}));
     fill.fillPayGateSettingsDetails(row({"4", "NoCurrency", "0", "", "", "77"}));
-    ASSERT_EQ(gateways.size(), 2);
-    EXPECT_EQ(gateways["3"]->name, "Card");
-    ASSERT_TRUE(gateways["3"]->currency);
-    EXPECT_EQ(gateways["3"]->currency->currencyCode, "USD");
-    EXPECT_FALSE(gateways["4"]->currency);
+    ASSERT_EQ(results.payGateSettings().size(), 2);
+    EXPECT_EQ(results.payGateSettings()["3"]->name, "Card");
+    ASSERT_TRUE(results.payGateSettings()["3"]->currency);
+    EXPECT_EQ(results.payGateSettings()["3"]->currency->currencyCode, "USD");
+    EXPECT_FALSE(results.payGateSettings()["4"]->currency);
 }
 
 TEST_F(RecordFillsTest, ResourceDownloadNamesTheFileByItsFirstField)

@@ -57,14 +57,14 @@ protected:
 
 TEST_F(DataServerRoutingTest, AnEmptyOrErrorAnswerFillsNothingAndKeepsTheBankDetails)
 {
-    s->bankDetails = std::make_shared<BankDetails>();
+    s->dataServerResults().setBankDetails(std::make_shared<BankDetails>());
     for (const char *payload : {"ERROR", "error", "Error", ""}) {
         answerTo("getopenpositions", payload);
         answerTo("getexecutedpositions", payload);
     }
     settle();
     EXPECT_TRUE(s->openPositionStore().isEmpty());
-    EXPECT_TRUE(s->bankDetails);
+    EXPECT_TRUE(s->dataServerResults().bankDetails());
     EXPECT_EQ(posted.count(N::BankDetailsNotification), 0);
     EXPECT_EQ(posted.count(N::ExecutedPositionTableNotification), 4);
 }
@@ -72,10 +72,10 @@ TEST_F(DataServerRoutingTest, AnEmptyOrErrorAnswerFillsNothingAndKeepsTheBankDet
 TEST_F(DataServerRoutingTest, AnEmptyBankDetailsAnswerClearsThem)
 {
     answerTo("getbankaccounts", answer({row({"1", "11"}), row({"2", "22"}), row({"3", "33"})}));
-    ASSERT_TRUE(s->bankDetails);
-    EXPECT_EQ(s->bankDetails->BankAccountId, 1u);
+    ASSERT_TRUE(s->dataServerResults().bankDetails());
+    EXPECT_EQ(s->dataServerResults().bankDetails()->BankAccountId, 1u);
     answerTo("getbankaccounts", "ERROR");
-    EXPECT_FALSE(s->bankDetails);
+    EXPECT_FALSE(s->dataServerResults().bankDetails());
     answerTo("getbankaccounts", ""); // nothing held: nothing to tell
     answerTo("getbankaccounts", QString()); // an absent payload is no answer at all
     settle();
@@ -85,7 +85,7 @@ TEST_F(DataServerRoutingTest, AnEmptyBankDetailsAnswerClearsThem)
 TEST_F(DataServerRoutingTest, RecordsAreTheNonEmptyPiecesBetweenSeparators)
 {
     answerTo("getsessionschedule", "1\x05" "4\x06\x06" "2\x05" "4\x06");
-    EXPECT_EQ(s->sessionSchedulesArray.size(), 2);
+    EXPECT_EQ(s->dataServerResults().sessionSchedules().size(), 2);
     // A blank before the word makes it a record, which is then too short to be a position.
     answerTo("getopenpositions", " ERROR");
     EXPECT_TRUE(s->openPositionStore().isEmpty());
@@ -95,10 +95,10 @@ TEST_F(DataServerRoutingTest, ASessionScheduleAnswerIsFiledUnderItsMarket)
 {
     answerTo("getsessionschedule", answer({row({"1", "4", "1", "1", "09:00", "17:00"}), row({"2", "4", "1", "2"})}));
     ASSERT_TRUE(s->checkMarketSessionSchedulesIsAvailable(4));
-    EXPECT_EQ(s->marketSessionSchedulesCollection.value("4").size(), 2);
+    EXPECT_EQ(s->dataServerResults().marketSessionSchedules().value("4").size(), 2);
     answerTo("getsessionschedule", "");
-    EXPECT_TRUE(s->sessionSchedulesArray.isEmpty());
-    EXPECT_EQ(s->marketSessionSchedulesCollection.value("4").size(), 2);
+    EXPECT_TRUE(s->dataServerResults().sessionSchedules().isEmpty());
+    EXPECT_EQ(s->dataServerResults().marketSessionSchedules().value("4").size(), 2);
     settle();
     EXPECT_EQ(posted.count(N::MarketSessionScheduleNotification), 2);
 }
@@ -151,11 +151,11 @@ TEST_F(DataServerRoutingTest, FinancialApprovalsJoinTheirRequests)
 {
     answerTo("getapprovalrequest", row({"31", "1", "1"}));
     answerTo("getfinancialapprovals", answer({row({"31", "41", "0", "1002", "1000", "0", "2"}), row({"77", "42"})}));
-    ASSERT_TRUE(s->financialApprovals.contains(31));
-    ASSERT_TRUE(s->financialApprovals.contains(77));
-    EXPECT_EQ(s->approvalRequests.value(31)->information, s->financialApprovals.value(31));
-    EXPECT_EQ(s->financialApprovals.value(31)->requestedAmount, 1000);
-    EXPECT_FALSE(s->approvalRequests.contains(77));
+    ASSERT_TRUE(s->dataServerResults().financialApprovals().contains(31));
+    ASSERT_TRUE(s->dataServerResults().financialApprovals().contains(77));
+    EXPECT_EQ(s->dataServerResults().approvalRequests().value(31)->information, s->dataServerResults().financialApprovals().value(31));
+    EXPECT_EQ(s->dataServerResults().financialApprovals().value(31)->requestedAmount, 1000);
+    EXPECT_FALSE(s->dataServerResults().approvalRequests().contains(77));
 }
 
 TEST_F(DataServerRoutingTest, FundsAndExecutedAnswersReplaceTheirLists)
@@ -163,7 +163,7 @@ TEST_F(DataServerRoutingTest, FundsAndExecutedAnswersReplaceTheirLists)
     const QString funds = row({"1", "DEP", "1002", "5", "100", "0", "100", "SUB", "x", "20240131235959"});
     answerTo("getfinancialtransactions", answer({funds, funds}));
     answerTo("getfinancialtransactions", funds);
-    EXPECT_EQ(s->FinancialTransactionCollection.size(), 1);
+    EXPECT_EQ(s->dataServerResults().financialTransactions().size(), 1);
     answerTo("getexecutedpositions", answer({row({"E1"}), row({"E2"})}));
     answerTo("getexecutedpositions", row({"E3"}));
     ASSERT_EQ(s->executedOrderStore().size(), 1);

@@ -31,11 +31,11 @@ protected:
     OrderStore pending{&OrderStore::pendingOrderId}, pendingCopy{&OrderStore::pendingOrderId};
     OrderStore cancelled{&OrderStore::cancelledOrderId}, settled{&OrderStore::settlementId};
     OrderStore open{&OrderStore::openPositionId}, openCopy{&OrderStore::openPositionId};
-    QList<FinancialTransactionDetailsPtr> transactions;
+    DataServerResultStore results;
     AccountStore accounts;
     QMap<QString, ItemDetailsPtr> items;
     InstrumentIndex index{items};
-    InitialOrderCollections fill{{open, openCopy, pending, pendingCopy, settled, cancelled, transactions, accounts},
+    InitialOrderCollections fill{{open, openCopy, pending, pendingCopy, settled, cancelled, results, accounts},
                                  index};
 };
 
@@ -163,7 +163,7 @@ TEST_F(InitialOrderCollectionsTest, FinancialTransactionsAreAllKept)
     const QString r = row({"1", "DEP", "1002", "5", "100", "0", "100", "SUB", "Deposit", "20240131235959"});
     fill.fillFinancialTransactionsData(r);
     fill.fillFinancialTransactionsData(r);
-    ASSERT_EQ(transactions.size(), 2);
-    EXPECT_EQ(transactions[0]->CrAmount, 100);
-    EXPECT_EQ(transactions[0]->TransactionDate, "01/31/2024 23:59:59");
+    ASSERT_EQ(results.financialTransactions().size(), 2);
+    EXPECT_EQ(results.financialTransactions()[0]->CrAmount, 100);
+    EXPECT_EQ(results.financialTransactions()[0]->TransactionDate, "01/31/2024 23:59:59");
 }

@@ -205,11 +205,11 @@ TEST_F(DataServerAnswersTest, DownloadedCalendarsAreSavedAndMergedAndForeignName
     NotificationRecorder posted({N::ResourceDownloadCompletedNotification});
     const ResourceFileStore store;
     QDir(store.folder()).removeRecursively();
-    session->resourceSearchCollection.clear();
+    session->dataServerResults().clear(DataServerResultStore::ResultSet::ResourceSearch);
     for (const QString name : {"calendar.ics", "holidays.ics"}) {
         auto file = std::make_shared<FileResource>();
         file->resourceName = name;
-        session->resourceSearchCollection.insert(name, file);
+        session->dataServerResults().insertResourceSearch(file);
     }
     requestResourceDownload("../outside.ics");
     requestResourceDownload("calendar.ics");

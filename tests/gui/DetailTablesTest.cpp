@@ -193,7 +193,7 @@ TEST_F(DetailFixture, TradingSessionsComeByDayWithEachSessionOnItsOwnLine)
         s->stopTime = QString::fromLatin1(l.stop);
         week.append(s);
     }
-    session->marketSessionSchedulesCollection.insert(QStringLiteral("4"), week);
+    session->dataServerResults().insertMarketSessionSchedules(QStringLiteral("4"), week);
     EXPECT_EQ(rows(7), (QStringList{"Monday=08:00 - 12:00\n13:00 - 17:00", "Wednesday=09:00 - 17:30",
                                      "Friday=09:00 - 15:00"}));
 
@@ -239,7 +239,7 @@ TEST_F(DetailFixture, ReceiptListsThePositionWithItsAmountsAndOnlyItsOwnAccounts
     other->BankAccountNumber = 111;
     other->requestedAccountId = 5002;
     other->requestSerial = 99;
-    session->bankDetails = other;
+    session->dataServerResults().setBankDetails(other);
 
     controller.setDetailViewType(DetailWindowController::OpenPositionReceipt);
     controller.setValue(QStringLiteral("0"), QStringLiteral("OrderIndex"));
@@ -263,11 +263,11 @@ TEST_F(DetailFixture, ReceiptListsThePositionWithItsAmountsAndOnlyItsOwnAccounts
     own->BankAccountNumber = 3456789;
     own->requestedAccountId = 5001;
     own->requestSerial = 100; // later than any query the receipt made
-    session->bankDetails = own;
+    session->dataServerResults().setBankDetails(own);
     controller.loadDeliveryReceiptDetails();
     EXPECT_EQ(current().mid(2, 2), (QStringList{"Bank Name=First Loopback Bank", "Bank Account Number=3456789"}));
     // A record for another account never shows, even after its own.
-    session->bankDetails = other;
+    session->dataServerResults().setBankDetails(other);
     controller.loadDeliveryReceiptDetails();
     EXPECT_EQ(current().mid(2, 2), (QStringList{"Bank Name=", "Bank Account Number="}));
 }

@@ -174,7 +174,7 @@ TEST_F(DetailOverLoopback, ReceiptShowsOnlyTheBankAccountFetchedForItsOwnAccount
                                    SampleDataServerAnswers::Failure::Error);
     const int asked = requests("getbankaccounts");
     receipt = InstrumentDetailWindowController::showDeliveryReceipt(QStringLiteral("9001"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return requests("getbankaccounts") == asked + 1 && !session->bankDetails; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return requests("getbankaccounts") == asked + 1 && !session->dataServerResults().bankDetails(); }, 5000));
     QTest::qWait(100);
     EXPECT_EQ(bankRows(receipt), (QStringList{"Bank Name=", "Bank Account Number="}));
     EXPECT_FALSE(rows(receipt).join(u'|').contains("ERROR"));

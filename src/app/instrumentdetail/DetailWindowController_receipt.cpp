@@ -83,7 +83,7 @@ void DetailWindowController::loadDeliveryReceiptDetails()
     const GroupInstrumentsPtr settings = item && account ? groupInstrument(*item, account->AccountId) : nullptr;
 
     // Only the bank account fetched for this receipt's own account is shown.
-    const BankDetailsPtr bank = s->bankDetails;
+    const BankDetailsPtr bank = s->dataServerResults().bankDetails();
     const bool ownBank = bank && bankDetailsSerial_ != 0 && bank->requestedAccountId == receiptAccountId_
         && bank->requestSerial >= bankDetailsSerial_;
 

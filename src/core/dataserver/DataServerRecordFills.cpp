@@ -20,7 +20,7 @@ DataServerRecordFills::DataServerRecordFills(Collections collections, const Inst
 {
 }
 
-void DataServerRecordFills::fillBankDetails(QStringView record)
+void DataServerRecordFills::fillBankDetails(QStringView record, int32_t requestedAccountId, uint64_t requestSerial)
 {
     const WireRow r(record);
     auto bank = std::make_shared<BankDetails>();
@@ -31,7 +31,9 @@ void DataServerRecordFills::fillBankDetails(QStringView record)
     r.read(4, bank->CurrencyId);
     r.read(5, bank->Remarks);
     r.read(6, bank->BankName);
-    c_.bankDetails = std::move(bank);
+    bank->requestedAccountId = requestedAccountId;
+    bank->requestSerial = requestSerial;
+    c_.results.setBankDetails(std::move(bank));
     events_.bankDetailsReceived();
 }
 
@@ -99,7 +101,7 @@ void DataServerRecordFills::fillMarketSessionSchedules(QStringView record)
     r.read(3, s->dayOfTheWeekID);
     r.read(4, s->startTime);
     r.read(5, s->stopTime);
-    c_.sessionSchedulesArray.append(std::move(s));
+    c_.results.appendSessionSchedule(s);
 }
 
 void DataServerRecordFills::fillApprovalRequest(QStringView record)
@@ -118,7 +120,7 @@ void DataServerRecordFills::fillApprovalRequest(QStringView record)
     r.read(8, a->remarks);
     r.read(9, a->approvalSubTypeId);
     r.read(9, a->approvalSubType);
-    c_.approvalRequests.insert(a->approvalRequestId, a);
+    c_.results.insertApprovalRequest(a);
 }
 
 void DataServerRecordFills::fillResourceSearchInfo(QStringView record, int64_t fileResourceDataMode)
@@ -139,7 +141,7 @@ void DataServerRecordFills::fillResourceSearchInfo(QStringView record, int64_t f
         r.read(5, f->fileCRC);
         r.read(6, f->fileEncodeType);
     }
-    c_.resourceSearchCollection.insert(f->resourceName, f);
+    c_.results.insertResourceSearch(f);
 }
 
 void DataServerRecordFills::fillUserMapWithMyAccountDetails(QStringView record)
@@ -150,7 +152,7 @@ void DataServerRecordFills::fillUserMapWithMyAccountDetails(QStringView record)
     r.read(1, m->accountId);
     r.read(2, m->accountAccessTypeId);
     r.read(3, m->userName);
-    c_.userAccountMapCollection.insert(QString::number(m->userId), m);
+    c_.results.insertUserAccountMap(m);
 }
 
 void DataServerRecordFills::fillHistoryCancelledOrderCollection(const CancelledOrderHD &row)
@@ -177,9 +179,8 @@ void DataServerRecordFills::fillPayGateSettingsDetails(QStringView record)
     r.read(5, g->currencyId);
     r.read(6, g->organizationId);
     g->currency = c_.tradeCurrencyCollection.value(QString::number(g->currencyId));
-    const QString key = QString::number(g->payGateId);
-    if (!c_.payGateSettingsCollection.contains(key))
-        c_.payGateSettingsCollection.insert(key, g);
+    if (!c_.results.payGateSettings().contains(QString::number(g->payGateId)))
+        c_.results.insertPayGateSetting(g);
 }
 
 std::optional<QString> DataServerRecordFills::chartKey(QStringView text)

@@ -6,17 +6,12 @@
 #include "dataserver/CancelledOrderHD.h"
 #include "model/AccountDetails.h"
 #include "model/AccountStatementInfo.h"
-#include "model/ApprovalReq.h"
-#include "model/BankDetails.h"
-#include "model/FileResource.h"
+#include "model/DataServerResultStore.h"
 #include "model/InstrumentIndex.h"
 #include "model/ItemDetails.h"
 #include "model/Order.h"
 #include "model/OrderStore.h"
-#include "model/PayGateSetting.h"
-#include "model/SessionScheduleInfo.h"
 #include "model/TradeCurrency.h"
-#include "model/UserAccountMaps.h"
 
 #include <QList>
 #include <QMap>
@@ -38,22 +33,18 @@ public:
 class DataServerRecordFills {
 public:
     struct Collections {
-        BankDetailsPtr &bankDetails;
+        DataServerResultStore &results;
         OrderStore &ExecutedOrderSearchCollection;
-        QList<SessionScheduleInfoPtr> &sessionSchedulesArray;
-        QMap<uint64_t, ApprovalReqPtr> &approvalRequests;
-        QMap<QString, FileResourcePtr> &resourceSearchCollection;
-        QMap<QString, UserAccountMapsPtr> &userAccountMapCollection;
         AccountStatementInfo &accountStatementInfo;
         QMap<QString, QString> &chartDataCollection;
-        QMap<QString, PayGateSettingPtr> &payGateSettingsCollection;
         const QMap<QString, AccountDetailsPtr> &AccountDetailCollection;
         const QMap<QString, TradeCurrencyPtr> &tradeCurrencyCollection;
     };
 
     DataServerRecordFills(Collections collections, const InstrumentIndex &instruments, RecordFillEvents &events);
 
-    void fillBankDetails(QStringView record);
+    // The record carries the account and serial number of the query it answers (0 when unknown).
+    void fillBankDetails(QStringView record, int32_t requestedAccountId = 0, uint64_t requestSerial = 0);
     void fillExecutedPositionSearchData(QStringView record);
     // Sets the instrument's market, exchange, descriptions, icon, price unit and extra text,
     // all of them, also those the record leaves out.

@@ -185,5 +185,5 @@ void InitialOrderCollections::SetEquityHitPriceInOrders(const EquityHitPriceInfo
 void InitialOrderCollections::fillFinancialTransactionsData(QStringView record)
 {
     if (FinancialTransactionDetailsPtr t = FinancialTransactionDetails::initWithMessage(record.toString()))
-        c_.FinancialTransactionCollection.append(std::move(t));
+        c_.results.appendFinancialTransaction(t);
 }

@@ -11,6 +11,7 @@
 #include "dataserver/SettledOrderHD.h"
 #include "model/AccountDetails.h"
 #include "model/AccountStore.h"
+#include "model/DataServerResultStore.h"
 #include "model/FinancialTransactionDetails.h"
 #include "model/InstrumentIndex.h"
 #include "model/Order.h"
@@ -32,7 +33,7 @@ public:
         OrderStore &PendingOrderCollectionCopy; // orders with nothing left to fill
         OrderStore &SettledOrderCollection;
         OrderStore &CancelledOrderCollection;
-        QList<FinancialTransactionDetailsPtr> &FinancialTransactionCollection;
+        DataServerResultStore &results; // the funds history
         const AccountStore &AccountDetailCollection;
     };
 

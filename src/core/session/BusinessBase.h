@@ -10,6 +10,7 @@
 // The implementation is spread over BusinessBase_<topic>.cpp files; the header keeps the same
 // topics, one block each.
 #include "model/AccountStore.h"
+#include "model/DataServerResultStore.h"
 #include "model/InstrumentStore.h"
 #include "model/JournalStore.h"
 #include "model/OrderSort.h"
@@ -170,7 +171,7 @@ public:
     void requestSessionSchedule(uint64_t marketId);
     void requestUserMapWithMyAccount(int32_t accountId);
     // Asks for the bank accounts of the account; returns the query's serial number, which the
-    // record of its answer carries (with the account id) in bankDetails.
+    // record of its answer carries (with the account id) in the results' bank details.
     uint64_t requestBankDetails(const AccountDetails &account);
     void requestEditUserAccountAccessByClient(const UserAccountMaps &map);
     // Sends Requestid as it stands: the chart has raised it and waits for an answer under it.
@@ -359,6 +360,10 @@ public:
     const InstrumentStore &instrumentStore() const { return instruments_; }
     JournalStore &journalStore() { return journal_; }
     const JournalStore &journalStore() const { return journal_; }
+    // The data server's answers that are not order lists: funds history, bank details, resources,
+    // payment gateways, approvals, account maps and market session schedules.
+    DataServerResultStore &dataServerResults() { return dataServerResults_; }
+    const DataServerResultStore &dataServerResults() const { return dataServerResults_; }
 
     // ---- Fields ------------------------------------------------------------------------------------
     std::shared_ptr<LoginInputdata> logindata;
@@ -393,11 +398,8 @@ public:
     QMap<QString, QString> HedgeMarginCollection;
     int32_t currentAccountSelected = 0;
 
-    // Data-server tables and schedules.
+    // The data set of the account statement being read.
     DataSetTables TableDataCollection;
-    QList<std::shared_ptr<SessionScheduleInfo>> sessionSchedulesArray;
-    QMap<QString, QList<std::shared_ptr<SessionScheduleInfo>>> marketSessionSchedulesCollection;
-    QMap<QString, std::shared_ptr<UserAccountMaps>> userAccountMapCollection;
 
     // Funds and resources.
     QMap<QString, std::shared_ptr<ResourceDetails>> resourceCollection;    // by icon id, else caption
@@ -405,12 +407,6 @@ public:
 
     // Data-server answers.
     std::shared_ptr<AccountStatementInfo> accountStatementInfo; // made with the session
-    QList<std::shared_ptr<FinancialTransactionDetails>> FinancialTransactionCollection;
-    std::shared_ptr<BankDetails> bankDetails;
-    QMap<QString, std::shared_ptr<FileResource>> resourceSearchCollection;   // by resource name
-    QMap<QString, std::shared_ptr<PayGateSetting>> payGateSettingsCollection; // by gateway id text
-    QMap<uint64_t, std::shared_ptr<ApprovalReq>> approvalRequests;
-    QMap<uint64_t, std::shared_ptr<FinancialApproval>> financialApprovals;
 
     // Inbound state.
     Queue<QString> queue;   // frames between NewMessage and checkNewMessage
@@ -427,6 +423,7 @@ private:
     AccountStore accounts_;
     InstrumentStore instruments_;
     JournalStore journal_;
+    DataServerResultStore dataServerResults_;
 
     int envelopeDepth_ = 0; // envelopes being opened inside one another
     bool tableRefreshPending_ = false;

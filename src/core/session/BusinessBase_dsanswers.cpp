@@ -46,13 +46,11 @@ struct AnswerReaders {
     explicit AnswerReaders(BusinessBase &s)
         : events(s),
           orders({s.openPositionStore(), s.closedPositionStore(), s.pendingOrderStore(), s.finishedOrderStore(),
-                  s.settledOrderStore(), s.cancelledOrderStore(), s.FinancialTransactionCollection,
+                  s.settledOrderStore(), s.cancelledOrderStore(), s.dataServerResults(),
                   s.accountStore()},
                  s.instrumentIndex()),
-          records({s.bankDetails, s.executedOrderStore(), s.sessionSchedulesArray, s.approvalRequests,
-                   s.resourceSearchCollection, s.userAccountMapCollection, *s.accountStatementInfo,
-                   s.chartDataCollection, s.payGateSettingsCollection, s.accountStore().map(),
-                   s.tradeCurrencyCollection},
+          records({s.dataServerResults(), s.executedOrderStore(), *s.accountStatementInfo, s.chartDataCollection,
+                   s.accountStore().map(), s.tradeCurrencyCollection},
                   s.instrumentIndex(), events)
     {
     }
@@ -98,9 +96,7 @@ void financialApproval(const RecordContext &c, QStringView record)
 {
     auto approval = std::make_shared<FinancialApproval>();
     approval->loadFromString(record.toString(), 0);
-    c.session.financialApprovals.insert(approval->approvalRequestId, approval);
-    if (const ApprovalReqPtr request = c.session.approvalRequests.value(approval->approvalRequestId))
-        request->information = approval;
+    c.session.dataServerResults().insertFinancialApproval(approval);
 }
 
 const QHash<QString, RecordHandler> &recordHandlers()
@@ -159,7 +155,7 @@ void BusinessBase::processDSResponse(const QString &payload, const QString &comp
                                      int32_t dsrequestType)
 {
     if (context == QLatin1String(FinancialTransactionsContext)) {
-        FinancialTransactionCollection.clear();
+        dataServerResults_.clear(DataServerResultStore::ResultSet::FinancialTransactions);
         processHistoryData(payload, compressedData, context, dsrequestType);
         MainThread::post(&SessionNotifications::depositwithdrawalNotification);
     } else if (context == QLatin1String(AccountStatementContext)) {
@@ -172,11 +168,11 @@ void BusinessBase::processDSResponse(const QString &payload, const QString &comp
         processHistoryData(payload, compressedData, context, dsrequestType);
         MainThread::post(&SessionNotifications::executedPositionSearchNotification);
     } else if (context == QLatin1String(SessionScheduleContext)) {
-        sessionSchedulesArray.clear();
+        dataServerResults_.clear(DataServerResultStore::ResultSet::SessionSchedules);
         processHistoryData(payload, compressedData, context, dsrequestType);
-        if (!sessionSchedulesArray.isEmpty())
-            marketSessionSchedulesCollection.insert(QString::number(sessionSchedulesArray.first()->marketID),
-                                                    sessionSchedulesArray);
+        const DataServerResultStore::ScheduleList &schedules = dataServerResults_.sessionSchedules();
+        if (!schedules.isEmpty())
+            dataServerResults_.insertMarketSessionSchedules(QString::number(schedules.first()->marketID), schedules);
         SessionNotifications::postNotification(NotificationNames::MarketSessionScheduleNotification);
     } else if (context == QLatin1String(UserMapWithMyAccountContext)) {
         processHistoryData(payload, compressedData, context, dsrequestType);
@@ -201,8 +197,8 @@ void BusinessBase::processHistoryData(const QString &payload, const QString &com
         context == QLatin1String(BankDetailsContext) ? takeBankDetailsQuery() : std::nullopt;
     if (DelimitedAnswer::isEmptyOrError(payload)) {
         // An empty bank-details answer means the broker has no account to show any more.
-        if (context == QLatin1String(BankDetailsContext) && bankDetails) {
-            bankDetails.reset();
+        if (context == QLatin1String(BankDetailsContext) && dataServerResults_.bankDetails()) {
+            dataServerResults_.setBankDetails(nullptr);
             MainThread::post(&SessionNotifications::bankDetailsReceivedNotification);
         }
         return;
@@ -212,13 +208,9 @@ void BusinessBase::processHistoryData(const QString &payload, const QString &com
         return;
     AnswerReaders readers(*this);
     if (context == QLatin1String(BankDetailsContext)) {
-        // Stamped before the fill posts its notification: the record says whom it was asked for.
-        const BankDetailsPtr before = bankDetails;
-        readers.records.fillBankDetails(records.first());
-        if (bankDetails && bankDetails != before && bankQuery) {
-            bankDetails->requestedAccountId = bankQuery->accountId;
-            bankDetails->requestSerial = bankQuery->serial;
-        }
+        // The record says whom it was asked for.
+        readers.records.fillBankDetails(records.first(), bankQuery ? bankQuery->accountId : 0,
+                                        bankQuery ? bankQuery->serial : 0);
         return;
     }
     const RecordHandler handler = recordHandlers().value(context);

@@ -35,7 +35,8 @@ bool BusinessBase::canShowAERights() const
 
 bool BusinessBase::isUserMappedWithAccount(uint64_t accountId) const
 {
-    return std::any_of(userAccountMapCollection.cbegin(), userAccountMapCollection.cend(),
+    const QMap<QString, UserAccountMapsPtr> &maps = dataServerResults_.userAccountMaps();
+    return std::any_of(maps.cbegin(), maps.cend(),
                        [accountId](const UserAccountMapsPtr &m) { return m && m->accountId == accountId; });
 }
 
@@ -45,7 +46,7 @@ QList<UserAccountMapsPtr> BusinessBase::getUserMappedWithAccount(uint64_t accoun
     // The primary holder's own rights are not for others to edit.
     const uint64_t primary = account ? account->primaryAccountHolderUserid : 0;
     QList<UserAccountMapsPtr> maps;
-    for (const UserAccountMapsPtr &m : userAccountMapCollection)
+    for (const UserAccountMapsPtr &m : dataServerResults_.userAccountMaps())
         if (m && m->accountId == accountId && m->userId != primary)
             maps.append(m);
     return maps;
@@ -53,19 +54,24 @@ QList<UserAccountMapsPtr> BusinessBase::getUserMappedWithAccount(uint64_t accoun
 
 void BusinessBase::updateUserAccountMaps(const UserAccountMaps &edited)
 {
-    if (const UserAccountMapsPtr stored = userAccountMapCollection.value(QString::number(edited.userId)))
+    const QString id = QString::number(edited.userId);
+    if (const UserAccountMapsPtr stored = dataServerResults_.userAccountMaps().value(id)) {
         stored->accountAccessTypeId = edited.accountAccessTypeId;
+        dataServerResults_.updated(DataServerResultStore::ResultSet::UserAccountMaps, id);
+    }
 }
 
 bool BusinessBase::checkMarketSessionSchedulesIsAvailable(uint64_t marketId) const
 {
-    return marketSessionSchedulesCollection.contains(QString::number(marketId));
+    return dataServerResults_.marketSessionSchedules().contains(QString::number(marketId));
 }
 
 QMap<uint64_t, QStringList> BusinessBase::getMarketSessionSchedulesCollection(uint64_t marketId) const
 {
     QMap<uint64_t, QStringList> week;
-    for (const SessionScheduleInfoPtr &s : marketSessionSchedulesCollection.value(QString::number(marketId))) {
+    const DataServerResultStore::ScheduleList schedules =
+        dataServerResults_.marketSessionSchedules().value(QString::number(marketId));
+    for (const SessionScheduleInfoPtr &s : schedules) {
         if (!s)
             continue;
         QStringList &day = week[s->dayOfTheWeekID];

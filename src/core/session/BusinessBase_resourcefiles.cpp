@@ -43,7 +43,7 @@ void BusinessBase::saveFileWithName(const QString &name, const QString &fileData
     if (!store.save(name, text.toUtf8()) || !isCalendar(name))
         return;
     mergedCalendarData += text;
-    if (hasEveryCalendar(resourceSearchCollection, store) && store.save(QString::fromLatin1(kMergedCalendar),
+    if (hasEveryCalendar(dataServerResults_.resourceSearch(), store) && store.save(QString::fromLatin1(kMergedCalendar),
                                                                          mergedCalendarData.toUtf8()))
         SessionNotifications::postNotification(NotificationNames::ResourceDownloadCompletedNotification);
 }

@@ -1,0 +1,158 @@
+#include "model/DataServerResultStore.h"
+
+DataServerResultStore::DataServerResultStore(QObject *parent) : QObject(parent) {}
+
+void DataServerResultStore::appendFinancialTransaction(const FinancialTransactionDetailsPtr &transaction)
+{
+    transactions_.append(transaction);
+    announceFiled(ResultSet::FinancialTransactions, QString::number(transactions_.size() - 1), false);
+}
+
+void DataServerResultStore::replaceFinancialTransactions(QList<FinancialTransactionDetailsPtr> transactions)
+{
+    transactions_ = std::move(transactions);
+    announceReset(ResultSet::FinancialTransactions);
+}
+
+void DataServerResultStore::setBankDetails(BankDetailsPtr bank)
+{
+    bankDetails_ = std::move(bank);
+    announceReset(ResultSet::BankDetails);
+}
+
+void DataServerResultStore::insertResourceSearch(const FileResourcePtr &resource)
+{
+    const QString id = resource ? resource->resourceName : QString();
+    const bool replaced = resources_.contains(id);
+    resources_.insert(id, resource);
+    announceFiled(ResultSet::ResourceSearch, id, replaced);
+}
+
+void DataServerResultStore::insertPayGateSetting(const PayGateSettingPtr &gateway)
+{
+    const QString id = QString::number(gateway ? gateway->payGateId : 0);
+    const bool replaced = payGates_.contains(id);
+    payGates_.insert(id, gateway);
+    announceFiled(ResultSet::PayGateSettings, id, replaced);
+}
+
+void DataServerResultStore::insertApprovalRequest(const ApprovalReqPtr &request)
+{
+    const uint64_t key = request ? request->approvalRequestId : 0;
+    const bool replaced = approvalRequests_.contains(key);
+    approvalRequests_.insert(key, request);
+    announceFiled(ResultSet::ApprovalRequests, QString::number(key), replaced);
+}
+
+void DataServerResultStore::insertFinancialApproval(const FinancialApprovalPtr &approval)
+{
+    const uint64_t key = approval ? approval->approvalRequestId : 0;
+    const bool replaced = financialApprovals_.contains(key);
+    financialApprovals_.insert(key, approval);
+    announceFiled(ResultSet::FinancialApprovals, QString::number(key), replaced);
+    if (const ApprovalReqPtr request = approvalRequests_.value(key)) {
+        request->information = approval;
+        updated(ResultSet::ApprovalRequests, QString::number(key));
+    }
+}
+
+void DataServerResultStore::insertUserAccountMap(const UserAccountMapsPtr &map)
+{
+    const QString id = QString::number(map ? map->userId : 0);
+    const bool replaced = userAccountMaps_.contains(id);
+    userAccountMaps_.insert(id, map);
+    announceFiled(ResultSet::UserAccountMaps, id, replaced);
+}
+
+void DataServerResultStore::appendSessionSchedule(const SessionScheduleInfoPtr &schedule)
+{
+    sessionSchedules_.append(schedule);
+    announceFiled(ResultSet::SessionSchedules, QString::number(sessionSchedules_.size() - 1), false);
+}
+
+void DataServerResultStore::replaceSessionSchedules(ScheduleList schedules)
+{
+    sessionSchedules_ = std::move(schedules);
+    announceReset(ResultSet::SessionSchedules);
+}
+
+void DataServerResultStore::insertMarketSessionSchedules(const QString &marketId, const ScheduleList &schedules)
+{
+    const bool replaced = marketSchedules_.contains(marketId);
+    marketSchedules_.insert(marketId, schedules);
+    announceFiled(ResultSet::MarketSessionSchedules, marketId, replaced);
+}
+
+void DataServerResultStore::updated(ResultSet set, const QString &id)
+{
+    if (!contains(set, id))
+        return;
+    emit events(set).rowsUpdated({id});
+    emit resultSetChanged(set);
+}
+
+void DataServerResultStore::clear(ResultSet set)
+{
+    switch (set) {
+    case ResultSet::FinancialTransactions: transactions_.clear(); break;
+    case ResultSet::BankDetails: bankDetails_.reset(); break;
+    case ResultSet::ResourceSearch: resources_.clear(); break;
+    case ResultSet::PayGateSettings: payGates_.clear(); break;
+    case ResultSet::ApprovalRequests: approvalRequests_.clear(); break;
+    case ResultSet::FinancialApprovals: financialApprovals_.clear(); break;
+    case ResultSet::UserAccountMaps: userAccountMaps_.clear(); break;
+    case ResultSet::SessionSchedules: sessionSchedules_.clear(); break;
+    case ResultSet::MarketSessionSchedules: marketSchedules_.clear(); break;
+    }
+    announceReset(set);
+}
+
+void DataServerResultStore::clear()
+{
+    for (int set = 0; set < ResultSetCount; ++set)
+        clear(ResultSet(set));
+}
+
+bool DataServerResultStore::contains(ResultSet set, const QString &id) const
+{
+    bool ok = false;
+    switch (set) {
+    case ResultSet::ResourceSearch: return resources_.contains(id);
+    case ResultSet::PayGateSettings: return payGates_.contains(id);
+    case ResultSet::UserAccountMaps: return userAccountMaps_.contains(id);
+    case ResultSet::MarketSessionSchedules: return marketSchedules_.contains(id);
+    case ResultSet::ApprovalRequests: {
+        const uint64_t key = id.toULongLong(&ok);
+        return ok && approvalRequests_.contains(key);
+    }
+    case ResultSet::FinancialApprovals: {
+        const uint64_t key = id.toULongLong(&ok);
+        return ok && financialApprovals_.contains(key);
+    }
+    case ResultSet::FinancialTransactions: {
+        const int row = id.toInt(&ok);
+        return ok && row >= 0 && row < transactions_.size();
+    }
+    case ResultSet::SessionSchedules: {
+        const int row = id.toInt(&ok);
+        return ok && row >= 0 && row < sessionSchedules_.size();
+    }
+    case ResultSet::BankDetails: return false;
+    }
+    return false;
+}
+
+void DataServerResultStore::announceFiled(ResultSet set, const QString &id, bool replaced)
+{
+    if (replaced)
+        emit events(set).rowsUpdated({id});
+    else
+        emit events(set).rowsInserted({id});
+    emit resultSetChanged(set);
+}
+
+void DataServerResultStore::announceReset(ResultSet set)
+{
+    emit events(set).storeReset();
+    emit resultSetChanged(set);
+}

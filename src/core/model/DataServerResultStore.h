@@ -1,0 +1,106 @@
+#pragma once
+// The session's results of the data-server queries that are not order lists: the funds history,
+// the bank account asked for last, resources found, payment gateways, approval requests and their
+// financial details, who else may use the user's accounts, and the market session schedules.
+//
+// Every change raises resultSetChanged with the set it changed, after the change. Each set also
+// has its own row events (events()), under these ids:
+//   resource search        the resource name
+//   payment gateways       the gateway id as decimal text
+//   approval requests      the approval request id as decimal text
+//   financial approvals    the approval request id as decimal text
+//   user account maps      the user id as decimal text
+//   market schedules       the market id as decimal text
+//   transactions, schedule answer   the row number as decimal text: these lists are only
+//                          appended to or replaced whole, so a row keeps its number
+//   bank details           no ids: a new or dropped record raises storeReset
+#include "model/ApprovalReq.h"
+#include "model/BankDetails.h"
+#include "model/FileResource.h"
+#include "model/FinancialApproval.h"
+#include "model/FinancialTransactionDetails.h"
+#include "model/PayGateSetting.h"
+#include "model/SessionScheduleInfo.h"
+#include "model/StoreEvents.h"
+#include "model/UserAccountMaps.h"
+
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <cstdint>
+
+class DataServerResultStore : public QObject {
+    Q_OBJECT
+public:
+    enum class ResultSet {
+        FinancialTransactions,
+        BankDetails,
+        ResourceSearch,
+        PayGateSettings,
+        ApprovalRequests,
+        FinancialApprovals,
+        UserAccountMaps,
+        SessionSchedules,       // the rows of the schedule answer being read
+        MarketSessionSchedules, // the schedules of each market asked for, by market id
+    };
+    Q_ENUM(ResultSet)
+    static constexpr int ResultSetCount = int(ResultSet::MarketSessionSchedules) + 1;
+
+    using ScheduleList = QList<SessionScheduleInfoPtr>;
+
+    explicit DataServerResultStore(QObject *parent = nullptr);
+
+    const QList<FinancialTransactionDetailsPtr> &financialTransactions() const { return transactions_; }
+    BankDetailsPtr bankDetails() const { return bankDetails_; }
+    const QMap<QString, FileResourcePtr> &resourceSearch() const { return resources_; }
+    const QMap<QString, PayGateSettingPtr> &payGateSettings() const { return payGates_; }
+    const QMap<uint64_t, ApprovalReqPtr> &approvalRequests() const { return approvalRequests_; }
+    const QMap<uint64_t, FinancialApprovalPtr> &financialApprovals() const { return financialApprovals_; }
+    const QMap<QString, UserAccountMapsPtr> &userAccountMaps() const { return userAccountMaps_; }
+    const ScheduleList &sessionSchedules() const { return sessionSchedules_; }
+    const QMap<QString, ScheduleList> &marketSessionSchedules() const { return marketSchedules_; }
+
+    // The row events of one set.
+    StoreEvents &events(ResultSet set) { return events_[int(set)]; }
+
+    void appendFinancialTransaction(const FinancialTransactionDetailsPtr &transaction);
+    void replaceFinancialTransactions(QList<FinancialTransactionDetailsPtr> transactions);
+    // A null record drops the one kept.
+    void setBankDetails(BankDetailsPtr bank);
+    // Each files the record under its id (see above), replacing one with the same id.
+    void insertResourceSearch(const FileResourcePtr &resource);
+    void insertPayGateSetting(const PayGateSettingPtr &gateway);
+    void insertApprovalRequest(const ApprovalReqPtr &request);
+    // Also becomes the information of the approval request with its id, when there is one.
+    void insertFinancialApproval(const FinancialApprovalPtr &approval);
+    void insertUserAccountMap(const UserAccountMapsPtr &map);
+    void appendSessionSchedule(const SessionScheduleInfoPtr &schedule);
+    void replaceSessionSchedules(ScheduleList schedules);
+    void insertMarketSessionSchedules(const QString &marketId, const ScheduleList &schedules);
+    // A record of a keyed set edited in place: rowsUpdated, when the set holds the id.
+    void updated(ResultSet set, const QString &id);
+    // Empties one set (storeReset), or all of them.
+    void clear(ResultSet set);
+    void clear();
+
+signals:
+    void resultSetChanged(DataServerResultStore::ResultSet set);
+
+private:
+    bool contains(ResultSet set, const QString &id) const;
+    // rowsInserted, or rowsUpdated when the record replaced one; then resultSetChanged.
+    void announceFiled(ResultSet set, const QString &id, bool replaced);
+    void announceReset(ResultSet set);
+
+    QList<FinancialTransactionDetailsPtr> transactions_;
+    BankDetailsPtr bankDetails_;
+    QMap<QString, FileResourcePtr> resources_;
+    QMap<QString, PayGateSettingPtr> payGates_;
+    QMap<uint64_t, ApprovalReqPtr> approvalRequests_;
+    QMap<uint64_t, FinancialApprovalPtr> financialApprovals_;
+    QMap<QString, UserAccountMapsPtr> userAccountMaps_;
+    ScheduleList sessionSchedules_;
+    QMap<QString, ScheduleList> marketSchedules_;
+    StoreEvents events_[ResultSetCount];
+};
