@@ -36,8 +36,10 @@ sanitizer_build() {
   bash scripts/build.sh "$root/build-asan" -DTT_SANITIZE=ON -DTT_PCH=ON
 }
 
+# Most window and end-to-end tests spend their time waiting on sockets and timers, so twice as
+# many run at once as there are cores.
 sanitizer_tests() {
-  (cd build-asan && ctest --output-on-failure -j "$jobs" --timeout 300)
+  (cd build-asan && ctest --output-on-failure -j "$((jobs * 2))" --timeout 300)
 }
 
 fuzz_build() {
@@ -45,18 +47,29 @@ fuzz_build() {
     -DTT_FUZZ=ON -DTT_PCH=ON -DTT_BUILD_APP=OFF -DTT_BUILD_TESTS=OFF -DTT_BUILD_BENCH=OFF
 }
 
+# fuzz_one <target>: runs one fuzz target over a copy of its seed corpus; prints its log on a failure.
+fuzz_one() {
+  local f="$1" name corpus work rc=0
+  name="$(basename "$f")"; corpus="fuzz/corpus/${name#fuzz_}"
+  work="$(mktemp -d)"
+  [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/ 2>/dev/null || true
+  "$f" -max_total_time="${TT_FUZZ_SECONDS:-10}" -rss_limit_mb=2048 "$work" >"$work.log" 2>&1 || rc=$?
+  if [ $rc -eq 0 ]; then echo "-- $name"; else echo "-- $name failed ($rc)"; tail -40 "$work.log"; fi
+  rm -rf "$work" "$work.log"
+  return $rc
+}
+
+# The targets run side by side, as many at a time as there are cores; each runs for its own
+# fixed time, so this stage takes the same fuzzing per target on any machine.
 fuzz_runs() {
-  local rc=0 f name corpus work
+  local rc=0 f running=0
   for f in build-fuzz/fuzz/fuzz_*; do
     [ -f "$f" ] && [ -x "$f" ] || continue
-    name="$(basename "$f")"; corpus="fuzz/corpus/${name#fuzz_}"
-    work="$(mktemp -d)"
-    [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/ 2>/dev/null || true
-    echo "-- $name"
-    "$f" -max_total_time="${TT_FUZZ_SECONDS:-10}" -rss_limit_mb=2048 "$work" >"$work.log" 2>&1 \
-      || { tail -40 "$work.log"; rc=1; }
-    rm -rf "$work" "$work.log"
+    if [ $running -ge "$jobs" ]; then wait -n || rc=1; running=$((running - 1)); fi
+    fuzz_one "$f" &
+    running=$((running + 1))
   done
+  while [ $running -gt 0 ]; do wait -n || rc=1; running=$((running - 1)); done
   return $rc
 }
 
