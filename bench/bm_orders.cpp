@@ -4,7 +4,7 @@
 //                            reads the most (short selling forbidden, the margin rule reaching
 //                            the open lots). Aim: under 50 us at 1,000.
 //   BM_CloseAllDryRun/<n>:   the close-all sheet's dry run over n open positions: the close
-//                            rules of each, nothing sent. Aim: under 100 ms at 1,000.
+//                            rules of each, nothing sent. Aim: under 5 ms at 1,000.
 //   BM_CloseAllRequest/<n>:  building and sending the close-all request for n positions.
 #include "model/AccountDetails.h"
 #include "model/GroupDetails.h"
