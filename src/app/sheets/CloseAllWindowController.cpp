@@ -128,13 +128,7 @@ QVariant CloseAllPositionsTableModel::data(const QModelIndex &index, int role) c
 
 QVariant CloseAllPositionsTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || section < 0 || section >= kColumnCount)
-        return {};
-    if (role == Qt::DisplayRole)
-        return section == 0 ? QStringLiteral(" ") : appText(QString::fromLatin1(kColumns[section]));
-    if (role == Qt::TextAlignmentRole && section > 0)
-        return int(Qt::AlignRight | Qt::AlignVCenter);
-    return {};
+    return tickTableHeader(kColumns, kColumnCount, section, orientation, role);
 }
 
 Qt::ItemFlags CloseAllPositionsTableModel::flags(const QModelIndex &index) const

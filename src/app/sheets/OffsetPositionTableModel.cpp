@@ -99,13 +99,7 @@ QVariant OffsetPositionTableModel::data(const QModelIndex &index, int role) cons
 
 QVariant OffsetPositionTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || section < 0 || section >= kColumnCount)
-        return {};
-    if (role == Qt::DisplayRole)
-        return section == 0 ? QStringLiteral(" ") : appText(QString::fromLatin1(kColumns[section]));
-    if (role == Qt::TextAlignmentRole && section > 0)
-        return int(Qt::AlignRight | Qt::AlignVCenter);
-    return {};
+    return tickTableHeader(kColumns, kColumnCount, section, orientation, role);
 }
 
 Qt::ItemFlags OffsetPositionTableModel::flags(const QModelIndex &index) const

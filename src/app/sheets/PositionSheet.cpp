@@ -159,3 +159,15 @@ OrderPtr PositionSheet::boundRecord(bool pending)
     setNotice(usable ? QString() : appText(LanguageIds::k30101));
     return usable ? record : nullptr;
 }
+
+QVariant tickTableHeader(const char *const columns[], int count, int section,
+                         Qt::Orientation orientation, int role)
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= count)
+        return {};
+    if (role == Qt::DisplayRole)
+        return section == 0 ? QStringLiteral(" ") : appText(QString::fromLatin1(columns[section]));
+    if (role == Qt::TextAlignmentRole && section > 0)
+        return int(Qt::AlignRight | Qt::AlignVCenter);
+    return {};
+}

@@ -18,12 +18,17 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QVariant>
 
 class BusinessBase;
 class ItemDetails;
 class AccountDetails;
 class QLabel;
 
+// Header of a sheet's table whose first column is a tick box: a blank title over the box, the
+// other titles looked up by their text keys and right-aligned over their numbers.
+QVariant tickTableHeader(const char *const columns[], int count, int section,
+                         Qt::Orientation orientation, int role);
 
 class PositionSheet : public QDialog {
     Q_OBJECT
