@@ -2,6 +2,7 @@
 // queued calls work, under the application identity so that settings land where the
 // application would put them (inside the private home of isolateUserFiles). The window tests
 // bring their own main with a QApplication.
+#include "HangWatchdog.h"
 #include "TestIsolation.h"
 #include "support/AppIdentity.h"
 
@@ -16,5 +17,6 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     AppIdentity::apply();
     ::testing::InitGoogleTest(&argc, argv);
+    tt::test::installHangWatchdog();
     return RUN_ALL_TESTS();
 }

@@ -1,6 +1,7 @@
 // Main of the window tests: a QApplication (on the offscreen platform under CTest) and user
 // settings in a folder of this process alone, never the user's own: CTest runs the tests of
 // this program side by side, each in its own process.
+#include "HangWatchdog.h"
 #include "TestIsolation.h"
 
 #include <QApplication>
@@ -17,5 +18,6 @@ int main(int argc, char **argv)
     QApplication::setOrganizationName(QStringLiteral("TradingTerminalTests"));
     QApplication::setApplicationName(QStringLiteral("gui-tests"));
     ::testing::InitGoogleTest(&argc, argv);
+    tt::test::installHangWatchdog();
     return RUN_ALL_TESTS();
 }
