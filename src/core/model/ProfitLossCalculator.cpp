@@ -49,6 +49,52 @@ double rawPL(const ItemDetails &i, double Q, double O, double C)
     }
 }
 
+// A position is a record on the heap whose texts live in blocks of their own, wherever the heap
+// put them when the record arrived: a pass over a large book that read them one after another
+// would wait for memory on every record. The pass asks for the record's fields a few positions
+// ahead, and for the texts those fields point at once the record is in, so that the reads of the
+// positions to come overlap the work on the current one.
+constexpr qsizetype kRecordsAhead = 16;
+constexpr qsizetype kTextsAhead = 8;
+
+void prefetchRecord(const Order *o)
+{
+    if (!o)
+        return;
+    __builtin_prefetch(&o->tradingMode);
+    __builtin_prefetch(&o->AccountNumber);
+    __builtin_prefetch(&o->ItemCode);
+    __builtin_prefetch(&o->OrderPrice);
+    __builtin_prefetch(&o->RemainingQty);
+    __builtin_prefetch(&o->UnrealisedPL, 1);
+}
+
+void prefetchTexts(const Order *o)
+{
+    if (!o)
+        return;
+    __builtin_prefetch(o->AccountNumber.constData());
+    __builtin_prefetch(o->ItemCode.constData());
+    __builtin_prefetch(o->OrderPrice.constData());
+    __builtin_prefetch(o->RemainingQty.constData());
+}
+
+// Calls visit(order) for every record of the list in order, null entries left out.
+template <typename Visit>
+void forEachPosition(const QList<OrderPtr> &positions, Visit visit)
+{
+    const OrderPtr *rows = positions.constData();
+    const qsizetype n = positions.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (i + kRecordsAhead < n)
+            prefetchRecord(rows[i + kRecordsAhead].get());
+        if (i + kTextsAhead < n)
+            prefetchTexts(rows[i + kTextsAhead].get());
+        if (Order *o = rows[i].get())
+            visit(*o);
+    }
+}
+
 } // namespace
 
 // What a pass over the positions needs of the account each position names, found once per
@@ -234,13 +280,11 @@ double ProfitLossCalculator::sumOfShownPL(const AccountDetails &account) const
 {
     AccountSlots accountsOf(*this);
     double sum = 0;
-    for (const OrderPtr &o : openPositions_) {
-        if (!o)
-            continue;
-        const AccountSlots::Slot &slot = accountsOf.of(o->AccountNumber);
+    forEachPosition(openPositions_, [&](const Order &o) {
+        const AccountSlots::Slot &slot = accountsOf.of(o.AccountNumber);
         if (slot.id == account.AccountId && slot.shown)
-            sum += o->UnrealisedPL;
-    }
+            sum += o.UnrealisedPL;
+    });
     return sum;
 }
 
@@ -259,13 +303,11 @@ void ProfitLossCalculator::refreshAllFigures() const
     // The sum of each account id (texts that read as the same id share one).
     QHash<int32_t, qsizetype> sumOf;
     std::vector<double> sums;
-    for (const OrderPtr &o : openPositions_) {
-        if (!o)
-            continue;
-        AccountSlots::Slot &slot = accountsOf.of(o->AccountNumber);
+    forEachPosition(openPositions_, [&](Order &o) {
+        AccountSlots::Slot &slot = accountsOf.of(o.AccountNumber);
         if (!slot.shown)
-            continue;
-        refreshPositionPL(*o, slot.account, slot.conversion);
+            return;
+        refreshPositionPL(o, slot.account, slot.conversion);
         if (slot.sum < 0) {
             const auto hit = sumOf.constFind(slot.id);
             if (hit != sumOf.cend()) {
@@ -276,8 +318,8 @@ void ProfitLossCalculator::refreshAllFigures() const
                 sums.push_back(0);
             }
         }
-        sums[size_t(slot.sum)] += o->UnrealisedPL;
-    }
+        sums[size_t(slot.sum)] += o.UnrealisedPL;
+    });
     for (const AccountDetailsPtr &a : accounts_) {
         if (!a)
             continue;
@@ -290,29 +332,25 @@ void ProfitLossCalculator::refreshAllFigures() const
 void ProfitLossCalculator::refreshShownPositionsPL() const
 {
     AccountSlots accountsOf(*this);
-    for (const OrderPtr &o : openPositions_) {
-        if (!o)
-            continue;
-        const AccountSlots::Slot &slot = accountsOf.of(o->AccountNumber);
+    forEachPosition(openPositions_, [&](Order &o) {
+        const AccountSlots::Slot &slot = accountsOf.of(o.AccountNumber);
         if (slot.shown)
-            refreshPositionPL(*o, slot.account, slot.conversion);
-    }
+            refreshPositionPL(o, slot.account, slot.conversion);
+    });
 }
 
 double ProfitLossCalculator::refreshFloatingPL(const AccountDetails &account)
 {
     double sum = 0;
     AccountSlots accountsOf(*this);
-    for (const OrderPtr &o : openPositions_) {
-        if (!o)
-            continue;
-        const AccountSlots::Slot &slot = accountsOf.of(o->AccountNumber);
+    forEachPosition(openPositions_, [&](Order &o) {
+        const AccountSlots::Slot &slot = accountsOf.of(o.AccountNumber);
         if (slot.id != account.AccountId || !slot.shown)
-            continue;
+            return;
         if (account.tradingStatus != AccountDetails::EquityHit)
-            refreshPositionPL(*o, slot.account, slot.conversion);
-        sum += o->UnrealisedPL;
-    }
+            refreshPositionPL(o, slot.account, slot.conversion);
+        sum += o.UnrealisedPL;
+    });
     return sum;
 }
 
