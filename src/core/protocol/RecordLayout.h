@@ -45,7 +45,14 @@ class RecordLayout {
 public:
     using Column = RecordColumn<Record>;
 
-    RecordLayout(std::initializer_list<Column> columns) : columns_(columns) {}
+    RecordLayout(std::initializer_list<Column> columns) : columns_(columns)
+    {
+        for (const Column &c : columns_)
+            if (c.index >= 0)
+                delimited_.push_back({c.index, c.read});
+        for (size_t k = 1; k < delimited_.size(); ++k)
+            ascending_ = ascending_ && delimited_[k - 1].index <= delimited_[k].index;
+    }
 
     // A field read leniently by its own type.
     template <auto Member>
@@ -67,16 +74,30 @@ public:
 
     const std::vector<Column> &columns() const { return columns_; }
 
-    // Reads every described column the delimited row reaches; the others keep their values.
+    // Reads every described column the delimited row reaches, in the order described; the others
+    // keep their values.
     void read(const WireRow &row, Record &record) const
     {
-        for (const Column &c : columns_)
-            if (c.index >= 0 && row.has(c.index))
-                c.read(record, row.at(c.index));
+        for (const Delimited &c : delimited_) {
+            if (!row.has(c.index)) {
+                if (ascending_)
+                    break; // nor does it reach any later one
+                continue;
+            }
+            c.read(record, row.at(c.index));
+        }
     }
 
 private:
+    // The columns the delimited form has, so its rows walk only those.
+    struct Delimited {
+        int index;
+        typename Column::Read read;
+    };
+
     std::vector<Column> columns_;
+    std::vector<Delimited> delimited_;
+    bool ascending_ = true;
 };
 
 // A layout bound to one data-set table: each described name looked up once among the table's

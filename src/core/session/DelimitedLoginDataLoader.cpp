@@ -7,6 +7,8 @@
 #include <QHash>
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <type_traits>
 
 namespace {
 
@@ -20,6 +22,31 @@ void forEachRow(QStringView section, ReadRow readRow)
         if (!row.isEmpty())
             readRow(WireRow(row));
     }
+}
+
+// An id as plain decimal text, the key form of the collections: what QString::number writes,
+// without its general formatting machinery, since the settings section files one key per row.
+template <typename Int>
+QString decimalKey(Int id)
+{
+    static_assert(std::is_integral_v<Int> && sizeof(Int) <= sizeof(uint64_t));
+    char16_t digits[24];
+    char16_t *const end = digits + std::size(digits);
+    char16_t *p = end;
+    bool negative = false;
+    uint64_t magnitude = uint64_t(id);
+    if constexpr (std::is_signed_v<Int>) {
+        negative = id < 0;
+        if (negative)
+            magnitude = 0 - magnitude;
+    }
+    do {
+        *--p = char16_t(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (negative)
+        *--p = u'-';
+    return QString(reinterpret_cast<const QChar *>(p), end - p);
 }
 
 // The first row of a single-record section (the text up to the first row separator).
@@ -81,7 +108,7 @@ void DelimitedLoginDataLoader::FillWireItemType(QStringView section)
     forEachRow(section, [this](const WireRow &row) {
         auto type = std::make_shared<ItemType>();
         LoginDataLayouts::itemType().read(row, *type);
-        data_.ItemTypeCollection.insert(QString::number(type->InstrumentTypeId), type);
+        data_.ItemTypeCollection.insert(decimalKey(type->InstrumentTypeId), type);
     });
 }
 
@@ -99,7 +126,7 @@ void DelimitedLoginDataLoader::FillWireSessionSettingCollection(QStringView sect
             s.allowNewTpSl = s.enterMarketOrder;
         else if (row.has(2))
             s.allowNewTpSl = s.enterLimitOrder;
-        data_.SessionSettingCollection.insert(QString::number(s.settingsID), settings);
+        data_.SessionSettingCollection.insert(decimalKey(s.settingsID), settings);
     });
 }
 
@@ -128,7 +155,8 @@ void DelimitedLoginDataLoader::FillWireItemDetails(QStringView section)
             typeName = typeNames.insert(i.InstrumentTypeId, instrumentTypeName(data_, i.InstrumentTypeId));
         i.InstrumentTypeName = *typeName;
         addToSymbolTypes(data_, i);
-        data_.ItemCollection.insert(i.Code, item);
+        // The server lists its instruments in code order as a rule: then each one files at the end.
+        data_.ItemCollection.insert(data_.ItemCollection.cend(), i.Code, item);
     });
     linkCalculationItems();
 }
@@ -155,7 +183,7 @@ void DelimitedLoginDataLoader::FillWireGroupDetails(QStringView section)
         auto group = std::make_shared<GroupDetails>();
         GroupDetails &g = *group;
         LoginDataLayouts::group().read(row, g);
-        data_.GroupDetailCollection.insert(QString::number(g.GroupId), group);
+        data_.GroupDetailCollection.insert(decimalKey(g.GroupId), group);
     });
 }
 
@@ -178,13 +206,14 @@ void DelimitedLoginDataLoader::FillWireGroupInstruments(QStringView section)
         LoginDataLayouts::groupInstruments().read(row, s);
         // Settings of a group the login data does not list have nowhere to go.
         if (!group || group->GroupId != s.GroupId) {
-            group = data_.GroupDetailCollection.value(QString::number(s.GroupId));
+            group = data_.GroupDetailCollection.value(decimalKey(s.GroupId));
             if (group && group->GroupInstrumentCollection.isEmpty())
                 presize(*group);
         }
-        if (group)
-            group->GroupInstrumentCollection.insert(QString::number(s.InstrumentId), settings);
-        else
+        if (group) {
+            QString key = decimalKey(s.InstrumentId);
+            group->GroupInstrumentCollection.emplace(std::move(key), std::move(settings));
+        } else
             ++skippedRows_;
     });
 }
@@ -196,7 +225,7 @@ void DelimitedLoginDataLoader::FillWireAccountDetails(QStringView section)
         auto account = std::make_shared<AccountDetails>();
         AccountDetails &a = *account;
         LoginDataLayouts::account().read(row, a);
-        data_.AccountDetailCollection.insert(QString::number(a.AccountId), account);
+        data_.AccountDetailCollection.insert(decimalKey(a.AccountId), account);
     });
 }
 
@@ -214,7 +243,7 @@ void DelimitedLoginDataLoader::FillWireLoginInfoDetails(QStringView section)
         row.read(0, message->DisplayMode);
         row.read(1, message->Message);
         message->ErrorCode = code;
-        data_.loginInfoMessageCollection.insert(QString::number(code), message);
+        data_.loginInfoMessageCollection.insert(decimalKey(code), message);
     });
 }
 
@@ -261,7 +290,7 @@ void DelimitedLoginDataLoader::fillCurrencyListDetails(QStringView section)
     forEachRow(section, [this](const WireRow &row) {
         auto currency = std::make_shared<CurrenyList>();
         readCurrency(row, *currency);
-        data_.tradeCurrencyCollection.insert(QString::number(currency->currencyID), currency);
+        data_.tradeCurrencyCollection.insert(decimalKey(currency->currencyID), currency);
     });
 }
 
@@ -272,7 +301,7 @@ void DelimitedLoginDataLoader::fillTradeCurrencyDetails(QStringView section)
         readCurrency(row, *currency);
         row.read(6, currency->isDirect);
         row.read(7, currency->depositRate);
-        data_.tradeCurrencyCollection.insert(QString::number(currency->currencyID), currency);
+        data_.tradeCurrencyCollection.insert(decimalKey(currency->currencyID), currency);
     });
     linkTradeCurrencies();
 }
@@ -280,5 +309,5 @@ void DelimitedLoginDataLoader::fillTradeCurrencyDetails(QStringView section)
 void DelimitedLoginDataLoader::linkTradeCurrencies()
 {
     for (const AccountDetailsPtr &account : std::as_const(data_.AccountDetailCollection))
-        account->tradeCurrency = data_.tradeCurrencyCollection.value(QString::number(account->currencyID));
+        account->tradeCurrency = data_.tradeCurrencyCollection.value(decimalKey(account->currencyID));
 }

@@ -6,7 +6,7 @@
 #include <string>
 
 // These readers run over every column of the login data (millions of values), so they walk the
-// UTF-16 text with plain pointers and keep the common short values on a fast path.
+// UTF-16 text with plain pointers; the header reads the common short values inline.
 
 namespace {
 
@@ -113,17 +113,17 @@ std::optional<double> parseAscii(const char *first, const char *last)
 
 } // namespace
 
-int32_t LenientText::intValue(QStringView text)
+int32_t LenientText::anyIntValue(QStringView text)
 {
     return leadingInteger<int32_t>(text);
 }
 
-int64_t LenientText::longLongValue(QStringView text)
+int64_t LenientText::anyLongLongValue(QStringView text)
 {
     return leadingInteger<int64_t>(text);
 }
 
-bool LenientText::boolValue(QStringView text)
+bool LenientText::anyBoolValue(QStringView text)
 {
     const Char *const end = text.utf16() + text.size();
     const Char *p = skipSpace(text.utf16(), end);
@@ -137,10 +137,8 @@ bool LenientText::boolValue(QStringView text)
     return c == u'Y' || c == u'y' || c == u'T' || c == u't' || (c >= u'1' && c <= u'9');
 }
 
-// Most server numbers are short decimals ("71.25", "-0.5"): a mantissa of at most 15 digits and
-// a power of ten up to 22 are both exact doubles, so one division gives the correctly rounded
-// value. Longer numbers and exponents go through the general conversion.
-double LenientText::doubleValue(QStringView text)
+// The same fast reading as the inline one, after any white space.
+double LenientText::anyDoubleValue(QStringView text)
 {
     static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
                                          1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};

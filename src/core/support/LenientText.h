@@ -26,4 +26,92 @@ public:
     // number (or, for a double, when it is beyond the double range).
     static std::optional<double> scanDouble(QStringView text);
     static std::optional<int64_t> scanInt64(QStringView text);
+
+private:
+    // The readings of any text. The public readers above take the short plain values that make
+    // up nearly every server column (no white space, few digits, no exponent) inline, and hand
+    // everything else to these.
+    static int32_t anyIntValue(QStringView text);
+    static int64_t anyLongLongValue(QStringView text);
+    static bool anyBoolValue(QStringView text);
+    static double anyDoubleValue(QStringView text);
+
+    static bool isDigit(char16_t c) { return unsigned(c - u'0') < 10; }
 };
+
+// The login data alone reads millions of columns through these, most of them a few digits long.
+
+inline int32_t LenientText::intValue(QStringView text)
+{
+    const char16_t *p = text.utf16();
+    const char16_t *const end = p + text.size();
+    const bool negative = p != end && *p == u'-';
+    if (p != end && (*p == u'-' || *p == u'+'))
+        ++p;
+    // Nine digits never overflow; a longer run goes the general way.
+    const char16_t *const digits = p;
+    const char16_t *const last = end - digits > 9 ? digits + 9 : end;
+    uint32_t value = 0;
+    for (; p != last && isDigit(*p); ++p)
+        value = value * 10 + uint32_t(*p - u'0');
+    if (p == digits || (p != end && isDigit(*p)))
+        return text.isEmpty() ? 0 : anyIntValue(text);
+    return negative ? -int32_t(value) : int32_t(value);
+}
+
+inline int64_t LenientText::longLongValue(QStringView text)
+{
+    const char16_t *p = text.utf16();
+    const char16_t *const end = p + text.size();
+    const bool negative = p != end && *p == u'-';
+    if (p != end && (*p == u'-' || *p == u'+'))
+        ++p;
+    // Eighteen digits never overflow; a longer run goes the general way.
+    const char16_t *const digits = p;
+    const char16_t *const last = end - digits > 18 ? digits + 18 : end;
+    uint64_t value = 0;
+    for (; p != last && isDigit(*p); ++p)
+        value = value * 10 + uint64_t(*p - u'0');
+    if (p == digits || (p != end && isDigit(*p)))
+        return text.isEmpty() ? 0 : anyLongLongValue(text);
+    return negative ? -int64_t(value) : int64_t(value);
+}
+
+inline bool LenientText::boolValue(QStringView text)
+{
+    if (text.size() != 1)
+        return text.isEmpty() ? false : anyBoolValue(text);
+    const char16_t c = text.utf16()[0];
+    return c == u'Y' || c == u'y' || c == u'T' || c == u't' || (c >= u'1' && c <= u'9');
+}
+
+// Most server numbers are short decimals ("71.25", "-0.5"): a mantissa of at most 15 digits and
+// a power of ten up to 22 are both exact doubles, so one division gives the correctly rounded
+// value. Longer numbers, exponents and leading white space go the general way.
+inline double LenientText::doubleValue(QStringView text)
+{
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const char16_t *p = text.utf16();
+    const char16_t *const end = p + text.size();
+    const bool negative = p != end && *p == u'-';
+    if (p != end && (*p == u'+' || *p == u'-'))
+        ++p;
+    uint64_t mantissa = 0; // wraps for long numbers, which go the general way anyway
+    const char16_t *const digits = p;
+    for (; p != end && isDigit(*p); ++p)
+        mantissa = mantissa * 10 + uint64_t(*p - u'0');
+    qsizetype count = p - digits;
+    qsizetype scale = 0;
+    if (p != end && *p == u'.') {
+        const char16_t *const fraction = ++p;
+        for (; p != end && isDigit(*p); ++p)
+            mantissa = mantissa * 10 + uint64_t(*p - u'0');
+        scale = p - fraction;
+        count += scale;
+    }
+    if (count == 0 || count > 15 || (p != end && (*p == u'e' || *p == u'E')))
+        return text.isEmpty() ? 0 : anyDoubleValue(text);
+    const double value = scale == 0 ? double(mantissa) : double(mantissa) / kPowers[scale];
+    return negative ? -value : value;
+}
