@@ -1,0 +1,216 @@
+#!/usr/bin/env bash
+# Before-and-after figures of the growth and ratio benchmarks, measured on one machine in one run.
+#
+# usage: scripts/bench-compare.sh --growth-base COMMIT --ratio-base COMMIT [options]
+#   --growth-base COMMIT  the "before" of the sized rows (statement, validation, refreshes, close-all)
+#   --ratio-base COMMIT   the "before" of the ratio rows (tick, envelope, login data, tick road)
+#   --cpu N               the core every benchmark but the tick road runs on (default 7)
+#   --road-cpus LIST      the cores of the tick road, whose publisher, subscriber thread and main
+#                         thread each want one (taskset list; default N-2..N)
+#   --trees DIR           where the base commits' work trees live, as DIR/before-<hash>
+#                         (default: the folder that holds this work tree)
+#   --repetitions N       repetitions of each benchmark; the table shows their median (default 3)
+#   --min-time SECONDS    passed to --benchmark_min_time (default: the library's own)
+#   --out DIR             where the JSON results and table.md go (default: a new folder under /tmp)
+#   --build-only          build the three trees and stop
+#   --jobs N              compile jobs (default $TT_JOBS or 2)
+#
+# Each base commit gets a detached git work tree (made once, kept for later runs) and every tree a
+# Release build of its benchmark programs only, in <tree>/build-bench. The base trees run first,
+# then this work tree, each benchmark pinned with taskset. Times are CPU time, except the tick
+# road's latencies (wall time, median and 99th percentile). A benchmark missing from a tree shows
+# as "—". The table is markdown, on standard output and in <out>/table.md.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+growth_base="" ratio_base="" cpu=7 road_cpus="" trees="$(dirname "$root")" reps=3 min_time="" out=""
+build_only=0 jobs="${TT_JOBS:-2}"
+usage() { sed -n '4,17p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit "${1:-2}"; }
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --growth-base) growth_base="$2"; shift ;;
+    --ratio-base) ratio_base="$2"; shift ;;
+    --cpu) cpu="$2"; shift ;;
+    --road-cpus) road_cpus="$2"; shift ;;
+    --trees) trees="$2"; shift ;;
+    --repetitions) reps="$2"; shift ;;
+    --min-time) min_time="$2"; shift ;;
+    --out) out="$2"; shift ;;
+    --build-only) build_only=1 ;;
+    --jobs) jobs="$2"; shift ;;
+    -h|--help) usage 0 ;;
+    *) echo "unknown argument: $1" >&2; usage ;;
+  esac
+  shift
+done
+[ -n "$growth_base" ] && [ -n "$ratio_base" ] || usage
+if [ -z "$road_cpus" ]; then
+  if [ "$cpu" -ge 2 ]; then road_cpus="$((cpu - 2))-$cpu"; else road_cpus="$cpu-$((cpu + 2))"; fi
+fi
+
+programs=(bm_statement bm_orders bm_mainwindow bm_live bm_codec bm_logindata bm_tickroad)
+
+# A work tree of the commit, kept between runs.
+base_tree() {
+  local hash
+  hash="$(git -C "$root" rev-parse --short=7 "$1^{commit}")"
+  local tree="$trees/before-$hash"
+  if [ ! -d "$tree" ]; then
+    git -C "$root" worktree add --detach "$tree" "$hash" >&2
+  fi
+  echo "$tree"
+}
+
+# Release build of the benchmark programs that the tree has. The window benchmarks link the
+# desktop application's library, so the application stays in the build; the tests do not.
+build_tree() {
+  local tree="$1" dir="$1/build-bench" targets=() p
+  cmake -S "$tree" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTT_BUILD_TESTS=OFF -DTT_BUILD_BENCH=ON >/dev/null
+  for p in "${programs[@]}"; do
+    [ -f "$tree/bench/$p.cpp" ] && targets+=("$p")
+  done
+  echo "== building ${#targets[@]} benchmark programs in $dir" >&2
+  cmake --build "$dir" -j "$jobs" --target "${targets[@]}" >&2
+}
+
+# run <tree> <tag> <program> <filter> <cores>: one program's benchmarks into <out>/<tag>-<program>.json.
+run() {
+  local tree="$1" tag="$2" program="$3" filter="$4" cores="$5"
+  local exe="$tree/build-bench/bench/$program" json="$out/$tag-$program.json"
+  if [ ! -x "$exe" ]; then
+    echo "== $tag: no $program" >&2
+    return
+  fi
+  local args=(--benchmark_filter="$filter" --benchmark_repetitions="$reps" --benchmark_report_aggregates_only=true
+              --benchmark_out="$json" --benchmark_out_format=json)
+  [ -n "$min_time" ] && args+=(--benchmark_min_time="$min_time")
+  echo "== $tag: $program $filter (cores $cores)" >&2
+  (cd "$out" && QT_QPA_PLATFORM=offscreen taskset -c "$cores" "$exe" "${args[@]}" >>"$out/$tag.log" 2>&1) ||
+    echo "== $tag: $program failed (see $out/$tag.log)" >&2
+}
+
+growth_filter_statement='^BM_Statement(Answer|XmlWalk)'
+growth_filter_orders='^BM_(Validate|CloseAllDryRun)/'
+growth_filter_window='^BM_MainWindowRefresh/'
+growth_filter_live='^BM_AccountRefresh/'
+run_growth() {
+  run "$1" "$2" bm_statement "$growth_filter_statement" "$cpu"
+  run "$1" "$2" bm_orders "$growth_filter_orders" "$cpu"
+  run "$1" "$2" bm_mainwindow "$growth_filter_window" "$cpu"
+  run "$1" "$2" bm_live "$growth_filter_live" "$cpu"
+}
+run_ratio() {
+  run "$1" "$2" bm_live '^BM_Tick/' "$cpu"
+  run "$1" "$2" bm_codec '^BM_Envelope/' "$cpu"
+  run "$1" "$2" bm_logindata '^BM_LoginData/' "$cpu"
+  run "$1" "$2" bm_tickroad '^BM_TickRoad/' "$road_cpus"
+}
+
+growth_tree="$(base_tree "$growth_base")"
+ratio_tree="$(base_tree "$ratio_base")"
+for tree in "$growth_tree" "$ratio_tree" "$root"; do
+  build_tree "$tree"
+done
+[ "$build_only" = 1 ] && exit 0
+
+[ -n "$out" ] || out="$(mktemp -d /tmp/bench-compare.XXXXXX)"
+mkdir -p "$out"
+out="$(cd "$out" && pwd)"
+start=$SECONDS
+run_growth "$growth_tree" before-growth
+run_ratio "$ratio_tree" before-ratio
+run_growth "$root" after-growth
+run_ratio "$root" after-ratio
+echo "== benchmarks took $((SECONDS - start)) s; results in $out" >&2
+
+python3 - "$out" "$growth_base" "$ratio_base" "$(git -C "$root" rev-parse --short=7 HEAD)" <<'EOF' | tee "$out/table.md"
+import glob, json, os, re, sys
+
+out, growth_base, ratio_base, head = sys.argv[1:5]
+SCALE = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
+
+def plain(name):
+    """The name without what the library adds for settings made in the program (repeats:5, ...)."""
+    return "/".join(p for p in name.split("/")
+                    if not re.fullmatch(r"(repeats|iterations|threads|min_time):.*|manual_time|real_time", p))
+
+def load(pattern):
+    """name -> the median of every benchmark in the files (the one run, without repetitions)."""
+    runs = {}
+    for path in glob.glob(os.path.join(out, pattern)):
+        with open(path) as f:
+            for b in json.load(f).get("benchmarks", []):
+                if b.get("aggregate_name") == "median" or b.get("run_type") == "iteration":
+                    runs.setdefault(plain(b["run_name"]), []).append(b)
+    return {name: next((b for b in bs if b.get("aggregate_name") == "median"), bs[0]) for name, bs in runs.items()}
+
+before = load("before-*.json")
+after = load("after-*.json")
+
+def cpu_ns(runs, name):
+    b = runs.get(name)
+    return b["cpu_time"] * SCALE[b["time_unit"]] if b else None
+
+def counter(runs, name, key):
+    b = runs.get(name)
+    return b[key] * 1e3 if b and key in b else None  # microseconds -> ns
+
+def t(ns):
+    if ns is None:
+        return "—"
+    for unit, scale in (("s", 1e9), ("ms", 1e6), ("µs", 1e3)):
+        if ns >= scale:
+            return f"{ns / scale:.3g} {unit}"
+    return f"{ns:.3g} ns"
+
+def x(ratio):
+    return "—" if ratio is None else f"{ratio:.2f}×"
+
+def div(a, b):
+    return a / b if a is not None and b else None
+
+rows = []
+def row(name, b, a, aim=""):
+    rows.append((name, b, a, aim))
+
+SIZES = (1000, 10000, 100000)
+def sized(name, aims, growth_aim="≤ 1.50×"):
+    """Time and time per item at each size, then the growth of the time per item."""
+    def per(runs, n):
+        return div(cpu_ns(runs, f"{name}/{n}"), n)
+    for n in SIZES:
+        cell = lambda runs: "—" if cpu_ns(runs, f"{name}/{n}") is None else \
+            f"{t(cpu_ns(runs, f'{name}/{n}'))} ({t(per(runs, n))} each)"
+        row(f"{name} {n:,}", cell(before), cell(after), aims.get(n, ""))
+    row(f"{name} time per item, 100,000 / 1,000", x(div(per(before, 100000), per(before, 1000))),
+        x(div(per(after, 100000), per(after, 1000))), growth_aim)
+
+def pair(thing, aim, key=None, label=""):
+    def value(runs, side):
+        name = f"{thing}/{side}"
+        return counter(runs, name, key) if key else cpu_ns(runs, name)
+    for side in ("ours", "reference"):
+        row(f"{thing}/{side}{label}", t(value(before, side)), t(value(after, side)))
+    row(f"{thing} ours / reference{label}", x(div(value(before, "ours"), value(before, "reference"))),
+        x(div(value(after, "ours"), value(after, "reference"))), aim)
+
+sized("BM_StatementAnswer", {})
+sized("BM_StatementXmlWalk/ours", {n: "< 2 µs each" for n in SIZES})
+sized("BM_StatementXmlWalk/reference", {}, "")
+sized("BM_Validate", {})
+sized("BM_MainWindowRefresh", {})
+sized("BM_AccountRefresh", {})
+sized("BM_CloseAllDryRun", {1000: "< 5 ms"})
+pair("BM_Tick", "≤ 4×")
+pair("BM_Envelope", "≤ 1.5×")
+pair("BM_LoginData", "≤ 1.5×")
+pair("BM_TickRoad", "≤ 2×", "median_us", " (median)")
+pair("BM_TickRoad", "≤ 2×", "p99_us", " (99th percentile)")
+
+print(f"Before: {growth_base} (sized rows), {ratio_base} (ratio rows); after: {head}. "
+      "Median of the repetitions, CPU time; the tick road in wall time.\n")
+print("| row | before | after | aim |")
+print("|---|---:|---:|---|")
+for r in rows:
+    print("| " + " | ".join(r) + " |")
+EOF
