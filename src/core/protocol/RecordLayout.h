@@ -18,6 +18,7 @@
 #include <QStringView>
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -30,6 +31,35 @@ inline void assignLenient(uint64_t &field, QStringView text) { field = uint64_t(
 inline void assignLenient(double &field, QStringView text) { field = LenientText::doubleValue(text); }
 inline void assignLenient(bool &field, QStringView text) { field = LenientText::boolValue(text); }
 inline void assignLenient(QString &field, QStringView text) { field = text.toString(); }
+inline QString copyText(QStringView text) { return text.toString(); }
+
+// The last text a reader produced and the column text it came from, so that rows repeating the
+// previous row's value (a month code, an expiry date) share one string instead of each holding
+// a copy. The column text is kept in a buffer that is reused, so a change of value costs what
+// reading it always cost.
+class RepeatedText {
+public:
+    template <typename Convert>
+    const QString &get(QStringView text, Convert convert)
+    {
+        if (!filled_ || text.isNull() != sourceNull_ || QStringView(source_) != text) {
+            if (text.isEmpty())
+                source_.clear();
+            else
+                source_.assign(text.utf16(), size_t(text.size()));
+            sourceNull_ = text.isNull();
+            value_ = convert(text);
+            filled_ = true;
+        }
+        return value_;
+    }
+
+private:
+    std::u16string source_;
+    QString value_;
+    bool sourceNull_ = false;
+    bool filled_ = false;
+};
 
 template <typename Record>
 struct RecordColumn {
@@ -65,6 +95,16 @@ public:
     static constexpr Column field(int index, const char16_t *name)
     {
         return Column{index, name, [](Record &record, QStringView text) { record.*Member = Convert(text); }};
+    }
+    // A text field whose value usually repeats from row to row: a repeat shares the previous
+    // row's string (one per thread), the value being the same as `field` gives.
+    template <auto Member, auto Convert = &copyText>
+    static constexpr Column repeatedField(int index, const char16_t *name)
+    {
+        return Column{index, name, [](Record &record, QStringView text) {
+                          thread_local RepeatedText last;
+                          record.*Member = last.get(text, Convert);
+                      }};
     }
     // A column whose reading sets more than one field.
     static constexpr Column custom(int index, const char16_t *name, typename Column::Read read)

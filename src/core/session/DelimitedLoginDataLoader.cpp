@@ -9,6 +9,7 @@
 #include <cmath>
 #include <iterator>
 #include <type_traits>
+#include <vector>
 
 namespace {
 
@@ -47,6 +48,30 @@ QString decimalKey(Int id)
     if (negative)
         *--p = u'-';
     return QString(reinterpret_cast<const QChar *>(p), end - p);
+}
+
+// An instrument with a currency converts its P/L through the instrument whose InstrumentId is
+// that currency; the first such instrument in code order wins, as a scan would find it.
+// `inCodeOrder` holds the entries of the instrument collection in its order; they stay put while
+// linking, so they are pointed at.
+void linkCalculationItems(const std::vector<const ItemDetailsPtr *> &inCodeOrder)
+{
+    QHash<int32_t, const ItemDetailsPtr *> byInstrumentId;
+    byInstrumentId.reserve(qsizetype(inCodeOrder.size()));
+    for (const ItemDetailsPtr *item : inCodeOrder) {
+        const ItemDetailsPtr *&first = byInstrumentId[(*item)->InstrumentId];
+        if (!first)
+            first = item;
+    }
+    for (const ItemDetailsPtr *item : inCodeOrder) {
+        ItemDetails &i = **item;
+        if (i.CurrencyID <= 0)
+            continue;
+        if (const ItemDetailsPtr *calculation = byInstrumentId.value(i.CurrencyID))
+            i.CalculationItems = *calculation;
+        else
+            i.CalculationItems.reset();
+    }
 }
 
 // The first row of a single-record section (the text up to the first row separator).
@@ -135,7 +160,11 @@ void DelimitedLoginDataLoader::FillWireItemDetails(QStringView section)
     data_.instrumentsRead = true;
     // Thousands of instruments share a handful of types: each type's name is looked up once.
     QHash<int32_t, QString> typeNames;
-    forEachRow(section, [this, &typeNames](const WireRow &row) {
+    // Rows in strictly ascending code order (the rule) each file at the end of the collection,
+    // so their own order is the collection's, and linking needs no walk over it.
+    std::vector<const ItemDetailsPtr *> inCodeOrder;
+    bool ascending = data_.ItemCollection.isEmpty();
+    forEachRow(section, [&](const WireRow &row) {
         if (!row.has(2)) {
             ++skippedRows_;
             return;
@@ -155,26 +184,17 @@ void DelimitedLoginDataLoader::FillWireItemDetails(QStringView section)
             typeName = typeNames.insert(i.InstrumentTypeId, instrumentTypeName(data_, i.InstrumentTypeId));
         i.InstrumentTypeName = *typeName;
         addToSymbolTypes(data_, i);
-        // The server lists its instruments in code order as a rule: then each one files at the end.
-        data_.ItemCollection.insert(data_.ItemCollection.cend(), i.Code, item);
+        ascending = ascending && (inCodeOrder.empty() || (*inCodeOrder.back())->Code < i.Code);
+        const auto filed = data_.ItemCollection.insert(data_.ItemCollection.cend(), i.Code, item);
+        if (ascending)
+            inCodeOrder.push_back(&filed.value());
     });
-    linkCalculationItems();
-}
-
-// An instrument with a currency converts its P/L through the instrument whose InstrumentId is
-// that currency; the first such instrument in code order wins, as a scan would find it.
-void DelimitedLoginDataLoader::linkCalculationItems()
-{
-    QHash<int32_t, ItemDetailsPtr> byInstrumentId;
-    byInstrumentId.reserve(data_.ItemCollection.size());
-    for (const ItemDetailsPtr &item : std::as_const(data_.ItemCollection)) {
-        if (!byInstrumentId.contains(item->InstrumentId))
-            byInstrumentId.insert(item->InstrumentId, item);
+    if (!ascending) {
+        inCodeOrder.clear();
+        for (const ItemDetailsPtr &item : std::as_const(data_.ItemCollection))
+            inCodeOrder.push_back(&item);
     }
-    for (const ItemDetailsPtr &item : std::as_const(data_.ItemCollection)) {
-        if (item->CurrencyID > 0)
-            item->CalculationItems = byInstrumentId.value(item->CurrencyID);
-    }
+    linkCalculationItems(inCodeOrder);
 }
 
 void DelimitedLoginDataLoader::FillWireGroupDetails(QStringView section)
@@ -200,7 +220,15 @@ void DelimitedLoginDataLoader::FillWireGroupInstruments(QStringView section)
         g.GroupInstrumentCollection.reserve(size);
         budget -= size;
     };
-    forEachRow(section, [this, &group, &presize](const WireRow &row) {
+    // Every group lists its settings for much the same instruments in the same order, so the
+    // key text of the previous run's row at the same place is shared when it has the same id.
+    struct Key {
+        int32_t instrumentId;
+        QString text;
+    };
+    std::vector<Key> keys, previousKeys;
+    size_t position = 0;
+    forEachRow(section, [&](const WireRow &row) {
         auto settings = std::make_shared<GroupInstruments>();
         GroupInstruments &s = *settings;
         LoginDataLayouts::groupInstruments().read(row, s);
@@ -209,12 +237,22 @@ void DelimitedLoginDataLoader::FillWireGroupInstruments(QStringView section)
             group = data_.GroupDetailCollection.value(decimalKey(s.GroupId));
             if (group && group->GroupInstrumentCollection.isEmpty())
                 presize(*group);
+            if (!keys.empty())
+                previousKeys.swap(keys);
+            keys.clear();
+            keys.reserve(previousKeys.size());
+            position = 0;
         }
-        if (group) {
-            QString key = decimalKey(s.InstrumentId);
-            group->GroupInstrumentCollection.emplace(std::move(key), std::move(settings));
-        } else
+        if (!group) {
             ++skippedRows_;
+            return;
+        }
+        const int32_t id = s.InstrumentId;
+        const bool same = position < previousKeys.size() && previousKeys[position].instrumentId == id;
+        QString key = same ? previousKeys[position].text : decimalKey(id);
+        ++position;
+        keys.push_back({id, key});
+        group->GroupInstrumentCollection.emplace(std::move(key), std::move(settings));
     });
 }
 

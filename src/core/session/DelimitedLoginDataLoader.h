@@ -43,7 +43,6 @@ public:
 
 private:
     void readSection(int index, QStringView section);
-    void linkCalculationItems();
     void linkTradeCurrencies();
 
     LoginDataCollections &data_;

@@ -107,7 +107,7 @@ const RecordLayout<ItemDetails> &item()
         L::field<&I::TickSize>(6, u"TickSize"),
         L::field<&I::Point>(7, u"Point"),
         L::field<&I::DecimalPlaces>(8, u"DecimalPlaces"),
-        L::field<&I::MonthCode>(9, u"MonthCode"),
+        L::repeatedField<&I::MonthCode>(9, u"MonthCode"),
         L::field<&I::ContractSize>(10, u"ContractSize"),
         L::field<&I::UnitId>(11, u"UnitId"),
         L::custom(12, u"TradingStatusId",
@@ -119,10 +119,12 @@ const RecordLayout<ItemDetails> &item()
         L::field<&I::UnderlyingInstrumentId>(14, u"UnderlyingInstrumentId"),
         L::field<&I::MaxUpdateFrequency>(15, u"MaxUpdateFrequency"),
         L::field<&I::CutOffLimitPercentCP>(16, u"CutOffLimitPercentCP"),
-        // The forms write their times in different shapes.
-        L::field<&I::FND, &wireDisplayDate>(17, nullptr),
+        // The forms write their times in different shapes. Instruments of one contract month
+        // share their server times; a data-set time depends on the local time zone, so each
+        // is converted afresh.
+        L::repeatedField<&I::FND, &wireDisplayDate>(17, nullptr),
         L::field<&I::FND, &dataSetDisplayDate>(-1, u"FND"),
-        L::field<&I::LTD, &wireDisplayDate>(18, nullptr),
+        L::repeatedField<&I::LTD, &wireDisplayDate>(18, nullptr),
         L::field<&I::LTD, &dataSetDisplayDate>(-1, u"LTD"),
         L::field<&I::CircuitLimit>(19, u"CircuitLimit"),
         L::field<&I::PLCalcModeId>(20, u"PLCalcModeId"),
@@ -133,7 +135,7 @@ const RecordLayout<ItemDetails> &item()
         L::field<&I::Low>(25, u"Low"),
         L::field<&I::DayOpen>(26, u"DayOpen"),
         L::field<&I::PrevClose>(27, u"PrevClose"),
-        L::field<&I::UpdateTime, &wireDisplayDate>(28, nullptr),
+        L::repeatedField<&I::UpdateTime, &wireDisplayDate>(28, nullptr),
         L::field<&I::UpdateTime, &dataSetDisplayDate>(-1, u"UpdateTime"),
         L::field<&I::CurrentTradeSessionSettingId>(29, u"CurrentTradeSessionSettingId"),
         L::field<&I::HedgeModeId>(30, nullptr),
