@@ -160,3 +160,45 @@ TEST(DataSetReader, DeclarationsAttributesAndLineEndsAroundTheRowsAreRead)
         EXPECT_EQ(tables["Table1"]["0"], (Row{{"a", "1"}}));
     }
 }
+
+// The tables point into the document they were read from: they must stay as read when the
+// caller changes or frees its text, including a text over characters the caller owns.
+TEST(DataSetReader, TablesOutliveAndIgnoreChangesToTheirDocument)
+{
+    const QString document = QStringLiteral("<NewDataSet><Table1><a>12</a><b>x&amp;y</b><c/></Table1></NewDataSet>");
+    std::u16string raw(reinterpret_cast<const char16_t *>(document.constData()), size_t(document.size()));
+    std::optional<DataSetTables> fromRaw = DataSetReader::read(QString::fromRawData(reinterpret_cast<const QChar *>(raw.data()), qsizetype(raw.size())));
+    QString owned = document;
+    owned.detach();
+    std::optional<DataSetTables> fromOwned = DataSetReader::read(owned);
+    std::fill(raw.begin(), raw.end(), u'z');
+    owned.fill(u'z');
+    owned.clear();
+    for (const std::optional<DataSetTables> *tables : {&fromRaw, &fromOwned}) {
+        ASSERT_TRUE(tables->has_value());
+        const DataSetTable *table = (*tables)->table(u"Table1");
+        ASSERT_NE(table, nullptr);
+        const DataSetRowView row = table->row(0);
+        EXPECT_EQ(row.value(u"a")->toString(), "12");
+        EXPECT_EQ(row.value(u"b")->toString(), "x&y");
+        EXPECT_EQ(row.value(u"c")->toString(), "");
+    }
+}
+
+// An empty column reads as an empty text, but as a null one in a table where no column has any
+// text: readers that keep texts tell a field never filled by its being null.
+TEST(DataSetReader, AnEmptyColumnIsNullOnlyInATableWithoutText)
+{
+    const auto tables = DataSetReader::read(QStringLiteral(
+        "<NewDataSet><Table1><a/><b></b></Table1><Table2><a/><b>1</b></Table2><Table1><a></a></Table1></NewDataSet>"));
+    ASSERT_TRUE(tables.has_value());
+    for (qsizetype r = 0; r < 2; ++r) {
+        const DataSetRowView row = tables->table(u"Table1")->row(r);
+        EXPECT_TRUE(row.value(u"a")->isNull());
+        EXPECT_TRUE(row.value(u"a")->toString().isNull());
+    }
+    const DataSetRowView row = tables->table(u"Table2")->row(0);
+    EXPECT_FALSE(row.value(u"a")->isNull());
+    EXPECT_FALSE(row.value(u"a")->toString().isNull());
+    EXPECT_TRUE(row.value(u"a")->isEmpty());
+}

@@ -2,6 +2,8 @@
 
 #include <QVarLengthArray>
 #include <QXmlStreamReader>
+#include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -31,13 +33,12 @@ std::optional<QStringView> DataSetRowView::at(qsizetype slot) const
 
 qsizetype DataSetRowView::slotAt(qsizetype i) const
 {
-    return table_->cells_[size_t(first_ + i)].slot;
+    return first_[i].slot;
 }
 
 QStringView DataSetRowView::textAt(qsizetype i) const
 {
-    const DataSetTable::Cell &cell = table_->cells_[size_t(first_ + i)];
-    return QStringView(table_->text_).sliced(cell.offset, cell.length);
+    return table_->textOf(first_[i]);
 }
 
 std::optional<QStringView> DataSetRowView::value(QStringView column) const
@@ -74,7 +75,15 @@ QStringList DataSetTables::names() const
 // was followed last time, and a row's table is first looked for among the table of the last row.
 class DataSetTableBuilder {
 public:
-    explicit DataSetTableBuilder(DataSetTables &tables) : tables_(tables.tables_) {}
+    // `source` is the document the cells that are views point into.
+    DataSetTableBuilder(DataSetTables &tables, const QString &source)
+        : tables_(tables.tables_), cells_(std::make_shared<DataSetCells>())
+    {
+        cells_->source = source;
+    }
+
+    // Room for about as many columns as `count` elements make.
+    void reserve(qsizetype count) { cells_->cells.reserve(size_t(count)); }
 
     DataSetTable &tableFor(QStringView name)
     {
@@ -86,20 +95,37 @@ public:
                 return tables_[i].second;
             }
         }
-        tables_.emplace_back(name.toString(), DataSetTable());
+        DataSetTable table;
+        table.cells_ = cells_;
+        tables_.emplace_back(name.toString(), std::move(table));
         last_ = qsizetype(tables_.size()) - 1;
         return tables_.back().second;
     }
 
-    // One column of the current row: its text is what `text` appended to the table's text from
-    // `offset` on.
-    static void addCell(DataSetTable &table, qsizetype slot, qsizetype offset)
+    // One column of the current row whose text is `length` characters of the document from
+    // `offset` on. False for a text too long to describe.
+    bool addCell(DataSetTable &table, qsizetype slot, qsizetype offset, qsizetype length)
     {
-        table.cells_.push_back(Cell{slot, offset, table.text_.size() - offset});
+        if (length > qsizetype(std::numeric_limits<uint32_t>::max()))
+            return false;
+        cells_->cells.push_back(Cell{offset, int32_t(slot), uint32_t(length)});
+        table.anyText_ = table.anyText_ || length > 0;
+        return true;
     }
-    static void endRow(DataSetTable &table) { table.rowStart_.push_back(qsizetype(table.cells_.size())); }
-    static QString &text(DataSetTable &table) { return table.text_; }
+    // One column of the current row whose text is what was appended to `decoded()` from `from` on.
+    bool addDecodedCell(DataSetTable &table, qsizetype slot, qsizetype from)
+    {
+        return addCell(table, slot, ~from, cells_->decoded.size() - from);
+    }
+    // Where the next row's columns begin; the row ends with endRow.
+    qsizetype beginRow() const { return qsizetype(cells_->cells.size()); }
+    void endRow(DataSetTable &table, qsizetype first)
+    {
+        table.rows_.push_back(DataSetTable::Row{first, qsizetype(cells_->cells.size()) - first});
+    }
+    QString &decoded() { return cells_->decoded; }
 
+    // The slot of the named column, numbering a new one; -1 when the table has too many to number.
     static qsizetype slotFor(DataSetTable &table, QStringView name, qsizetype hint)
     {
         QStringList &names = table.names_;
@@ -108,26 +134,31 @@ public:
         const qsizetype found = table.columnIndex(name);
         if (found >= 0)
             return found;
+        if (names.size() >= std::numeric_limits<int32_t>::max())
+            return -1;
         names.append(name.toString());
         return names.size() - 1;
     }
 
     // Reads the columns of the row element the reader stands on, up to its end tag, into a new
     // row of the table. A column's value is all the text inside it, that of nested elements
-    // included.
-    void readRow(QXmlStreamReader &xml, QStringView tableName)
+    // included. False when the row cannot be kept (a text or a column count too large).
+    bool readRow(QXmlStreamReader &xml, QStringView tableName)
     {
         DataSetTable &table = tableFor(tableName);
+        const qsizetype first = beginRow();
         qsizetype hint = 0;
         while (xml.readNextStartElement()) {
             const qsizetype slot = slotFor(table, xml.qualifiedName(), hint);
+            if (slot < 0)
+                return false;
             hint = slot + 1;
-            const qsizetype offset = table.text_.size();
+            const qsizetype from = decoded().size();
             for (int depth = 1; depth > 0 && !xml.atEnd();) {
                 switch (xml.readNext()) {
                 case QXmlStreamReader::Characters:
                 case QXmlStreamReader::EntityReference:
-                    table.text_.append(xml.text());
+                    decoded().append(xml.text());
                     break;
                 case QXmlStreamReader::StartElement:
                     ++depth;
@@ -139,15 +170,18 @@ public:
                     break;
                 }
             }
-            addCell(table, slot, offset);
+            if (!addDecodedCell(table, slot, from))
+                return false;
         }
-        endRow(table);
+        endRow(table, first);
+        return true;
     }
 
 private:
-    using Cell = DataSetTable::Cell;
+    using Cell = DataSetCells::Cell;
 
     std::vector<std::pair<QString, DataSetTable>> &tables_;
+    std::shared_ptr<DataSetCells> cells_;
     qsizetype last_ = -1;
 };
 
@@ -163,13 +197,16 @@ namespace {
 class PlainDataSetWalk {
 public:
     PlainDataSetWalk(const QString &text, DataSetTables &tables)
-        : p_(reinterpret_cast<const char16_t *>(text.constData())), end_(p_ + text.size()), builder_(tables)
+        : begin_(reinterpret_cast<const char16_t *>(text.constData())), p_(begin_), end_(p_ + text.size()),
+          builder_(tables, text)
     {
     }
 
     // False when the document needs the general walk; the tables are then incomplete.
     bool run()
     {
+        // A column is an element: its start and end tags, or one tag when it is empty.
+        builder_.reserve(qsizetype(std::count(p_, end_, u'<')) / 2 + 1);
         if (startsWith(u"<?xml") && !declaration())
             return false;
         skipSpace();
@@ -469,7 +506,7 @@ private:
     bool row(QStringView tableName, bool empty)
     {
         DataSetTable &table = builder_.tableFor(tableName);
-        QString &cells = DataSetTableBuilder::text(table);
+        const qsizetype first = builder_.beginRow();
         qsizetype hint = 0;
         while (!empty) {
             if (!text(nullptr) || p_ == end_)
@@ -486,16 +523,36 @@ private:
             if (!name(column) || !tagRest(columnEmpty))
                 return false;
             const qsizetype slot = DataSetTableBuilder::slotFor(table, column, hint);
-            hint = slot + 1;
-            const qsizetype offset = cells.size();
-            if (!columnEmpty && !content(column, &cells))
+            if (slot < 0)
                 return false;
-            DataSetTableBuilder::addCell(table, slot, offset);
+            hint = slot + 1;
+            if (!(columnEmpty ? builder_.addCell(table, slot, 0, 0) : cell(table, slot, column)))
+                return false;
         }
-        DataSetTableBuilder::endRow(table);
+        builder_.endRow(table, first);
         return true;
     }
 
+    // The content of the open column up to its end tag, as a cell of the row: a view of the
+    // document when it is plain characters alone, its decoded text otherwise.
+    bool cell(DataSetTable &table, qsizetype slot, QStringView column)
+    {
+        const char16_t *start = p_;
+        const Text kind = text(true);
+        if (kind == Text::Unsupported)
+            return false;
+        if (kind == Text::Plain && end_ - p_ >= 2 && p_[1] == u'/') {
+            const char16_t *stop = p_;
+            p_ += 2;
+            return endTag(column) && builder_.addCell(table, slot, start - begin_, stop - start);
+        }
+        p_ = start;
+        QString &decoded = builder_.decoded();
+        const qsizetype from = decoded.size();
+        return content(column, &decoded) && builder_.addDecodedCell(table, slot, from);
+    }
+
+    const char16_t *begin_;
     const char16_t *p_;
     const char16_t *end_;
     DataSetTableBuilder builder_;
@@ -507,15 +564,19 @@ std::optional<DataSetTables> readGeneral(const QString &text, QString *error)
     // Element names are compared as written, prefix included; an undeclared prefix is no error.
     xml.setNamespaceProcessing(false);
     DataSetTables tables;
-    DataSetTableBuilder builder(tables);
+    const QString noSource;
+    DataSetTableBuilder builder(tables, noSource);
     const bool hasRoot = xml.readNextStartElement();
     if (hasRoot) {
         while (xml.readNextStartElement()) {
             const QStringView name = xml.qualifiedName();
-            if (isRowName(name))
-                builder.readRow(xml, name);
-            else
+            if (!isRowName(name)) {
                 xml.skipCurrentElement();
+            } else if (!builder.readRow(xml, name)) {
+                if (error)
+                    *error = QStringLiteral("a row too large to be read");
+                return std::nullopt;
+            }
         }
         drain(xml);
     }
@@ -532,8 +593,11 @@ std::optional<DataSetTables> readGeneral(const QString &text, QString *error)
 std::optional<DataSetTables> DataSetReader::read(const QString &text, QString *error)
 {
     {
+        // The tables keep views into the document: a text over characters it does not own is
+        // copied first, as those characters may go before the tables do.
+        const QString source = text.data_ptr().isMutable() ? text : QString(text.constData(), text.size());
         DataSetTables tables;
-        if (PlainDataSetWalk(text, tables).run())
+        if (PlainDataSetWalk(source, tables).run())
             return tables;
     }
     return readGeneral(text, error);

@@ -9,16 +9,39 @@
 // stays a column.
 //
 // A table names each column once and numbers it (its slot); a row holds the columns it has, in
-// document order, each as its slot and a view of its text in the table's own text. Readers look
-// a column's slot up once per table and read every row by slot. A row costs only the columns it
-// has, however many columns the other rows of its table name.
+// document order, each as its slot and where its text stands. Readers look a column's slot up
+// once per table and read every row by slot. A row costs only the columns it has, however many
+// columns the other rows of its table name.
+//
+// The tables keep the document they were read from (a shared copy, never a deep one unless the
+// caller's text does not own its characters): a column whose text is plain characters in the
+// document is a view into it, and only a text that had to be decoded (references, nested
+// elements, a document the general walk reads) is written out apart. All the tables' columns
+// stand in one list sized from the document: a row costs a few words per column, no copies.
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
 class DataSetTable;
+
+// The columns of every row of one data set's tables, kept once for all of them.
+struct DataSetCells {
+    // A column of a row: its text is `length` characters of the document from `offset` on, or,
+    // for a negative offset, of the decoded text from ~offset on.
+    struct Cell {
+        qsizetype offset;
+        int32_t slot;
+        uint32_t length;
+    };
+
+    QString source;           // the document the rows were read from
+    QString decoded;          // the texts that are not as they stand in the document
+    std::vector<Cell> cells;  // each row's columns in document order, rows in document order
+};
 
 // One row of a table: its columns by slot.
 class DataSetRowView {
@@ -36,21 +59,22 @@ public:
 
 private:
     friend class DataSetTable;
-    DataSetRowView(const DataSetTable &table, qsizetype first, qsizetype count)
+    DataSetRowView(const DataSetTable &table, const DataSetCells::Cell *first, qsizetype count)
         : table_(&table), first_(first), count_(count) {}
 
     const DataSetTable *table_;
-    qsizetype first_;
+    const DataSetCells::Cell *first_;
     qsizetype count_;
 };
 
 class DataSetTable {
 public:
-    qsizetype size() const { return qsizetype(rowStart_.size()) - 1; }
+    qsizetype size() const { return qsizetype(rows_.size()); }
     bool isEmpty() const { return size() == 0; }
     DataSetRowView row(qsizetype index) const
     {
-        return DataSetRowView(*this, rowStart_[size_t(index)], rowStart_[size_t(index) + 1] - rowStart_[size_t(index)]);
+        const Row &r = rows_[size_t(index)];
+        return DataSetRowView(*this, cells_->cells.data() + r.first, r.count);
     }
     // Column names in the order they first appear in the table.
     const QStringList &columnNames() const { return names_; }
@@ -60,16 +84,24 @@ public:
 private:
     friend class DataSetRowView;
     friend class DataSetTableBuilder;
-    struct Cell {
-        qsizetype slot;
-        qsizetype offset;
-        qsizetype length;
+    struct Row {
+        qsizetype first; // in the data set's cells
+        qsizetype count;
     };
 
+    // An empty column is an empty text, or a null one in a table where no column has any text.
+    QStringView textOf(const DataSetCells::Cell &cell) const
+    {
+        if (cell.length == 0)
+            return anyText_ ? QStringView(u"", 0) : QStringView();
+        return cell.offset >= 0 ? QStringView(cells_->source).sliced(cell.offset, cell.length)
+                                : QStringView(cells_->decoded).sliced(~cell.offset, cell.length);
+    }
+
     QStringList names_;
-    QString text_;                        // the texts of all cells, one after the other
-    std::vector<Cell> cells_;             // each row's columns in document order, rows one after the other
-    std::vector<qsizetype> rowStart_{0};  // where each row's cells begin in cells_
+    std::shared_ptr<const DataSetCells> cells_; // shared by the tables of the data set
+    std::vector<Row> rows_;
+    bool anyText_ = false; // whether any column of the table has text
 };
 
 // The tables of a data set in the order they first appear.
