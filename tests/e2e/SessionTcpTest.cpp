@@ -19,6 +19,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <gtest/gtest.h>
+#include <thread>
 #include <arpa/inet.h>
 #include <chrono>
 #include <functional>
@@ -316,6 +317,26 @@ TEST_F(SessionTcp, ABrokerThatGoesSilentAfterLoginIsALostConnectionWithinThreePi
     EXPECT_FALSE(session->isPinging());
     spinFor(200);
     EXPECT_EQ(app.connectionFailures, 1) << "reported once";
+}
+
+TEST_F(SessionTcp, AMainThreadBusyForLongerThanThreePingPeriodsDoesNotEndAnAnsweringConnection)
+{
+    session->conn->timeouts.pingPeriod = 100ms;
+    connectAndLogIn();
+    ASSERT_TRUE(waitUntil([&] { return !session->ServerTime.isEmpty(); }, 3000)) << "a ping was answered";
+    // Neither side of the loopback runs while the main thread sleeps: nothing is heard, but the
+    // server has not gone silent.
+    for (int stall = 0; stall < 3; ++stall) {
+        std::this_thread::sleep_for(500ms);
+        spinFor(150);
+    }
+    EXPECT_EQ(app.connectionFailures, 0);
+    EXPECT_TRUE(session->conn->isConnected());
+
+    // Silence that the event loop sees pass still ends it, within three to four periods.
+    tcp().setSilent(true);
+    ASSERT_TRUE(waitUntil([&] { return app.connectionFailures == 1; }, 3000));
+    EXPECT_FALSE(session->conn->isConnected());
 }
 
 TEST_F(SessionTcp, AConnectThatNeverCompletesIsALostConnectionAtTheConnectTimeout)

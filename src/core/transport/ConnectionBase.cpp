@@ -37,7 +37,7 @@ ConnectionBase::ConnectionBase(std::shared_ptr<const LoginInputdata> loginSettin
     connect(Socket, &QTcpSocket::readyRead, this, [this] { didReadData(Socket->readAll()); });
     connect(Socket, &QTcpSocket::disconnected, this, [this] { socketDidDisconnect(Socket->errorString()); });
     connect(Socket, &QTcpSocket::errorOccurred, this, &ConnectionBase::onSocketError);
-    for (QTimer *timer : {&connectTimer_, &loginAnswerTimer_, &livenessTimer_})
+    for (QTimer *timer : {&connectTimer_, &loginAnswerTimer_})
         timer->setSingleShot(true);
     connect(&connectTimer_, &QTimer::timeout, this, [this] {
         failConnection(QStringLiteral("no connection to the trading server within %1 ms").arg(timeouts.connect.count()));
@@ -45,8 +45,13 @@ ConnectionBase::ConnectionBase(std::shared_ptr<const LoginInputdata> loginSettin
     connect(&loginAnswerTimer_, &QTimer::timeout, this, [this] {
         failConnection(QStringLiteral("no answer to the login within %1 ms").arg(timeouts.loginAnswer.count()));
     });
+    // A timer that was overdue because the main thread was busy fires once, not once per period
+    // missed, so a stall costs at most one silent period.
     connect(&livenessTimer_, &QTimer::timeout, this, [this] {
-        failConnection(QStringLiteral("nothing from the trading server for %1 ping periods").arg(timeouts.silentPingPeriods));
+        silentPeriods_ = heardSinceTick_ ? 0 : silentPeriods_ + 1;
+        heardSinceTick_ = false;
+        if (silentPeriods_ >= timeouts.silentPingPeriods)
+            failConnection(QStringLiteral("nothing from the trading server for %1 ping periods").arg(silentPeriods_));
     });
 }
 
@@ -93,8 +98,11 @@ void ConnectionBase::didConnectToHost(const QString &host, quint16 port)
 void ConnectionBase::loginAnswered()
 {
     loginAnswerTimer_.stop();
-    if (isConnected())
-        livenessTimer_.start(timeouts.pingPeriod * timeouts.silentPingPeriods);
+    if (isConnected()) {
+        heardSinceTick_ = false;
+        silentPeriods_ = 0;
+        livenessTimer_.start(timeouts.pingPeriod);
+    }
 }
 
 void ConnectionBase::LoginRequest()
@@ -129,8 +137,8 @@ void ConnectionBase::ProcessMessage(const QByteArray &data)
     // The owner may close this connection while it handles a frame (a refusal, a login
     // elsewhere); the frames already read are still handed over, in order.
     const QList<QByteArray> frames = inDataBuffer.append(data);
-    if (!frames.isEmpty() && livenessTimer_.isActive())
-        livenessTimer_.start();
+    if (!frames.isEmpty())
+        heardSinceTick_ = true;
     for (const QByteArray &frame : frames) {
         const std::optional<QString> text = FrameCodec::decodeUtf8(frame);
         if (!text) {

@@ -12,7 +12,9 @@
 // The connection does not wait on the system or the server for ever: a connect that has not
 // completed, a login without an answer, a logged-in server from which no frame has come for
 // three ping periods and a server that leaves too many bytes unread all end the connection the
-// way a drop does, through the failure the user sees for a lost connection.
+// way a drop does, through the failure the user sees for a lost connection. Silence is counted
+// in whole ping periods that the event loop saw pass: a main thread that was busy for a while
+// has not heard the server either, and that alone does not end the connection.
 #include "protocol/FrameReassembler.h"
 #include "protocol/RequestMessage.h"
 #include "transport/DataServerChannel.h"
@@ -162,5 +164,7 @@ private:
     bool disconnectReported_ = false;  // one disconnection per connection
     QTimer connectTimer_;
     QTimer loginAnswerTimer_;
-    QTimer livenessTimer_;             // restarted by every inbound frame once logged in
+    QTimer livenessTimer_;             // ticks once a ping period once logged in
+    bool heardSinceTick_ = false;      // a frame came in since the last tick
+    int silentPeriods_ = 0;            // ticks in a row without a frame
 };
