@@ -3,6 +3,8 @@
 #include "login/LoginWindow.h"
 #include "widgets/CustomTextField.h"
 #include "session/AppDelegate.h"
+#include "session/BusinessBase.h"
+#include "transport/ConnectionBase.h"
 #include "support/LoginInputdata.h"
 
 #include <QCheckBox>
@@ -51,6 +53,11 @@ void LoopbackDesktop::submitLogin(const QString &user, const QString &password, 
     if (remember)
         form.CheckBox->setChecked(true);
     QTest::mouseClick(form.loginButton, Qt::LeftButton);
+    // The broker answers pings on this same thread, which a window test keeps busy drawing for a
+    // second or two at a time under the sanitizers and a loaded machine; the server's liveness is
+    // the transport tests' subject, so here it takes a minute of silence to end the connection.
+    if (BusinessBase *session = delegate->businessbase.get(); session && session->conn)
+        session->conn->timeouts.silentPingPeriods = 60;
 }
 
 bool LoopbackDesktop::logIn(const QString &user, const QString &password)
