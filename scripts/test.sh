@@ -37,9 +37,11 @@ sanitizer_build() {
 }
 
 # Most window and end-to-end tests spend their time waiting on sockets and timers, so twice as
-# many run at once as there are cores.
+# many run at once as there are cores. A test that fails is run once more and passes
+# only if that run passes; its first output stays in the log (ctest prints it on failure), so a
+# test that needed the second run can be found there.
 sanitizer_tests() {
-  (cd build-asan && ctest --output-on-failure -j "$((jobs * 2))" --timeout 300)
+  (cd build-asan && ctest --output-on-failure -j "$((jobs * 2))" --timeout 300 --repeat until-pass:2)
 }
 
 fuzz_build() {

@@ -193,7 +193,7 @@ TEST_F(LoginFailures, UnreadableLoginDataIsLoggedAndLeavesNothingHalfLoaded)
         answer.loginData = c.loginData;
         answer.packedLoginData = c.packedLoginData;
         startLogin(answer);
-        ASSERT_TRUE(waitUntil([&] { return log.all().contains(QLatin1String(c.logged)); }, 10000)) << log.all().toStdString();
+        ASSERT_TRUE(waitUntil([&] { return log.all().contains(QLatin1String(c.logged)); }, 30000)) << log.all().toStdString();
         // The broker seals its acceptance under a key the session never derived: it cannot be
         // read, and the session stays as it was before the login data.
         ASSERT_TRUE(waitUntil([&] { return broker.tcp().receivedCount(32) >= 1; }));

@@ -231,6 +231,11 @@ TEST_F(OrdersE2e, LimitOrderIsConfirmedModifiedAndCancelled)
                                           {90, "0"}, {36, "45"}, {24, "0"}, {43, "54"}}
                                        + modifyFigures + Fields{{78, modifyTime}});
     ASSERT_TRUE(waitUntil([&] { return market.workingOrders().value(pending->PendingOrderId).price == 69.5; }));
+    // The cancel carries the order as the terminal holds it, so the edit's confirmation must be in.
+    ASSERT_TRUE(waitUntil([&] {
+        const QList<OrderPtr> rows = session->pendingOrderStore().rows();
+        return rows.size() == 1 && rows[0]->OrderPrice.toDouble() == 69.5;
+    }));
 
     OrderInfo cancel = order(1, 0, "2", "69.50");
     cancel.limitPrice = cancel.stopPrice = "0";

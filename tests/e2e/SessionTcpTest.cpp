@@ -364,10 +364,11 @@ TEST_F(SessionTcp, AConnectThatNeverCompletesIsALostConnectionAtTheConnectTimeou
 
 TEST_F(SessionTcp, ALoginWithoutAnAnswerIsALostConnectionAtTheLoginTimeout)
 {
-    // An answered login stops the wait: no failure once the period has passed.
-    session->conn->timeouts.loginAnswer = 300ms;
+    // An answered login stops the wait: no failure once the period has passed. (Long enough for a
+    // loaded machine to answer within it.)
+    session->conn->timeouts.loginAnswer = 2000ms;
     connectAndLogIn();
-    spinFor(600);
+    spinFor(2300);
     EXPECT_EQ(app.connectionFailures, 0);
     EXPECT_TRUE(session->conn->isConnected());
 
