@@ -43,37 +43,12 @@ public:
     // No reader looks past column 46; later columns are not even cut out.
     static constexpr qsizetype kMaxColumns = 64;
 
-    // Columns are short, so a plain scan beats a search call per column.
-    explicit WireRow(QStringView row)
-    {
-        const char16_t *const end = row.utf16() + row.size();
-        const char16_t *start = row.utf16();
-        const char16_t *p = start;
-        qsizetype count = 0;
-        const auto cut = [&](const char16_t *at) {
-            columns_[count++] = {start, at};
-            start = at + 1;
-        };
-#if defined(__SSE2__)
-        // Eight characters at a time: the separators of a block come out as a bit mask.
-        const __m128i separator = _mm_set1_epi16(0x05);
-        for (; end - p >= 8 && count < kMaxColumns - 8; p += 8) {
-            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-            unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(block, separator))) & 0x5555u;
-            for (; mask != 0; mask &= mask - 1)
-                cut(p + (__builtin_ctz(mask) >> 1));
-        }
-#endif
-        for (; p != end && count < kMaxColumns - 1; ++p) {
-            if (*p == 0x05)
-                cut(p);
-        }
-        const char16_t *last = start; // the last column kept runs to the next separator
-        while (last != end && *last != 0x05)
-            ++last;
-        columns_[count++] = {start, last};
-        count_ = count;
-    }
+    explicit WireRow(QStringView row) { cut<false>(row.utf16(), row.utf16() + row.size()); }
+
+    // The row that starts at `from` and runs to the next row separator (0x06) or to `end`, found
+    // in the same pass that cuts its columns; rowEnd() is where it stops.
+    WireRow(const char16_t *from, const char16_t *end) { rowEnd_ = cut<true>(from, end); }
+    const char16_t *rowEnd() const { return rowEnd_; }
 
     qsizetype size() const { return count_; }
     bool has(int column) const { return column < count_; }
@@ -113,6 +88,69 @@ public:
     }
 
 private:
+    static constexpr char16_t kColumnSeparator = 0x05;
+    static constexpr char16_t kRowSeparator = 0x06;
+
+    // Columns are short, so a plain scan beats a search call per column. Returns where the row
+    // ends: at `end`, or with `ToRowEnd` at the first row separator.
+    template <bool ToRowEnd>
+    const char16_t *cut(const char16_t *start, const char16_t *const end)
+    {
+        const char16_t *p = start;
+        qsizetype count = 0;
+        const auto cutAt = [&](const char16_t *at) {
+            columns_[count++] = {start, at};
+            start = at + 1;
+        };
+#if defined(__SSE2__)
+        // Sixteen characters at a time: the separators of a block come out as a bit mask, one
+        // bit per character.
+        const __m128i separator = _mm_set1_epi16(kColumnSeparator);
+        [[maybe_unused]] const __m128i rowSeparator = _mm_set1_epi16(kRowSeparator);
+        for (; end - p >= 16 && count < kMaxColumns - 16; p += 16) {
+            const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+            const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 8));
+            unsigned mask = unsigned(_mm_movemask_epi8(
+                _mm_packs_epi16(_mm_cmpeq_epi16(low, separator), _mm_cmpeq_epi16(high, separator))));
+            if constexpr (ToRowEnd) {
+                const unsigned stop = unsigned(_mm_movemask_epi8(
+                    _mm_packs_epi16(_mm_cmpeq_epi16(low, rowSeparator), _mm_cmpeq_epi16(high, rowSeparator))));
+                if (stop != 0) {
+                    const int at = __builtin_ctz(stop);
+                    for (mask &= (1u << at) - 1; mask != 0; mask &= mask - 1)
+                        cutAt(p + __builtin_ctz(mask));
+                    columns_[count++] = {start, p + at};
+                    count_ = count;
+                    return p + at;
+                }
+            }
+            for (; mask != 0; mask &= mask - 1)
+                cutAt(p + __builtin_ctz(mask));
+        }
+#endif
+        for (; p != end && count < kMaxColumns - 1; ++p) {
+            if (*p == kColumnSeparator) {
+                cutAt(p);
+            } else if (ToRowEnd && *p == kRowSeparator) {
+                columns_[count++] = {start, p};
+                count_ = count;
+                return p;
+            }
+        }
+        // The last column kept runs to the next separator.
+        const char16_t *last = start;
+        while (last != end && *last != kColumnSeparator && !(ToRowEnd && *last == kRowSeparator))
+            ++last;
+        columns_[count++] = {start, last};
+        count_ = count;
+        if constexpr (ToRowEnd) {
+            while (last != end && *last != kRowSeparator)
+                ++last;
+            return last;
+        }
+        return end;
+    }
+
     // Left uninitialised: a row fills only the columns it has, and only those are read.
     struct Span {
         const char16_t *first;
@@ -120,4 +158,5 @@ private:
     };
     Span columns_[kMaxColumns];
     qsizetype count_ = 0;
+    const char16_t *rowEnd_ = nullptr;
 };

@@ -13,15 +13,20 @@
 
 namespace {
 
-// Calls `readRow` for every non-empty row of a list section.
+// Calls `readRow` for every non-empty row of a list section; each row is found in the pass that
+// cuts its columns.
 template <typename ReadRow>
 void forEachRow(QStringView section, ReadRow readRow)
 {
-    WirePieces rows(section, DelimitedLoginDataLoader::MessageInnerTagSeperatorthr);
-    QStringView row;
-    while (rows.next(row)) {
-        if (!row.isEmpty())
-            readRow(WireRow(row));
+    const char16_t *from = section.utf16();
+    const char16_t *const end = from + section.size();
+    for (;;) {
+        const WireRow row(from, end);
+        if (row.rowEnd() != from)
+            readRow(row);
+        if (row.rowEnd() == end)
+            return;
+        from = row.rowEnd() + 1;
     }
 }
 
