@@ -37,42 +37,45 @@ private:
     static double anyDoubleValue(QStringView text);
 
     static bool isDigit(char16_t c) { return unsigned(c - u'0') < 10; }
+    template <typename Unsigned>
+    static bool shortInteger(QStringView text, int maxDigits, Unsigned &value, bool &negative);
 };
 
 // The login data alone reads millions of columns through these, most of them a few digits long.
 
-inline int32_t LenientText::intValue(QStringView text)
+// Reads an optional sign and up to maxDigits digits (few enough never to overflow Unsigned) from
+// the start of the text, up to its end or the first character that is not a digit. False when
+// there is no digit or the digits run on past maxDigits: the general readers take those.
+template <typename Unsigned>
+inline bool LenientText::shortInteger(QStringView text, int maxDigits, Unsigned &value, bool &negative)
 {
     const char16_t *p = text.utf16();
     const char16_t *const end = p + text.size();
-    const bool negative = p != end && *p == u'-';
+    negative = p != end && *p == u'-';
     if (p != end && (*p == u'-' || *p == u'+'))
         ++p;
-    // Nine digits never overflow; a longer run goes the general way.
     const char16_t *const digits = p;
-    const char16_t *const last = end - digits > 9 ? digits + 9 : end;
-    uint32_t value = 0;
+    const char16_t *const last = end - digits > maxDigits ? digits + maxDigits : end;
+    value = 0;
     for (; p != last && isDigit(*p); ++p)
-        value = value * 10 + uint32_t(*p - u'0');
-    if (p == digits || (p != end && isDigit(*p)))
+        value = value * 10 + Unsigned(*p - u'0');
+    return p != digits && (p == end || !isDigit(*p));
+}
+
+inline int32_t LenientText::intValue(QStringView text)
+{
+    uint32_t value = 0;
+    bool negative = false;
+    if (!shortInteger(text, 9, value, negative))
         return text.isEmpty() ? 0 : anyIntValue(text);
     return negative ? -int32_t(value) : int32_t(value);
 }
 
 inline int64_t LenientText::longLongValue(QStringView text)
 {
-    const char16_t *p = text.utf16();
-    const char16_t *const end = p + text.size();
-    const bool negative = p != end && *p == u'-';
-    if (p != end && (*p == u'-' || *p == u'+'))
-        ++p;
-    // Eighteen digits never overflow; a longer run goes the general way.
-    const char16_t *const digits = p;
-    const char16_t *const last = end - digits > 18 ? digits + 18 : end;
     uint64_t value = 0;
-    for (; p != last && isDigit(*p); ++p)
-        value = value * 10 + uint64_t(*p - u'0');
-    if (p == digits || (p != end && isDigit(*p)))
+    bool negative = false;
+    if (!shortInteger(text, 18, value, negative))
         return text.isEmpty() ? 0 : anyLongLongValue(text);
     return negative ? -int64_t(value) : int64_t(value);
 }
