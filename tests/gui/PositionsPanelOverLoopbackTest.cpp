@@ -110,11 +110,21 @@ TEST_F(PanelOverLoopback, EveryTableShowsTheBrokersRowsAndATickMovesTheOpenPosit
     const QString totalsBefore = totals->text();
     const QString tick = BrokerPriceStream::priceText(QStringLiteral("CL"), LoopbackBroker::wireTimeNow(),
                                                       QStringLiteral("75.00"), {"0", "0", "5", "", "", "", ""}, 2);
+    // The tick's colour lasts until the next second's pass, which a loaded machine may run before
+    // the checks below: it is looked for while waiting.
+    const auto closingColour = [&] {
+        return open.index(open.rowOf("9001"), open.columnOf(OpenPositionTableModel::CURRENTPRICE_OP))
+            .data(Qt::BackgroundRole)
+            .value<QColor>();
+    };
+    QColor tickColour;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             broker.priceStream().publish(tick); // until the subscriber has joined
+            if (closingColour().isValid())
+                tickColour = closingColour();
             return text(open, "9001", OpenPositionTableModel::CURRENTPRICE_OP) != closingBefore
-                && text(open, "9001", OpenPositionTableModel::PL_OP) != plBefore;
+                && text(open, "9001", OpenPositionTableModel::PL_OP) != plBefore && tickColour.isValid();
         },
         10000))
         << text(open, "9001", OpenPositionTableModel::CURRENTPRICE_OP).toStdString();
@@ -124,8 +134,7 @@ TEST_F(PanelOverLoopback, EveryTableShowsTheBrokersRowsAndATickMovesTheOpenPosit
     EXPECT_GE(crude->Bid, 75.0);
     const OrderPtr position = open.orderAt(open.rowOf("9001"));
     EXPECT_EQ(text(open, "9001", OpenPositionTableModel::PL_OP), QString::asprintf("%.2f", position->UnrealisedPL));
-    const QModelIndex closing = open.index(open.rowOf("9001"), open.columnOf(OpenPositionTableModel::CURRENTPRICE_OP));
-    EXPECT_EQ(closing.data(Qt::BackgroundRole).value<QColor>(), QColor(0, 153, 0));
+    EXPECT_EQ(tickColour, QColor(0, 153, 0));
     EXPECT_TRUE(QTest::qWaitFor([&] { return totals->text() != totalsBefore; }, 3000));
     EXPECT_TRUE(totals->text().contains(QStringLiteral("P/L : ")));
 
