@@ -137,37 +137,24 @@ bool LenientText::anyBoolValue(QStringView text)
     return c == u'Y' || c == u'y' || c == u'T' || c == u't' || (c >= u'1' && c <= u'9');
 }
 
-// The same fast reading as the inline one, after any white space.
+// What the inline reading leaves to this one: leading white space (a short number may follow it),
+// no digit at all (reads 0), and long numbers and exponents.
 double LenientText::anyDoubleValue(QStringView text)
 {
-    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
-                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     const Char *const end = text.utf16() + text.size();
     const Char *const start = skipSpace(text.utf16(), end);
+    if (start != text.utf16())
+        return doubleValue(QStringView(start, end));
+    // A digit follows the sign, or the sign and the decimal point, whenever there is one at all.
     const Char *p = start;
-    const bool negative = p != end && *p == u'-';
     if (p != end && (*p == u'+' || *p == u'-'))
         ++p;
-    uint64_t mantissa = 0; // wraps for long numbers, which leave the fast path below anyway
-    const Char *digits = p;
-    for (; p != end && isDigit(*p); ++p)
-        mantissa = mantissa * 10 + (*p - u'0');
-    qsizetype count = p - digits;
-    qsizetype scale = 0;
-    if (p != end && *p == u'.') {
-        const Char *fraction = ++p;
-        for (; p != end && isDigit(*p); ++p)
-            mantissa = mantissa * 10 + (*p - u'0');
-        scale = p - fraction;
-        count += scale;
-    }
-    if (count == 0)
+    if (p != end && *p == u'.')
+        ++p;
+    if (p == end || !isDigit(*p))
         return 0;
     // Out of range either way (overflow or underflow) reads 0, like any other unreadable value.
-    if (count > 15 || (p != end && (*p == u'e' || *p == u'E')))
-        return generalDecimal(start, end).value_or(0);
-    const double value = scale == 0 ? double(mantissa) : double(mantissa) / kPowers[scale];
-    return negative ? -value : value;
+    return generalDecimal(start, end).value_or(0);
 }
 
 uint64_t LenientText::unsignedValue(QStringView text)
