@@ -29,10 +29,11 @@ struct Watch {
     bool running = false;
 };
 
+// Never destroyed: the watchdog's thread may still look at it while the program exits.
 Watch &watch()
 {
-    static Watch w;
-    return w;
+    static Watch *const w = new Watch;
+    return *w;
 }
 
 class Listener : public ::testing::EmptyTestEventListener {

@@ -1,5 +1,18 @@
 #include "model/DataServerResultStore.h"
 
+namespace {
+
+// Files the record under its key; true when it replaced one.
+template <typename Map>
+bool fileUnder(Map &map, const typename Map::key_type &key, const typename Map::mapped_type &record)
+{
+    const bool replaced = map.contains(key);
+    map.insert(key, record);
+    return replaced;
+}
+
+} // namespace
+
 DataServerResultStore::DataServerResultStore(QObject *parent) : QObject(parent) {}
 
 void DataServerResultStore::appendFinancialTransaction(const FinancialTransactionDetailsPtr &transaction)
@@ -23,33 +36,25 @@ void DataServerResultStore::setBankDetails(BankDetailsPtr bank)
 void DataServerResultStore::insertResourceSearch(const FileResourcePtr &resource)
 {
     const QString id = resource ? resource->resourceName : QString();
-    const bool replaced = resources_.contains(id);
-    resources_.insert(id, resource);
-    announceFiled(ResultSet::ResourceSearch, id, replaced);
+    announceFiled(ResultSet::ResourceSearch, id, fileUnder(resources_, id, resource));
 }
 
 void DataServerResultStore::insertPayGateSetting(const PayGateSettingPtr &gateway)
 {
     const QString id = QString::number(gateway ? gateway->payGateId : 0);
-    const bool replaced = payGates_.contains(id);
-    payGates_.insert(id, gateway);
-    announceFiled(ResultSet::PayGateSettings, id, replaced);
+    announceFiled(ResultSet::PayGateSettings, id, fileUnder(payGates_, id, gateway));
 }
 
 void DataServerResultStore::insertApprovalRequest(const ApprovalReqPtr &request)
 {
     const uint64_t key = request ? request->approvalRequestId : 0;
-    const bool replaced = approvalRequests_.contains(key);
-    approvalRequests_.insert(key, request);
-    announceFiled(ResultSet::ApprovalRequests, QString::number(key), replaced);
+    announceFiled(ResultSet::ApprovalRequests, QString::number(key), fileUnder(approvalRequests_, key, request));
 }
 
 void DataServerResultStore::insertFinancialApproval(const FinancialApprovalPtr &approval)
 {
     const uint64_t key = approval ? approval->approvalRequestId : 0;
-    const bool replaced = financialApprovals_.contains(key);
-    financialApprovals_.insert(key, approval);
-    announceFiled(ResultSet::FinancialApprovals, QString::number(key), replaced);
+    announceFiled(ResultSet::FinancialApprovals, QString::number(key), fileUnder(financialApprovals_, key, approval));
     if (const ApprovalReqPtr request = approvalRequests_.value(key)) {
         request->information = approval;
         updated(ResultSet::ApprovalRequests, QString::number(key));
@@ -59,9 +64,7 @@ void DataServerResultStore::insertFinancialApproval(const FinancialApprovalPtr &
 void DataServerResultStore::insertUserAccountMap(const UserAccountMapsPtr &map)
 {
     const QString id = QString::number(map ? map->userId : 0);
-    const bool replaced = userAccountMaps_.contains(id);
-    userAccountMaps_.insert(id, map);
-    announceFiled(ResultSet::UserAccountMaps, id, replaced);
+    announceFiled(ResultSet::UserAccountMaps, id, fileUnder(userAccountMaps_, id, map));
 }
 
 void DataServerResultStore::appendSessionSchedule(const SessionScheduleInfoPtr &schedule)
@@ -78,9 +81,7 @@ void DataServerResultStore::replaceSessionSchedules(ScheduleList schedules)
 
 void DataServerResultStore::insertMarketSessionSchedules(const QString &marketId, const ScheduleList &schedules)
 {
-    const bool replaced = marketSchedules_.contains(marketId);
-    marketSchedules_.insert(marketId, schedules);
-    announceFiled(ResultSet::MarketSessionSchedules, marketId, replaced);
+    announceFiled(ResultSet::MarketSessionSchedules, marketId, fileUnder(marketSchedules_, marketId, schedules));
 }
 
 void DataServerResultStore::updated(ResultSet set, const QString &id)
