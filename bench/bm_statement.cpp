@@ -29,7 +29,8 @@ void BM_StatementAnswer(benchmark::State &state)
     for (auto _ : state) {
         AccountStatementInfo info;
         const std::optional<DataSetTables> tables = DataSetReader::read(xml);
-        AccountStatementParser::ParseAccountStatement(tables.value_or(DataSetTables{}), info);
+        static const DataSetTables none;
+        AccountStatementParser::ParseAccountStatement(tables ? *tables : none, info); // no copy of the tables
         benchmark::DoNotOptimize(info.OpenPositionInfo.size());
     }
     perRow(state);
