@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
+#include <vector>
 
 using namespace logindata_test;
 
@@ -193,6 +195,59 @@ TEST(DelimitedLoginData, GroupsAccountsAndTheirMappedCodes)
     EXPECT_EQ(other.accountaccessType, 0);
     EXPECT_EQ(other.tradingStatus, 0);
     EXPECT_FALSE(data.GroupDetailCollection.contains(other.GroupId)); // "011" names no group
+}
+
+// Groups usually list their settings for the same instruments in the same order; each still
+// gets records of its own, and a later row for an instrument replaces the earlier one.
+TEST(DelimitedLoginData, GroupsListingTheSameInstrumentsKeepTheirOwnSettings)
+{
+    int rowId = 0;
+    const auto setting = [&rowId](int group, int instrument) {
+        QStringList c(28, "0");
+        c[0] = QString::number(++rowId);
+        c[1] = QString::number(group);
+        c[2] = QString::number(instrument);
+        return row(c);
+    };
+    QStringList rows;
+    for (const int group : {11, 12, 13, 14})
+        for (const int instrument : {101, 102, 101, 103})
+            rows << setting(group, instrument);
+    rows << setting(12, 104) << setting(11, 104); // a second run of a group already filled
+    rows << setting(15, 103) << setting(15, 101);  // other instruments, another order
+    const std::vector<int> groups = {11, 12, 13, 14, 15};
+    QStringList groupRows;
+    for (const int group : groups)
+        groupRows << row({QString::number(group)});
+    GroupInstrumentsPtr kept;
+    {
+        const LoginDataCollections data = load(payload({{5, section(groupRows)}, {6, section(rows)}}));
+        // rowId of each group's rows: 4 per group in order, then the later ones
+        const std::map<int, std::map<QString, int>> expected = {
+            {11, {{"101", 3}, {"102", 2}, {"103", 4}, {"104", 18}}},
+            {12, {{"101", 7}, {"102", 6}, {"103", 8}, {"104", 17}}},
+            {13, {{"101", 11}, {"102", 10}, {"103", 12}}},
+            {14, {{"101", 15}, {"102", 14}, {"103", 16}}},
+            {15, {{"101", 20}, {"103", 19}}},
+        };
+        for (const auto &[group, settings] : expected) {
+            SCOPED_TRACE(group);
+            const auto &collection = data.GroupDetailCollection[QString::number(group)]->GroupInstrumentCollection;
+            ASSERT_EQ(collection.size(), qsizetype(settings.size()));
+            for (const auto &[key, id] : settings) {
+                const GroupInstrumentsPtr &s = collection.value(key);
+                ASSERT_TRUE(s) << key.toStdString();
+                EXPECT_EQ(s->groupdetailsid, id) << key.toStdString();
+                EXPECT_EQ(s->GroupId, group);
+                EXPECT_EQ(QString::number(s->InstrumentId), key);
+            }
+        }
+        data.GroupDetailCollection["13"]->GroupInstrumentCollection["102"]->SpreadBid = 9;
+        EXPECT_EQ(data.GroupDetailCollection["14"]->GroupInstrumentCollection["102"]->SpreadBid, 0);
+        kept = data.GroupDetailCollection["14"]->GroupInstrumentCollection["103"];
+    }
+    // A record held on to outlives the collections it was loaded into.
+    EXPECT_EQ(kept->groupdetailsid, 16);
 }
 
 TEST(DelimitedLoginData, LoginMessagesResourcesAndCurrencies)

@@ -18,8 +18,10 @@
 #include <QStringView>
 #include <cstdint>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 // The lenient reading of a text into a field of the given type: numbers read what the text
@@ -75,13 +77,17 @@ class RecordLayout {
 public:
     using Column = RecordColumn<Record>;
 
-    RecordLayout(std::initializer_list<Column> columns) : columns_(columns)
+    using DelimitedReader = void (*)(const WireRow &, Record &);
+
+    RecordLayout(std::initializer_list<Column> columns) : RecordLayout(columns.begin(), columns.end(), nullptr) {}
+
+    // The layout of a constant array of columns (a static constexpr array): its delimited rows are
+    // read by one function, expanded at compile time, that calls every column's converter
+    // directly, so a row costs no indirect call per column.
+    template <const auto &Columns>
+    static RecordLayout described()
     {
-        for (const Column &c : columns_)
-            if (c.index >= 0)
-                delimited_.push_back({c.index, c.read});
-        for (size_t k = 1; k < delimited_.size(); ++k)
-            ascending_ = ascending_ && delimited_[k - 1].index <= delimited_[k].index;
+        return RecordLayout(std::begin(Columns), std::end(Columns), &readDescribed<Columns>);
     }
 
     // A field read leniently by its own type.
@@ -118,6 +124,10 @@ public:
     // keep their values.
     void read(const WireRow &row, Record &record) const
     {
+        if (described_) {
+            described_(row, record);
+            return;
+        }
         for (const Delimited &c : delimited_) {
             if (!row.has(c.index)) {
                 if (ascending_)
@@ -135,9 +145,53 @@ private:
         typename Column::Read read;
     };
 
+    RecordLayout(const Column *first, const Column *last, DelimitedReader described)
+        : columns_(first, last), described_(described)
+    {
+        for (const Column &c : columns_)
+            if (c.index >= 0)
+                delimited_.push_back({c.index, c.read});
+        for (size_t k = 1; k < delimited_.size(); ++k)
+            ascending_ = ascending_ && delimited_[k - 1].index <= delimited_[k].index;
+    }
+
+    // What the walk in read() does for one described column, with the column and its converter
+    // known at compile time. A row long enough for every column skips the checks.
+    template <const auto &Columns, size_t I, bool Checked>
+    static void readDescribedColumn(const WireRow &row, Record &record)
+    {
+        constexpr int index = Columns[I].index;
+        if constexpr (index >= 0) {
+            constexpr typename Column::Read convert = Columns[I].read;
+            if (!Checked || row.has(index))
+                convert(record, row.at(index));
+        }
+    }
+    template <const auto &Columns, bool Checked, size_t... I>
+    [[gnu::flatten]] static void readDescribedColumns(const WireRow &row, Record &record, std::index_sequence<I...>)
+    {
+        (readDescribedColumn<Columns, I, Checked>(row, record), ...);
+    }
+    template <const auto &Columns>
+    static void readDescribed(const WireRow &row, Record &record)
+    {
+        constexpr int last = [] {
+            int highest = -1;
+            for (const Column &c : Columns)
+                highest = c.index > highest ? c.index : highest;
+            return highest;
+        }();
+        constexpr auto all = std::make_index_sequence<std::size(Columns)>{};
+        if (row.has(last))
+            readDescribedColumns<Columns, false>(row, record, all);
+        else
+            readDescribedColumns<Columns, true>(row, record, all);
+    }
+
     std::vector<Column> columns_;
     std::vector<Delimited> delimited_;
     bool ascending_ = true;
+    DelimitedReader described_ = nullptr;
 };
 
 // A layout bound to one data-set table: each described name looked up once among the table's

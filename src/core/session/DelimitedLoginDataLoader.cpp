@@ -214,17 +214,10 @@ void DelimitedLoginDataLoader::FillWireGroupDetails(QStringView section)
 
 void DelimitedLoginDataLoader::FillWireGroupInstruments(QStringView section)
 {
-    // The rows of one group usually stand together: the group is looked up once per run of them.
-    GroupDetailsPtr group;
     // A group's settings are sized once for up to one per instrument instead of growing row by
     // row. A full row is far longer than 32 characters, so the sizes handed out stay within what
     // the section can fill, and a hostile section cannot make them outgrow its own size.
     qsizetype budget = section.size() / 32 + 1;
-    const auto presize = [this, &budget](GroupDetails &g) {
-        const qsizetype size = std::min(budget, data_.ItemCollection.size());
-        g.GroupInstrumentCollection.reserve(size);
-        budget -= size;
-    };
     // Every group lists its settings for much the same instruments in the same order, so the
     // key text of the previous run's row at the same place is shared when it has the same id.
     struct Key {
@@ -232,33 +225,85 @@ void DelimitedLoginDataLoader::FillWireGroupInstruments(QStringView section)
         QString text;
     };
     std::vector<Key> keys, previousKeys;
-    size_t position = 0;
-    forEachRow(section, [&](const WireRow &row) {
-        auto settings = std::make_shared<GroupInstruments>();
-        GroupInstruments &s = *settings;
-        LoginDataLayouts::groupInstruments().read(row, s);
+    // The last run of rows filed one by one into an empty collection: the collection as that left
+    // it, the presize it started from, its rows' instrument ids in row order and, per entry in
+    // the collection's own order, the row the entry holds. A later run into an empty collection
+    // with the same presize and the same ids in the same order would build the same table entry
+    // by entry, so it takes a copy of that one and puts its own rows in.
+    struct Pattern {
+        QHash<QString, GroupInstrumentsPtr> collection;
+        qsizetype presize = -1;
+        std::vector<int32_t> instrumentIds;
+        std::vector<uint32_t> rowOfEntry;
+    } pattern;
+    const auto sameIds = [&pattern](const std::vector<GroupInstruments> &rows) {
+        if (rows.size() != pattern.instrumentIds.size())
+            return false;
+        for (size_t k = 0; k < rows.size(); ++k)
+            if (rows[k].InstrumentId != pattern.instrumentIds[k])
+                return false;
+        return true;
+    };
+
+    // The rows of one group usually stand together: each run of them is read first, then filed
+    // in one go, its records sharing one allocation that lives while any of them is held.
+    std::vector<GroupInstruments> run;
+    const auto fileRun = [&] {
         // Settings of a group the login data does not list have nowhere to go.
-        if (!group || group->GroupId != s.GroupId) {
-            group = data_.GroupDetailCollection.value(decimalKey(s.GroupId));
-            if (group && group->GroupInstrumentCollection.isEmpty())
-                presize(*group);
-            if (!keys.empty())
-                previousKeys.swap(keys);
-            keys.clear();
-            keys.reserve(previousKeys.size());
-            position = 0;
-        }
+        const GroupDetailsPtr group = data_.GroupDetailCollection.value(decimalKey(run.front().GroupId));
         if (!group) {
-            ++skippedRows_;
+            skippedRows_ += int(run.size());
+            run.clear();
             return;
         }
-        const int32_t id = s.InstrumentId;
-        const bool same = position < previousKeys.size() && previousKeys[position].instrumentId == id;
-        QString key = same ? previousKeys[position].text : decimalKey(id);
-        ++position;
-        keys.push_back({id, key});
-        group->GroupInstrumentCollection.emplace(std::move(key), std::move(settings));
+        const auto block = std::make_shared<std::vector<GroupInstruments>>(std::move(run));
+        std::vector<GroupInstruments> &rows = *block;
+        run = {};
+        run.reserve(rows.size());
+        QHash<QString, GroupInstrumentsPtr> &collection = group->GroupInstrumentCollection;
+        qsizetype presize = -1;
+        if (collection.isEmpty()) {
+            presize = std::min(budget, data_.ItemCollection.size());
+            budget -= presize;
+            if (presize == pattern.presize && sameIds(rows)) {
+                collection = pattern.collection;
+                auto entry = collection.begin(); // a copy of its own from here on
+                for (const uint32_t row : pattern.rowOfEntry)
+                    (entry++).value() = GroupInstrumentsPtr(block, &rows[row]);
+                return;
+            }
+            collection.reserve(presize);
+        }
+        previousKeys.swap(keys);
+        keys.clear();
+        keys.reserve(rows.size());
+        for (size_t position = 0; position < rows.size(); ++position) {
+            const int32_t id = rows[position].InstrumentId;
+            const bool same = position < previousKeys.size() && previousKeys[position].instrumentId == id;
+            QString key = same ? previousKeys[position].text : decimalKey(id);
+            keys.push_back({id, key});
+            collection.emplace(std::move(key), GroupInstrumentsPtr(block, &rows[position]));
+        }
+        if (presize >= 0) {
+            pattern.collection = collection;
+            pattern.presize = presize;
+            pattern.instrumentIds.clear();
+            for (const GroupInstruments &row : rows)
+                pattern.instrumentIds.push_back(row.InstrumentId);
+            pattern.rowOfEntry.clear();
+            for (const GroupInstrumentsPtr &entry : std::as_const(collection))
+                pattern.rowOfEntry.push_back(uint32_t(entry.get() - rows.data()));
+        }
+    };
+    forEachRow(section, [&](const WireRow &row) {
+        GroupInstruments s;
+        LoginDataLayouts::groupInstruments().read(row, s);
+        if (!run.empty() && run.front().GroupId != s.GroupId)
+            fileRun();
+        run.push_back(s);
     });
+    if (!run.empty())
+        fileRun();
 }
 
 void DelimitedLoginDataLoader::FillWireAccountDetails(QStringView section)

@@ -30,7 +30,7 @@ const RecordLayout<UserInfo> &user()
 {
     using L = RecordLayout<UserInfo>;
     using U = UserInfo;
-    static const L layout{
+    static constexpr L::Column columns[] = {
         L::field<&U::UserId>(0, u"userid"),
         L::field<&U::LastRefId>(1, u"lastrefid"),
         L::field<&U::NewRefId>(2, u"NewRefid"),
@@ -49,16 +49,18 @@ const RecordLayout<UserInfo> &user()
         L::field<&U::systemCurrencyId>(15, nullptr),
         L::field<&U::OfflineMessageCount>(-1, u"OfflineMessageCount"),
     };
+    static const L layout = L::described<columns>();
     return layout;
 }
 
 const RecordLayout<ItemType> &itemType()
 {
     using L = RecordLayout<ItemType>;
-    static const L layout{
+    static constexpr L::Column columns[] = {
         L::field<&ItemType::InstrumentTypeId>(0, u"InstrumentTypeId"),
         L::field<&ItemType::InstrumentTypeName>(1, u"InstrumentTypeName"),
     };
+    static const L layout = L::described<columns>();
     return layout;
 }
 
@@ -68,7 +70,7 @@ const RecordLayout<SessionSettings> &sessionSettings()
 {
     using L = RecordLayout<SessionSettings>;
     using S = SessionSettings;
-    static const L layout{
+    static constexpr L::Column columns[] = {
         L::custom(0, u"SettingsId",
                   [](S &s, QStringView text) { s.settingsID = uint64_t(int64_t(LenientText::intValue(text))); }),
         L::field<&S::settingsName>(1, u"SettingsName"),
@@ -90,6 +92,7 @@ const RecordLayout<SessionSettings> &sessionSettings()
         L::field<&S::useELP>(13, u"UseELP"),
         L::field<&S::marketTradingStatus>(15, nullptr),
     };
+    static const L layout = L::described<columns>();
     return layout;
 }
 
@@ -97,7 +100,7 @@ const RecordLayout<ItemDetails> &item()
 {
     using L = RecordLayout<ItemDetails>;
     using I = ItemDetails;
-    static const L layout{
+    static constexpr L::Column columns[] = {
         L::field<&I::InstrumentId>(0, u"InstrumentId"),
         L::field<&I::Name>(1, u"Name"),
         L::field<&I::Code>(2, u"Code"),
@@ -151,6 +154,7 @@ const RecordLayout<ItemDetails> &item()
         L::field<&I::circuitLimitDown>(45, nullptr),
         L::field<&I::orderSettings2>(46, nullptr),
     };
+    static const L layout = L::described<columns>();
     return layout;
 }
 
@@ -158,7 +162,7 @@ const RecordLayout<GroupDetails> &group()
 {
     using L = RecordLayout<GroupDetails>;
     using G = GroupDetails;
-    static const L layout{
+    static constexpr L::Column columns[] = {
         L::field<&G::GroupId>(0, u"GroupId"),
         L::field<&G::Name>(1, u"Name"),
         L::field<&G::TradingEnabled>(2, u"TradingEnabled"),
@@ -181,6 +185,7 @@ const RecordLayout<GroupDetails> &group()
         L::field<&G::SendExecutionSMS>(20, u"SendExecutionSMS"),
         L::field<&G::CreditRating>(21, u"CreditRating"),
     };
+    static const L layout = L::described<columns>();
     return layout;
 }
 
@@ -188,7 +193,7 @@ const RecordLayout<GroupInstruments> &groupInstruments()
 {
     using L = RecordLayout<GroupInstruments>;
     using S = GroupInstruments;
-    static const L layout{
+    static constexpr L::Column columns[] = {
         L::field<&S::groupdetailsid>(0, u"groupdetailsid"),
         L::field<&S::GroupId>(1, u"groupid"),
         L::field<&S::InstrumentId>(2, u"InstrumentId"),
@@ -220,6 +225,7 @@ const RecordLayout<GroupInstruments> &groupInstruments()
         L::field<&S::availableOrderSettings>(26, nullptr),
         L::field<&S::isAvailableForTrading>(27, nullptr),
     };
+    static const L layout = L::described<columns>();
     return layout;
 }
 
@@ -227,7 +233,7 @@ const RecordLayout<AccountDetails> &account()
 {
     using L = RecordLayout<AccountDetails>;
     using A = AccountDetails;
-    static const L layout{
+    static constexpr L::Column columns[] = {
         L::field<&A::AccountId>(0, u"AccountId"),
         L::field<&A::GroupId>(1, u"GroupId"),
         L::field<&A::tradeAccountType>(2, u"AccountTypeId"),
@@ -264,6 +270,7 @@ const RecordLayout<AccountDetails> &account()
         L::field<&A::accountSettings2>(34, nullptr),
         L::field<&A::oneSideMargin>(35, nullptr),
     };
+    static const L layout = L::described<columns>();
     return layout;
 }
 
