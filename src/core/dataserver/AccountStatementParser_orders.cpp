@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -22,15 +23,72 @@ QString dateColumn(QStringView text)
     return StatementRow::displayDate(text);
 }
 
-// The server lists a table mostly in id order already: a list found in order is left as it is,
-// which is what the stable sort would leave.
+// A table's records appended in id order. The server lists a table mostly in id order already:
+// each record is compared with the one before while both are still at hand, and the list is
+// sorted (stably) at the end only when one arrived out of order, which leaves what the stable
+// sort of the whole list would.
 template <typename Record, typename Id>
-void sortById(QList<std::shared_ptr<Record>> &rows, Id id)
-{
-    const auto lessThan = [id](const auto &a, const auto &b) { return NaturalCompare::lessThan((*a).*id, (*b).*id); };
-    if (!std::is_sorted(rows.cbegin(), rows.cend(), lessThan))
-        std::stable_sort(rows.begin(), rows.end(), lessThan);
-}
+class SortedById {
+public:
+    SortedById(QList<std::shared_ptr<Record>> &rows, Id id)
+        : rows_(rows), id_(id), inOrder_(std::is_sorted(rows.cbegin(), rows.cend(), lessThan(id)))
+    {
+    }
+
+    void append(std::shared_ptr<Record> record)
+    {
+        if (inOrder_ && !rows_.isEmpty() && NaturalCompare::lessThan((*record).*id_, (*rows_.constLast()).*id_))
+            inOrder_ = false;
+        rows_.append(std::move(record));
+    }
+    void finish()
+    {
+        if (!inOrder_)
+            std::stable_sort(rows_.begin(), rows_.end(), lessThan(id_));
+        inOrder_ = true;
+    }
+
+private:
+    static auto lessThan(Id id)
+    {
+        return [id](const auto &a, const auto &b) { return NaturalCompare::lessThan((*a).*id, (*b).*id); };
+    }
+
+    QList<std::shared_ptr<Record>> &rows_;
+    Id id_;
+    bool inOrder_;
+};
+
+// The statement's instruments by the number of their id: the same look-up as by the text of
+// the number, as the instruments table files each under the text of its id.
+class InstrumentsById {
+public:
+    explicit InstrumentsById(const QMap<QString, InstrumentHistoryInfoPtr> &instruments)
+    {
+        for (auto it = instruments.cbegin(); it != instruments.cend(); ++it) {
+            bool ok = false;
+            const qulonglong id = it.key().toULongLong(&ok);
+            if (ok && it.value() && QString::number(id) == it.key())
+                byId_.push_back({uint64_t(id), it.value().get()});
+        }
+        std::sort(byId_.begin(), byId_.end(), [](const Entry &a, const Entry &b) { return a.id < b.id; });
+    }
+
+    // The instrument of the id, or null when the statement does not list it.
+    InstrumentHistoryInfo *find(uint64_t id) const
+    {
+        const auto it = std::lower_bound(byId_.cbegin(), byId_.cend(), id,
+                                         [](const Entry &e, uint64_t value) { return e.id < value; });
+        return it != byId_.cend() && it->id == id ? it->item : nullptr;
+    }
+
+private:
+    struct Entry {
+        uint64_t id;
+        InstrumentHistoryInfo *item;
+    };
+    std::vector<Entry> byId_;
+};
 
 // A statement table read through its record's layout, with the instrument of each row: its
 // id read and, when the statement lists that instrument, its code.
@@ -38,30 +96,31 @@ template <typename Record>
 class OrderTableReader {
 public:
     OrderTableReader(const RecordLayout<Record> &layout, const DataSetTable &table, const AccountStatementInfo &info)
-        : resolved_(layout, table), table_(table), info_(info), instrumentSlot_(table.columnIndex(u"InstrumentId"))
+        : resolved_(layout, table), table_(table), instruments_(info.InstrumentInfo),
+          instrumentSlot_(table.columnIndex(u"InstrumentId"))
     {
     }
 
     // The row's record and the statement's instrument for it, if any.
-    std::pair<std::shared_ptr<Record>, InstrumentHistoryInfoPtr> read(qsizetype index) const
+    std::pair<std::shared_ptr<Record>, const InstrumentHistoryInfo *> read(qsizetype index) const
     {
         const DataSetRowView row = table_.row(index);
         auto record = std::make_shared<Record>();
         resolved_.read(row, *record);
-        InstrumentHistoryInfoPtr item;
+        const InstrumentHistoryInfo *item = nullptr;
         if (const std::optional<QStringView> id = row.at(instrumentSlot_)) {
             assignLenient(record->InstrumentId, *id);
-            item = info_.InstrumentInfo.value(QString::number(record->InstrumentId));
+            item = instruments_.find(record->InstrumentId);
             if (item)
                 record->ItemCode = item->Code;
         }
-        return {std::move(record), std::move(item)};
+        return {std::move(record), item};
     }
 
 private:
     ResolvedLayout<Record> resolved_;
     const DataSetTable &table_;
-    const AccountStatementInfo &info_;
+    InstrumentsById instruments_;
     qsizetype instrumentSlot_;
 };
 
@@ -73,10 +132,11 @@ void readRowsWithId(const DataSetTable &table, QStringView idColumn, const Recor
     const OrderTableReader<Record> reader(layout, table, info);
     const qsizetype idSlot = table.columnIndex(idColumn);
     rows.reserve(rows.size() + table.size());
+    SortedById<Record, Id> sorted(rows, id);
     for (qsizetype i = 0; i < table.size(); ++i)
         if (table.row(i).at(idSlot))
-            rows.append(reader.read(i).first);
-    sortById(rows, id);
+            sorted.append(reader.read(i).first);
+    sorted.finish();
 }
 
 const RecordLayout<OpenPositionHistoryInfo> &openPositionLayout()
@@ -96,15 +156,15 @@ const RecordLayout<OpenPositionHistoryInfo> &openPositionLayout()
         L::field<&P::RemainingQty>(-1, u"PositionQty"),
         L::field<&P::OrderPrice>(-1, u"OrderPrice"),
         L::field<&P::Commision>(-1, u"CommisionPaid"),
-        L::field<&P::TransactionDateTime, &dateTimeColumn>(-1, u"PositionDate"),
+        L::field<&P::TransactionDateTime, &dateTimeColumn, &StatementRow::writeDisplayDateTime>(-1, u"PositionDate"),
         L::field<&P::ConfirmationModeId>(-1, u"ConfirmationModeId"),
         L::field<&P::UnrealisedPL>(-1, u"UnrealisedPL"),
         L::field<&P::TradeRouteId>(-1, u"TradeRouteId"),
         L::field<&P::RoutePositionId>(-1, u"RoutePositionId"),
         L::field<&P::deliveryMode>(-1, u"DeliveryModeId"),
         L::field<&P::Storage>(-1, u"AccumulatingStorage"),
-        L::field<&P::ValueDate, &dateColumn>(-1, u"ValueDate"),
-        L::field<&P::ExpiryDate, &dateColumn>(-1, u"ExpiryDate"),
+        L::field<&P::ValueDate, &dateColumn, &StatementRow::writeDisplayDate>(-1, u"ValueDate"),
+        L::field<&P::ExpiryDate, &dateColumn, &StatementRow::writeDisplayDate>(-1, u"ExpiryDate"),
         L::field<&P::UnRealisedCharges>(-1, u"UnrealisedCharges"),
     };
     return layout;
@@ -145,7 +205,7 @@ const RecordLayout<PendingOrderHistoryInfo> &pendingOrderLayout()
         L::field<&O::TralingStopPrice>(-1, u"TralingStopPrice"),
         L::field<&O::deliveryMode>(-1, u"DeliveryModeId"),
         L::field<&O::timeinForce>(-1, u"TimeInForceId"),
-        L::field<&O::ExpiryDate, &dateTimeColumn>(-1, u"ExpiryDateTime"),
+        L::field<&O::ExpiryDate, &dateTimeColumn, &StatementRow::writeDisplayDateTime>(-1, u"ExpiryDateTime"),
         L::field<&O::OCOLLimitPrice>(-1, u"OCOLLimitPrice"),
         L::field<&O::OCOLStopPrice>(-1, u"OCOLStopPrice"),
         L::field<&O::OCOSLimit>(-1, u"OCOSLimit"),
@@ -155,7 +215,7 @@ const RecordLayout<PendingOrderHistoryInfo> &pendingOrderLayout()
         L::field<&O::RoutePendingOrderId>(-1, u"RoutePendingOrderId"),
         L::field<&O::ExecutedQty>(-1, u"ExecutedQty"),
         L::field<&O::OrderStatus>(-1, u"OrderStatusId"),
-        L::field<&O::TransactionDateTime, &dateTimeColumn>(-1, u"OrderTime"),
+        L::field<&O::TransactionDateTime, &dateTimeColumn, &StatementRow::writeDisplayDateTime>(-1, u"OrderTime"),
         L::field<&O::RefPositionIdOfBracket>(-1, u"RefPosIdOfBracket"),
         L::field<&O::TouchQty>(-1, u"TouchQty"),
         L::field<&O::TouchPrice>(-1, u"TouchPrice"),
@@ -176,15 +236,15 @@ const RecordLayout<SettledPositionHistoryInfo> &settledPositionLayout()
         L::field<&S::SettledQty>(-1, u"SettledQty"),
         L::field<&S::tradingMode, &StatementRow::side>(-1, u"IsBuy"),
         L::field<&S::SettledPL>(-1, u"SettledPL"),
-        L::field<&S::TransactionDateTime, &dateTimeColumn>(-1, u"SettlementDate"),
+        L::field<&S::TransactionDateTime, &dateTimeColumn, &StatementRow::writeDisplayDateTime>(-1, u"SettlementDate"),
         L::field<&S::CurrencyRate>(-1, u"CurrencyRate"),
         L::field<&S::Storage>(-1, u"AccumulatingStorage"),
         L::field<&S::Commision>(-1, u"CommisionPaid"),
         L::field<&S::OtherCharges>(-1, u"OtherCharges"),
         L::field<&S::OrderPrice>(-1, u"OpenPrice"),
         L::field<&S::SettledPrice>(-1, u"ClosePrice"),
-        L::field<&S::OpenDate, &dateTimeColumn>(-1, u"OpenDate"),
-        L::field<&S::CloseDate, &dateTimeColumn>(-1, u"CloseDate"),
+        L::field<&S::OpenDate, &dateTimeColumn, &StatementRow::writeDisplayDateTime>(-1, u"OpenDate"),
+        L::field<&S::CloseDate, &dateTimeColumn, &StatementRow::writeDisplayDateTime>(-1, u"CloseDate"),
         L::field<&S::deliveryMode>(-1, u"DeliveryModeId"),
     };
     return layout;
@@ -196,6 +256,7 @@ void AccountStatementParser::ParseOpenPositionsTable(const DataSetTable &table, 
 {
     const OrderTableReader<OpenPositionHistoryInfo> reader(openPositionLayout(), table, info);
     info.OpenPositionInfo.reserve(info.OpenPositionInfo.size() + table.size());
+    SortedById sorted(info.OpenPositionInfo, &Order::OpenPositionId);
     for (qsizetype i = 0; i < table.size(); ++i) {
         auto [p, item] = reader.read(i);
         // Only rows with a positive position id are positions.
@@ -205,9 +266,9 @@ void AccountStatementParser::ParseOpenPositionsTable(const DataSetTable &table, 
         if (item)
             p->CurrentPrice = p->tradingMode == 0 ? item->Bid : item->Ask;
         shareCommission(*p);
-        info.OpenPositionInfo.append(std::move(p));
+        sorted.append(std::move(p));
     }
-    sortById(info.OpenPositionInfo, &Order::OpenPositionId);
+    sorted.finish();
 }
 
 void AccountStatementParser::ParsePendingOrdersTable(const DataSetTable &table, AccountStatementInfo &info)

@@ -41,20 +41,33 @@ bool isPlainDataServerTime(QStringView s)
            && QTime::isValid(number(s, 11, 2), number(s, 14, 2), number(s, 17, 2));
 }
 
-QString rearranged(QStringView s, bool withTime)
+// "MM/dd/yyyy" and, with the time, " HH:mm:ss" written at `out`; the length written.
+qsizetype rearranged(QStringView s, bool withTime, char16_t *out)
 {
-    QString out;
-    out.reserve(19);
-    out.append(s.sliced(5, 2)).append(u'/').append(s.sliced(8, 2)).append(u'/').append(s.first(4));
-    if (withTime)
-        out.append(u' ').append(s.sliced(11, 8));
-    return out;
+    const char16_t *in = s.utf16();
+    const auto copy = [&out](const char16_t *from, qsizetype count) {
+        for (qsizetype i = 0; i < count; ++i)
+            *out++ = from[i];
+    };
+    char16_t *const start = out;
+    copy(in + 5, 2);
+    *out++ = u'/';
+    copy(in + 8, 2);
+    *out++ = u'/';
+    copy(in, 4);
+    if (withTime) {
+        *out++ = u' ';
+        copy(in + 11, 8);
+    }
+    return out - start;
 }
 
 QString display(QStringView text, bool withTime)
 {
-    if (isPlainDataServerTime(text))
-        return rearranged(text, withTime);
+    if (isPlainDataServerTime(text)) {
+        char16_t out[19];
+        return QString(reinterpret_cast<const QChar *>(out), rearranged(text, withTime, out));
+    }
     // Anything else goes through the general reader, which returns it unchanged when it is no
     // data-server time at all.
     return Formatter::formatDateandTimeFromStringDestinationFormat(
@@ -71,6 +84,16 @@ QString StatementRow::displayDateTime(QStringView text)
 QString StatementRow::displayDate(QStringView text)
 {
     return display(text, false);
+}
+
+qsizetype StatementRow::writeDisplayDateTime(QStringView text, char16_t *out)
+{
+    return isPlainDataServerTime(text) ? rearranged(text, true, out) : -1;
+}
+
+qsizetype StatementRow::writeDisplayDate(QStringView text, char16_t *out)
+{
+    return isPlainDataServerTime(text) ? rearranged(text, false, out) : -1;
 }
 
 int32_t StatementRow::side(QStringView isBuy)

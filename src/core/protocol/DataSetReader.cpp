@@ -31,16 +31,6 @@ std::optional<QStringView> DataSetRowView::at(qsizetype slot) const
     return std::nullopt;
 }
 
-qsizetype DataSetRowView::slotAt(qsizetype i) const
-{
-    return first_[i].slot;
-}
-
-QStringView DataSetRowView::textAt(qsizetype i) const
-{
-    return table_->textOf(first_[i]);
-}
-
 std::optional<QStringView> DataSetRowView::value(QStringView column) const
 {
     return at(table_->columnIndex(column));

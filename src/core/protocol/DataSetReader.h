@@ -54,8 +54,8 @@ public:
     bool has(QStringView column) const { return value(column).has_value(); }
     // The row's columns in document order: the slot and the text of each.
     qsizetype size() const { return count_; }
-    qsizetype slotAt(qsizetype i) const;
-    QStringView textAt(qsizetype i) const;
+    qsizetype slotAt(qsizetype i) const { return first_[i].slot; }
+    inline QStringView textAt(qsizetype i) const;
 
 private:
     friend class DataSetTable;
@@ -103,6 +103,11 @@ private:
     std::vector<Row> rows_;
     bool anyText_ = false; // whether any column of the table has text
 };
+
+QStringView DataSetRowView::textAt(qsizetype i) const
+{
+    return table_->textOf(first_[i]);
+}
 
 // The tables of a data set in the order they first appear.
 class DataSetTables {

@@ -13,10 +13,12 @@
 #include "protocol/DataSetReader.h"
 #include "protocol/WireRow.h"
 #include "support/LenientText.h"
+#include "support/SharedTextBlock.h"
 
 #include <QString>
 #include <QStringView>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <iterator>
 #include <string>
@@ -34,6 +36,12 @@ inline void assignLenient(double &field, QStringView text) { field = LenientText
 inline void assignLenient(bool &field, QStringView text) { field = LenientText::boolValue(text); }
 inline void assignLenient(QString &field, QStringView text) { field = text.toString(); }
 inline QString copyText(QStringView text) { return text.toString(); }
+// The text written as it stands, for fields that keep it as received.
+inline qsizetype writeText(QStringView text, char16_t *out)
+{
+    std::memcpy(out, text.utf16(), size_t(text.size()) * sizeof(char16_t));
+    return text.size();
+}
 
 // The last text a reader produced and the column text it came from, so that rows repeating the
 // previous row's value (a month code, an expiry date) share one string instead of each holding
@@ -66,10 +74,18 @@ private:
 template <typename Record>
 struct RecordColumn {
     using Read = void (*)(Record &, QStringView);
+    // Writes a text field's value for a non-empty column text into `out`, which has room for as
+    // many characters as the column text has, and returns how many it wrote; -1 (or 0) leaves
+    // the field to `read`.
+    using Write = qsizetype (*)(QStringView, char16_t *out);
 
     int index = -1;             // column in the delimited form; -1: that form has no such column
     const char16_t *name = nullptr; // column name in the data-set form; none: that form has none
     Read read = nullptr;
+    // For a text field that can be written in place: the field and its writer, so that a
+    // data-set row can keep all such texts of its record in one block.
+    QString Record::*text = nullptr;
+    Write write = nullptr;
 };
 
 template <typename Record>
@@ -94,13 +110,25 @@ public:
     template <auto Member>
     static constexpr Column field(int index, const char16_t *name)
     {
-        return Column{index, name, [](Record &record, QStringView text) { assignLenient(record.*Member, text); }};
+        const typename Column::Read read = [](Record &record, QStringView text) { assignLenient(record.*Member, text); };
+        if constexpr (std::is_same_v<std::remove_cvref_t<decltype(std::declval<Record &>().*Member)>, QString>)
+            return Column{index, name, read, static_cast<QString Record::*>(Member), &writeText};
+        else
+            return Column{index, name, read};
     }
     // A field read through a converter of its own.
     template <auto Member, auto Convert>
     static constexpr Column field(int index, const char16_t *name)
     {
         return Column{index, name, [](Record &record, QStringView text) { record.*Member = Convert(text); }};
+    }
+    // A text field read through a converter that can also write its value in place (see
+    // RecordColumn::Write); both give the same text.
+    template <auto Member, auto Convert, auto Write>
+    static constexpr Column field(int index, const char16_t *name)
+    {
+        return Column{index, name, [](Record &record, QStringView text) { record.*Member = Convert(text); },
+                      static_cast<QString Record::*>(Member), Write};
     }
     // A text field whose value usually repeats from row to row: a repeat shares the previous
     // row's string (one per thread), the value being the same as `field` gives.
@@ -195,7 +223,8 @@ private:
 };
 
 // A layout bound to one data-set table: each described name looked up once among the table's
-// columns, so every row of the table is read by slot.
+// columns, so every row of the table is read by slot. The texts a row's record keeps (as
+// received, or written in place by their converter) share one block per row.
 template <typename Record>
 class ResolvedLayout {
 public:
@@ -207,7 +236,7 @@ public:
                 continue;
             const qsizetype slot = table.columnIndex(QStringView(c.name));
             if (slot >= 0)
-                readers_[size_t(slot)].push_back(c.read);
+                readers_[size_t(slot)].push_back(c);
         }
     }
 
@@ -215,22 +244,48 @@ public:
     // the others keep their values. Not for use by two threads at once.
     void read(const DataSetRowView &row, Record &record) const
     {
+        // The columns read, in the order they are read, and the room their texts need.
         ++rowNumber_;
+        chosen_.clear();
+        qsizetype room = 0;
         for (qsizetype i = row.size() - 1; i >= 0; --i) {
             const qsizetype slot = row.slotAt(i);
             if (slot < 0 || size_t(slot) >= readers_.size() || readInRow_[size_t(slot)] == rowNumber_)
                 continue;
             readInRow_[size_t(slot)] = rowNumber_;
-            for (const auto read : readers_[size_t(slot)])
-                read(record, row.textAt(i));
+            const QStringView text = row.textAt(i);
+            chosen_.push_back({text, slot});
+            if (!text.isEmpty())
+                for (const auto &c : readers_[size_t(slot)])
+                    if (c.write)
+                        room += text.size() + 1;
+        }
+        SharedTextBlock block(room);
+        for (const Chosen &column : chosen_) {
+            for (const auto &c : readers_[size_t(column.slot)]) {
+                if (c.write && !column.text.isEmpty() && block.room() >= column.text.size()) {
+                    const qsizetype written = c.write(column.text, block.cursor());
+                    if (written > 0) {
+                        record.*c.text = block.commit(written);
+                        continue;
+                    }
+                }
+                c.read(record, column.text);
+            }
         }
     }
 
 private:
-    // Per column slot, the converters of the fields it fills (usually one, none when the
-    // record does not read that column).
-    std::vector<std::vector<typename RecordColumn<Record>::Read>> readers_;
+    struct Chosen {
+        QStringView text;
+        qsizetype slot;
+    };
+
+    // Per column slot, the fields it fills (usually one, none when the record does not read
+    // that column).
+    std::vector<std::vector<RecordColumn<Record>>> readers_;
     // The number of the row that last read each slot, so a repeated column is read once.
     mutable std::vector<uint64_t> readInRow_;
     mutable uint64_t rowNumber_ = 0;
+    mutable std::vector<Chosen> chosen_;
 };
