@@ -127,10 +127,7 @@ void readKeyedByAccount(const DataSetTable &table, const RecordLayout<Record> &l
 void AccountStatementParser::ParseAccountStatement(const DataSetTables &tables, AccountStatementInfo &info)
 {
     info.InstrumentInfo.clear();
-    info.OpenPositionInfo.clear();
-    info.PendingOrderInfo.clear();
-    info.SettledPositionInfo.clear();
-    info.FinancialTransactionInfo.clear();
+    info.clearRows();
     info.marginCallSummaryInfo.clear();
     info.clientAddressInfo.clear();
     info.organizationInfo.clear();

@@ -23,6 +23,30 @@ double total(const QList<std::shared_ptr<Row>> &rows, Figure figure)
 
 double number(const QString &text) { return LenientText::doubleValue(text); }
 
+// Empties a list of rows front to back, asking for the rows a few places ahead to be brought
+// into the cache: a long statement's rows are out of the cache by the time they go, and
+// each row's destruction reads the whole record.
+template <typename Row>
+void releaseRows(QList<std::shared_ptr<Row>> &rows)
+{
+    constexpr qsizetype kAhead = 3;
+    if (!rows.isDetached()) {
+        rows.clear(); // another copy of the list keeps the rows
+        return;
+    }
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (i + kAhead < rows.size()) {
+            if (const Row *next = rows.at(i + kAhead).get()) {
+                const char *bytes = reinterpret_cast<const char *>(next);
+                for (size_t at = 0; at < sizeof(Row); at += 64)
+                    __builtin_prefetch(bytes + at);
+            }
+        }
+        rows[i].reset();
+    }
+    rows.clear();
+}
+
 // Distinct item codes in order of first appearance, each paired with its P/L.
 template <typename Row>
 QVariantMap pieMap(const QList<std::shared_ptr<Row>> &rows, const std::function<double(const QString &)> &plFor)
@@ -38,6 +62,19 @@ QVariantMap pieMap(const QList<std::shared_ptr<Row>> &rows, const std::function<
 }
 
 } // namespace
+
+AccountStatementInfo::~AccountStatementInfo()
+{
+    clearRows();
+}
+
+void AccountStatementInfo::clearRows()
+{
+    releaseRows(OpenPositionInfo);
+    releaseRows(PendingOrderInfo);
+    releaseRows(SettledPositionInfo);
+    releaseRows(FinancialTransactionInfo);
+}
 
 double AccountStatementInfo::sumOfNet(std::initializer_list<int32_t> subTransactionTypes) const
 {

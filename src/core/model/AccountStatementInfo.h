@@ -25,6 +25,13 @@ inline constexpr char kPieChartData[] = "PieChartData";   // their P/L, paired b
 
 class AccountStatementInfo {
 public:
+    AccountStatementInfo() = default;
+    AccountStatementInfo(const AccountStatementInfo &) = default;
+    AccountStatementInfo(AccountStatementInfo &&) = default;
+    AccountStatementInfo &operator=(const AccountStatementInfo &) = default;
+    AccountStatementInfo &operator=(AccountStatementInfo &&) = default;
+    ~AccountStatementInfo();
+
     QMap<QString, InstrumentHistoryInfoPtr> InstrumentInfo;     // by instrument id text
     QList<OpenPositionHistoryInfoPtr> OpenPositionInfo;         // ascending OpenPositionId
     QList<PendingOrderHistoryInfoPtr> PendingOrderInfo;         // ascending PendingOrderId
@@ -41,6 +48,9 @@ public:
     QList<PendingOrderHistoryInfoPtr> &getPendingOrderInfo() { return PendingOrderInfo; }
     QList<SettledPositionHistoryInfoPtr> &getSettledPositionInfo() { return SettledPositionInfo; }
     QList<OrderPtr> &getCancelledOrderInfo() { return cancelledOrderInfo; }
+
+    // Empties the four row lists (positions, orders, settlements, transactions).
+    void clearRows();
 
     // Account summary, by sub-transaction type. The sums add every matching row; the others take
     // the net amount (credit minus debit) of the first row of their type only.
