@@ -225,85 +225,104 @@ void DelimitedLoginDataLoader::FillWireGroupInstruments(QStringView section)
         QString text;
     };
     std::vector<Key> keys, previousKeys;
+
+    // The records are handed out in row order from blocks of kBlock, each block one allocation
+    // that lives while any record in it is held. Blocks stay small, so the allocator reuses
+    // their memory as it does any record's.
+    static constexpr size_t kBlock = 128;
+    std::vector<std::shared_ptr<GroupInstruments[]>> blocks;
+    size_t filled = 0; // records handed out so far
+    const auto record = [&blocks](size_t index) -> GroupInstruments & { return blocks[index / kBlock][index % kBlock]; };
+    const auto recordPtr = [&blocks](size_t index) {
+        const std::shared_ptr<GroupInstruments[]> &block = blocks[index / kBlock];
+        return GroupInstrumentsPtr(block, &block[index % kBlock]);
+    };
+
     // The last run of rows filed one by one into an empty collection: the collection as that left
     // it, the presize it started from, its rows' instrument ids in row order and, per entry in
     // the collection's own order, the row the entry holds. A later run into an empty collection
     // with the same presize and the same ids in the same order would build the same table entry
-    // by entry, so it takes a copy of that one and puts its own rows in.
+    // by entry, so it takes a copy of that one and puts its own records in.
     struct Pattern {
         QHash<QString, GroupInstrumentsPtr> collection;
         qsizetype presize = -1;
         std::vector<int32_t> instrumentIds;
         std::vector<uint32_t> rowOfEntry;
     } pattern;
-    const auto sameIds = [&pattern](const std::vector<GroupInstruments> &rows) {
-        if (rows.size() != pattern.instrumentIds.size())
-            return false;
-        for (size_t k = 0; k < rows.size(); ++k)
-            if (rows[k].InstrumentId != pattern.instrumentIds[k])
-                return false;
-        return true;
-    };
 
-    // The rows of one group usually stand together: each run of them is read first, then filed
-    // in one go, its records sharing one allocation that lives while any of them is held.
-    std::vector<GroupInstruments> run;
+    // The rows of one group usually stand together: the group is looked up once per run of them,
+    // and the run is filed when it ends.
+    GroupDetailsPtr group;
+    size_t runStart = 0;
     const auto fileRun = [&] {
-        // Settings of a group the login data does not list have nowhere to go.
-        const GroupDetailsPtr group = data_.GroupDetailCollection.value(decimalKey(run.front().GroupId));
-        if (!group) {
-            skippedRows_ += int(run.size());
-            run.clear();
+        const size_t size = filled - runStart;
+        if (!group || size == 0)
             return;
-        }
-        const auto block = std::make_shared<std::vector<GroupInstruments>>(std::move(run));
-        std::vector<GroupInstruments> &rows = *block;
-        run = {};
-        run.reserve(rows.size());
         QHash<QString, GroupInstrumentsPtr> &collection = group->GroupInstrumentCollection;
         qsizetype presize = -1;
         if (collection.isEmpty()) {
             presize = std::min(budget, data_.ItemCollection.size());
             budget -= presize;
-            if (presize == pattern.presize && sameIds(rows)) {
+            bool same = presize == pattern.presize && size == pattern.instrumentIds.size();
+            for (size_t k = 0; same && k < size; ++k)
+                same = record(runStart + k).InstrumentId == pattern.instrumentIds[k];
+            if (same) {
                 collection = pattern.collection;
                 auto entry = collection.begin(); // a copy of its own from here on
                 for (const uint32_t row : pattern.rowOfEntry)
-                    (entry++).value() = GroupInstrumentsPtr(block, &rows[row]);
+                    (entry++).value() = recordPtr(runStart + row);
                 return;
             }
             collection.reserve(presize);
         }
         previousKeys.swap(keys);
         keys.clear();
-        keys.reserve(rows.size());
-        for (size_t position = 0; position < rows.size(); ++position) {
-            const int32_t id = rows[position].InstrumentId;
+        keys.reserve(size);
+        for (size_t position = 0; position < size; ++position) {
+            const int32_t id = record(runStart + position).InstrumentId;
             const bool same = position < previousKeys.size() && previousKeys[position].instrumentId == id;
             QString key = same ? previousKeys[position].text : decimalKey(id);
             keys.push_back({id, key});
-            collection.emplace(std::move(key), GroupInstrumentsPtr(block, &rows[position]));
+            collection.emplace(std::move(key), recordPtr(runStart + position));
         }
-        if (presize >= 0) {
-            pattern.collection = collection;
-            pattern.presize = presize;
-            pattern.instrumentIds.clear();
-            for (const GroupInstruments &row : rows)
-                pattern.instrumentIds.push_back(row.InstrumentId);
-            pattern.rowOfEntry.clear();
-            for (const GroupInstrumentsPtr &entry : std::as_const(collection))
-                pattern.rowOfEntry.push_back(uint32_t(entry.get() - rows.data()));
+        if (presize < 0)
+            return;
+        pattern.collection = collection;
+        pattern.presize = presize;
+        pattern.instrumentIds.clear();
+        for (const Key &key : keys)
+            pattern.instrumentIds.push_back(key.instrumentId);
+        // The row of each entry, from the block its record stands in.
+        std::vector<std::pair<const GroupInstruments *, size_t>> blockStarts;
+        for (size_t first = runStart - runStart % kBlock; first < filled; first += kBlock)
+            blockStarts.emplace_back(&record(first), first);
+        std::sort(blockStarts.begin(), blockStarts.end());
+        pattern.rowOfEntry.clear();
+        for (const GroupInstrumentsPtr &entry : std::as_const(collection)) {
+            const GroupInstruments *const at = entry.get();
+            const auto block = std::prev(std::upper_bound(blockStarts.begin(), blockStarts.end(), at,
+                                                          [](const GroupInstruments *p, const auto &b) { return p < b.first; }));
+            pattern.rowOfEntry.push_back(uint32_t(block->second + size_t(at - block->first) - runStart));
         }
     };
     forEachRow(section, [&](const WireRow &row) {
         GroupInstruments s;
         LoginDataLayouts::groupInstruments().read(row, s);
-        if (!run.empty() && run.front().GroupId != s.GroupId)
+        if (!group || group->GroupId != s.GroupId) {
             fileRun();
-        run.push_back(s);
+            // Settings of a group the login data does not list have nowhere to go.
+            group = data_.GroupDetailCollection.value(decimalKey(s.GroupId));
+            runStart = filled;
+        }
+        if (!group) {
+            ++skippedRows_;
+            return;
+        }
+        if (filled % kBlock == 0)
+            blocks.push_back(std::make_shared<GroupInstruments[]>(kBlock));
+        record(filled++) = s;
     });
-    if (!run.empty())
-        fileRun();
+    fileRun();
 }
 
 void DelimitedLoginDataLoader::FillWireAccountDetails(QStringView section)
