@@ -46,6 +46,50 @@ TEST(Placement, RecordCarriesTheRequestAndTheMarket)
     EXPECT_TRUE(order->validationResult);
 }
 
+TEST(Placement, RecordFollowsTheInstrumentAsItsFiguresMove)
+{
+    // One manager makes record after record of one instrument whose figures change in place
+    // between them, as ticks change them; each record carries the figures of its moment.
+    struct Step {
+        const char *what;
+        std::function<void(ItemDetails &)> change;
+        QStringList prices; // Bid, Ask, Last, High, Low
+        const char *time;
+    };
+    const Step steps[] = {
+        {"as built", [](ItemDetails &) {}, {"100.00", "100.50", "100.25", "101.00", "99.00"}, "20240305140700"},
+        {"bid", [](ItemDetails &i) { i.Bid = 100.05; }, {"100.05", "100.50", "100.25", "101.00", "99.00"}, "20240305140700"},
+        {"ask", [](ItemDetails &i) { i.Ask = 100.55; }, {"100.05", "100.55", "100.25", "101.00", "99.00"}, "20240305140700"},
+        {"last, high, low", [](ItemDetails &i) { i.Last = 100.3; i.High = 101.5; i.Low = 98.5; },
+         {"100.05", "100.55", "100.30", "101.50", "98.50"}, "20240305140700"},
+        {"time", [](ItemDetails &i) { i.UpdateTime = QStringLiteral("03/05/2024 14:08:01"); },
+         {"100.05", "100.55", "100.30", "101.50", "98.50"}, "20240305140801"},
+        {"decimals", [](ItemDetails &i) { i.DecimalPlaces = 3; i.TickSize = 0.005; },
+         {"100.050", "100.550", "100.300", "101.500", "98.500"}, "20240305140801"},
+        {"a zero of the other sign", [](ItemDetails &i) { i.Low = 0.0; }, {"100.050", "100.550", "100.300", "101.500", "0.000"}, "20240305140801"},
+        {"negative zero", [](ItemDetails &i) { i.Low = -0.0; }, {"100.050", "100.550", "100.300", "101.500", "-0.000"}, "20240305140801"},
+    };
+    OrderDesk desk;
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change(*desk.item);
+        for (const int32_t side : {0, 1}) {
+            const OrderPtr order = desk.manager->GenerateOrder(OrderDesk::market(side, "1"));
+            ASSERT_TRUE(order) << desk.lastNotice().toStdString();
+            EXPECT_EQ(QStringList({order->Bid, order->Ask, order->Last, order->High, order->Low}), step.prices);
+            EXPECT_EQ(order->ItemTime, step.time);
+            EXPECT_EQ(order->OrderPrice, side == 0 ? order->Ask : order->Bid) << "a market order goes at the market";
+        }
+    }
+    // The same figures on a record filed in place of the first one.
+    auto replacement = std::make_shared<ItemDetails>(*desk.item);
+    replacement->Bid = 90;
+    desk.session->instrumentStore().insert(replacement->Code, replacement);
+    const OrderPtr order = desk.manager->GenerateOrder(OrderDesk::market(1, "1"));
+    ASSERT_TRUE(order) << desk.lastNotice().toStdString();
+    EXPECT_EQ(order->Bid, "90.000");
+}
+
 TEST(Placement, PricesAndTypeInfoByOrderType)
 {
     struct Case {

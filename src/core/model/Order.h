@@ -39,9 +39,13 @@ public:
     int32_t timeinForce = 0;
     int32_t orderrejectReason = 0;
     int32_t ordertypeInfo = 0;
+    // The fields every walk over a list of positions or orders reads (ids, owner, instrument,
+    // open quantity) share the record's first two cache lines with the vtable and the enums.
     QString AccountNumber;
-    int64_t RequestId = 0;
     QString ItemCode;
+    QString OpenPositionId;
+    QString RemainingQty;
+    int64_t RequestId = 0;
     QString OrderQty;
     QString OrderPrice;
     QString LimitPrice;
@@ -59,14 +63,12 @@ public:
     int32_t tradingModeTag = 0;
     int32_t timeinForceTag = 0;
     QString TicketId;
-    QString RemainingQty;
     QString TransactionDateTime;
     QString OrderStatus;
     QString OrderRouteId;
     QString PendingOrderId;
     QString ExecutionId;
     double Commision = 0;
-    QString OpenPositionId;
     QString SettledQty;
     QString SettledPL;
     QString ClosingPositionId;

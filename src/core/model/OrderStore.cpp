@@ -1,5 +1,6 @@
 #include "model/OrderStore.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -48,13 +49,50 @@ QString OrderStore::idOf(const OrderPtr &order) const
     return order ? idRule_(*order) : QString();
 }
 
+bool OrderStore::hasId(const Order &order, const QString &id) const
+{
+    // The rule of the open positions, read in place rather than through a copy of the id.
+    if (idRule_ == &OrderStore::openPositionId)
+        return QStringView(order.OpenPositionId) == QStringView(id);
+    return idRule_(order) == id;
+}
+
+void OrderStore::followCursor(const OrderPtr &found) const
+{
+    // Looked for a few rows past the last one found (rows the caller skipped, as a sheet that
+    // lists some of the positions does) and in the first rows (a walk that starts again); only
+    // the row pointers are read.
+    constexpr qsizetype kLookAhead = 8;
+    for (const qsizetype from : {cursor_ + 1, qsizetype(0)}) {
+        const qsizetype end = std::min(rows_.size(), from + kLookAhead);
+        for (qsizetype row = std::max<qsizetype>(from, 0); row < end; ++row) {
+            if (rows_[row] == found) {
+                cursor_ = row;
+                return;
+            }
+        }
+    }
+    cursor_ = -1;
+}
+
 OrderPtr OrderStore::find(const QString &id) const
 {
     if (id.isEmpty())
         return nullptr;
+    if (!duplicateIds_) {
+        // With every id held once, the record that has the id is the first that has it.
+        for (const qsizetype row : {cursor_ + 1, cursor_}) {
+            if (row >= 0 && row < rows_.size() && rows_[row] && hasId(*rows_[row], id)) {
+                cursor_ = row;
+                return rows_[row];
+            }
+        }
+    }
     auto hit = index_.constFind(id);
-    if (hit != index_.constEnd() && idOf(hit.value()) == id)
+    if (hit != index_.constEnd() && idOf(hit.value()) == id) {
+        followCursor(hit.value());
         return hit.value();
+    }
     if (hit == index_.constEnd())
         return nullptr;
     // The record's id was edited in place without updated(): look again over a fresh index.
@@ -67,9 +105,14 @@ void OrderStore::rebuildIndex() const
 {
     index_.clear();
     index_.reserve(rows_.size());
+    duplicateIds_ = false;
     for (const OrderPtr &o : rows_) {
         const QString id = idOf(o);
-        if (!id.isEmpty() && !index_.contains(id))
+        if (id.isEmpty())
+            continue;
+        if (index_.contains(id))
+            duplicateIds_ = true;
+        else
             index_.insert(id, o);
     }
 }
@@ -77,7 +120,11 @@ void OrderStore::rebuildIndex() const
 void OrderStore::indexRecord(const OrderPtr &order)
 {
     const QString id = idOf(order);
-    if (!id.isEmpty() && !index_.contains(id))
+    if (id.isEmpty())
+        return;
+    if (index_.contains(id))
+        duplicateIds_ = true;
+    else
         index_.insert(id, order);
 }
 
@@ -95,8 +142,23 @@ void OrderStore::unindexRecord(const OrderPtr &order, const QString &id)
     }
 }
 
+void OrderStore::shareTexts(Order &order)
+{
+    for (QString *text : {&order.AccountNumber, &order.ItemCode}) {
+        if (text->isEmpty())
+            continue;
+        const auto shared = sharedTexts_.constFind(*text);
+        if (shared == sharedTexts_.cend())
+            sharedTexts_.insert(*text);
+        else if (shared->constData() != text->constData())
+            *text = *shared;
+    }
+}
+
 void OrderStore::append(const OrderPtr &order)
 {
+    if (order)
+        shareTexts(*order);
     rows_.append(order);
     indexRecord(order);
     changed();
@@ -141,6 +203,10 @@ void OrderStore::updated(const QStringList &ids)
 void OrderStore::reset(QList<OrderPtr> rows)
 {
     rows_ = std::move(rows);
+    sharedTexts_.clear();
+    for (const OrderPtr &o : std::as_const(rows_))
+        if (o)
+            shareTexts(*o);
     rebuildIndex();
     changed();
     emit storeReset();

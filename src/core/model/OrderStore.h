@@ -16,6 +16,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -34,6 +35,9 @@ public:
     explicit OrderStore(IdRule idRule, QObject *parent = nullptr);
 
     const QList<OrderPtr> &rows() const { return rows_; }
+    // The first record with the id. A caller that walks the rows in order and asks for each
+    // record by id (a sheet checking every position it lists) is answered from the row after the
+    // one found last, without the hash, while no two records share an id.
     OrderPtr find(const QString &id) const;
     bool contains(const QString &id) const { return find(id) != nullptr; }
     int size() const { return int(rows_.size()); }
@@ -45,7 +49,8 @@ public:
     // until it changes. Price and P/L edits made in place without updated() leave it alone.
     uint64_t revision() const { return revision_; }
 
-    // Adds a record at the end: rowsInserted.
+    // Adds a record at the end: rowsInserted. Records filed through append() and reset() share
+    // one copy of each account number and instrument code text.
     void append(const OrderPtr &order);
     // Removes the first record the predicate accepts and returns it (null when none): rowsRemoved.
     template <typename Pred> OrderPtr takeFirst(Pred pred)
@@ -69,14 +74,28 @@ public:
 
 private:
     void rebuildIndex() const;
+    bool hasId(const Order &order, const QString &id) const;
+    // The row of the record found by the last look-up near the row found before it.
+    void followCursor(const OrderPtr &found) const;
     void indexRecord(const OrderPtr &order);
     void unindexRecord(const OrderPtr &order, const QString &id);
 
     void changed();
+    // Makes the record's account number and instrument code the store's copy of that text: a
+    // walk over a large book then reads a few texts, not one apiece.
+    void shareTexts(Order &order);
 
     IdRule idRule_;
     QList<OrderPtr> rows_;
     uint64_t revision_ = 0;
     // id -> first record with that id. Rebuilt when a record's id was changed in place.
     mutable QHash<QString, OrderPtr> index_;
+    // Whether a record was filed under an id that another record already had (kept until the
+    // index is rebuilt): then only the index knows which of them comes first.
+    mutable bool duplicateIds_ = false;
+    // The row of the record found last, or -1.
+    mutable qsizetype cursor_ = -1;
+    // The account numbers and instrument codes of the records filed (as many as there are
+    // accounts and instruments).
+    QSet<QString> sharedTexts_;
 };

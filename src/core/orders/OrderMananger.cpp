@@ -20,6 +20,7 @@
 
 #include <QMetaObject>
 #include <QVariant>
+#include <bit>
 
 Q_LOGGING_CATEGORY(lcOrders, "tt.orders")
 
@@ -98,22 +99,61 @@ void OrderMananger::sendNotification(const QString &object, const OrderPtr &orde
 
 // ---- The order record ------------------------------------------------------------------------
 
-void OrderMananger::fillOrderFromItem(Order &order, const ItemDetails &item) const
+bool OrderMananger::ItemTexts::printedFrom(const ItemDetails &item) const
 {
+    // Compared bit for bit: 0 and -0 print differently.
+    const auto same = [](double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); };
+    return same(bid, item.Bid) && same(ask, item.Ask) && same(last, item.Last) && same(high, item.High)
+        && same(low, item.Low) && decimals == item.DecimalPlaces && updateTime == item.UpdateTime;
+}
+
+const OrderMananger::ItemTexts &OrderMananger::itemTexts(const ItemDetails &item) const
+{
+    // Kept per instrument record; a record that went away leaves an entry that only the same
+    // figures would ever match again, so the table is simply emptied when it grows large.
+    constexpr qsizetype kMaxKept = 4096;
+    auto it = itemTexts_.find(&item);
+    if (it != itemTexts_.end() && it->printedFrom(item))
+        return *it;
+    if (it == itemTexts_.end()) {
+        if (itemTexts_.size() >= kMaxKept)
+            itemTexts_.clear();
+        it = itemTexts_.insert(&item, ItemTexts());
+    }
+    ItemTexts &t = *it;
     const int32_t decimals = item.DecimalPlaces;
-    order.Bid = price(item.Bid, decimals);
-    order.Ask = price(item.Ask, decimals);
-    order.Last = price(item.Last, decimals);
-    order.High = price(item.High, decimals);
-    order.Low = price(item.Low, decimals);
+    t.bid = item.Bid;
+    t.ask = item.Ask;
+    t.last = item.Last;
+    t.high = item.High;
+    t.low = item.Low;
+    t.decimals = decimals;
+    t.updateTime = item.UpdateTime;
+    t.Bid = price(item.Bid, decimals);
+    t.Ask = price(item.Ask, decimals);
+    t.Last = price(item.Last, decimals);
+    t.High = price(item.High, decimals);
+    t.Low = price(item.Low, decimals);
     const QString time = Formatter::formatDateandTimeFromStringSourceFormatDestinationFormat(
         item.UpdateTime, QLatin1String(DISPLAY_DATE_TIME_FORMAT), QLatin1String(WIRE_DATE_FORMAT));
-    order.ItemTime = time.isNull() ? QStringLiteral("") : time;
+    t.time = time.isNull() ? QStringLiteral("") : time;
+    return t;
+}
+
+void OrderMananger::fillOrderFromItem(Order &order, const ItemDetails &item) const
+{
+    const ItemTexts &t = itemTexts(item);
+    order.Bid = t.Bid;
+    order.Ask = t.Ask;
+    order.Last = t.Last;
+    order.High = t.High;
+    order.Low = t.Low;
+    order.ItemTime = t.time;
 }
 
 void OrderMananger::fillEntryPrices(Order &order, const OrderInfo &info, const ItemDetails &item) const
 {
-    const QString market = price(info.tradingMode == 0 ? item.Ask : item.Bid, item.DecimalPlaces);
+    const QString market = info.tradingMode == 0 ? itemTexts(item).Ask : itemTexts(item).Bid;
     int32_t plain = 0;
     switch (info.orderType) {
     case 1:
@@ -181,7 +221,9 @@ OrderPtr OrderMananger::GenerateOrder(const OrderInfo &info)
         order->isCancelOrder = info.isCancelOrder;
         order->isTakeProfitEnabled = info.TakeProfitEnabled;
         order->isStopLossEnabled = info.StopLossEnabled;
-        order->validationResult = Validate(order);
+        // The item just found is the order's when the order carries the code it was found by.
+        const bool sameItem = found && OrderRuleText::sameText(found->Code, info.itemCode);
+        order->validationResult = validate(order, recordsFor(*order, sameItem ? found : itemFor(order->ItemCode)));
         return order->validationResult ? order : nullptr;
     });
 }

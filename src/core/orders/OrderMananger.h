@@ -20,6 +20,7 @@
 #include "orders/HoldingsIndex.h"
 #include "support/Decimal.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -180,18 +181,34 @@ private:
         Reply saved_;
     };
 
+    // The records one order's rules read, looked up once per order instead of once per rule.
+    struct Records {
+        std::shared_ptr<AccountDetails> account;
+        std::shared_ptr<ItemDetails> item;
+        std::shared_ptr<GroupInstruments> settings;
+    };
+    // The order's account, item (the given one when it is the order's) and group settings.
+    Records recordsFor(const Order &order) const;
+    Records recordsFor(const Order &order, std::shared_ptr<ItemDetails> item) const;
+
     // Refusal texts of the rules; a null text passes.
     QString presenceRefusal(const Order &order, const AccountDetails &account, const ItemDetails &item) const;
     QString statusRefusal(const Order &order, const AccountDetails &account, const ItemDetails &item) const;
     QString amountRefusal(const Order &order, const ItemDetails &item) const;
     QString sessionRefusal(const Order &order, const ItemDetails *item) const;
-    QString groupRefusal(const Order &order, const AccountDetails *account, const ItemDetails *item) const;
+    // `settings`: the group's settings of the order's item, as groupInstrumentFor finds them.
+    QString groupRefusal(const Order &order, const AccountDetails *account, const GroupInstruments *settings) const;
     QString quantityRefusal(const Order &order, const GroupInstruments &settings) const;
     QString entryPriceRefusal(const Order &order, const ItemDetails &item, const GroupInstruments &settings) const;
     QString bracketRefusal(const Order &order, const ItemDetails &item, const GroupInstruments &settings,
                            double reference, int32_t side) const;
-    bool runVerification(const OrderPtr &order);
-    bool runValidation(const OrderPtr &order);
+    bool runVerification(const OrderPtr &order, const Records &records);
+    bool runValidation(const OrderPtr &order, const Records &records);
+    bool validate(const OrderPtr &order, const Records &records);
+    bool verify(const OrderPtr &order, const Records &records);
+    bool shortSellAllowed(const OrderPtr &order, const Records &records);
+    bool orderSettingsRights(const OrderPtr &order, const Records &records);
+    bool marginSuffices(const Order &order, const Records &records) const;
 
     // The first shown record of the list whose field equals the id; null for an empty id.
     OrderPtr findShown(const QList<OrderPtr> &orders, const QString &id, QString Order::*field) const;
@@ -206,6 +223,17 @@ private:
     // wire values, spread and status, the instrument's figures of the moment and the entry prices.
     OrderPtr orderRecord(const OrderInfo &info, const ItemDetails *item) const;
     void fillOrderFromItem(Order &order, const ItemDetails &item) const;
+    // An instrument's prices and time as an order record carries them, printed once for as long
+    // as the figures they are printed from stay the same: a close-all dry run makes a record per
+    // position, mostly of a few instruments.
+    struct ItemTexts {
+        double bid = 0, ask = 0, last = 0, high = 0, low = 0;
+        int32_t decimals = 0;
+        QString updateTime;
+        QString Bid, Ask, Last, High, Low, time;
+        bool printedFrom(const ItemDetails &item) const;
+    };
+    const ItemTexts &itemTexts(const ItemDetails &item) const;
     void fillEntryPrices(Order &order, const OrderInfo &info, const ItemDetails &item) const;
     void startConfirmationObserver();
     void stopConfirmationObserver();
@@ -237,6 +265,7 @@ private:
 
     BusinessBase *session_;
     mutable HoldingsIndex holdings_;
+    mutable QHash<const ItemDetails *, ItemTexts> itemTexts_;
     Reply reply_;
     QObject observerOwner_;
     int confirmationObserver_ = 0;

@@ -71,9 +71,15 @@ void OrderMananger::validateBeforeCloseAllPositions(const OrderInfo &request, co
             refuseGone(request);
             return;
         }
-        // The whole quantity still open now.
+        // The whole quantity still open now; the sheet mostly asks with that quantity already.
+        const QString &open = position->RemainingQty;
+        const auto same = [&](const QString &q) { return q.isNull() == open.isNull() && q == open; };
+        if (!open.isNull() && same(request.quantity) && same(request.previousQuantity)) {
+            GenerateOrder(request);
+            return;
+        }
         OrderInfo info = request;
-        info.quantity = info.previousQuantity = position->RemainingQty.isNull() ? QStringLiteral("") : position->RemainingQty;
+        info.quantity = info.previousQuantity = open.isNull() ? QStringLiteral("") : open;
         GenerateOrder(info);
     });
 }

@@ -49,6 +49,20 @@ std::shared_ptr<SessionSettings> OrderMananger::sessionSettingsFor(const ItemDet
     return s->SessionSettingCollection.value(QString::number(item->CurrentTradeSessionSettingId));
 }
 
+OrderMananger::Records OrderMananger::recordsFor(const Order &order) const
+{
+    return recordsFor(order, itemFor(order.ItemCode));
+}
+
+OrderMananger::Records OrderMananger::recordsFor(const Order &order, std::shared_ptr<ItemDetails> item) const
+{
+    Records records;
+    records.account = accountFor(order.AccountNumber);
+    records.item = std::move(item);
+    records.settings = groupInstrumentFor(records.account.get(), records.item.get());
+    return records;
+}
+
 double OrderMananger::marketBid(const ItemDetails &item)
 {
     return item.Bid == 0 ? item.Last : item.Bid;

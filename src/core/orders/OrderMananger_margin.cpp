@@ -54,33 +54,36 @@ double OrderMananger::Hedge(const AccountDetails *, double buyLots, double sellL
 
 bool OrderMananger::CheckMargin(const Order &order) const
 {
-    return guarded(false, [&] {
-        const std::shared_ptr<AccountDetails> account = accountFor(order.AccountNumber);
-        const std::shared_ptr<ItemDetails> item = itemFor(order.ItemCode);
-        const std::shared_ptr<GroupInstruments> settings = groupInstrumentFor(account.get(), item.get());
-        const double p = settings ? settings->LiquidationMargin : 0;
-        const double m = GetMarginForSingleLot(settings.get(), order, item.get());
-        const bool net = !(account && account->HedgeModeId == kHedgedMargining);
-        const double quantity = number(order.OrderQty);
-        if (order.isCancelOrder)
-            return true;
-        // A missing account reads as all figures 0.
-        const double available = account ? account->AvailableMargin : 0;
-        const double equity = account ? account->Equity : 0;
-        const double used = account ? account->UsedMargin : 0;
-        if (m * quantity <= available)
-            return true;
-        double buy = 0, sell = 0;
-        GetTotalLots(order.ItemCode, order.AccountNumber, order.deliveryMode, buy, sell);
-        const double before = Hedge(account.get(), buy, sell, m, p, net, false);
-        const bool isBuy = order.tradingMode == 0;
-        (isBuy ? buy : sell) += quantity;
-        // An order that only offsets open lots adds no margin.
-        if (isBuy ? sell >= buy : buy >= sell)
-            return true;
-        const double after = Hedge(account.get(), buy, sell, m, p, net, false);
-        return equity > used - before + after;
-    });
+    return guarded(false, [&] { return marginSuffices(order, recordsFor(order)); });
+}
+
+bool OrderMananger::marginSuffices(const Order &order, const Records &records) const
+{
+    const std::shared_ptr<AccountDetails> &account = records.account;
+    const std::shared_ptr<ItemDetails> &item = records.item;
+    const std::shared_ptr<GroupInstruments> &settings = records.settings;
+    const double p = settings ? settings->LiquidationMargin : 0;
+    const double m = GetMarginForSingleLot(settings.get(), order, item.get());
+    const bool net = !(account && account->HedgeModeId == kHedgedMargining);
+    const double quantity = number(order.OrderQty);
+    if (order.isCancelOrder)
+        return true;
+    // A missing account reads as all figures 0.
+    const double available = account ? account->AvailableMargin : 0;
+    const double equity = account ? account->Equity : 0;
+    const double used = account ? account->UsedMargin : 0;
+    if (m * quantity <= available)
+        return true;
+    double buy = 0, sell = 0;
+    GetTotalLots(order.ItemCode, order.AccountNumber, order.deliveryMode, buy, sell);
+    const double before = Hedge(account.get(), buy, sell, m, p, net, false);
+    const bool isBuy = order.tradingMode == 0;
+    (isBuy ? buy : sell) += quantity;
+    // An order that only offsets open lots adds no margin.
+    if (isBuy ? sell >= buy : buy >= sell)
+        return true;
+    const double after = Hedge(account.get(), buy, sell, m, p, net, false);
+    return equity > used - before + after;
 }
 
 void OrderMananger::CalcHedgeMargin(const Order &position)

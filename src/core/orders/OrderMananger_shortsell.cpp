@@ -35,9 +35,13 @@ void forEachHolding(const BusinessBase &s, const QList<OrderPtr> &orders, const 
 // Whether the account's records are shown; every record of one account is shown or none.
 bool shownAccount(const BusinessBase &s, const QString &accountNumber)
 {
-    Order probe;
+    // One probe record per thread: a whole record made and dropped per question costs more
+    // than the question.
+    thread_local Order probe;
     probe.AccountNumber = accountNumber;
-    return s.canShowOrder(probe);
+    const bool shown = s.canShowOrder(probe);
+    probe.AccountNumber = QString();
+    return shown;
 }
 
 bool isPositiveZero(double value)
@@ -98,29 +102,30 @@ double OrderMananger::getAllowedSellLots(const QString &itemCode, const QString 
 
 bool OrderMananger::verifyShortSellAllowed(const OrderPtr &order)
 {
-    return guarded(false, [&] {
-        const std::shared_ptr<AccountDetails> account = accountFor(order->AccountNumber);
-        const std::shared_ptr<ItemDetails> item = itemFor(order->ItemCode);
-        const std::shared_ptr<GroupInstruments> settings = groupInstrumentFor(account.get(), item.get());
-        if (order->tradingMode == 0 || (settings && settings->AllowShortSelling) || isOrderAlongWithTPSL(*order))
-            return true;
-        double allowed = getAllowedSellLots(order->ItemCode, order->AccountNumber, order->deliveryMode);
-        if (order->isEditWorkOrder) {
-            // The order being changed or cancelled frees its own lots.
-            if (const OrderPtr own = findPendingOrder(order->LiqudateOrderNumber)) {
-                const double remaining = number(own->RemainingQty);
-                allowed = allowed > 0 ? allowed + remaining : remaining;
-            }
+    return guarded(false, [&] { return shortSellAllowed(order, recordsFor(*order)); });
+}
+
+bool OrderMananger::shortSellAllowed(const OrderPtr &order, const Records &records)
+{
+    const GroupInstruments *settings = records.settings.get();
+    if (order->tradingMode == 0 || (settings && settings->AllowShortSelling) || isOrderAlongWithTPSL(*order))
+        return true;
+    double allowed = getAllowedSellLots(order->ItemCode, order->AccountNumber, order->deliveryMode);
+    if (order->isEditWorkOrder) {
+        // The order being changed or cancelled frees its own lots.
+        if (const OrderPtr own = findPendingOrder(order->LiqudateOrderNumber)) {
+            const double remaining = number(own->RemainingQty);
+            allowed = allowed > 0 ? allowed + remaining : remaining;
         }
-        if (order->isEditBracketOrder && (number(order->LimitPrice) > 0 || number(order->StopPrice) > 0)) {
-            const OrderPtr position = findOpenPosition(order->LiqudateOrderNumber);
-            if (const OrderPtr bracket = position ? firstShown(*session(), holdings().bracketsOf(position->OpenPositionId))
-                                                  : nullptr)
-                allowed = number(bracket->RemainingQty);
-        }
-        if (!(number(order->OrderQty) > allowed))
-            return true;
-        sendNotification(text(LanguageIds::k1196), order);
-        return false;
-    });
+    }
+    if (order->isEditBracketOrder && (number(order->LimitPrice) > 0 || number(order->StopPrice) > 0)) {
+        const OrderPtr position = findOpenPosition(order->LiqudateOrderNumber);
+        if (const OrderPtr bracket = position ? firstShown(*session(), holdings().bracketsOf(position->OpenPositionId))
+                                              : nullptr)
+            allowed = number(bracket->RemainingQty);
+    }
+    if (!(number(order->OrderQty) > allowed))
+        return true;
+    sendNotification(text(LanguageIds::k1196), order);
+    return false;
 }

@@ -100,46 +100,51 @@ QString OrderMananger::amountRefusal(const Order &order, const ItemDetails &item
     return QString();
 }
 
-bool OrderMananger::runValidation(const OrderPtr &order)
+bool OrderMananger::runValidation(const OrderPtr &order, const Records &records)
 {
     static const AccountDetails noAccount;
     static const ItemDetails noItem;
-    const std::shared_ptr<AccountDetails> account = accountFor(order->AccountNumber);
-    const std::shared_ptr<ItemDetails> item = itemFor(order->ItemCode);
-    const AccountDetails &a = account ? *account : noAccount;
-    const ItemDetails &i = item ? *item : noItem;
+    const AccountDetails &a = records.account ? *records.account : noAccount;
+    const ItemDetails &i = records.item ? *records.item : noItem;
     for (const QString &refusal : {presenceRefusal(*order, a, i), statusRefusal(*order, a, i), amountRefusal(*order, i)}) {
         if (!refusal.isNull()) {
             sendNotification(refusal, order);
             return false;
         }
     }
-    if (order->tradingMode == 1 && !verifyShortSellAllowed(order))
+    if (order->tradingMode == 1 && !guarded(false, [&] { return shortSellAllowed(order, records); }))
         return false;
-    if (!validateOrderSettingsRights(order))
+    if (!guarded(false, [&] { return orderSettingsRights(order, records); }))
         return false;
     if (order->orderType >= 1 && order->orderType <= 3)
-        return VerifyOrder(order);
+        return verify(order, records);
     return true;
+}
+
+bool OrderMananger::validate(const OrderPtr &order, const Records &records)
+{
+    if (!order)
+        return false;
+    return guarded(false, [&] { return runValidation(order, records); });
 }
 
 bool OrderMananger::Validate(const OrderPtr &order)
 {
     if (!order)
         return false;
-    return guarded(false, [&] { return runValidation(order); });
+    return guarded(false, [&] { return runValidation(order, recordsFor(*order)); });
+}
+
+bool OrderMananger::orderSettingsRights(const OrderPtr &order, const Records &records)
+{
+    const bool buy = order->tradingMode == 0;
+    if (hasOrderSettingsRights(records.settings.get(), buy ? 0x01 : 0x02))
+        return true;
+    sendNotification(text(buy ? LanguageIds::k1106 : LanguageIds::k1107), order);
+    return false;
 }
 
 bool OrderMananger::validateOrderSettingsRights(const OrderPtr &order)
 {
-    return guarded(false, [&] {
-        const std::shared_ptr<AccountDetails> account = accountFor(order->AccountNumber);
-        const std::shared_ptr<ItemDetails> item = itemFor(order->ItemCode);
-        const std::shared_ptr<GroupInstruments> settings = groupInstrumentFor(account.get(), item.get());
-        const bool buy = order->tradingMode == 0;
-        if (hasOrderSettingsRights(settings.get(), buy ? 0x01 : 0x02))
-            return true;
-        sendNotification(text(buy ? LanguageIds::k1106 : LanguageIds::k1107), order);
-        return false;
-    });
+    return guarded(false, [&] { return orderSettingsRights(order, recordsFor(*order)); });
 }

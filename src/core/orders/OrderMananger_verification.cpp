@@ -86,12 +86,12 @@ QString OrderMananger::sessionRefusal(const Order &order, const ItemDetails *ite
     return QString();
 }
 
-QString OrderMananger::groupRefusal(const Order &, const AccountDetails *account, const ItemDetails *item) const
+QString OrderMananger::groupRefusal(const Order &, const AccountDetails *account, const GroupInstruments *settings) const
 {
     const std::shared_ptr<GroupDetails> group = groupFor(account);
     if (!group || !group->TradingEnabled)
         return text(LanguageIds::k1068);
-    if (!groupInstrumentFor(account, item))
+    if (!settings)
         return text(LanguageIds::k1075);
     return QString();
 }
@@ -176,14 +176,14 @@ QString OrderMananger::bracketRefusal(const Order &order, const ItemDetails &ite
     return QString();
 }
 
-bool OrderMananger::runVerification(const OrderPtr &order)
+bool OrderMananger::runVerification(const OrderPtr &order, const Records &records)
 {
-    const std::shared_ptr<AccountDetails> account = accountFor(order->AccountNumber);
-    const std::shared_ptr<ItemDetails> item = itemFor(order->ItemCode);
+    const std::shared_ptr<AccountDetails> &account = records.account;
+    const std::shared_ptr<ItemDetails> &item = records.item;
     QString refusal = sessionRefusal(*order, item.get());
     if (refusal.isNull())
-        refusal = groupRefusal(*order, account.get(), item.get());
-    const std::shared_ptr<GroupInstruments> settings = groupInstrumentFor(account.get(), item.get());
+        refusal = groupRefusal(*order, account.get(), records.settings.get());
+    const std::shared_ptr<GroupInstruments> &settings = records.settings;
     if (refusal.isNull())
         refusal = quantityRefusal(*order, *settings);
     if (refusal.isNull())
@@ -215,7 +215,7 @@ bool OrderMananger::runVerification(const OrderPtr &order)
     }
     if (dailyLimits && brackets && !verifyCircuitLimit(item.get(), order, reference))
         return false;
-    if (!CheckMargin(*order)) {
+    if (!guarded(false, [&] { return marginSuffices(*order, records); })) {
         sendNotification(text(LanguageIds::k1067), order);
         return false;
     }
@@ -226,5 +226,10 @@ bool OrderMananger::VerifyOrder(const OrderPtr &order)
 {
     if (!order)
         return false;
-    return guarded(false, [&] { return runVerification(order); });
+    return guarded(false, [&] { return runVerification(order, recordsFor(*order)); });
+}
+
+bool OrderMananger::verify(const OrderPtr &order, const Records &records)
+{
+    return guarded(false, [&] { return runVerification(order, records); });
 }

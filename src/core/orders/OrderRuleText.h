@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <charconv>
 #include <utility>
 
 namespace OrderRuleText {
@@ -68,7 +69,10 @@ inline bool sameText(const QString &a, const QString &b)
 // Whether the record is the one the request names by account and instrument.
 inline bool belongsTo(const Order &record, const OrderInfo &info)
 {
-    return record.AccountNumber == QString::number(info.accountNo) && record.ItemCode == info.itemCode;
+    char digits[16];
+    const auto printed = std::to_chars(digits, digits + sizeof digits, info.accountNo);
+    return QStringView(record.AccountNumber) == QLatin1String(digits, printed.ptr - digits)
+        && record.ItemCode == info.itemCode;
 }
 
 // Runs f; an exception ends it with the fallback answer and no message.

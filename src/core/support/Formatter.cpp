@@ -153,12 +153,12 @@ QString Formatter::formatDecimal(double value, int32_t decimals)
     if (decimals > kMaxFixedDecimals)
         decimals = kMaxFixedDecimals;
     // Locale-free, with the rounding of the C conversion "%.*f".
-    std::string buffer(400 + kMaxFixedDecimals, '\0');
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                      std::chars_format::fixed, decimals);
+    // Room for the largest double's 309 digits, its sign and point, and the decimals.
+    char buffer[400 + kMaxFixedDecimals];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
     if (result.ec != std::errc())
         return QString();
-    return QString::fromLatin1(buffer.data(), result.ptr - buffer.data());
+    return QString::fromLatin1(buffer, result.ptr - buffer);
 }
 
 QString Formatter::dateStringFromString(const QString &text, const QString &sourceFormat,

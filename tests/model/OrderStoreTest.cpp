@@ -1,0 +1,124 @@
+// Finding a record by id, whatever order the ids are asked in: the answer is always the first
+// record in row order whose id it is, as a walk over the rows would give.
+#include "model/OrderStore.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+OrderPtr position(const QString &id)
+{
+    auto o = std::make_shared<Order>();
+    o->OpenPositionId = id;
+    return o;
+}
+
+OrderPtr pending(const QString &id, int64_t requestId)
+{
+    auto o = std::make_shared<Order>();
+    o->PendingOrderId = id;
+    o->RequestId = requestId;
+    return o;
+}
+
+OrderPtr walk(const OrderStore &store, const QString &id)
+{
+    if (id.isEmpty())
+        return nullptr;
+    for (const OrderPtr &o : store.rows())
+        if (store.idOf(o) == id)
+            return o;
+    return nullptr;
+}
+
+// Asks for every row's id in row order, as a sheet checking each listed position does, and
+// checks each answer against the walk.
+void expectWalkInOrder(const OrderStore &store, int skipEvery = 0)
+{
+    const QList<OrderPtr> rows = store.rows();
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (skipEvery && i % skipEvery == 0)
+            continue;
+        const QString id = store.idOf(rows[i]);
+        ASSERT_EQ(store.find(id), walk(store, id)) << "row " << i << " id " << id.toStdString();
+    }
+}
+
+TEST(OrderStoreFind, FirstRecordOfTheIdWhenWalkedInOrder)
+{
+    OrderStore store(&OrderStore::openPositionId);
+    for (int i = 0; i < 40; ++i)
+        store.append(position(QString::number(100 + i)));
+    expectWalkInOrder(store);
+    expectWalkInOrder(store); // starting over from the top
+    expectWalkInOrder(store, 3);
+    store.takeAt(5);
+    store.takeAt(0);
+    expectWalkInOrder(store);
+    // A record filed again under an id a later row already has: the earlier one answers even
+    // when the walk stands on the row before the later one.
+    store.append(position(QStringLiteral("110")));
+    const OrderPtr first = walk(store, QStringLiteral("110"));
+    store.find(store.idOf(store.rows()[7]));
+    EXPECT_EQ(store.find(QStringLiteral("110")), first);
+    expectWalkInOrder(store);
+    EXPECT_EQ(store.find(QStringLiteral("999")), nullptr);
+    EXPECT_EQ(store.find(QString()), nullptr);
+}
+
+TEST(OrderStoreFind, AgreesWithTheWalkOverRandomChanges)
+{
+    struct Case {
+        const char *name;
+        OrderStore::IdRule rule;
+    };
+    for (const Case &c : {Case{"open positions", &OrderStore::openPositionId},
+                          Case{"pending orders", &OrderStore::pendingOrderId}}) {
+        SCOPED_TRACE(c.name);
+        std::mt19937 random(7);
+        OrderStore store(c.rule);
+        // Few ids, so that some records share one; some records have none (a pending order then
+        // goes by its request).
+        const auto someId = [&] {
+            const int n = int(random() % 30);
+            return n == 0 ? QString() : QString::number(n);
+        };
+        const auto record = [&] {
+            const QString id = someId();
+            return c.rule == &OrderStore::openPositionId ? position(id) : pending(id, int64_t(random() % 3));
+        };
+        for (int step = 0; step < 400; ++step) {
+            switch (random() % 6) {
+            case 0:
+            case 1:
+                store.append(record());
+                break;
+            case 2:
+                if (!store.isEmpty())
+                    store.takeAt(qsizetype(random() % store.size()));
+                break;
+            case 3:
+                if (!store.isEmpty()) {
+                    // An id edited in place and announced.
+                    const OrderPtr o = store.rows()[qsizetype(random() % store.size())];
+                    (c.rule == &OrderStore::openPositionId ? o->OpenPositionId : o->PendingOrderId) = someId();
+                    store.updated(store.idOf(o));
+                }
+                break;
+            case 4:
+                expectWalkInOrder(store, int(random() % 4));
+                break;
+            default:
+                for (int k = 0; k < 10; ++k) {
+                    const QString id = someId();
+                    ASSERT_EQ(store.find(id), walk(store, id)) << "step " << step << " id " << id.toStdString();
+                }
+                break;
+            }
+        }
+    }
+}
+
+} // namespace
