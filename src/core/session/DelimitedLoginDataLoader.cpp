@@ -254,6 +254,7 @@ void DelimitedLoginDataLoader::FillWireGroupInstruments(QStringView section)
     // and the run is filed when it ends.
     GroupDetailsPtr group;
     size_t runStart = 0;
+    bool runFollowsPattern = false; // so far, the run's rows have the pattern's instrument ids
     const auto fileRun = [&] {
         const size_t size = filled - runStart;
         if (!group || size == 0)
@@ -263,10 +264,7 @@ void DelimitedLoginDataLoader::FillWireGroupInstruments(QStringView section)
         if (collection.isEmpty()) {
             presize = std::min(budget, data_.ItemCollection.size());
             budget -= presize;
-            bool same = presize == pattern.presize && size == pattern.instrumentIds.size();
-            for (size_t k = 0; same && k < size; ++k)
-                same = record(runStart + k).InstrumentId == pattern.instrumentIds[k];
-            if (same) {
+            if (presize == pattern.presize && size == pattern.instrumentIds.size() && runFollowsPattern) {
                 collection = pattern.collection;
                 auto entry = collection.begin(); // a copy of its own from here on
                 for (const uint32_t row : pattern.rowOfEntry)
@@ -305,22 +303,29 @@ void DelimitedLoginDataLoader::FillWireGroupInstruments(QStringView section)
             pattern.rowOfEntry.push_back(uint32_t(block->second + size_t(at - block->first) - runStart));
         }
     };
+    const RecordLayout<GroupInstruments> &layout = LoginDataLayouts::groupInstruments();
     forEachRow(section, [&](const WireRow &row) {
-        GroupInstruments s;
-        LoginDataLayouts::groupInstruments().read(row, s);
+        // Each row is read into the next free record, which it keeps only when it is filed.
+        if (filled % kBlock == 0 && blocks.size() == filled / kBlock)
+            blocks.push_back(std::make_shared<GroupInstruments[]>(kBlock));
+        GroupInstruments &s = record(filled);
+        layout.read(row, s);
         if (!group || group->GroupId != s.GroupId) {
             fileRun();
             // Settings of a group the login data does not list have nowhere to go.
             group = data_.GroupDetailCollection.value(decimalKey(s.GroupId));
             runStart = filled;
+            runFollowsPattern = true;
         }
         if (!group) {
             ++skippedRows_;
+            s = GroupInstruments();
             return;
         }
-        if (filled % kBlock == 0)
-            blocks.push_back(std::make_shared<GroupInstruments[]>(kBlock));
-        record(filled++) = s;
+        const size_t position = filled - runStart;
+        runFollowsPattern = runFollowsPattern && position < pattern.instrumentIds.size() &&
+                            pattern.instrumentIds[position] == s.InstrumentId;
+        ++filled;
     });
     fileRun();
 }
