@@ -36,6 +36,35 @@ inline void assignLenient(double &field, QStringView text) { field = LenientText
 inline void assignLenient(bool &field, QStringView text) { field = LenientText::boolValue(text); }
 inline void assignLenient(QString &field, QStringView text) { field = text.toString(); }
 inline QString copyText(QStringView text) { return text.toString(); }
+
+// A delimited row's column ends at a column or row separator, or at the end of the text.
+inline bool isDelimitedColumnEnd(const char16_t *p, const char16_t *end)
+{
+    return p == end || *p == WireRow::kColumnSeparator || *p == WireRow::kRowSeparator;
+}
+
+// The lenient reading of the column that starts at `from`, for the short plain values that make
+// up nearly every numeric column: where the value runs to the column's end, the field takes it
+// and the end is returned; otherwise the field is left alone and none returned, for the column
+// to be read as a whole.
+template <typename Field>
+inline const char16_t *scanLenient(Field &field, const char16_t *from, const char16_t *end)
+{
+    Field value{};
+    const char16_t *stop = nullptr;
+    if constexpr (std::is_same_v<Field, int32_t>)
+        stop = LenientText::plainInt(from, end, value);
+    else if constexpr (std::is_same_v<Field, double>)
+        stop = LenientText::plainDouble(from, end, value);
+    else if constexpr (std::is_same_v<Field, bool>)
+        stop = isDelimitedColumnEnd(from, end) ? nullptr : LenientText::plainBool(from, end, value);
+    if (!stop || !isDelimitedColumnEnd(stop, end))
+        return nullptr;
+    field = value;
+    return stop;
+}
+template <typename Field>
+inline constexpr bool kScansLenient = std::is_same_v<Field, int32_t> || std::is_same_v<Field, double> || std::is_same_v<Field, bool>;
 // The text written as it stands, for fields that keep it as received.
 inline qsizetype writeText(QStringView text, char16_t *out)
 {
@@ -78,6 +107,9 @@ struct RecordColumn {
     // many characters as the column text has, and returns how many it wrote; -1 (or 0) leaves
     // the field to `read`.
     using Write = qsizetype (*)(QStringView, char16_t *out);
+    // Reads the column that starts at `from` straight from the row's text, where it can (see
+    // scanLenient), and returns where the column ends; none leaves the column to `read`.
+    using Scan = const char16_t *(*)(Record &, const char16_t *from, const char16_t *end);
 
     int index = -1;             // column in the delimited form; -1: that form has no such column
     const char16_t *name = nullptr; // column name in the data-set form; none: that form has none
@@ -86,6 +118,8 @@ struct RecordColumn {
     // data-set row can keep all such texts of its record in one block.
     QString Record::*text = nullptr;
     Write write = nullptr;
+    Scan scan = nullptr;
+    bool scans = false; // whether there is a `scan`, as the compile-time readers ask
 };
 
 template <typename Record>
@@ -94,6 +128,7 @@ public:
     using Column = RecordColumn<Record>;
 
     using DelimitedReader = void (*)(const WireRow &, Record &);
+    using RowReader = const char16_t *(*)(const char16_t *from, const char16_t *end, Record &, int &columns);
 
     RecordLayout(std::initializer_list<Column> columns) : RecordLayout(columns.begin(), columns.end(), nullptr) {}
 
@@ -103,7 +138,10 @@ public:
     template <const auto &Columns>
     static RecordLayout described()
     {
-        return RecordLayout(std::begin(Columns), std::end(Columns), &readDescribed<Columns>);
+        RecordLayout layout(std::begin(Columns), std::end(Columns), &readDescribed<Columns>);
+        if constexpr (ascendingColumns<Columns>())
+            layout.rowReader_ = &readDescribedRow<Columns>;
+        return layout;
     }
 
     // A field read leniently by its own type.
@@ -111,8 +149,14 @@ public:
     static constexpr Column field(int index, const char16_t *name)
     {
         const typename Column::Read read = [](Record &record, QStringView text) { assignLenient(record.*Member, text); };
-        if constexpr (std::is_same_v<std::remove_cvref_t<decltype(std::declval<Record &>().*Member)>, QString>)
+        using Field = std::remove_cvref_t<decltype(std::declval<Record &>().*Member)>;
+        if constexpr (std::is_same_v<Field, QString>)
             return Column{index, name, read, static_cast<QString Record::*>(Member), &writeText};
+        else if constexpr (kScansLenient<Field>)
+            return Column{index, name, read, nullptr, nullptr, [](Record &record, const char16_t *from, const char16_t *end) {
+                              return scanLenient(record.*Member, from, end);
+                          },
+                          true};
         else
             return Column{index, name, read};
     }
@@ -166,6 +210,21 @@ public:
         }
     }
 
+    // Reads the delimited row that starts at `from` and runs to the next row separator or to
+    // `end`, as read() reads it once cut, and returns where the row ends. `columns` is set to
+    // how many columns the row has, counted up to one past the last described column. A
+    // described layout whose columns stand in ascending order reads its columns straight from
+    // the text as it walks it, most numbers without finding their column's end first.
+    const char16_t *readRow(const char16_t *from, const char16_t *end, Record &record, int &columns) const
+    {
+        if (rowReader_)
+            return rowReader_(from, end, record, columns);
+        const WireRow row(from, end);
+        read(row, record);
+        columns = int(row.size());
+        return row.rowEnd();
+    }
+
 private:
     // The columns the delimited form has, so its rows walk only those.
     struct Delimited {
@@ -216,10 +275,91 @@ private:
             readDescribedColumns<Columns, true>(row, record, all);
     }
 
+    template <const auto &Columns>
+    static constexpr bool ascendingColumns()
+    {
+        int previous = -1;
+        for (const Column &c : Columns) {
+            if (c.index < 0)
+                continue;
+            if (c.index < previous)
+                return false;
+            previous = c.index;
+        }
+        return true;
+    }
+    // The entry of the only described column at `index`: -1 when none, -2 when several.
+    template <const auto &Columns>
+    static constexpr int entryAt(int index)
+    {
+        int entry = -1;
+        for (size_t i = 0; i < std::size(Columns); ++i)
+            if (Columns[i].index == index)
+                entry = entry == -1 ? int(i) : -2;
+        return entry;
+    }
+    template <const auto &Columns, size_t... I>
+    static void readAllAt(int index, Record &record, QStringView text, std::index_sequence<I...>)
+    {
+        ((Columns[I].index == index ? Columns[I].read(record, text) : void()), ...);
+    }
+    // Reads column `Index`, which starts at `p`, and leaves `p` after its separator; false when
+    // the row has no further column (`p` then stands at the row separator or the end).
+    template <const auto &Columns, int Index>
+    static bool readDescribedAt(const char16_t *&p, const char16_t *end, Record &record)
+    {
+        constexpr int entry = entryAt<Columns>(Index);
+        const char16_t *stop = nullptr;
+        if constexpr (entry >= 0 && Columns[entry].scans) {
+            constexpr typename Column::Scan scan = Columns[entry].scan;
+            stop = scan(record, p, end);
+        }
+        if (!stop) {
+            stop = p;
+            while (!isDelimitedColumnEnd(stop, end))
+                ++stop;
+            if constexpr (entry >= 0) {
+                constexpr typename Column::Read convert = Columns[entry].read;
+                convert(record, QStringView(p, stop));
+            } else if constexpr (entry == -2) {
+                readAllAt<Columns>(Index, record, QStringView(p, stop), std::make_index_sequence<std::size(Columns)>{});
+            }
+        }
+        p = stop;
+        if (p == end || *p != WireRow::kColumnSeparator)
+            return false;
+        ++p;
+        return true;
+    }
+    template <const auto &Columns, int... Index>
+    [[gnu::flatten]] static int readDescribedRowColumns(const char16_t *&p, const char16_t *end, Record &record,
+                                                         std::integer_sequence<int, Index...>)
+    {
+        int columns = 1;
+        ((readDescribedAt<Columns, Index>(p, end, record) && ++columns) && ...);
+        return columns;
+    }
+    template <const auto &Columns>
+    static const char16_t *readDescribedRow(const char16_t *from, const char16_t *end, Record &record, int &columns)
+    {
+        constexpr int last = [] {
+            int highest = -1;
+            for (const Column &c : Columns)
+                highest = c.index > highest ? c.index : highest;
+            return highest;
+        }();
+        const char16_t *p = from;
+        columns = readDescribedRowColumns<Columns>(p, end, record, std::make_integer_sequence<int, last + 1>{});
+        while (p != end && *p != WireRow::kRowSeparator)
+            ++p;
+        return p;
+    }
+
     std::vector<Column> columns_;
     std::vector<Delimited> delimited_;
     bool ascending_ = true;
     DelimitedReader described_ = nullptr;
+    RowReader rowReader_ = nullptr;
 };
 
 // A layout bound to one data-set table: each described name looked up once among the table's

@@ -40,6 +40,9 @@ private:
 
 class WireRow {
 public:
+    static constexpr char16_t kColumnSeparator = 0x05;
+    static constexpr char16_t kRowSeparator = 0x06;
+
     // No reader looks past column 46; later columns are not even cut out.
     static constexpr qsizetype kMaxColumns = 64;
 
@@ -88,8 +91,6 @@ public:
     }
 
 private:
-    static constexpr char16_t kColumnSeparator = 0x05;
-    static constexpr char16_t kRowSeparator = 0x06;
 
     // Columns are short, so a plain scan beats a search call per column. Returns where the row
     // ends: at `end`, or with `ToRowEnd` at the first row separator.

@@ -30,6 +30,25 @@ void forEachRow(QStringView section, ReadRow readRow)
     }
 }
 
+// Reads every non-empty row of a list section through the layout into a fresh record, and hands
+// each record to `use` with the number of columns its row has (see RecordLayout::readRow).
+template <typename Record, typename Use>
+void forEachRecord(QStringView section, const RecordLayout<Record> &layout, Use use)
+{
+    const char16_t *from = section.utf16();
+    const char16_t *const end = from + section.size();
+    for (;;) {
+        auto record = std::make_shared<Record>();
+        int columns = 0;
+        const char16_t *const rowEnd = layout.readRow(from, end, *record, columns);
+        if (rowEnd != from)
+            use(std::move(record), columns);
+        if (rowEnd == end)
+            return;
+        from = rowEnd + 1;
+    }
+}
+
 // An id as plain decimal text, the key form of the collections: what QString::number writes,
 // without its general formatting machinery, since the settings section files one key per row.
 template <typename Int>
@@ -169,15 +188,13 @@ void DelimitedLoginDataLoader::FillWireItemDetails(QStringView section)
     // so their own order is the collection's, and linking needs no walk over it.
     std::vector<const ItemDetailsPtr *> inCodeOrder;
     bool ascending = data_.ItemCollection.isEmpty();
-    forEachRow(section, [&](const WireRow &row) {
-        if (!row.has(2)) {
+    forEachRecord(section, LoginDataLayouts::item(), [&](ItemDetailsPtr item, int columns) {
+        if (columns < 3) {
             ++skippedRows_;
             return;
         }
-        auto item = std::make_shared<ItemDetails>();
         ItemDetails &i = *item;
-        LoginDataLayouts::item().read(row, i);
-        if (row.has(43)) {
+        if (columns > 43) {
             // An instrument without a tick size ticks in its last decimal place.
             if (i.TickSize == 0 && i.DecimalPlaces > 0)
                 i.TickSize = 1.0 / std::pow(10.0, i.DecimalPlaces);
@@ -304,12 +321,22 @@ void DelimitedLoginDataLoader::FillWireGroupInstruments(QStringView section)
         }
     };
     const RecordLayout<GroupInstruments> &layout = LoginDataLayouts::groupInstruments();
-    forEachRow(section, [&](const WireRow &row) {
+    const char16_t *from = section.utf16();
+    const char16_t *const end = from + section.size();
+    for (;; from = from + 1) {
         // Each row is read into the next free record, which it keeps only when it is filed.
         if (filled % kBlock == 0 && blocks.size() == filled / kBlock)
             blocks.push_back(std::make_shared<GroupInstruments[]>(kBlock));
         GroupInstruments &s = record(filled);
-        layout.read(row, s);
+        int columns = 0;
+        const char16_t *const rowEnd = layout.readRow(from, end, s, columns);
+        if (rowEnd == from) { // an empty row
+            s = GroupInstruments();
+            if (from == end)
+                break;
+            continue;
+        }
+        from = rowEnd;
         if (!group || group->GroupId != s.GroupId) {
             fileRun();
             // Settings of a group the login data does not list have nowhere to go.
@@ -320,13 +347,15 @@ void DelimitedLoginDataLoader::FillWireGroupInstruments(QStringView section)
         if (!group) {
             ++skippedRows_;
             s = GroupInstruments();
-            return;
+        } else {
+            const size_t position = filled - runStart;
+            runFollowsPattern = runFollowsPattern && position < pattern.instrumentIds.size() &&
+                                pattern.instrumentIds[position] == s.InstrumentId;
+            ++filled;
         }
-        const size_t position = filled - runStart;
-        runFollowsPattern = runFollowsPattern && position < pattern.instrumentIds.size() &&
-                            pattern.instrumentIds[position] == s.InstrumentId;
-        ++filled;
-    });
+        if (from == end)
+            break;
+    }
     fileRun();
 }
 
