@@ -30,25 +30,6 @@ void forEachRow(QStringView section, ReadRow readRow)
     }
 }
 
-// Reads every non-empty row of a list section through the layout into a fresh record, and hands
-// each record to `use` with the number of columns its row has (see RecordLayout::readRow).
-template <typename Record, typename Use>
-void forEachRecord(QStringView section, const RecordLayout<Record> &layout, Use use)
-{
-    const char16_t *from = section.utf16();
-    const char16_t *const end = from + section.size();
-    for (;;) {
-        auto record = std::make_shared<Record>();
-        int columns = 0;
-        const char16_t *const rowEnd = layout.readRow(from, end, *record, columns);
-        if (rowEnd != from)
-            use(std::move(record), columns);
-        if (rowEnd == end)
-            return;
-        from = rowEnd + 1;
-    }
-}
-
 // An id as plain decimal text, the key form of the collections: what QString::number writes,
 // without its general formatting machinery, since the settings section files one key per row.
 template <typename Int>
@@ -188,13 +169,15 @@ void DelimitedLoginDataLoader::FillWireItemDetails(QStringView section)
     // so their own order is the collection's, and linking needs no walk over it.
     std::vector<const ItemDetailsPtr *> inCodeOrder;
     bool ascending = data_.ItemCollection.isEmpty();
-    forEachRecord(section, LoginDataLayouts::item(), [&](ItemDetailsPtr item, int columns) {
-        if (columns < 3) {
+    forEachRow(section, [&](const WireRow &row) {
+        if (!row.has(2)) {
             ++skippedRows_;
             return;
         }
+        auto item = std::make_shared<ItemDetails>();
         ItemDetails &i = *item;
-        if (columns > 43) {
+        LoginDataLayouts::item().read(row, i);
+        if (row.has(43)) {
             // An instrument without a tick size ticks in its last decimal place.
             if (i.TickSize == 0 && i.DecimalPlaces > 0)
                 i.TickSize = 1.0 / std::pow(10.0, i.DecimalPlaces);
