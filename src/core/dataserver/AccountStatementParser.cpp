@@ -209,6 +209,7 @@ void AccountStatementParser::ParseFinancialTransactionsTable(const DataSetTable 
     const ResolvedLayout<T> resolved(layout, table);
     info.FinancialTransactionInfo.reserve(info.FinancialTransactionInfo.size() + table.size());
     for (qsizetype i = 0; i < table.size(); ++i) {
+        table.prefetch(i + 4);
         auto t = std::make_shared<FinancialTransactionHistoryInfo>();
         resolved.read(table.row(i), *t);
         info.FinancialTransactionInfo.append(std::move(t));

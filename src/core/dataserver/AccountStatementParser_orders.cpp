@@ -104,6 +104,7 @@ public:
     // The row's record and the statement's instrument for it, if any.
     std::pair<std::shared_ptr<Record>, const InstrumentHistoryInfo *> read(qsizetype index) const
     {
+        table_.prefetch(index + 4);
         const DataSetRowView row = table_.row(index);
         auto record = std::make_shared<Record>();
         resolved_.read(row, *record);

@@ -36,6 +36,23 @@ std::optional<QStringView> DataSetRowView::value(QStringView column) const
     return at(table_->columnIndex(column));
 }
 
+void DataSetTable::prefetch(qsizetype index) const
+{
+    if (index < 0 || index >= size())
+        return;
+    const Row &r = rows_[size_t(index)];
+    const DataSetCells::Cell *cells = cells_->cells.data() + r.first;
+    for (qsizetype i = 0; i < r.count; ++i) {
+        const DataSetCells::Cell &cell = cells[i];
+        if (cell.length == 0)
+            continue;
+        const QChar *text = cell.offset >= 0 ? cells_->source.constData() + cell.offset
+                                             : cells_->decoded.constData() + ~cell.offset;
+        __builtin_prefetch(text);
+        __builtin_prefetch(text + (cell.length - 1));
+    }
+}
+
 qsizetype DataSetTable::columnIndex(QStringView name) const
 {
     for (qsizetype i = 0; i < names_.size(); ++i)

@@ -76,6 +76,9 @@ public:
         const Row &r = rows_[size_t(index)];
         return DataSetRowView(*this, cells_->cells.data() + r.first, r.count);
     }
+    // Asks for the row's columns and their texts to be brought into the cache, for a reader
+    // about to come to it: the rows of a long table are out of the cache by the time it is read.
+    void prefetch(qsizetype index) const;
     // Column names in the order they first appear in the table.
     const QStringList &columnNames() const { return names_; }
     // The slot of the named column, or -1 when no row of the table has it.
