@@ -75,6 +75,27 @@ void OrderStore::followCursor(const OrderPtr &found) const
     cursor_ = -1;
 }
 
+void OrderStore::fetchAhead(qsizetype row) const
+{
+    // The records a walk reads next are fetched into the cache while the caller works on this
+    // one: the next record's texts (its fields came in at the last call), and the fields of the
+    // record after it, which a large book keeps far apart.
+    if (row + 1 < rows_.size() && rows_[row + 1]) {
+        const Order &next = *rows_[row + 1];
+        for (const QString *text : {&next.OpenPositionId, &next.RemainingQty, &next.ItemCode, &next.AccountNumber})
+            __builtin_prefetch(text->constData());
+    }
+    if (row + 2 < rows_.size() && rows_[row + 2]) {
+        // Its first fields, up to the open quantity; only addresses are taken here.
+        const Order &after = *rows_[row + 2];
+        const char *from = reinterpret_cast<const char *>(&after);
+        const char *to = reinterpret_cast<const char *>(&after.RequestId);
+        for (const char *line = from; line < to; line += 64)
+            __builtin_prefetch(line);
+        __builtin_prefetch(to - 1);
+    }
+}
+
 OrderPtr OrderStore::find(const QString &id) const
 {
     if (id.isEmpty())
@@ -84,6 +105,7 @@ OrderPtr OrderStore::find(const QString &id) const
         for (const qsizetype row : {cursor_ + 1, cursor_}) {
             if (row >= 0 && row < rows_.size() && rows_[row] && hasId(*rows_[row], id)) {
                 cursor_ = row;
+                fetchAhead(row);
                 return rows_[row];
             }
         }

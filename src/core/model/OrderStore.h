@@ -77,6 +77,8 @@ private:
     bool hasId(const Order &order, const QString &id) const;
     // The row of the record found by the last look-up near the row found before it.
     void followCursor(const OrderPtr &found) const;
+    // Fetches into the cache what a walk in row order reads after the row.
+    void fetchAhead(qsizetype row) const;
     void indexRecord(const OrderPtr &order);
     void unindexRecord(const OrderPtr &order, const QString &id);
 
