@@ -56,9 +56,6 @@ private:
 // The login data alone reads millions of columns through these, most of them a few digits long.
 
 // Reads an optional sign and up to maxDigits digits (few enough never to overflow Unsigned) from
-// the start of the text, up to its end or the first character that is not a digit. False when
-// there is no digit or the digits run on past maxDigits: the general readers take those.
-// Reads an optional sign and up to maxDigits digits (few enough never to overflow Unsigned) from
 // `p`, up to `end` or the first character that is not a digit, and returns where it stopped;
 // none when there is no digit.
 template <typename Unsigned>
