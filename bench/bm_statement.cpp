@@ -1,19 +1,39 @@
 // The account-statement answer: an XML data set of n rows (spread over the position, order and
 // transaction tables) walked into tables and parsed into the statement model. Growth should be
-// linear: compare the per-row time at 1,000 and 10,000 rows. The walk alone is the floor that
+// linear: compare the per-row time at 1,000 and 100,000 rows. The walk alone is the floor that
 // the parse adds to.
+//
+// Every size is measured warm. The first pass of a process over memory it never had costs the
+// kernel's first touch of each page, on a virtual machine several times the cost of the work
+// itself, at any size. The library keeps a first pass that takes over its minimum time as the
+// measurement, which made the largest size the only one measured cold; so each size makes one
+// untimed pass before its timed ones.
 #include "SampleDataServerAnswers.h"
 #include "dataserver/AccountStatementParser.h"
+#include "support/ProcessMemory.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QXmlStreamReader>
+
+#include <set>
+#include <string>
+#include <utility>
 
 namespace {
 
 QString statementOf(int64_t rows)
 {
     return SampleDataServerAnswers().statement(QStringLiteral("5001"), int(rows));
+}
+
+// One untimed pass of `pass` for each benchmark and size, the first time the library runs it.
+template<typename Pass>
+void warmOnce(const benchmark::State &state, const char *name, Pass &&pass)
+{
+    static std::set<std::pair<std::string, int64_t>> warmed;
+    if (warmed.emplace(name, state.range(0)).second)
+        pass();
 }
 
 void perRow(benchmark::State &state)
@@ -26,23 +46,29 @@ void perRow(benchmark::State &state)
 void BM_StatementAnswer(benchmark::State &state)
 {
     const QString xml = statementOf(state.range(0));
-    for (auto _ : state) {
+    const auto pass = [&xml] {
         AccountStatementInfo info;
         const std::optional<DataSetTables> tables = DataSetReader::read(xml);
         static const DataSetTables none;
         AccountStatementParser::ParseAccountStatement(tables ? *tables : none, info); // no copy of the tables
         benchmark::DoNotOptimize(info.OpenPositionInfo.size());
-    }
+    };
+    warmOnce(state, "answer", pass);
+    for (auto _ : state)
+        pass();
     perRow(state);
 }
 
 void StatementXmlWalkOurs(benchmark::State &state)
 {
     const QString xml = statementOf(state.range(0));
-    for (auto _ : state) {
+    const auto pass = [&xml] {
         const std::optional<DataSetTables> tables = DataSetReader::read(xml);
         benchmark::DoNotOptimize(tables->size());
-    }
+    };
+    warmOnce(state, "walk", pass);
+    for (auto _ : state)
+        pass();
     perRow(state);
 }
 
@@ -50,7 +76,7 @@ void StatementXmlWalkOurs(benchmark::State &state)
 void StatementXmlWalkReference(benchmark::State &state)
 {
     const QString xml = statementOf(state.range(0));
-    for (auto _ : state) {
+    const auto pass = [&xml] {
         QXmlStreamReader reader(xml);
         reader.setNamespaceProcessing(false);
         qsizetype tokens = 0;
@@ -59,7 +85,10 @@ void StatementXmlWalkReference(benchmark::State &state)
             ++tokens;
         }
         benchmark::DoNotOptimize(tokens);
-    }
+    };
+    warmOnce(state, "reference", pass);
+    for (auto _ : state)
+        pass();
     perRow(state);
 }
 
@@ -68,4 +97,14 @@ void StatementXmlWalkReference(benchmark::State &state)
 BENCHMARK(BM_StatementAnswer)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(StatementXmlWalkOurs)->Name("BM_StatementXmlWalk/ours")->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(StatementXmlWalkReference)->Name("BM_StatementXmlWalk/reference")->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    // The statement is read as the terminal reads it, with the terminal's hold on freed memory.
+    ProcessMemory::keepFreedMemoryForReuse();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -3,12 +3,14 @@
 #include "DesktopAppDelegate.h"
 #include "settings/IdleTime.h"
 #include "support/AppIdentity.h"
+#include "support/ProcessMemory.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 
 int main(int argc, char **argv)
 {
+    ProcessMemory::keepFreedMemoryForReuse();
     QApplication app(argc, argv);
     AppIdentity::apply();
     QApplication::setApplicationDisplayName(AppIdentity::bundleName());

@@ -1,0 +1,50 @@
+// The terminal keeps memory it freed for the next large read instead of handing it back.
+#include "support/ProcessMemory.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitizerAllocator = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitizerAllocator = true;
+#else
+constexpr bool kSanitizerAllocator = false;
+#endif
+#else
+constexpr bool kSanitizerAllocator = false;
+#endif
+
+} // namespace
+
+TEST(ProcessMemory, SixtyFourMegabytesFreedInSmallPiecesStayWithTheProcess)
+{
+#if !defined(__GLIBC__)
+    GTEST_SKIP() << "the C library's allocator has no such setting";
+#else
+    if (kSanitizerAllocator)
+        GTEST_SKIP() << "the sanitizer's allocator keeps memory by its own rules";
+    ASSERT_TRUE(ProcessMemory::keepFreedMemoryForReuse());
+    // 64 MB in pieces below the size the allocator maps on their own, freed newest first so that
+    // they join the top of the heap, where the allocator would trim them.
+    std::vector<std::unique_ptr<char[]>> pieces;
+    for (int i = 0; i < 2048; ++i) {
+        pieces.emplace_back(new char[32 * 1024]);
+        pieces.back()[0] = char(i); // touched, so the pages are the process's
+    }
+    const size_t heapWithPieces = mallinfo2().arena;
+    while (!pieces.empty())
+        pieces.pop_back();
+    EXPECT_GE(mallinfo2().arena + size_t(1 << 20), heapWithPieces);
+    EXPECT_GE(mallinfo2().fordblks, size_t(64) << 20);
+#endif
+}
