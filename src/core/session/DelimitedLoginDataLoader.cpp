@@ -61,6 +61,26 @@ QString decimalKey(Int id)
 // linking, so they are pointed at.
 void linkCalculationItems(const std::vector<const ItemDetailsPtr *> &inCodeOrder)
 {
+    const auto idOf = [](const ItemDetailsPtr *item) { return (*item)->InstrumentId; };
+    // Ids usually ascend with the codes: then each id is found by a search over the code order,
+    // where it stands once.
+    const bool idsAscend = std::adjacent_find(inCodeOrder.begin(), inCodeOrder.end(), [&](const auto *a, const auto *b) {
+                               return idOf(a) >= idOf(b);
+                           }) == inCodeOrder.end();
+    if (idsAscend) {
+        for (const ItemDetailsPtr *item : inCodeOrder) {
+            ItemDetails &i = **item;
+            if (i.CurrencyID <= 0)
+                continue;
+            const auto calculation = std::lower_bound(inCodeOrder.begin(), inCodeOrder.end(), i.CurrencyID,
+                                                      [&](const ItemDetailsPtr *c, int32_t id) { return idOf(c) < id; });
+            if (calculation != inCodeOrder.end() && idOf(*calculation) == i.CurrencyID)
+                i.CalculationItems = **calculation;
+            else
+                i.CalculationItems.reset();
+        }
+        return;
+    }
     QHash<int32_t, const ItemDetailsPtr *> byInstrumentId;
     byInstrumentId.reserve(qsizetype(inCodeOrder.size()));
     for (const ItemDetailsPtr *item : inCodeOrder) {
@@ -291,16 +311,23 @@ void DelimitedLoginDataLoader::FillWireGroupInstruments(QStringView section)
         for (const Key &key : keys)
             pattern.instrumentIds.push_back(key.instrumentId);
         // The row of each entry, from the block its record stands in.
-        std::vector<std::pair<const GroupInstruments *, size_t>> blockStarts;
+        std::vector<std::pair<uintptr_t, size_t>> blockStarts;
         for (size_t first = runStart - runStart % kBlock; first < filled; first += kBlock)
-            blockStarts.emplace_back(&record(first), first);
+            blockStarts.emplace_back(uintptr_t(&record(first)), first);
         std::sort(blockStarts.begin(), blockStarts.end());
         pattern.rowOfEntry.clear();
+        pattern.rowOfEntry.reserve(size_t(collection.size()));
         for (const GroupInstrumentsPtr &entry : std::as_const(collection)) {
-            const GroupInstruments *const at = entry.get();
-            const auto block = std::prev(std::upper_bound(blockStarts.begin(), blockStarts.end(), at,
-                                                          [](const GroupInstruments *p, const auto &b) { return p < b.first; }));
-            pattern.rowOfEntry.push_back(uint32_t(block->second + size_t(at - block->first) - runStart));
+            const uintptr_t at = uintptr_t(entry.get());
+            // The last block that starts at or before the record. The entries come in no order
+            // of their rows, so the search runs without branches.
+            const std::pair<uintptr_t, size_t> *block = blockStarts.data();
+            for (size_t count = blockStarts.size(); count > 1;) {
+                const size_t half = count / 2;
+                block = block[half].first <= at ? block + half : block;
+                count -= half;
+            }
+            pattern.rowOfEntry.push_back(uint32_t(block->second + (at - block->first) / sizeof(GroupInstruments) - runStart));
         }
     };
     const RecordLayout<GroupInstruments> &layout = LoginDataLayouts::groupInstruments();
