@@ -135,6 +135,51 @@ TEST(DelimitedLoginData, WatchlistEntriesAndCalculationInstruments)
     EXPECT_FALSE(data.ItemCollection["GLD"]->CalculationItems.lock());
 }
 
+// An instrument's calculation instrument is the first instrument in code order whose id is its
+// currency id, whether the ids ascend with the codes or not, and whatever order the rows come in.
+TEST(DelimitedLoginData, CalculationInstrumentIsTheFirstInCodeOrderWithTheCurrencyId)
+{
+    struct Row {
+        int id;
+        const char *code;
+        int currency;
+    };
+    struct Case {
+        const char *name;
+        std::vector<Row> rows;
+        std::map<QString, QString> linked; // code -> calculation instrument's code, "" for none
+    };
+    const std::vector<Case> cases = {
+        {"ids ascend with the codes",
+         {{1, "A", 0}, {2, "B", 1}, {4, "C", 4}, {5, "D", 3}, {6, "E", 9}},
+         {{"A", ""}, {"B", "A"}, {"C", "C"}, {"D", ""}, {"E", ""}}},
+        {"rows out of code order, ids ascending with the codes",
+         {{3, "C", 0}, {1, "A", 3}, {2, "B", 2}},
+         {{"A", "C"}, {"B", "B"}, {"C", ""}}},
+        {"ids do not ascend",
+         {{5, "A", 0}, {2, "B", 5}, {3, "C", 2}, {1, "D", 4}},
+         {{"A", ""}, {"B", "A"}, {"C", "B"}, {"D", ""}}},
+        {"two instruments share an id",
+         {{7, "A", 0}, {7, "B", 0}, {8, "C", 7}},
+         {{"A", ""}, {"B", ""}, {"C", "A"}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList rows;
+        for (const Row &r : c.rows) {
+            QStringList columns = instrument(r.id, r.code, r.code, 1);
+            columns[3] = QString::number(r.currency);
+            rows << row(columns);
+        }
+        const LoginDataCollections data = load(payload({{2, kTypes}, {4, section(rows)}}));
+        ASSERT_EQ(data.ItemCollection.size(), qsizetype(c.linked.size()));
+        for (const auto &[code, expected] : c.linked) {
+            const ItemDetailsPtr calculation = data.ItemCollection.value(code)->CalculationItems.lock();
+            EXPECT_EQ(calculation ? calculation->Code : QString(""), expected) << qPrintable(code);
+        }
+    }
+}
+
 TEST(DelimitedLoginData, SessionSettingsDeriveTheirRights)
 {
     // Full row: enter limit 1, enter market 0, edit limit 1; red; status 2.
