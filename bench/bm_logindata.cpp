@@ -6,6 +6,7 @@
 #include "SampleLoginData.h"
 #include "session/DelimitedLoginDataLoader.h"
 #include "session/PayloadInflater.h"
+#include "support/ProcessMemory.h"
 
 #include <benchmark/benchmark.h>
 
@@ -106,6 +107,8 @@ public:
 
 int main(int argc, char **argv)
 {
+    // The login data is read as the terminal reads it, with the terminal's hold on freed memory.
+    ProcessMemory::keepFreedMemoryForReuse();
     compressedPayload(); // built once, outside the timings
     for (auto *bench : {benchmark::RegisterBenchmark("BM_LoginData/ours", LoginDataOurs),
                         benchmark::RegisterBenchmark("BM_LoginData/reference", LoginDataReference)})
