@@ -6,13 +6,17 @@
 #include "transport/ZMQConstants.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QHash>
 #include <QThread>
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <zmq.hpp>
+#include <atomic>
 #include <cstddef>
+#include <functional>
+#include <memory>
 
 #if defined(__SANITIZE_ADDRESS__)
 // AddressSanitizer's allocator statistics (its header is not installed with every compiler).
@@ -43,6 +47,18 @@ QString tick(const QString &code, int bidOffset)
 {
     return BrokerPriceStream::priceText(code, "20240102030405", "1.08", {"", QString::number(bidOffset), "", "", "", "", ""},
                                         5);
+}
+
+// Waits for a condition that another thread makes true, running no event on this one.
+bool waitWithoutEvents(const std::function<bool()> &condition, int timeoutMs = 60000)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(1);
+    }
+    return true;
 }
 
 class PriceStreamTest : public ::testing::Test {
@@ -190,32 +206,60 @@ TEST_F(PriceStreamTest, AFloodAgainstABlockedMainThreadHoldsOnlyTheNewestPricePe
 {
     BrokerPriceStream broker;
     const QStringList codes{"EURUSD", "GBPUSD", "USDJPY", "XAUUSD"};
-    channel.setCoalescing({&PriceDecoder::coalescingKey, &PriceDecoder::mergeTexts}); // as the session sets it
+    constexpr int kFlood = 400000;
+    QStringList newest; // the last price of each instrument, published after the flood
+    for (int k = 0; k < codes.size(); ++k)
+        newest << tick(codes[k], kFlood + k);
+    // A price of an instrument of its own, published until the reader takes it in: its copies
+    // replace one another like any price, so however many it takes, one is held.
+    const QString caughtUp = tick(QStringLiteral("MARKER"), 0);
+
+    // The session's coalescing, watched on the reader thread: the main thread runs no event
+    // while the flood lasts, so what the reader has taken in is seen there.
+    struct Taken {
+        std::atomic<bool> caughtUp{false};
+        std::atomic<int> newest{0}; // one bit per instrument
+    };
+    const auto taken = std::make_shared<Taken>();
+    channel.setCoalescing({[taken, newest, caughtUp](QStringView text) {
+                               if (text == caughtUp)
+                                   taken->caughtUp = true;
+                               for (int k = 0; k < newest.size(); ++k)
+                                   if (text == newest[k])
+                                       taken->newest |= 1 << k;
+                               return PriceDecoder::coalescingKey(text);
+                           },
+                           &PriceDecoder::mergeTexts});
     channel.connectTo(broker.endpoint(), {ZMQInstrumentStatusMessage});
-    channel.subscribe(codes);
-    ASSERT_TRUE(waitUntil([&] { return broker.subscriptionCount("XAUUSD") == 1; }));
+    channel.subscribe(codes + QStringList{"MARKER"});
+    ASSERT_TRUE(waitUntil([&] { return broker.subscriptionCount("MARKER") == 1; }));
     sync(broker);
 
     // The main thread runs no event from here until the flood is over: whatever the reader
     // hands over waits for it.
     const qint64 before = heldBytes();
-    constexpr int kFlood = 400000;
     for (int i = 0; i < kFlood; ++i)
         broker.publish(tick(codes[i % codes.size()], i));
-    QThread::msleep(300);
-    // The newest price of each instrument, published once the reader has caught up.
-    for (int k = 0; k < codes.size(); ++k)
-        broker.publish(tick(codes[k], kFlood + k));
-    QThread::msleep(300);
+    // The publisher drops what finds its queue full, so the newest prices go out only once the
+    // reader has worked through the flood, which the marker's arrival shows.
+    ASSERT_TRUE(waitWithoutEvents([&] {
+        broker.publish(caughtUp);
+        QThread::msleep(5);
+        return taken->caughtUp.load();
+    }));
+    for (const QString &text : newest)
+        broker.publish(text);
+    ASSERT_TRUE(waitWithoutEvents([&] { return taken->newest == (1 << newest.size()) - 1; }));
     const qint64 growth = heldBytes() - before;
 
     spinFor(200);
+    received.removeAll(caughtUp);
     EXPECT_LT(growth, 48 * 1024 * 1024) << "held " << growth << " bytes for " << kFlood << " prices";
     QHash<QString, QString> last;
     for (const QString &text : received)
         last.insert(text.left(6), text);
     for (int k = 0; k < codes.size(); ++k)
-        EXPECT_EQ(last.value(codes[k]), tick(codes[k], kFlood + k)) << "the newest price wins";
+        EXPECT_EQ(last.value(codes[k]), newest[k]) << "the newest price wins";
     EXPECT_LE(received.size(), codes.size()) << "one price per instrument, not one per message";
 }
 
