@@ -2,19 +2,28 @@
 // and how its options are read.
 #include "LoopbackBroker.h"
 #include "SessionProbe.h"
+#include "TestWait.h"
 #include "support/LoginInputdata.h"
 
 #include <QProcessEnvironment>
 #include <gtest/gtest.h>
+#include <algorithm>
 
 namespace {
+
+using tt::test::spinFor;
+using tt::test::waitUntil;
 
 struct ProbeRun {
     int exitCode = -1;
     QString output;
 };
 
-ProbeRun runProbe(LoopbackBroker &broker, const QString &key, const QString &password)
+// Runs the probe until the server has had the login request and every awaited line is printed,
+// then for quietMs more, and ends it there as its time running out would. Its own time is far
+// longer: what it prints is awaited, not raced against the clock.
+ProbeRun runProbe(LoopbackBroker &broker, const QString &key, const QString &password, const QStringList &awaited,
+                  int quietMs)
 {
     SessionProbeOptions options;
     options.host = QStringLiteral("127.0.0.1");
@@ -22,11 +31,20 @@ ProbeRun runProbe(LoopbackBroker &broker, const QString &key, const QString &pas
     options.user = QStringLiteral("trader01");
     options.password = password;
     options.key = key;
-    options.seconds = 2;
+    options.seconds = 600;
     ProbeRun run;
     QTextStream out(&run.output);
     SessionProbe probe(options, out);
-    run.exitCode = probe.run();
+    probe.start([&](int exitCode) { run.exitCode = exitCode; });
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return !broker.tcp().received().isEmpty() &&
+                   std::all_of(awaited.cbegin(), awaited.cend(), [&](const QString &line) { return run.output.contains(line); });
+        },
+        60000))
+        << run.output.toStdString();
+    spinFor(quietMs);
+    probe.finish();
     return run;
 }
 
@@ -39,14 +57,16 @@ TEST(SessionProbe, PrintsTheNotificationsAndTheSummaryOfEachOutcome)
         const char *name;
         bool accept;
         QString key;
+        QStringList awaited; // printed while the session runs
+        int quietMs;         // then run this much longer: nothing changes the outcome
         int exitCode;
-        QStringList lines;
+        QStringList summary;
     } cases[] = {
-        {"accepted", true, QString(), 0,
-         {"notification LoginSuccessNotification", "notification NetworkSpeedNotification", "logged in: yes",
-          "accounts: 0 (shown 0)", "journal lines: "}},
-        {"refused", false, QString(), 1, {"login message: ", "logged in: no"}},
-        {"sealed under another key", true, QStringLiteral("not-the-servers-key"), 1, {"logged in: no"}},
+        {"accepted", true, QString(), {"notification LoginSuccessNotification", "notification NetworkSpeedNotification"},
+         0, 0, {"logged in: yes", "accounts: 0 (shown 0)", "journal lines: "}},
+        {"refused", false, QString(), {"login message: "}, 0, 1, {"logged in: no"}},
+        // The server cannot open the request: it never answers.
+        {"sealed under another key", true, QStringLiteral("not-the-servers-key"), {}, 2000, 1, {"logged in: no"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -58,9 +78,9 @@ TEST(SessionProbe, PrintsTheNotificationsAndTheSummaryOfEachOutcome)
         broker.answerLogins(answer);
         broker.answerPings();
 
-        const ProbeRun run = runProbe(broker, c.key, QStringLiteral("pr0be-s3cret"));
+        const ProbeRun run = runProbe(broker, c.key, QStringLiteral("pr0be-s3cret"), c.awaited, c.quietMs);
         EXPECT_EQ(run.exitCode, c.exitCode) << run.output.toStdString();
-        for (const QString &line : c.lines)
+        for (const QString &line : c.awaited + c.summary)
             EXPECT_TRUE(run.output.contains(line)) << line.toStdString() << "\n" << run.output.toStdString();
         EXPECT_FALSE(run.output.contains("pr0be-s3cret"));
         EXPECT_FALSE(run.output.contains(perBuildKey));

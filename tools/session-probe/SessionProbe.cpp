@@ -165,6 +165,10 @@ int SessionProbe::run()
 
 void SessionProbe::finish()
 {
+    if (!session_ || ended_)
+        return;
+    ended_ = true;
+    deadline_.stop();
     NotificationCenter::defaultCenter().removeObserver(&observer_);
     printSummary();
     session_->disconnectServer();

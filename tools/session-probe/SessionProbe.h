@@ -47,13 +47,15 @@ public:
     void start(std::function<void(int)> finished);
     // Runs the probe on a local event loop; returns its exit code.
     int run();
+    // Ends a started probe before its time as the time running out does; only the first end
+    // counts.
+    void finish();
 
     BusinessBase *session() const { return session_.get(); }
 
 private:
     void print(const QString &line);
     void observeNotifications();
-    void finish();
     void printSummary();
 
     SessionProbeOptions options_;
@@ -65,5 +67,6 @@ private:
     QElapsedTimer clock_;
     QTimer deadline_;
     bool loggedIn_ = false;
+    bool ended_ = false;
     std::function<void(int)> finished_;
 };
