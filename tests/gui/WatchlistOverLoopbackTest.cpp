@@ -385,4 +385,12 @@ TEST_F(WatchlistOverLoopback, AnInstrumentStatusFromThePriceStreamRecoloursTheCo
     EXPECT_EQ(model->index(rowOf("USDJPY"), column(W::SYMBOL_WL)).data(Qt::BackgroundRole).value<QColor>().rgb(),
               QColor(0xF9, 0xA8, 0x25).rgb());
     EXPECT_EQ(cell("EURUSD", W::STATUS_WL), "Regular");
+
+    // The table's reload after a status comes a turn of the event loop later; a refresh that
+    // comes first shows the new session's name and colour together.
+    session->ZMQNewMessage(BrokerPriceStream::instrumentStatusText("USDJPY", 3));
+    table->RefreshTableview();
+    EXPECT_EQ(cell("USDJPY", W::STATUS_WL), "Closed");
+    EXPECT_EQ(model->index(rowOf("USDJPY"), column(W::SYMBOL_WL)).data(Qt::BackgroundRole).value<QColor>().rgb(),
+              QColor(0xC6, 0x28, 0x28).rgb());
 }

@@ -113,6 +113,7 @@ void WatchlistTableModel::fillRow(Row &row) const
     }
     row.typeName = WatchlistFormat::typeName(*row.item);
     row.sessionColour = WatchlistFormat::sessionColour(*row.item);
+    row.sessionSettingId = row.item->CurrentTradeSessionSettingId;
     for (int c = 0; c < keys_.size(); ++c)
         row.texts.append(text(row, c));
 }
@@ -141,7 +142,7 @@ QString WatchlistTableModel::text(Row &row, int column) const
     return QString();
 }
 
-void WatchlistTableModel::refreshRow(Row &row)
+bool WatchlistTableModel::refreshRow(Row &row)
 {
     const ItemDetails &i = *row.item;
     Shown &shown = shownPrices_[row.code];
@@ -152,19 +153,29 @@ void WatchlistTableModel::refreshRow(Row &row)
     for (int c = 0; c < keys_.size(); ++c)
         if (live_.at(c) && (shown_.testBit(c) || c == bidColumn_ || c == askColumn_ || isKey(keys_.at(c), TIME_WL)))
             row.texts[c] = text(row, c);
+    // The status column names the session whose colour the code shows: a new session changes
+    // both in the same refresh.
+    if (i.CurrentTradeSessionSettingId == row.sessionSettingId)
+        return false;
+    row.sessionSettingId = i.CurrentTradeSessionSettingId;
+    row.sessionColour = WatchlistFormat::sessionColour(i);
+    return true;
 }
 
 void WatchlistTableModel::refreshLiveColumns()
 {
     if (rows_.empty())
         return;
+    bool recoloured = false;
     for (Row &row : rows_)
-        if (row.item)
-            refreshRow(row);
+        if (row.item && refreshRow(row))
+            recoloured = true;
     const int last = int(rows_.size()) - 1;
     for (int c = 0; c < keys_.size(); ++c)
         if (live_.at(c) && (shown_.testBit(c) || c == bidColumn_ || c == askColumn_))
             emit dataChanged(index(0, c), index(last, c));
+    if (recoloured)
+        emit dataChanged(index(0, codeColumn_), index(last, codeColumn_), {Qt::BackgroundRole, Qt::ForegroundRole});
 }
 
 // ---- Model interface -----------------------------------------------------------------------

@@ -80,6 +80,7 @@ private:
         Tick askTick = Tick::Unchanged;
         QString typeName;
         std::optional<QColor> sessionColour;
+        int32_t sessionSettingId = 0; // the session the colour is of
         WatchlistFormat::TimeTextCache time;
     };
     // What this table last showed of an instrument: kept across reloads.
@@ -89,8 +90,9 @@ private:
 
     QString text(Row &row, int column) const;
     void fillRow(Row &row) const;
-    // Live texts and ticks of the row, from its record now.
-    void refreshRow(Row &row);
+    // Live texts and ticks of the row, from its record now; true when its session changed, and
+    // with it the colour of its code.
+    bool refreshRow(Row &row);
 
     QList<const char *> keys_;
     QList<bool> live_;
