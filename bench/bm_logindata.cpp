@@ -50,8 +50,8 @@ void LoginDataOurs(benchmark::State &state)
 
 // The inflated bytes cut into sections, rows and columns: each row's columns as views in a
 // reused list, as any reader of the payload has them before it looks at a value. Its loop is
-// short enough for its speed to depend on where it falls in the code (by some 6%): the function
-// starts on a 64-byte boundary, so that code elsewhere in the program cannot move it.
+// short enough for its speed to depend on where it falls in the code (by up to a sixth): the
+// function starts on a 64-byte boundary, so that code elsewhere in the program cannot move it.
 [[gnu::aligned(64)]] void LoginDataReference(benchmark::State &state)
 {
     const QByteArray &stream = compressedPayload();
