@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Starts the loopback broker and the terminal pointed at it on a virtual X display, saves the
 # login window, logs in as the sample user and saves the main window with each table of its
-# positions panel, the watchlist's cards, the trade ticket in both modes, the instrument detail
-# window and a delivery receipt on screen and printed, the settings window with each of its
-# sheets, the logout question and the lost connection's alert, and the demo registration (form
-# and result), as PNGs under build/screenshots/ (not part of CI).
+# positions panel, the watchlist as a table of every column and as cards, the trade ticket in
+# both modes, the instrument detail window and a delivery receipt on screen and printed, the
+# settings window with each of its sheets, the logout question and the lost connection's alert,
+# and the demo registration (form and result), as PNGs under build/screenshots/ (not part of CI).
 #   usage: scripts/screenshot.sh [build-dir] [seconds]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -71,14 +71,20 @@ xvfb-run -a -s "-screen 0 1280x800x24" env HOME="$home" XDG_CONFIG_HOME="$home/.
     wait "$pid" 2>/dev/null || true
   ' "$app" "$broker_port" "$wait_s" "$out"
 
-# The instrument detail window, a delivery receipt and its printed page, the sheets of the
-# positions panel, the settings window with its sheets, two alerts and the demo registration:
-# the window tests that drive them against a broker of their own save them when asked.
+# The watchlist table with every column in view, the instrument detail window, a delivery
+# receipt and its printed page, the sheets of the positions panel, the settings window with its
+# sheets, two alerts and the demo registration: the window tests that drive them against a
+# broker of their own save them when asked.
 gui_tests="$build/tests/test_gui"
 if [ -x "$gui_tests" ]; then
   xvfb-run -a -s "-screen 0 1280x800x24" env HOME="$home" XDG_CONFIG_HOME="$home/.config" QT_QPA_PLATFORM=xcb \
     TT_SCREENSHOT_DIR="$out" "$gui_tests" \
     --gtest_filter='DetailOverLoopback.SavesScreenshotsWhenAsked:SheetsOverLoopback.SavesScreenshotsWhenAsked:SettingsOverLoopback.SavesScreenshotsWhenAsked:DemoRegistration.SavesScreenshotsWhenAsked' >/dev/null
+  # A run of its own, in a home of its own: after the pictures above, a login in the same program
+  # meets the connection-failure alert.
+  mkdir -p "$home/watchlist"
+  xvfb-run -a -s "-screen 0 1280x800x24" env HOME="$home/watchlist" XDG_CONFIG_HOME="$home/watchlist/.config" QT_QPA_PLATFORM=xcb \
+    TT_SCREENSHOT_DIR="$out" "$gui_tests" --gtest_filter='WatchlistOverLoopback.SavesScreenshotsWhenAsked' >/dev/null
   pdftoppm -png -r 90 -singlefile "$out/delivery-receipt.pdf" "$out/delivery-receipt-print"
 fi
 echo "saved: $(ls "$out"/*.png | tr "\n" " ")"

@@ -385,6 +385,9 @@ TEST_F(WatchlistOverLoopback, AnInstrumentStatusFromThePriceStreamRecoloursTheCo
     EXPECT_EQ(model->index(rowOf("USDJPY"), column(W::SYMBOL_WL)).data(Qt::BackgroundRole).value<QColor>().rgb(),
               QColor(0xF9, 0xA8, 0x25).rgb());
     EXPECT_EQ(cell("EURUSD", W::STATUS_WL), "Regular");
+    // The columns were fitted while every row was in its regular session; the longer name fits.
+    OrderTableView *view = table->watchlistTableView();
+    EXPECT_GE(view->columnWidth(column(W::STATUS_WL)), view->sizeHintForIndex(model->index(rowOf("USDJPY"), column(W::STATUS_WL))).width());
 
     // The table's reload after a status comes a turn of the event loop later; a refresh that
     // comes first shows the new session's name and colour together.
@@ -393,4 +396,36 @@ TEST_F(WatchlistOverLoopback, AnInstrumentStatusFromThePriceStreamRecoloursTheCo
     EXPECT_EQ(cell("USDJPY", W::STATUS_WL), "Closed");
     EXPECT_EQ(model->index(rowOf("USDJPY"), column(W::SYMBOL_WL)).data(Qt::BackgroundRole).value<QColor>().rgb(),
               QColor(0xC6, 0x28, 0x28).rgb());
+}
+
+// The watchlist table with an instrument in its regular session and one in pre-open, every
+// column in view.
+TEST_F(WatchlistOverLoopback, SavesScreenshotsWhenAsked)
+{
+    const QString out = qEnvironmentVariable("TT_SCREENSHOT_DIR");
+    if (out.isEmpty())
+        GTEST_SKIP() << "TT_SCREENSHOT_DIR not set";
+    ASSERT_NO_FATAL_FAILURE(logIn());
+    const struct {
+        const char *code;
+        int session;
+        const char *name;
+    } sessions[] = {{"USDJPY", 2, "Pre-open"}};
+    for (const auto &s : sessions)
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                broker.priceStream().publish(BrokerPriceStream::instrumentStatusText(s.code, s.session));
+                return cell(s.code, W::STATUS_WL) == s.name;
+            },
+            5000))
+            << s.code << " shows " << cell(s.code, W::STATUS_WL).toStdString();
+    table->RefreshTableview();
+    OrderTableView *view = table->watchlistTableView();
+    QTest::qWait(200);
+    // Wide enough for every column, high enough for the rows: the picture is taken at once, before
+    // the main window's layout sizes the table again.
+    const int frame = 2 * view->frameWidth();
+    view->resize(view->horizontalHeader()->length() + frame,
+                 view->horizontalHeader()->height() + view->verticalHeader()->length() + frame + 40);
+    view->grab().save(out + QStringLiteral("/watchlist.png"));
 }

@@ -88,6 +88,16 @@ QString sessionName(const ItemDetails &item)
     return settings ? settings->settingsName : QString();
 }
 
+QStringList sessionNames()
+{
+    QStringList names;
+    if (const BusinessBase *s = session())
+        for (const SessionSettingsPtr &settings : s->SessionSettingCollection)
+            if (settings)
+                names << settings->settingsName;
+    return names;
+}
+
 std::optional<QColor> sessionColour(const ItemDetails &item)
 {
     const SessionSettingsPtr settings = currentSession(item);

@@ -45,6 +45,8 @@ struct TimeTextCache {
 };
 // The name of the current trading session; "" when its settings are unknown.
 QString sessionName(const ItemDetails &item);
+// The names of every trading session the login data lists: what the session column can show.
+QStringList sessionNames();
 // The colour of the current trading session, for sessions other than 0 and 1 that have one.
 std::optional<QColor> sessionColour(const ItemDetails &item);
 // The instrument's type name: its own, else the login data's name for its type id.

@@ -1,12 +1,14 @@
 #include "watchlist/WatchlistTableController.h"
 
 #include "instrumentdetail/InstrumentDetailWindowController.h"
+#include "model/ItemDetails.h"
 #include "positions/OrderTableView.h"
 #include "support/DefaultsKeys.h"
 #include "support/MainThread.h"
 #include "support/NotificationCenter.h"
 #include "support/NotificationNames.h"
 #include "support/PreferenceManager.h"
+#include "watchlist/WatchlistFormat.h"
 #include "watchlist/WatchlistTableModel.h"
 #include "widgets/AppTheme.h"
 
@@ -232,6 +234,17 @@ void WatchlistTableController::fitColumns()
             continue;
         }
         int width = header.horizontalAdvance(model_->headerData(c, Qt::Horizontal).toString()) + 24;
+        // A session or trading status changes while the table is shown: its column fits every
+        // name it can come to show, not only those of the rows now.
+        const QString key = model_->columnKey(c);
+        QStringList later;
+        if (key == QLatin1String(WatchlistTableModel::STATUS_WL))
+            later = WatchlistFormat::sessionNames();
+        else if (key == QLatin1String(WatchlistTableModel::TRADINGSTATUS_WL))
+            for (int status = 0; !ItemDetails::getInstrumentTradingStatus(status).isEmpty(); ++status)
+                later << ItemDetails::getInstrumentTradingStatus(status);
+        for (const QString &text : std::as_const(later))
+            width = std::max(width, cells.horizontalAdvance(text) + 24);
         QAbstractItemDelegate *delegate = view_->itemDelegateForColumn(c);
         for (int r = 0; r < sample; ++r) {
             const QModelIndex index = model_->index(r, c);
