@@ -262,12 +262,7 @@ private:
     template <const auto &Columns>
     static void readDescribed(const WireRow &row, Record &record)
     {
-        constexpr int last = [] {
-            int highest = -1;
-            for (const Column &c : Columns)
-                highest = c.index > highest ? c.index : highest;
-            return highest;
-        }();
+        constexpr int last = lastIndex<Columns>();
         constexpr auto all = std::make_index_sequence<std::size(Columns)>{};
         if (row.has(last))
             readDescribedColumns<Columns, false>(row, record, all);
@@ -275,6 +270,15 @@ private:
             readDescribedColumns<Columns, true>(row, record, all);
     }
 
+    // The highest column index the description reads in the delimited form; -1 when none.
+    template <const auto &Columns>
+    static constexpr int lastIndex()
+    {
+        int highest = -1;
+        for (const Column &c : Columns)
+            highest = c.index > highest ? c.index : highest;
+        return highest;
+    }
     template <const auto &Columns>
     static constexpr bool ascendingColumns()
     {
@@ -342,12 +346,7 @@ private:
     template <const auto &Columns>
     static const char16_t *readDescribedRow(const char16_t *from, const char16_t *end, Record &record, int &columns)
     {
-        constexpr int last = [] {
-            int highest = -1;
-            for (const Column &c : Columns)
-                highest = c.index > highest ? c.index : highest;
-            return highest;
-        }();
+        constexpr int last = lastIndex<Columns>();
         const char16_t *p = from;
         columns = readDescribedRowColumns<Columns>(p, end, record, std::make_integer_sequence<int, last + 1>{});
         while (p != end && *p != WireRow::kRowSeparator)

@@ -91,7 +91,6 @@ public:
     }
 
 private:
-
     // Columns are short, so a plain scan beats a search call per column. Returns where the row
     // ends: at `end`, or with `ToRowEnd` at the first row separator.
     template <bool ToRowEnd>
