@@ -16,7 +16,9 @@
 #include "support/ThemeManager.h"
 #include "widgets/CustomDragView.h"
 
+#include <QAction>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QSplitter>
 #include <QSettings>
@@ -265,6 +267,26 @@ TEST_F(MainWindowFixture, TitleTabsAndToolbarTexts)
     EXPECT_EQ(window->tableViews.size(), 9);
     EXPECT_TRUE(window->openPositionSplitView->widget(1)->isAncestorOf(window->tableViews.at(1)));
     EXPECT_FALSE(window->openPositionSplitView->widget(0)->isHidden());
+}
+
+TEST_F(MainWindowFixture, LogoutQuestionIsOneLineInADialogWideEnoughForIt)
+{
+    open().show();
+    window->command(QStringLiteral("logout"))->trigger();
+    auto *question = window->findChild<QMessageBox *>(QStringLiteral("logoutQuestion"));
+    ASSERT_NE(question, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(question));
+    EXPECT_EQ(question->text(), QStringLiteral("Do you want to log out?"));
+    EXPECT_EQ(question->informativeText(), QString());
+    QLabel *shown = nullptr;
+    for (QLabel *label : question->findChildren<QLabel *>())
+        if (label->isVisible() && label->text() == QStringLiteral("Do you want to log out?"))
+            shown = label;
+    ASSERT_NE(shown, nullptr);
+    const QFontMetrics metrics = shown->fontMetrics();
+    EXPECT_GE(shown->contentsRect().width(), metrics.horizontalAdvance(shown->text()));
+    EXPECT_LT(shown->height(), 2 * metrics.lineSpacing()) << "the question wraps";
+    question->reject();
 }
 
 TEST_F(MainWindowFixture, ThemeChangeReThemesTheWindowAndItsTables)

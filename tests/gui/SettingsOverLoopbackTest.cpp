@@ -428,7 +428,7 @@ TEST_F(SettingsOverLoopback, EveryCommandOpensItsWindowOrIsDisabledAndLogoutEnds
     const auto question = [&] { return window.findChild<QMessageBox *>(QStringLiteral("logoutQuestion")); };
     window.command("logout")->trigger();
     ASSERT_NE(question(), nullptr);
-    EXPECT_EQ(question()->informativeText(), QStringLiteral("Do you want to log out?"));
+    EXPECT_EQ(question()->text(), QStringLiteral("Do you want to log out?"));
     question()->button(QMessageBox::Cancel) ? question()->button(QMessageBox::Cancel)->click()
                                             : question()->buttons().last()->click();
     QTest::qWait(20);

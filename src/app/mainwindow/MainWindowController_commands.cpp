@@ -163,7 +163,9 @@ void MainWindowController::aboutApplication()
 
 void MainWindowController::logout()
 {
-    auto *box = new PlainMessageBox(QMessageBox::Warning, QString(), appText(LanguageIds::k20209), this);
+    // The question is the alert's own text, with nothing under it: kept on one line, it sizes
+    // the dialog instead of wrapping in the narrow column left for an informative text.
+    auto *box = new PlainMessageBox(QMessageBox::Warning, appText(LanguageIds::k20209), QString(), this);
     box->setObjectName(QStringLiteral("logoutQuestion"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     QPushButton *yes = box->addButton(appText(LanguageIds::k0038), QMessageBox::AcceptRole);
