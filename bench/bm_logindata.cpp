@@ -1,9 +1,11 @@
 // Loading the login data: 20,000 instruments and 100,000 per-group instrument settings in the
 // delimited form, compressed as the server sends it.
-//   BM_LoginData/ours:      inflate, decode and load every section into fresh collections;
+//   BM_LoginData/ours:      inflate, decode as the session decodes a payload (checked UTF-8) and
+//                           load every section into fresh collections;
 //   BM_LoginData/reference: inflate the same payload and cut it into its fields, nothing more.
 // After the runs the ratio of the two times is printed.
 #include "SampleLoginData.h"
+#include "protocol/FrameCodec.h"
 #include "session/DelimitedLoginDataLoader.h"
 #include "session/PayloadInflater.h"
 #include "support/ProcessMemory.h"
@@ -36,7 +38,7 @@ void LoginDataOurs(benchmark::State &state)
         auto data = std::make_unique<LoginDataCollections>();
         {
             const auto bytes = PayloadInflater::inflate(stream);
-            const QString text = QString::fromUtf8(*bytes);
+            const QString text = *FrameCodec::decodeUtf8(*bytes);
             DelimitedLoginDataLoader(*data).FillWireDetails(text);
             benchmark::DoNotOptimize(data->ItemCollection.size());
         }

@@ -89,6 +89,30 @@ TEST(FrameCodec, DecodesOnlyValidUtf8)
     EXPECT_FALSE(FrameCodec::decodeUtf8("23=\xFF").has_value());
 }
 
+TEST(FrameCodec, DecodesLongTextsAsTheGeneralDecoderDoesWhereverTheirFirstLongerSequenceFalls)
+{
+    EXPECT_TRUE(FrameCodec::decodeUtf8(QByteArray())->isNull());
+    EXPECT_FALSE(FrameCodec::decodeUtf8(QByteArray(""))->isNull());
+    QByteArray controls(128, '\0');
+    for (int c = 0; c < 128; ++c)
+        controls[c] = char(c);
+    EXPECT_EQ(FrameCodec::decodeUtf8(controls), QString::fromLatin1(controls));
+
+    const QByteArray plain = QByteArray("10=62\x03" "23=ABC\x05") .repeated(1200); // 14,400 bytes
+    for (const qsizetype at : {qsizetype(0), qsizetype(4095), qsizetype(4096), qsizetype(9000), plain.size()}) {
+        SCOPED_TRACE(at);
+        QByteArray valid = plain;
+        valid.insert(at, "\xC3\xA9"); // é
+        EXPECT_EQ(FrameCodec::decodeUtf8(valid), QString::fromUtf8(valid));
+        EXPECT_EQ(FrameCodec::decodeUtf8(valid)->count(QChar(0xE9)), 1);
+        QByteArray broken = plain;
+        broken.insert(at, "\xC3");
+        EXPECT_FALSE(FrameCodec::decodeUtf8(broken).has_value());
+    }
+    // A replacement character that was really sent is kept.
+    EXPECT_EQ(FrameCodec::decodeUtf8(plain + "\xEF\xBF\xBD"), QString::fromLatin1(plain) + QChar(0xFFFD));
+}
+
 TEST(FrameCodec, SplitsABodyIntoFieldsWithoutTheLength)
 {
     EXPECT_EQ(FrameCodec::splitFrameBody(u"13\x03" "10=1018\x03" "20=5\x03"),

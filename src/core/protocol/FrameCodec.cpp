@@ -3,6 +3,7 @@
 #include "support/MessageConstants.h"
 
 #include <QStringDecoder>
+#include <algorithm>
 #include <limits>
 
 QString FrameCodec::frame(QStringView body)
@@ -74,6 +75,27 @@ std::optional<int64_t> FrameCodec::messageTypeOf(const QStringList &fields)
 
 std::optional<QString> FrameCodec::decodeUtf8(QByteArrayView bytes)
 {
+    // Nearly every frame, and the login data, is plain ASCII: each byte is one character. The
+    // bytes are widened a block at a time, and the first block that holds a byte of a longer
+    // sequence sends the whole text the general way.
+    if (!bytes.isEmpty()) {
+        static constexpr qsizetype kBlock = 4096;
+        QString text(bytes.size(), Qt::Uninitialized);
+        char16_t *out = reinterpret_cast<char16_t *>(text.data());
+        const auto *in = reinterpret_cast<const unsigned char *>(bytes.data());
+        bool ascii = true;
+        for (qsizetype from = 0; ascii && from < bytes.size(); from += kBlock) {
+            const qsizetype to = std::min(from + kBlock, bytes.size());
+            unsigned char seen = 0;
+            for (qsizetype k = from; k < to; ++k) {
+                seen |= in[k];
+                out[k] = in[k];
+            }
+            ascii = seen < 0x80;
+        }
+        if (ascii)
+            return text;
+    }
     // Invalid input always decodes to U+FFFD somewhere; only then is the strict decoder needed
     // to tell it from a replacement character that was really sent.
     QString fast = QString::fromUtf8(bytes);
