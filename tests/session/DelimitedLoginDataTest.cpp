@@ -295,6 +295,41 @@ TEST(DelimitedLoginData, GroupsListingTheSameInstrumentsKeepTheirOwnSettings)
     EXPECT_EQ(kept->groupdetailsid, 16);
 }
 
+TEST(DelimitedLoginData, AGroupFilledAgainBeforeAnotherFollowsItsInstrumentsKeepsBothTheirOwnSettings)
+{
+    int rowId = 0;
+    const auto setting = [&rowId](int group, int instrument) {
+        QStringList c(28, "0");
+        c[0] = QString::number(++rowId);
+        c[1] = QString::number(group);
+        c[2] = QString::number(instrument);
+        return row(c);
+    };
+    QStringList rows;
+    for (const int instrument : {101, 102, 103})
+        rows << setting(11, instrument);
+    rows << setting(99, 101);                         // a group the login data does not list
+    rows << setting(11, 104);                         // group 11 again
+    for (const int instrument : {101, 102, 103})
+        rows << setting(12, instrument);              // the instruments of group 11's first run
+    const LoginDataCollections data =
+        load(payload({{5, section({row({"11"}), row({"12"})})}, {6, section(rows)}}));
+    const std::map<int, std::map<QString, int>> expected = {
+        {11, {{"101", 1}, {"102", 2}, {"103", 3}, {"104", 5}}},
+        {12, {{"101", 6}, {"102", 7}, {"103", 8}}},
+    };
+    for (const auto &[group, settings] : expected) {
+        SCOPED_TRACE(group);
+        const auto &collection = data.GroupDetailCollection[QString::number(group)]->GroupInstrumentCollection;
+        ASSERT_EQ(collection.size(), qsizetype(settings.size()));
+        for (const auto &[key, id] : settings) {
+            ASSERT_TRUE(collection.value(key)) << key.toStdString();
+            EXPECT_EQ(collection.value(key)->groupdetailsid, id) << key.toStdString();
+            EXPECT_EQ(collection.value(key)->GroupId, group);
+        }
+    }
+}
+
 TEST(DelimitedLoginData, LoginMessagesResourcesAndCurrencies)
 {
     QStringList account(34, "0");

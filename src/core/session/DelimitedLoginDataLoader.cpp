@@ -183,8 +183,14 @@ void DelimitedLoginDataLoader::FillWireSessionSettingCollection(QStringView sect
 void DelimitedLoginDataLoader::FillWireItemDetails(QStringView section)
 {
     data_.instrumentsRead = true;
-    // Thousands of instruments share a handful of types: each type's name is looked up once.
-    QHash<int32_t, QString> typeNames;
+    // Thousands of instruments share a handful of types: each type's name, and its list in the
+    // symbol types, is looked up once. The lists are entries of a map that nothing else copies
+    // while the section loads, so they stay where they are.
+    struct Type {
+        QString name;
+        QString *symbols = nullptr;
+    };
+    QHash<int32_t, Type> types;
     // Rows in strictly ascending code order (the rule) each file at the end of the collection,
     // so their own order is the collection's, and linking needs no walk over it.
     std::vector<const ItemDetailsPtr *> inCodeOrder;
@@ -204,13 +210,19 @@ void DelimitedLoginDataLoader::FillWireItemDetails(QStringView section)
             if (i.priceTick == 0)
                 i.priceTick = i.TickSize;
         }
-        auto typeName = typeNames.constFind(i.InstrumentTypeId);
-        if (typeName == typeNames.constEnd())
-            typeName = typeNames.insert(i.InstrumentTypeId, instrumentTypeName(data_, i.InstrumentTypeId));
-        i.InstrumentTypeName = *typeName;
-        addToSymbolTypes(data_, i);
+        auto type = types.find(i.InstrumentTypeId);
+        if (type == types.end())
+            type = types.insert(i.InstrumentTypeId, {instrumentTypeName(data_, i.InstrumentTypeId)});
+        i.InstrumentTypeName = type->name;
+        if (listsInSymbolTypes(i)) {
+            if (!type->symbols)
+                type->symbols = &data_.symbolTypeCollection[i.InstrumentTypeName];
+            addToSymbolList(*type->symbols, i);
+        }
         ascending = ascending && (inCodeOrder.empty() || (*inCodeOrder.back())->Code < i.Code);
-        const auto filed = data_.ItemCollection.insert(data_.ItemCollection.cend(), i.Code, item);
+        // Filed empty and then handed the record, which saves the map a count on it.
+        const auto filed = data_.ItemCollection.insert(data_.ItemCollection.cend(), i.Code, ItemDetailsPtr());
+        filed.value() = std::move(item);
         if (ascending)
             inCodeOrder.push_back(&filed.value());
     });
@@ -259,16 +271,46 @@ void DelimitedLoginDataLoader::FillWireGroupInstruments(QStringView section)
     };
 
     // The last run of rows filed one by one into an empty collection: the collection as that left
-    // it, the presize it started from, its rows' instrument ids in row order and, per entry in
-    // the collection's own order, the row the entry holds. A later run into an empty collection
-    // with the same presize and the same ids in the same order would build the same table entry
-    // by entry, so it takes a copy of that one and puts its own records in.
+    // it, the presize it started from and its rows' instrument ids in row order. A later run into
+    // an empty collection with the same presize and the same ids in the same order would build
+    // the same table entry by entry, so it takes a copy of that one and puts its own records in.
+    // When a run first follows it, the pattern becomes a copy without the records it was made
+    // with, so that later copies neither take a count on those records nor give one back when
+    // their entries take their own; `rowOfEntry` then gives, per entry in the collection's own
+    // order, the row of the run whose record the entry takes.
     struct Pattern {
         QHash<QString, GroupInstrumentsPtr> collection;
         qsizetype presize = -1;
         std::vector<int32_t> instrumentIds;
+        size_t runStart = 0; // the record of the run's first row, while the pattern holds records
+        bool emptied = false;
         std::vector<uint32_t> rowOfEntry;
     } pattern;
+    // Finds each entry's row from the block its record stands in, and lets go of the record.
+    const auto emptyPattern = [&] {
+        const size_t runStart = pattern.runStart;
+        const size_t runEnd = runStart + pattern.instrumentIds.size();
+        std::vector<std::pair<uintptr_t, size_t>> blockStarts;
+        for (size_t first = runStart - runStart % kBlock; first < runEnd; first += kBlock)
+            blockStarts.emplace_back(uintptr_t(&record(first)), first);
+        std::sort(blockStarts.begin(), blockStarts.end());
+        pattern.rowOfEntry.clear();
+        pattern.rowOfEntry.reserve(size_t(pattern.collection.size()));
+        for (auto entry = pattern.collection.begin(); entry != pattern.collection.end(); ++entry) {
+            const uintptr_t at = uintptr_t(entry.value().get());
+            // The last block that starts at or before the record. The entries come in no order
+            // of their rows, so the search runs without branches.
+            const std::pair<uintptr_t, size_t> *block = blockStarts.data();
+            for (size_t count = blockStarts.size(); count > 1;) {
+                const size_t half = count / 2;
+                block = block[half].first <= at ? block + half : block;
+                count -= half;
+            }
+            pattern.rowOfEntry.push_back(uint32_t(block->second + (at - block->first) / sizeof(GroupInstruments) - runStart));
+            entry.value().reset();
+        }
+        pattern.emptied = true;
+    };
 
     // The rows of one group usually stand together: the group is looked up once per run of them,
     // and the run is filed when it ends.
@@ -285,6 +327,8 @@ void DelimitedLoginDataLoader::FillWireGroupInstruments(QStringView section)
             presize = std::min(budget, data_.ItemCollection.size());
             budget -= presize;
             if (presize == pattern.presize && size == pattern.instrumentIds.size() && runFollowsPattern) {
+                if (!pattern.emptied)
+                    emptyPattern();
                 collection = pattern.collection;
                 auto entry = collection.begin(); // a copy of its own from here on
                 for (const uint32_t row : pattern.rowOfEntry)
@@ -310,25 +354,8 @@ void DelimitedLoginDataLoader::FillWireGroupInstruments(QStringView section)
         pattern.instrumentIds.clear();
         for (const Key &key : keys)
             pattern.instrumentIds.push_back(key.instrumentId);
-        // The row of each entry, from the block its record stands in.
-        std::vector<std::pair<uintptr_t, size_t>> blockStarts;
-        for (size_t first = runStart - runStart % kBlock; first < filled; first += kBlock)
-            blockStarts.emplace_back(uintptr_t(&record(first)), first);
-        std::sort(blockStarts.begin(), blockStarts.end());
-        pattern.rowOfEntry.clear();
-        pattern.rowOfEntry.reserve(size_t(collection.size()));
-        for (const GroupInstrumentsPtr &entry : std::as_const(collection)) {
-            const uintptr_t at = uintptr_t(entry.get());
-            // The last block that starts at or before the record. The entries come in no order
-            // of their rows, so the search runs without branches.
-            const std::pair<uintptr_t, size_t> *block = blockStarts.data();
-            for (size_t count = blockStarts.size(); count > 1;) {
-                const size_t half = count / 2;
-                block = block[half].first <= at ? block + half : block;
-                count -= half;
-            }
-            pattern.rowOfEntry.push_back(uint32_t(block->second + (at - block->first) / sizeof(GroupInstruments) - runStart));
-        }
+        pattern.runStart = runStart;
+        pattern.emptied = false;
     };
     const RecordLayout<GroupInstruments> &layout = LoginDataLayouts::groupInstruments();
     const char16_t *from = section.utf16();

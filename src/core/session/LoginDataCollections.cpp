@@ -25,16 +25,24 @@ QString instrumentTypeName(const LoginDataCollections &data, int32_t typeId)
     return type ? type->InstrumentTypeName : QString();
 }
 
-void addToSymbolTypes(LoginDataCollections &data, const ItemDetails &item)
+bool listsInSymbolTypes(const ItemDetails &item)
 {
-    if (!item.IsAvailableForWatchlist || !item.Enabled || item.InstrumentTypeName.isNull())
-        return;
-    QString &list = data.symbolTypeCollection[item.InstrumentTypeName];
+    return item.IsAvailableForWatchlist && item.Enabled && !item.InstrumentTypeName.isNull();
+}
+
+void addToSymbolList(QString &list, const ItemDetails &item)
+{
     if (!list.isEmpty())
         list += u',';
     list += item.Code;
     list += u':';
     list += item.Name;
+}
+
+void addToSymbolTypes(LoginDataCollections &data, const ItemDetails &item)
+{
+    if (listsInSymbolTypes(item))
+        addToSymbolList(data.symbolTypeCollection[item.InstrumentTypeName], item);
 }
 
 int32_t instrumentTradingStatusOf(int32_t TradingStatusId, int32_t otherwise)

@@ -40,6 +40,10 @@ QString instrumentTypeName(const LoginDataCollections &data, int32_t typeId);
 // Adds "CODE:Name" to its type's list when the instrument is watchable, enabled and of a known
 // type; an instrument of an unknown type is filed without an entry.
 void addToSymbolTypes(LoginDataCollections &data, const ItemDetails &item);
+// The two halves of addToSymbolTypes, for a loader that keeps each type's list at hand: whether
+// the instrument has an entry, and its entry added to its type's list.
+bool listsInSymbolTypes(const ItemDetails &item);
+void addToSymbolList(QString &list, const ItemDetails &item);
 
 // The loaded status and mode ids as the session's fields take them: a known id as it is, an
 // unknown one as `otherwise`. Both forms of the login data read them through these.
