@@ -55,27 +55,34 @@ QString decimalKey(Int id)
     return QString(reinterpret_cast<const QChar *>(p), end - p);
 }
 
+// An instrument of the collection as linking needs it: its entry (entries stay put while
+// linking, so they are pointed at), its id and its currency, side by side, so that the searches
+// need not visit the records.
+struct LinkedItem {
+    const ItemDetailsPtr *item;
+    int32_t id;
+    int32_t currency;
+};
+
 // An instrument with a currency converts its P/L through the instrument whose InstrumentId is
 // that currency; the first such instrument in code order wins, as a scan would find it.
-// `inCodeOrder` holds the entries of the instrument collection in its order; they stay put while
-// linking, so they are pointed at.
-void linkCalculationItems(const std::vector<const ItemDetailsPtr *> &inCodeOrder)
+// `inCodeOrder` holds the instrument collection in its order.
+void linkCalculationItems(const std::vector<LinkedItem> &inCodeOrder)
 {
-    const auto idOf = [](const ItemDetailsPtr *item) { return (*item)->InstrumentId; };
     // Ids usually ascend with the codes: then each id is found by a search over the code order,
     // where it stands once.
-    const bool idsAscend = std::adjacent_find(inCodeOrder.begin(), inCodeOrder.end(), [&](const auto *a, const auto *b) {
-                               return idOf(a) >= idOf(b);
+    const bool idsAscend = std::adjacent_find(inCodeOrder.begin(), inCodeOrder.end(), [](const LinkedItem &a, const LinkedItem &b) {
+                               return a.id >= b.id;
                            }) == inCodeOrder.end();
     if (idsAscend) {
-        for (const ItemDetailsPtr *item : inCodeOrder) {
-            ItemDetails &i = **item;
-            if (i.CurrencyID <= 0)
+        for (const LinkedItem &linked : inCodeOrder) {
+            if (linked.currency <= 0)
                 continue;
-            const auto calculation = std::lower_bound(inCodeOrder.begin(), inCodeOrder.end(), i.CurrencyID,
-                                                      [&](const ItemDetailsPtr *c, int32_t id) { return idOf(c) < id; });
-            if (calculation != inCodeOrder.end() && idOf(*calculation) == i.CurrencyID)
-                i.CalculationItems = **calculation;
+            const auto calculation = std::lower_bound(inCodeOrder.begin(), inCodeOrder.end(), linked.currency,
+                                                      [](const LinkedItem &c, int32_t id) { return c.id < id; });
+            ItemDetails &i = **linked.item;
+            if (calculation != inCodeOrder.end() && calculation->id == linked.currency)
+                i.CalculationItems = *calculation->item;
             else
                 i.CalculationItems.reset();
         }
@@ -83,16 +90,16 @@ void linkCalculationItems(const std::vector<const ItemDetailsPtr *> &inCodeOrder
     }
     QHash<int32_t, const ItemDetailsPtr *> byInstrumentId;
     byInstrumentId.reserve(qsizetype(inCodeOrder.size()));
-    for (const ItemDetailsPtr *item : inCodeOrder) {
-        const ItemDetailsPtr *&first = byInstrumentId[(*item)->InstrumentId];
+    for (const LinkedItem &linked : inCodeOrder) {
+        const ItemDetailsPtr *&first = byInstrumentId[linked.id];
         if (!first)
-            first = item;
+            first = linked.item;
     }
-    for (const ItemDetailsPtr *item : inCodeOrder) {
-        ItemDetails &i = **item;
-        if (i.CurrencyID <= 0)
+    for (const LinkedItem &linked : inCodeOrder) {
+        if (linked.currency <= 0)
             continue;
-        if (const ItemDetailsPtr *calculation = byInstrumentId.value(i.CurrencyID))
+        ItemDetails &i = **linked.item;
+        if (const ItemDetailsPtr *calculation = byInstrumentId.value(linked.currency))
             i.CalculationItems = *calculation;
         else
             i.CalculationItems.reset();
@@ -193,7 +200,7 @@ void DelimitedLoginDataLoader::FillWireItemDetails(QStringView section)
     QHash<int32_t, Type> types;
     // Rows in strictly ascending code order (the rule) each file at the end of the collection,
     // so their own order is the collection's, and linking needs no walk over it.
-    std::vector<const ItemDetailsPtr *> inCodeOrder;
+    std::vector<LinkedItem> inCodeOrder;
     bool ascending = data_.ItemCollection.isEmpty();
     forEachRow(section, [&](const WireRow &row) {
         if (!row.has(2)) {
@@ -219,17 +226,17 @@ void DelimitedLoginDataLoader::FillWireItemDetails(QStringView section)
                 type->symbols = &data_.symbolTypeCollection[i.InstrumentTypeName];
             addToSymbolList(*type->symbols, i);
         }
-        ascending = ascending && (inCodeOrder.empty() || (*inCodeOrder.back())->Code < i.Code);
+        ascending = ascending && (inCodeOrder.empty() || (*inCodeOrder.back().item)->Code < i.Code);
         // Filed empty and then handed the record, which saves the map a count on it.
         const auto filed = data_.ItemCollection.insert(data_.ItemCollection.cend(), i.Code, ItemDetailsPtr());
         filed.value() = std::move(item);
         if (ascending)
-            inCodeOrder.push_back(&filed.value());
+            inCodeOrder.push_back({&filed.value(), i.InstrumentId, i.CurrencyID});
     });
     if (!ascending) {
         inCodeOrder.clear();
         for (const ItemDetailsPtr &item : std::as_const(data_.ItemCollection))
-            inCodeOrder.push_back(&item);
+            inCodeOrder.push_back({&item, item->InstrumentId, item->CurrencyID});
     }
     linkCalculationItems(inCodeOrder);
 }
