@@ -23,6 +23,39 @@ LoginDataCollections load(const QString &text, int *skipped = nullptr)
 
 const QString kTypes = section({row({"1", "Energy"}), row({"2", "Metals"})});
 
+// Rows of the group settings section, numbered from 1 in the order they are made.
+class GroupSettingRows {
+public:
+    QString operator()(int group, int instrument)
+    {
+        QStringList c(28, "0");
+        c[0] = QString::number(++rowId_);
+        c[1] = QString::number(group);
+        c[2] = QString::number(instrument);
+        return row(c);
+    }
+
+private:
+    int rowId_ = 0;
+};
+
+// Per group, the row number of the setting filed under each instrument key, and no others.
+void expectGroupSettings(const LoginDataCollections &data, const std::map<int, std::map<QString, int>> &expected)
+{
+    for (const auto &[group, settings] : expected) {
+        SCOPED_TRACE(group);
+        const auto &collection = data.GroupDetailCollection[QString::number(group)]->GroupInstrumentCollection;
+        ASSERT_EQ(collection.size(), qsizetype(settings.size()));
+        for (const auto &[key, id] : settings) {
+            const GroupInstrumentsPtr &s = collection.value(key);
+            ASSERT_TRUE(s) << key.toStdString();
+            EXPECT_EQ(s->groupdetailsid, id) << key.toStdString();
+            EXPECT_EQ(s->GroupId, group);
+            EXPECT_EQ(QString::number(s->InstrumentId), key);
+        }
+    }
+}
+
 } // namespace
 
 TEST(DelimitedLoginData, AbsentAndEmptyPayloads)
@@ -246,14 +279,7 @@ TEST(DelimitedLoginData, GroupsAccountsAndTheirMappedCodes)
 // gets records of its own, and a later row for an instrument replaces the earlier one.
 TEST(DelimitedLoginData, GroupsListingTheSameInstrumentsKeepTheirOwnSettings)
 {
-    int rowId = 0;
-    const auto setting = [&rowId](int group, int instrument) {
-        QStringList c(28, "0");
-        c[0] = QString::number(++rowId);
-        c[1] = QString::number(group);
-        c[2] = QString::number(instrument);
-        return row(c);
-    };
+    GroupSettingRows setting;
     QStringList rows;
     for (const int group : {11, 12, 13, 14})
         for (const int instrument : {101, 102, 101, 103})
@@ -275,18 +301,7 @@ TEST(DelimitedLoginData, GroupsListingTheSameInstrumentsKeepTheirOwnSettings)
             {14, {{"101", 15}, {"102", 14}, {"103", 16}}},
             {15, {{"101", 20}, {"103", 19}}},
         };
-        for (const auto &[group, settings] : expected) {
-            SCOPED_TRACE(group);
-            const auto &collection = data.GroupDetailCollection[QString::number(group)]->GroupInstrumentCollection;
-            ASSERT_EQ(collection.size(), qsizetype(settings.size()));
-            for (const auto &[key, id] : settings) {
-                const GroupInstrumentsPtr &s = collection.value(key);
-                ASSERT_TRUE(s) << key.toStdString();
-                EXPECT_EQ(s->groupdetailsid, id) << key.toStdString();
-                EXPECT_EQ(s->GroupId, group);
-                EXPECT_EQ(QString::number(s->InstrumentId), key);
-            }
-        }
+        expectGroupSettings(data, expected);
         data.GroupDetailCollection["13"]->GroupInstrumentCollection["102"]->SpreadBid = 9;
         EXPECT_EQ(data.GroupDetailCollection["14"]->GroupInstrumentCollection["102"]->SpreadBid, 0);
         kept = data.GroupDetailCollection["14"]->GroupInstrumentCollection["103"];
@@ -297,14 +312,7 @@ TEST(DelimitedLoginData, GroupsListingTheSameInstrumentsKeepTheirOwnSettings)
 
 TEST(DelimitedLoginData, AGroupFilledAgainBeforeAnotherFollowsItsInstrumentsKeepsBothTheirOwnSettings)
 {
-    int rowId = 0;
-    const auto setting = [&rowId](int group, int instrument) {
-        QStringList c(28, "0");
-        c[0] = QString::number(++rowId);
-        c[1] = QString::number(group);
-        c[2] = QString::number(instrument);
-        return row(c);
-    };
+    GroupSettingRows setting;
     QStringList rows;
     for (const int instrument : {101, 102, 103})
         rows << setting(11, instrument);
@@ -318,16 +326,7 @@ TEST(DelimitedLoginData, AGroupFilledAgainBeforeAnotherFollowsItsInstrumentsKeep
         {11, {{"101", 1}, {"102", 2}, {"103", 3}, {"104", 5}}},
         {12, {{"101", 6}, {"102", 7}, {"103", 8}}},
     };
-    for (const auto &[group, settings] : expected) {
-        SCOPED_TRACE(group);
-        const auto &collection = data.GroupDetailCollection[QString::number(group)]->GroupInstrumentCollection;
-        ASSERT_EQ(collection.size(), qsizetype(settings.size()));
-        for (const auto &[key, id] : settings) {
-            ASSERT_TRUE(collection.value(key)) << key.toStdString();
-            EXPECT_EQ(collection.value(key)->groupdetailsid, id) << key.toStdString();
-            EXPECT_EQ(collection.value(key)->GroupId, group);
-        }
-    }
+    expectGroupSettings(data, expected);
 }
 
 TEST(DelimitedLoginData, LoginMessagesResourcesAndCurrencies)
