@@ -2,20 +2,28 @@
 // connection drops or the network comes and goes; the lock screen; banner clicks; the ways out.
 // Termination and the browser are recorded, never carried out.
 #include "AppMenu.h"
+#include "AppPresenter.h"
+#include "AppTexts.h"
 #include "DesktopAppDelegate.h"
 #include "FakePasswordVault.h"
+#include "MessageBoxLines.h"
 #include "NotificationRecorder.h"
 #include "login/LockWindow.h"
 #include "login/LoginWindow.h"
 #include "session/BusinessBase.h"
+#include "support/CommonAlert.h"
+#include "support/LanguageIds.h"
 #include "support/LoginInputdata.h"
 #include "support/NotificationCenter.h"
 #include "support/NotificationNames.h"
 #include "support/Presenter.h"
 #include "support/Reachability.h"
+#include "widgets/CustomTextField.h"
 #include "transport/ConnectionBase.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -202,6 +210,80 @@ TEST_F(Outcomes, LostConnectionPlaysTheSoundIdlesTheFormAlertsAndRecomputesTheSt
     EXPECT_EQ(recorder.posted.size(), 0u);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder.posted.empty(); }, 5000));
     EXPECT_EQ(session->networkspeedStatus, 3);
+}
+
+TEST_F(Outcomes, AShortMessageUnderATitleStaysOnOneLine)
+{
+    // The message sits under the title as the informative text, which the box wraps in the
+    // width its title leaves unless it is made wide enough for the message.
+    AppPresenter appPresenter;
+    struct Case {
+        const char *name;
+        std::function<void()> raise;
+        QString title, message;
+    };
+    const Case cases[] = {
+        {"connection lost", [&] { delegate->ConnectionFailureNotification(); }, QStringLiteral("Connection Lost"),
+         QStringLiteral("The connection to the server was lost.")},
+        {"login form check",
+         [&] {
+             delegate->window()->serverTextField->setText(QStringLiteral("127.0.0.1"));
+             delegate->window()->portTextField->setText(QStringLiteral("4000"));
+             delegate->window()->usernameTextField->clear();
+             delegate->window()->loginButton->click();
+         },
+         delegate->AppName, QStringLiteral("Please enter the user name.")},
+        {"common alert",
+         [&] {
+             Presenter::install(&appPresenter);
+             CommonAlert::ShowCommonAlertVieWwithMessage(appText(LanguageIds::k1069), appText(LanguageIds::k10980));
+             Presenter::install(&presenter);
+         },
+         QStringLiteral("Message"), QStringLiteral("The instrument can't be traded now.")},
+    };
+    delegate->window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(delegate->window()));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QString title, message;
+        bool seen = false, oneLine = false;
+        // Read and close the alert from inside whatever loop shows it, modal or sheet.
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                auto *box = qobject_cast<QMessageBox *>(w);
+                if (seen || !box || !box->isVisible() || !QTest::qWaitForWindowExposed(box))
+                    continue;
+                seen = true;
+                title = box->text();
+                message = box->informativeText();
+                oneLine = informativeTextIsOneLine(box);
+                box->done(0);
+            }
+        });
+        poll.start(10);
+        c.raise();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return seen; }, 3000));
+        poll.stop();
+        EXPECT_EQ(title, c.title);
+        EXPECT_EQ(message, c.message);
+        EXPECT_TRUE(oneLine) << "the message wraps";
+    }
+}
+
+TEST_F(Outcomes, ALongMessageWrapsRatherThanWideningTheAlertWithoutEnd)
+{
+    delegate->window()->show();
+    const QString reason = QStringLiteral("The server refuses this login for a reason it explains at length. ").repeated(6);
+    delegate->showLoginMessages({{"Message", reason}, {"Tag", "0"}});
+    QMessageBox *alert = delegate->currentAlert();
+    ASSERT_NE(alert, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(alert));
+    const auto *label = alert->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_LE(label->width(), 500);
+    EXPECT_FALSE(informativeTextIsOneLine(alert));
+    alert->done(0);
 }
 
 TEST_F(Outcomes, ReachabilityBeforeAndAfterTheLogin)

@@ -7,6 +7,7 @@
 #include "AppGUIObjects.h"
 #include "LoopbackBroker.h"
 #include "LoopbackDesktop.h"
+#include "MessageBoxLines.h"
 #include "SampleLoginData.h"
 #include "login/LoginWindow.h"
 #include "mainwindow/MainWindowController.h"
@@ -157,6 +158,8 @@ TEST_F(TicketOverLoopback, InstantBuyIsConfirmedThenSentAndOpensAPosition)
     QMessageBox *sheet = openSheet();
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->informativeText(), QStringLiteral("Buy 2 (200000) EURUSD @ Market Price"));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+    EXPECT_TRUE(informativeTextIsOneLine(sheet)) << "the order wraps";
     EXPECT_EQ(broker.tcp().receivedCount(60), 0);
     QTest::keyClick(sheet, Qt::Key_Return); // Enter sends
 

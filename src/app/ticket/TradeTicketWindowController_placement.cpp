@@ -9,10 +9,10 @@
 #include "session/BusinessBase.h"
 #include "support/Decimal.h"
 #include "support/LanguageIds.h"
-#include "widgets/AppTheme.h"
 #include "widgets/CustomComboBox.h"
 #include "widgets/CustomTextField.h"
 #include "widgets/DecimalTextField.h"
+#include "widgets/PlainMessageBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -186,11 +186,9 @@ void TradeTicketWindowController::orderConfirmation(int side, const QString &cod
 
     if (currentSheet && currentSheet->isVisible())
         currentSheet->done(0);
-    auto *sheet = new QMessageBox(QMessageBox::Information, text(LanguageIds::k10980), text(LanguageIds::k2139),
-                                  QMessageBox::NoButton, this);
+    auto *sheet = new PlainMessageBox(QMessageBox::Information, text(LanguageIds::k2139), info.trimmed(), this);
+    sheet->setWindowTitle(text(LanguageIds::k10980));
     sheet->setObjectName(QStringLiteral("orderConfirmation"));
-    sheet->setTextFormat(Qt::PlainText);
-    sheet->setInformativeText(info.trimmed());
     QPushButton *send = sheet->addButton(text(LanguageIds::k0124), QMessageBox::AcceptRole);
     QPushButton *cancel = sheet->addButton(text(LanguageIds::k0060), QMessageBox::RejectRole);
     sheet->setDefaultButton(send);   // Enter sends
@@ -199,7 +197,6 @@ void TradeTicketWindowController::orderConfirmation(int side, const QString &cod
     sheet->setCheckBox(suppress);
     sheet->setWindowModality(Qt::WindowModal);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
-    AppTheme::applyToOwnWindow(sheet);
     connect(sheet, &QMessageBox::finished, this, [this, sheet, send] {
         if (currentSheet == sheet)
             currentSheet = nullptr; // an alert the send raises may take its place

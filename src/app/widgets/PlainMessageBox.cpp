@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QScreen>
 
 PlainMessageBox::PlainMessageBox(Icon icon, const QString &title, const QString &message, QWidget *parent)
     : QMessageBox(parent)
@@ -17,4 +18,26 @@ PlainMessageBox::PlainMessageBox(Icon icon, const QString &title, const QString 
     if (auto *informative = findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
         informative->setTextFormat(Qt::PlainText);
     AppTheme::applyToOwnWindow(this);
+}
+
+void PlainMessageBox::showEvent(QShowEvent *event)
+{
+    // QMessageBox sizes itself by its main text and wraps the informative text in whatever
+    // width that leaves: a short title over a sentence breaks the sentence after a word or
+    // two. The message's longest line sets a least width for it instead, up to the width at
+    // which the box starts wrapping its main text too (half the screen, 500 pixels at most);
+    // a longer line still wraps there.
+    if (auto *informative = findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"))) {
+        informative->setMinimumWidth(0);
+        if (!informative->text().isEmpty()) {
+            informative->setWordWrap(false);
+            const int oneLine = informative->sizeHint().width();
+            informative->setWordWrap(true);
+            int limit = 500;
+            if (const QScreen *shownOn = screen())
+                limit = qMin(limit, shownOn->availableGeometry().width() / 2);
+            informative->setMinimumWidth(qMin(oneLine, limit));
+        }
+    }
+    QMessageBox::showEvent(event);
 }

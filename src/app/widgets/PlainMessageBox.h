@@ -1,12 +1,15 @@
 #pragma once
 // A message box that shows its title line and its message as plain text, whatever they hold:
 // the texts often come from the server. The title goes in the main text and the message in
-// the informative text, as alerts here are laid out. Being a window of its own, it wears the
-// stored theme itself.
+// the informative text, as alerts here are laid out; a message that fits in a reasonable width
+// is kept on one line. Being a window of its own, it wears the stored theme itself.
 #include <QMessageBox>
 
 class PlainMessageBox : public QMessageBox {
     Q_OBJECT
 public:
     PlainMessageBox(Icon icon, const QString &title, const QString &message, QWidget *parent = nullptr);
+
+protected:
+    void showEvent(QShowEvent *event) override;
 };
