@@ -37,8 +37,11 @@ void LoginDataOurs(benchmark::State &state)
     for (auto _ : state) {
         auto data = std::make_unique<LoginDataCollections>();
         {
-            const auto bytes = PayloadInflater::inflate(stream);
-            const QString text = *FrameCodec::decodeUtf8(*bytes);
+            // As the session unpacks a payload: the inflated bytes are gone before loading starts.
+            const QString text = [&stream] {
+                const auto bytes = PayloadInflater::inflate(stream);
+                return *FrameCodec::decodeUtf8(*bytes);
+            }();
             DelimitedLoginDataLoader(*data).FillWireDetails(text);
             benchmark::DoNotOptimize(data->ItemCollection.size());
         }
