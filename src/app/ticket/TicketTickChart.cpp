@@ -8,10 +8,12 @@
 #include <limits>
 
 TicketTickChart::TicketTickChart(QWidget *parent)
-    : QChartView(parent), bid_(new QLineSeries), ask_(new QLineSeries), xAxis_(new QValueAxis),
+    : QChartView(new QChart, parent), bid_(new QLineSeries), ask_(new QLineSeries), xAxis_(new QValueAxis),
       yAxis_(new QValueAxis)
 {
-    auto *chart = new QChart;
+    // The view is given its chart when it is made: a view made without one makes a default
+    // chart, and setChart() would hand that one back to us undeleted.
+    QChart *chart = this->chart();
     chart->setBackgroundBrush(QColor(0x1b, 0x1e, 0x23));
     chart->setBackgroundRoundness(0);
     chart->setMargins(QMargins(2, 2, 2, 2));
@@ -39,7 +41,6 @@ TicketTickChart::TicketTickChart(QWidget *parent)
         s->attachAxis(xAxis_);
         s->attachAxis(yAxis_);
     }
-    setChart(chart);
     setRenderHint(QPainter::Antialiasing);
     setMinimumHeight(120);
 }
