@@ -406,19 +406,13 @@ TEST_F(WatchlistOverLoopback, SavesScreenshotsWhenAsked)
     if (out.isEmpty())
         GTEST_SKIP() << "TT_SCREENSHOT_DIR not set";
     ASSERT_NO_FATAL_FAILURE(logIn());
-    const struct {
-        const char *code;
-        int session;
-        const char *name;
-    } sessions[] = {{"USDJPY", 2, "Pre-open"}};
-    for (const auto &s : sessions)
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                broker.priceStream().publish(BrokerPriceStream::instrumentStatusText(s.code, s.session));
-                return cell(s.code, W::STATUS_WL) == s.name;
-            },
-            5000))
-            << s.code << " shows " << cell(s.code, W::STATUS_WL).toStdString();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            broker.priceStream().publish(BrokerPriceStream::instrumentStatusText("USDJPY", 2));
+            return cell("USDJPY", W::STATUS_WL) == "Pre-open";
+        },
+        5000))
+        << "USDJPY shows " << cell("USDJPY", W::STATUS_WL).toStdString();
     table->RefreshTableview();
     OrderTableView *view = table->watchlistTableView();
     QTest::qWait(200);

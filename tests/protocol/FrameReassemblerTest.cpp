@@ -98,7 +98,7 @@ TEST(FrameCodec, DecodesLongTextsAsTheGeneralDecoderDoesWhereverTheirFirstLonger
         controls[c] = char(c);
     EXPECT_EQ(FrameCodec::decodeUtf8(controls), QString::fromLatin1(controls));
 
-    const QByteArray plain = QByteArray("10=62\x03" "23=ABC\x05") .repeated(1200); // 14,400 bytes
+    const QByteArray plain = QByteArray("10=62\x03" "23=ABC\x05").repeated(1200); // 15,600 bytes
     for (const qsizetype at : {qsizetype(0), qsizetype(4095), qsizetype(4096), qsizetype(9000), plain.size()}) {
         SCOPED_TRACE(at);
         QByteArray valid = plain;
