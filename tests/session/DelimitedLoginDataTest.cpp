@@ -238,6 +238,43 @@ TEST(DelimitedLoginData, SessionSettingsDeriveTheirRights)
     EXPECT_EQ(data.SessionSettingCollection["6"]->sessionColor, SessionColor::fromRgb(0));
 }
 
+// Settings rows repeat most of their values from row to row; each setting still holds its own
+// row's values, also after a row that was skipped (a group not loaded) or empty.
+TEST(DelimitedLoginData, SettingsKeepTheirOwnValuesWhereRowsRepeatTheRowBefore)
+{
+    const auto setting = [](const char *group, const char *instrument, const char *step, const char *spread,
+                            const char *interest, const char *margin) {
+        QStringList c(28, "0");
+        c[1] = group; c[2] = instrument; c[3] = step; c[6] = spread; c[9] = interest; c[14] = margin;
+        return row(c);
+    };
+    const LoginDataCollections data = load(payload({
+        {5, section({row({"11", "Standard"})})},
+        {6, section({setting("11", "101", "0.5", "2", "-2.5", "1000"), setting("11", "102", "0.5", "2", "-2.5", "1000"),
+                     setting("99", "103", "0.25", "4", "1.5", "800"), setting("11", "104", "0.25", "4", "1.5", "800"),
+                     QString(), setting("11", "105", "0.25", "4", "1.5", "800")})}}));
+
+    const auto &settings = data.GroupDetailCollection["11"]->GroupInstrumentCollection;
+    ASSERT_EQ(settings.size(), 4);
+    struct Expected {
+        const char *instrument;
+        double step;
+        int32_t spread;
+        double interest, margin;
+    };
+    for (const Expected &e : {Expected{"101", 0.5, 2, -2.5, 1000}, Expected{"102", 0.5, 2, -2.5, 1000},
+                              Expected{"104", 0.25, 4, 1.5, 800}, Expected{"105", 0.25, 4, 1.5, 800}}) {
+        SCOPED_TRACE(e.instrument);
+        const GroupInstrumentsPtr s = settings.value(e.instrument);
+        ASSERT_TRUE(s);
+        EXPECT_EQ(s->OrderQtyStep, e.step);
+        EXPECT_EQ(s->SpreadBid, e.spread);
+        EXPECT_EQ(s->BuyInterestRate, e.interest);
+        EXPECT_EQ(s->InitialMargin, e.margin);
+        EXPECT_EQ(s->GroupId, 11);
+    }
+}
+
 TEST(DelimitedLoginData, GroupsAccountsAndTheirMappedCodes)
 {
     QStringList setting(28, "0");

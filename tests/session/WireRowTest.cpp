@@ -147,3 +147,54 @@ TEST(WireRow, ReadingARowFromItsTextMatchesReadingItCut)
         }
     }
 }
+
+// Rows read one after another, each after the one before, give the records that reading each
+// cut row alone gives: columns repeating the previous row's text (short and long, empty, at the
+// row's end and near the section's end), columns that change, rows that stop early and rows
+// read again after the caller dropped the previous record.
+TEST(WireRow, ReadingEachRowAfterThePreviousOneGivesWhatReadingItAloneGives)
+{
+    const SampleLayout compiled = SampleLayout::described<kSampleColumns>();
+    const QStringList values = {"", "0", "-0", "+7", "42", "-2.5", "0.75", "1e3", "1.5x", " 12", "12 ",
+                                "1234567", "12345678", "99999999999999999999", ".5", "Y", "N", "\u0663"};
+    QStringList rows;
+    for (int r = 0; r < 160; ++r) {
+        QStringList columns;
+        // Column c changes every c + 1 rows, so that each column repeats in runs of its own length.
+        for (int c = 0; c < 10; ++c)
+            columns << values[(c * 5 + r / (c + 1)) % values.size()];
+        const int kept = r % 13 == 5 ? r % 9 : 10; // now and then a row that stops early
+        rows << QStringList(columns.mid(0, kept)).join(QChar(0x05));
+    }
+    rows << QStringLiteral("4") << QStringLiteral("4") << QStringLiteral("4\x05" "0.75") << QStringLiteral("4\x05" "0.75");
+    const QString section = rows.join(QChar(0x06));
+    const char16_t *from = reinterpret_cast<const char16_t *>(section.utf16());
+    const char16_t *const end = from + section.size();
+    PreviousRow<Sample> previous;
+    std::vector<Sample> records(size_t(rows.size()));
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        SCOPED_TRACE(QStringLiteral("row %1: %2").arg(r).arg(rows[r]).toStdString());
+        Sample &direct = records[size_t(r)];
+        int columns = 0;
+        const char16_t *const rowEnd = compiled.readRow(from, end, direct, columns, previous);
+        EXPECT_EQ(previous.record, &direct);
+        Sample cut;
+        const WireRow row(rows[r]);
+        compiled.read(row, cut);
+        ASSERT_EQ(QStringView(from, rowEnd), rows[r]);
+        EXPECT_EQ(direct.count, cut.count);
+        EXPECT_EQ(std::bit_cast<uint64_t>(direct.price), std::bit_cast<uint64_t>(cut.price));
+        EXPECT_EQ(direct.flag, cut.flag);
+        EXPECT_EQ(direct.id, cut.id);
+        EXPECT_EQ(direct.text, cut.text);
+        EXPECT_EQ(direct.doubled, cut.doubled);
+        EXPECT_EQ(std::bit_cast<uint64_t>(direct.late), std::bit_cast<uint64_t>(cut.late));
+        if (r % 17 == 3) { // the caller changes the record: the next row is read in full
+            direct.count = 12345;
+            direct.price = 6.5;
+            previous.record = nullptr;
+        }
+        if (rowEnd != end)
+            from = rowEnd + 1;
+    }
+}

@@ -25,6 +25,9 @@
 #include <type_traits>
 #include <utility>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // The lenient reading of a text into a field of the given type: numbers read what the text
 // begins with (0 when nothing), flags "1", "Y", "true" as true, text kept as received.
@@ -120,7 +123,46 @@ struct RecordColumn {
     Write write = nullptr;
     Scan scan = nullptr;
     bool scans = false; // whether there is a `scan`, as the compile-time readers ask
+    // For a column that sets one field and nothing else: copies that field from another record,
+    // for a row that repeats the text the other record's row had in this column.
+    using Copy = void (*)(Record &to, const Record &from);
+    Copy copy = nullptr;
+    bool copies = false; // whether there is a `copy`
 };
+
+// The row that readRow read last, for reading the next one: the record it filled and where each
+// of its columns' text stood. A column of a single field whose text, with the separator that
+// ends it, is the same as the previous row's takes that field from the previous record instead
+// of being read again: reading the same text gives the same value. Rows of one table usually
+// repeat most of their values (the same margins, steps and flags for instrument after
+// instrument), and comparing a short text costs less than reading it.
+template <typename Record>
+struct PreviousRow {
+    static constexpr int kColumns = 64;
+    // The record the previous row filled, as it left it; none when there is no such row (the
+    // first row, or after the caller changed or dropped that record).
+    const Record *record = nullptr;
+    int columns = 0; // how many of its columns readRow counted
+    const char16_t *text[kColumns];
+    qsizetype length[kColumns];
+};
+
+// Whether the text at `at` repeats the `length` characters at `previous` and the separator after
+// them. Only short texts are compared, and only where eight characters can be read at `at`.
+inline bool repeatsShortText(const char16_t *at, const char16_t *end, const char16_t *previous, qsizetype length)
+{
+    if (length >= 8 || end - at < 8)
+        return false;
+#if defined(__SSE2__)
+    const __m128i now = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+    const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i *>(previous));
+    const unsigned equal = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(now, before)));
+    const unsigned needed = (1u << (2 * (length + 1))) - 1;
+    return (equal & needed) == needed;
+#else
+    return std::memcmp(at, previous, size_t(length + 1) * sizeof(char16_t)) == 0;
+#endif
+}
 
 template <typename Record>
 class RecordLayout {
@@ -128,7 +170,8 @@ public:
     using Column = RecordColumn<Record>;
 
     using DelimitedReader = void (*)(const WireRow &, Record &);
-    using RowReader = const char16_t *(*)(const char16_t *from, const char16_t *end, Record &, int &columns);
+    using RowReader = const char16_t *(*)(const char16_t *from, const char16_t *end, Record &, int &columns,
+                                          PreviousRow<Record> *previous);
 
     RecordLayout(std::initializer_list<Column> columns) : RecordLayout(columns.begin(), columns.end(), nullptr) {}
 
@@ -156,7 +199,7 @@ public:
             return Column{index, name, read, nullptr, nullptr, [](Record &record, const char16_t *from, const char16_t *end) {
                               return scanLenient(record.*Member, from, end);
                           },
-                          true};
+                          true, [](Record &to, const Record &from) { to.*Member = from.*Member; }, true};
         else
             return Column{index, name, read};
     }
@@ -218,11 +261,25 @@ public:
     const char16_t *readRow(const char16_t *from, const char16_t *end, Record &record, int &columns) const
     {
         if (rowReader_)
-            return rowReader_(from, end, record, columns);
+            return rowReader_(from, end, record, columns, nullptr);
         const WireRow row(from, end);
         read(row, record);
         columns = int(row.size());
         return row.rowEnd();
+    }
+    // As above, reading the row after `previous` (see PreviousRow), which then holds this row:
+    // `record` must stay as this leaves it for as long as `previous` points at it.
+    const char16_t *readRow(const char16_t *from, const char16_t *end, Record &record, int &columns,
+                            PreviousRow<Record> &previous) const
+    {
+        if (!rowReader_) {
+            previous.record = nullptr;
+            return readRow(from, end, record, columns);
+        }
+        const char16_t *const rowEnd = rowReader_(from, end, record, columns, &previous);
+        previous.record = &record;
+        previous.columns = columns;
+        return rowEnd;
     }
 
 private:
@@ -310,13 +367,26 @@ private:
     // Reads column `Index`, which starts at `p`, and leaves `p` after its separator; false when
     // the row has no further column (`p` then stands at the row separator or the end).
     template <const auto &Columns, int Index>
-    static bool readDescribedAt(const char16_t *&p, const char16_t *end, Record &record)
+    static bool readDescribedAt(const char16_t *&p, const char16_t *end, Record &record, PreviousRow<Record> *previous)
     {
         constexpr int entry = entryAt<Columns>(Index);
         const char16_t *stop = nullptr;
+        if constexpr (entry >= 0 && repeatable<Columns, size_t(entry)>()) {
+            static_assert(Index < PreviousRow<Record>::kColumns);
+            if (previous) {
+                if (previous->record && Index < previous->columns &&
+                    repeatsShortText(p, end, previous->text[Index], previous->length[Index])) {
+                    constexpr typename Column::Copy copy = Columns[entry].copy;
+                    copy(record, *previous->record);
+                    stop = p + previous->length[Index];
+                }
+                previous->text[Index] = p;
+            }
+        }
         if constexpr (entry >= 0 && Columns[entry].scans) {
             constexpr typename Column::Scan scan = Columns[entry].scan;
-            stop = scan(record, p, end);
+            if (!stop)
+                stop = scan(record, p, end);
         }
         if (!stop) {
             stop = p;
@@ -329,6 +399,10 @@ private:
                 readAllAt<Columns>(Index, record, QStringView(p, stop), std::make_index_sequence<std::size(Columns)>{});
             }
         }
+        if constexpr (entry >= 0 && repeatable<Columns, size_t(entry)>()) {
+            if (previous)
+                previous->length[Index] = stop - p;
+        }
         p = stop;
         if (p == end || *p != WireRow::kColumnSeparator)
             return false;
@@ -337,18 +411,32 @@ private:
     }
     template <const auto &Columns, int... Index>
     [[gnu::flatten]] static int readDescribedRowColumns(const char16_t *&p, const char16_t *end, Record &record,
+                                                         PreviousRow<Record> *previous,
                                                          std::integer_sequence<int, Index...>)
     {
         int columns = 1;
-        ((readDescribedAt<Columns, Index>(p, end, record) && ++columns) && ...);
+        ((readDescribedAt<Columns, Index>(p, end, record, previous) && ++columns) && ...);
         return columns;
     }
+    // Whether entry I may take its field from the previous row's record when its text repeats:
+    // it sets one field, no other entry sets that field, and no other entry reads its column.
+    template <const auto &Columns, size_t I>
+    static constexpr bool repeatable()
+    {
+        if (!Columns[I].copies || Columns[I].index < 0 || entryAt<Columns>(Columns[I].index) != int(I))
+            return false;
+        for (size_t j = 0; j < std::size(Columns); ++j)
+            if (j != I && Columns[j].copies && Columns[j].copy == Columns[I].copy)
+                return false;
+        return true;
+    }
     template <const auto &Columns>
-    static const char16_t *readDescribedRow(const char16_t *from, const char16_t *end, Record &record, int &columns)
+    static const char16_t *readDescribedRow(const char16_t *from, const char16_t *end, Record &record, int &columns,
+                                            PreviousRow<Record> *previous)
     {
         constexpr int last = lastIndex<Columns>();
         const char16_t *p = from;
-        columns = readDescribedRowColumns<Columns>(p, end, record, std::make_integer_sequence<int, last + 1>{});
+        columns = readDescribedRowColumns<Columns>(p, end, record, previous, std::make_integer_sequence<int, last + 1>{});
         while (p != end && *p != WireRow::kRowSeparator)
             ++p;
         return p;

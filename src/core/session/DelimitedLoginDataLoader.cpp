@@ -365,6 +365,7 @@ void DelimitedLoginDataLoader::FillWireGroupInstruments(QStringView section)
         pattern.emptied = false;
     };
     const RecordLayout<GroupInstruments> &layout = LoginDataLayouts::groupInstruments();
+    PreviousRow<GroupInstruments> previous;
     const char16_t *from = section.utf16();
     const char16_t *const end = from + section.size();
     for (;; from = from + 1) {
@@ -373,9 +374,10 @@ void DelimitedLoginDataLoader::FillWireGroupInstruments(QStringView section)
             blocks.push_back(std::make_shared<GroupInstruments[]>(kBlock));
         GroupInstruments &s = record(filled);
         int columns = 0;
-        const char16_t *const rowEnd = layout.readRow(from, end, s, columns);
+        const char16_t *const rowEnd = layout.readRow(from, end, s, columns, previous);
         if (rowEnd == from) { // an empty row
             s = GroupInstruments();
+            previous.record = nullptr;
             if (from == end)
                 break;
             continue;
@@ -391,6 +393,7 @@ void DelimitedLoginDataLoader::FillWireGroupInstruments(QStringView section)
         if (!group) {
             ++skippedRows_;
             s = GroupInstruments();
+            previous.record = nullptr;
         } else {
             const size_t position = filled - runStart;
             runFollowsPattern = runFollowsPattern && position < pattern.instrumentIds.size() &&
