@@ -40,10 +40,13 @@ inline void assignLenient(bool &field, QStringView text) { field = LenientText::
 inline void assignLenient(QString &field, QStringView text) { field = text.toString(); }
 inline QString copyText(QStringView text) { return text.toString(); }
 
-// A delimited row's column ends at a column or row separator, or at the end of the text.
+// A delimited row's column ends at a column, row or section separator (0x05, 0x06 or 0x07), or
+// at the end of the text.
 inline bool isDelimitedColumnEnd(const char16_t *p, const char16_t *end)
 {
-    return p == end || *p == WireRow::kColumnSeparator || *p == WireRow::kRowSeparator;
+    static_assert(WireRow::kRowSeparator == WireRow::kColumnSeparator + 1 &&
+                  WireRow::kSectionSeparator == WireRow::kColumnSeparator + 2);
+    return p == end || char16_t(*p - WireRow::kColumnSeparator) < 3;
 }
 
 // The lenient reading of the column that starts at `from`, for the short plain values that make
@@ -253,8 +256,8 @@ public:
         }
     }
 
-    // Reads the delimited row that starts at `from` and runs to the next row separator or to
-    // `end`, as read() reads it once cut, and returns where the row ends. `columns` is set to
+    // Reads the delimited row that starts at `from` and runs to the next row or section
+    // separator or to `end`, as read() reads it once cut, and returns where the row ends. `columns` is set to
     // how many columns the row has, counted up to one past the last described column. A
     // described layout whose columns stand in ascending order reads its columns straight from
     // the text as it walks it, most numbers without finding their column's end first.
@@ -437,7 +440,7 @@ private:
         constexpr int last = lastIndex<Columns>();
         const char16_t *p = from;
         columns = readDescribedRowColumns<Columns>(p, end, record, previous, std::make_integer_sequence<int, last + 1>{});
-        while (p != end && *p != WireRow::kRowSeparator)
+        while (p != end && !WireRow::endsRow(*p))
             ++p;
         return p;
     }

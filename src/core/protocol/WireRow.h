@@ -42,14 +42,17 @@ class WireRow {
 public:
     static constexpr char16_t kColumnSeparator = 0x05;
     static constexpr char16_t kRowSeparator = 0x06;
+    static constexpr char16_t kSectionSeparator = 0x07;
+    // A row ends at a row separator, or at a section separator, which ends its last row.
+    static constexpr bool endsRow(char16_t c) { return (c | 1) == kSectionSeparator; }
 
     // No reader looks past column 46; later columns are not even cut out.
     static constexpr qsizetype kMaxColumns = 64;
 
     explicit WireRow(QStringView row) { cut<false>(row.utf16(), row.utf16() + row.size()); }
 
-    // The row that starts at `from` and runs to the next row separator (0x06) or to `end`, found
-    // in the same pass that cuts its columns; rowEnd() is where it stops.
+    // The row that starts at `from` and runs to the next row separator (0x06), section separator
+    // (0x07) or to `end`, found in the same pass that cuts its columns; rowEnd() is where it stops.
     WireRow(const char16_t *from, const char16_t *end) { rowEnd_ = cut<true>(from, end); }
     const char16_t *rowEnd() const { return rowEnd_; }
 
@@ -106,15 +109,17 @@ private:
         // Sixteen characters at a time: the separators of a block come out as a bit mask, one
         // bit per character.
         const __m128i separator = _mm_set1_epi16(kColumnSeparator);
-        [[maybe_unused]] const __m128i rowSeparator = _mm_set1_epi16(kRowSeparator);
+        // A row ends at 0x06 or 0x07: c | 1 is 0x07 for exactly those two.
+        [[maybe_unused]] const __m128i one = _mm_set1_epi16(1);
+        [[maybe_unused]] const __m128i rowSeparator = _mm_set1_epi16(kSectionSeparator);
         for (; end - p >= 16 && count < kMaxColumns - 16; p += 16) {
             const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
             const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 8));
             unsigned mask = unsigned(_mm_movemask_epi8(
                 _mm_packs_epi16(_mm_cmpeq_epi16(low, separator), _mm_cmpeq_epi16(high, separator))));
             if constexpr (ToRowEnd) {
-                const unsigned stop = unsigned(_mm_movemask_epi8(
-                    _mm_packs_epi16(_mm_cmpeq_epi16(low, rowSeparator), _mm_cmpeq_epi16(high, rowSeparator))));
+                const unsigned stop = unsigned(_mm_movemask_epi8(_mm_packs_epi16(
+                    _mm_cmpeq_epi16(_mm_or_si128(low, one), rowSeparator), _mm_cmpeq_epi16(_mm_or_si128(high, one), rowSeparator))));
                 if (stop != 0) {
                     const int at = __builtin_ctz(stop);
                     for (mask &= (1u << at) - 1; mask != 0; mask &= mask - 1)
@@ -131,7 +136,7 @@ private:
         for (; p != end && count < kMaxColumns - 1; ++p) {
             if (*p == kColumnSeparator) {
                 cutAt(p);
-            } else if (ToRowEnd && *p == kRowSeparator) {
+            } else if (ToRowEnd && endsRow(*p)) {
                 columns_[count++] = {start, p};
                 count_ = count;
                 return p;
@@ -139,12 +144,12 @@ private:
         }
         // The last column kept runs to the next separator.
         const char16_t *last = start;
-        while (last != end && *last != kColumnSeparator && !(ToRowEnd && *last == kRowSeparator))
+        while (last != end && *last != kColumnSeparator && !(ToRowEnd && endsRow(*last)))
             ++last;
         columns_[count++] = {start, last};
         count_ = count;
         if constexpr (ToRowEnd) {
-            while (last != end && *last != kRowSeparator)
+            while (last != end && !endsRow(*last))
                 ++last;
             return last;
         }

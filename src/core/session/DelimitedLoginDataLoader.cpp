@@ -13,21 +13,25 @@
 
 namespace {
 
-// Calls `readRow` for every non-empty row of a list section; each row is found in the pass that
-// cuts its columns.
+// Calls `readRow` for every non-empty row of the list section that starts at `from`, and
+// returns where the section ends: at the section separator that ends its last row, or at `end`.
+// Each row is found in the pass that cuts its columns.
 template <typename ReadRow>
-void forEachRow(QStringView section, ReadRow readRow)
+const char16_t *forEachRow(const char16_t *from, const char16_t *const end, ReadRow readRow)
 {
-    const char16_t *from = section.utf16();
-    const char16_t *const end = from + section.size();
     for (;;) {
         const WireRow row(from, end);
         if (row.rowEnd() != from)
             readRow(row);
-        if (row.rowEnd() == end)
-            return;
+        if (row.rowEnd() == end || *row.rowEnd() == WireRow::kSectionSeparator)
+            return row.rowEnd();
         from = row.rowEnd() + 1;
     }
+}
+template <typename ReadRow>
+void forEachRow(QStringView section, ReadRow readRow)
+{
+    forEachRow(section.utf16(), section.utf16() + section.size(), readRow);
 }
 
 // An id as plain decimal text, the key form of the collections: what QString::number writes,
@@ -119,10 +123,25 @@ void DelimitedLoginDataLoader::FillWireDetails(QStringView payload)
 {
     if (payload.isNull())
         return;
-    WirePieces sections(payload, MessageInnerTagSeperatorfou);
-    QStringView section;
-    for (int index = 0; sections.next(section); ++index)
-        readSection(index, section);
+    // The two long sections find their own end while reading their rows, which spares a pass
+    // over most of the payload; the others are cut out first.
+    const char16_t *from = payload.utf16();
+    const char16_t *const end = from + payload.size();
+    for (int index = 0;; ++index) {
+        const char16_t *sectionEnd = nullptr;
+        if (index == 4) {
+            sectionEnd = readItemRows(from, end);
+        } else if (index == 6) {
+            sectionEnd = readGroupInstrumentRows(from, end);
+        } else {
+            const qsizetype length = QStringView(from, end).indexOf(MessageInnerTagSeperatorfou);
+            sectionEnd = length < 0 ? end : from + length;
+            readSection(index, QStringView(from, sectionEnd));
+        }
+        if (sectionEnd == end)
+            break;
+        from = sectionEnd + 1;
+    }
     if (skippedRows_ > 0)
         qCWarning(lcLoginData) << "delimited login data:" << skippedRows_ << "rows could not be filed";
 }
@@ -189,6 +208,11 @@ void DelimitedLoginDataLoader::FillWireSessionSettingCollection(QStringView sect
 
 void DelimitedLoginDataLoader::FillWireItemDetails(QStringView section)
 {
+    readItemRows(section.utf16(), section.utf16() + section.size());
+}
+
+const char16_t *DelimitedLoginDataLoader::readItemRows(const char16_t *from, const char16_t *end)
+{
     data_.instrumentsRead = true;
     // Thousands of instruments share a handful of types: each type's name, and its list in the
     // symbol types, is looked up once. The lists are entries of a map that nothing else copies
@@ -202,7 +226,7 @@ void DelimitedLoginDataLoader::FillWireItemDetails(QStringView section)
     // so their own order is the collection's, and linking needs no walk over it.
     std::vector<LinkedItem> inCodeOrder;
     bool ascending = data_.ItemCollection.isEmpty();
-    forEachRow(section, [&](const WireRow &row) {
+    const char16_t *const sectionEnd = forEachRow(from, end, [&](const WireRow &row) {
         if (!row.has(2)) {
             ++skippedRows_;
             return;
@@ -239,6 +263,7 @@ void DelimitedLoginDataLoader::FillWireItemDetails(QStringView section)
             inCodeOrder.push_back({&item, item->InstrumentId, item->CurrencyID});
     }
     linkCalculationItems(inCodeOrder);
+    return sectionEnd;
 }
 
 void DelimitedLoginDataLoader::FillWireGroupDetails(QStringView section)
@@ -253,10 +278,12 @@ void DelimitedLoginDataLoader::FillWireGroupDetails(QStringView section)
 
 void DelimitedLoginDataLoader::FillWireGroupInstruments(QStringView section)
 {
-    // A group's settings are sized once for up to one per instrument instead of growing row by
-    // row. A full row is far longer than 32 characters, so the sizes handed out stay within what
-    // the section can fill, and a hostile section cannot make them outgrow its own size.
-    qsizetype budget = section.size() / 32 + 1;
+    readGroupInstrumentRows(section.utf16(), section.utf16() + section.size());
+}
+
+const char16_t *DelimitedLoginDataLoader::readGroupInstrumentRows(const char16_t *from, const char16_t *const end)
+{
+    const char16_t *const sectionStart = from;
     // Every group lists its settings for much the same instruments in the same order, so the
     // key text of the previous run's row at the same place is shared when it has the same id.
     struct Key {
@@ -319,21 +346,26 @@ void DelimitedLoginDataLoader::FillWireGroupInstruments(QStringView section)
         pattern.emptied = true;
     };
 
-    // The rows of one group usually stand together: the group is looked up once per run of them,
-    // and the run is filed when it ends.
-    GroupDetailsPtr group;
-    size_t runStart = 0;
-    bool runFollowsPattern = false; // so far, the run's rows have the pattern's instrument ids
-    const auto fileRun = [&] {
-        const size_t size = filled - runStart;
-        if (!group || size == 0)
-            return;
-        QHash<QString, GroupInstrumentsPtr> &collection = group->GroupInstrumentCollection;
+    // The rows of one group usually stand together: the group is looked up once per run of them.
+    // The runs are filed once the section's end is known, in the order they came.
+    struct Run {
+        GroupDetailsPtr group;
+        size_t start = 0; // its first and last-but-one record
+        size_t end = 0;
+    };
+    std::vector<Run> runs;
+    std::vector<int32_t> instrumentIds; // of each record handed out, in row order
+    qsizetype budget = 0;
+    const auto fileRun = [&](const Run &run) {
+        const size_t runStart = run.start;
+        const size_t size = run.end - run.start;
+        QHash<QString, GroupInstrumentsPtr> &collection = run.group->GroupInstrumentCollection;
         qsizetype presize = -1;
         if (collection.isEmpty()) {
             presize = std::min(budget, data_.ItemCollection.size());
             budget -= presize;
-            if (presize == pattern.presize && size == pattern.instrumentIds.size() && runFollowsPattern) {
+            if (presize == pattern.presize && size == pattern.instrumentIds.size() &&
+                std::equal(pattern.instrumentIds.begin(), pattern.instrumentIds.end(), instrumentIds.begin() + qsizetype(runStart))) {
                 if (!pattern.emptied)
                     emptyPattern();
                 collection = pattern.collection;
@@ -348,7 +380,7 @@ void DelimitedLoginDataLoader::FillWireGroupInstruments(QStringView section)
         keys.clear();
         keys.reserve(size);
         for (size_t position = 0; position < size; ++position) {
-            const int32_t id = record(runStart + position).InstrumentId;
+            const int32_t id = instrumentIds[runStart + position];
             const bool same = position < previousKeys.size() && previousKeys[position].instrumentId == id;
             QString key = same ? previousKeys[position].text : decimalKey(id);
             keys.push_back({id, key});
@@ -358,16 +390,14 @@ void DelimitedLoginDataLoader::FillWireGroupInstruments(QStringView section)
             return;
         pattern.collection = collection;
         pattern.presize = presize;
-        pattern.instrumentIds.clear();
-        for (const Key &key : keys)
-            pattern.instrumentIds.push_back(key.instrumentId);
+        pattern.instrumentIds.assign(instrumentIds.begin() + qsizetype(runStart), instrumentIds.begin() + qsizetype(run.end));
         pattern.runStart = runStart;
         pattern.emptied = false;
     };
     const RecordLayout<GroupInstruments> &layout = LoginDataLayouts::groupInstruments();
     PreviousRow<GroupInstruments> previous;
-    const char16_t *from = section.utf16();
-    const char16_t *const end = from + section.size();
+    GroupDetailsPtr group;
+    const char16_t *sectionEnd = end;
     for (;; from = from + 1) {
         // Each row is read into the next free record, which it keeps only when it is filed.
         if (filled % kBlock == 0 && blocks.size() == filled / kBlock)
@@ -378,32 +408,35 @@ void DelimitedLoginDataLoader::FillWireGroupInstruments(QStringView section)
         if (rowEnd == from) { // an empty row
             s = GroupInstruments();
             previous.record = nullptr;
-            if (from == end)
-                break;
-            continue;
+        } else {
+            if (!group || group->GroupId != s.GroupId) {
+                // Settings of a group the login data does not list have nowhere to go.
+                group = data_.GroupDetailCollection.value(decimalKey(s.GroupId));
+                if (group)
+                    runs.push_back({group, filled, filled});
+            }
+            if (!group) {
+                ++skippedRows_;
+                s = GroupInstruments();
+                previous.record = nullptr;
+            } else {
+                instrumentIds.push_back(s.InstrumentId);
+                runs.back().end = ++filled;
+            }
+        }
+        if (rowEnd == end || *rowEnd == WireRow::kSectionSeparator) {
+            sectionEnd = rowEnd;
+            break;
         }
         from = rowEnd;
-        if (!group || group->GroupId != s.GroupId) {
-            fileRun();
-            // Settings of a group the login data does not list have nowhere to go.
-            group = data_.GroupDetailCollection.value(decimalKey(s.GroupId));
-            runStart = filled;
-            runFollowsPattern = true;
-        }
-        if (!group) {
-            ++skippedRows_;
-            s = GroupInstruments();
-            previous.record = nullptr;
-        } else {
-            const size_t position = filled - runStart;
-            runFollowsPattern = runFollowsPattern && position < pattern.instrumentIds.size() &&
-                                pattern.instrumentIds[position] == s.InstrumentId;
-            ++filled;
-        }
-        if (from == end)
-            break;
     }
-    fileRun();
+    // A group's settings are sized once for up to one per instrument instead of growing row by
+    // row. A full row is far longer than 32 characters, so the sizes handed out stay within what
+    // the section can fill, and a hostile section cannot make them outgrow its own size.
+    budget = (sectionEnd - sectionStart) / 32 + 1;
+    for (const Run &run : runs)
+        fileRun(run);
+    return sectionEnd;
 }
 
 void DelimitedLoginDataLoader::FillWireAccountDetails(QStringView section)

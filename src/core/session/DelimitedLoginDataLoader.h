@@ -43,6 +43,10 @@ public:
 
 private:
     void readSection(int index, QStringView section);
+    // The readers of the two long sections, over the section that starts at `from`: each reads
+    // rows until one ends at the section separator or at `end`, and returns where it stopped.
+    const char16_t *readItemRows(const char16_t *from, const char16_t *end);
+    const char16_t *readGroupInstrumentRows(const char16_t *from, const char16_t *end);
     void linkTradeCurrencies();
 
     LoginDataCollections &data_;
