@@ -145,6 +145,23 @@ TEST(DelimitedLoginData, InstrumentColumnsAndDerivedValues)
     EXPECT_EQ(data.symbolTypeCollection["Energy"], "CL:Crude Oil,NG:Natural Gas,HO:Heating Oil");
 }
 
+// Types that share a name share one list, written in row order; a later instruments section
+// adds to the lists the earlier one wrote.
+TEST(DelimitedLoginData, TypesOfOneNameShareTheirWatchlistEntriesInRowOrder)
+{
+    LoginDataCollections data;
+    DelimitedLoginDataLoader loader(data);
+    loader.FillWireDetails(payload({{2, section({row({"1", "Energy"}), row({"2", "Metals"}), row({"3", "Metals"})})},
+                                    {4, section({row(instrument(201, "GLD", "Gold", 2)), row(instrument(202, "SLV", "Silver", 3)),
+                                                 row(instrument(101, "CL", "Crude", 1)), row(instrument(203, "PLT", "", 2))})}}));
+    EXPECT_EQ(data.symbolTypeCollection["Metals"], "GLD:Gold,SLV:Silver,PLT:");
+    EXPECT_EQ(data.symbolTypeCollection["Energy"], "CL:Crude");
+
+    loader.FillWireItemDetails(section({row(instrument(204, "", "Palladium", 3)), row(instrument(102, "NG", "Gas", 1))}));
+    EXPECT_EQ(data.symbolTypeCollection["Metals"], "GLD:Gold,SLV:Silver,PLT:,:Palladium");
+    EXPECT_EQ(data.symbolTypeCollection["Energy"], "CL:Crude,NG:Gas");
+}
+
 TEST(DelimitedLoginData, WatchlistEntriesAndCalculationInstruments)
 {
     QStringList gold = instrument(201, "GLD", "Gold", 2);
