@@ -152,9 +152,25 @@ TEST(WireRow, ReadingARowFromItsTextMatchesReadingItCut)
 // cut row alone gives: columns repeating the previous row's text (short and long, empty, at the
 // row's end and near the section's end), columns that change, rows that stop early and rows
 // read again after the caller dropped the previous record.
+namespace {
+
+// The sample's columns with each field set by one column only, as a repeated column needs to take
+// its field from the previous row.
+constexpr SampleLayout::Column kDistinctColumns[] = {
+    SampleLayout::field<&Sample::count>(0, nullptr),
+    SampleLayout::field<&Sample::price>(1, nullptr),
+    SampleLayout::field<&Sample::flag>(2, nullptr),
+    SampleLayout::field<&Sample::id>(3, nullptr),
+    SampleLayout::field<&Sample::text>(5, nullptr),
+    SampleLayout::custom(6, nullptr, [](Sample &s, QStringView t) { s.doubled = 2 * LenientText::intValue(t); }),
+    SampleLayout::field<&Sample::late>(8, nullptr),
+};
+
+} // namespace
+
 TEST(WireRow, ReadingEachRowAfterThePreviousOneGivesWhatReadingItAloneGives)
 {
-    const SampleLayout compiled = SampleLayout::described<kSampleColumns>();
+    const SampleLayout compiled = SampleLayout::described<kDistinctColumns>();
     const QStringList values = {"", "0", "-0", "+7", "42", "-2.5", "0.75", "1e3", "1.5x", " 12", "12 ",
                                 "1234567", "12345678", "99999999999999999999", ".5", "Y", "N", "\u0663"};
     QStringList rows;

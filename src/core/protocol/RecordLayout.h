@@ -185,8 +185,15 @@ public:
     static RecordLayout described()
     {
         RecordLayout layout(std::begin(Columns), std::end(Columns), &readDescribed<Columns>);
-        if constexpr (ascendingColumns<Columns>())
-            layout.rowReader_ = &readDescribedRow<Columns>;
+        if constexpr (ascendingColumns<Columns>()) {
+            // A repeated column may take its field from the previous row only where no other
+            // column sets that field.
+            bool distinctFields = true;
+            for (size_t i = 0; i < std::size(Columns); ++i)
+                for (size_t j = i + 1; j < std::size(Columns); ++j)
+                    distinctFields = distinctFields && !(Columns[i].copies && Columns[j].copies && Columns[i].copy == Columns[j].copy);
+            layout.rowReader_ = distinctFields ? &readDescribedRow<Columns, true> : &readDescribedRow<Columns, false>;
+        }
         return layout;
     }
 
@@ -369,12 +376,12 @@ private:
     }
     // Reads column `Index`, which starts at `p`, and leaves `p` after its separator; false when
     // the row has no further column (`p` then stands at the row separator or the end).
-    template <const auto &Columns, int Index>
+    template <const auto &Columns, int Index, bool Repeats>
     static bool readDescribedAt(const char16_t *&p, const char16_t *end, Record &record, PreviousRow<Record> *previous)
     {
         constexpr int entry = entryAt<Columns>(Index);
         const char16_t *stop = nullptr;
-        if constexpr (entry >= 0 && repeatable<Columns, size_t(entry)>()) {
+        if constexpr (Repeats && entry >= 0 && repeatable<Columns, size_t(entry)>()) {
             static_assert(Index < PreviousRow<Record>::kColumns);
             if (previous) {
                 if (previous->record && Index < previous->columns &&
@@ -402,7 +409,7 @@ private:
                 readAllAt<Columns>(Index, record, QStringView(p, stop), std::make_index_sequence<std::size(Columns)>{});
             }
         }
-        if constexpr (entry >= 0 && repeatable<Columns, size_t(entry)>()) {
+        if constexpr (Repeats && entry >= 0 && repeatable<Columns, size_t(entry)>()) {
             if (previous)
                 previous->length[Index] = stop - p;
         }
@@ -412,34 +419,31 @@ private:
         ++p;
         return true;
     }
-    template <const auto &Columns, int... Index>
+    template <const auto &Columns, bool Repeats, int... Index>
     [[gnu::flatten]] static int readDescribedRowColumns(const char16_t *&p, const char16_t *end, Record &record,
                                                          PreviousRow<Record> *previous,
                                                          std::integer_sequence<int, Index...>)
     {
         int columns = 1;
-        ((readDescribedAt<Columns, Index>(p, end, record, previous) && ++columns) && ...);
+        ((readDescribedAt<Columns, Index, Repeats>(p, end, record, previous) && ++columns) && ...);
         return columns;
     }
     // Whether entry I may take its field from the previous row's record when its text repeats:
-    // it sets one field, no other entry sets that field, and no other entry reads its column.
+    // it sets one field and no other entry reads its column. (That no other entry sets the same
+    // field is checked once per layout, in described().)
     template <const auto &Columns, size_t I>
     static constexpr bool repeatable()
     {
-        if (!Columns[I].copies || Columns[I].index < 0 || entryAt<Columns>(Columns[I].index) != int(I))
-            return false;
-        for (size_t j = 0; j < std::size(Columns); ++j)
-            if (j != I && Columns[j].copies && Columns[j].copy == Columns[I].copy)
-                return false;
-        return true;
+        return Columns[I].copies && Columns[I].index >= 0 && entryAt<Columns>(Columns[I].index) == int(I);
     }
-    template <const auto &Columns>
+    // `Repeats`: whether a repeated column may take its field from the previous row.
+    template <const auto &Columns, bool Repeats>
     static const char16_t *readDescribedRow(const char16_t *from, const char16_t *end, Record &record, int &columns,
                                             PreviousRow<Record> *previous)
     {
         constexpr int last = lastIndex<Columns>();
         const char16_t *p = from;
-        columns = readDescribedRowColumns<Columns>(p, end, record, previous, std::make_integer_sequence<int, last + 1>{});
+        columns = readDescribedRowColumns<Columns, Repeats>(p, end, record, previous, std::make_integer_sequence<int, last + 1>{});
         while (p != end && !WireRow::endsRow(*p))
             ++p;
         return p;
