@@ -305,25 +305,24 @@ const char16_t *DelimitedLoginDataLoader::readGroupInstrumentRows(const char16_t
     };
 
     // The last run of rows filed one by one into an empty collection: the collection as that left
-    // it, the presize it started from and its rows' instrument ids in row order. A later run into
-    // an empty collection with the same presize and the same ids in the same order would build
-    // the same table entry by entry, so it takes a copy of that one and puts its own records in.
-    // When a run first follows it, the pattern becomes a copy without the records it was made
-    // with, so that later copies neither take a count on those records nor give one back when
-    // their entries take their own; `rowOfEntry` then gives, per entry in the collection's own
-    // order, the row of the run whose record the entry takes.
+    // it and where its rows stand. A later run into an empty collection with the same presize and
+    // the same instrument ids in the same order would build the same table entry by entry, so it
+    // takes a copy of that one and puts its own records in (see Plan). When a run first follows
+    // it, the pattern becomes a copy without the records it was made with, so that later copies
+    // neither take a count on those records nor give one back when their entries take their own;
+    // `rowOfEntry` then gives, per entry in the collection's own order, the row of the run whose
+    // record the entry takes.
     struct Pattern {
         QHash<QString, GroupInstrumentsPtr> collection;
-        qsizetype presize = -1;
-        std::vector<int32_t> instrumentIds;
         size_t runStart = 0; // the record of the run's first row, while the pattern holds records
+        size_t size = 0;
         bool emptied = false;
         std::vector<uint32_t> rowOfEntry;
     } pattern;
     // Finds each entry's row from the block its record stands in, and lets go of the record.
     const auto emptyPattern = [&] {
         const size_t runStart = pattern.runStart;
-        const size_t runEnd = runStart + pattern.instrumentIds.size();
+        const size_t runEnd = runStart + pattern.size;
         std::vector<std::pair<uintptr_t, size_t>> blockStarts;
         for (size_t first = runStart - runStart % kBlock; first < runEnd; first += kBlock)
             blockStarts.emplace_back(uintptr_t(&record(first)), first);
@@ -355,43 +354,81 @@ const char16_t *DelimitedLoginDataLoader::readGroupInstrumentRows(const char16_t
     };
     std::vector<Run> runs;
     std::vector<int32_t> instrumentIds; // of each record handed out, in row order
-    qsizetype budget = 0;
-    const auto fileRun = [&](const Run &run) {
+    // How each run is filed, planned once all runs are known: the presize of a run into an empty
+    // collection (-1 for one that adds to a filled collection), whether it takes a copy of the
+    // pattern, and whether a later run is filed one by one (and may share this run's key texts).
+    struct Plan {
+        qsizetype presize = -1;
+        bool followsPattern = false;
+        bool keysShared = false;
+    };
+    const auto plan = [&](qsizetype budget) {
+        std::vector<Plan> plans(runs.size());
+        std::vector<const GroupDetails *> filedGroups;
+        qsizetype patternRun = -1;
+        for (size_t k = 0; k < runs.size(); ++k) {
+            const Run &run = runs[k];
+            Plan &p = plans[k];
+            const bool empty = run.group->GroupInstrumentCollection.isEmpty() &&
+                               std::find(filedGroups.begin(), filedGroups.end(), run.group.get()) == filedGroups.end();
+            filedGroups.push_back(run.group.get());
+            if (!empty)
+                continue;
+            p.presize = std::min(budget, data_.ItemCollection.size());
+            budget -= p.presize;
+            if (patternRun >= 0) {
+                const Run &model = runs[size_t(patternRun)];
+                p.followsPattern = p.presize == plans[size_t(patternRun)].presize &&
+                                   run.end - run.start == model.end - model.start &&
+                                   std::equal(instrumentIds.begin() + qsizetype(run.start), instrumentIds.begin() + qsizetype(run.end),
+                                              instrumentIds.begin() + qsizetype(model.start));
+            }
+            if (!p.followsPattern)
+                patternRun = qsizetype(k);
+        }
+        for (size_t k = runs.size(), later = 0; k-- > 0;) {
+            plans[k].keysShared = later > 0;
+            later += plans[k].followsPattern ? 0 : 1;
+        }
+        return plans;
+    };
+    const auto fileRun = [&](const Run &run, const Plan &how) {
         const size_t runStart = run.start;
         const size_t size = run.end - run.start;
         QHash<QString, GroupInstrumentsPtr> &collection = run.group->GroupInstrumentCollection;
-        qsizetype presize = -1;
-        if (collection.isEmpty()) {
-            presize = std::min(budget, data_.ItemCollection.size());
-            budget -= presize;
-            if (presize == pattern.presize && size == pattern.instrumentIds.size() &&
-                std::equal(pattern.instrumentIds.begin(), pattern.instrumentIds.end(), instrumentIds.begin() + qsizetype(runStart))) {
-                if (!pattern.emptied)
-                    emptyPattern();
-                collection = pattern.collection;
-                auto entry = collection.begin(); // a copy of its own from here on
-                for (const uint32_t row : pattern.rowOfEntry)
-                    (entry++).value() = recordPtr(runStart + row);
-                return;
+        if (how.followsPattern) {
+            if (!pattern.emptied)
+                emptyPattern();
+            collection = pattern.collection;
+            auto entry = collection.begin(); // a copy of its own from here on
+            for (const uint32_t row : pattern.rowOfEntry) {
+                // The copied entry holds no record: its record is made in place.
+                GroupInstrumentsPtr &value = (entry++).value();
+                const std::shared_ptr<GroupInstruments[]> &block = blocks[(runStart + row) / kBlock];
+                value.~GroupInstrumentsPtr();
+                new (&value) GroupInstrumentsPtr(block, &block[(runStart + row) % kBlock]);
             }
-            collection.reserve(presize);
+            return;
         }
+        if (how.presize >= 0)
+            collection.reserve(how.presize);
         previousKeys.swap(keys);
         keys.clear();
-        keys.reserve(size);
+        if (how.keysShared)
+            keys.reserve(size);
         for (size_t position = 0; position < size; ++position) {
             const int32_t id = instrumentIds[runStart + position];
             const bool same = position < previousKeys.size() && previousKeys[position].instrumentId == id;
             QString key = same ? previousKeys[position].text : decimalKey(id);
-            keys.push_back({id, key});
+            if (how.keysShared)
+                keys.push_back({id, key});
             collection.emplace(std::move(key), recordPtr(runStart + position));
         }
-        if (presize < 0)
+        if (how.presize < 0)
             return;
         pattern.collection = collection;
-        pattern.presize = presize;
-        pattern.instrumentIds.assign(instrumentIds.begin() + qsizetype(runStart), instrumentIds.begin() + qsizetype(run.end));
         pattern.runStart = runStart;
+        pattern.size = size;
         pattern.emptied = false;
     };
     const RecordLayout<GroupInstruments> &layout = LoginDataLayouts::groupInstruments();
@@ -433,9 +470,9 @@ const char16_t *DelimitedLoginDataLoader::readGroupInstrumentRows(const char16_t
     // A group's settings are sized once for up to one per instrument instead of growing row by
     // row. A full row is far longer than 32 characters, so the sizes handed out stay within what
     // the section can fill, and a hostile section cannot make them outgrow its own size.
-    budget = (sectionEnd - sectionStart) / 32 + 1;
-    for (const Run &run : runs)
-        fileRun(run);
+    const std::vector<Plan> plans = plan((sectionEnd - sectionStart) / 32 + 1);
+    for (size_t k = 0; k < runs.size(); ++k)
+        fileRun(runs[k], plans[k]);
     return sectionEnd;
 }
 
