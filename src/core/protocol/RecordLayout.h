@@ -311,20 +311,48 @@ private:
 
     // What the walk in read() does for one described column, with the column and its converter
     // known at compile time. A row long enough for every column skips the checks.
+    // Whether entry I is a text field that can be written in place.
+    template <const auto &Columns, size_t I>
+    static constexpr bool writesText()
+    {
+        return Columns[I].index >= 0 && Columns[I].text != nullptr;
+    }
     template <const auto &Columns, size_t I, bool Checked>
-    static void readDescribedColumn(const WireRow &row, Record &record)
+    static void readDescribedColumn(const WireRow &row, Record &record, SharedTextBlock &texts)
     {
         constexpr int index = Columns[I].index;
         if constexpr (index >= 0) {
+            if (Checked && !row.has(index))
+                return;
+            const QStringView text = row.at(index);
+            if constexpr (writesText<Columns, I>()) {
+                if (!text.isEmpty() && texts.room() >= text.size()) {
+                    const qsizetype written = Columns[I].write(text, texts.cursor());
+                    if (written > 0) {
+                        record.*(Columns[I].text) = texts.commit(written);
+                        return;
+                    }
+                }
+            }
             constexpr typename Column::Read convert = Columns[I].read;
-            if (!Checked || row.has(index))
-                convert(record, row.at(index));
+            convert(record, text);
         }
+    }
+    // The room the row's texts that are written in place take in one block, with their ends.
+    template <const auto &Columns, size_t I>
+    static qsizetype textRoom(const WireRow &row)
+    {
+        if constexpr (writesText<Columns, I>())
+            return row.has(Columns[I].index) && !row.at(Columns[I].index).isEmpty() ? row.at(Columns[I].index).size() + 1 : 0;
+        else
+            return 0;
     }
     template <const auto &Columns, bool Checked, size_t... I>
     [[gnu::flatten]] static void readDescribedColumns(const WireRow &row, Record &record, std::index_sequence<I...>)
     {
-        (readDescribedColumn<Columns, I, Checked>(row, record), ...);
+        // A row's texts share one block, as a data-set row's do.
+        SharedTextBlock texts((textRoom<Columns, I>(row) + ...));
+        (readDescribedColumn<Columns, I, Checked>(row, record, texts), ...);
     }
     template <const auto &Columns>
     static void readDescribed(const WireRow &row, Record &record)
