@@ -383,6 +383,30 @@ TEST(DelimitedLoginData, AGroupFilledAgainBeforeAnotherFollowsItsInstrumentsKeep
     expectGroupSettings(data, expected);
 }
 
+// Groups that follow one group's instruments before and after that group is filled again each
+// keep their own settings, and so does the group filled again.
+TEST(DelimitedLoginData, GroupsFollowingTheSameInstrumentsAroundAGroupFilledAgainKeepTheirOwnSettings)
+{
+    GroupSettingRows setting;
+    QStringList rows;
+    for (const int group : {11, 12})
+        for (const int instrument : {101, 102, 103})
+            rows << setting(group, instrument);
+    rows << setting(11, 104); // group 11 again
+    for (const int group : {13, 14})
+        for (const int instrument : {101, 102, 103})
+            rows << setting(group, instrument);
+    const LoginDataCollections data =
+        load(payload({{5, section({row({"11"}), row({"12"}), row({"13"}), row({"14"})})}, {6, section(rows)}}));
+    const std::map<int, std::map<QString, int>> expected = {
+        {11, {{"101", 1}, {"102", 2}, {"103", 3}, {"104", 7}}},
+        {12, {{"101", 4}, {"102", 5}, {"103", 6}}},
+        {13, {{"101", 8}, {"102", 9}, {"103", 10}}},
+        {14, {{"101", 11}, {"102", 12}, {"103", 13}}},
+    };
+    expectGroupSettings(data, expected);
+}
+
 TEST(DelimitedLoginData, LoginMessagesResourcesAndCurrencies)
 {
     QStringList account(34, "0");

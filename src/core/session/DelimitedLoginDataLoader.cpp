@@ -360,6 +360,7 @@ const char16_t *DelimitedLoginDataLoader::readGroupInstrumentRows(const char16_t
     struct Plan {
         qsizetype presize = -1;
         bool followsPattern = false;
+        bool lastToFollow = false; // no later run follows the same pattern: this one takes it over
         bool keysShared = false;
     };
     const auto plan = [&](qsizetype budget) {
@@ -386,9 +387,19 @@ const char16_t *DelimitedLoginDataLoader::readGroupInstrumentRows(const char16_t
             if (!p.followsPattern)
                 patternRun = qsizetype(k);
         }
+        // Walking back, a follower is the last of its pattern's when no follower came after it
+        // since the run that made the next pattern (or the end).
+        bool followerLater = false;
         for (size_t k = runs.size(), later = 0; k-- > 0;) {
-            plans[k].keysShared = later > 0;
-            later += plans[k].followsPattern ? 0 : 1;
+            Plan &p = plans[k];
+            p.keysShared = later > 0;
+            later += p.followsPattern ? 0 : 1;
+            if (p.followsPattern) {
+                p.lastToFollow = !followerLater;
+                followerLater = true;
+            } else if (p.presize >= 0) {
+                followerLater = false; // a pattern of its own starts here
+            }
         }
         return plans;
     };
@@ -399,8 +410,12 @@ const char16_t *DelimitedLoginDataLoader::readGroupInstrumentRows(const char16_t
         if (how.followsPattern) {
             if (!pattern.emptied)
                 emptyPattern();
-            collection = pattern.collection;
-            auto entry = collection.begin(); // a copy of its own from here on
+            // A copy of the pattern, or the pattern itself for the last run to follow it.
+            if (how.lastToFollow)
+                collection = std::move(pattern.collection);
+            else
+                collection = pattern.collection;
+            auto entry = collection.begin(); // a table of its own from here on
             for (const uint32_t row : pattern.rowOfEntry) {
                 // The copied entry holds no record: its record is made in place.
                 GroupInstrumentsPtr &value = (entry++).value();
