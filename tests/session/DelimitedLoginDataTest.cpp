@@ -212,6 +212,12 @@ TEST(DelimitedLoginData, CalculationInstrumentIsTheFirstInCodeOrderWithTheCurren
         {"two instruments share an id",
          {{7, "A", 0}, {7, "B", 0}, {8, "C", 7}},
          {{"A", ""}, {"B", ""}, {"C", "A"}}},
+        {"two instruments share an id, rows out of code order",
+         {{7, "B", 0}, {7, "A", 0}, {8, "C", 7}},
+         {{"A", ""}, {"B", ""}, {"C", "A"}}},
+        {"the last code filed again, now without a currency",
+         {{7, "A", 0}, {8, "B", 7}, {5, "B", 0}},
+         {{"A", ""}, {"B", ""}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -250,10 +250,12 @@ const char16_t *DelimitedLoginDataLoader::readItemRows(const char16_t *from, con
                 type->symbols = &data_.symbolTypeCollection[i.InstrumentTypeName];
             addToSymbolList(*type->symbols, i);
         }
-        ascending = ascending && (inCodeOrder.empty() || (*inCodeOrder.back().item)->Code < i.Code);
         // Filed empty and then handed the record, which saves the map a count on it.
+        const qsizetype filedBefore = data_.ItemCollection.size();
         const auto filed = data_.ItemCollection.insert(data_.ItemCollection.cend(), i.Code, ItemDetailsPtr());
         filed.value() = std::move(item);
+        // Still in ascending order while each code is new and files last.
+        ascending = ascending && data_.ItemCollection.size() > filedBefore && filed == std::prev(data_.ItemCollection.end());
         if (ascending)
             inCodeOrder.push_back({&filed.value(), i.InstrumentId, i.CurrencyID});
     });
