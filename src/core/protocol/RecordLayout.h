@@ -309,14 +309,14 @@ private:
             ascending_ = ascending_ && delimited_[k - 1].index <= delimited_[k].index;
     }
 
-    // What the walk in read() does for one described column, with the column and its converter
-    // known at compile time. A row long enough for every column skips the checks.
     // Whether entry I is a text field that can be written in place.
     template <const auto &Columns, size_t I>
     static constexpr bool writesText()
     {
         return Columns[I].index >= 0 && Columns[I].text != nullptr;
     }
+    // What the walk in read() does for one described column, with the column and its converter
+    // known at compile time. A row long enough for every column skips the checks.
     template <const auto &Columns, size_t I, bool Checked>
     static void readDescribedColumn(const WireRow &row, Record &record, SharedTextBlock &texts)
     {
