@@ -43,7 +43,7 @@ TEST(WireRow, ColumnsAreReadOnlyWhenTheRowReachesThem)
 // A row found in the same pass that cuts its columns: a section walked row by row gives each
 // row's text and the same columns as cutting that row alone, wherever the separators fall in
 // the sixteen-character blocks, past the column limit, and for empty rows and a separator at
-// the end of the section.
+// the end of the section. A section separator (0x07) ends a row as a row separator does.
 TEST(WireRow, FindsItsRowEndInASectionWhileCutting)
 {
     for (int columns : {1, 2, 15, 16, 17, 47, 63, 64, 65, 90}) {
@@ -57,7 +57,8 @@ TEST(WireRow, FindsItsRowEndInASectionWhileCutting)
             }
             rows.insert(1, QString());
             rows << QString();
-            const QString section = rows.join(QChar(0x06));
+            QString section = rows.join(QChar(0x06));
+            section[rows[0].size() + 1 + rows[1].size() + 1 + rows[2].size()] = QChar(0x07); // after the third row
             SCOPED_TRACE(QStringLiteral("%1 columns, width %2").arg(columns).arg(width).toStdString());
             const char16_t *from = reinterpret_cast<const char16_t *>(section.utf16());
             const char16_t *const end = from + section.size();
@@ -125,7 +126,7 @@ TEST(WireRow, ReadingARowFromItsTextMatchesReadingItCut)
     rows << QString() << QStringLiteral("\x05\x05\x05\x05\x05\x05\x05\x05\x05\x05\x05");
     for (const QString &text : rows) {
         SCOPED_TRACE(text.toStdString());
-        for (const QString &tail : {QString(), QStringLiteral("\x06" "5\x05" "6")}) {
+        for (const QString &tail : {QString(), QStringLiteral("\x06" "5\x05" "6"), QStringLiteral("\x07" "5\x05" "6")}) {
             const QString section = text + tail;
             const char16_t *const from = QStringView(section).utf16();
             const char16_t *const end = from + section.size();

@@ -264,10 +264,11 @@ public:
     }
 
     // Reads the delimited row that starts at `from` and runs to the next row or section
-    // separator or to `end`, as read() reads it once cut, and returns where the row ends. `columns` is set to
-    // how many columns the row has, counted up to one past the last described column. A
-    // described layout whose columns stand in ascending order reads its columns straight from
-    // the text as it walks it, most numbers without finding their column's end first.
+    // separator or to `end`, as read() reads it once cut, and returns where the row ends.
+    // `columns` is set to how many columns the row has, counted up to one past the last
+    // described column. A described layout whose columns stand in ascending order reads its
+    // columns straight from the text as it walks it, most numbers without finding their
+    // column's end first.
     const char16_t *readRow(const char16_t *from, const char16_t *end, Record &record, int &columns) const
     {
         if (rowReader_)

@@ -111,7 +111,7 @@ private:
         const __m128i separator = _mm_set1_epi16(kColumnSeparator);
         // A row ends at 0x06 or 0x07: c | 1 is 0x07 for exactly those two.
         [[maybe_unused]] const __m128i one = _mm_set1_epi16(1);
-        [[maybe_unused]] const __m128i rowSeparator = _mm_set1_epi16(kSectionSeparator);
+        [[maybe_unused]] const __m128i rowEnd = _mm_set1_epi16(kSectionSeparator);
         for (; end - p >= 16 && count < kMaxColumns - 16; p += 16) {
             const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
             const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 8));
@@ -119,7 +119,7 @@ private:
                 _mm_packs_epi16(_mm_cmpeq_epi16(low, separator), _mm_cmpeq_epi16(high, separator))));
             if constexpr (ToRowEnd) {
                 const unsigned stop = unsigned(_mm_movemask_epi8(_mm_packs_epi16(
-                    _mm_cmpeq_epi16(_mm_or_si128(low, one), rowSeparator), _mm_cmpeq_epi16(_mm_or_si128(high, one), rowSeparator))));
+                    _mm_cmpeq_epi16(_mm_or_si128(low, one), rowEnd), _mm_cmpeq_epi16(_mm_or_si128(high, one), rowEnd))));
                 if (stop != 0) {
                     const int at = __builtin_ctz(stop);
                     for (mask &= (1u << at) - 1; mask != 0; mask &= mask - 1)
