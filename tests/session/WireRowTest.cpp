@@ -155,17 +155,11 @@ TEST(WireRow, ReadingARowFromItsTextMatchesReadingItCut)
 // read again after the caller dropped the previous record.
 namespace {
 
-// The sample's columns with each field set by one column only, as a repeated column needs to take
-// its field from the previous row.
-constexpr SampleLayout::Column kDistinctColumns[] = {
-    SampleLayout::field<&Sample::count>(0, nullptr),
-    SampleLayout::field<&Sample::price>(1, nullptr),
-    SampleLayout::field<&Sample::flag>(2, nullptr),
-    SampleLayout::field<&Sample::id>(3, nullptr),
-    SampleLayout::field<&Sample::text>(5, nullptr),
-    SampleLayout::custom(6, nullptr, [](Sample &s, QStringView t) { s.doubled = 2 * LenientText::intValue(t); }),
-    SampleLayout::field<&Sample::late>(8, nullptr),
-};
+// The sample's columns without the data-set form's second entry for `late`, so that each field
+// is set by one column only, as a repeated column needs to take its field from the previous row.
+constexpr SampleLayout::Column kDistinctColumns[] = {kSampleColumns[0], kSampleColumns[1], kSampleColumns[2],
+                                                     kSampleColumns[3], kSampleColumns[4], kSampleColumns[5],
+                                                     kSampleColumns[7]};
 
 } // namespace
 
