@@ -351,7 +351,7 @@ const char16_t *DelimitedLoginDataLoader::readGroupInstrumentRows(const char16_t
     // The runs are filed once the section's end is known, in the order they came.
     struct Run {
         GroupDetailsPtr group;
-        size_t start = 0; // its first and last-but-one record
+        size_t start = 0; // its records, from start up to end
         size_t end = 0;
     };
     std::vector<Run> runs;
