@@ -5,6 +5,7 @@
 #include "protocol/WireRow.h"
 
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -367,14 +368,16 @@ const char16_t *DelimitedLoginDataLoader::readGroupInstrumentRows(const char16_t
     };
     const auto plan = [&](qsizetype budget) {
         std::vector<Plan> plans(runs.size());
-        std::vector<const GroupDetails *> filedGroups;
+        // The groups an earlier run of this section filed into: rows of groups that take turns
+        // make as many runs as rows, so this is looked up, not searched.
+        QSet<const GroupDetails *> filedGroups;
         qsizetype patternRun = -1;
         for (size_t k = 0; k < runs.size(); ++k) {
             const Run &run = runs[k];
             Plan &p = plans[k];
-            const bool empty = run.group->GroupInstrumentCollection.isEmpty() &&
-                               std::find(filedGroups.begin(), filedGroups.end(), run.group.get()) == filedGroups.end();
-            filedGroups.push_back(run.group.get());
+            const qsizetype filedBefore = filedGroups.size();
+            filedGroups.insert(run.group.get());
+            const bool empty = run.group->GroupInstrumentCollection.isEmpty() && filedGroups.size() > filedBefore;
             if (!empty)
                 continue;
             p.presize = std::min(budget, data_.ItemCollection.size());
