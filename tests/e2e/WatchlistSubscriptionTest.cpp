@@ -76,14 +76,16 @@ protected:
     }
 
     // Ticks of A to D, published until a broadcast sent after them has arrived: every tick the
-    // subscriber holds a topic for has then arrived too.
+    // subscriber holds a topic for has then arrived too. Each call's ticks carry its own number,
+    // so that a tick an earlier call published late is not counted.
     QStringList deliveredTicks()
     {
         delivered.clear();
         const QString marker = QStringLiteral("*#bm#*:sync%1").arg(++syncs);
+        const QString tick = QStringLiteral("tick%1").arg(syncs);
         const bool synced = waitUntil([&] {
             for (const char *code : {"A", "B", "C", "D"})
-                prices.publish(QString::fromLatin1(code) + QStringLiteral(";tick"));
+                prices.publish(QString::fromLatin1(code) + u';' + tick);
             prices.publish(marker);
             spinFor(5);
             return delivered.contains(marker);
@@ -91,7 +93,7 @@ protected:
         EXPECT_TRUE(synced);
         QStringList codes;
         for (const QString &text : delivered)
-            if (text.endsWith(QLatin1String(";tick")) && !codes.contains(text.section(u';', 0, 0)))
+            if (text.section(u';', 1) == tick && !codes.contains(text.section(u';', 0, 0)))
                 codes << text.section(u';', 0, 0);
         codes.sort();
         return codes;
