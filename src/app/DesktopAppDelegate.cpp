@@ -41,12 +41,13 @@ const QString DesktopAppDelegate::LIVE_ACCOUNT_INFO = QString::fromLatin1(Defaul
 const QString DesktopAppDelegate::DEMO_ACCOUNT_INFO = QString::fromLatin1(DefaultsKeys::DEMO_ACCOUNT_INFO);
 
 namespace {
+// Each language is named in its own script, so a user who reads only that one finds it.
 const QStringList kLanguageNames = {
     QStringLiteral("English"),
     QStringLiteral("中文"),
     QStringLiteral("नेपाली"),
-    QStringLiteral("Dari"),
-    QStringLiteral("Pashto"),
+    QStringLiteral("دری"),
+    QStringLiteral("پښتو"),
     QStringLiteral("العربية"),
     QStringLiteral("ру\u0301сский"), // the accent combines with the second letter
 };

@@ -23,9 +23,11 @@ TEST_F(LanguageStringTest, LanguageIndexChoosesTheTable)
 {
     for (int64_t index : {int64_t(0), int64_t(7), int64_t(-1), INT64_MIN})
         EXPECT_EQ(LanguageString::stringforSelectedLanguage(index, LanguageIds::k0012), "Account") << index;
-    // Only English is built in so far: the other languages give no text.
+    // Each of the other six indexes reads its own table.
+    const char *const accounts[] = {"账户", "खाता", "حساب", "حساب", "الحساب", "Счёт"};
     for (int64_t index = 1; index <= 6; ++index)
-        EXPECT_TRUE(LanguageString::stringforSelectedLanguage(index, LanguageIds::k0012).isNull()) << index;
+        EXPECT_EQ(LanguageString::stringforSelectedLanguage(index, LanguageIds::k0012), QString::fromUtf8(accounts[index - 1]))
+            << index;
     EXPECT_EQ(LanguageString::languageFolder(6), "ru");
     AppDelegate::shared().selectedLanguage = 9;
     EXPECT_EQ(LanguageString::stringForKey(LanguageIds::k0012), "Account");
@@ -34,6 +36,8 @@ TEST_F(LanguageStringTest, LanguageIndexChoosesTheTable)
 TEST_F(LanguageStringTest, MissingIdsShowThemselves)
 {
     EXPECT_EQ(LanguageString::stringforSelectedLanguage(0, "99999"), "99999");
+    // No fallback to English: an id the Russian table lacks shows as itself there too.
+    EXPECT_EQ(LanguageString::stringforSelectedLanguage(6, "99999"), "99999");
     const QString none = LanguageString::stringforSelectedLanguage(0, "");
     EXPECT_TRUE(none.isEmpty() && !none.isNull());
     EXPECT_EQ(LanguageString::stringforSelectedLanguage(0, QString()), "");

@@ -1,0 +1,155 @@
+// The seven string tables stay complete and in step with the code: every English id has a text
+// in every other table (a missing one shows as the bare id, there is no fallback to English),
+// every id the code names has an English text, and every text keeps the placeholders of its
+// English text.
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+#include "SourceScan.h"
+
+namespace {
+
+using namespace tt::test;
+
+const char *const kSource = TT_SOURCE_DIR;
+const QStringList kFolders = {QStringLiteral("en"),    QStringLiteral("zh-Hans"), QStringLiteral("ne"),
+                              QStringLiteral("fa-AF"), QStringLiteral("ps-AF"),   QStringLiteral("ar"),
+                              QStringLiteral("ru")};
+
+// The committed table of a folder, and the same file as the program has it built in.
+QJsonObject loadTable(const QString &folder, QString *error)
+{
+    QFile file(QStringLiteral("%1/resources/lang/%2/strings.json").arg(QString::fromUtf8(kSource), folder));
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("no table for ") + folder;
+        return {};
+    }
+    const QByteArray bytes = file.readAll();
+    QJsonParseError parse;
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parse);
+    if (parse.error != QJsonParseError::NoError || !doc.isObject()) {
+        *error = QStringLiteral("%1: %2 at byte %3").arg(folder, parse.errorString()).arg(parse.offset);
+        return {};
+    }
+    QFile builtIn(QStringLiteral(":/lang/%1/strings.json").arg(folder));
+    if (!builtIn.open(QIODevice::ReadOnly) || builtIn.readAll() != bytes) {
+        *error = folder + QStringLiteral(" is not built into the program as committed");
+        return {};
+    }
+    return doc.object();
+}
+
+std::string joined(const QStringList &list)
+{
+    return list.join(QStringLiteral(", ")).toStdString();
+}
+
+// "{0}", "%1", "%@", "%2$@", "%d", "%lu", "%.2f" and the like, sorted; "%%" is a plain percent.
+QStringList placeholders(const QString &text)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral(R"(%%|\{\d+\}|%\d+\$[@a-z]+|%[-+ #0]*\d*(?:\.\d+)?(?:@|ll[diu]|l[diu]|[diufsc])|%\d+)"));
+    QStringList found;
+    for (const QRegularExpressionMatch &m : pattern.globalMatch(text))
+        if (m.captured() != QStringLiteral("%%"))
+            found << m.captured();
+    found.sort();
+    return found;
+}
+
+} // namespace
+
+TEST(LanguageTables, EveryTableHasATextForEveryEnglishIdAndNoOther)
+{
+    QString error;
+    const QJsonObject english = loadTable(QStringLiteral("en"), &error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    ASSERT_GT(english.size(), 300);
+    // A folder nobody listed would never be offered in the language menu.
+    const QStringList onDisk = QDir(QString::fromUtf8(kSource) + QStringLiteral("/resources/lang"))
+                                   .entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    QStringList expected = kFolders;
+    expected.sort();
+    EXPECT_EQ(onDisk, expected);
+    for (const QString &folder : kFolders) {
+        const QJsonObject table = loadTable(folder, &error);
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        QStringList missing, extra, empty;
+        for (auto it = english.begin(); it != english.end(); ++it) {
+            if (!table.contains(it.key()))
+                missing << it.key();
+            else if (!table.value(it.key()).isString() || table.value(it.key()).toString().trimmed().isEmpty())
+                empty << it.key();
+        }
+        for (auto it = table.begin(); it != table.end(); ++it)
+            if (!english.contains(it.key()))
+                extra << it.key();
+        EXPECT_TRUE(missing.isEmpty()) << folder.toStdString() << " lacks " << joined(missing);
+        EXPECT_TRUE(empty.isEmpty()) << folder.toStdString() << " has no text for " << joined(empty);
+        EXPECT_TRUE(extra.isEmpty()) << folder.toStdString() << " has ids English lacks: " << joined(extra);
+    }
+}
+
+TEST(LanguageTables, EveryTextKeepsThePlaceholdersOfItsEnglishText)
+{
+    EXPECT_EQ(placeholders(QStringLiteral("%1 of {0} at %@, %2$@ %lu %.2f %d 100%%")),
+              QStringList({QStringLiteral("%.2f"), QStringLiteral("%1"), QStringLiteral("%2$@"), QStringLiteral("%@"),
+                           QStringLiteral("%d"), QStringLiteral("%lu"), QStringLiteral("{0}")}));
+    QString error;
+    const QJsonObject english = loadTable(QStringLiteral("en"), &error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    for (const QString &folder : kFolders.mid(1)) {
+        const QJsonObject table = loadTable(folder, &error);
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        for (auto it = english.begin(); it != english.end(); ++it) {
+            if (!table.contains(it.key()))
+                continue; // reported by the completeness test
+            const QString text = table.value(it.key()).toString();
+            EXPECT_EQ(placeholders(text), placeholders(it.value().toString()))
+                << folder.toStdString() << " " << it.key().toStdString() << ": " << text.toStdString();
+        }
+    }
+}
+
+TEST(LanguageTables, EveryIdTheCodeNamesHasAnEnglishText)
+{
+    QString error;
+    const QJsonObject english = loadTable(QStringLiteral("en"), &error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    QMap<QString, QString> used; // id -> where
+    // Every id the ids header declares, whoever uses it.
+    const QString header = readFile(QString::fromUtf8(kSource) + QStringLiteral("/src/core/support/LanguageIds.h"));
+    static const QRegularExpression declaration(QStringLiteral(R"re(k\w+\[\]\s*=\s*"([^"]*)")re"));
+    for (const QRegularExpressionMatch &m : declaration.globalMatch(header))
+        used.insert(m.captured(1), QStringLiteral("LanguageIds.h"));
+    ASSERT_GT(used.size(), 100);
+    // Numbers that name something other than a text: split-view identifiers and menu tags.
+    const QSet<QString> notTexts = {QStringLiteral("src/app/mainwindow/MainWindowController.h:1000"),
+                                    QStringLiteral("src/app/mainwindow/MainWindowController.h:1001"),
+                                    QStringLiteral("ApplicationMenuTag"), QStringLiteral("LockItemTag")};
+    // The windows name ids as literals (column keys, tab and box names) and as integer tags.
+    static const QRegularExpression textId(QStringLiteral(R"(^\d{4,5}$)"));
+    static const QRegularExpression tag(
+        QStringLiteral(R"((?:\b(\w*Tag)\s*=\s*(\d+)\b)|(?:setProperty\(\s*"tag"\s*,\s*(\d+)\s*\)))"));
+    for (const SourceFile &file : sourcesUnder(QStringLiteral("src/app"))) {
+        for (const Literal &literal : literalsOf(file.text))
+            if (textId.match(literal.text).hasMatch() && !notTexts.contains(file.path + u':' + literal.text))
+                used.insert(literal.text, QStringLiteral("%1:%2").arg(file.path).arg(lineOf(file.text, literal.position)));
+        for (const QRegularExpressionMatch &m : tag.globalMatch(file.text)) {
+            if (notTexts.contains(m.captured(1)))
+                continue;
+            const QString number = m.captured(2).isEmpty() ? m.captured(3) : m.captured(2);
+            const QString id = number.size() < 4 ? QString(4 - number.size(), u'0') + number : number;
+            used.insert(id, QStringLiteral("%1:%2").arg(file.path).arg(lineOf(file.text, m.capturedStart())));
+        }
+    }
+    for (auto it = used.begin(); it != used.end(); ++it)
+        EXPECT_TRUE(english.contains(it.key())) << "no English text for " << it.key().toStdString() << " ("
+                                                << it.value().toStdString() << ")";
+}
