@@ -4,7 +4,8 @@
 # positions panel, the watchlist as a table of every column and as cards, the trade ticket in
 # both modes, the instrument detail window and a delivery receipt on screen and printed, the
 # settings window with each of its sheets, the logout question and the lost connection's alert,
-# and the demo registration (form and result), as PNGs under build/screenshots/ (not part of CI).
+# the demo registration (form and result), and the login and main windows in Chinese, Arabic and
+# Russian, as PNGs under build/screenshots/ (not part of CI).
 #   usage: scripts/screenshot.sh [build-dir] [seconds]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -70,6 +71,31 @@ xvfb-run -a -s "-screen 0 1280x800x24" env HOME="$home" XDG_CONFIG_HOME="$home/.
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
   ' "$app" "$broker_port" "$wait_s" "$out"
+
+# The login window and the main window in Chinese, Arabic and Russian, each in a home of its own
+# whose stored language ("LanguageKey") is that one.
+for language in "1 zh-Hans" "5 ar" "6 ru"; do
+  read -r index folder <<<"$language"
+  lhome="$home/lang-$folder"
+  mkdir -p "$lhome/.config/TradeTerminal"
+  printf '[General]\ndemo=EURUSD, USDJPY, XAUUSD, CL, NG, US500, DE40\nLanguageKey=%s\n' "$index" \
+    > "$lhome/.config/TradeTerminal/TradeTerminal.conf"
+  xvfb-run -a -s "-screen 0 1280x800x24" env HOME="$lhome" XDG_CONFIG_HOME="$lhome/.config" \
+    bash -c '
+      app="$0"; port="$1"; wait_s="$2"; out="$3"; folder="$4"
+      "$app" --server 127.0.0.1 --port "$port" --user demo & pid=$!
+      sleep "$wait_s"
+      import -window root "$out/login-$folder.png"
+      window="$(xdotool search --sync --onlyvisible --pid "$pid" | head -1)"
+      xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+      xdotool type --delay 20 "demo"
+      xdotool key Return
+      sleep "$wait_s"
+      import -window root "$out/main-$folder.png"
+      kill "$pid" 2>/dev/null || true
+      wait "$pid" 2>/dev/null || true
+    ' "$app" "$broker_port" "$wait_s" "$out" "$folder"
+done
 
 # The watchlist table with every column in view, the instrument detail window, a delivery
 # receipt and its printed page, the sheets of the positions panel, the settings window with its

@@ -1,4 +1,6 @@
 #include "AppPresenter.h"
+#include "support/LanguageIds.h"
+#include "AppTexts.h"
 
 #include "support/SoundNotification.h"
 #include "widgets/BannerWidget.h"
@@ -48,7 +50,7 @@ AppPresenter::~AppPresenter()
 void AppPresenter::showAlert(const QString &message, const QString &title)
 {
     PlainMessageBox box(QMessageBox::Information, title, message, QApplication::activeWindow());
-    box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box.addButton(appText(LanguageIds::k0167), QMessageBox::AcceptRole);
     box.exec();
 }
 

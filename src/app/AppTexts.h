@@ -1,5 +1,6 @@
 #pragma once
 // Texts of the windows in the language the user selected.
+#include "support/Formatter.h"
 #include "support/LanguageString.h"
 
 #include <QString>
@@ -7,6 +8,12 @@
 inline QString appText(const QString &key)
 {
     return LanguageString::stringForKey(key);
+}
+
+// A text with its "{0}".. placeholders filled with the arguments.
+inline QString appText(const QString &key, const QStringList &arguments)
+{
+    return Formatter::fillPlaceholders(appText(key), arguments);
 }
 
 // A control tagged with a number takes the text of that number padded to four digits.

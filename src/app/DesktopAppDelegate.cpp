@@ -149,12 +149,12 @@ void DesktopAppDelegate::buildApplicationMenu()
 {
     applicationMenu_ = std::make_unique<QMenu>(AppName);
     AppMenu::registerMenu(applicationMenu_.get(), AppMenu::ApplicationMenuTag);
-    QAction *about = AppMenu::addItem(applicationMenu_.get(), 0, tr("About %1").arg(AppName));
+    QAction *about = AppMenu::addItem(applicationMenu_.get(), 0, appText(LanguageIds::k30800, {AppName}));
     connect(about, &QAction::triggered, this, &DesktopAppDelegate::aboutApplication);
     QAction *lock = AppMenu::addItem(applicationMenu_.get(), AppMenu::LockItemTag, appText(LanguageIds::k10855));
     connect(lock, &QAction::triggered, this, &DesktopAppDelegate::lockAppMenuItemClicked);
     applicationMenu_->addSeparator();
-    QAction *quit = AppMenu::addItem(applicationMenu_.get(), 0, tr("Quit %1").arg(AppName));
+    QAction *quit = AppMenu::addItem(applicationMenu_.get(), 0, appText(LanguageIds::k30801, {AppName}));
     quit->setShortcut(QKeySequence::Quit);
     connect(quit, &QAction::triggered, this, [this] { terminate(); });
     connect(applicationMenu_.get(), &QMenu::aboutToShow, this, &DesktopAppDelegate::menuNeedsUpdate);

@@ -33,7 +33,7 @@ AboutWindowController::AboutWindowController(QWidget *parent) : QDialog(parent)
     versionLabel = plainLabel(this, false);
     disclaimerLabel = plainLabel(this, true);
     rightsLabel = plainLabel(this, true);
-    auto *close = new QPushButton(QStringLiteral("OK"), this);
+    auto *close = new QPushButton(appText(LanguageIds::k0167), this);
     connect(close, &QPushButton::clicked, this, &AboutWindowController::closeWindow);
 
     auto *layout = new QVBoxLayout(this);
@@ -55,7 +55,7 @@ QString AboutWindowController::disclaimerText(const QString &raw)
 
 QString AboutWindowController::rightsNotice()
 {
-    return QStringLiteral("© %1. All rights reserved.").arg(AppIdentity::bundleName());
+    return appText(LanguageIds::k30843, {AppIdentity::bundleName()});
 }
 
 void AboutWindowController::windowDidAppear()

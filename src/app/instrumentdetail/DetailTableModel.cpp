@@ -1,4 +1,6 @@
 #include "instrumentdetail/DetailTableModel.h"
+#include "support/LanguageIds.h"
+#include "AppTexts.h"
 
 DetailTableModel::DetailTableModel(const QStringList &labels, const QStringList &values, QObject *parent)
     : QAbstractTableModel(parent), labels_(labels), values_(values)
@@ -30,7 +32,7 @@ QVariant DetailTableModel::headerData(int section, Qt::Orientation orientation, 
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
-    return section == EntityColumn ? QStringLiteral("Item") : section == DetailsColumn ? QStringLiteral("Details")
+    return section == EntityColumn ? appText(LanguageIds::k30802) : section == DetailsColumn ? appText(LanguageIds::k30803)
                                                                                      : QVariant();
 }
 

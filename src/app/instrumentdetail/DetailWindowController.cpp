@@ -1,6 +1,8 @@
 // The detail table's controller: its type, the load that picks a loader, the table it fills,
 // the receipt's own window with its theme, title, print button and bank-details observer.
 #include "instrumentdetail/DetailWindowController.h"
+#include "support/LanguageIds.h"
+#include "AppTexts.h"
 
 #include "instrumentdetail/DetailTableModel.h"
 #include "support/MessageConstants.h"
@@ -120,7 +122,7 @@ void DetailWindowController::buildWindow()
 {
     auto *dialog = new QDialog;
     dialog->setObjectName(QStringLiteral("DetailWindowController"));
-    dialog->setWindowTitle(QStringLiteral("Details"));
+    dialog->setWindowTitle(appText(LanguageIds::k30803));
     titleTextField = new QLabel(dialog);
     QFont titleFont = titleTextField->font();
     titleFont.setBold(true);
@@ -128,11 +130,11 @@ void DetailWindowController::buildWindow()
     titleTextField->setFont(titleFont);
     auto *table = new QTableView(dialog);
     table->setObjectName(QStringLiteral("detailTableView"));
-    printButton = new QPushButton(QStringLiteral("Print…"), dialog);
+    printButton = new QPushButton(appText(LanguageIds::k30804), dialog);
     printButton->setShortcut(QKeySequence::Print);
     printButton->setAutoDefault(false);
     printButton->hide();
-    closeButton = new QPushButton(QStringLiteral("Close"), dialog);
+    closeButton = new QPushButton(appText(LanguageIds::k30514), dialog);
     closeButton->setDefault(true);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(printButton);
@@ -165,12 +167,12 @@ void DetailWindowController::showWindow()
         return;
     applyTheme();
     if (detailViewType_ == ContractSummary) {
-        titleTextField->setText(QStringLiteral("Instrument Details:"));
+        titleTextField->setText(appText(LanguageIds::k30805));
     } else if (detailViewType_ == OpenPositionReceipt || detailViewType_ == ExecutedPositionReceipt) {
         if (detailTableView_)
             detailTableView_->clearSelection();
-        titleTextField->setText(QStringLiteral("Delivery Receipt:"));
-        window_->setWindowTitle(QStringLiteral("Delivery Receipt"));
+        titleTextField->setText(appText(LanguageIds::k30806));
+        window_->setWindowTitle(appText(LanguageIds::k0248));
         printButton->show();
         registerBankDetailsObserver();
     }

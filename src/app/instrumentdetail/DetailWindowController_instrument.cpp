@@ -97,29 +97,31 @@ void DetailWindowController::LoadsymbolcontractDetail(const QString &code)
     if (!item)
         return;
     const GroupFigures f = groupFigures(*item);
-    QStringList labels{"Symbol", "Type", "Name", "Tick", "Contract Size"};
+    QStringList labels{text(LanguageIds::k0125), text(LanguageIds::k0199), text(LanguageIds::k0021),
+                       text(LanguageIds::k30807), text(LanguageIds::k0023)};
     QStringList values{item->Code, item->InstrumentTypeName, item->Name, priceForm(item->TickSize, *item),
                        wholeForm(item->ContractSize)};
     if (!isNullDate(item->FND)) {
-        labels << "First Notice Day";
+        labels << text(LanguageIds::k0762);
         values << dateOrDash(item->FND);
     }
     if (!isNullDate(item->LTD)) {
-        labels << "Last Trading Day";
+        labels << text(LanguageIds::k0763);
         values << dateOrDash(item->LTD);
     }
-    labels << "Buy Storage Rate" << "Sell Storage Rate" << "Limit Min Pips" << "Stop Min Pips" << "Initial Margin";
+    labels << text(LanguageIds::k0732) << text(LanguageIds::k0733) << text(LanguageIds::k0756) << text(LanguageIds::k0757)
+           << text(LanguageIds::k0759);
     values << wholeForm(f.buyInterestRate) << wholeForm(f.sellInterestRate) << QString::number(f.limitMinPips)
            << QString::number(f.stopMinPips) << marginForm(f.initialMargin, f);
     if (f.intradayMargin != 0) {
-        labels << "Intraday Margin";
+        labels << text(LanguageIds::k0419);
         values << marginForm(f.intradayMargin, f);
     }
     if (f.btstMargin != 0) {
-        labels << "BTST Margin";
+        labels << text(LanguageIds::k0420);
         values << marginForm(f.btstMargin, f);
     }
-    labels << "Overnight Margin";
+    labels << text(LanguageIds::k30808);
     values << marginForm(f.overNightMargin, f);
     replaceRows(labels, values);
 }
@@ -129,7 +131,7 @@ void DetailWindowController::loadSymbolSpecificationDetails(const QString &code)
     const ItemDetailsPtr item = instrument(code);
     if (!item)
         return;
-    replaceRows({text(LanguageIds::k0021), QStringLiteral("Exchange")},
+    replaceRows({text(LanguageIds::k0021), text(LanguageIds::k30809)},
                 {item->Name.isNull() ? QString("") : item->Name,
                  item->exchangeName.isNull() ? QString("") : item->exchangeName});
 }

@@ -93,11 +93,11 @@ void DetailWindowController::loadDeliveryReceiptDetails()
     const double totalCost = quantity * contractSize * price;
     const double margin = OrderMananger::GetMarginForSingleLot(settings.get(), *order, item.get()) * quantity;
 
-    const QStringList labels{text(LanguageIds::k0380), text(LanguageIds::k0239), QStringLiteral("Bank Name"),
-                             QStringLiteral("Bank Account Number"), text(LanguageIds::k0317), text(LanguageIds::k0125),
+    const QStringList labels{text(LanguageIds::k0380), text(LanguageIds::k0239), text(LanguageIds::k30810),
+                             text(LanguageIds::k30811), text(LanguageIds::k0317), text(LanguageIds::k0125),
                              text(LanguageIds::k0340), text(LanguageIds::k0027), text(LanguageIds::k0232),
-                             QStringLiteral("Total Cost"), text(LanguageIds::k0274), text(LanguageIds::k0137),
-                             QStringLiteral("Delivery Date"), text(LanguageIds::k0483)};
+                             text(LanguageIds::k30812), text(LanguageIds::k0274), text(LanguageIds::k0137),
+                             text(LanguageIds::k30813), text(LanguageIds::k0483)};
     const QStringList values{
         account ? QString::number(account->AccountId) : orEmpty(order->AccountNumber),
         account ? orEmpty(account->AccountName) : QString(""),
@@ -133,6 +133,6 @@ TablePrintJob *DetailWindowController::print()
 {
     if (!detailTableView_)
         return nullptr;
-    return TablePrintJob::start(window_, QStringLiteral("Delivery Receipt"),
+    return TablePrintJob::start(window_, text(LanguageIds::k0248),
                                 {{detailTableView_.data(), uint64_t(detailList_.size())}});
 }

@@ -1,4 +1,6 @@
 #include "mainwindow/MainWindowChart.h"
+#include "support/LanguageIds.h"
+#include "AppTexts.h"
 
 namespace {
 // The record's values are numbers or their decimal texts; anything else reads as 0.
@@ -12,19 +14,27 @@ uint64_t unsignedValue(const QVariant &value)
 QString chartTypeName(uint64_t type)
 {
     switch (type) {
-    case 1: return QStringLiteral("line");
-    case 2: return QStringLiteral("OHLC");
-    case 3: return QStringLiteral("candlesticks");
-    case 4: return QStringLiteral("bid/ask");
+    case 1: return appText(LanguageIds::k30814);
+    case 2: return appText(LanguageIds::k30815);
+    case 3: return appText(LanguageIds::k30816);
+    case 4: return appText(LanguageIds::k30817);
     default: return QString();
     }
 }
 
 QString intervalName(uint64_t interval)
 {
-    static const char *const names[] = {"ticks", "1 min", "5 min", "10 min", "15 min", "30 min",
-                                        "hourly", "daily", "weekly", "bid/ask ticks"};
-    return interval < std::size(names) ? QString::fromLatin1(names[interval]) : QString();
+    static const int minutes[] = {1, 5, 10, 15, 30};
+    switch (interval) {
+    case 0: return appText(LanguageIds::k30818);
+    case 1: case 2: case 3: case 4: case 5:
+        return appText(LanguageIds::k30819, {QString::number(minutes[interval - 1])});
+    case 6: return appText(LanguageIds::k30820);
+    case 7: return appText(LanguageIds::k30821);
+    case 8: return appText(LanguageIds::k30822);
+    case 9: return appText(LanguageIds::k30823);
+    default: return QString();
+    }
 }
 } // namespace
 

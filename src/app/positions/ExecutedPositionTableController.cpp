@@ -125,7 +125,7 @@ void ExecutedPositionTableController::searchButtonClicked()
     b->clearExecutedOrderSearchCollection();
     searchedDay_ = day;
     awaitingAnswer_ = true;
-    statusLabel()->setText(QStringLiteral("Searching %1 ...").arg(Formatter::formatDate(search.FromDate)));
+    statusLabel()->setText(appText(LanguageIds::k30828, {Formatter::formatDate(search.FromDate)}));
     model_->reload();
     b->requestExecutedPosition(search);
 }
@@ -138,10 +138,9 @@ void ExecutedPositionTableController::searchAnswered()
     awaitingAnswer_ = false;
     const int found = b->executedOrderStore().size();
     const QString day = Formatter::formatDate(QDateTime(searchedDay_, QTime(0, 0)));
-    statusLabel()->setText(found == 0 ? QStringLiteral("No executed positions on %1").arg(day)
-                                      : QStringLiteral("%1 executed position%2 on %3")
-                                            .arg(found)
-                                            .arg(found == 1 ? QString() : QStringLiteral("s"), day));
+    statusLabel()->setText(found == 0   ? appText(LanguageIds::k30829, {day})
+                           : found == 1 ? appText(LanguageIds::k30830, {day})
+                                        : appText(LanguageIds::k30831, {QString::number(found), day}));
     model_->reload();
 }
 

@@ -1,4 +1,5 @@
 #include "positions/OrderTableModel.h"
+#include "support/LanguageIds.h"
 
 #include "AppTexts.h"
 #include "model/GroupDetails.h"
@@ -117,16 +118,16 @@ QString OrderTableModel::moneyText(double value)
 
 QString OrderTableModel::sideText(int32_t tradingMode)
 {
-    return tradingMode == 0 ? QStringLiteral("B") : QStringLiteral("S");
+    return tradingMode == 0 ? appText(LanguageIds::k30832) : appText(LanguageIds::k30833);
 }
 
 QString OrderTableModel::orderTypeText(int32_t orderType)
 {
     switch (orderType) {
-    case 0: return QStringLiteral("None");
-    case 1: return QStringLiteral("Market");
-    case 2: return QStringLiteral("Limit");
-    case 3: return QStringLiteral("Stop");
+    case 0: return appText(LanguageIds::k30834);
+    case 1: return appText(LanguageIds::k30835);
+    case 2: return appText(LanguageIds::k30836);
+    case 3: return appText(LanguageIds::k30837);
     default: return QString();
     }
 }
@@ -134,10 +135,10 @@ QString OrderTableModel::orderTypeText(int32_t orderType)
 QString OrderTableModel::deliveryModeText(int32_t mode)
 {
     switch (mode) {
-    case 1: return QStringLiteral("Regular");
-    case 2: return QStringLiteral("Intraday");
-    case 3: return QStringLiteral("BTST");
-    default: return QStringLiteral("Unknown");
+    case 1: return appText(LanguageIds::k30838);
+    case 2: return appText(LanguageIds::k30839);
+    case 3: return QStringLiteral("BTST"); // a market code, the same in every language
+    default: return appText(LanguageIds::k30840);
     }
 }
 

@@ -1,4 +1,6 @@
 #include "positions/PendingOrderTableModel.h"
+#include "support/LanguageIds.h"
+#include "AppTexts.h"
 
 namespace {
 
@@ -37,10 +39,10 @@ PendingOrderTableModel::PendingOrderTableModel(QObject *parent) : OrderTableMode
 QString PendingOrderTableModel::timeInForceText(int32_t timeinForce)
 {
     switch (timeinForce) {
-    case 0: return QStringLiteral("Unknown");
+    case 0: return appText(LanguageIds::k30840);
     case 1: return QStringLiteral("GTC");
     case 2: return QStringLiteral("GTF");
-    case 5: return QStringLiteral("Day");
+    case 5: return appText(LanguageIds::k30841);
     default: return QString();
     }
 }

@@ -21,10 +21,12 @@
 namespace {
 struct Rights {
     uint64_t value;
-    const char *text;
+    const char *textId;
+    QString text() const { return appText(textId); }
 };
-// Shown as they stand, in every language.
-const Rights kRights[] = {{1, "Trade"}, {2, "Close Only"}, {3, "View Trade"}, {4, "View Market"}, {10, "None"}};
+// The rights are shown and read back in the selected language.
+const Rights kRights[] = {{1, LanguageIds::k30844}, {2, LanguageIds::k30845}, {3, LanguageIds::k30846},
+                          {4, LanguageIds::k30847}, {10, LanguageIds::k30834}};
 
 BusinessBase *session()
 {
@@ -112,14 +114,14 @@ QString AccountAccessSettingWindowController::rightsText(uint64_t value)
 {
     for (const Rights &r : kRights)
         if (r.value == value)
-            return QString::fromLatin1(r.text);
+            return r.text();
     return QString();
 }
 
 std::optional<int32_t> AccountAccessSettingWindowController::rightsValue(const QString &text)
 {
     for (const Rights &r : kRights)
-        if (text == QLatin1String(r.text))
+        if (text == r.text())
             return int32_t(r.value);
     return std::nullopt;
 }
@@ -230,8 +232,8 @@ void AccountAccessSettingWindowController::loadRights()
     const QSignalBlocker blocker(rightsComboBox);
     rightsComboBox->clear();
     for (const Rights &r : kRights)
-        rightsComboBox->addItem(QString::fromLatin1(r.text));
-    showText(rightsComboBox, QString::fromLatin1(kRights[0].text));
+        rightsComboBox->addItem(r.text());
+    showText(rightsComboBox, kRights[0].text());
 }
 
 void AccountAccessSettingWindowController::updateValuesinViews()

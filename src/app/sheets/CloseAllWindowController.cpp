@@ -95,7 +95,7 @@ QString CloseAllPositionsTableModel::cellText(const Order &p, int column) const
     case 1: return p.AccountNumber;
     case 2: return p.OpenPositionId;
     case 3: return p.ItemCode;
-    case 4: return p.tradingMode == 0 ? QStringLiteral("B") : QStringLiteral("S");
+    case 4: return p.tradingMode == 0 ? appText(LanguageIds::k30832) : appText(LanguageIds::k30833);
     case 5: return PositionSheet::shortestText(PositionSheet::numberOf(p.RemainingQty));
     case 6: return PositionSheet::priceText(PositionSheet::numberOf(p.OrderPrice), decimals);
     case 7: return item ? PositionSheet::priceText(p.tradingMode == 0 ? item->Bid : item->Ask, decimals) : QString();

@@ -234,7 +234,7 @@ void ClosendCancelPositionWindowController::loadClose()
         QuantityComboField->addItem(QString::asprintf("%.0f", q));
     QuantityComboField->setEditText(shortestText(available));
     refreshQuantityLine(contractSize);
-    OrderTypeTextField->setText(QStringLiteral("Market"));
+    OrderTypeTextField->setText(appText(LanguageIds::k30835));
     OrderPriceTextField->setText(priceText(numberOf(position->OrderPrice), item ? item->DecimalPlaces : 2));
     refreshClose(true);
     QString side;
@@ -271,10 +271,10 @@ void ClosendCancelPositionWindowController::loadCancel()
     refreshQuantityLine(item ? item->ContractSize : 0);
     QString typeText;
     switch (order->orderType) {
-    case 0: OrderTypeTextField->setText(QStringLiteral("None")); break;
-    case 1: OrderTypeTextField->setText(QStringLiteral("Market")); typeText = appText(LanguageIds::k0819); break;
-    case 2: OrderTypeTextField->setText(QStringLiteral("Limit")); typeText = appText(LanguageIds::k0252); break;
-    case 3: OrderTypeTextField->setText(QStringLiteral("Stop")); typeText = appText(LanguageIds::k0253); break;
+    case 0: OrderTypeTextField->setText(appText(LanguageIds::k30834)); break;
+    case 1: OrderTypeTextField->setText(appText(LanguageIds::k30835)); typeText = appText(LanguageIds::k0819); break;
+    case 2: OrderTypeTextField->setText(appText(LanguageIds::k30836)); typeText = appText(LanguageIds::k0252); break;
+    case 3: OrderTypeTextField->setText(appText(LanguageIds::k30837)); typeText = appText(LanguageIds::k0253); break;
     default: break;
     }
     OrderPriceTextField->setText(priceText(numberOf(order->OrderPrice), decimals));
@@ -292,10 +292,10 @@ void ClosendCancelPositionWindowController::refreshClose(bool onTimer)
     const auto item = itemFor(position->ItemCode);
     if (!onTimer) {
         refreshQuantityLine(item ? item->ContractSize : 0);
-        CloseandCancelButton->setText(QStringLiteral("Close #%1 (%2 %3 %4 @ Market Rate)")
-                                          .arg(position->OpenPositionId,
-                                               position->tradingMode == 0 ? QStringLiteral("Sell") : QStringLiteral("Buy"),
-                                               QuantityComboField->currentText(), position->ItemCode));
+        CloseandCancelButton->setText(appText(LanguageIds::k30842,
+                                              {position->OpenPositionId,
+                                               appText(position->tradingMode == 0 ? LanguageIds::k0010 : LanguageIds::k0009),
+                                               QuantityComboField->currentText(), position->ItemCode}));
     }
     if (!item || (position->tradingMode != 0 && position->tradingMode != 1))
         return;

@@ -241,10 +241,10 @@ void ModifyPositionWindowController::UpdateValuesinWindow()
     SymbolDescriptionTextField->setText(item ? item->Name : QString());
     fillQuantities(record, item ? item->ContractSize : 0);
     switch (record.orderType) {
-    case 0: orderTypeTextField->setText(QStringLiteral("None")); break;
-    case 1: orderTypeTextField->setText(QStringLiteral("Market")); break;
-    case 2: orderTypeTextField->setText(QStringLiteral("Limit")); break;
-    case 3: orderTypeTextField->setText(QStringLiteral("Stop")); break;
+    case 0: orderTypeTextField->setText(appText(LanguageIds::k30834)); break;
+    case 1: orderTypeTextField->setText(appText(LanguageIds::k30835)); break;
+    case 2: orderTypeTextField->setText(appText(LanguageIds::k30836)); break;
+    case 3: orderTypeTextField->setText(appText(LanguageIds::k30837)); break;
     default: break;
     }
     // Only a pending order of its own, not the take profit or stop loss of a position, may

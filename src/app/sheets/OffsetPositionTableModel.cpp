@@ -1,4 +1,5 @@
 #include "sheets/OffsetPositionTableModel.h"
+#include "support/LanguageIds.h"
 
 #include "AppTexts.h"
 #include "model/ItemDetails.h"
@@ -61,7 +62,7 @@ QString OffsetPositionTableModel::cellText(const OffsetPosition &row, int column
         return PositionSheet::priceText(PositionSheet::numberOf(row.closePrice), item ? item->DecimalPlaces : 2);
     }
     if (key == TYPE_OFF)
-        return row.tradingMode == 0 ? QStringLiteral("B") : QStringLiteral("S");
+        return row.tradingMode == 0 ? appText(LanguageIds::k30832) : appText(LanguageIds::k30833);
     if (key == UNREALIZEDPL_OFF)
         return QString::asprintf("%.2f", row.profitLoss);
     if (key == TOTALQTY_OFF)

@@ -206,7 +206,7 @@ void OffsetPositionWindowController::UpdateValuesinWindow()
     if (chosen->tradingMode == 0 || chosen->tradingMode == 1)
         OffsetBox->setTitle(QStringLiteral("%1 #%2 (%3)")
                                 .arg(appText(LanguageIds::k0447), boundId_,
-                                     chosen->tradingMode == 0 ? QStringLiteral("B") : QStringLiteral("S")));
+                                     chosen->tradingMode == 0 ? appText(LanguageIds::k30832) : appText(LanguageIds::k30833)));
     if (const BusinessBase *s = session()) {
         for (const OrderPtr &p : s->getOpenOrderCollection()) {
             if (!p || p->AccountNumber != chosen->AccountNumber || p->ItemCode != chosen->ItemCode

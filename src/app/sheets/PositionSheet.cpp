@@ -40,7 +40,7 @@ void PositionSheet::alert(const QString &message)
         alert_->done(0);
     auto *box = new PlainMessageBox(QMessageBox::Information, appText(LanguageIds::k10980), message, this);
     box->setObjectName(QStringLiteral("sheetAlert"));
-    box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box->addButton(appText(LanguageIds::k0167), QMessageBox::AcceptRole);
     box->setWindowModality(Qt::WindowModal);
     box->setAttribute(Qt::WA_DeleteOnClose);
     alert_ = box;

@@ -1,4 +1,6 @@
 #include "ticket/TicketTickChart.h"
+#include "support/LanguageIds.h"
+#include "AppTexts.h"
 
 #include <QChart>
 #include <QLineSeries>
@@ -18,8 +20,8 @@ TicketTickChart::TicketTickChart(QWidget *parent)
     chart->setBackgroundRoundness(0);
     chart->setMargins(QMargins(2, 2, 2, 2));
     chart->legend()->hide();
-    bid_->setName(QStringLiteral("Bid"));
-    ask_->setName(QStringLiteral("Ask"));
+    bid_->setName(appText(LanguageIds::k0192));
+    ask_->setName(appText(LanguageIds::k0193));
     bid_->setPen(QPen(QColor(0xef, 0x53, 0x50), 1.5));
     ask_->setPen(QPen(QColor(0x26, 0xa6, 0x9a), 1.5));
     chart->addSeries(bid_);

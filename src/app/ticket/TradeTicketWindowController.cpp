@@ -775,8 +775,8 @@ void TradeTicketWindowController::UpdateValuesinTimer()
     const QString time = Formatter::formatDateandTimeFromStringSourceFormatDestinationFormat(
         item.UpdateTime, QLatin1String(kDisplayTimeFormat), QStringLiteral("HH:mm:ss"));
     TimeTextLabel->setText(time.isNull() ? QString() : time);
-    LowTextLabel->setText(QStringLiteral("Low : %1").arg(Formatter::formatDecimal(item.Low, item.DecimalPlaces)));
-    HighTextLabel->setText(QStringLiteral("High : %1").arg(Formatter::formatDecimal(item.High, item.DecimalPlaces)));
+    LowTextLabel->setText(QStringLiteral("%1 : %2").arg(text(LanguageIds::k0196), Formatter::formatDecimal(item.Low, item.DecimalPlaces)));
+    HighTextLabel->setText(QStringLiteral("%1 : %2").arg(text(LanguageIds::k0195), Formatter::formatDecimal(item.High, item.DecimalPlaces)));
     if (item.priceTick != 0)
         SpreadTextLabel->setText(Decimal::fromDouble((item.Ask - item.Bid) / item.priceTick).toString());
     else
@@ -913,7 +913,7 @@ void TradeTicketWindowController::alert(const QString &message)
         currentSheet->done(0);
     auto *box = new PlainMessageBox(QMessageBox::Information, text(LanguageIds::k10980), message, this);
     box->setObjectName(QStringLiteral("ticketAlert"));
-    box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box->addButton(text(LanguageIds::k0167), QMessageBox::AcceptRole);
     box->setWindowModality(Qt::WindowModal);
     box->setAttribute(Qt::WA_DeleteOnClose);
     currentSheet = box;

@@ -193,7 +193,7 @@ void TradeTicketWindowController::orderConfirmation(int side, const QString &cod
     QPushButton *cancel = sheet->addButton(text(LanguageIds::k0060), QMessageBox::RejectRole);
     sheet->setDefaultButton(send);   // Enter sends
     sheet->setEscapeButton(cancel);  // Escape does not
-    auto *suppress = new QCheckBox(QStringLiteral("Do not show this message again"));
+    auto *suppress = new QCheckBox(text(LanguageIds::k30827));
     sheet->setCheckBox(suppress);
     sheet->setWindowModality(Qt::WindowModal);
     sheet->setAttribute(Qt::WA_DeleteOnClose);

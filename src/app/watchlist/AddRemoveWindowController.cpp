@@ -105,7 +105,7 @@ void AddRemoveWindowController::windowDidLoad()
                     entries.append(SymbolChooserModel::entryFromText(text));
             listOfItems.append({type, entries});
         }
-    auto *group = new QTreeWidgetItem(ItemCategoryOutlineView, QStringList{QString::fromLatin1(ITEM_TYPE)});
+    auto *group = new QTreeWidgetItem(ItemCategoryOutlineView, QStringList{appText(LanguageIds::k30824)});
     QFont bold = group->font(0);
     bold.setBold(true);
     group->setFont(0, bold);

@@ -1,4 +1,6 @@
 #include "watchlist/AdvancedWatchlistModel.h"
+#include "support/LanguageIds.h"
+#include "AppTexts.h"
 
 #include <QMimeData>
 #include <cmath>
@@ -21,8 +23,8 @@ void AdvancedWatchlistModel::fill(Card &card)
     if (!card.item)
         return;
     const ItemDetails &i = *card.item;
-    card.low = QStringLiteral("L : %1").arg(WatchlistFormat::priceText(i.Low, i.DecimalPlaces));
-    card.high = QStringLiteral("H : %1").arg(WatchlistFormat::priceText(i.High, i.DecimalPlaces));
+    card.low = appText(LanguageIds::k30825, {WatchlistFormat::priceText(i.Low, i.DecimalPlaces)});
+    card.high = appText(LanguageIds::k30826, {WatchlistFormat::priceText(i.High, i.DecimalPlaces)});
     card.spread = WatchlistFormat::spreadText(i);
     card.bid = WatchlistFormat::priceText(i.Bid, i.DecimalPlaces);
     card.ask = WatchlistFormat::priceText(i.Ask, i.DecimalPlaces);

@@ -1,4 +1,6 @@
 #include "widgets/BannerWidget.h"
+#include "support/LanguageIds.h"
+#include "AppTexts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -36,7 +38,7 @@ BannerWidget::BannerWidget(const BannerSpec &spec, QWidget *parent)
         connect(actionButton_, &QPushButton::clicked, this, &BannerWidget::activate);
         buttons->addWidget(actionButton_);
     }
-    closeButton_ = new QPushButton(tr("Close"), this);
+    closeButton_ = new QPushButton(appText(LanguageIds::k30514), this);
     connect(closeButton_, &QPushButton::clicked, this, &QWidget::close);
     buttons->addWidget(closeButton_);
     layout->addLayout(buttons);
