@@ -48,6 +48,11 @@ SettingsWindowController::SettingsWindowController(QWidget *parent) : QDialog(pa
 
     auto *layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetMinAndMaxSize);
+    // Tight vertical margins, so that the three groups left without account access fit the
+    // window's fixed height in the taller fonts of every script.
+    const QMargins margins = layout->contentsMargins();
+    layout->setContentsMargins(margins.left(), 6, margins.right(), 6);
+    layout->setSpacing(4);
     addGroup(LanguageIds::k30500, {ChangePasswordButton});
     addGroup(LanguageIds::k30501, {idleTimeoutButton, fontSizeButton});
     addGroup(LanguageIds::k30502, {SoundsButton, themeButton});
