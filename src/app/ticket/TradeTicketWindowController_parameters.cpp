@@ -3,6 +3,8 @@
 // the prices the order manager suggests, and the colours that tell whether a price lies on the
 // allowed side of its bound.
 #include "ticket/TradeTicketWindowController.h"
+#include "support/LanguageIds.h"
+#include "AppTexts.h"
 
 #include "model/GroupInstruments.h"
 #include "orders/OrderMananger.h"
@@ -24,11 +26,35 @@ bool both(const AccountDetails *account, const ItemDetails *item, int bit)
     return account && item && (account->availableOrderTypes & bit) && (item->availableOrderTypes & bit);
 }
 
+// The ticket keeps its choices by their names; the boxes show them in the selected language,
+// each entry holding its name as its data. GTF, GTC and BTST are codes, the same in every language.
+QString shownName(const QString &name)
+{
+    using T = TradeTicketWindowController;
+    static const struct {
+        const char *name;
+        const char *textId;
+    } shown[] = {{T::MARKET_OT, LanguageIds::k30835}, {T::LIMIT_OT, LanguageIds::k30836},
+                 {T::STOP_OT, LanguageIds::k30837},   {T::DAY_TIF, LanguageIds::k30841},
+                 {T::REGULAR_CONST, LanguageIds::k30838}, {T::INTRADAY_CONST, "30848"}};
+    for (const auto &s : shown)
+        if (name == QLatin1String(s.name))
+            return appText(s.textId);
+    return name;
+}
+
+void fillNames(QComboBox *box, const QStringList &names)
+{
+    box->clear();
+    for (const QString &name : names)
+        box->addItem(shownName(name), name);
+}
+
 // The box shows the name when it is among its entries; none otherwise.
 void showName(QComboBox *box, const QString &name)
 {
     QSignalBlocker block(box);
-    box->setCurrentIndex(box->findText(name));
+    box->setCurrentIndex(name.isEmpty() ? -1 : box->findData(name));
 }
 
 double numberOf(const QString &text)
@@ -60,12 +86,11 @@ void TradeTicketWindowController::LoadOrderType()
     }
     {
         QSignalBlocker block(OrderTypeComboBox);
-        OrderTypeComboBox->clear();
-        OrderTypeComboBox->addItems(orderTypeArray);
+        fillNames(OrderTypeComboBox, orderTypeArray);
     }
     SetOrderType(orderTypeArray.value(0));
     SetFieldsforAvailableOrderTypes();
-    checkDeviationisAvailable(OrderTypeComboBox->currentText());
+    checkDeviationisAvailable(OrderTypeComboBox->currentData().toString());
 }
 
 void TradeTicketWindowController::SetOrderType(const QString &name)
@@ -91,9 +116,8 @@ void TradeTicketWindowController::LoadTimeinForce()
 {
     {
         QSignalBlocker block(TimeinforceComboBox);
-        TimeinforceComboBox->clear();
-        TimeinforceComboBox->addItems({QString::fromLatin1(DAY_TIF), QString::fromLatin1(GTF_TIF),
-                                       QString::fromLatin1(GTC_TIF)});
+        fillNames(TimeinforceComboBox, {QString::fromLatin1(DAY_TIF), QString::fromLatin1(GTF_TIF),
+                                        QString::fromLatin1(GTC_TIF)});
     }
     SetTimeinForce(QString::fromLatin1(DAY_TIF));
 }
@@ -125,8 +149,7 @@ void TradeTicketWindowController::LoadValidity()
     }
     {
         QSignalBlocker block(ValidityComboBox);
-        ValidityComboBox->clear();
-        ValidityComboBox->addItems(offeredValidities);
+        fillNames(ValidityComboBox, offeredValidities);
     }
     // Only an offered validity is ever chosen: one the account has no margin for would send an
     // order with a margin of 0. With none offered, placing is refused (parametersMissing).
@@ -222,7 +245,7 @@ void TradeTicketWindowController::takeProfitCheckboxSelect()
     else if (!on)
         TakeProfitPriceTextField->clear();
     SetStepperValues();
-    checkandloadOrderTypesforMultiAccount(OrderTypeComboBox->currentText());
+    checkandloadOrderTypesforMultiAccount(OrderTypeComboBox->currentData().toString());
 }
 
 void TradeTicketWindowController::stopLossCheckboxSelect()
@@ -235,7 +258,7 @@ void TradeTicketWindowController::stopLossCheckboxSelect()
     else if (!on)
         StopLossPriceTextField->clear();
     SetStepperValues();
-    checkandloadOrderTypesforMultiAccount(OrderTypeComboBox->currentText());
+    checkandloadOrderTypesforMultiAccount(OrderTypeComboBox->currentData().toString());
 }
 
 int TradeTicketWindowController::GetTradingMode() const

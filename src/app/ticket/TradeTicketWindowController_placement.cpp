@@ -267,7 +267,7 @@ void TradeTicketWindowController::deviationCheckboxSelect()
     const bool on = DeviationCheckBox->isChecked();
     DeviationTextField->setEnabled(on);
     DeviationTextField->setText(on ? QStringLiteral("0") : QString());
-    checkandloadOrderTypesforMultiAccount(OrderTypeComboBox->currentText());
+    checkandloadOrderTypesforMultiAccount(OrderTypeComboBox->currentData().toString());
 }
 
 bool TradeTicketWindowController::DeviationValidation()
@@ -299,12 +299,13 @@ void TradeTicketWindowController::comboBoxSelectionIsChanging(QComboBox *box, co
         QuantityComboBox->setEditText(value ? value->toString() : QStringLiteral("0"));
         calculateContarctValueforQuantity(quantityNumber());
     } else if (box == OrderTypeComboBox) {
-        SetOrderType(item);
+        // These boxes show their names in the selected language; each entry holds the name.
+        SetOrderType(box->itemData(box->findText(item)).toString());
         SetStepperValues();
     } else if (box == ValidityComboBox) {
-        SetValidity(item);
+        SetValidity(box->itemData(box->findText(item)).toString());
     } else if (box == TimeinforceComboBox) {
-        SetTimeinForce(item);
+        SetTimeinForce(box->itemData(box->findText(item)).toString());
     }
 }
 
