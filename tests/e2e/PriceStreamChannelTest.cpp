@@ -1,5 +1,6 @@
 // The price stream over real loopback ZeroMQ against the broker's publisher.
 #include "BrokerPriceStream.h"
+#include "LogCapture.h"
 #include "TestWait.h"
 #include "session/PriceDecoder.h"
 #include "transport/PriceStreamChannel.h"
@@ -237,6 +238,7 @@ TEST_F(PriceStreamTest, AFloodAgainstABlockedMainThreadHoldsOnlyTheNewestPricePe
 
     // The main thread runs no event from here until the flood is over: whatever the reader
     // hands over waits for it.
+    LogCapture log;
     const qint64 before = heldBytes();
     for (int i = 0; i < kFlood; ++i)
         broker.publish(tick(codes[i % codes.size()], i));
@@ -261,6 +263,51 @@ TEST_F(PriceStreamTest, AFloodAgainstABlockedMainThreadHoldsOnlyTheNewestPricePe
     for (int k = 0; k < codes.size(); ++k)
         EXPECT_EQ(last.value(codes[k]), newest[k]) << "the newest price wins";
     EXPECT_LE(received.size(), codes.size()) << "one price per instrument, not one per message";
+    EXPECT_LT(log.captured().size(), 100) << "a flood writes a few lines, not one per message";
+}
+
+TEST_F(PriceStreamTest, AMultipartMessageKeepsOnlyItsFirstPart)
+{
+    BrokerPriceStream broker;
+    channel.connectTo(broker.endpoint(), {ZMQInstrumentStatusMessage});
+    sync(broker);
+    broker.publishParts({"IS;first", "IS;second", QByteArray(60000, 'x')});
+    broker.publish(QStringLiteral("IS;after"));
+    ASSERT_TRUE(waitUntil([&] { return received.contains(QStringLiteral("IS;after")); }));
+    spinFor(50);
+    EXPECT_EQ(received, (QStringList{"IS;first", "IS;after"}));
+}
+
+TEST_F(PriceStreamTest, AnOverSizeMessageEndsTheReaderWhichSaysSoAndANewOneReadsOn)
+{
+    BrokerPriceStream broker;
+    QStringList stops;
+    int connections = 0;
+    QObject::connect(&channel, &PriceStreamChannel::stopped, &channel, [&](const QString &why) { stops << why; });
+    QObject::connect(&channel, &PriceStreamChannel::connected, &channel, [&] { ++connections; });
+    channel.connectTo(broker.endpoint(), {ZMQInstrumentStatusMessage});
+    channel.subscribe({"EURUSD"});
+    sync(broker);
+    EXPECT_TRUE(waitUntil([&] { return connections == 1; }));
+
+    // 64 KiB and one byte: the library drops the connection and would never make it again.
+    broker.publish(QByteArray("EURUSD") + QByteArray(64 * 1024 + 1 - 6, '\x04'));
+    ASSERT_TRUE(waitUntil([&] { return !stops.isEmpty(); }, 5000)) << "the drop is reported";
+    EXPECT_FALSE(channel.isReading());
+    EXPECT_EQ(stops.size(), 1);
+
+    // What the owner does on a stop: a new socket, whose prices arrive.
+    received.clear();
+    channel.connectTo(broker.endpoint(), {ZMQInstrumentStatusMessage});
+    channel.subscribe({"EURUSD"});
+    ASSERT_TRUE(waitUntil([&] {
+        broker.publish(tick(QStringLiteral("EURUSD"), 7));
+        spinFor(20);
+        return !received.isEmpty();
+    }));
+    EXPECT_EQ(received.first(), tick(QStringLiteral("EURUSD"), 7));
+    EXPECT_TRUE(waitUntil([&] { return connections == 2; }));
+    EXPECT_EQ(stops.size(), 1);
 }
 
 TEST_F(PriceStreamTest, AReaderGivenAnEndpointThatFailsSaysItHasStopped)

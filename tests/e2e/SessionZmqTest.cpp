@@ -5,6 +5,7 @@
 #include "E2eLogin.h"
 #include "BrokerDataServer.h"
 #include "BrokerPriceStream.h"
+#include "LogCapture.h"
 #include "LoopbackBroker.h"
 #include "NotificationRecorder.h"
 #include "RecordingAppDelegate.h"
@@ -15,12 +16,14 @@
 #include "model/UserAccountMaps.h"
 #include "model/UserInfo.h"
 #include "session/BusinessBase.h"
+#include "session/PriceStreamState.h"
 #include "support/LoginInputdata.h"
 #include "support/NotificationNames.h"
 #include "transport/ConnectionBase.h"
 
 #include <gtest/gtest.h>
 #include <atomic>
+#include <functional>
 #include <memory>
 
 using namespace std::chrono_literals;
@@ -344,6 +347,9 @@ TEST_F(SessionZmq, ARequestThatChangesSomethingIsNeverSentTwiceAfterATimeOut)
     map.accountId = 5001;
     map.accountAccessTypeId = 2;
     session->requestEditUserAccountAccessByClient(map);
+    // Asked once the change has failed: queued behind it, the query would reach its deadline
+    // before it could be sent twice.
+    ASSERT_TRUE(waitUntil([&] { return failure.posted.size() == 1; }, 4000));
     session->requestSessionSchedule(3);
     // Each waits 500 ms for its answer; a read-only query is sent once more, then dropped.
     ASSERT_TRUE(waitUntil([&] { return schedules == 2; }, 4000));
@@ -351,4 +357,92 @@ TEST_F(SessionZmq, ARequestThatChangesSomethingIsNeverSentTwiceAfterATimeOut)
     EXPECT_EQ(edits, 1) << "the access change went out once";
     EXPECT_EQ(schedules, 2);
     EXPECT_EQ(failure.posted.size(), 1u) << "the access sheet is told its change failed";
+}
+
+TEST_F(SessionZmq, AnOverSizePriceMessageCostsThatMessageAndPricesAreLiveAgain)
+{
+    logIn();
+    watch({"EURUSD"});
+    ASSERT_TRUE(waitUntil([&] { return prices().subscriptionCount("EURUSD") == 1; }));
+    syncPrices();
+    ASSERT_TRUE(waitUntil([&] { return session->isPriceStreamLive(); }));
+    QList<bool> liveChanges;
+    QObject::connect(&session->priceStreamState(), &PriceStreamState::liveChanged, session.get(),
+                     [&](bool live) { liveChanges << live; });
+    const double before = eurusdBid();
+
+    // "EURUSD" and 0x04 to 64 KiB and one byte, then a price every 50 ms.
+    prices().publish(QByteArray("EURUSD") + QByteArray(64 * 1024 + 1 - 6, '\x04'));
+    int offset = 1000;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            prices().publish(eurusdTick(++offset));
+            spinFor(50);
+            return eurusdBid() != before;
+        },
+        15000))
+        << "no price arrived after the over-size message";
+    EXPECT_EQ(liveChanges, (QList<bool>{false, true})) << "not live from the drop until the stream is back";
+    EXPECT_TRUE(session->isPriceStreamLive());
+    EXPECT_TRUE(session->conn->isConnected());
+    EXPECT_EQ(prices().subscriptionCount("EURUSD"), 1) << "the new socket holds the instrument again";
+}
+
+TEST_F(SessionZmq, AnInstrumentStatusFrameCutShortIsNeverApplied)
+{
+    logIn();
+    syncPrices();
+    // "574=12" cut after "574=1", then a whole frame of another instrument.
+    const QString full = BrokerTcpServer::makeFrame({{10, "1049"}, {12, "EURUSD"}, {574, "12"}});
+    const QString cut = full.left(full.indexOf(QLatin1String("574=12")) + 5);
+    ASSERT_TRUE(cut.endsWith(QLatin1String("574=1")));
+    const QString whole = BrokerTcpServer::makeFrame({{10, "1049"}, {12, "XAUUSD"}, {574, "3"}});
+
+    struct Case {
+        const char *transport;
+        std::function<void(const QString &)> send;
+    };
+    const Case cases[] = {
+        {"price stream", [&](const QString &text) { prices().publish(QStringLiteral("IS;") + text); }},
+        {"TCP", [&](const QString &text) { broker.tcp().sendRaw(text.toUtf8()); }},
+    };
+    const ItemDetailsPtr eurusd = session->instrumentStore().find("EURUSD");
+    const ItemDetailsPtr xauusd = session->instrumentStore().find("XAUUSD");
+    ASSERT_TRUE(eurusd && xauusd);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.transport);
+        eurusd->CurrentTradeSessionSettingId = 5;
+        xauusd->CurrentTradeSessionSettingId = 5;
+        c.send(cut);
+        c.send(whole);
+        ASSERT_TRUE(waitUntil([&] { return xauusd->CurrentTradeSessionSettingId == 3; }));
+        spinFor(50);
+        EXPECT_EQ(eurusd->CurrentTradeSessionSettingId, 5) << "the cut frame's 1 was never sent";
+    }
+}
+
+TEST_F(SessionZmq, APriceFloodWritesAFewLogLinesNotOnePerMessage)
+{
+    logIn();
+    watch({"EURUSD"});
+    ASSERT_TRUE(waitUntil([&] { return prices().subscriptionCount("MD_EURUSD;") == 1; }));
+    syncPrices();
+    const ItemDetailsPtr xauusd = session->instrumentStore().find("XAUUSD");
+    ASSERT_TRUE(xauusd);
+
+    LogCapture log;
+    for (int i = 0; i < 3000; ++i) {
+        prices().publish(eurusdTick(i));
+        prices().publish(BrokerPriceStream::instrumentStatusText("EURUSD", 1 + i % 7));
+        prices().publish(QStringLiteral("MD_EURUSD;malformed"));
+        if (i % 100 == 0)
+            spinFor(1); // let the session keep up, so that most of the flood is read
+    }
+    ASSERT_TRUE(waitUntil([&] {
+        prices().publish(BrokerPriceStream::instrumentStatusText("XAUUSD", 9));
+        spinFor(5);
+        return xauusd->CurrentTradeSessionSettingId == 9;
+    }));
+    spinFor(100);
+    EXPECT_LT(log.captured().size(), 100) << log.captured().mid(0, 10).join(u'\n').toStdString();
 }

@@ -67,6 +67,16 @@ void BrokerPriceStream::publish(const QByteArray &text)
     socket_->send(zmq::buffer(text.constData(), size_t(text.size())), zmq::send_flags::dontwait);
 }
 
+void BrokerPriceStream::publishParts(const QList<QByteArray> &parts)
+{
+    readSubscriptions();
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const bool last = i + 1 == parts.size();
+        socket_->send(zmq::buffer(parts[i].constData(), size_t(parts[i].size())),
+                      last ? zmq::send_flags::dontwait : zmq::send_flags::sndmore | zmq::send_flags::dontwait);
+    }
+}
+
 QList<BrokerPriceStream::SubscriptionEvent> BrokerPriceStream::subscriptionEvents()
 {
     readSubscriptions();

@@ -30,6 +30,8 @@ public:
 
     void publish(const QByteArray &text);
     void publish(const QString &text) { publish(text.toUtf8()); }
+    // One message of several parts, in order.
+    void publishParts(const QList<QByteArray> &parts);
 
     // A price text: code, time ("yyyyMMddHHmmss"), base price, then the offsets of last, bid,
     // ask, high, low, open and previous close in units of the last decimal place (an empty

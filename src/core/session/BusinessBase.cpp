@@ -17,7 +17,9 @@
 #include "support/MainThread.h"
 #include "transport/ConnectionBase.h"
 
-Q_LOGGING_CATEGORY(lcSession, "tt.session")
+// Info and above unless the user's logging rules say otherwise: the debug lines come once per
+// frame or order event and would fill the log under a busy stream.
+Q_LOGGING_CATEGORY(lcSession, "tt.session", QtInfoMsg)
 
 namespace {
 // A value not known yet (no reference id before the login data) goes out as an empty field.
@@ -95,6 +97,7 @@ void BusinessBase::connectTransport()
     QObject::connect(c, &ConnectionBase::zmqChannelWorked, this, [this] { zmqChannelWorked(); });
     QObject::connect(c, &ConnectionBase::zmqChannelStopped, this,
                      [this](const QString &reason) { zmqChannelStopped(reason); });
+    QObject::connect(c, &ConnectionBase::priceStreamLiveChanged, &priceStreamState_, &PriceStreamState::setLive);
     QObject::connect(c, &ConnectionBase::priceStreamMessageReceived, this,
                      [this](const QString &text) { ZMQNewMessage(text); });
     QObject::connect(c, &ConnectionBase::dataServerAnswerReceived, this,

@@ -17,6 +17,7 @@
 #include "model/OrderStore.h"
 #include "protocol/DataSetReader.h"
 #include "protocol/FrameReassembler.h"
+#include "session/PriceStreamState.h"
 #include "support/Queue.h"
 
 #include <QByteArrayView>
@@ -299,8 +300,11 @@ public:
     void MarketDepthDecode(const QString &text);
     void messageCrackerOnInstrumentStatusChange(const QStringList &fields);
     void instrumentStatusReceived(const InboundMessage &m);     // 1049
-    // Price-stream texts dropped for not being what the stream carries, or malformed.
+    // Price-stream texts dropped for not being what the stream carries, malformed or cut short.
     uint64_t droppedPriceStreamMessages() const;
+    // Whether the prices shown are live; liveChanged() says when that changes.
+    const PriceStreamState &priceStreamState() const { return priceStreamState_; }
+    bool isPriceStreamLive() const { return priceStreamState_.isLive(); }
     // Copies the groups' spread settings into the instruments and spreads their loaded prices.
     // The login-data loaders call it once the collections are filled; it also tells the
     // instrument look-ups that the instrument collection was (re)loaded.
@@ -432,6 +436,7 @@ private:
     // The price stream's framed instrument status, reassembled apart from the TCP frames.
     FrameReassembler priceStatusBuffer_{64 * 1024};
     uint64_t droppedPriceStreamMessages_ = 0;
+    PriceStreamState priceStreamState_;
     int zmqRestartsInARow_ = 0;
     bool zmqRestartPending_ = false;
     void priceStreamStatusReceived(QStringView payload);

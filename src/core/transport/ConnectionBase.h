@@ -116,6 +116,10 @@ public:
     // the threads on their way out; the data-server requests still queued fail.
     void cancelZMQThreads();
 
+    // Whether the price stream's socket is connected to its publisher: false from a connect or
+    // a drop until the connection is made, so that prices shown meanwhile are not taken for live.
+    bool isPriceStreamLive() const { return priceStreamLive_; }
+
     std::shared_ptr<zmq::context_t> zmqContext; // made at the first price-stream connection
     std::unique_ptr<PriceStreamChannel> subSock;      // the price stream (socket and reader)
     std::unique_ptr<DataServerChannel> reqSocket;     // the data server (socket, thread, queue)
@@ -145,6 +149,7 @@ signals:
     // A ZeroMQ channel stopped on its own ("price stream: ..." or "data server: ...").
     void zmqChannelStopped(const QString &reason);
     void priceStreamMessageReceived(const QString &text);
+    void priceStreamLiveChanged(bool live);
     void dataServerAnswerReceived(const QByteArray &answer, int32_t dsrequestType, uint64_t requestId);
     void dataServerRequestFailed(const QByteArray &message, int32_t dsrequestType, uint64_t requestId);
 
@@ -155,6 +160,7 @@ private:
     DataServerChannel &dataServer();
     void stopConnectionTimers();
     void stopZMQChannels();
+    void setPriceStreamLive(bool live);
 
     std::shared_ptr<const LoginInputdata> loginSettings_;
     MessageBase &requestBuilder_;
@@ -167,4 +173,5 @@ private:
     QTimer livenessTimer_;             // ticks once a ping period once logged in
     bool heardSinceTick_ = false;      // a frame came in since the last tick
     int silentPeriods_ = 0;            // ticks in a row without a frame
+    bool priceStreamLive_ = false;
 };

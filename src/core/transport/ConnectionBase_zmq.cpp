@@ -57,10 +57,13 @@ void ConnectionBase::ConnectToZMQSubServer(const QString &host, int32_t port)
         subSock->setCoalescing(priceCoalescing);
         QObject::connect(subSock.get(), &PriceStreamChannel::messageReceived, this,
                          [this](const QString &text) { showSubUpdate(text); });
+        QObject::connect(subSock.get(), &PriceStreamChannel::connected, this, [this] { setPriceStreamLive(true); });
         QObject::connect(subSock.get(), &PriceStreamChannel::stopped, this, [this](const QString &reason) {
+            setPriceStreamLive(false);
             emit zmqChannelStopped(QStringLiteral("price stream: ") + reason);
         });
     }
+    setPriceStreamLive(false);
     subSock->connectTo(zmqEndpoint(host, port), {ZMQInstrumentStatusMessage, ZMQBroadcastMessage});
 }
 
@@ -117,8 +120,17 @@ void ConnectionBase::setDataServerKeepAliveProvider(std::function<QByteArray()> 
         reqSocket->setKeepAliveProvider(keepAliveProvider_);
 }
 
+void ConnectionBase::setPriceStreamLive(bool live)
+{
+    if (live == priceStreamLive_)
+        return;
+    priceStreamLive_ = live;
+    emit priceStreamLiveChanged(live);
+}
+
 void ConnectionBase::stopZMQChannels()
 {
+    setPriceStreamLive(false);
     if (subSock)
         subSock->cancel();
     if (reqSocket)

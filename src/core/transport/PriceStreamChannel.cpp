@@ -3,6 +3,7 @@
 #include "protocol/FrameCodec.h"
 #include "support/MainThread.h"
 #include "support/RateLimitedLog.h"
+#include "transport/SocketMonitor.h"
 #include "transport/WakeSignal.h"
 
 #include <QDebug>
@@ -23,7 +24,8 @@ struct PriceStreamChannel::Reader {
 
     const Coalescing coalescing;
     const Limits limits;
-    std::atomic<bool> cancelled{false};
+    std::atomic<bool> cancelled{false};  // no longer reading, asked to or by itself
+    std::atomic<bool> stopAsked{false};  // asked to stop: what it still holds is not delivered
     WakeSignal wake;
     std::mutex mutex;               // guards topics and pending
     QSet<QByteArray> topics;        // what the socket holds once pending is applied
@@ -39,6 +41,7 @@ struct PriceStreamChannel::Reader {
 
     void stop()
     {
+        stopAsked = true;
         cancelled = true;
         wake.notify();
     }
@@ -220,55 +223,91 @@ bool PriceStreamChannel::isReading() const
 }
 
 // Main thread: everything the reader holds, in order, unless the reader has been stopped since.
+// A reader that ended by itself (its connection dropped) still hands over what came before.
 void PriceStreamChannel::deliverHeld(const std::shared_ptr<Reader> &reader)
 {
     const std::vector<QString> texts = reader->takeHeld();
     // A reader paused at its bound reads again.
     reader->wake.notify();
     for (const QString &text : texts) {
-        if (reader->cancelled)
+        if (reader->stopAsked)
             return;
         emit messageReceived(text);
     }
 }
 
-void PriceStreamChannel::readUntilCancelled(zmq::context_t &context, const std::string &endpoint, Reader &reader,
-                                            const std::shared_ptr<Reader> &shared, PriceStreamChannel *target)
+// Reads one message, of which only the first part is kept: a publisher has no reason to send
+// more, and a part the reader kept would be memory no cap bounds. The library has already taken
+// in every part before the first is readable; reading the rest here frees them.
+std::optional<QString> PriceStreamChannel::receiveFirstPart(zmq::socket_t &socket, bool &received)
+{
+    zmq::message_t message;
+    received = socket.recv(message, zmq::recv_flags::dontwait).has_value();
+    if (!received)
+        return std::nullopt;
+    if (message.more()) {
+        zmq::message_t rest;
+        int parts = 1;
+        while (socket.recv(rest, zmq::recv_flags::dontwait) && (++parts, rest.more())) {
+        }
+        g_badMessageLog.warning(
+            QStringLiteral("price stream: dropped the %1 further parts of a message of %2 parts").arg(parts - 1).arg(parts));
+    }
+    std::optional<QString> text = FrameCodec::decodeUtf8(QByteArrayView(message.data<char>(), qsizetype(message.size())));
+    if (!text)
+        g_badMessageLog.warning(QStringLiteral("price stream: dropped a message that is not valid UTF-8"));
+    return text;
+}
+
+// Returns why the reader ended by itself; nothing when it was asked to stop.
+std::optional<QString> PriceStreamChannel::readUntilCancelled(zmq::context_t &context, const std::string &endpoint,
+                                                              Reader &reader, const std::shared_ptr<Reader> &shared,
+                                                              PriceStreamChannel *target)
 {
     zmq::socket_t socket(context, zmq::socket_type::sub);
     socket.set(zmq::sockopt::linger, 0);
     socket.set(zmq::sockopt::maxmsgsize, reader.limits.maxMessageBytes);
+    // Made before the connection so that its first event is seen; destroyed before the socket.
+    SocketMonitor monitor(context, socket);
     socket.connect(endpoint);
     while (!reader.cancelled) {
         applyPending(socket, takePending(reader.mutex, reader.pending));
-        // Above the bound only the wake-up line is watched: the main thread's next take (or a
-        // stop, or a subscription change) wakes the reader.
+        // Above the bound only the wake-up line and the connection are watched: the main
+        // thread's next take (or a stop, or a subscription change) wakes the reader.
         const bool full = reader.isFull();
-        zmq::pollitem_t items[] = {{nullptr, reader.wake.fd(), ZMQ_POLLIN, 0},
+        zmq::pollitem_t items[] = {{nullptr, reader.wake.fd(), ZMQ_POLLIN, 0}, monitor.pollItem(),
                                    {socket.handle(), 0, ZMQ_POLLIN, 0}};
-        zmq::poll(items, full ? 1 : 2, std::chrono::milliseconds(-1));
+        zmq::poll(items, full ? 2 : 3, std::chrono::milliseconds(-1));
         if (items[0].revents & ZMQ_POLLIN)
             reader.wake.drain();
+        if (items[1].revents & ZMQ_POLLIN) {
+            for (const SocketMonitor::Event event : monitor.takeEvents()) {
+                // A drop is the end of this socket, whether or not the library would try again
+                // (after an over-size message it never does): the owner opens a new one, and
+                // until then nobody may take the last prices for live ones.
+                if (event == SocketMonitor::Event::Disconnected)
+                    return QStringLiteral("the connection to the price server dropped");
+                MainThread::post(target, [target, shared] { target->reportConnected(shared); });
+            }
+        }
         if (full)
             continue;
-        zmq::message_t message;
         // Read what has arrived, but look at the stop request and the queued subscription
         // changes between messages so a busy stream cannot starve them.
         for (int batch = 0; batch < 64 && !reader.cancelled; ++batch) {
-            if (!socket.recv(message, zmq::recv_flags::dontwait))
+            bool received = false;
+            std::optional<QString> text = receiveFirstPart(socket, received);
+            if (!received)
                 break;
-            std::optional<QString> text =
-                FrameCodec::decodeUtf8(QByteArrayView(message.data<char>(), qsizetype(message.size())));
-            if (!text) {
-                g_badMessageLog.warning(QStringLiteral("price stream: dropped a message that is not valid UTF-8"));
+            if (!text)
                 continue;
-            }
             if (reader.hold(std::move(*text)))
                 MainThread::post(target, [shared, target] { target->deliverHeld(shared); });
             if (reader.isFull())
                 break;
         }
     }
+    return std::nullopt;
 }
 
 void PriceStreamChannel::runReader(zmq::context_t &context, std::string endpoint, std::shared_ptr<Reader> reader,
@@ -277,8 +316,10 @@ void PriceStreamChannel::runReader(zmq::context_t &context, std::string endpoint
     // Nothing may leave the thread: whatever ends the reader is reported as its stop.
     QString reason;
     try {
-        readUntilCancelled(context, endpoint, *reader, reader, target);
-        return;
+        const std::optional<QString> ended = readUntilCancelled(context, endpoint, *reader, reader, target);
+        if (!ended)
+            return;
+        reason = *ended;
     } catch (const std::exception &error) {
         reason = QString::fromLocal8Bit(error.what());
     } catch (...) {
@@ -289,6 +330,16 @@ void PriceStreamChannel::runReader(zmq::context_t &context, std::string endpoint
     if (wasCancelled)
         return; // asked to stop anyway: nobody waits for a report
     MainThread::post(target, [target, reader, reason] { target->reportStopped(reader, reason); });
+}
+
+void PriceStreamChannel::reportConnected(const std::shared_ptr<Reader> &reader)
+{
+    {
+        std::lock_guard lock(mutex_);
+        if (reader_ != reader || reader->cancelled)
+            return;
+    }
+    emit connected();
 }
 
 void PriceStreamChannel::reportStopped(const std::shared_ptr<Reader> &reader, const QString &reason)

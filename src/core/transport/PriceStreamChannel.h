@@ -11,12 +11,21 @@
 // instrument rather than every message. Above a bound of held messages or bytes the reader stops
 // reading: the socket's own high-water mark then applies and the publisher drops.
 //
+// What that bounds and what it does not: the reader keeps only the first part of a message and
+// no part over ZMQ_MAXMSGSIZE. The library, though, takes in every part of a multipart message
+// before the first is readable, and no client setting caps the number of parts, so a publisher
+// that sends one message of thousands of parts holds that much memory in the library until the
+// last part is in (docs/DEVELOPING.md has the figures). Only a publisher we trust closes that.
+// A part over ZMQ_MAXMSGSIZE makes the library drop the connection for good, and it would not
+// say so: the reader watches the connection and ends when it drops.
+//
 // Subscriptions are a set: a topic already held is not subscribed again and only a held topic
 // is unsubscribed, because libzmq counts repeated subscriptions and would otherwise keep a
 // topic alive after one unsubscribe.
 //
-// A reader that ends by itself (a socket that cannot be opened, any error while reading) marks
-// the channel as no longer reading and says so with stopped().
+// A reader that ends by itself (a socket that cannot be opened, a dropped connection, any error
+// while reading) marks the channel as no longer reading and says so with stopped(); its owner
+// opens a new one.
 #include <QByteArray>
 #include <QObject>
 #include <QSet>
@@ -30,7 +39,7 @@
 #include <optional>
 #include <thread>
 
-namespace zmq { class context_t; }
+namespace zmq { class context_t; class socket_t; }
 
 class PriceStreamChannel : public QObject {
     Q_OBJECT
@@ -76,15 +85,21 @@ public:
 
 signals:
     void messageReceived(const QString &text);
-    // The reader ended by itself; nothing more is delivered until the next connectTo().
+    // The present socket has a working connection to the publisher: prices from now on are live.
+    void connected();
+    // The reader ended by itself, a dropped connection included; nothing more is delivered
+    // until the next connectTo().
     void stopped(const QString &reason);
 
 private:
     struct Reader;
     static void runReader(zmq::context_t &context, std::string endpoint, std::shared_ptr<Reader> reader,
                           PriceStreamChannel *target);
-    static void readUntilCancelled(zmq::context_t &context, const std::string &endpoint, Reader &reader,
-                                   const std::shared_ptr<Reader> &shared, PriceStreamChannel *target);
+    static std::optional<QString> readUntilCancelled(zmq::context_t &context, const std::string &endpoint,
+                                                     Reader &reader, const std::shared_ptr<Reader> &shared,
+                                                     PriceStreamChannel *target);
+    static std::optional<QString> receiveFirstPart(zmq::socket_t &socket, bool &received);
+    void reportConnected(const std::shared_ptr<Reader> &reader);
     void deliverHeld(const std::shared_ptr<Reader> &reader);
     void reportStopped(const std::shared_ptr<Reader> &reader, const QString &reason);
     void change(const QStringList &topics, bool subscribe);
