@@ -191,8 +191,10 @@ TEST_F(DataServerAnswersTest, FailedAnswersSkipWhatTheyLackAndTheChannelGoesOn)
     answers.fail(broker, "getcancelledorders", Failure::Error);
     session->requestOpenPosition();
     session->requestPendingOrders();
-    session->requestSettledOrders(); // never answered: given up after its time-out and one retry
     session->requestCancelledOrders();
+    // Never answered: given up after its time-out and one retry. Asked last, since what waits
+    // behind it would reach its own deadline meanwhile.
+    session->requestSettledOrders();
     ASSERT_TRUE(answersReach(3));
     EXPECT_EQ(session->openPositionStore().size(), 3);
     EXPECT_EQ(session->pendingOrderStore().size(), 2); // the cut row alone is lost

@@ -139,6 +139,9 @@ TEST_F(DataServerTest, SilentServerReopensTheSocketRetriesAReadOnlyQueryOnceAndR
     });
     channel->connectTo(broker.endpoint());
     channel->enqueue(readOnly("getsessionschedule", 7));
+    // Queued behind the silent query, these would reach their deadlines with it: they are
+    // asked once it has failed.
+    ASSERT_TRUE(waitUntil([&] { return failed.size() == 1; }));
     channel->enqueue(readOnly("getinstruments", 6));
     channel->enqueue(readOnly("getopenpositions", 0));
 
@@ -154,6 +157,48 @@ TEST_F(DataServerTest, SilentServerReopensTheSocketRetriesAReadOnlyQueryOnceAndR
     channel->enqueue({query("getpendingorders"), 0, 0});
     ASSERT_TRUE(waitUntil([&] { return answers.size() == 3; }));
     EXPECT_EQ(answers[2].bytes, answerFor("getpendingorders"));
+}
+
+TEST_F(DataServerTest, ASilentServerFailsAFullQueueWithinTwiceTheLongestTimeOut)
+{
+    auto timing = fast();
+    timing.answerTimeout = 150ms;
+    timing.bulkAnswerTimeout = 400ms; // the longest
+    start(timing);
+    std::atomic<int> asked{0};
+    broker.setContextHandler("silent", [&](const auto &) {
+        ++asked;
+        return Reply::none();
+    });
+    channel->connectTo(broker.endpoint());
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < 256; ++i) // reads, writes and bulk writes in turn
+        ASSERT_TRUE(channel->enqueue({query("silent"), 0, i, uint64_t(i), i % 3 == 0, i % 3 == 2}));
+    ASSERT_TRUE(waitUntil([&] { return failed.size() == 256; }, 20000)) << failed.size() << " failed";
+    EXPECT_LT(clock.elapsed(), 2 * 400) << "every request fails by its own deadline";
+    EXPECT_EQ(channel->queuedCount(), 0u);
+    EXPECT_LE(asked, 8) << "what waited past its deadline is never sent";
+    EXPECT_TRUE(answers.empty());
+}
+
+TEST_F(DataServerTest, AWriteIsNotHeldBehindASlowReadLongerThanItsOwnTimeOut)
+{
+    auto timing = fast();
+    timing.answerTimeout = 200ms;
+    timing.bulkAnswerTimeout = 3s;
+    start(timing);
+    broker.setContextHandler("getaccountstatement", [](const auto &) { return Reply::none(); });
+    channel->connectTo(broker.endpoint());
+    channel->enqueue({query("getaccountstatement"), 0, 5, 1, true, true});
+    ASSERT_TRUE(waitUntil([&] { return broker.receivedCount(1023) == 1; }));
+    QElapsedTimer clock;
+    clock.start();
+    channel->enqueue({query("addedituac"), 0, 9, 2, false, false});
+    ASSERT_TRUE(waitUntil([&] { return failed.size() == 1; }));
+    EXPECT_EQ(failed[0], query("addedituac"));
+    EXPECT_LT(clock.elapsed(), 1500) << "failed at its own time-out, not after the read's";
+    EXPECT_EQ(broker.receivedCount(1023), 1) << "the write was never sent";
 }
 
 TEST_F(DataServerTest, KeepAliveAfterTheIdlePeriodOnlyOnceARequestWasTaken)

@@ -250,11 +250,14 @@ TEST_F(LoginFailures, TroubleAfterTheLogin)
              answers.fail(t.broker.dataServer(), "getsettledpositions", SampleDataServerAnswers::Failure::NoAnswer);
          },
          [](LoginFailures &t) {
-             ASSERT_TRUE(waitUntil([&] { return !t.session->cancelledOrderStore().isEmpty(); }, 10000))
-                 << "the queries behind the silent ones are answered";
+             // Every login query was asked at once, so each has the same deadline: the settled
+             // positions, sent behind the lost answer, have no time left to be sent again, and
+             // what waits behind them fails with them instead of waiting for hours.
+             ASSERT_TRUE(waitUntil([&] { return t.session->conn->reqSocket->queuedCount() == 0; }, 10000));
+             spinFor(700); // past every deadline of the login's queries
              EXPECT_EQ(t.queries("getopenpositions"), 2) << "sent again after the time-out";
              EXPECT_FALSE(t.session->openPositionStore().isEmpty()) << "and its answer taken";
-             EXPECT_EQ(t.queries("getsettledpositions"), 2) << "sent once more, then given up";
+             EXPECT_LE(t.queries("getsettledpositions"), 1) << "given up at its deadline";
              EXPECT_TRUE(t.session->settledOrderStore().isEmpty());
              // The channel still serves later queries.
              const int before = t.queries("getequityhitpriceinfo");

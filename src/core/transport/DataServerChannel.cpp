@@ -1,6 +1,8 @@
 #include "transport/DataServerChannel.h"
 
 #include "support/MainThread.h"
+#include "support/RateLimitedLog.h"
+#include "transport/SocketMonitor.h"
 #include "transport/WakeSignal.h"
 
 #include <QDebug>
@@ -12,11 +14,21 @@
 
 using Clock = std::chrono::steady_clock;
 
+namespace {
+
+constexpr int MaxSends = 2; // a read-only request is sent once more after a lost answer, then dropped
+
+enum class Outcome { Answered, TooLarge, TimedOut, Dropped, Cancelled };
+
+RateLimitedLog g_failureLog;
+
+} // namespace
+
 // A request in the queue, with what the channel itself keeps about it.
 struct DataServerChannel::Queued {
     DataServerRequest request;
-    uint64_t epoch = 0; // the queue's epoch when it was queued: a clear() starts a new one
-    int timeouts = 0;   // answers that never came
+    uint64_t epoch = 0;          // the queue's epoch when it was queued: a clear() starts a new one
+    Clock::time_point deadline;  // when it fails, answered or not, however long it waited in the queue
 };
 
 // What outlives a request thread: the queue and the idle clock belong to the channel.
@@ -29,6 +41,38 @@ struct DataServerChannel::Shared {
     // When the last request was taken and left the queue empty; unset before the first one.
     std::optional<Clock::time_point> queueEmptyTime;
     bool keepAliveAsked = false; // the main thread has been asked for a keep-alive frame
+
+    // The answer time-out of the request's kind.
+    std::chrono::milliseconds timeoutOf(const DataServerRequest &request) const
+    {
+        return request.bulk ? timing.bulkAnswerTimeout : timing.answerTimeout;
+    }
+
+    // A read-only query may be sent twice, each time waiting its time-out; anything else once.
+    Clock::time_point deadlineOf(const DataServerRequest &request, Clock::time_point asked) const
+    {
+        return asked + timeoutOf(request) * (request.readOnly ? MaxSends : 1);
+    }
+
+    // Takes the queued requests whose deadline has passed, in queue order, and gives the
+    // earliest deadline of those left.
+    std::vector<DataServerRequest> takeExpired(Clock::time_point now, std::optional<Clock::time_point> &next)
+    {
+        std::lock_guard lock(mutex);
+        std::vector<DataServerRequest> expired;
+        next.reset();
+        for (auto it = queue.begin(); it != queue.end();) {
+            if (it->deadline <= now) {
+                expired.push_back(std::move(it->request));
+                it = queue.erase(it);
+                continue;
+            }
+            if (!next || it->deadline < *next)
+                next = it->deadline;
+            ++it;
+        }
+        return expired;
+    }
 
     // Empties the queue into a list of requests to fail, and starts a new epoch.
     std::vector<DataServerRequest> takeAll()
@@ -46,6 +90,8 @@ struct DataServerChannel::Shared {
 struct DataServerChannel::Worker {
     std::atomic<bool> cancelled{false};
     WakeSignal wake;
+    // A request was queued: one waiting for an answer looks at the queue's deadlines again.
+    WakeSignal queued;
 
     void stop()
     {
@@ -53,14 +99,6 @@ struct DataServerChannel::Worker {
         wake.notify();
     }
 };
-
-namespace {
-
-constexpr int MaxTimeouts = 2; // a read-only request is sent once more after a lost answer, then dropped
-
-enum class Outcome { Answered, TooLarge, TimedOut, Cancelled };
-
-} // namespace
 
 // The body of one request thread; its socket is created, used and closed on that thread only.
 class DataServerChannel::RequestLoop {
@@ -78,11 +116,12 @@ public:
         while (!worker_->cancelled) {
             checkKeepAlive(Clock::now());
             while (!worker_->cancelled) {
+                failExpired(Clock::now());
                 if (!takeHead())
                     break;
                 serve();
             }
-            worker_->wake.wait(shared_->timing.pollInterval);
+            waitIdle();
         }
     }
 
@@ -92,12 +131,44 @@ public:
 private:
     void openSocket()
     {
+        monitor_.reset(); // before the socket it watches
         socket_ = zmq::socket_t(context_, zmq::socket_type::req);
         socket_.set(zmq::sockopt::linger, 0);
         socket_.set(zmq::sockopt::maxmsgsize, shared_->limits.maxMessageBytes);
         // A send only queues (one request is ever outstanding), but never let it block for good.
         socket_.set(zmq::sockopt::sndtimeo, int(shared_->timing.answerTimeout.count()));
+        monitor_.emplace(context_, socket_);
         socket_.connect(endpoint_);
+    }
+
+    // Between requests the connection is watched too: after a protocol error the library never
+    // connects again by itself, so a drop seen while idle gets a new socket at once.
+    void waitIdle()
+    {
+        zmq::pollitem_t items[] = {{nullptr, worker_->wake.fd(), ZMQ_POLLIN, 0}, monitor_->pollItem()};
+        zmq::poll(items, 2, shared_->timing.pollInterval);
+        if (items[0].revents & ZMQ_POLLIN)
+            worker_->wake.drain();
+        if ((items[1].revents & ZMQ_POLLIN) && dropped())
+            openSocket();
+    }
+
+    bool dropped()
+    {
+        bool any = false;
+        for (const SocketMonitor::Event event : monitor_->takeEvents())
+            any = any || event == SocketMonitor::Event::Disconnected;
+        return any;
+    }
+
+    // Fails at once whatever waited in the queue past its deadline; gives the earliest deadline
+    // still to come.
+    std::optional<Clock::time_point> failExpired(Clock::time_point now)
+    {
+        std::optional<Clock::time_point> next;
+        for (const DataServerRequest &request : shared_->takeExpired(now, next))
+            postFailure(target_, request, "no answer came in time");
+        return next;
     }
 
     void checkKeepAlive(Clock::time_point now)
@@ -128,8 +199,11 @@ private:
 
     void serve()
     {
+        // A drop since the last look: the request goes out on a new socket, not into a lost one.
+        if (dropped())
+            openSocket();
         if (!send(inFlight_->request.message)) {
-            qWarning() << "FAIL: Couldn't send request";
+            g_failureLog.warning(QStringLiteral("data server: a request could not be sent"));
             postFailure(target_, takeInFlight()->request, "it could not be sent");
             return;
         }
@@ -139,13 +213,19 @@ private:
             post(answer, takeInFlight()->request);
             return;
         case Outcome::TooLarge:
+            // The rest of the answer is left unread: only a new socket can send again.
+            openSocket();
             postFailure(target_, takeInFlight()->request, "its answer is larger than the channel takes");
             return;
         case Outcome::TimedOut:
-            qWarning() << "data server: no answer within" << timeoutOf(inFlight_->request).count()
-                       << "ms; reopening the request socket";
+            g_failureLog.warning(QStringLiteral("data server: no answer within %1 ms; reopening the request socket")
+                                     .arg(shared_->timeoutOf(inFlight_->request).count()));
             openSocket(); // a request socket still waiting for an answer cannot send again
-            ++inFlight_->timeouts;
+            retryOrFail(*takeInFlight());
+            return;
+        case Outcome::Dropped:
+            g_failureLog.warning(QStringLiteral("data server: the connection dropped; reopening the request socket"));
+            openSocket();
             retryOrFail(*takeInFlight());
             return;
         case Outcome::Cancelled:
@@ -155,69 +235,80 @@ private:
         }
     }
 
-    std::chrono::milliseconds timeoutOf(const DataServerRequest &request) const
-    {
-        return request.bulk ? shared_->timing.bulkAnswerTimeout : shared_->timing.answerTimeout;
-    }
-
     bool send(const QByteArray &message)
     {
         try {
             return socket_.send(zmq::buffer(message.constData(), size_t(message.size())), zmq::send_flags::none)
                 .has_value();
         } catch (const zmq::error_t &error) {
-            qWarning() << "data server send:" << error.what();
+            g_failureLog.warning(QStringLiteral("data server send: %1").arg(QString::fromLocal8Bit(error.what())));
             return false;
         }
     }
 
+    // Waits one time-out of the request's kind, and never past its deadline. Meanwhile what
+    // waits behind it fails as its own deadline passes, so a write is not held behind a slow
+    // read for longer than its own time-out.
     Outcome awaitAnswer(QByteArray &answer)
     {
-        const Clock::time_point deadline = Clock::now() + timeoutOf(inFlight_->request);
+        const Clock::time_point until =
+            std::min(Clock::now() + shared_->timeoutOf(inFlight_->request), inFlight_->deadline);
         while (!worker_->cancelled) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-            if (left.count() <= 0)
+            const Clock::time_point now = Clock::now();
+            if (now >= until)
                 return Outcome::TimedOut;
+            const std::optional<Clock::time_point> next = failExpired(now);
+            const Clock::time_point wakeAt = next ? std::min(until, *next) : until;
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(wakeAt - now);
             zmq::pollitem_t items[] = {{socket_.handle(), 0, ZMQ_POLLIN, 0},
-                                       {nullptr, worker_->wake.fd(), ZMQ_POLLIN, 0}};
-            zmq::poll(items, 2, left);
+                                       {nullptr, worker_->wake.fd(), ZMQ_POLLIN, 0}, monitor_->pollItem(),
+                                       {nullptr, worker_->queued.fd(), ZMQ_POLLIN, 0}};
+            zmq::poll(items, 4, left);
             if (items[1].revents & ZMQ_POLLIN)
                 worker_->wake.drain();
+            if (items[3].revents & ZMQ_POLLIN)
+                worker_->queued.drain();
             if (items[0].revents & ZMQ_POLLIN)
                 return receiveAnswer(inFlight_->request.receivingStrategy, answer) ? Outcome::Answered
                                                                                    : Outcome::TooLarge;
+            // A connection that dropped loses the answer; the library would not say so.
+            if ((items[2].revents & ZMQ_POLLIN) && dropped())
+                return Outcome::Dropped;
         }
         return Outcome::Cancelled;
     }
 
     // The parts of one answer arrive together, so once the first is in the rest are ready.
-    // False when the joined parts would exceed the cap; every part is read all the same.
+    // False as soon as the parts kept pass the cap: the rest is not copied. The library has
+    // taken in every part already, however many; no client setting bounds that.
     bool receiveAnswer(int64_t receivingStrategy, QByteArray &answer)
     {
         zmq::message_t part;
         int parts = 0;
-        bool tooLarge = false;
+        qsizetype bytes = 0;
         do {
             if (!socket_.recv(part, zmq::recv_flags::none))
                 break;
-            if ((receivingStrategy == 1 || parts == 0) && !tooLarge) {
-                if (answer.size() + qsizetype(part.size()) > shared_->limits.maxAnswerBytes) {
-                    tooLarge = true;
-                    answer = QByteArray();
-                } else {
-                    answer.append(part.data<char>(), qsizetype(part.size()));
-                }
-            }
             ++parts;
+            const bool kept = receivingStrategy == 1 || parts == 1;
+            if (kept)
+                bytes += qsizetype(part.size());
+            if (bytes > shared_->limits.maxAnswerBytes) {
+                answer = QByteArray();
+                g_failureLog.warning(QStringLiteral("data server: an answer passed %1 bytes at its part %2 and is refused")
+                                         .arg(shared_->limits.maxAnswerBytes)
+                                         .arg(parts));
+                return false;
+            }
+            if (kept)
+                answer.append(part.data<char>(), qsizetype(part.size()));
         } while (part.more());
         // Every part is read even when only the first is wanted: a request socket left in
         // the middle of an answer could not send the next request.
         if (receivingStrategy != 1 && parts > 1)
-            qWarning() << "data server: ignored" << parts - 1 << "further parts of a one-part answer";
-        if (tooLarge)
-            qWarning() << "data server: an answer of" << parts << "parts exceeds" << shared_->limits.maxAnswerBytes
-                       << "bytes and is dropped";
-        return !tooLarge;
+            g_failureLog.warning(
+                QStringLiteral("data server: ignored %1 further parts of a one-part answer").arg(parts - 1));
+        return true;
     }
 
     void requeueOrFail(Queued queued)
@@ -233,9 +324,14 @@ private:
                     queued.request.readOnly ? "its queue was cleared" : "it changes something and may have been acted on");
     }
 
+    // A read-only query is sent again while its deadline allows another wait.
     void retryOrFail(Queued queued)
     {
-        if (queued.request.readOnly && queued.timeouts < MaxTimeouts) {
+        if (!queued.request.readOnly) {
+            postFailure(target_, queued.request, "it changes something and may have been acted on");
+            return;
+        }
+        if (Clock::now() < queued.deadline) {
             requeueOrFail(std::move(queued));
             return;
         }
@@ -256,6 +352,7 @@ private:
     std::shared_ptr<Worker> worker_;
     DataServerChannel *target_;
     zmq::socket_t socket_;
+    std::optional<SocketMonitor> monitor_;
     std::optional<Queued> inFlight_;
 };
 
@@ -316,15 +413,23 @@ void DataServerChannel::stopWorker()
 
 bool DataServerChannel::enqueue(DataServerRequest request)
 {
+    bool taken = false;
     {
         std::lock_guard lock(shared_->mutex);
         if (shared_->queue.size() < shared_->limits.maxQueued) {
-            shared_->queue.push_back(Queued{std::move(request), shared_->epoch, 0});
-            return true;
+            const Clock::time_point deadline = shared_->deadlineOf(request, Clock::now());
+            shared_->queue.push_back(Queued{std::move(request), shared_->epoch, deadline});
+            taken = true;
         }
     }
-    postFailure(this, request, "the queue is full");
-    return false;
+    if (!taken) {
+        postFailure(this, request, "the queue is full");
+        return false;
+    }
+    std::lock_guard lock(mutex_);
+    if (worker_)
+        worker_->queued.notify();
+    return true;
 }
 
 size_t DataServerChannel::queuedCount() const
@@ -358,8 +463,10 @@ void DataServerChannel::provideKeepAlive()
 
 void DataServerChannel::postFailure(DataServerChannel *target, const DataServerRequest &request, const char *why)
 {
-    qWarning().noquote() << "data server: request" << request.requestId << "of kind" << request.dsrequestType
-                         << "failed:" << why;
+    g_failureLog.warning(QStringLiteral("data server: request %1 of kind %2 failed: %3")
+                             .arg(request.requestId)
+                             .arg(request.dsrequestType)
+                             .arg(QLatin1String(why)));
     MainThread::post(target,
                      [target, message = request.message, kind = request.dsrequestType, requestId = request.requestId] {
                          emit target->requestFailed(message, kind, requestId);

@@ -7,11 +7,22 @@
 // The queue is bounded: a request beyond it fails at once. A request socket cannot send again
 // before it has received, so an answer that never comes would hang the channel: after the
 // request's answer time-out (longer for the kinds that carry bulk data) the socket is closed and
-// a new one connected. A read-only query is then sent once more, and dropped after a second
-// time-out; a request that changes something on the server is never sent twice, since the
-// server may have acted on it: it fails at once. The same holds for the request in flight when
-// the channel is reconnected. A request that will have no answer is handed back as
-// requestFailed(), so that whoever waits for it can stop waiting.
+// a new one connected. A read-only query is then sent once more and waits a second time-out; a
+// request that changes something on the server is never sent twice, since the server may have
+// acted on it: it fails at once. The same holds for the request in flight when the connection
+// drops (the library would not say so; a monitor of the socket does) or the channel is
+// reconnected.
+//
+// Every request has a deadline counted from when it was queued: one time-out of its kind, two
+// for a read-only query. A request still queued when its deadline passes fails at once, even
+// while another waits for its answer, so a silent server fails the whole queue within one
+// deadline and a write never waits behind reads for longer than its own time-out. A request that
+// will have no answer is handed back as requestFailed(), so that whoever waits for it can stop
+// waiting.
+//
+// Memory: the channel copies no more of an answer than the cap, and refuses it as soon as its
+// parts pass the cap. The library has by then taken in every part of the message, however many;
+// no client setting bounds that (docs/DEVELOPING.md).
 //
 // When the channel has been idle for the keep-alive period after a request, it asks the main
 // thread for a keep-alive frame and queues it like any request.
