@@ -33,9 +33,13 @@ const std::vector<ReassemblyCase> Cases = {
      {{"9\x03" "10=62\x03"}}},
     {"garbage before and between frames keeps every frame in order",
      {"junk" + FrameA + "xy" + FrameB},
-     {{"junk", "6\x03" "10=62\x03" "xy", "11\x03" "10=1\x03" "23=b\x03"}}},
+     {{"6\x03" "10=62\x03", "11\x03" "10=1\x03" "23=b\x03"}}},
     {"empty pieces between start bytes are dropped", {"\x01\x01" + FrameA}, {{"6\x03" "10=62\x03"}}},
     {"lone end byte is no frame", {QByteArray("\x02") + FrameA}, {{"6\x03" "10=62\x03"}}},
+    {"a frame cut short by the next frame's start is never handed out",
+     {QByteArray("\x01" "21\x03" "10=1049\x03" "12=EURUSD\x03" "574=1"), FrameA},
+     {{}, {"6\x03" "10=62\x03"}}},
+    {"a cut frame and the next one in one read", {QByteArray("\x01" "9\x03" "10=1049") + FrameA}, {{"6\x03" "10=62\x03"}}},
 };
 
 TEST(FrameReassembler, DeliversEveryCompleteFrameOnceInOrder)
@@ -68,6 +72,17 @@ TEST(FrameReassembler, AnyByteSplitOfAStreamGivesTheSameFrames)
                 EXPECT_TRUE(FrameCodec::decodeUtf8(frame).has_value());
         }
     }
+}
+
+TEST(FrameReassembler, CountsWhatItDrops)
+{
+    FrameReassembler reassembler(16);
+    reassembler.append("\x01" "9\x03" "10=1049" + FrameA);          // cut short
+    reassembler.append("junk" + FrameA);                             // before any frame
+    reassembler.append(FrameA + "xy" + FrameB);                      // after a frame's end
+    EXPECT_EQ(reassembler.droppedCount(), 3u);
+    reassembler.append("\x01" "0123456789" "0123456789");           // beyond the bound
+    EXPECT_EQ(reassembler.droppedCount(), 4u);
 }
 
 TEST(FrameReassembler, OverlongUnfinishedFrameIsDroppedWhole)

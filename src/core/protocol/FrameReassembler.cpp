@@ -1,8 +1,13 @@
 #include "protocol/FrameReassembler.h"
 
 #include "support/MessageConstants.h"
+#include "support/RateLimitedLog.h"
 
 #include <QDebug>
+
+namespace {
+RateLimitedLog g_cutShortLog;
+} // namespace
 
 FrameReassembler::FrameReassembler(qsizetype maxTail)
     : maxTail_(maxTail)
@@ -40,16 +45,29 @@ QList<QByteArray> FrameReassembler::append(QByteArrayView data)
                 tail_ = std::move(joined);
                 break;
             }
-            QByteArray frame = piece.toByteArray();
-            frame.removeIf([](char c) { return c == MessageEnd; });
-            if (!frame.isEmpty()) // a lone end byte carries no message
-                frames << std::move(frame);
+            // A frame ends at its end byte; what follows it before the next start byte
+            // belongs to no frame. A piece with no end byte at all was cut short.
+            const qsizetype frameEnd = piece.lastIndexOf(MessageEnd);
+            if (frameEnd < 0) {
+                ++dropped_;
+                g_cutShortLog.warning(QStringLiteral("Frame reassembly: a frame of %1 bytes cut short by the next "
+                                                     "frame's start was dropped")
+                                          .arg(piece.size()));
+            } else {
+                if (frameEnd + 1 < piece.size())
+                    ++dropped_;
+                QByteArray frame = piece.first(frameEnd).toByteArray();
+                frame.removeIf([](char c) { return c == MessageEnd; });
+                if (!frame.isEmpty()) // a lone end byte carries no message
+                    frames << std::move(frame);
+            }
         }
         start = end + 1;
     }
     if (tail_.size() > maxTail_) {
         qWarning().noquote() << "Frame reassembly: unfinished frame of" << tail_.size()
                              << "bytes dropped";
+        ++dropped_;
         tail_.clear();
         resyncing_ = true;
     }

@@ -4,12 +4,15 @@
 // character does no harm: only complete frames are handed out, for the caller to decode.
 //
 // The rule: the kept tail and the new bytes are joined and split at every 0x01, empty pieces
-// dropped. When the last piece does not end with 0x02 it is unfinished and kept as the new tail;
-// every other piece is a frame, handed out in order with every 0x02 in it removed. The length
-// field is not used to find a frame's end.
+// dropped. When the last piece does not end with 0x02 it is unfinished and kept as the new tail.
+// Every other piece is a frame up to its last 0x02, handed out in order with every 0x02 in it
+// removed; bytes after that 0x02 belong to no frame. A piece without any 0x02 was cut short
+// (the next frame's start came before its end): it is dropped, never handed out, and counted.
+// The length field is not used to find a frame's end.
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
+#include <cstdint>
 
 class FrameReassembler {
 public:
@@ -24,6 +27,8 @@ public:
     QList<QByteArray> append(QByteArrayView data);
 
     const QByteArray &tail() const { return tail_; }
+    // Pieces dropped so far: frames cut short, bytes between frames, over-long tails.
+    uint64_t droppedCount() const { return dropped_; }
     void clear()
     {
         tail_.clear();
@@ -34,4 +39,5 @@ private:
     QByteArray tail_;
     qsizetype maxTail_;
     bool resyncing_ = false;
+    uint64_t dropped_ = 0;
 };

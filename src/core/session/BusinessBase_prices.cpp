@@ -76,7 +76,7 @@ void BusinessBase::priceStreamStatusReceived(QStringView payload)
 
 uint64_t BusinessBase::droppedPriceStreamMessages() const
 {
-    return droppedPriceStreamMessages_ + (live_ ? live_->prices.droppedCount() : 0);
+    return droppedPriceStreamMessages_ + priceStatusBuffer_.droppedCount() + (live_ ? live_->prices.droppedCount() : 0);
 }
 
 void BusinessBase::PriceUpdateDecode(const QString &text)
