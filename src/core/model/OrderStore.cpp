@@ -156,6 +156,10 @@ void OrderStore::unindexRecord(const OrderPtr &order, const QString &id)
     if (hit == index_.end() || hit.value() != order)
         return;
     index_.erase(hit);
+    // Another record of the same id takes its place; without duplicates there is none, and a
+    // store cut from the front (the newest kept) would otherwise scan every row per removal.
+    if (!duplicateIds_)
+        return;
     for (const OrderPtr &o : std::as_const(rows_)) {
         if (idOf(o) == id) {
             index_.insert(id, o);

@@ -5,15 +5,20 @@
 #include "protocol/TagField.h"
 #include "protocol/WireTags.h"
 #include "session/AppDelegate.h"
+#include "session/SessionLog.h"
 #include "support/LanguageIds.h"
 #include "support/LanguageString.h"
 #include "support/LenientText.h"
+#include "support/RateLimitedLog.h"
 #include "support/WireTimeText.h"
 
 #include <QDebug>
 #include <optional>
 
 namespace {
+
+// Warnings a server can cause once per message.
+RateLimitedLog g_serverLog;
 
 // Wire order types of the bracket orders: the take-profit is a limit order, the stop-loss a stop.
 constexpr int32_t kWireLimit = 30;
@@ -160,9 +165,10 @@ void applySettlementField(Order &o, int32_t tag, QStringView v, const Instrument
 }
 
 
+// One line per order event: for diagnosis only.
 void logEvent(const char *line)
 {
-    qInfo().noquote() << line;
+    qCDebug(lcSession).noquote() << line;
 }
 
 } // namespace
@@ -392,7 +398,7 @@ void LiveOrderBook::FillCancelledOrderCollection(int64_t id, int32_t status, con
         const QString cancelledId = c_.CancelledOrderCollection.idOf(record);
         if (!cancelledId.isEmpty() && c_.CancelledOrderCollection.contains(cancelledId))
             return;
-        c_.CancelledOrderCollection.append(record);
+        fileCancelled(record);
         return;
     }
     if (status != 25 || id == 0) // 0 names neither a request nor a pending order
@@ -404,9 +410,23 @@ void LiveOrderBook::FillCancelledOrderCollection(int64_t id, int32_t status, con
             if (tag == WireTag::TransactionTime)
                 o->TransactionDateTime = WireTimeText::toDisplayDateTime(v);
         });
-        c_.CancelledOrderCollection.append(o);
+        fileCancelled(o);
         appendJournal(JournalData::kOrderCancelled, *o);
         return;
+    }
+}
+
+void LiveOrderBook::fileCancelled(const OrderPtr &order)
+{
+    OrderStore &cancelled = c_.CancelledOrderCollection;
+    cancelled.append(order);
+    while (cancelled.size() > kCancelledOrdersKept) {
+        cancelled.takeAt(0);
+        // One line for the first and then one per thousand: the count, not a line per order.
+        if (++droppedCancelled_ == 1 || droppedCancelled_ % 1000 == 0)
+            qInfo().noquote() << QStringLiteral("cancelled orders: the newest %1 are kept; %2 older ones dropped so far")
+                                     .arg(kCancelledOrdersKept)
+                                     .arg(droppedCancelled_);
     }
 }
 
@@ -439,7 +459,7 @@ void LiveOrderBook::FillOpenOrderCollection(const QStringList &fields)
     int32_t side = kUnknownSide;
     forEachField(fields, [&](int32_t tag, QStringView v) { applyExecutionField(*record, tag, v, side); });
     if (record->OpenPositionId.isEmpty()) {
-        qWarning() << "execution without a position id dropped";
+        g_serverLog.warning(QStringLiteral("execution without a position id dropped"));
         return;
     }
     // The order it filled gives side, type, delivery and bracket prices; the live list wins.
@@ -462,8 +482,8 @@ void LiveOrderBook::FillOpenOrderCollection(const QStringList &fields)
         // Neither the order it filled nor the message tells buy from sell: kept, the position
         // would be valued at nothing and closed the wrong way.
         if (side == kUnknownSide) {
-            qWarning().noquote() << "execution of position" << record->OpenPositionId
-                                 << "unusable: its order is unknown and it names no side";
+            g_serverLog.warning(QStringLiteral("execution of position %1 unusable: its order is unknown and it names no side")
+                                    .arg(record->OpenPositionId));
             return;
         }
         record->tradingMode = side;
@@ -546,7 +566,7 @@ void LiveOrderBook::FillSettledOrderCollection(const QStringList &fields)
     auto record = std::make_shared<Order>();
     forEachField(fields, [&](int32_t tag, QStringView v) { applySettlementField(*record, tag, v, instruments_); });
     if (record->SettlementId.isEmpty()) {
-        qWarning() << "settlement without a settlement id dropped";
+        g_serverLog.warning(QStringLiteral("settlement without a settlement id dropped"));
         return;
     }
     completeSettlement(*record);

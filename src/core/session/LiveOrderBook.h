@@ -36,6 +36,9 @@ public:
     // How many removed pending orders are kept (PendingOrderCollectionCopy), one record per
     // order, the oldest dropped first.
     static constexpr qsizetype kRemovedOrdersKept = 2000;
+    // How many cancelled and rejected orders are kept, the oldest dropped first: a session
+    // can see cancellations without end.
+    static constexpr qsizetype kCancelledOrdersKept = 2000;
 
     struct Collections {
         OrderStore &PendingOrderCollection;
@@ -77,6 +80,7 @@ private:
     void orderCancelled(const QStringList &fields, const StatusTags &tags, int64_t requestId);
     void clearBracketOfRejectedOrder(const QString &pendingOrderId);
     void keepRemoved(const OrderPtr &order);
+    void fileCancelled(const OrderPtr &order);
     // The kept record of a removed pending order, looked up by its id; null for none.
     OrderPtr removedOrder(const QString &pendingOrderId) const;
     void completeSettlement(Order &settlement) const;
@@ -86,4 +90,5 @@ private:
     const InstrumentIndex &instruments_;
     const QString &serverTime_;
     OrderEvents &events_;
+    uint64_t droppedCancelled_ = 0;
 };
