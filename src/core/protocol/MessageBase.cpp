@@ -278,7 +278,8 @@ void MessageBase::sendToDataServer(const char *builderName, const char *logLine,
     const QString frame = writeFrame(builderName, fields);
     if (frame.isNull())
         return;
-    qCInfo(lcProtocol).noquote() << QString::fromLatin1(logLine).arg(LogMasking::maskFrame(frame));
+    // One line per data-server request, keep-alives included: for diagnosis only.
+    qCDebug(lcProtocol).noquote() << QString::fromLatin1(logLine).arg(LogMasking::maskFrame(frame));
     RequestMessage request;
     request.message = frame;
     request.isZMQ = true;

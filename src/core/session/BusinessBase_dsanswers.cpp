@@ -18,9 +18,15 @@
 #include "support/MainThread.h"
 #include "support/NotificationCenter.h"
 #include "support/NotificationNames.h"
+#include "support/RateLimitedLog.h"
 #include "transport/ConnectionBase.h"
 
 #include <QHash>
+
+namespace {
+// Warnings a server can cause once per message.
+RateLimitedLog g_serverLog;
+} // namespace
 
 using namespace DataServerContexts;
 
@@ -89,7 +95,7 @@ void readRow(QStringView record, Fill fill)
     if (const std::optional<Row> row = Row::initWithMessage(record))
         fill(*row);
     else
-        qCWarning(lcSession) << "data-server row skipped: it has" << record.count(QChar(0x05)) + 1 << "fields";
+        g_serverLog.warning(lcSession(), QStringLiteral("data-server row skipped: it has %1 fields").arg(record.count(QChar(0x05)) + 1));
 }
 
 void financialApproval(const RecordContext &c, QStringView record)
@@ -242,12 +248,12 @@ void BusinessBase::dataServerAnswerReceived(const QByteArray &answer, int32_t ds
         if (const std::optional<QString> text = FrameCodec::decodeUtf8(frame))
             NewMessage(*text);
         else
-            qCWarning(lcSession) << "dropped a data-server answer that is not UTF-8 text";
+            g_serverLog.warning(lcSession(), QStringLiteral("dropped a data-server answer that is not UTF-8 text"));
     }
     // The next answer belongs to another request: a frame cut short must not be completed by
     // it, nor dispatched with its kind.
     if (!dataServerBuffer_.tail().isEmpty()) {
-        qCWarning(lcSession) << "dropped an unfinished frame at the end of a data-server answer";
+        g_serverLog.warning(lcSession(), QStringLiteral("dropped an unfinished frame at the end of a data-server answer"));
         dataServerBuffer_.clear();
     }
     answeredRequest_.reset();
@@ -256,7 +262,7 @@ void BusinessBase::dataServerAnswerReceived(const QByteArray &answer, int32_t ds
 void BusinessBase::dataServerRequestFailed(const QByteArray &message, int32_t dsrequestType, uint64_t requestId)
 {
     const QString context = requestContextOf(message);
-    qCWarning(lcSession).noquote() << "data-server request" << requestId << context << "has no answer";
+    g_serverLog.warning(lcSession(), QStringLiteral("data-server request %1 %2 has no answer").arg(requestId).arg(context));
     const QVariantMap info{{QStringLiteral("RequestId"), QString::number(requestId)},
                            {QStringLiteral("Kind"), dsrequestType}};
     MainThread::post([info] {

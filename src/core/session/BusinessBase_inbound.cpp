@@ -110,9 +110,9 @@ void BusinessBase::checkNewMessage()
     try {
         ProcessNewMessage(fields, *type, message);
     } catch (const std::exception &e) {
-        qCWarning(lcSession).noquote() << "message" << *type << "abandoned:" << e.what();
+        badFrameLog().warning(lcSession(), QStringLiteral("message %1 abandoned: %2").arg(*type).arg(QString::fromLocal8Bit(e.what())));
     } catch (...) {
-        qCWarning(lcSession).noquote() << "message" << *type << "abandoned";
+        badFrameLog().warning(lcSession(), QStringLiteral("message %1 abandoned").arg(*type));
     }
     boundHistories();
     if (refreshesTables(*type))
@@ -138,7 +138,7 @@ void BusinessBase::ProcessNewMessage(const QStringList &fields, int64_t type, Me
     if (!route)
         return;
     if (route->logLine)
-        qCInfo(lcSession).noquote() << route->logLine;
+        qCDebug(lcSession).noquote() << route->logLine;
     if (route->handler)
         route->handler(*this, InboundMessage{fields, type, message});
 }

@@ -7,8 +7,12 @@
 #include "session/SessionLog.h"
 #include "session/SessionNotifications.h"
 #include "support/NotificationNames.h"
+#include "support/RateLimitedLog.h"
 
 namespace {
+
+// Warnings a server can cause once per message.
+RateLimitedLog g_serverLog;
 
 constexpr char kMergedCalendar[] = "calendar_ios.ics";
 
@@ -32,12 +36,12 @@ void BusinessBase::saveFileWithName(const QString &name, const QString &fileData
 {
     const ResourceFileStore store;
     if (!ResourceFileStore::isSafeFileName(name)) {
-        qCWarning(lcSession) << "resource download refused: its name is not a plain file name";
+        g_serverLog.warning(lcSession(), QStringLiteral("resource download refused: its name is not a plain file name"));
         return;
     }
     const QString text = decompressData(fileData);
     if (text.isNull()) {
-        qCWarning(lcSession) << "resource download dropped: the file does not unpack";
+        g_serverLog.warning(lcSession(), QStringLiteral("resource download dropped: the file does not unpack"));
         return;
     }
     if (!store.save(name, text.toUtf8()) || !isCalendar(name))

@@ -3,9 +3,15 @@
 #include "protocol/TagField.h"
 #include "protocol/WireTags.h"
 #include "support/LenientText.h"
+#include "support/RateLimitedLog.h"
 
 #include <QDebug>
 #include <limits>
+
+namespace {
+// Warnings a server can cause once per message.
+RateLimitedLog g_serverLog;
+} // namespace
 
 InstrumentStatusDecoder::Status InstrumentStatusDecoder::decode(const QStringList &fields)
 {
@@ -30,7 +36,7 @@ ItemDetails *InstrumentStatusDecoder::messageCrackerOnInstrumentStatusChange(con
     if (!item || !status.settingId || *status.settingId <= 0)
         return nullptr;
     if (*status.settingId > std::numeric_limits<int32_t>::max()) {
-        qWarning() << "instrument status with an out-of-range session setting id ignored";
+        g_serverLog.warning(QStringLiteral("instrument status with an out-of-range session setting id ignored"));
         return nullptr;
     }
     item->CurrentTradeSessionSettingId = int32_t(*status.settingId);

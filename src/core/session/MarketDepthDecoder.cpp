@@ -1,8 +1,13 @@
 #include "session/MarketDepthDecoder.h"
 
+#include "support/RateLimitedLog.h"
+
 #include <QDebug>
 
 namespace {
+
+// Warnings a server can cause once per message.
+RateLimitedLog g_serverLog;
 
 QStringList levels(QStringView side)
 {
@@ -18,7 +23,7 @@ std::optional<MarketDepthDecoder::Depth> MarketDepthDecoder::decode(QStringView 
 {
     const QList<QStringView> fields = text.split(u';');
     if (fields.size() < 3 || fields[0].isEmpty()) {
-        qWarning().noquote() << "market depth text dropped:" << text.left(80).toString();
+        g_serverLog.warning(QStringLiteral("market depth text dropped: %1").arg(text.left(80)));
         return std::nullopt;
     }
     return Depth{fields[0].toString(), levels(fields[1]), levels(fields[2])};

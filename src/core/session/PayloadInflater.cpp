@@ -1,5 +1,7 @@
 #include "session/PayloadInflater.h"
 
+#include "support/RateLimitedLog.h"
+
 #include <QDebug>
 #include <zlib.h>
 
@@ -7,6 +9,10 @@
 #include <limits>
 
 namespace {
+
+// Warnings a server can cause once per message.
+RateLimitedLog g_serverLog;
+
 constexpr int kAutoDetectHeader = 15 + 32; // 15-bit window, zlib or gzip header
 constexpr qsizetype kChunk = 64 * 1024;
 
@@ -46,12 +52,12 @@ std::optional<QByteArray> PayloadInflater::inflate(QByteArrayView compressed, qs
         rc = ::inflate(&s.zs, Z_NO_FLUSH);
         out.resize(before + (kChunk - qsizetype(s.zs.avail_out)));
         if (out.size() > maxBytes) {
-            qWarning().noquote() << "compressed payload refused: inflates beyond" << maxBytes << "bytes";
+            g_serverLog.warning(QStringLiteral("compressed payload refused: inflates beyond %1 bytes").arg(maxBytes));
             return std::nullopt;
         }
         const bool stalled = rc == Z_BUF_ERROR && s.zs.avail_in == 0 && remaining == 0;
         if (stalled || (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR)) {
-            qWarning().noquote() << "compressed payload refused: broken or truncated stream";
+            g_serverLog.warning(QStringLiteral("compressed payload refused: broken or truncated stream"));
             return std::nullopt;
         }
     }
