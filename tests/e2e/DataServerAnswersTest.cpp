@@ -160,6 +160,36 @@ TEST_F(DataServerAnswersTest, AStatementQueryReturnsTheStatementModel)
     EXPECT_TRUE(session->cancelledOrderStore().isEmpty());
 }
 
+// A statement whose tables stand inside an element of their own under the root reads as the
+// bare one does.
+TEST_F(DataServerAnswersTest, AStatementWithItsTablesWrappedReadsTheSame)
+{
+    broker.setContextHandler("getdsaccountstatement", [this](const BrokerDataServer::Request &r) {
+        QString statement = answers.statement(r.fields.value(34));
+        statement.replace(QStringLiteral("<NewDataSet>"), QStringLiteral("<NewDataSet><Statement>"));
+        statement.replace(QStringLiteral("</NewDataSet>"), QStringLiteral("</Statement></NewDataSet>"));
+        return BrokerDataServer::Reply::frame(BrokerDataServer::makeFrame(
+            {{10, "1024"}, {20, r.fields.value(20)}, {151, r.context}, {159, statement}}));
+    });
+    NotificationRecorder posted({N::AccountStatementNotification});
+    session->requestAccountStatement({{"AccountId", "5001"},
+                                      {"FromDate", QDateTime(QDate(2025, 11, 1), QTime(0, 0))},
+                                      {"ToDate", QDateTime(QDate(2025, 11, 3), QTime(23, 59))}});
+    ASSERT_TRUE(answersReach(1));
+    ASSERT_TRUE(waitUntil([&] { return posted.count(N::AccountStatementNotification) == 1; }));
+
+    const AccountStatementInfo &st = *session->accountStatementInfo;
+    ASSERT_TRUE(st.StartInfo && st.EndInfo);
+    EXPECT_EQ(st.StartInfo->Balance, 20000);
+    EXPECT_EQ(st.EndInfo->Balance, 24000);
+    ASSERT_EQ(st.OpenPositionInfo.size(), 1);
+    EXPECT_EQ(st.OpenPositionInfo[0]->ItemCode, "CL");
+    EXPECT_EQ(st.PendingOrderInfo.size(), 1);
+    EXPECT_EQ(st.SettledPositionInfo.size(), 1);
+    EXPECT_EQ(st.FinancialTransactionInfo.size(), 1);
+    EXPECT_EQ(st.getCompanyAddressForAccountId(5001), "Loopback Brokers, 127 Local Road");
+}
+
 // The chart that asked hears of its answer under its own id, however the session's request id
 // has moved since.
 TEST_F(DataServerAnswersTest, ChartDataReachesTheChartThatAsked)

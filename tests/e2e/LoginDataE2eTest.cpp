@@ -31,7 +31,16 @@ namespace {
 struct LoginDataForm {
     const char *name;
     bool wireForm;
+    bool wrapped = false; // the data set's tables one element deeper than the root's children
 };
+
+// The data set with its tables wrapped in an element of their own under the root.
+QString wrapped(QString dataSet)
+{
+    dataSet.replace(QStringLiteral("<NewDataSet>"), QStringLiteral("<NewDataSet><LoginData>"));
+    dataSet.replace(QStringLiteral("</NewDataSet>"), QStringLiteral("</LoginData></NewDataSet>"));
+    return dataSet;
+}
 
 class LoginDataE2e : public ::testing::TestWithParam<LoginDataForm> {
 protected:
@@ -59,6 +68,10 @@ TEST_P(LoginDataE2e, LoginFillsTheSessionSwitchesKeysSubscribesAndTakesTicks)
     LoopbackBroker::LoginAnswer answer;
     answer.wireForm = GetParam().wireForm;
     answer.loginData = answer.wireForm ? sample.delimited() : sample.dataSet();
+    if (GetParam().wrapped) {
+        answer.loginData = wrapped(answer.loginData);
+        ASSERT_TRUE(answer.loginData.contains(QStringLiteral("<NewDataSet><LoginData><Table1>")));
+    }
     broker.answerLogins(answer);
     broker.answerPings();
 
@@ -113,5 +126,6 @@ TEST_P(LoginDataE2e, LoginFillsTheSessionSwitchesKeysSubscribesAndTakesTicks)
 }
 
 INSTANTIATE_TEST_SUITE_P(BothForms, LoginDataE2e,
-                         ::testing::Values(LoginDataForm{"delimited", true}, LoginDataForm{"dataSet", false}),
+                         ::testing::Values(LoginDataForm{"delimited", true}, LoginDataForm{"dataSet", false},
+                                           LoginDataForm{"wrappedDataSet", false, true}),
                          [](const auto &info) { return std::string(info.param.name); });

@@ -51,7 +51,7 @@ TEST(DataSetReader, RowsAreNumberedPerTableInDocumentOrder)
     EXPECT_TRUE(tables["Table10"]["0"].isEmpty());
 }
 
-TEST(DataSetReader, OnlyDirectChildrenOfTheRootAreRows)
+TEST(DataSetReader, RowsStandAtAnyDepthAndTheirColumnsStayColumns)
 {
     const Tables tables = readOk(QStringLiteral(
         "<NewDataSet xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">"
@@ -60,8 +60,8 @@ TEST(DataSetReader, OnlyDirectChildrenOfTheRootAreRows)
         "<Name>Crude <b>Oil</b></Name><Code>CL2</Code><Empty/></Table6>"
         "<Other><Table6><Code>NESTED</Code></Table6></Other>"
         "</NewDataSet>"));
-    ASSERT_EQ(tables.keys(), QStringList{"Table6"});
-    ASSERT_EQ(tables["Table6"].size(), 1);
+    ASSERT_EQ(tables.keys(), (QStringList{"Table6", "Table9"}));
+    ASSERT_EQ(tables["Table6"].size(), 2);
     const Row row = tables["Table6"]["0"];
     EXPECT_EQ(row["Code"], "CL2");       // a later column of the same name wins
     EXPECT_EQ(row["TableId"], "12");     // a column named like a table stays a column
@@ -69,6 +69,28 @@ TEST(DataSetReader, OnlyDirectChildrenOfTheRootAreRows)
     EXPECT_TRUE(row.contains("Empty"));
     EXPECT_EQ(row["Empty"], "");
     EXPECT_FALSE(row.contains("Code\"ignored\""));
+    EXPECT_EQ(tables["Table6"]["1"], (Row{{"Code", "NESTED"}})); // a row inside another element
+    EXPECT_TRUE(tables["Table9"]["0"].isEmpty());
+}
+
+// Both walks (the one straight over plain text, and the general one that a character reference
+// sends the document to) find rows wrapped in outer elements, in document order, at every depth.
+TEST(DataSetReader, TablesWrappedInOuterElementsAreRead)
+{
+    for (const QString &escape : {QString(), QStringLiteral("&#65;")}) {
+        SCOPED_TRACE(escape.toStdString());
+        const Tables tables = readOk(
+            "<Envelope><Body><NewDataSet>"
+            "<Table1><a>1" + escape + "</a></Table1>"
+            "<Part><Deeper><Table1><a>2</a></Table1></Deeper><Table4><b>x</b></Table4></Part>"
+            "<Table1><a>3</a></Table1><Empty/><Part/>"
+            "</NewDataSet></Body></Envelope>");
+        ASSERT_EQ(tables.keys(), (QStringList{"Table1", "Table4"}));
+        EXPECT_EQ(tables["Table1"]["0"], (Row{{"a", "1" + QString(escape.isEmpty() ? "" : "A")}}));
+        EXPECT_EQ(tables["Table1"]["1"], (Row{{"a", "2"}}));
+        EXPECT_EQ(tables["Table1"]["2"], (Row{{"a", "3"}}));
+        EXPECT_EQ(tables["Table4"]["0"], (Row{{"b", "x"}}));
+    }
 }
 
 TEST(DataSetReader, AMalformedDocumentGivesNoRowsAtAll)

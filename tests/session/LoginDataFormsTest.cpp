@@ -142,6 +142,23 @@ TEST(LoginDataForms, BothFormsOfTheSampleGiveTheSameCollections)
     EXPECT_GT(a.size(), 30);
 }
 
+// A data set whose tables stand one and two elements below the root loads as the delimited
+// form does.
+TEST(LoginDataForms, ADataSetWithItsTablesWrappedGivesTheSameCollections)
+{
+    SampleLoginData sample = SampleLoginData::standard();
+    sample.user.marketdepthPort = 40001;
+    QString text = sample.dataSet();
+    text.replace(QStringLiteral("<NewDataSet>"), QStringLiteral("<NewDataSet><Login><Reference>"));
+    text.insert(text.indexOf(QStringLiteral("<Table4>")), QStringLiteral("</Reference>"));
+    text.replace(QStringLiteral("</NewDataSet>"), QStringLiteral("</Login></NewDataSet>"));
+    ASSERT_TRUE(text.contains(QStringLiteral("<NewDataSet><Login><Reference><Table1>")));
+    const QStringList wire = dump(loadDelimited(sample.delimited()));
+    const QStringList set = dump(loadDataSet(text));
+    EXPECT_EQ(set, wire);
+    EXPECT_GT(set.size(), 30);
+}
+
 TEST(LoginDataForms, TheSampleLoadsAsWritten)
 {
     const SampleLoginData sample = SampleLoginData::standard();

@@ -485,17 +485,23 @@ private:
         return true;
     }
 
-    // The root's children: rows of the tables whose names contain "Table", anything else passed
-    // over.
+    // Everything inside the root: an element whose name contains "Table" is a row of the table
+    // of that name wherever it stands, and any other element is walked into, so tables wrapped
+    // in further elements are found as well. The elements open around the reader are kept in a
+    // list rather than on the call stack, so deep nesting costs no stack.
     bool rootContent(QStringView root)
     {
-        for (;;) {
+        QVarLengthArray<QStringView, 16> open{root};
+        while (!open.isEmpty()) {
             if (!text(nullptr) || p_ == end_)
                 return false;
             ++p_; // '<'
             if (at(u'/')) {
                 ++p_;
-                return endTag(root);
+                if (!endTag(open.back()))
+                    return false;
+                open.pop_back();
+                continue;
             }
             QStringView child;
             bool empty = false;
@@ -504,10 +510,11 @@ private:
             if (isRowName(child)) {
                 if (!row(child, empty))
                     return false;
-            } else if (!empty && !content(child, nullptr)) {
-                return false;
+            } else if (!empty) {
+                open.append(child);
             }
         }
+        return true;
     }
 
     bool row(QStringView tableName, bool empty)
@@ -575,14 +582,23 @@ std::optional<DataSetTables> readGeneral(const QString &text, QString *error)
     DataSetTableBuilder builder(tables, noSource);
     const bool hasRoot = xml.readNextStartElement();
     if (hasRoot) {
-        while (xml.readNextStartElement()) {
-            const QStringView name = xml.qualifiedName();
-            if (!isRowName(name)) {
-                xml.skipCurrentElement();
-            } else if (!builder.readRow(xml, name)) {
-                if (error)
-                    *error = QStringLiteral("a row too large to be read");
-                return std::nullopt;
+        // Rows stand at any depth under the root; any other element is walked into.
+        for (int depth = 1; depth > 0 && !xml.atEnd();) {
+            switch (xml.readNext()) {
+            case QXmlStreamReader::StartElement:
+                if (!isRowName(xml.qualifiedName())) {
+                    ++depth;
+                } else if (!builder.readRow(xml, xml.qualifiedName())) {
+                    if (error)
+                        *error = QStringLiteral("a row too large to be read");
+                    return std::nullopt;
+                }
+                break;
+            case QXmlStreamReader::EndElement:
+                --depth;
+                break;
+            default:
+                break;
             }
         }
         drain(xml);

@@ -1,8 +1,9 @@
 #pragma once
 // The walk of an XML data set (the login data's data-set form, the account statement): every
-// element directly under the document's root whose name contains "Table" is one row of the
-// table of that name; the row's child elements are its columns, by element name, with their
-// text as value. Attributes are not read; any other element is passed over.
+// element under the document's root whose name contains "Table", at any depth, is one row of
+// the table of that name; the row's child elements are its columns, by element name, with their
+// text as value. Attributes are not read; any other element is walked into for rows of its own,
+// so tables wrapped in an outer element read as if they stood under the root.
 //
 // Rows are kept per table in document order, so the rows of a table keep their order even when
 // another table's rows stand between them, and a column whose name happens to contain "Table"
