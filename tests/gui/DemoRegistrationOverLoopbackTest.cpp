@@ -8,6 +8,8 @@
 #include "SampleLoginData.h"
 #include "login/LoginRegistrationWindowController.h"
 #include "login/LoginWindow.h"
+#include "mainwindow/MainWindowController.h"
+#include "model/AccountDetails.h"
 #include "protocol/WireTags.h"
 #include "session/BusinessBase.h"
 #include "support/Presenter.h"
@@ -121,6 +123,37 @@ TEST_F(DemoRegistration, AnswerShowsTheNewLoginOnceAndThatUserLogsIn)
     // The answer and the login are logged, the new password masked in both.
     EXPECT_TRUE(log.all().contains(user));
     EXPECT_FALSE(log.all().contains(password)) << "the new password is never logged";
+}
+
+// The new user trades on an account of his own that holds the deposit he chose, not the
+// sample's balance of 25,000.00.
+TEST_F(DemoRegistration, TheNewAccountHoldsTheDepositChosen)
+{
+    LoginRegistrationWindowController &sheet = openSheet();
+    fill(sheet, QStringLiteral("Asha Rai"), QStringLiteral("asha.rai@example.org"), QStringLiteral("9779800000"),
+         QStringLiteral("NP"));
+    sheet.DepositComboBox->setCurrentIndex(sheet.DepositComboBox->findText(QStringLiteral("5000")));
+    QTest::mouseClick(sheet.submitButton, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet.resultAlert() && sheet.resultAlert()->isVisible(); }, 10000))
+        << presenter.alerts.join(u'\n').toStdString();
+    EXPECT_EQ(broker.tcp().lastReceived(1026)->value(564), QStringLiteral("5000"));
+    QTest::mouseClick(sheet.resultAlert()->buttons().first(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet.isVisible(); }, 2000));
+
+    QTest::mouseClick(form().loginButton, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate->loginSuccess; }, 10000))
+        << presenter.alerts.join(u'\n').toStdString();
+    const std::optional<AccountDetails> demo = broker.demoAccountOf(QStringLiteral("demo7001"));
+    ASSERT_TRUE(demo.has_value());
+    const BusinessBase *session = delegate->businessbase.get();
+    ASSERT_EQ(session->accountStore().map().keys(), QStringList{QString::number(demo->AccountId)});
+    for (const int32_t sampleAccount : {5001, 5002})
+        EXPECT_NE(demo->AccountId, sampleAccount);
+    EXPECT_EQ(session->accountStore().find(QString::number(demo->AccountId))->Balance, 5000);
+    auto *main = qobject_cast<MainWindowController *>(delegate->mWindowController());
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return main->BalanceTextField->text() == u"Balance : 5,000.00"; }, 5000))
+        << main->BalanceTextField->text().toStdString();
 }
 
 TEST_F(DemoRegistration, RefusalIsShownAndLogsNobodyIn)

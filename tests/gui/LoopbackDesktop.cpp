@@ -1,5 +1,6 @@
 #include "LoopbackDesktop.h"
 
+#include "SampleDataServerAnswers.h"
 #include "login/LoginWindow.h"
 #include "widgets/CustomTextField.h"
 #include "session/AppDelegate.h"
@@ -27,6 +28,10 @@ LoopbackDesktop::LoopbackDesktop()
     broker.setPerBuildKey(LoginInputdata().SecurityKey);
     EXPECT_TRUE(broker.start());
     broker.answerPings();
+    // The market numbers its records apart from the sample's accounts and records.
+    for (const AccountDetails &account : sample.accounts)
+        market.reserveIds({QString::number(account.AccountId)});
+    market.reserveIds(SampleDataServerAnswers(sample).recordIds());
 }
 
 LoopbackDesktop::~LoopbackDesktop()

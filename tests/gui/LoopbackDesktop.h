@@ -3,7 +3,8 @@
 // loopback broker over real sockets, logged in from the login window as a trader does, so the
 // main window and every controller the test drives are the application's. The broker runs the
 // login the shared session fixture (TestSession.h) uses; what it serves (the sample, a market
-// attached to its trading server, scripted answers) is the test's to choose before it logs in.
+// attached to its trading server, scripted answers) is the test's to choose before it logs in;
+// the market numbers its records apart from the sample's accounts and records from the start.
 #include "BrokerMarket.h"
 #include "DesktopAppDelegate.h"
 #include "FakePasswordVault.h"

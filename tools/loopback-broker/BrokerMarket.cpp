@@ -1,6 +1,7 @@
 #include "BrokerMarket.h"
 
 #include "BrokerTcpServer.h"
+#include "SampleLoginData.h"
 
 #include "protocol/WireTags.h"
 #include "support/LenientText.h"
@@ -8,6 +9,7 @@
 #include <QDateTime>
 #include <QDebug>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -66,8 +68,206 @@ void BrokerMarket::addInstrument(const Instrument &instrument)
 
 void BrokerMarket::addInstruments(const QList<ItemDetails> &items)
 {
+    QHash<int64_t, QString> codes;
     for (const ItemDetails &i : items)
-        addInstrument({i.InstrumentId, i.Code, i.Bid, i.Ask, i.ContractSize > 0 ? i.ContractSize : 1, i.DecimalPlaces});
+        codes.insert(i.InstrumentId, i.Code);
+    for (const ItemDetails &i : items) {
+        Instrument m{i.InstrumentId, i.Code, i.Bid, i.Ask, i.ContractSize > 0 ? i.ContractSize : 1, i.DecimalPlaces};
+        m.plMode = i.PLCalcModeId;
+        m.point = i.Point;
+        // An instrument's currency names the instrument that quotes it against the market's own.
+        m.calculationCode = i.CurrencyID > 0 ? codes.value(i.CurrencyID) : QString();
+        addInstrument(m);
+    }
+}
+
+// ---- Accounts ----
+
+void BrokerMarket::keepAccount(const Account &account)
+{
+    addAccount(account.id);
+    books_.insert(account.id, account);
+}
+
+void BrokerMarket::keepAccount(const AccountDetails &details, const SampleLoginData &data)
+{
+    QHash<int64_t, QString> codes;
+    for (const ItemDetails &i : data.instruments)
+        codes.insert(i.InstrumentId, i.Code);
+    Account a;
+    a.id = QString::number(details.AccountId);
+    a.balance = details.Balance;
+    a.collateral = details.CollateralSecurity;
+    a.storage = details.AccumulatingStorage;
+    // An account without a group counts none of its floating P/L.
+    a.profitShare = a.lossShare = 0;
+    for (const GroupDetails &g : data.groups) {
+        if (QString::number(g.GroupId) != details.GroupId)
+            continue;
+        a.profitShare = g.LeverageOnFProfit;
+        a.lossShare = g.RevLeverageOnFLoss;
+        for (const GroupInstrumentsPtr &s : g.GroupInstrumentCollection) {
+            if (s && codes.contains(s->InstrumentId))
+                a.margins.insert(codes.value(s->InstrumentId),
+                                 Margin{s->InitialMargin, s->IntradayOrderMargin, s->BTSTOrderMargin,
+                                        s->margincalculationMode == 2});
+        }
+    }
+    for (const TradeCurrency &c : data.tradeCurrencies) {
+        if (c.currencyID == details.currencyID)
+            a.conversion = Conversion{c.conversionMode, codes.value(int64_t(c.instrumentID)), c.isDirect, c.bidRate,
+                                      c.askRate};
+    }
+    keepAccount(a);
+}
+
+void BrokerMarket::keepAccounts(const SampleLoginData &data)
+{
+    for (const AccountDetails &a : data.accounts)
+        keepAccount(a, data);
+}
+
+std::optional<BrokerMarket::Account> BrokerMarket::account(const QString &accountId) const
+{
+    const auto it = books_.constFind(accountId);
+    if (it == books_.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+void BrokerMarket::reserveIds(const QStringList &ids)
+{
+    for (const QString &id : ids)
+        taken_.insert(id);
+}
+
+double BrokerMarket::positionMargin(const Account &a, const Position &p) const
+{
+    const Margin m = a.margins.value(p.code);
+    const double perLot = p.delivery == 53 ? m.overnightToDelivery : p.delivery == 52 ? m.intraday : m.initial;
+    if (!m.percentOfContractValue)
+        return perLot * p.quantity;
+    const double contractSize = instruments_.contains(p.code) ? instruments_[p.code].contractSize : 0;
+    return p.price * contractSize * perLot / 100 * p.quantity;
+}
+
+double BrokerMarket::usedMargin(const QString &accountId) const
+{
+    const auto a = books_.constFind(accountId);
+    if (a == books_.constEnd())
+        return 0;
+    double used = 0;
+    for (const Position &p : positions_)
+        if (p.account == accountId)
+            used += positionMargin(*a, p);
+    return used;
+}
+
+double BrokerMarket::floatingPL(const QString &accountId) const
+{
+    const auto a = books_.constFind(accountId);
+    if (a == books_.constEnd())
+        return 0;
+    double pl = 0;
+    for (const Position &p : positions_) {
+        if (p.account != accountId || !instruments_.contains(p.code))
+            continue;
+        const Instrument &i = instruments_[p.code];
+        pl += toAccountCurrency(*a, profitLoss(p, p.quantity, p.side == kBuy ? i.bid : i.ask));
+    }
+    return pl;
+}
+
+double BrokerMarket::equity(const QString &accountId) const
+{
+    const auto a = books_.constFind(accountId);
+    if (a == books_.constEnd())
+        return 0;
+    const double pl = floatingPL(accountId);
+    const double share = pl < 0 ? a->lossShare : a->profitShare;
+    return a->balance + share * pl / 100 + a->storage + a->collateral;
+}
+
+void BrokerMarket::sendAccountSummary(const QString &accountId)
+{
+    const auto a = books_.constFind(accountId);
+    if (a == books_.constEnd())
+        return;
+    const auto money = [](double value) { return QString::number(value, 'f', 2); };
+    const double used = usedMargin(accountId);
+    const double equityNow = equity(accountId);
+    post({{WireTag::MessageType, "1045"},
+          {WireTag::Account, accountId},
+          {WireTag::Balance, money(a->balance)},
+          {WireTag::UsedMargin, money(used)},
+          {WireTag::Equity, money(equityNow)},
+          {WireTag::AvailableMargin, money(equityNow - used)},
+          {WireTag::AccumulatingStorage, money(a->storage)},
+          {WireTag::CollateralSecurity, money(a->collateral)}});
+}
+
+void BrokerMarket::sendAccountSummaries()
+{
+    const QStringList ids = books_.keys();
+    for (const QString &id : ids)
+        sendAccountSummary(id);
+}
+
+// The P/L of closing `quantity` of the position at the price, in the market's terms: the
+// instrument's mode decides how price and contract size make it; a buy gains as the price rises
+// (in mode 2, as it falls).
+double BrokerMarket::profitLoss(const Position &p, double quantity, double closePrice) const
+{
+    if (!instruments_.contains(p.code) || !(quantity > 0))
+        return 0;
+    const Instrument &i = instruments_[p.code];
+    const double o = p.price, c = closePrice, cs = i.contractSize;
+    double scale = 1;
+    if (instruments_.contains(i.calculationCode)) {
+        const Instrument &k = instruments_[i.calculationCode];
+        const double mid = (k.bid + k.ask) / 2;
+        if (mid != 0)
+            scale = mid;
+    }
+    const bool priced = o > 0 && c > 0;
+    double r = 0;
+    switch (std::max(i.plMode, 1)) {
+    case 1: r = (o - c) * quantity * cs; break;
+    case 2: r = priced ? (1 / o - 1 / c) * quantity * cs : 0; break;
+    case 3: r = priced ? std::round((o - c) * std::pow(10.0, i.decimals) * i.point * quantity) : 0; break;
+    case 4: r = priced ? (o - c) * cs * quantity / c : 0; break;
+    case 5: r = (o - c) * quantity * cs * scale; break;
+    case 6: r = (o - c) * quantity * cs / scale; break;
+    default: r = 0; break;
+    }
+    return p.side == kBuy ? -r : r;
+}
+
+double BrokerMarket::toAccountCurrency(const Account &a, double amount, double *rateUsed) const
+{
+    if (rateUsed)
+        *rateUsed = 1;
+    const Conversion &c = a.conversion;
+    if (amount == 0 || c.mode == 0)
+        return amount;
+    const bool quoted = instruments_.contains(c.rateCode);
+    if (!quoted && c.mode != 4)
+        return amount;
+    const Instrument rate = quoted ? instruments_[c.rateCode] : Instrument();
+    double p = 0;
+    switch (c.mode) {
+    case 1: p = rate.bid; break;
+    case 2: p = rate.ask; break;
+    case 3: p = amount < 0 ? rate.ask : rate.bid; break;
+    case 4: p = amount < 0 ? c.askRate : c.bidRate; break;
+    case 5: p = (rate.bid + rate.ask) / 2; break;
+    default: return amount;
+    }
+    if (c.direct && !(p > 0))
+        return amount;
+    if (rateUsed)
+        *rateUsed = p;
+    return c.direct ? amount / p : amount * p;
 }
 
 std::optional<BrokerMarket::Instrument> BrokerMarket::instrument(const QString &code) const
@@ -339,12 +539,14 @@ void BrokerMarket::closeHedged(const Request &r)
                    p->quantity < kQuantityEpsilon ? QStringLiteral("0") : quantityText(p->quantity)}});
         }
         settle(before, otherId, quantity, o.price);
+        const QString owner = h.account;
         for (const QString &id : {hedgedId, otherId}) {
             if (positions_[id].quantity < kQuantityEpsilon) {
                 cancelBrackets(positions_[id]);
                 positions_.remove(id);
             }
         }
+        sendAccountSummary(owner);
     }
     post({{WireTag::MessageType, "1052"},
           {WireTag::Account, r.value(WireTag::Account)},
@@ -434,6 +636,7 @@ void BrokerMarket::openPosition(const WorkingOrder &w, double fillPrice)
                 {WireTag::Quantity, quantityText(w.quantity)},
                 {WireTag::TransactionTime, now()}};
     post(f);
+    sendAccountSummary(p.account);
     if (!w.takeProfit.isEmpty())
         placeBracket(positions_[p.id], kLimit, w.takeProfit);
     if (!w.stopLoss.isEmpty() && positions_.contains(p.id))
@@ -492,17 +695,27 @@ void BrokerMarket::closePosition(const QString &positionId, double quantity, dou
           {WireTag::RemainingQuantity, finished ? QStringLiteral("0") : quantityText(p.quantity)},
           {WireTag::Quantity, quantityText(p.initialQuantity)}});
     settle(p, closingId, closed, closePrice);
+    const QString owner = p.account;
     if (finished) {
         cancelBrackets(p);
         positions_.remove(positionId);
     }
+    sendAccountSummary(owner);
 }
 
 void BrokerMarket::settle(const Position &p, const QString &closingId, double quantity, double closePrice)
 {
     const Instrument &i = instruments_[p.code];
-    const double sign = p.side == kBuy ? 1 : -1;
-    const double pl = (closePrice - p.price) * quantity * i.contractSize * sign;
+    // A kept account is settled in its own currency, at the rate of the moment, and its balance
+    // moves by the P/L as the settlement states it.
+    double pl = profitLoss(p, quantity, closePrice);
+    double rate = 1;
+    const auto book = books_.find(p.account);
+    if (book != books_.end()) {
+        pl = std::round(toAccountCurrency(*book, pl, &rate) * 100) / 100;
+        book->balance += pl;
+    }
+    const QString rateText = QString::number(rate, 'g', 10);
     post({{WireTag::MessageType, "66"},
           {WireTag::SettledInstrumentId, QString::number(i.id)},
           {WireTag::Account, p.account},
@@ -513,10 +726,10 @@ void BrokerMarket::settle(const Position &p, const QString &closingId, double qu
           {WireTag::SettledPL, QString::number(pl, 'f', 2)},
           {WireTag::SettledQuantity, quantityText(quantity)},
           {WireTag::Storage, "0"},
-          {WireTag::CurrencyRate, "1"},
+          {WireTag::CurrencyRate, rateText},
           {WireTag::OtherCharges, "0"},
           {WireTag::Commission, QString::number(commissionPerLot_ * quantity)},
-          {WireTag::AccountCurrencyRate, "1"}});
+          {WireTag::AccountCurrencyRate, rateText}});
 }
 
 void BrokerMarket::cancelBrackets(const Position &p)
@@ -593,5 +806,10 @@ QString BrokerMarket::price(const QString &code, double value) const
 
 QString BrokerMarket::nextId(int &counter)
 {
-    return QString::number(counter++);
+    QString id;
+    do {
+        id = QString::number(counter++);
+    } while (taken_.contains(id));
+    taken_.insert(id);
+    return id;
 }

@@ -6,14 +6,24 @@
 // stop orders wait until a quote reaches them; take-profit and stop-loss prices become bracket
 // orders of the position they protect. Tests script rejections and move the quotes.
 //
+// The market also keeps the money of the accounts it is given (keepAccount): used margin from
+// their open positions, the balance moved by every settlement, equity from the live quotes, all
+// in the account's currency; a settlement's P/L is converted into it, and every change of
+// positions is followed by the account's summary (1045).
+//
 // Ids are decimal numbers: pending orders from 5001, positions from 7001, executions from 8001,
-// settlements from 9001. All calls on one thread.
+// settlements from 9001, each skipping a number already in use by anything the market knows of
+// (an account, a position, a reserved id, an id it gave out before), so no two records share one.
+// All calls on one thread.
+#include "model/AccountDetails.h"
 #include "model/ItemDetails.h"
 
 class BrokerTcpServer;
+class SampleLoginData;
 
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -35,6 +45,30 @@ public:
         double bid = 0, ask = 0;
         double contractSize = 1;
         int32_t decimals = 2;
+        int32_t plMode = 1;      // how a P/L is reckoned (the instrument's P/L calculation mode)
+        double point = 0;        // the value of a point in mode 3
+        QString calculationCode = {}; // the instrument whose mid scales a P/L in modes 5 and 6
+    };
+    // How an amount in the market's terms becomes one in an account's currency.
+    struct Conversion {
+        int64_t mode = 0;   // 0 none; 1 the rate instrument's bid, 2 its ask, 3 its ask for a loss and
+                            // its bid otherwise, 4 the fixed rates likewise, 5 its mid
+        QString rateCode;   // the instrument that quotes the rate
+        bool direct = false; // divided by the rate when on, multiplied when off
+        double bidRate = 1, askRate = 1;
+    };
+    // The margin of one lot of an instrument in an account's group.
+    struct Margin {
+        double initial = 0, intraday = 0, overnightToDelivery = 0;
+        bool percentOfContractValue = false; // the figures are per cent of the open contract value
+    };
+    // An account's money as the market keeps it, in the account's currency.
+    struct Account {
+        QString id;
+        double balance = 0, collateral = 0, storage = 0;
+        double profitShare = 100, lossShare = 100; // per cent of a floating profit or loss counted in equity
+        Conversion conversion;
+        QMap<QString, Margin> margins; // by instrument code
     };
     struct WorkingOrder {
         QString id;
@@ -61,14 +95,40 @@ public:
     void addInstrument(const Instrument &instrument);
     void addInstruments(const QList<ItemDetails> &instruments);
     // Orders for other accounts are rejected once accounts are named.
-    void addAccount(const QString &accountId) { accounts_.append(accountId); }
+    void addAccount(const QString &accountId)
+    {
+        accounts_.append(accountId);
+        taken_.insert(accountId);
+    }
+    // An account whose money the market keeps; named as by addAccount.
+    void keepAccount(const Account &account);
+    // The account as its login data describes it: its group's margins, its currency's conversion.
+    void keepAccount(const AccountDetails &account, const SampleLoginData &data);
+    // Every account of the login data.
+    void keepAccounts(const SampleLoginData &data);
+    std::optional<Account> account(const QString &accountId) const;
+    // The account's figures now: margin held by its open positions, their floating P/L, and the
+    // equity (balance, the group's share of the floating P/L, storage and collateral).
+    double usedMargin(const QString &accountId) const;
+    double floatingPL(const QString &accountId) const;
+    double equity(const QString &accountId) const;
+    // The account summary (1045) of a kept account; of every kept account.
+    void sendAccountSummary(const QString &accountId);
+    void sendAccountSummaries();
+    // Numbers the market must not give out: ids of records it does not hold (the sample's orders
+    // and settlements).
+    void reserveIds(const QStringList &ids);
     void setMarketOpen(bool open) { marketOpen_ = open; }
     // The next order request is rejected with the reason code.
     void rejectNext(int32_t reasonCode) { rejectNext_ = reasonCode; }
     // A commission charged per lot on every execution.
     void setCommissionPerLot(double commission) { commissionPerLot_ = commission; }
     // A position the market holds from before (the sample's open positions).
-    void addPosition(const Position &position) { positions_.insert(position.id, position); }
+    void addPosition(const Position &position)
+    {
+        positions_.insert(position.id, position);
+        taken_.insert(position.id);
+    }
     // The close of that position in the next close-of-positions request (82) is rejected with
     // the reason code; the others close.
     void rejectClose(const QString &positionId, int32_t reasonCode) { rejectCloses_.insert(positionId, reasonCode); }
@@ -120,6 +180,10 @@ private:
     void placeBracket(Position &p, int32_t type, const QString &price);
     void cancelBrackets(const Position &p);
     void settle(const Position &p, const QString &closingId, double quantity, double closePrice);
+    double profitLoss(const Position &p, double quantity, double closePrice) const;
+    double positionMargin(const Account &a, const Position &p) const;
+    // The amount in the account's currency, and the rate that made it (1 when none did).
+    double toAccountCurrency(const Account &a, double amount, double *rate = nullptr) const;
 
     void post(Fields fields);
     Fields orderStatus(const WorkingOrder &w, int32_t status) const;
@@ -135,6 +199,8 @@ private:
     std::optional<int32_t> rejectNext_;
     std::optional<int32_t> rejectOffset_;
     QMap<QString, int32_t> rejectCloses_;
+    QMap<QString, Account> books_;
+    QSet<QString> taken_; // every id in use
     double commissionPerLot_ = 0;
     int nextPending_ = 5001, nextPosition_ = 7001, nextExecution_ = 8001, nextSettlement_ = 9001;
 };

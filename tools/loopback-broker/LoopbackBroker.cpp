@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QRandomGenerator>
+#include <cmath>
 
 LoopbackBroker::LoopbackBroker(QObject *parent)
     : QObject(parent)
@@ -43,6 +44,7 @@ void LoopbackBroker::nameChannelsIn(SampleLoginData &sample)
 void LoopbackBroker::serveSample(SampleLoginData &sample)
 {
     nameChannelsIn(sample);
+    served_ = std::make_unique<SampleLoginData>(sample);
     SampleDataServerAnswers(sample).install(*dataServer_);
     LoginAnswer answer;
     answer.loginData = sample.delimited();
@@ -69,23 +71,48 @@ void LoopbackBroker::sendLoginData(const BrokerTcpMessage &login, const LoginAns
                                            answer.referenceId, serverTime));
 }
 
+std::optional<AccountDetails> LoopbackBroker::demoAccountOf(const QString &userName) const
+{
+    const auto it = demoAccounts_.constFind(userName);
+    if (it == demoAccounts_.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+LoopbackBroker::LoginAnswer LoopbackBroker::answerFor(const QString &userName, const LoginAnswer &answer) const
+{
+    const auto account = demoAccounts_.constFind(userName);
+    if (!served_ || account == demoAccounts_.constEnd())
+        return answer;
+    SampleLoginData data = *served_;
+    data.accounts = {*account};
+    LoginAnswer own = answer;
+    own.loginData = answer.wireForm ? data.delimited() : data.dataSet();
+    own.packedLoginData = QString();
+    return own;
+}
+
 void LoopbackBroker::answerLogins(const LoginAnswer &answer)
 {
     tcp_->setResponder(32, [this, answer](const BrokerTcpMessage &login) {
         // A new login starts under the per-build key again.
         tcp_->setSessionKey(QString());
-        sendLoginData(login, answer);
         const QString user = login.value(WireTag::UserName);
+        const LoginAnswer own = answerFor(user, answer);
+        sendLoginData(login, own);
         const bool passwordRight = !knowsUser(user) || passwordOf(user) == login.value(WireTag::Password);
-        if (answer.accept && passwordRight)
+        if (own.accept && passwordRight) {
             tcp_->sendSealed({{WireTag::MessageType, QStringLiteral("18")},
                               {WireTag::RequestId, QStringLiteral("2")},
                               {WireTag::MessageTime, wireTimeNow()}});
-        else
+            if (loginAccepted)
+                loginAccepted(user);
+        } else {
             tcp_->sendSealed({{WireTag::MessageType, QStringLiteral("47")},
                               {WireTag::MessageTime, wireTimeNow()},
                               {WireTag::LoginDataForm, QStringLiteral("WIRE")},
-                              {WireTag::CompressedPayload, packedPayload(answer)}});
+                              {WireTag::CompressedPayload, packedPayload(own)}});
+        }
     });
 }
 
@@ -130,6 +157,23 @@ void LoopbackBroker::answerDemoRegistrations()
         for (int i = 0; i < 10; ++i)
             password += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)]);
         users_.insert(user, password);
+        AccountDetails account = served_ && !served_->accounts.isEmpty() ? served_->accounts.first() : AccountDetails();
+        account.AccountId = nextDemoAccount_++;
+        account.AccountName = QStringLiteral("Demo");
+        QString depositText = registration.value(WireTag::DemoDeposit);
+        depositText.remove(u',');
+        bool isNumber = false;
+        const double deposit = QLocale::c().toDouble(depositText.trimmed(), &isNumber);
+        if (isNumber && deposit > 0 && std::isfinite(deposit))
+            account.Balance = deposit;
+        account.Equity = account.AvailableMargin = account.Balance;
+        account.UsedMargin = 0;
+        account.UnrealisedPL = 0;
+        account.AccumulatingStorage = 0;
+        account.CollateralSecurity = 0;
+        demoAccounts_.insert(user, account);
+        if (demoAccountOpened)
+            demoAccountOpened(account);
         tcp_->sendSealed({{WireTag::MessageType, QStringLiteral("1027")},
                           {WireTag::RequestId, registration.value(WireTag::RequestId)},
                           {WireTag::MessageTime, wireTimeNow()},

@@ -6,13 +6,16 @@
 // session key derived as the terminal derives it, then the acceptance (18) or a refusal (47),
 // and ping replies (1019). It can keep users with passwords: a known user logs in with his
 // password only, changes it (37, answered by 38) and new demo users are registered (1026,
-// answered by 1027).
+// answered by 1027), each with an account of his own holding the deposit he chose.
 #include "BrokerTcpServer.h"
+#include "model/AccountDetails.h"
 
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
+#include <optional>
 
 class BrokerDataServer;
 class BrokerPriceStream;
@@ -54,8 +57,17 @@ public:
     // Names this broker's price stream and data server in the sample's login data.
     void nameChannelsIn(SampleLoginData &sample);
     // Serves the sample: names the channels in it, answers the data-server queries from it and
-    // every login with its login data in the delimited form.
+    // every login with its login data in the delimited form (a demo user's with his own account
+    // in place of the sample's).
     void serveSample(SampleLoginData &sample);
+
+    // Called once a login has been accepted (18 sent), with the user's name.
+    std::function<void(const QString &user)> loginAccepted;
+    // Called when a demo registration opens an account, with the account as the new user's login
+    // data carries it.
+    std::function<void(const AccountDetails &account)> demoAccountOpened;
+    // The account a registered demo user trades on; none for any other user.
+    std::optional<AccountDetails> demoAccountOf(const QString &userName) const;
 
     // Users the broker knows, with their passwords. Unknown users log in with any password.
     void addUser(const QString &userName, const QString &password) { users_.insert(userName, password); }
@@ -68,7 +80,10 @@ public:
     void answerPasswordChanges();
     bool refusePasswordChanges = false;
     // Answers demo registrations (1026): a new user "demo<n>" from 7001 on with a fresh random
-    // password, known from then on, answered 23 the user and 18 the password. Records nothing else.
+    // password, known from then on, answered 23 the user and 18 the password. The user gets one
+    // account, numbered from 3001 on, like the served sample's first account but holding the
+    // deposit asked for (564) as its balance; a deposit that is no positive amount leaves the
+    // sample's balance. Records nothing else.
     void answerDemoRegistrations();
     int demoUsersRegistered() const { return nextDemoUser_ - kFirstDemoUser; }
 
@@ -78,9 +93,15 @@ public:
 private:
     static QString packedPayload(const LoginAnswer &answer);
 
+    // The answer to a login of the user: his own account in the served sample for a demo user.
+    LoginAnswer answerFor(const QString &userName, const LoginAnswer &answer) const;
+
     static constexpr int kFirstDemoUser = 7001;
     QHash<QString, QString> users_;
+    QHash<QString, AccountDetails> demoAccounts_;
     int nextDemoUser_ = kFirstDemoUser;
+    int nextDemoAccount_ = 3001;
+    std::unique_ptr<SampleLoginData> served_;
     BrokerTcpServer *tcp_;
     std::unique_ptr<BrokerPriceStream> priceStream_;
     std::unique_ptr<BrokerDataServer> dataServer_;

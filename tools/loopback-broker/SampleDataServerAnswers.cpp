@@ -105,6 +105,18 @@ QList<BrokerMarket::Position> SampleDataServerAnswers::marketPositions() const
     return positions;
 }
 
+QStringList SampleDataServerAnswers::recordIds() const
+{
+    QStringList ids;
+    for (const QString &answer : {openPositions(), pendingOrders(), settledPositions(), cancelledOrders(),
+                                  executedPositions()}) {
+        for (const QString &record : answer.split(kRecord, Qt::SkipEmptyParts))
+            ids << record.section(kField, 0, 0);
+    }
+    ids.removeDuplicates();
+    return ids;
+}
+
 QString SampleDataServerAnswers::pendingOrders() const
 {
     return answerOf({pendingRow("7001", "5001", 101, 2, 70.5, ""),

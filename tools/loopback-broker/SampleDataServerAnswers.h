@@ -28,6 +28,9 @@ public:
     // The sample's open positions as the broker's market holds them, so that they can be closed,
     // edited and offset.
     QList<BrokerMarket::Position> marketPositions() const;
+    // The ids of the orders, positions and settlements the answers list, which a market serving
+    // beside them must not give out again.
+    QStringList recordIds() const;
     QString pendingOrders() const;
     QString settledPositions() const;
     QString cancelledOrders() const;

@@ -2,13 +2,15 @@
 //   loopback-broker [--tcp-port N] [--no-ticks]
 // It answers logins with its sample data (any user name and password; once a user has changed
 // his password or was registered as a demo user, only his own), pings, changes of password,
-// demo registrations, the data-server queries and changes of access rights, runs a market over the sample instruments for orders, publishes a slow
-// random walk of the sample instruments' prices with five levels of depth, and prints the
-// ports it listens on.
+// demo registrations, the data-server queries and changes of access rights, runs a market over
+// the sample instruments for orders that keeps every account's money and sends its summaries,
+// publishes a slow random walk of the sample instruments' prices with five levels of depth, and
+// prints the ports it listens on.
 #include "BrokerAccessRights.h"
 #include "BrokerDataServer.h"
 #include "BrokerMarket.h"
 #include "BrokerPriceStream.h"
+#include "BrokerRandomWalk.h"
 #include "LoopbackBroker.h"
 #include "SampleDataServerAnswers.h"
 #include "SampleLoginData.h"
@@ -17,29 +19,8 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QRandomGenerator>
 #include <QTextStream>
 #include <QTimer>
-#include <cmath>
-
-namespace {
-// Moves every instrument's quote by up to two price steps a second, with five levels of depth
-// around it; the market fills at the quote it publishes.
-void publishTicks(BrokerPriceStream &stream, BrokerMarket &market, QList<ItemDetails> &instruments, int turn)
-{
-    const QString now = LoopbackBroker::wireTimeNow();
-    for (ItemDetails &item : instruments) {
-        const int decimals = std::clamp(int(item.DecimalPlaces), 0, 8);
-        const double step = std::pow(10.0, -decimals);
-        item.Bid = std::max(step, item.Bid + step * (int(QRandomGenerator::global()->bounded(5)) - 2));
-        const QString base = QString::number(item.Bid, 'f', decimals);
-        const double ask = item.Bid + 2 * step;
-        stream.publish(BrokerPriceStream::priceText(item.Code, now, base, {"0", "0", "2", "", "", "", ""}, decimals));
-        stream.publish(BrokerPriceStream::fiveLevelDepthText(item.Code, item.Bid, ask, step, decimals, turn));
-        market.setQuote(item.Code, item.Bid, ask);
-    }
-}
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -69,14 +50,23 @@ int main(int argc, char **argv)
     rights.install(broker.dataServer());
     BrokerMarket market;
     market.addInstruments(sample.instruments);
-    for (const BrokerMarket::Position &position : SampleDataServerAnswers(sample).marketPositions())
+    market.keepAccounts(sample);
+    const SampleDataServerAnswers answers(sample);
+    market.reserveIds(answers.recordIds());
+    for (const BrokerMarket::Position &position : answers.marketPositions())
         market.addPosition(position);
     market.attach(broker.tcp());
+    // The login data tells the accounts as the sample wrote them; the summaries then tell them
+    // as the market keeps them.
+    broker.loginAccepted = [&market](const QString &) { market.sendAccountSummaries(); };
+    broker.demoAccountOpened = [&market, &sample](const AccountDetails &account) {
+        market.keepAccount(account, sample);
+    };
 
     QTimer ticks;
     int turn = 0;
     QObject::connect(&ticks, &QTimer::timeout,
-                     [&] { publishTicks(broker.priceStream(), market, sample.instruments, ++turn); });
+                     [&] { BrokerRandomWalk::turn(broker.priceStream(), market, sample.instruments, ++turn); });
     if (!parser.isSet(noTicks))
         ticks.start(1000);
 
