@@ -130,7 +130,7 @@ TEST_F(MarketAccounts, ASettlementOfTheEuroAccountIsInEuros)
     const Tags summary = last(1045, "5002");
     EXPECT_EQ(summary.value(560), "100230.20");
     EXPECT_EQ(summary.value(84), "0.00");
-    EXPECT_EQ(summary.value(130), "100230.20");
+    EXPECT_EQ(summary.value(130), "100217.70"); // no position left: the balance and the storage of -12.50
     EXPECT_TRUE(last(1045, "5001").isEmpty()) << "only the account that moved";
 
     // A dollar account is not converted.

@@ -22,6 +22,7 @@
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <cmath>
@@ -44,6 +45,8 @@ struct AccountFigures : ::testing::Test, tt::test::LoopbackDesktop {
         session = delegate->businessbase.get();
         main = qobject_cast<MainWindowController *>(delegate->mWindowController());
         EXPECT_TRUE(QTest::qWaitFor([&] { return session->openPositionStore().size() == 3; }, 10000));
+        // Orders go out once the server's time is known.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !session->ServerTime.isEmpty(); }, 10000));
     }
 
     // A market order or the close of a position through the order manager, as the windows send them.
@@ -162,7 +165,10 @@ TEST_F(AccountFigures, TheEuroPositionSettlesForTheCloseSheetsEstimate)
                     settled = o;
             return settled != nullptr;
         },
-        8000));
+        8000))
+        << broker.tcp().receivedCount(60) << " closes sent, position left: " << market.positions().contains("9003")
+        << " alert: " << (sheet->currentAlert() ? sheet->currentAlert()->informativeText().toStdString() : "none")
+        << " enabled " << sheet->CloseandCancelButton->isEnabled() << " visible " << sheet->isVisible();
     EXPECT_EQ(settled->AccountNumber, QStringLiteral("5002"));
     EXPECT_EQ(settled->SettledPL, QStringLiteral("230.20"));
     EXPECT_DOUBLE_EQ(market.account(QStringLiteral("5002"))->balance, 100230.20);
