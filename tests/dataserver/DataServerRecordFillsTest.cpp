@@ -37,7 +37,7 @@ protected:
     DataServerResultStore results;
     OrderStore executed{&OrderStore::openPositionId};
     AccountStatementInfo statement;
-    QMap<QString, QString> charts;
+    ChartDataStore charts;
     QMap<QString, AccountDetailsPtr> accounts;
     QMap<QString, TradeCurrencyPtr> currencies;
     QMap<QString, ItemDetailsPtr> items;
@@ -202,6 +202,6 @@ TEST_F(RecordFillsTest, ChartDataKeepsTheFirstAnswerOfAKey)
     fill.fillChartData("XA~K1~60>first", 42);
     fill.fillChartData("XA~K1~60>second", 43);
     fill.fillChartData("no key at all", 44);
-    EXPECT_EQ(charts.value("K1"), "XA~K1~60>first");
+    EXPECT_EQ(charts.text("K1"), "XA~K1~60>first");
     EXPECT_EQ(events.charts, QList<uint64_t>({42, 43}));
 }

@@ -210,8 +210,8 @@ TEST_F(DataServerAnswersTest, ChartDataReachesTheChartThatAsked)
     ASSERT_TRUE(waitUntil([&] { return posted.names.size() == 2; }));
     EXPECT_EQ(posted.names, QStringList({"ChartDataReceivedNotification42", "ChartDataReceivedNotification43"}));
     EXPECT_EQ(posted.posted[0].objectAs<QString>(), "42");
-    EXPECT_TRUE(session->chartDataCollection.value("XAUUSD^1").startsWith("<CH~XAUUSD^1~3>"));
-    EXPECT_TRUE(session->chartDataCollection.contains("CL^5"));
+    EXPECT_TRUE(session->chartDataStore().text("XAUUSD^1").startsWith("<CH~XAUUSD^1~3>"));
+    EXPECT_TRUE(session->chartDataStore().contains("CL^5"));
 }
 
 TEST_F(DataServerAnswersTest, FailedAnswersSkipWhatTheyLackAndTheChannelGoesOn)

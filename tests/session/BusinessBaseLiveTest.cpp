@@ -96,9 +96,9 @@ TEST(SessionLive, HistoriesKeepTheirNewestEntries)
 
     for (int i = 0; i < 100; ++i)
         s.feed({{10, "1041"}, {17, QStringLiteral("XA~K%1~60>bars").arg(i)}});
-    EXPECT_LE(s->chartDataCollection.size(), 64);
-    EXPECT_TRUE(s->chartDataCollection.contains("K99")) << "the newest chart answer is kept";
-    EXPECT_FALSE(s->chartDataCollection.contains("K0"));
+    EXPECT_LE(s->chartDataStore().size(), 64);
+    EXPECT_TRUE(s->chartDataStore().contains("K99")) << "the newest chart answer is kept";
+    EXPECT_FALSE(s->chartDataStore().contains("K0"));
 }
 
 TEST(SessionLive, OrderJournalLinesTakeTheServerTimeOfThePing)

@@ -199,10 +199,6 @@ std::optional<QString> DataServerRecordFills::chartKey(QStringView text)
 
 void DataServerRecordFills::fillChartData(const QString &text, uint64_t requestId)
 {
-    const std::optional<QString> key = chartKey(text);
-    if (!key)
-        return;
-    if (!c_.chartDataCollection.contains(*key))
-        c_.chartDataCollection.insert(*key, text);
-    events_.chartDataReceived(requestId);
+    if (c_.charts.fileAnswer(requestId, text))
+        events_.chartDataReceived(requestId);
 }

@@ -4,6 +4,7 @@
 // record that stops early leaves the later fields at their starting values, and fields beyond
 // the last one read are ignored. Nothing here fails on what the server sends.
 #include "dataserver/CancelledOrderHD.h"
+#include "model/ChartDataStore.h"
 #include "model/AccountDetails.h"
 #include "model/AccountStatementInfo.h"
 #include "model/DataServerResultStore.h"
@@ -36,7 +37,7 @@ public:
         DataServerResultStore &results;
         OrderStore &ExecutedOrderSearchCollection;
         AccountStatementInfo &accountStatementInfo;
-        QMap<QString, QString> &chartDataCollection;
+        ChartDataStore &charts;
         const QMap<QString, AccountDetailsPtr> &AccountDetailCollection;
         const QMap<QString, TradeCurrencyPtr> &tradeCurrencyCollection;
     };

@@ -9,6 +9,7 @@
 //
 // The implementation is spread over BusinessBase_<topic>.cpp files; the header keeps the same
 // topics, one block each.
+#include "model/ChartDataStore.h"
 #include "model/AccountStore.h"
 #include "model/DataServerResultStore.h"
 #include "model/InstrumentStore.h"
@@ -177,6 +178,10 @@ public:
     void requestEditUserAccountAccessByClient(const UserAccountMaps &map);
     // Sends Requestid as it stands: the chart has raised it and waits for an answer under it.
     void requestChartData(const QString &itemCode, const QString &interval, int32_t noOfData);
+    // Raises Requestid, asks for the bars under it and files the request with the chart store,
+    // which matches the answer by that id. Returns the id, 0 when nothing was sent (no code or
+    // interval, no connection).
+    uint64_t requestChartBars(const QString &itemCode, const QString &interval, int32_t bars);
 
     // ---- Data-server answers (BusinessBase_dsanswers.cpp) -----------------------------------------
     // One answer of the request/reply channel, with the kind and request id of the request it
@@ -368,6 +373,9 @@ public:
     // payment gateways, approvals, account maps and market session schedules.
     DataServerResultStore &dataServerResults() { return dataServerResults_; }
     const DataServerResultStore &dataServerResults() const { return dataServerResults_; }
+    // The chart answers of the login, shared by every chart.
+    ChartDataStore &chartDataStore() { return chartData_; }
+    const ChartDataStore &chartDataStore() const { return chartData_; }
 
     // ---- Fields ------------------------------------------------------------------------------------
     std::shared_ptr<LoginInputdata> logindata;
@@ -398,7 +406,6 @@ public:
     QStringList selectedSymbols;
     QMap<QString, QStringList> buyMarketDepthDataCollection;
     QMap<QString, QStringList> sellMarketDepthDataCollection;
-    QMap<QString, QString> chartDataCollection;
     QMap<QString, QString> HedgeMarginCollection;
     int32_t currentAccountSelected = 0;
 
@@ -428,11 +435,10 @@ private:
     InstrumentStore instruments_;
     JournalStore journal_;
     DataServerResultStore dataServerResults_;
+    ChartDataStore chartData_;
 
     int envelopeDepth_ = 0; // envelopes being opened inside one another
     bool tableRefreshPending_ = false;
-    QStringList chartAnswerOrder_; // keys of chartDataCollection, oldest first
-    void chartAnswerFiled();
     // The price stream's framed instrument status, reassembled apart from the TCP frames.
     FrameReassembler priceStatusBuffer_{64 * 1024};
     uint64_t droppedPriceStreamMessages_ = 0;

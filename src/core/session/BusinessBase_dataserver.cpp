@@ -15,6 +15,7 @@
 #include "support/Formatter.h"
 #include "support/MessageConstants.h"
 
+#include <limits>
 #include <QDateTime>
 #include <QVariantMap>
 
@@ -238,4 +239,16 @@ void BusinessBase::requestChartData(const QString &itemCode, const QString &inte
     b.messageDataDictionary[WireTag::BarCount] = noOfData;
     setMessageProperties(b);
     b.BuildMessage();
+}
+
+uint64_t BusinessBase::requestChartBars(const QString &itemCode, const QString &interval, int32_t bars)
+{
+    if (itemCode.isEmpty() || interval.isEmpty())
+        return 0;
+    Requestid = Requestid < std::numeric_limits<int32_t>::max() ? Requestid + 1 : 1;
+    const uint64_t id = uint64_t(Requestid);
+    // Filed before the frame goes out, so an answer can never come before its request is known.
+    chartData_.requestSent(id, ChartDataStore::chartKey(itemCode, interval));
+    requestChartData(itemCode, interval, bars);
+    return id;
 }

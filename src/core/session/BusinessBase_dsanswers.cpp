@@ -55,7 +55,7 @@ struct AnswerReaders {
                   s.settledOrderStore(), s.cancelledOrderStore(), s.dataServerResults(),
                   s.accountStore()},
                  s.instrumentIndex()),
-          records({s.dataServerResults(), s.executedOrderStore(), *s.accountStatementInfo, s.chartDataCollection,
+          records({s.dataServerResults(), s.executedOrderStore(), *s.accountStatementInfo, s.chartDataStore(),
                    s.accountStore().map(), s.tradeCurrencyCollection},
                   s.instrumentIndex(), events)
     {
@@ -238,7 +238,6 @@ void BusinessBase::ParseAccountStatement()
 void BusinessBase::fillChartData(const QString &text, uint64_t requestId)
 {
     AnswerReaders(*this).records.fillChartData(text, requestId);
-    chartAnswerFiled();
 }
 
 void BusinessBase::dataServerAnswerReceived(const QByteArray &answer, int32_t dsrequestType, uint64_t requestId)
@@ -269,6 +268,7 @@ void BusinessBase::dataServerRequestFailed(const QByteArray &message, int32_t ds
         NotificationCenter::defaultCenter().postNotification(
             QString::fromLatin1(NotificationNames::DataServerRequestFailedNotification), {}, info);
     });
+    chartData_.requestFailed(requestId);
     if (context == QLatin1String(BankDetailsContext))
         takeBankDetailsQuery();
     // The access sheet waits for its own pair of answers.

@@ -69,7 +69,6 @@ namespace {
 // a quarter beyond their bound, so that the cut happens once in many messages.
 constexpr qsizetype kJournalLines = 5000;
 constexpr qsizetype kFinishedRecords = 2000; // closed positions and finished orders, each
-constexpr qsizetype kChartAnswers = 32;
 
 bool overBound(qsizetype size, qsizetype bound)
 {
@@ -90,16 +89,4 @@ void BusinessBase::boundHistories()
         journal_.removeOldest(int(journal_.size() - kJournalLines));
     keepNewest(closedPositionStore(), kFinishedRecords);
     keepNewest(finishedOrderStore(), kFinishedRecords);
-}
-
-void BusinessBase::chartAnswerFiled()
-{
-    for (auto it = chartDataCollection.cbegin(); it != chartDataCollection.cend(); ++it) {
-        if (!chartAnswerOrder_.contains(it.key()))
-            chartAnswerOrder_.append(it.key());
-    }
-    // A chart answer is kept under its own key; the oldest go first.
-    while (chartAnswerOrder_.size() > kChartAnswers)
-        chartDataCollection.remove(chartAnswerOrder_.takeFirst());
-    chartAnswerOrder_.removeIf([this](const QString &key) { return !chartDataCollection.contains(key); });
 }

@@ -1,0 +1,111 @@
+#include "model/ChartDataStore.h"
+
+#include <QTimer>
+
+ChartDataStore::ChartDataStore(QObject *parent) : QObject(parent) {}
+
+QString ChartDataStore::chartKey(const QString &itemCode, const QString &interval)
+{
+    return itemCode + u'^' + interval;
+}
+
+const ChartDataStore::Entry *ChartDataStore::entry(const QString &key) const
+{
+    const auto it = entries_.constFind(key);
+    return it == entries_.cend() ? nullptr : &*it;
+}
+
+QString ChartDataStore::text(const QString &key) const
+{
+    const Entry *e = entry(key);
+    return e ? e->text : QString();
+}
+
+bool ChartDataStore::isPending(const QString &key) const
+{
+    for (auto it = requests_.cbegin(); it != requests_.cend(); ++it)
+        if (it.value() == key)
+            return true;
+    return false;
+}
+
+void ChartDataStore::requestSent(uint64_t requestId, const QString &key)
+{
+    const auto it = entries_.find(key);
+    if (it != entries_.end() && it->status != ChartAnswerStatus::Loaded) {
+        entries_.erase(it);
+        order_.removeOne(key);
+    }
+    requests_.insert(requestId, key);
+    QTimer::singleShot(timeout_, this, [this, requestId] {
+        if (requests_.contains(requestId))
+            requestFailed(requestId);
+    });
+}
+
+bool ChartDataStore::fileAnswer(uint64_t requestId, const QString &text)
+{
+    const QString asked = requests_.take(requestId);
+    ChartAnswer answer = parseChartAnswer(text);
+    const QString key = !answer.key.isNull() ? answer.key : asked;
+    if (key.isEmpty())
+        return false;
+    Entry e;
+    e.status = answer.status;
+    e.text = text;
+    if (answer.status == ChartAnswerStatus::Loaded)
+        e.bars = std::make_shared<const ChartBars>(std::move(answer.bars));
+    file(key, std::move(e), requestId);
+    // An answer filed under another key than its request's leaves that request's key waiting
+    // for nothing: it counts as unanswered.
+    if (!asked.isEmpty() && asked != key && !entries_.contains(asked)) {
+        Entry failed;
+        failed.status = ChartAnswerStatus::Truncated;
+        file(asked, std::move(failed), requestId);
+    }
+    return true;
+}
+
+void ChartDataStore::requestFailed(uint64_t requestId)
+{
+    const QString key = requests_.take(requestId);
+    if (key.isEmpty())
+        return;
+    Entry e;
+    e.status = ChartAnswerStatus::TimedOut;
+    file(key, std::move(e), requestId);
+}
+
+void ChartDataStore::clear()
+{
+    const QStringList keys = order_;
+    entries_.clear();
+    order_.clear();
+    requests_.clear();
+    for (const QString &key : keys)
+        emit chartDataChanged(key, 0);
+}
+
+void ChartDataStore::file(const QString &key, Entry entry, uint64_t requestId)
+{
+    const auto it = entries_.find(key);
+    if (it != entries_.end()) {
+        // The first answer of a key serves every later load of it; only bars replace a failure.
+        if (it->status == ChartAnswerStatus::Loaded || entry.status != ChartAnswerStatus::Loaded) {
+            emit chartDataChanged(key, requestId);
+            return;
+        }
+        *it = std::move(entry);
+    } else {
+        entries_.insert(key, std::move(entry));
+        order_.append(key);
+        keepNewest();
+    }
+    emit chartDataChanged(key, requestId);
+}
+
+void ChartDataStore::keepNewest()
+{
+    while (order_.size() > kKeptAnswers)
+        entries_.remove(order_.takeFirst());
+}

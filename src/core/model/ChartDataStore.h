@@ -1,0 +1,69 @@
+#pragma once
+// The chart answers of a login, shared by every chart: chart key ("CODE^interval") to the bars
+// of the first usable answer for that key, or to how the last request for it ended. A loaded
+// key is never replaced for the rest of the login, so a second load of it asks nothing; a key
+// that failed (refused, empty, cut short, no answer in time) is asked again by its next load.
+//
+// Answers are matched to their request by the request's own id; an answer whose header names
+// a key is filed under that key, one without under the key its request asked for. Everything
+// here runs on the main thread, where answers are dispatched and charts draw.
+#include "model/ChartBars.h"
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+
+class ChartDataStore : public QObject {
+    Q_OBJECT
+public:
+    struct Entry {
+        ChartAnswerStatus status = ChartAnswerStatus::Empty;
+        std::shared_ptr<const ChartBars> bars; // set when Loaded
+        QString text;                          // the answer as received
+    };
+
+    // Loaded answers kept; the oldest keys go first.
+    static constexpr qsizetype kKeptAnswers = 32;
+
+    explicit ChartDataStore(QObject *parent = nullptr);
+
+    static QString chartKey(const QString &itemCode, const QString &interval);
+
+    bool contains(const QString &key) const { return entries_.contains(key); }
+    const Entry *entry(const QString &key) const;
+    // The answer text filed under the key; null when there is none.
+    QString text(const QString &key) const;
+    qsizetype size() const { return entries_.size(); }
+    // Whether a request for the key is on its way and not yet timed out.
+    bool isPending(const QString &key) const;
+
+    // A request for the key went out under its own id. A failed entry of the key is dropped,
+    // so that this request's answer is filed whatever it is.
+    void requestSent(uint64_t requestId, const QString &key);
+    // An answer (message 1041's text) to the request with this id; false when it names no key
+    // and answers no request known here, so it was not filed.
+    bool fileAnswer(uint64_t requestId, const QString &text);
+    // The request with this id will get no answer (the channel gave up, or it ran out of time).
+    void requestFailed(uint64_t requestId);
+    // How long a request may wait for its answer before its key counts as timed out.
+    void setRequestTimeout(std::chrono::milliseconds timeout) { timeout_ = timeout; }
+    void clear();
+
+signals:
+    // The entry of the key changed (filed, failed or timed out); `requestId` is the request it
+    // answers, 0 when none is known.
+    void chartDataChanged(const QString &key, uint64_t requestId);
+
+private:
+    void file(const QString &key, Entry entry, uint64_t requestId);
+    void keepNewest();
+
+    QHash<QString, Entry> entries_;
+    QStringList order_;                 // keys of entries_, oldest first
+    QHash<uint64_t, QString> requests_; // pending request id to its key
+    std::chrono::milliseconds timeout_{20000};
+};
