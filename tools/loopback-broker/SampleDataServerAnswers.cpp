@@ -3,7 +3,13 @@
 #include "LoopbackBroker.h"
 #include "protocol/WireTags.h"
 
+#include <QDateTime>
+#include <QHash>
+#include <QLocale>
+#include <QRandomGenerator>
 #include <QXmlStreamWriter>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -291,24 +297,65 @@ QString SampleDataServerAnswers::statement(const QString &accountId, int extraRo
     return out;
 }
 
+namespace {
+// Seconds per bar of each interval code the terminal sends; ticks come a second apart.
+int64_t barSeconds(const QString &interval)
+{
+    static const QHash<QString, int64_t> seconds{{"T", 1},     {"O", 60},     {"5", 300},    {"1", 600},
+                                                {"15", 900},  {"3", 1800},   {"H", 3600},   {"D", 86400},
+                                                {"W", 604800}, {"BA", 1}};
+    return seconds.value(interval, 1);
+}
+} // namespace
+
 QString SampleDataServerAnswers::chartData(const QString &itemCode, const QString &interval, int points) const
 {
-    QStringList dates, times, closes, highs, lows, opens;
     double price = 100;
-    for (const ItemDetails &i : data_.instruments)
-        if (i.Code == itemCode)
+    int decimals = 2;
+    double spread = 0.02;
+    for (const ItemDetails &i : data_.instruments) {
+        if (i.Code == itemCode) {
             price = i.Bid;
+            decimals = std::clamp(int(i.DecimalPlaces), 0, 8);
+            spread = std::max(i.Ask - i.Bid, std::pow(10.0, -decimals));
+        }
+    }
+    points = std::clamp(points, 0, 100000);
+    const double step = std::pow(10.0, -decimals);
+    const int64_t seconds = barSeconds(interval);
+    const int64_t newest = QDateTime::currentSecsSinceEpoch() / seconds * seconds;
+    // The bars walk back from the quote as it stands, the same walk for the same instrument and
+    // interval, so the newest bar ends where the price stream goes on.
+    QRandomGenerator walk(quint32(qHash(itemCode + u'^' + interval)));
+    QList<double> closes(points);
+    double close = price;
+    for (int k = points - 1; k >= 0; --k) {
+        closes[k] = close;
+        close = std::max(step, close + step * double(int(walk.bounded(9)) - 4) * std::max<int64_t>(1, seconds / 600));
+    }
+    const auto text = [decimals](double v) { return QString::number(v, 'f', decimals); };
+    const bool bidAsk = interval == u"BA";
+    QStringList dates, times, closeTexts, highs, lows, opens;
+    double open = close;
     for (int k = 0; k < points; ++k) {
-        const double close = price * (1 + 0.001 * ((k % 7) - 3));
-        dates << QStringLiteral("11/03/25");
-        times << QStringLiteral("%1:%2:00").arg(9 + k / 60, 2, 10, QLatin1Char('0')).arg(k % 60, 2, 10, QLatin1Char('0'));
-        closes << n(close);
-        highs << n(close * 1.001);
-        lows << n(close * 0.999);
-        opens << n(close * 0.9995);
+        const QDateTime at = QDateTime::fromSecsSinceEpoch(newest - int64_t(points - 1 - k) * seconds);
+        dates << QLocale::c().toString(at, QStringLiteral("MM/dd/yy"));
+        times << QLocale::c().toString(at, QStringLiteral("HH:mm:ss"));
+        const double c = closes[k];
+        closeTexts << text(c);
+        if (bidAsk) {
+            highs << text(c);
+            lows << text(c + spread);
+        } else {
+            const double reach = step * double(1 + walk.bounded(4));
+            highs << text(std::max(open, c) + reach);
+            lows << text(std::max(step, std::min(open, c) - reach));
+        }
+        opens << text(open);
+        open = c;
     }
     const QString header = QStringLiteral("<CH~%1^%2~%3>").arg(itemCode, interval).arg(points);
-    return header + QStringList{dates.join(u','), times.join(u','), closes.join(u','), highs.join(u','),
+    return header + QStringList{dates.join(u','), times.join(u','), closeTexts.join(u','), highs.join(u','),
                                 lows.join(u','), opens.join(u',')}.join(u'#') + QStringLiteral("<END>");
 }
 

@@ -48,7 +48,9 @@ public:
     // The statement of one account as an XML data set; `extraRows` more rows spread over the
     // position, order and transaction tables.
     QString statement(const QString &accountId, int extraRows = 0) const;
-    // "<CH~code^interval~points>dates#times#closes#highs#lows#opens<END>", oldest bar first.
+    // "<CH~code^interval~points>dates#times#closes#highs#lows#opens<END>", oldest bar first: one
+    // bar per interval up to now, walking back from the instrument's bid with its decimals (at
+    // most 100,000 bars). For the mini-tick interval "BA" the highs are bids and the lows asks.
     QString chartData(const QString &itemCode, const QString &interval, int points) const;
     // The text of a downloaded file, and its packed form as tag 1050 carries it.
     static QString resourceFileText(const QString &name);

@@ -48,6 +48,10 @@ int main(int argc, char **argv)
     broker.answerDemoRegistrations();
     BrokerAccessRights rights = BrokerAccessRights::forSample(sample);
     rights.install(broker.dataServer());
+    // Chart bars end at the quotes as the ticks below have moved them.
+    broker.dataServer().setTypeHandler(1040, [&sample](const BrokerDataServer::Request &request) {
+        return SampleDataServerAnswers(sample).answer(request);
+    });
     BrokerMarket market;
     market.addInstruments(sample.instruments);
     market.keepAccounts(sample);
