@@ -4,8 +4,9 @@
 # positions panel, the watchlist as a table of every column and as cards, the trade ticket in
 # both modes, the instrument detail window and a delivery receipt on screen and printed, the
 # settings window with each of its sheets, the logout question and the lost connection's alert,
-# the demo registration (form and result), and the login and main windows in Chinese, Arabic and
-# Russian, as PNGs under build/screenshots/ (not part of CI).
+# the demo registration (form and result), the login and main windows in Chinese, Arabic and
+# Russian, and the main window's mini charts in both themes and the ticket's chart, as PNGs under
+# build/screenshots/ (not part of CI).
 #   usage: scripts/screenshot.sh [build-dir] [seconds]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -111,6 +112,11 @@ if [ -x "$gui_tests" ]; then
   mkdir -p "$home/watchlist"
   xvfb-run -a -s "-screen 0 1280x800x24" env HOME="$home/watchlist" XDG_CONFIG_HOME="$home/watchlist/.config" QT_QPA_PLATFORM=xcb \
     TT_SCREENSHOT_DIR="$out" "$gui_tests" --gtest_filter='WatchlistOverLoopback.SavesScreenshotsWhenAsked' >/dev/null
+  # The main window's four mini charts in both themes and the ticket's chart, in a home of
+  # their own too.
+  mkdir -p "$home/charts"
+  xvfb-run -a -s "-screen 0 1600x1000x24" env HOME="$home/charts" XDG_CONFIG_HOME="$home/charts/.config" QT_QPA_PLATFORM=xcb \
+    TT_SCREENSHOT_DIR="$out" "$gui_tests" --gtest_filter='ChartOverLoopback.SavesScreenshotsWhenAsked' >/dev/null
   pdftoppm -png -r 90 -singlefile "$out/delivery-receipt.pdf" "$out/delivery-receipt-print"
 fi
 echo "saved: $(ls "$out"/*.png | tr "\n" " ")"

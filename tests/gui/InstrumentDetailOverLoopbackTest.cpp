@@ -22,7 +22,7 @@
 #include "printing/TablePrintJob.h"
 #include "session/BusinessBase.h"
 #include "widgets/CustomTextField.h"
-#include "ticket/TicketTickChart.h"
+#include "chart/ChartController.h"
 
 #include <QContextMenuEvent>
 #include <QDialog>
@@ -259,16 +259,16 @@ TEST_F(DetailOverLoopback, SavesScreenshotsWhenAsked)
     window->marketSessionDetail->setScheduleRequestDelay(50);
     InstrumentDetailWindowController::showForInstrument(QStringLiteral("CL"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !rows(window->marketSessionDetail).isEmpty(); }, 5000));
-    // A minute of quotes, one a second, drawn as the chart's timer would take them.
+    // Half a minute of quotes, which the chart's live bar follows.
     const ItemDetailsPtr cl = session->instrumentStore().find(QStringLiteral("CL"));
-    for (int i = 0; i < 60; ++i) {
+    for (int i = 0; i < 30; ++i) {
         const int cents = 7125 + int(std::lround(12 * std::sin(i / 6.0) + (i % 7) - 3));
         broker.priceStream().publish(BrokerPriceStream::priceText(
             QStringLiteral("CL"), LoopbackBroker::wireTimeNow(), QString::number(cents / 100.0, 'f', 2),
             {"0", "0", "5", "", "", "", ""}, 2));
         const double before = cl->Bid;
         (void)QTest::qWaitFor([&] { return cl->Bid != before; }, 200);
-        window->chartController->addTick(cl->Bid, cl->Ask);
+        window->chartController->state().newChartData();
     }
     QTest::qWait(500);
     window->grab().save(out + QStringLiteral("/instrument-detail.png"));

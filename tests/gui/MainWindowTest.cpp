@@ -2,6 +2,7 @@
 // the account summary and its money texts, the network status, the theme, and the refresh that
 // never converts a stored P/L twice.
 #include "TestSession.h"
+#include "chart/ChartViewController.h"
 #include "mainwindow/MainWindowChart.h"
 #include "mainwindow/MainWindowController.h"
 #include "model/GroupDetails.h"
@@ -93,7 +94,7 @@ struct MainWindowFixture : ::testing::Test {
         window = std::make_unique<MainWindowController>();
         return *window;
     }
-    ChartPlaceholder &chart(int n) { return *static_cast<ChartPlaceholder *>(window->MainWindowCharts[n]); }
+    ChartViewController &chart(int n) { return *static_cast<ChartViewController *>(window->MainWindowCharts[n]); }
 
     tt::test::TestSession session{std::make_shared<LoginInputdata>(), tt::test::TestSession::Sender::Connection};
     TradeCurrencyPtr currency = std::make_shared<TradeCurrency>();

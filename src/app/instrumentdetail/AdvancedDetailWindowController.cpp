@@ -7,7 +7,7 @@
 #include "support/LanguageString.h"
 #include "support/NotificationCenter.h"
 #include "support/NotificationNames.h"
-#include "ticket/TicketTickChart.h"
+#include "chart/ChartController.h"
 #include "widgets/AppTheme.h"
 
 #include <QGridLayout>
@@ -60,7 +60,7 @@ AdvancedDetailWindowController::AdvancedDetailWindowController(QWidget *parent)
     grid->addWidget(description, 3, 0, 1, 3);
 
     QGroupBox *chartBox = box(LanguageIds::k0748, this);
-    chartController = new TicketTickChart(chartBox);
+    chartController = new ChartController(chartBox);
     chartController->setMinimumHeight(170);
     (new QVBoxLayout(chartBox))->addWidget(chartController);
     grid->addWidget(chartBox, 4, 0, 1, 3);
@@ -68,10 +68,6 @@ AdvancedDetailWindowController::AdvancedDetailWindowController(QWidget *parent)
     for (int c = 0; c < 3; ++c)
         grid->setColumnStretch(c, 1);
     resize(980, 660);
-
-    // The chart takes the instrument's bid and ask once a second while the window is open.
-    chartTimer_.setInterval(1000);
-    connect(&chartTimer_, &QTimer::timeout, this, &AdvancedDetailWindowController::addChartTick);
 }
 
 AdvancedDetailWindowController::~AdvancedDetailWindowController()
@@ -132,7 +128,6 @@ void AdvancedDetailWindowController::runModalWindowForItem(const std::shared_ptr
     // A new opening may ask for a missing schedule again.
     marketSessionDetail->setScheduleRequestsEnabled(true);
     loadDetails();
-    chartTimer_.start();
 }
 
 void AdvancedDetailWindowController::updateLanguageStrings()
@@ -164,7 +159,6 @@ void AdvancedDetailWindowController::loadDetails()
         c->setValue(itemDetail->Code, QStringLiteral("ItemCode"));
     descriptionLabel->setText(itemDetail->descriptions.isNull() ? QString("") : itemDetail->descriptions);
     chartController->setValue(itemDetail->Code, QString::fromLatin1(kChartKey));
-    addChartTick();
 }
 
 void AdvancedDetailWindowController::loadMarketSessionSchedule()
@@ -188,12 +182,6 @@ void AdvancedDetailWindowController::unregisterNotification()
         this, QString::fromLatin1(NotificationNames::MarketSessionScheduleNotification));
 }
 
-void AdvancedDetailWindowController::addChartTick()
-{
-    if (itemDetail)
-        chartController->addTick(itemDetail->Bid, itemDetail->Ask);
-}
-
 void AdvancedDetailWindowController::keyPressEvent(QKeyEvent *event)
 {
     // Escape or the platform's close key closes the window, as in a dialog.
@@ -206,10 +194,9 @@ void AdvancedDetailWindowController::keyPressEvent(QKeyEvent *event)
 
 void AdvancedDetailWindowController::hideEvent(QHideEvent *event)
 {
-    // A closed window asks the data server for nothing more and stops drawing its chart.
-    if (!event->spontaneous()) {
+    // A closed window asks the data server for nothing more; its chart stops following the
+    // price while it is hidden.
+    if (!event->spontaneous())
         marketSessionDetail->setScheduleRequestsEnabled(false);
-        chartTimer_.stop();
-    }
     QWidget::hideEvent(event);
 }

@@ -15,7 +15,7 @@ class ItemDetails;
 class QGridLayout;
 class QLabel;
 class QTableView;
-class TicketTickChart;
+class ChartController;
 
 class AdvancedDetailWindowController : public QWidget {
     Q_OBJECT
@@ -41,7 +41,7 @@ public:
     DetailWindowController *marketSessionDetail = nullptr;
     DetailWindowController *storageDetail = nullptr;
     DetailWindowController *relatedDatesDetail = nullptr;
-    TicketTickChart *chartController = nullptr;
+    ChartController *chartController = nullptr;
     QLabel *descriptionLabel = nullptr;
 
     // The seven detail controllers in the order they are loaded and themed.
@@ -55,7 +55,4 @@ private:
     DetailWindowController *addTable(const char *boxKey, int type, QGridLayout *grid, int row, int column,
                                      int rowSpan);
     void fitTable(QTableView *table);
-    void addChartTick();
-
-    QTimer chartTimer_;
 };

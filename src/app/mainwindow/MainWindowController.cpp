@@ -2,6 +2,7 @@
 
 #include "AppGUIObjects.h"
 #include "AppTexts.h"
+#include "chart/ChartViewController.h"
 #include "mainwindow/MainWindowChart.h"
 #include "mainwindow/NetworkStatusImages.h"
 #include "model/ProfitLossCalculator.h"
@@ -195,7 +196,7 @@ QWidget *MainWindowController::buildChartGrid()
         auto *paneLayout = new QVBoxLayout(ChartViews[n]);
         paneLayout->setContentsMargins(0, 0, 0, 0);
         // The chart stays hidden, its pane empty, until it is given an instrument.
-        auto *chart = new ChartPlaceholder(ChartViews[n]);
+        auto *chart = new ChartViewController(ChartViews[n]);
         paneLayout->addWidget(chart);
         chart->hide();
         MainWindowCharts[n] = chart;

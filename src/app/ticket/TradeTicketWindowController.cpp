@@ -17,7 +17,7 @@
 #include "ticket/MultiTradeTableModel.h"
 #include "ticket/TicketQuantityList.h"
 #include "ticket/TicketStepper.h"
-#include "ticket/TicketTickChart.h"
+#include "chart/ChartController.h"
 #include "widgets/AppTheme.h"
 #include "widgets/CustomComboBox.h"
 #include "widgets/CustomTextField.h"
@@ -170,7 +170,7 @@ void TradeTicketWindowController::buildWindow()
 
     column->addWidget(buildTradePanel());
     column->addWidget(buildPriceStrip());
-    TradeChart = new TicketTickChart;
+    TradeChart = new ChartController;
     TradeChart->setFixedHeight(130);
     column->addWidget(TradeChart);
     column->addWidget(buildOrderForm());
@@ -786,7 +786,6 @@ void TradeTicketWindowController::UpdateValuesinTimer()
                       buyLabelFont);
     updatePriceButton(sellButton, sellIndicatorImageView, item.Bid,
                       itemDetails ? itemDetails->previousBid : previousBid, sellLabelFont);
-    TradeChart->addTick(item.Bid, item.Ask);
     updatePriceTextFieldColor();
     buyMarketDepthTableController->setValue(itemDetails ? itemCode : QString(), QStringLiteral("ItemCode"));
     sellMarketDepthTableController->setValue(itemDetails ? itemCode : QString(), QStringLiteral("ItemCode"));

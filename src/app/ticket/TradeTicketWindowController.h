@@ -45,7 +45,7 @@ class QRadioButton;
 class QTableView;
 class SellMarketDepthTableController;
 class TicketStepper;
-class TicketTickChart;
+class ChartController;
 struct Notification;
 
 // One row of the multi-account table.
@@ -201,7 +201,7 @@ public:
     QLabel *HighTextLabel = nullptr;
     QLabel *SpreadTextLabel = nullptr;
     bool toggleMarketDepth = false;
-    TicketTickChart *TradeChart = nullptr;
+    ChartController *TradeChart = nullptr;
     BuyMarketDepthTableController *buyMarketDepthTableController = nullptr;
     SellMarketDepthTableController *sellMarketDepthTableController = nullptr;
     QTableView *buyMarketDepthTableView = nullptr;

@@ -391,5 +391,30 @@ inline constexpr char k30844[] = "30844"; // access rights: trade
 inline constexpr char k30845[] = "30845"; // access rights: close only
 inline constexpr char k30846[] = "30846"; // access rights: view trade
 inline constexpr char k30847[] = "30847"; // access rights: view market
+// Charts.
+inline constexpr char k10987[] = "10987"; // chart read-out: open
+inline constexpr char k30600[] = "30600"; // chart type: line
+inline constexpr char k30601[] = "30601"; // chart type: bars
+inline constexpr char k30602[] = "30602"; // chart type: candlesticks
+inline constexpr char k30604[] = "30604"; // chart interval: tick
+inline constexpr char k30605[] = "30605"; // chart interval: one minute
+inline constexpr char k30606[] = "30606"; // chart interval: five minutes
+inline constexpr char k30607[] = "30607"; // chart interval: ten minutes
+inline constexpr char k30608[] = "30608"; // chart interval: fifteen minutes
+inline constexpr char k30609[] = "30609"; // chart interval: thirty minutes
+inline constexpr char k30610[] = "30610"; // chart interval: hourly
+inline constexpr char k30611[] = "30611"; // chart interval: daily
+inline constexpr char k30612[] = "30612"; // chart interval: weekly
+inline constexpr char k30613[] = "30613"; // chart interval: mini tick
+inline constexpr char k30614[] = "30614"; // chart theme: black
+inline constexpr char k30615[] = "30615"; // chart theme: white
+inline constexpr char k30616[] = "30616"; // chart button: crosshair
+inline constexpr char k30617[] = "30617"; // chart button: scroll to the newest bar
+inline constexpr char k30618[] = "30618"; // chart status: waiting for bars
+inline constexpr char k30619[] = "30619"; // chart status: no bars
+inline constexpr char k30620[] = "30620"; // chart status: refused
+inline constexpr char k30621[] = "30621"; // chart status: incomplete answer
+inline constexpr char k30622[] = "30622"; // chart status: no answer in time
+inline constexpr char k30623[] = "30623"; // chart button: theme
 
 } // namespace LanguageIds

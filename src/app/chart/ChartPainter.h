@@ -1,0 +1,50 @@
+#pragma once
+// Draws a chart's state with QPainter: the title line, the plot area with its grid, the price
+// plot of the chart type, the live bid and ask lines with their tags, the value axis at the
+// right and the time axis below, and the crosshair with its read-out while it is held.
+//
+// Only the visible bars are read; where more bars than pixels are shown, each pixel column
+// draws the range of its bars, so a drawing costs the same for 1,000 or 100,000 bars shown.
+#include <QPointF>
+#include <QRectF>
+#include <cstdint>
+#include <vector>
+
+class ChartState;
+class QColor;
+class QPainter;
+
+class ChartPainter {
+public:
+    static constexpr double kTitleHeight = 18;
+    static constexpr double kRightMargin = 60;
+    static constexpr double kBottomMargin = 20;
+
+    ChartPainter(const ChartState &state, const QRectF &bounds);
+
+    void paint(QPainter &p) const;
+
+    // The plot area inside the bounds.
+    QRectF plotArea() const { return plot_; }
+    // The x position of bar coordinate x (bar i stands at x = i + 1), and back.
+    double toPixel(double x) const;
+    double toBars(double pixelX) const;
+    double valueToPixel(double v) const;
+
+private:
+    void paintTitle(QPainter &p) const;
+    void paintGrid(QPainter &p) const;
+    void paintLine(QPainter &p, const std::vector<double> &values, const QColor &colour) const;
+    void paintBars(QPainter &p, bool candles) const;
+    void paintLiveLines(QPainter &p) const;
+    void paintLegend(QPainter &p) const;
+    void paintCrosshair(QPainter &p) const;
+
+    const ChartState &s_;
+    QRectF bounds_;
+    QRectF plot_;
+    double low_ = 0;
+    double high_ = 1;
+    int64_t first_ = 0; // first and last bar index drawn
+    int64_t last_ = -1;
+};

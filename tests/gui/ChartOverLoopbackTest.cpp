@@ -1,0 +1,287 @@
+// The charts against the loopback broker over real sockets: the main window's four mini charts
+// load their bars from the broker's data server, follow its price stream, take a dropped
+// instrument, stay empty with their status on a failed answer, and the trade ticket's chart
+// shows its history when it opens.
+#include "AppGUIObjects.h"
+#include "BrokerDataServer.h"
+#include "BrokerPriceStream.h"
+#include "LoopbackBroker.h"
+#include "LoopbackDesktop.h"
+#include "SampleDataServerAnswers.h"
+#include "chart/ChartController.h"
+#include "chart/ChartViewController.h"
+#include "mainwindow/MainWindowController.h"
+#include "session/BusinessBase.h"
+#include "support/Formatter.h"
+#include "ticket/TradeTicketWindowController.h"
+#include "widgets/CustomDragView.h"
+
+#include <QImage>
+#include <QMimeData>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ChartOverLoopback : ::testing::Test, tt::test::LoopbackDesktop {
+    ~ChartOverLoopback() override { delegate.reset(); }
+
+    // Logs in against the broker serving the sample; `serve` false: the test has served it.
+    void logIn(bool serve = true)
+    {
+        if (serve)
+            broker.serveSample(sample);
+        launch();
+        ASSERT_TRUE(LoopbackDesktop::logIn());
+        session = delegate->businessbase.get();
+        main = qobject_cast<MainWindowController *>(delegate->mWindowController());
+        ASSERT_NE(main, nullptr);
+    }
+
+    ChartViewController &mini(int n) { return *static_cast<ChartViewController *>(main->MainWindowCharts[n]); }
+    ChartState &state(int n) { return mini(n).chartController()->state(); }
+
+    // The chart requests the broker's data server received, as "code interval bars".
+    QStringList chartRequests()
+    {
+        QStringList out;
+        for (const BrokerDataServer::Request &r : broker.dataServer().received())
+            if (r.messageType == 1040)
+                out << QStringLiteral("%1 %2 %3").arg(r.fields.value(12), r.fields.value(83), r.fields.value(1025));
+        return out;
+    }
+
+    // Publishes a last price (bid the same, ask ten steps up) until the session holds it.
+    void publishLast(const QString &code, const QString &price, int decimals)
+    {
+        const ItemDetailsPtr item = session->instrumentStore().find(code);
+        ASSERT_TRUE(item);
+        const QString tick = BrokerPriceStream::priceText(code, LoopbackBroker::wireTimeNow(), price,
+                                                          {"0", "0", "10", "", "", "", ""}, decimals);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                broker.priceStream().publish(tick);
+                return item->Last == price.toDouble();
+            },
+            5000));
+    }
+
+    BusinessBase *session = nullptr;
+    MainWindowController *main = nullptr;
+};
+
+TEST_F(ChartOverLoopback, MiniChartsLoadTwoHundredBarsOfTheFirstWatchedSymbol)
+{
+    ASSERT_NO_FATAL_FAILURE(logIn());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state(3).status() == ChartState::Status::Loaded; }, 10000));
+    const char *const titles[] = {"CL, One Minute", "CL, Five Minutes", "CL, Ten Minutes", "CL, Fifteen Minutes"};
+    for (int n = 0; n < 4; ++n) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return state(n).status() == ChartState::Status::Loaded; }, 10000)) << n;
+        EXPECT_EQ(state(n).bars().size(), 200u) << n;
+        EXPECT_EQ(state(n).dataPoints(), 199) << n;
+        EXPECT_EQ(state(n).lengthX(), 35) << n;
+        EXPECT_EQ(state(n).fromX(), 164) << n;
+        EXPECT_EQ(state(n).type(), 3) << n;
+        EXPECT_EQ(state(n).title(), titles[n]);
+        // Labels every 11th bar in "dd MMM HH:mm".
+        const std::vector<int64_t> labels = state(n).axisPositions();
+        ASSERT_FALSE(labels.empty());
+        EXPECT_EQ(labels.front() % 11, 0);
+        EXPECT_TRUE(QRegularExpression("^\\d\\d [A-Z][a-z]{2} \\d\\d:\\d\\d$").match(state(n).axisLabel(labels.front())).hasMatch())
+            << state(n).axisLabel(labels.front()).toStdString();
+        EXPECT_EQ(mini(n).chartTypeButton->text(), "Candlesticks");
+    }
+    QStringList want{"CL O 200", "CL 5 200", "CL 1 200", "CL 15 200"};
+    QStringList got = chartRequests();
+    got.sort();
+    want.sort();
+    EXPECT_EQ(got, want);
+    // The bars end at the instrument's price as the broker quotes it.
+    EXPECT_EQ(state(0).bars().lastCloseText, "71.25");
+    // Drawn, the plot holds candles of both colours over the black background.
+    const QImage image = mini(0).chartController()->render(QSize(420, 240));
+    QSet<QRgb> colours;
+    for (int y = 30; y < 200; y += 2)
+        for (int x = 10; x < 340; x += 2)
+            colours.insert(image.pixel(x, y));
+    EXPECT_GT(colours.size(), 4);
+
+    // Another interval is a new load; another type is not.
+    mini(0).chartTypeSelected(0);
+    EXPECT_EQ(state(0).type(), 1);
+    EXPECT_EQ(chartRequests().size(), 4);
+    mini(0).intervalSelected(5);
+    EXPECT_EQ(state(0).chartKey(), "CL^H");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state(0).status() == ChartState::Status::Loaded; }, 10000));
+    EXPECT_EQ(state(0).title(), "CL, Hourly");
+    EXPECT_EQ(chartRequests().last(), "CL H 200");
+}
+
+TEST_F(ChartOverLoopback, PublishedTicksMoveTheLiveBarAndOpenBars)
+{
+    ASSERT_NO_FATAL_FAILURE(logIn());
+    // Mini ticks: every changed price is a bar of its own.
+    mini(1).intervalSelected(8);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state(1).status() == ChartState::Status::Loaded; }, 10000));
+    EXPECT_EQ(state(1).chartKey(), "CL^BA");
+    ASSERT_EQ(state(1).bars().size(), 200u);
+    ASSERT_TRUE(state(1).isLiveTimerRunning());
+
+    // The first changed price rewrites the newest bar, which is then drawn.
+    publishLast("CL", "71.63", 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state(1).bars().closeAt(199) == 71.63; }, 5000));
+    EXPECT_EQ(state(1).bars().size(), 200u);
+    EXPECT_EQ(state(1).dataPoints(), 200);
+    const ItemDetailsPtr cl = session->instrumentStore().find("CL");
+    EXPECT_EQ(state(1).bidTag(), Formatter::formatDecimal(cl->Bid, 2));
+    EXPECT_EQ(state(1).askTag(), Formatter::formatDecimal(cl->Ask, 2));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state(0).bars().closeAt(199) == 71.63; }, 5000));
+
+    // The next one opens a bar, and the window follows it.
+    publishLast("CL", "71.58", 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state(1).bars().size() == 201u; }, 5000));
+    EXPECT_DOUBLE_EQ(state(1).bars().closeAt(200), 71.58);
+    EXPECT_DOUBLE_EQ(state(1).bars().openAt(200), 71.58);
+    EXPECT_EQ(state(1).dataPoints(), 201);
+    EXPECT_EQ(state(1).fromX(), 201 - 35 + 1);
+    // The one-minute chart took the same prices into its newest bar.
+    EXPECT_EQ(state(0).bars().size(), 200u);
+    EXPECT_DOUBLE_EQ(state(0).bars().closeAt(199), 71.58);
+    EXPECT_DOUBLE_EQ(state(0).bars().highAt(199), 71.63);
+}
+
+TEST_F(ChartOverLoopback, ADroppedCodeChangesTheChartsSymbolAndRequest)
+{
+    ASSERT_NO_FATAL_FAILURE(logIn());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state(1).status() == ChartState::Status::Loaded; }, 10000));
+    QMimeData drop;
+    drop.setText("XAUUSD");
+    ASSERT_TRUE(main->ChartViews[1]->performDrop(&drop));
+    EXPECT_EQ(mini(1).itemCode(), "XAUUSD");
+    EXPECT_EQ(state(1).symbolName(), "XAUUSD");
+    EXPECT_EQ(state(1).chartKey(), "XAUUSD^5");
+    EXPECT_EQ(state(1).dataPoints(), 0) << "CL's bars are gone at once";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state(1).status() == ChartState::Status::Loaded; }, 10000));
+    EXPECT_EQ(chartRequests().last(), "XAUUSD 5 200");
+    EXPECT_EQ(state(1).title(), "XAUUSD, Five Minutes");
+    EXPECT_EQ(state(1).bars().lastCloseText, "2385.40");
+    EXPECT_EQ(state(1).type(), 3) << "the pane keeps its type";
+    EXPECT_EQ(state(0).symbolName(), "CL");
+}
+
+TEST_F(ChartOverLoopback, FailedAnswersLeaveTheChartEmptyWithItsStatus)
+{
+    QString failure;
+    SampleDataServerAnswers answers(sample);
+    broker.serveSample(sample);
+    broker.dataServer().setTypeHandler(1040, [&](const BrokerDataServer::Request &r) {
+        if (failure.isNull())
+            return answers.answer(r);
+        const QString text = failure == "cut"
+                                 ? answers.chartData(r.fields.value(12), r.fields.value(83), 200).chopped(700)
+                                 : failure;
+        return BrokerDataServer::Reply::frame(
+            BrokerDataServer::makeFrame({{10, "1041"}, {20, r.fields.value(20)}, {17, text}}));
+    });
+    ASSERT_NO_FATAL_FAILURE(logIn(false));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state(2).status() == ChartState::Status::Loaded; }, 10000));
+
+    const struct {
+        const char *code;
+        QString answer;
+        ChartState::Status status;
+        const char *shown;
+    } cases[] = {{"NG", "ERROR", ChartState::Status::Refused, "The server refused the chart data."},
+                 {"XAUUSD", "", ChartState::Status::Empty, "No bars for this instrument and interval."},
+                 {"EURUSD", "cut", ChartState::Status::Truncated, "The chart data arrived incomplete."}};
+    for (const auto &c : cases) {
+        failure = c.answer;
+        QMimeData drop;
+        drop.setText(c.code);
+        ASSERT_TRUE(main->ChartViews[2]->performDrop(&drop));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return state(2).status() != ChartState::Status::Waiting; }, 10000)) << c.code;
+        EXPECT_EQ(state(2).status(), c.status) << c.code;
+        EXPECT_EQ(state(2).symbolName(), c.code);
+        EXPECT_TRUE(state(2).bars().empty()) << "never the previous instrument's bars";
+        EXPECT_EQ(state(2).dataPoints(), 0);
+        EXPECT_EQ(state(2).statusText(), c.shown);
+        // The live bar makes nothing of an empty chart.
+        EXPECT_FALSE(state(2).newChartData());
+        EXPECT_TRUE(state(2).bars().empty());
+    }
+    // Asked again once the server answers, the chart fills.
+    failure = QString();
+    QMimeData drop;
+    drop.setText("NG");
+    ASSERT_TRUE(main->ChartViews[2]->performDrop(&drop));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state(2).status() == ChartState::Status::Loaded; }, 10000));
+    EXPECT_EQ(state(2).bars().size(), 200u);
+}
+
+TEST_F(ChartOverLoopback, TheTicketsChartShowsHistoryOnOpening)
+{
+    ASSERT_NO_FATAL_FAILURE(logIn());
+    ASSERT_TRUE(TradeTicketWindowController::openFromWatchlist("NG"));
+    TradeTicketWindowController *ticket = delegate->appGuiObjects()->tradeTicketWindowController();
+    ASSERT_NE(ticket, nullptr);
+    ASSERT_NE(ticket->TradeChart, nullptr);
+    ChartState &chart = ticket->TradeChart->state();
+    EXPECT_EQ(chart.symbolName(), "NG");
+    EXPECT_EQ(chart.chartKey(), "NG^BA");
+    EXPECT_EQ(chart.type(), 4);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chart.status() == ChartState::Status::Loaded; }, 10000));
+    EXPECT_EQ(chart.bars().size(), 200u);
+    EXPECT_EQ(chart.dataPoints(), 199);
+    // Bid and ask lines: the highs are bids, the lows asks.
+    EXPECT_LT(chart.bars().bidAt(10), chart.bars().askAt(10));
+    EXPECT_EQ(chartRequests().last(), "NG BA 200");
+}
+
+// Saves the main window and the ticket with their charts for the screenshot script (which sets
+// TT_SCREENSHOT_DIR and runs this under a virtual X display); skipped otherwise.
+TEST_F(ChartOverLoopback, SavesScreenshotsWhenAsked)
+{
+    const QString out = qEnvironmentVariable("TT_SCREENSHOT_DIR");
+    if (out.isEmpty())
+        GTEST_SKIP() << "TT_SCREENSHOT_DIR not set";
+    ASSERT_NO_FATAL_FAILURE(logIn());
+    main->resize(1500, 900);
+    for (int n = 0; n < 4; ++n)
+        ASSERT_TRUE(QTest::qWaitFor([&] { return state(n).status() == ChartState::Status::Loaded; }, 10000));
+    // Four types: line, bars, candlesticks and the mini-tick bid and ask lines.
+    mini(0).chartTypeSelected(0);
+    mini(1).chartTypeSelected(1);
+    QMimeData drop;
+    drop.setText("XAUUSD");
+    main->ChartViews[2]->performDrop(&drop);
+    mini(3).intervalSelected(6);
+    for (int n = 0; n < 4; ++n)
+        ASSERT_TRUE(QTest::qWaitFor([&] { return state(n).status() == ChartState::Status::Loaded; }, 10000));
+    for (int k = 0; k < 8; ++k) {
+        publishLast("CL", QString::number(71.25 + (k % 3 - 1) * 0.04 + k * 0.01, 'f', 2), 2);
+        for (int n = 0; n < 4; ++n)
+            state(n).newChartData();
+    }
+    QTest::qWait(300);
+    main->grab().save(out + "/main-window-charts.png");
+
+    for (int n = 0; n < 4; ++n)
+        mini(n).chartThemeMenuClicked(1);
+    QTest::qWait(300);
+    main->grab().save(out + "/main-window-charts-white.png");
+
+    ASSERT_TRUE(TradeTicketWindowController::openFromWatchlist("CL"));
+    TradeTicketWindowController *ticket = delegate->appGuiObjects()->tradeTicketWindowController();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticket->TradeChart->state().status() == ChartState::Status::Loaded; }, 10000));
+    for (int k = 0; k < 6; ++k) {
+        publishLast("CL", QString::number(71.30 + k * 0.02, 'f', 2), 2);
+        ticket->TradeChart->state().newChartData();
+    }
+    QTest::qWait(300);
+    ticket->grab().save(out + "/ticket-chart.png");
+}
+
+} // namespace

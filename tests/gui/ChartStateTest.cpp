@@ -1,0 +1,326 @@
+// The chart's engine over a session of its own: loading, the answers it takes and refuses, the
+// visible window and its limits, the time axis, the live bar and the crosshair.
+#include "chart/ChartState.h"
+#include "model/ChartDataStore.h"
+
+#include <QMap>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+namespace {
+
+class FakeSource : public ChartSource {
+public:
+    FakeSource()
+    {
+        for (const char *code : {"GOLD", "CL"}) {
+            auto item = std::make_shared<ItemDetails>();
+            item->Code = QString::fromLatin1(code);
+            item->DecimalPlaces = 2;
+            items.insert(item->Code, item);
+        }
+    }
+    ItemDetailsPtr instrument(const QString &code) const override { return items.value(code); }
+    ChartDataStore *chartStore() override { return &store; }
+    uint64_t requestChartBars(const QString &code, const QString &interval, int32_t bars) override
+    {
+        requests << QStringLiteral("%1 %2 %3").arg(code, interval).arg(bars);
+        store.requestSent(++lastId, ChartDataStore::chartKey(code, interval));
+        return lastId;
+    }
+    void tick(const QString &code, double last, double bid, double ask, const QString &time = "03/02/2026 10:00:00")
+    {
+        ItemDetails &i = *items.value(code);
+        i.Last = last;
+        i.Bid = bid;
+        i.Ask = ask;
+        i.UpdateTime = time;
+    }
+
+    QMap<QString, ItemDetailsPtr> items;
+    ChartDataStore store;
+    QStringList requests;
+    uint64_t lastId = 0;
+};
+
+// n bars of the key one minute apart from 09:00 on 03/02/26; closes from `first` up by 0.01.
+QString answer(const QString &key, int n, double first = 100, bool flat = false)
+{
+    QStringList d, t, c, h, l, o;
+    for (int k = 0; k < n; ++k) {
+        const double v = flat ? first : first + k / 100.0;
+        d << "03/02/26";
+        t << QStringLiteral("%1:%2:00").arg(9 + k / 60, 2, 10, QChar('0')).arg(k % 60, 2, 10, QChar('0'));
+        c << QString::number(v, 'f', 2);
+        h << QString::number(v + (flat ? 0 : 0.5), 'f', 2);
+        l << QString::number(v - (flat ? 0 : 0.5), 'f', 2);
+        o << QString::number(v, 'f', 2);
+    }
+    return "<CH~" + key + "~" + QString::number(n) + ">" + QStringList{d.join(','), t.join(','), c.join(','),
+                                                                    h.join(','), l.join(','), o.join(',')}
+                                                            .join('#') +
+           "<END>";
+}
+
+struct ChartStateTest : ::testing::Test {
+    FakeSource source;
+    ChartState chart{source};
+};
+
+TEST_F(ChartStateTest, LoadsTwoHundredBarsAndShowsTheNewestThirtyFive)
+{
+    chart.setValue("GOLD", "1#3");
+    EXPECT_EQ(source.requests, QStringList{"GOLD O 200"});
+    EXPECT_EQ(chart.chartKey(), "GOLD^O");
+    EXPECT_EQ(chart.status(), ChartState::Status::Waiting);
+    EXPECT_EQ(chart.title(), "GOLD, One Minute");
+    EXPECT_EQ(chart.type(), 3);
+
+    source.store.fileAnswer(source.lastId, answer("GOLD^O", 200));
+    EXPECT_EQ(chart.status(), ChartState::Status::Loaded);
+    EXPECT_EQ(chart.dataPoints(), 199);
+    EXPECT_EQ(chart.lengthX(), 35);
+    EXPECT_EQ(chart.fromX(), 164);
+    EXPECT_TRUE(chart.isChartEnd());
+    // Candles: the range spans the highs and lows of bars 164 to 198.
+    EXPECT_DOUBLE_EQ(chart.minY(), 101.64 - 0.5);
+    EXPECT_DOUBLE_EQ(chart.maxY(), 101.98 + 0.5);
+    // Every 11th bar from bar 0 is labelled, the visible ones only.
+    EXPECT_EQ(chart.axisPositions(), (std::vector<int64_t>{165, 176, 187, 198}));
+    EXPECT_EQ(chart.axisLabel(165), "02 Mar 11:45");
+    // The live lines start at the newest delivered close.
+    EXPECT_DOUBLE_EQ(chart.liveBid(), 101.99);
+}
+
+TEST_F(ChartStateTest, IntervalTableKeysAndTitles)
+{
+    chart.setValue("GOLD", "3#1");
+    EXPECT_EQ(chart.chartKey(), "GOLD^1");
+    EXPECT_EQ(chart.title(), "GOLD, Ten Minutes");
+    // Outside the table: ticks are asked for, the name stays.
+    chart.setValue("GOLD", "12#1");
+    EXPECT_EQ(chart.chartInterval(), "T");
+    EXPECT_EQ(chart.title(), "GOLD, Ten Minutes");
+    chart.setValue("GOLD", "-1#1");
+    EXPECT_EQ(chart.chartInterval(), "T");
+    const std::pair<const char *, const char *> labels[] = {{"0#1", "09:02:00"}, {"9#4", "09:02:00"},
+                                                            {"7#1", "02 Mar 2026"}, {"8#1", "02 Mar 2026"},
+                                                            {"6#1", "02 Mar 09:02"}};
+    for (const auto &[key, label] : labels) {
+        chart.setValue("GOLD", key);
+        source.store.fileAnswer(source.lastId, answer(chart.chartKey(), 5));
+        EXPECT_EQ(chart.axisLabel(2), label) << key;
+    }
+}
+
+TEST_F(ChartStateTest, ASecondLoadOfAKeyAsksNothingAndAnUnknownCodeNothingAtAll)
+{
+    chart.setValue("GOLD", "2#3");
+    source.store.fileAnswer(source.lastId, answer("GOLD^5", 20));
+    EXPECT_EQ(chart.dataPoints(), 19);
+    EXPECT_EQ(chart.lengthX(), 19);
+    EXPECT_EQ(chart.fromX(), 0);
+
+    ChartState other{source};
+    other.setValue("GOLD", "2#1");
+    EXPECT_EQ(source.requests.size(), 1);
+    EXPECT_EQ(other.dataPoints(), 19);
+
+    other.setValue("NOPE", "2#1");
+    EXPECT_EQ(source.requests.size(), 1);
+    EXPECT_EQ(other.status(), ChartState::Status::NoInstrument);
+    EXPECT_TRUE(other.symbolName().isEmpty());
+    EXPECT_EQ(other.dataPoints(), 0);
+}
+
+TEST_F(ChartStateTest, TwoQuickLoadsDrawOnlyTheSecondWhicheverAnswerComesFirst)
+{
+    for (bool secondFirst : {false, true}) {
+        source.store.clear();
+        chart.setValue("GOLD", "4#1");
+        const uint64_t first = source.lastId;
+        chart.setValue("CL", "4#1");
+        const uint64_t second = source.lastId;
+        if (secondFirst)
+            source.store.fileAnswer(second, answer("CL^15", 30, 70));
+        source.store.fileAnswer(first, answer("GOLD^15", 200, 2000));
+        if (!secondFirst) {
+            EXPECT_EQ(chart.status(), ChartState::Status::Waiting);
+            EXPECT_EQ(chart.dataPoints(), 0) << "the first key's bars are not drawn";
+            source.store.fileAnswer(second, answer("CL^15", 30, 70));
+        }
+        EXPECT_EQ(chart.symbolName(), "CL");
+        EXPECT_EQ(chart.dataPoints(), 29) << secondFirst;
+        EXPECT_DOUBLE_EQ(chart.bars().closeAt(0), 70) << secondFirst;
+    }
+}
+
+TEST_F(ChartStateTest, AFailedAnswerLeavesTheChartEmptyWithItsStatus)
+{
+    const std::pair<QString, ChartState::Status> failures[] = {
+        {"ERROR", ChartState::Status::Refused},
+        {"", ChartState::Status::Empty},
+        {"<CH~CL^H~0>#####<END>", ChartState::Status::Empty},
+        {answer("CL^H", 200).chopped(500), ChartState::Status::Truncated}};
+    for (const auto &[text, status] : failures) {
+        chart.setValue("GOLD", "6#2");
+        source.store.fileAnswer(source.lastId, answer("GOLD^H", 200));
+        ASSERT_EQ(chart.dataPoints(), 199);
+        chart.setValue("CL", "6#2");
+        EXPECT_EQ(chart.dataPoints(), 0) << "the previous instrument's bars go at once";
+        source.store.fileAnswer(source.lastId, text);
+        EXPECT_EQ(chart.status(), status) << text.left(20).toStdString();
+        EXPECT_TRUE(chart.bars().empty());
+        EXPECT_EQ(chart.dataPoints(), 0);
+        EXPECT_FALSE(chart.statusText().isEmpty());
+        // No live bar is made of nothing.
+        source.tick("CL", 71.5, 71.49, 71.51);
+        EXPECT_FALSE(chart.newChartData());
+        EXPECT_TRUE(chart.bars().empty());
+    }
+    EXPECT_EQ(source.requests.size(), 1 + 4) << "a failed key is asked again by its next load";
+}
+
+TEST_F(ChartStateTest, LiveTicksMoveTheCloseAndOpenBars)
+{
+    chart.setValue("GOLD", "0#1");
+    source.store.fileAnswer(source.lastId, answer("GOLD^T", 200));
+    EXPECT_EQ(chart.dataPoints(), 199);
+    source.tick("GOLD", 101.99, 101.98, 102.0);
+    EXPECT_FALSE(chart.newChartData()) << "the delivered close, unchanged";
+    source.tick("GOLD", 102.5, 102.49, 102.51);
+    EXPECT_TRUE(chart.newChartData());
+    EXPECT_EQ(chart.bars().size(), 200u);
+    EXPECT_DOUBLE_EQ(chart.bars().closeAt(199), 102.5);
+    EXPECT_EQ(chart.dataPoints(), 200) << "at the end the live bar is drawn";
+    EXPECT_EQ(chart.fromX(), 166);
+    EXPECT_DOUBLE_EQ(chart.liveBid(), 102.49);
+    EXPECT_EQ(chart.bidTag(), "102.49");
+    source.tick("GOLD", 102.6, 102.59, 102.61);
+    EXPECT_TRUE(chart.newChartData());
+    EXPECT_EQ(chart.bars().size(), 201u);
+    EXPECT_EQ(chart.dataPoints(), 201);
+
+    // Panned away, new bars are kept but the view stays.
+    chart.pan(-50);
+    EXPECT_FALSE(chart.isChartEnd());
+    const int64_t from = chart.fromX();
+    source.tick("GOLD", 102.7, 102.69, 102.71);
+    EXPECT_TRUE(chart.newChartData());
+    EXPECT_EQ(chart.bars().size(), 202u);
+    EXPECT_EQ(chart.dataPoints(), 201);
+    EXPECT_EQ(chart.fromX(), from);
+    // Back at the end, the live bar shows again with the next changed reading.
+    chart.scrollToEnd();
+    EXPECT_TRUE(chart.isChartEnd());
+    EXPECT_EQ(chart.dataPoints(), 201);
+    source.tick("GOLD", 102.8, 102.79, 102.81);
+    chart.newChartData();
+    EXPECT_EQ(chart.dataPoints(), 203);
+
+    // An indicator's analysis freezes the live bar.
+    chart.setChartAnalysisState(true);
+    source.tick("GOLD", 103, 102.99, 103.01);
+    EXPECT_FALSE(chart.newChartData());
+}
+
+TEST_F(ChartStateTest, WindowLimits)
+{
+    chart.setValue("GOLD", "1#1");
+    source.store.fileAnswer(source.lastId, answer("GOLD^O", 200));
+    chart.zoom(0.01, 190);
+    EXPECT_EQ(chart.lengthX(), 3) << "never narrower than 3 bars";
+    chart.zoom(100, 190);
+    EXPECT_EQ(chart.lengthX(), 199) << "never wider than the bars drawn";
+    EXPECT_EQ(chart.fromX(), 1);
+    EXPECT_FALSE(chart.isChartEnd());
+    const int64_t from = chart.fromX();
+    chart.pan(10);
+    EXPECT_EQ(chart.fromX(), from) << "with every bar shown, dragging does not move";
+
+    chart.setWindow(100, 35);
+    chart.pan(500);
+    EXPECT_EQ(chart.fromX(), 199 - 35 + 1) << "dragged past the newest bar, set back one bar after it";
+    EXPECT_FALSE(chart.isChartEnd());
+    chart.pan(-1000);
+    EXPECT_EQ(chart.fromX(), 0);
+
+    // Zoomed in to 3.5 bars, the labels stand 3 bars apart.
+    chart.setWindow(100, 3.5);
+    const std::vector<int64_t> labels = chart.axisPositions();
+    ASSERT_GE(labels.size(), 2u);
+    EXPECT_EQ(labels[1] - labels[0], 3);
+}
+
+TEST_F(ChartStateTest, DegenerateData)
+{
+    // A flat series gets a value span all the same.
+    chart.setValue("GOLD", "1#1");
+    source.store.fileAnswer(source.lastId, answer("GOLD^O", 50, 1.0, true));
+    double low = 0, high = 0;
+    chart.valueRange(&low, &high);
+    EXPECT_LT(low, 1.0);
+    EXPECT_GT(high, 1.0);
+    EXPECT_GE(low, 0.0);
+    EXPECT_FALSE(chart.axisPositions().empty());
+
+    // One bar: nothing drawn until a live tick, which draws it and lets it zoom.
+    chart.setValue("CL", "0#3");
+    source.store.fileAnswer(source.lastId, answer("CL^T", 1, 70));
+    EXPECT_EQ(chart.dataPoints(), 0);
+    EXPECT_TRUE(chart.axisPositions().empty());
+    chart.valueRange(&low, &high);
+    EXPECT_LT(low, high);
+    source.tick("CL", 70.5, 70.49, 70.51);
+    EXPECT_TRUE(chart.newChartData());
+    EXPECT_EQ(chart.dataPoints(), 1);
+    EXPECT_EQ(chart.fromX(), 0);
+    chart.zoom(0.5, 1);
+    chart.zoom(2, 1);
+    chart.pan(5);
+    EXPECT_EQ(chart.lengthX(), 3);
+    EXPECT_EQ(chart.fromX(), 0);
+    EXPECT_EQ(chart.axisPositions(), std::vector<int64_t>{0});
+    chart.valueRange(&low, &high);
+    EXPECT_LT(low, 70.5);
+    EXPECT_GT(high, 70.51);
+}
+
+TEST_F(ChartStateTest, TypesThemesAndTheCrosshair)
+{
+    chart.setValue("GOLD", "1#3");
+    source.store.fileAnswer(source.lastId, answer("GOLD^O", 200));
+    const double candleLow = chart.minY();
+    chart.typeSegmentChanged(0);
+    EXPECT_EQ(chart.type(), 1);
+    EXPECT_GT(chart.minY(), candleLow) << "the line spans the closes only";
+    EXPECT_EQ(source.requests.size(), 1) << "a type switch loads nothing";
+
+    chart.applyChartTheme(1);
+    EXPECT_EQ(chart.theme(), 1);
+    EXPECT_EQ(chart.dataPoints(), 199) << "reloaded from the login's answers";
+    EXPECT_EQ(source.requests.size(), 1);
+    chart.setValue("GOLD", "1#3");
+    EXPECT_EQ(chart.theme(), 0) << "a load starts in black";
+
+    EXPECT_EQ(chart.readout(), QString());
+    chart.pressCrosshair(13);
+    EXPECT_FALSE(chart.crosshairHeld()) << "only with the crosshair switched on";
+    chart.crosshairToggleSelection();
+    chart.pressCrosshair(13);
+    EXPECT_TRUE(chart.crosshairHeld());
+    EXPECT_EQ(chart.readout(), "02 Mar 09:13\nHigh: 100.63\nLow: 99.63\nOpen: 100.13\nClose: 100.13");
+    chart.pressCrosshair(500);
+    EXPECT_EQ(chart.readout(), QString()) << "nothing is read outside the bars";
+    chart.releaseCrosshair();
+    EXPECT_FALSE(chart.crosshairHeld());
+
+    // A bid-and-ask chart takes no crosshair.
+    chart.setValue("GOLD", "9#4");
+    source.store.fileAnswer(source.lastId, answer("GOLD^BA", 10));
+    EXPECT_FALSE(chart.interactive());
+    chart.crosshairToggleSelection();
+    EXPECT_FALSE(chart.crosshairToggle());
+}
+
+} // namespace
