@@ -77,7 +77,8 @@ TEST_F(ChartOverLoopback, MiniChartsLoadTwoHundredBarsOfTheFirstWatchedSymbol)
 {
     ASSERT_NO_FATAL_FAILURE(logIn());
     ASSERT_TRUE(QTest::qWaitFor([&] { return state(3).status() == ChartState::Status::Loaded; }, 10000));
-    const char *const titles[] = {"CL, One Minute", "CL, Five Minutes", "CL, Ten Minutes", "CL, Fifteen Minutes"};
+    const char *const titles[] = {"EURUSD, One Minute", "EURUSD, Five Minutes", "EURUSD, Ten Minutes",
+                                  "EURUSD, Fifteen Minutes"};
     for (int n = 0; n < 4; ++n) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return state(n).status() == ChartState::Status::Loaded; }, 10000)) << n;
         EXPECT_EQ(state(n).bars().size(), 200u) << n;
@@ -94,13 +95,13 @@ TEST_F(ChartOverLoopback, MiniChartsLoadTwoHundredBarsOfTheFirstWatchedSymbol)
             << state(n).axisLabel(labels.front()).toStdString();
         EXPECT_EQ(mini(n).chartTypeButton->text(), "Candlesticks");
     }
-    QStringList want{"CL O 200", "CL 5 200", "CL 1 200", "CL 15 200"};
+    QStringList want{"EURUSD O 200", "EURUSD 5 200", "EURUSD 1 200", "EURUSD 15 200"};
     QStringList got = chartRequests();
     got.sort();
     want.sort();
     EXPECT_EQ(got, want);
     // The bars end at the instrument's price as the broker quotes it.
-    EXPECT_EQ(state(0).bars().lastCloseText, "71.25");
+    EXPECT_EQ(state(0).bars().lastCloseText, "1.08412");
     // Drawn, the plot holds candles of both colours over the black background.
     const QImage image = mini(0).chartController()->render(QSize(420, 240));
     QSet<QRgb> colours;
@@ -114,10 +115,10 @@ TEST_F(ChartOverLoopback, MiniChartsLoadTwoHundredBarsOfTheFirstWatchedSymbol)
     EXPECT_EQ(state(0).type(), 1);
     EXPECT_EQ(chartRequests().size(), 4);
     mini(0).intervalSelected(5);
-    EXPECT_EQ(state(0).chartKey(), "CL^H");
+    EXPECT_EQ(state(0).chartKey(), "EURUSD^H");
     ASSERT_TRUE(QTest::qWaitFor([&] { return state(0).status() == ChartState::Status::Loaded; }, 10000));
-    EXPECT_EQ(state(0).title(), "CL, Hourly");
-    EXPECT_EQ(chartRequests().last(), "CL H 200");
+    EXPECT_EQ(state(0).title(), "EURUSD, Hourly");
+    EXPECT_EQ(chartRequests().last(), "EURUSD H 200");
 }
 
 TEST_F(ChartOverLoopback, PublishedTicksMoveTheLiveBarAndOpenBars)
@@ -126,31 +127,31 @@ TEST_F(ChartOverLoopback, PublishedTicksMoveTheLiveBarAndOpenBars)
     // Mini ticks: every changed price is a bar of its own.
     mini(1).intervalSelected(8);
     ASSERT_TRUE(QTest::qWaitFor([&] { return state(1).status() == ChartState::Status::Loaded; }, 10000));
-    EXPECT_EQ(state(1).chartKey(), "CL^BA");
+    EXPECT_EQ(state(1).chartKey(), "EURUSD^BA");
     ASSERT_EQ(state(1).bars().size(), 200u);
     ASSERT_TRUE(state(1).isLiveTimerRunning());
 
     // The first changed price rewrites the newest bar, which is then drawn.
-    publishLast("CL", "71.63", 2);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return state(1).bars().closeAt(199) == 71.63; }, 5000));
+    publishLast("EURUSD", "1.08463", 5);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state(1).bars().closeAt(199) == 1.08463; }, 5000));
     EXPECT_EQ(state(1).bars().size(), 200u);
     EXPECT_EQ(state(1).dataPoints(), 200);
-    const ItemDetailsPtr cl = session->instrumentStore().find("CL");
-    EXPECT_EQ(state(1).bidTag(), Formatter::formatDecimal(cl->Bid, 2));
-    EXPECT_EQ(state(1).askTag(), Formatter::formatDecimal(cl->Ask, 2));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return state(0).bars().closeAt(199) == 71.63; }, 5000));
+    const ItemDetailsPtr eur = session->instrumentStore().find("EURUSD");
+    EXPECT_EQ(state(1).bidTag(), Formatter::formatDecimal(eur->Bid, 5));
+    EXPECT_EQ(state(1).askTag(), Formatter::formatDecimal(eur->Ask, 5));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state(0).bars().closeAt(199) == 1.08463; }, 5000));
 
     // The next one opens a bar, and the window follows it.
-    publishLast("CL", "71.58", 2);
+    publishLast("EURUSD", "1.08433", 5);
     ASSERT_TRUE(QTest::qWaitFor([&] { return state(1).bars().size() == 201u; }, 5000));
-    EXPECT_DOUBLE_EQ(state(1).bars().closeAt(200), 71.58);
-    EXPECT_DOUBLE_EQ(state(1).bars().openAt(200), 71.58);
+    EXPECT_DOUBLE_EQ(state(1).bars().closeAt(200), 1.08433);
+    EXPECT_DOUBLE_EQ(state(1).bars().openAt(200), 1.08433);
     EXPECT_EQ(state(1).dataPoints(), 201);
     EXPECT_EQ(state(1).fromX(), 201 - 35 + 1);
     // The one-minute chart took the same prices into its newest bar.
     EXPECT_EQ(state(0).bars().size(), 200u);
-    EXPECT_DOUBLE_EQ(state(0).bars().closeAt(199), 71.58);
-    EXPECT_DOUBLE_EQ(state(0).bars().highAt(199), 71.63);
+    EXPECT_DOUBLE_EQ(state(0).bars().closeAt(199), 1.08433);
+    EXPECT_DOUBLE_EQ(state(0).bars().highAt(199), 1.08463);
 }
 
 TEST_F(ChartOverLoopback, ADroppedCodeChangesTheChartsSymbolAndRequest)
@@ -163,13 +164,13 @@ TEST_F(ChartOverLoopback, ADroppedCodeChangesTheChartsSymbolAndRequest)
     EXPECT_EQ(mini(1).itemCode(), "XAUUSD");
     EXPECT_EQ(state(1).symbolName(), "XAUUSD");
     EXPECT_EQ(state(1).chartKey(), "XAUUSD^5");
-    EXPECT_EQ(state(1).dataPoints(), 0) << "CL's bars are gone at once";
+    EXPECT_EQ(state(1).dataPoints(), 0) << "EURUSD's bars are gone at once";
     ASSERT_TRUE(QTest::qWaitFor([&] { return state(1).status() == ChartState::Status::Loaded; }, 10000));
     EXPECT_EQ(chartRequests().last(), "XAUUSD 5 200");
     EXPECT_EQ(state(1).title(), "XAUUSD, Five Minutes");
     EXPECT_EQ(state(1).bars().lastCloseText, "2385.40");
     EXPECT_EQ(state(1).type(), 3) << "the pane keeps its type";
-    EXPECT_EQ(state(0).symbolName(), "CL");
+    EXPECT_EQ(state(0).symbolName(), "EURUSD");
 }
 
 TEST_F(ChartOverLoopback, FailedAnswersLeaveTheChartEmptyWithItsStatus)
@@ -196,7 +197,7 @@ TEST_F(ChartOverLoopback, FailedAnswersLeaveTheChartEmptyWithItsStatus)
         const char *shown;
     } cases[] = {{"NG", "ERROR", ChartState::Status::Refused, "The server refused the chart data."},
                  {"XAUUSD", "", ChartState::Status::Empty, "No bars for this instrument and interval."},
-                 {"EURUSD", "cut", ChartState::Status::Truncated, "The chart data arrived incomplete."}};
+                 {"US500", "cut", ChartState::Status::Truncated, "The chart data arrived incomplete."}};
     for (const auto &c : cases) {
         failure = c.answer;
         QMimeData drop;
@@ -261,7 +262,7 @@ TEST_F(ChartOverLoopback, SavesScreenshotsWhenAsked)
     for (int n = 0; n < 4; ++n)
         ASSERT_TRUE(QTest::qWaitFor([&] { return state(n).status() == ChartState::Status::Loaded; }, 10000));
     for (int k = 0; k < 8; ++k) {
-        publishLast("CL", QString::number(71.25 + (k % 3 - 1) * 0.04 + k * 0.01, 'f', 2), 2);
+        publishLast("EURUSD", QString::number(1.08412 + (k % 3 - 1) * 0.0004 + k * 0.0001, 'f', 5), 5);
         for (int n = 0; n < 4; ++n)
             state(n).newChartData();
     }
@@ -273,11 +274,11 @@ TEST_F(ChartOverLoopback, SavesScreenshotsWhenAsked)
     QTest::qWait(300);
     main->grab().save(out + "/main-window-charts-white.png");
 
-    ASSERT_TRUE(TradeTicketWindowController::openFromWatchlist("CL"));
+    ASSERT_TRUE(TradeTicketWindowController::openFromWatchlist("EURUSD"));
     TradeTicketWindowController *ticket = delegate->appGuiObjects()->tradeTicketWindowController();
     ASSERT_TRUE(QTest::qWaitFor([&] { return ticket->TradeChart->state().status() == ChartState::Status::Loaded; }, 10000));
     for (int k = 0; k < 6; ++k) {
-        publishLast("CL", QString::number(71.30 + k * 0.02, 'f', 2), 2);
+        publishLast("EURUSD", QString::number(1.08430 + k * 0.0002, 'f', 5), 5);
         ticket->TradeChart->state().newChartData();
     }
     QTest::qWait(300);

@@ -3,11 +3,22 @@
 #include "model/ChartDataStore.h"
 #include "model/LiveBar.h"
 
-#include <QSignalSpy>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QStringList>
 #include <gtest/gtest.h>
 
 namespace {
+
+// The store's change events, as (key, request id).
+struct Changes {
+    explicit Changes(ChartDataStore &store)
+    {
+        QObject::connect(&store, &ChartDataStore::chartDataChanged,
+                         [this](const QString &key, uint64_t id) { seen.append({key, id}); });
+    }
+    QList<std::pair<QString, uint64_t>> seen;
+};
 
 struct Lists {
     QStringList dates, times, closes, highs, lows, opens;
@@ -122,14 +133,14 @@ TEST(ChartAnswerParser, DatesAndPrices)
 TEST(ChartDataStore, FilesByTheRequestsOwnIdAndKeepsTheFirstBars)
 {
     ChartDataStore store;
-    QSignalSpy changed(&store, &ChartDataStore::chartDataChanged);
+    Changes changed(store);
     store.requestSent(7, "GOLD^O");
     EXPECT_TRUE(store.isPending("GOLD^O"));
     EXPECT_TRUE(store.fileAnswer(7, answer(bars(200), "GOLD^O")));
     EXPECT_FALSE(store.isPending("GOLD^O"));
-    ASSERT_EQ(changed.size(), 1);
-    EXPECT_EQ(changed[0][0].toString(), "GOLD^O");
-    EXPECT_EQ(changed[0][1].toULongLong(), 7u);
+    ASSERT_EQ(changed.seen.size(), 1);
+    EXPECT_EQ(changed.seen[0].first, "GOLD^O");
+    EXPECT_EQ(changed.seen[0].second, 7u);
     ASSERT_TRUE(store.entry("GOLD^O"));
     EXPECT_EQ(store.entry("GOLD^O")->bars->size(), 200u);
 
@@ -164,9 +175,12 @@ TEST(ChartDataStore, AnUnansweredRequestTimesOutAndCanBeAskedAgain)
 {
     ChartDataStore store;
     store.setRequestTimeout(std::chrono::milliseconds(30));
-    QSignalSpy changed(&store, &ChartDataStore::chartDataChanged);
+    Changes changed(store);
     store.requestSent(5, "NG^H");
-    ASSERT_TRUE(changed.wait(2000));
+    const QDeadlineTimer deadline(2000);
+    while (changed.seen.isEmpty() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(changed.seen.size(), 1);
     EXPECT_FALSE(store.isPending("NG^H"));
     EXPECT_EQ(store.entry("NG^H")->status, ChartAnswerStatus::TimedOut);
     // Its late answer still serves the key.
