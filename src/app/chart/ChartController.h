@@ -31,7 +31,7 @@ public:
     QImage render(const QSize &size) const;
 
     QSize sizeHint() const override { return {360, 220}; }
-    QSize minimumSizeHint() const override { return {160, 110}; }
+    QSize minimumSizeHint() const override { return {120, 60}; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

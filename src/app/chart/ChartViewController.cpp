@@ -32,9 +32,6 @@ QToolButton *toolButton(QWidget *parent, const QString &name)
     b->setObjectName(name);
     b->setAutoRaise(true);
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    QFont f = b->font();
-    f.setPointSizeF(f.pointSizeF() * 0.85);
-    b->setFont(f);
     return b;
 }
 
@@ -91,6 +88,8 @@ ChartViewController::ChartViewController(QWidget *parent, ChartSource &source)
     row->addStretch(1);
     row->addWidget(crosshairButton);
     row->addWidget(scrollToEndButton);
+    // A narrow pane cuts its tool bar rather than widening the main window.
+    bar->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     layout->addWidget(bar);
     layout->addWidget(chart_, 1);
     retranslate();
@@ -106,7 +105,7 @@ void ChartViewController::retranslate()
         a->setText(text(kThemeIds[a->data().toInt()]));
     chartThemeButton->setText(text(LanguageIds::k30623));
     crosshairButton->setText(text(LanguageIds::k30616));
-    scrollToEndButton->setText(text(LanguageIds::k30617) + QStringLiteral(" ⇥"));
+    scrollToEndButton->setText(text(LanguageIds::k30617));
     updateButtons();
 }
 
