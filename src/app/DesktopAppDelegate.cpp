@@ -151,7 +151,7 @@ void DesktopAppDelegate::buildApplicationMenu()
     AppMenu::registerMenu(applicationMenu_.get(), AppMenu::ApplicationMenuTag);
     QAction *about = AppMenu::addItem(applicationMenu_.get(), 0, appText(LanguageIds::k30800, {AppName}));
     connect(about, &QAction::triggered, this, &DesktopAppDelegate::aboutApplication);
-    QAction *lock = AppMenu::addItem(applicationMenu_.get(), AppMenu::LockItemTag, appText(LanguageIds::k10855));
+    QAction *lock = AppMenu::addItem(applicationMenu_.get(), AppMenu::LockItemTag, appText(LanguageIds::k20322));
     connect(lock, &QAction::triggered, this, &DesktopAppDelegate::lockAppMenuItemClicked);
     applicationMenu_->addSeparator();
     QAction *quit = AppMenu::addItem(applicationMenu_.get(), 0, appText(LanguageIds::k30801, {AppName}));
@@ -312,7 +312,10 @@ void DesktopAppDelegate::onLoginSuccess(const Notification &)
     if (pendingRemember_) {
         const PendingRemember pending = *pendingRemember_;
         pendingRemember_.reset();
-        vault_->write(pending.mode, pending.login.encodeSecret(pending.password), this, {});
+        vault_->write(pending.mode, pending.login.encodeSecret(pending.password), this, [this](bool written) {
+            if (!written)
+                passwordNotRemembered();
+        });
     }
     if (!mainWindow_) {
         mainWindow_.reset(makeMainWindow());

@@ -151,6 +151,8 @@ private:
     // The login's password changed: a remembered password of this login follows it.
     void passwordChanged();
     void updateUnlockWait();
+    // "Remember me" asked for a keyring this computer does not have: the user is told on screen.
+    void passwordNotRemembered();
 
     std::unique_ptr<PasswordVault> vault_;
     std::unique_ptr<LoginWindow> window_;

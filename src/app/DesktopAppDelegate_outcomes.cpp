@@ -7,6 +7,7 @@
 #include "login/LockWindow.h"
 #include "login/LoginRegistrationWindowController.h"
 #include "login/LoginWindow.h"
+#include "mainwindow/MainWindowController.h"
 #include "session/BusinessBase.h"
 #include "support/LanguageIds.h"
 #include "support/LoginInputdata.h"
@@ -53,6 +54,10 @@ void DesktopAppDelegate::LogininAnotherLocation(const QString &address)
 void DesktopAppDelegate::ConnectionFailureNotification()
 {
     SoundNotification::playSoundNamed(QStringLiteral("connectionLost"));
+    // The main window keeps its last data; it must not pass for live while the alert is up or
+    // after it.
+    if (auto *main = qobject_cast<MainWindowController *>(mainWindow_.get()))
+        main->setDataLive(false);
     SetEnableUIObjects();
     if (registration_)
         registration_->registrationEnded();
@@ -95,6 +100,16 @@ void DesktopAppDelegate::reconnectMessagingSockets(BusinessBase &session)
     session.reconnectZMQandSubscribeAllItems();
 }
 
+void DesktopAppDelegate::passwordNotRemembered()
+{
+    BannerSpec banner;
+    banner.title = AppName;
+    banner.text = appText(LanguageIds::k30571);
+    banner.wrapText = true;
+    banner.dismissAfterSeconds = 10.0;
+    Presenter::current().showBanner(banner);
+}
+
 void DesktopAppDelegate::NetworkStatusNotification()
 {
     BannerSpec banner;
@@ -135,6 +150,8 @@ void DesktopAppDelegate::lockAppMenuItemClicked()
     if (mainWindow_ && mainWindow_->isVisible()) {
         mainWindow_->hide();
         unLockWindow_->lockPasswordTextField->clear();
+        if (!unlockWait_.isActive())
+            unLockWindow_->waitLabel->hide();
         unLockWindow_->show();
         unLockWindow_->raise();
         unLockWindow_->activateWindow();
@@ -190,10 +207,15 @@ void DesktopAppDelegate::unLockButtonClicked()
             unlockWait_.start(delay);
             unlockWaitTick_.start();
             updateUnlockWait();
+        } else {
+            // A shake alone is easily missed: every wrong password says so.
+            unLockWindow_->waitLabel->setText(appText(LanguageIds::k30570));
+            unLockWindow_->waitLabel->show();
         }
         return;
     }
     wrongUnlocksInARow_ = 0;
+    unLockWindow_->waitLabel->hide();
     field->clear();
     unLockWindow_->hide();
     if (mainWindow_) {

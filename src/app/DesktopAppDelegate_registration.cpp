@@ -60,5 +60,8 @@ void DesktopAppDelegate::passwordChanged()
     if (!remembered || remembered->userName != logindata->userName || remembered->server != logindata->IPAddress
         || remembered->port.toInt() != logindata->PortNo)
         return;
-    vault_->write(mode, remembered->encodeSecret(logindata->password), this, {});
+    vault_->write(mode, remembered->encodeSecret(logindata->password), this, [this](bool written) {
+        if (!written)
+            passwordNotRemembered();
+    });
 }

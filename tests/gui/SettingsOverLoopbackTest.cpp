@@ -34,6 +34,7 @@
 #include "widgets/CustomTextField.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QLabel>
 #include <QMenu>
@@ -472,6 +473,42 @@ TEST_F(SettingsOverLoopback, LockScreenRefusesEvenTheRightPasswordDuringItsWait)
     delegate->unLockButtonClicked();
     EXPECT_TRUE(lock->isVisible()) << "the wait holds even for the right password";
     EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(SettingsOverLoopback, LockScreenSaysEveryWrongPasswordShowsItsWaitWholeAndEnterNeverQuits)
+{
+    ASSERT_TRUE(loginAs(QStringLiteral("trader"), QStringLiteral("old-Pass1")));
+    main().command("lockConsole")->trigger();
+    LockWindow *lock = delegate->unLockWindow();
+    ASSERT_TRUE(lock->isVisible());
+    const auto wholeInWindow = [lock](QWidget *w) {
+        QApplication::processEvents();
+        const QRect shown(w->mapTo(lock, QPoint(0, 0)), w->size());
+        return w->isVisible() && w->width() >= w->sizeHint().width() && lock->rect().contains(shown);
+    };
+
+    lock->lockPasswordTextField->setText(QStringLiteral("wrong"));
+    delegate->unLockButtonClicked();
+    EXPECT_TRUE(lock->waitLabel->isVisible()) << "the first wrong password is told";
+    EXPECT_EQ(lock->waitLabel->text(), QStringLiteral("Wrong password. Please try again."));
+    delegate->unLockButtonClicked();
+    EXPECT_TRUE(lock->waitLabel->isVisible());
+    delegate->unLockButtonClicked();
+    ASSERT_TRUE(delegate->isUnlockWaiting());
+    EXPECT_TRUE(lock->waitLabel->text().startsWith(QStringLiteral("Too many wrong passwords.")));
+    EXPECT_TRUE(wholeInWindow(lock->waitLabel)) << "the wait's message is not cut off";
+
+    // Neither Enter on the window nor Enter on a focused Quit ends the application.
+    EXPECT_FALSE(lock->quitButton->isDefault());
+    EXPECT_FALSE(lock->quitButton->autoDefault());
+    QTest::keyClick(lock, Qt::Key_Return);
+    QTest::keyClick(lock->quitButton, Qt::Key_Return);
+    QTest::keyClick(lock->quitButton, Qt::Key_Enter);
+    EXPECT_EQ(delegate->terminations, 0);
+    QTest::keyClick(lock, Qt::Key_Escape);
+    EXPECT_TRUE(lock->isVisible()) << "Escape does not put the lock window away";
+    lock->quitButton->click();
+    EXPECT_EQ(delegate->terminations, 1) << "Quit itself still quits";
 }
 
 TEST_F(SettingsOverLoopback, PieChartToggleAndWatchlistDividerLimits)

@@ -17,7 +17,11 @@ LockWindow::LockWindow(QWidget *parent) : QDialog(parent, Qt::Window)
     quitButton = new QPushButton(this);
     unlockButton->setProperty("tag", UnlockButtonTag);
     quitButton->setProperty("tag", QuitButtonTag);
+    // Enter unlocks and never quits: while the unlock waits, a dialog would hand the default to
+    // the next button, which is Quit.
     unlockButton->setDefault(true);
+    unlockButton->setAutoDefault(false);
+    quitButton->setAutoDefault(false);
 
     auto *layout = new QVBoxLayout(this);
     auto *row = new QHBoxLayout;
@@ -27,12 +31,19 @@ LockWindow::LockWindow(QWidget *parent) : QDialog(parent, Qt::Window)
     waitLabel = new QLabel(this);
     waitLabel->setObjectName(QStringLiteral("waitLabel"));
     waitLabel->setTextFormat(Qt::PlainText);
-    waitLabel->setWordWrap(true);
     waitLabel->hide();
     layout->addWidget(waitLabel);
+    // The window grows to what its texts need, so that a message shown later is never cut off.
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(quitButton);
     buttons->addWidget(unlockButton);
     layout->addLayout(buttons);
+}
+
+void LockWindow::reject()
+{
+    // Escape would hide the lock window and leave the trading windows hidden behind nothing: the
+    // lock ends only by the password or by Quit.
 }

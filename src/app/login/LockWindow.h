@@ -19,6 +19,10 @@ public:
     QLineEdit *lockPasswordTextField = nullptr;
     QPushButton *unlockButton = nullptr;
     QPushButton *quitButton = nullptr;
-    // Says how long the unlock waits after repeated wrong passwords; hidden otherwise.
+    // Says that the password was wrong, and how long the unlock waits after repeated wrong
+    // passwords; hidden until a wrong password.
     QLabel *waitLabel = nullptr;
+
+public slots:
+    void reject() override;
 };

@@ -308,6 +308,10 @@ inline constexpr char k30532[] = "30532";  // pie chart: hide
 inline constexpr char k30533[] = "30533";  // pie chart: show
 inline constexpr char k30534[] = "30534";  // lock: wait after wrong passwords
 inline constexpr char k30535[] = "30535";  // demo: registering
+inline constexpr char k30570[] = "30570";  // lock: wrong password
+inline constexpr char k30571[] = "30571";  // login: no keyring to remember the password
+inline constexpr char k30572[] = "30572";  // notice: a settlement's number
+inline constexpr char k30573[] = "30573";  // main window: figures not live after a lost connection
 // The sheets of the positions panel.
 inline constexpr char k0028[] = "0028";   // sheet caption: order type
 inline constexpr char k0139[] = "0139";   // close-all column: floating P/L
