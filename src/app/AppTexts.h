@@ -16,6 +16,13 @@ inline QString appText(const QString &key, const QStringList &arguments)
     return Formatter::fillPlaceholders(appText(key), arguments);
 }
 
+// A text for a menu item, a tool button or a tab, where a single "&" would mark a shortcut
+// letter instead of showing: "Deposits & Withdrawals" stays as written.
+inline QString menuText(QString text)
+{
+    return text.replace(QLatin1Char('&'), QLatin1String("&&"));
+}
+
 // A control tagged with a number takes the text of that number padded to four digits.
 inline QString appTextForTag(qint64 tag)
 {

@@ -13,7 +13,6 @@ int main(int argc, char **argv)
     ProcessMemory::keepFreedMemoryForReuse();
     QApplication app(argc, argv);
     AppIdentity::apply();
-    QApplication::setApplicationDisplayName(AppIdentity::bundleName());
 
     AppPresenter presenter;
     Presenter::install(&presenter);

@@ -142,6 +142,9 @@ TEST(LoginFrames, DemoRegistrationWritesEmptyFieldsAndNoHeaderTags)
     EXPECT_EQ(opened.envelopeFields.mid(2, 2), QStringList({"1153=2", "1132=2"}));
     ASSERT_EQ(log.captured().size(), 1);
     EXPECT_TRUE(log.captured().first().startsWith("DemoUserCreationRequestMessage : "));
+    // The registering person's e-mail, telephone and name stay out of the log.
+    for (const char *personal : {"jane@example.org", "+977 1 234", "Jane Trader"})
+        EXPECT_FALSE(log.all().contains(personal)) << personal;
 }
 
 TEST(BuildMessageDispatch, UnknownTypesAndSubTypesSendNothingAndEmptyTheTable)

@@ -17,6 +17,7 @@
 #include "widgets/PlainMessageBox.h"
 
 #include <QCheckBox>
+#include <algorithm>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -179,7 +180,12 @@ QList<QPair<QString, QString>> LoginRegistrationWindowController::territories()
 void LoginRegistrationWindowController::LoadCountriesData()
 {
     CountryComboBox->clear();
-    for (const auto &[code, name] : territories())
+    // A customer looks for a country by its name, not by its code.
+    QList<QPair<QString, QString>> byName = territories();
+    std::stable_sort(byName.begin(), byName.end(), [](const auto &a, const auto &b) {
+        return QString::localeAwareCompare(a.second, b.second) < 0;
+    });
+    for (const auto &[code, name] : std::as_const(byName))
         CountryComboBox->addItem(name, code);
     // No country is chosen until the customer picks one.
     CountryComboBox->setCurrentIndex(-1);

@@ -72,7 +72,7 @@ void MainWindowController::buildCommands()
     commandsMenu->setObjectName(QStringLiteral("commandsMenu"));
     for (const CommandSpec &spec : kCommands) {
         const QString operation = QString::fromLatin1(spec.operation);
-        auto *action = new QAction(appText(QString::fromLatin1(spec.textKey)), this);
+        auto *action = new QAction(menuText(appText(QString::fromLatin1(spec.textKey))), this);
         action->setObjectName(operation);
         action->setProperty("tag", QString::fromLatin1(spec.textKey).toLongLong());
         if (spec.key != Qt::Key(0))

@@ -1,5 +1,6 @@
 #include "widgets/PlainMessageBox.h"
 
+#include "support/AppIdentity.h"
 #include "widgets/AppTheme.h"
 
 #include <QApplication>
@@ -10,7 +11,7 @@ PlainMessageBox::PlainMessageBox(Icon icon, const QString &title, const QString 
     : QMessageBox(parent)
 {
     setIcon(icon);
-    setWindowTitle(QApplication::applicationDisplayName());
+    setWindowTitle(AppIdentity::bundleName());
     setTextFormat(Qt::PlainText);
     setText(title);
     setInformativeText(message);

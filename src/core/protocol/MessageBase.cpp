@@ -14,6 +14,10 @@ Q_LOGGING_CATEGORY(lcProtocol, "tt.protocol")
 static_assert(LogMasking::SecretTags[0] == WireTag::Password && LogMasking::SecretTags[1] == WireTag::NewPassword
                   && LogMasking::SecretTags[2] == WireTag::CurrentPassword,
               "the log masks every password tag");
+static_assert(LogMasking::PersonalTags[0] == WireTag::RegistrationEmail
+                  && LogMasking::PersonalTags[1] == WireTag::RegistrationTelephone
+                  && LogMasking::PersonalTags[2] == WireTag::RegistrationName,
+              "the personal data masked in log lines are the registration's e-mail, telephone and name");
 
 namespace {
 

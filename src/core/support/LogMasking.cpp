@@ -32,7 +32,10 @@ int64_t tagOfField(QStringView field)
 
 QString maskOneField(QStringView field)
 {
-    if (!LogMasking::isSecretTag(tagOfField(field)))
+    const int64_t tag = tagOfField(field);
+    const bool personal = std::find(std::begin(LogMasking::PersonalTags), std::end(LogMasking::PersonalTags), tag)
+        != std::end(LogMasking::PersonalTags);
+    if (!LogMasking::isSecretTag(tag) && !personal)
         return field.toString();
     return field.first(field.indexOf(u'=') + 1).toString() + LogMasking::mask();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Masking of secrets in diagnostic lines. Frames and field lists are logged for diagnosis, but
 // the values of the password tags (18 login password, 104 current password, 103 new password)
-// never reach a log; keys are never logged at all, only their mask.
+// never reach a log, nor a registering person's e-mail, telephone and name; keys are never
+// logged at all, only their mask.
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -16,6 +17,9 @@ public:
     // the protocol's tag names; the protocol checks these against them.
     static constexpr int64_t SecretTags[] = {18, 103, 104};
     static bool isSecretTag(int64_t tag);
+    // A person's own data that a registration sends: e-mail, telephone, name. A log keeps
+    // none of it, so these are masked as the passwords are.
+    static constexpr int64_t PersonalTags[] = {1152, 1137, 1139};
 
     // A frame or frame body (fields ended by 0x03) with the value of every secret tag masked.
     // Everything else, separators included, stays as it was.
