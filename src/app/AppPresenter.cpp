@@ -111,19 +111,16 @@ void AppPresenter::showLocalNotification(const QString &title, const QString &su
 
 void AppPresenter::deliverLocalNotification(const QString &title, const QString &subtitle)
 {
-    if (QSystemTrayIcon::isSystemTrayAvailable() && isSafeForTray(title) && isSafeForTray(subtitle)) {
-        if (!tray_) {
-            tray_ = new QSystemTrayIcon(trayIcon(), this);
-            tray_->show();
-        }
-        tray_->showMessage(title, subtitle);
+    // Every notice that reaches here was first shown in the application, as a banner or an
+    // alert; the desktop's notification only carries it to a user who is elsewhere. Without a
+    // tray there is no elsewhere, and a banner of our own would show the same notice twice.
+    if (!QSystemTrayIcon::isSystemTrayAvailable() || !isSafeForTray(title) || !isSafeForTray(subtitle))
         return;
+    if (!tray_) {
+        tray_ = new QSystemTrayIcon(trayIcon(), this);
+        tray_->show();
     }
-    BannerSpec banner;
-    banner.title = title;
-    banner.text = subtitle;
-    banner.wrapText = true;
-    showBanner(banner);
+    tray_->showMessage(title, subtitle);
 }
 
 bool AppPresenter::hasSound(const QString &name)

@@ -1,5 +1,6 @@
 // Banners and alerts of the application: plain text, dismissal, activation.
 #include "AppPresenter.h"
+#include "session/SessionNotifications.h"
 #include "support/ThemeManager.h"
 #include "widgets/AppTheme.h"
 #include "widgets/BannerWidget.h"
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QSystemTrayIcon>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -47,6 +49,20 @@ TEST_F(PresenterFixture, BannerShowsItsTextsPlainAndDismissesItself)
     EXPECT_EQ(labelTexts(banner), (QStringList{spec.title, spec.subtitle, spec.text}));
     EXPECT_EQ(banner->actionButton(), nullptr);
     EXPECT_TRUE(QTest::qWaitFor([&] { return presenter.visibleBanners().isEmpty(); }, 2000));
+}
+
+TEST_F(PresenterFixture, WithoutATrayASettlementNoticeShowsOnceAndNamesTheSettlement)
+{
+    ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable()) << "the window tests run without a tray";
+    Presenter::install(&presenter);
+    SessionNotifications::ShowSettledOrderNotification(QStringLiteral("CL#72.10#9001"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !presenter.visibleBanners().isEmpty(); }, 2000));
+    // The desktop's notification would follow a second later; nothing else may appear.
+    QTest::qWait(1500);
+    ASSERT_EQ(presenter.visibleBanners().size(), 1);
+    const QStringList texts = labelTexts(presenter.visibleBanners().first());
+    EXPECT_TRUE(texts.contains(QStringLiteral("Settlement #9001"))) << texts.join(u'|').toStdString();
+    Presenter::install(nullptr);
 }
 
 TEST_F(PresenterFixture, ActionButtonActivatesWithUserInfoAndCloseDoesNot)

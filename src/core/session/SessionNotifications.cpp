@@ -154,7 +154,16 @@ void SessionNotifications::ShowSettledOrderNotification(const QString &settlemen
         const QString message = Formatter::stringWithFormat(
             QStringLiteral("#%@\n%@ %@ @%@ "),
             {parts.value(2), text(LanguageIds::k1020), parts.value(0), parts.value(1)});
-        bannerThenLocalNotification(message, text(LanguageIds::k10980));
+        // The number is a settlement's, not an open position's: the notice's heading says so.
+        const QString heading = Formatter::fillPlaceholders(text(LanguageIds::k30572), {parts.value(2)});
+        BannerSpec banner;
+        banner.title = heading;
+        banner.subtitle = text(LanguageIds::k10980);
+        banner.text = message;
+        banner.dismissAfterSeconds = CommonAlert::kBannerSeconds;
+        banner.wrapText = true;
+        Presenter::current().showBanner(banner);
+        CommonAlert::showLocalNotificationWithTitle(heading, message);
     });
 }
 
