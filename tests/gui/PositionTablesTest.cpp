@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QMenu>
 #include <QSettings>
 #include <QTest>
@@ -412,6 +413,51 @@ TEST_F(TablesFixture, TotalsLinesSumEveryRowInDoublePrecision)
     session->settledOrderStore().clear();
     settled.reload();
     EXPECT_TRUE(settled.totalsText().startsWith(QStringLiteral("Quantity : 0     P/L : 0.00")));
+}
+
+TEST_F(TablesFixture, TotalsLinesAddOnlyFiguresOfOneCurrency)
+{
+    const auto keeps = [](const AccountDetailsPtr &a, const char *code) {
+        a->tradeCurrency = std::make_shared<TradeCurrency>();
+        a->tradeCurrency->currencyCode = QString::fromLatin1(code);
+    };
+    keeps(account, "USD");
+    const AccountDetailsPtr eur = addAccount(QStringLiteral("5002"), AccountDetails::Normal, AccountDetails::TRADE_AC);
+    keeps(eur, "EUR");
+    OrderPtr a = order("1");
+    a->UnrealisedPL = 100;
+    a->Commision = 1;
+    a->Storage = -2;
+    OrderPtr b = order("2");
+    b->UnrealisedPL = 50;
+    OrderPtr c = order("3", "CL", QStringLiteral("5002"));
+    c->UnrealisedPL = -30;
+    c->Commision = 2;
+    session->openPositionStore().reset({a, b, c});
+    OpenPositionTableController open;
+    open.reloadNow();
+    EXPECT_EQ(open.statusLabel()->text(),
+              QStringLiteral("Quantity : 3     P/L : -30.00 EUR, 150.00 USD     Commission : 2.00 EUR, 1.00 USD     "
+                             "Margin : 500.00 EUR, 1,000.00 USD     Storage : 0.00 EUR, -2.00 USD     "));
+
+    OrderPtr s1 = order("1");
+    s1->SettledPL = "1000.5";
+    s1->OtherCharges = 1;
+    OrderPtr s2 = order("2", "CL", QStringLiteral("5002"));
+    s2->SettledPL = "-0.5";
+    session->settledOrderStore().reset({s1, s2});
+    SettledPositionTableModel settled;
+    settled.setRowSource([this] { return session->getSettledOrderCollection(); });
+    settled.reload();
+    EXPECT_EQ(settled.totalsText(), QStringLiteral("Quantity : 2     P/L : -0.50 EUR, 1,000.50 USD     "
+                                                   "Commission : 0.00 EUR, 0.00 USD     Storage : 0.00 EUR, 0.00 USD     "
+                                                   "Other Charges : 0.00 EUR, 1.00 USD     "));
+
+    // Accounts of one currency keep one figure each.
+    keeps(eur, "USD");
+    settled.reload();
+    EXPECT_EQ(settled.totalsText(), QStringLiteral("Quantity : 2     P/L : 1,000.00     Commission : 0.00     "
+                                                   "Storage : 0.00     Other Charges : 1.00     "));
 }
 
 TEST_F(TablesFixture, SelectionStaysWithItsRecordThroughSortsAndInserts)

@@ -44,11 +44,6 @@ QString totalItem(const char *key, const QString &value)
     return QStringLiteral("%1 : %2").arg(appText(QString::fromLatin1(key)), value);
 }
 
-QString groupedMoney(double value)
-{
-    return Formatter::formatDecimalWithString(QString::asprintf("%.2f", value));
-}
-
 } // namespace
 
 OpenPositionTableModel::OpenPositionTableModel(QObject *parent) : OrderTableModel(openColumns(), parent)
@@ -154,11 +149,12 @@ OpenPositionTableModel::Totals OpenPositionTableModel::totals() const
     for (const Row &row : rows()) {
         const Order &o = *row.order;
         const double quantity = row.numbers.value(quantityColumn_);
+        const QString currency = currencyOf(row);
         sum.quantity += quantity;
-        sum.profitLoss += o.UnrealisedPL;
-        sum.commission += o.Commision;
-        sum.margin += o.margin * quantity;
-        sum.storage += o.Storage;
+        sum.profitLoss.add(currency, o.UnrealisedPL);
+        sum.commission.add(currency, o.Commision);
+        sum.margin.add(currency, o.margin * quantity);
+        sum.storage.add(currency, o.Storage);
     }
     return sum;
 }
@@ -167,7 +163,7 @@ QString OpenPositionTableModel::totalsText() const
 {
     const Totals sum = totals();
     const QString gap(5, u' ');
-    return totalItem(QUANTITY_OP, quantityText(sum.quantity)) + gap + totalItem(PL_OP, groupedMoney(sum.profitLoss))
-        + gap + totalItem(COMMISSION_OP, groupedMoney(sum.commission)) + gap
-        + totalItem(MARGIN_OP, groupedMoney(sum.margin)) + gap + totalItem(STORAGE_OP, groupedMoney(sum.storage)) + gap;
+    return totalItem(QUANTITY_OP, quantityText(sum.quantity)) + gap + totalItem(PL_OP, sum.profitLoss.text()) + gap
+        + totalItem(COMMISSION_OP, sum.commission.text()) + gap + totalItem(MARGIN_OP, sum.margin.text()) + gap
+        + totalItem(STORAGE_OP, sum.storage.text()) + gap;
 }

@@ -26,9 +26,11 @@ public:
     static constexpr char VALUEDATE_OP[] = "0478";
     static constexpr char EXPIRYDATE_OP[] = "0483";
 
-    // Sums over every row (hidden columns included), in double precision.
+    // Sums over every row (hidden columns included), in double precision; the money figures
+    // one per account currency.
     struct Totals {
-        double quantity = 0, profitLoss = 0, commission = 0, margin = 0, storage = 0;
+        double quantity = 0;
+        MoneyTotal profitLoss, commission, margin, storage;
     };
 
     explicit OpenPositionTableModel(QObject *parent = nullptr);

@@ -116,6 +116,24 @@ QString OrderTableModel::moneyText(double value)
     return fixedText(value, 2);
 }
 
+QString OrderTableModel::currencyOf(const Row &row)
+{
+    return row.account && row.account->tradeCurrency ? row.account->tradeCurrency->currencyCode : QString();
+}
+
+QString OrderTableModel::MoneyTotal::text() const
+{
+    const auto grouped = [](double value) {
+        return Formatter::formatDecimalWithString(QString::asprintf("%.2f", value));
+    };
+    if (sums_.size() <= 1)
+        return grouped(sums_.isEmpty() ? 0.0 : sums_.first());
+    QStringList figures;
+    for (auto it = sums_.cbegin(); it != sums_.cend(); ++it)
+        figures << (it.key().isEmpty() ? grouped(it.value()) : QStringLiteral("%1 %2").arg(grouped(it.value()), it.key()));
+    return figures.join(QStringLiteral(", "));
+}
+
 QString OrderTableModel::sideText(int32_t tradingMode)
 {
     return tradingMode == 0 ? appText(LanguageIds::k30832) : appText(LanguageIds::k30833);
@@ -279,6 +297,18 @@ bool OrderTableModel::lessThan(const Row &a, const Row &b) const
     return NaturalCompare::lessThan(a.texts.at(c), b.texts.at(c));
 }
 
+void OrderTableModel::setLive(bool live)
+{
+    if (live_ == live)
+        return;
+    live_ = live;
+    if (rows_.empty())
+        return;
+    for (int c = 0; c < columns_.size(); ++c)
+        if (columns_.at(c).live)
+            emit dataChanged(index(0, c), index(int(rows_.size()) - 1, c), {Qt::ForegroundRole, Qt::BackgroundRole});
+}
+
 void OrderTableModel::setColumnWidth(int column, int width)
 {
     if (column < 0 || column >= columns_.size())
@@ -365,6 +395,11 @@ QVariant OrderTableModel::data(const QModelIndex &index, int role) const
         return row.id;
     case ColumnKeyRole:
         return QString::fromLatin1(columns_.at(c).key);
+    case Qt::ForegroundRole:
+    case Qt::BackgroundRole:
+        if (!live_ && columns_.at(c).live)
+            return role == Qt::ForegroundRole ? QVariant(notLiveColour()) : QVariant();
+        return cellRole(row, c, role);
     default:
         return cellRole(row, c, role);
     }

@@ -17,7 +17,9 @@
 #include "model/Order.h"
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -77,6 +79,13 @@ public:
     // Whether the columns are sortable by the user (the executed table keeps its own order).
     void setSortable(bool sortable) { sortable_ = sortable; }
     bool isSortable() const { return sortable_; }
+
+    // Whether the live columns show current figures. Once the connection is lost they keep
+    // their last figures, drawn grey and without tick colours.
+    void setLive(bool live);
+    bool isLive() const { return live_; }
+    // The text colour of a figure that is no longer live.
+    static QColor notLiveColour() { return QColor(128, 128, 128); }
 
     // The narrow-column time rule needs the width a column is drawn at.
     void setColumnWidth(int column, int width);
@@ -140,6 +149,21 @@ public:
     static QString quantityText(double value);
     // A money figure, "%.2f" without grouping.
     static QString moneyText(double value);
+    // The code of the currency the row's account keeps its figures in; empty when unknown.
+    static QString currencyOf(const Row &row);
+
+    // A money figure summed over rows whose accounts may keep different currencies: one sum per
+    // currency, never one across them.
+    class MoneyTotal {
+    public:
+        void add(const QString &currency, double value) { sums_[currency] += value; }
+        // Grouped, "1,234.25", while every row shares one currency; one figure per currency
+        // with its code, "1,234.25 USD, -3.00 EUR", once they differ.
+        QString text() const;
+
+    private:
+        QMap<QString, double> sums_;
+    };
 
 protected:
     void setNumber(Row &row, int column, double value) const;
@@ -157,6 +181,7 @@ private:
     std::vector<Row> rows_;
     bool sortable_ = true;
     bool hasLiveColumns_ = false;
+    bool live_ = true;
     int sortColumn_ = -1;
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
 };

@@ -29,11 +29,6 @@ QString totalItem(const char *key, const QString &value)
     return QStringLiteral("%1 : %2").arg(appText(QString::fromLatin1(key)), value);
 }
 
-QString groupedMoney(double value)
-{
-    return Formatter::formatDecimalWithString(QString::asprintf("%.2f", value));
-}
-
 } // namespace
 
 SettledPositionTableModel::SettledPositionTableModel(QObject *parent) : OrderTableModel(settledColumns(), parent) {}
@@ -81,11 +76,12 @@ SettledPositionTableModel::Totals SettledPositionTableModel::totals() const
 {
     Totals sum;
     for (const Row &row : rows()) {
+        const QString currency = currencyOf(row);
         sum.quantity += row.numbers.value(3);
-        sum.profitLoss += row.numbers.value(7);
-        sum.commission += row.order->Commision;
-        sum.storage += row.order->Storage;
-        sum.otherCharges += row.order->OtherCharges;
+        sum.profitLoss.add(currency, row.numbers.value(7));
+        sum.commission.add(currency, row.order->Commision);
+        sum.storage.add(currency, row.order->Storage);
+        sum.otherCharges.add(currency, row.order->OtherCharges);
     }
     return sum;
 }
@@ -94,8 +90,7 @@ QString SettledPositionTableModel::totalsText() const
 {
     const Totals sum = totals();
     const QString gap(5, u' ');
-    return totalItem(QUANTITY_SP, quantityText(sum.quantity)) + gap + totalItem(PROFIT_SP, groupedMoney(sum.profitLoss))
-        + gap + totalItem(COMMISSION_SP, groupedMoney(sum.commission)) + gap
-        + totalItem(STORAGE_SP, groupedMoney(sum.storage)) + gap
-        + totalItem(OTHERCHARGES_SP, groupedMoney(sum.otherCharges)) + gap;
+    return totalItem(QUANTITY_SP, quantityText(sum.quantity)) + gap + totalItem(PROFIT_SP, sum.profitLoss.text()) + gap
+        + totalItem(COMMISSION_SP, sum.commission.text()) + gap + totalItem(STORAGE_SP, sum.storage.text()) + gap
+        + totalItem(OTHERCHARGES_SP, sum.otherCharges.text()) + gap;
 }

@@ -24,8 +24,10 @@ public:
     static constexpr char RATE_SP[] = "0434";
     static constexpr char ACCOUNTCURRENCYRATE_SP[] = "0830";
 
+    // The money figures one per account currency.
     struct Totals {
-        double quantity = 0, profitLoss = 0, commission = 0, storage = 0, otherCharges = 0;
+        double quantity = 0;
+        MoneyTotal profitLoss, commission, storage, otherCharges;
     };
 
     explicit SettledPositionTableModel(QObject *parent = nullptr);
