@@ -5,7 +5,9 @@
 # both modes, the instrument detail window and a delivery receipt on screen and printed, the
 # settings window with each of its sheets, the logout question and the lost connection's alert,
 # the demo registration (form and result), the login and main windows in Chinese, Arabic and
-# Russian, and the main window's mini charts in both themes and the ticket's chart, as PNGs under
+# Russian, the main window's mini charts in both themes and the ticket's chart, and the main
+# window as a trader meets it (the lock screen's wait, a lost connection, the largest font size,
+# the dark theme's menus, 1024 x 700 and 800 x 500, the symbol chooser), as PNGs under
 # build/screenshots/ (not part of CI).
 #   usage: scripts/screenshot.sh [build-dir] [seconds]
 set -euo pipefail
@@ -117,6 +119,12 @@ if [ -x "$gui_tests" ]; then
   mkdir -p "$home/charts"
   xvfb-run -a -s "-screen 0 1600x1000x24" env HOME="$home/charts" XDG_CONFIG_HOME="$home/charts/.config" QT_QPA_PLATFORM=xcb \
     TT_SCREENSHOT_DIR="$out" "$gui_tests" --gtest_filter='ChartOverLoopback.SavesScreenshotsWhenAsked' >/dev/null
+  # The trader's views of the main window (the lock screen's wait, a lost connection, the
+  # largest font size, the dark theme's menus, small windows, the symbol chooser), in a home of
+  # their own.
+  mkdir -p "$home/views"
+  xvfb-run -a -s "-screen 0 1280x800x24" env HOME="$home/views" XDG_CONFIG_HOME="$home/views/.config" QT_QPA_PLATFORM=xcb \
+    TT_SCREENSHOT_DIR="$out" "$gui_tests" --gtest_filter='TraderViews.SavesScreenshotsWhenAsked' >/dev/null
   pdftoppm -png -r 90 -singlefile "$out/delivery-receipt.pdf" "$out/delivery-receipt-print"
 fi
 echo "saved: $(ls "$out"/*.png | tr "\n" " ")"

@@ -19,8 +19,10 @@
 #include "support/NotificationCenter.h"
 #include "support/NotificationNames.h"
 #include "ticket/TradeTicketWindowController.h"
+#include "watchlist/AdvancedWatchlistModel.h"
 #include "watchlist/AdvancedWatchlistTableController.h"
 #include "watchlist/WatchlistTableController.h"
+#include "watchlist/WatchlistTableModel.h"
 #include "widgets/AppTheme.h"
 #include "widgets/CustomDragView.h"
 #include "widgets/PlainMessageBox.h"
@@ -73,8 +75,18 @@ MainWindowController::MainWindowController(QWidget *parent) : QMainWindow(parent
 {
     setObjectName(QStringLiteral("MainWindow"));
     buildToolbar();
-    setCentralWidget(buildCentre());
-    statusBar()->addPermanentWidget(buildSummaryBar(), 1);
+    // The toolbar heads the window's content rather than the window's toolbar area: there, the
+    // items that do not fit would unfold over the watchlist's tabs; here they drop down as a menu.
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(mainToolbar);
+    column->addWidget(buildCentre(), 1);
+    setCentralWidget(content);
+    summaryBar_ = buildSummaryBar();
+    statusBar()->addPermanentWidget(summaryBar_, 1);
+    summaryBar_->installEventFilter(this);
     windowDidLoad();
 }
 
@@ -87,7 +99,7 @@ MainWindowController::~MainWindowController()
 
 void MainWindowController::buildToolbar()
 {
-    mainToolbar = addToolBar(QStringLiteral("main"));
+    mainToolbar = new QToolBar(QStringLiteral("main"));
     mainToolbar->setObjectName(QStringLiteral("mainToolbar"));
     mainToolbar->setMovable(false);
     mainToolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -105,8 +117,15 @@ void MainWindowController::buildToolbar()
 QWidget *MainWindowController::buildSummaryBar()
 {
     auto *bar = new QWidget;
+    // As wide as the status bar, whatever its figures need: fitSummaryBar() leaves out those
+    // that do not fit.
+    bar->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(6, 2, 6, 2);
+    notLiveTextField = summaryLabel(QStringLiteral("notLiveTextField"));
+    notLiveTextField->setStyleSheet(QStringLiteral("color: rgb(230, 120, 0); font-weight: bold;"));
+    notLiveTextField->hide();
+    row->addWidget(notLiveTextField);
     AccountIdTextField = summaryLabel(QStringLiteral("AccountIdTextField"));
     BalanceTextField = summaryLabel(QStringLiteral("BalanceTextField"));
     equityTextField = summaryLabel(QStringLiteral("equityTextField"));
@@ -279,13 +298,13 @@ void MainWindowController::updateLanguageStrings()
     for (QAction *item : mainToolbar->actions()) {
         const qint64 tag = item->property("tag").toLongLong();
         if (tag != 0 && tag != -1) {
-            item->setText(appTextForTag(tag));
+            item->setText(menuText(appTextForTag(tag)));
             item->setIconText(item->text());
         }
     }
     for (QTabWidget *tabs : {mainTabView, watchlistTabView})
         for (int i = 0; i < tabs->count(); ++i)
-            tabs->setTabText(i, appText(LanguageString::setLanguageKey(tabs->widget(i)->objectName())));
+            tabs->setTabText(i, menuText(appText(LanguageString::setLanguageKey(tabs->widget(i)->objectName()))));
 }
 
 void MainWindowController::setChartViewIdentifier()
@@ -436,6 +455,39 @@ void MainWindowController::loadAccountDetails()
     ProfitLossTextField->setText(labelled(LanguageIds::k0319, moneyText(shown.UnrealisedPL)));
     UsedMarginTextField->setText(labelled(LanguageIds::k0015, moneyText(shown.UsedMargin)));
     AvailableMarginTextField->setText(labelled(LanguageIds::k10966, moneyText(shown.AvailableMargin)));
+    fitSummaryBar();
+}
+
+void MainWindowController::fitSummaryBar()
+{
+    // A figure that does not fit whole is left out, the least wanted first, rather than cut
+    // mid-number at the window's edge.
+    if (!summaryBar_)
+        return;
+    const auto *row = static_cast<QHBoxLayout *>(summaryBar_->layout());
+    const QMargins margins = row->contentsMargins();
+    const int spacing = std::max(row->spacing(), 0);
+    int room = summaryBar_->width() - margins.left() - margins.right() - spacing; // the stretch's gap
+    for (QLabel *image : {NetworkStatusIndicatorImage, ConnectionStatusImage})
+        room -= image->sizeHint().width() + spacing;
+    QLabel *const byNeed[] = {notLiveTextField, ConnectionStatusTextField, AccountIdTextField, equityTextField,
+                              ProfitLossTextField, AvailableMarginTextField, BalanceTextField,
+                              UsedMarginTextField, ServerTimeTextField};
+    for (QLabel *label : byNeed) {
+        const bool wanted = label != notLiveTextField || !dataLive_;
+        const int width = label->sizeHint().width() + spacing;
+        const bool fits = wanted && width <= room;
+        if (fits)
+            room -= width;
+        label->setVisible(fits);
+    }
+}
+
+bool MainWindowController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == summaryBar_ && event->type() == QEvent::Resize)
+        fitSummaryBar();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 QString MainWindowController::moneyText(double value)
@@ -453,6 +505,21 @@ QString MainWindowController::serverTimeText(const QString &wireTime)
 }
 
 // ---- Network status ----------------------------------------------------------------------------
+
+void MainWindowController::setDataLive(bool live)
+{
+    dataLive_ = live;
+    notLiveTextField->setText(appText(LanguageIds::k30573));
+    fitSummaryBar();
+    // A disabled label draws its text in the theme's grey: the figures stay readable but no
+    // longer look current.
+    for (QLabel *field : {AccountIdTextField, BalanceTextField, equityTextField, ProfitLossTextField,
+                          UsedMarginTextField, AvailableMarginTextField})
+        field->setEnabled(live);
+    positionsPanel->setDataLive(live);
+    watchlistTableController->model()->setDataLive(live);
+    advancedWatchlistTableController->model()->setDataLive(live);
+}
 
 void MainWindowController::changeNetworkStatusimage(const Notification &notification)
 {
@@ -482,6 +549,7 @@ void MainWindowController::changeNetworkStatusimage(const Notification &notifica
     ConnectionStatusImage->setPixmap(NetworkStatusImages::pixmap(QString::fromLatin1(look.connection)));
     ConnectionStatusImage->setProperty("imageName", QString::fromLatin1(look.connection));
     ConnectionStatusTextField->setText(appText(QString::fromLatin1(look.key)));
+    fitSummaryBar();
 }
 
 // ---- Ways out ----------------------------------------------------------------------------------

@@ -63,6 +63,11 @@ public:
 
     void ReloadDataforChart(const Notification &notification);
     void changeNetworkStatusimage(const Notification &notification);
+    // After a lost connection the window keeps its last prices and figures and shows them as
+    // not live: grey, without tick colours, with a notice in the status bar. Nothing
+    // reconnects, so nothing here turns them live again within a run.
+    void setDataLive(bool live);
+    bool isDataLive() const { return dataLive_; }
 
     // The one-second refresh.
     void RefreshValues();
@@ -126,6 +131,8 @@ public:
     QLabel *AvailableMarginTextField = nullptr;
     QLabel *UsedMarginTextField = nullptr;
     QLabel *equityTextField = nullptr;
+    // Says that the figures are not live; shown only after a lost connection.
+    QLabel *notLiveTextField = nullptr;
     std::array<MainWindowChart *, 4> MainWindowCharts{};
     std::array<CustomDragView *, 4> ChartViews{};
     QSplitter *openPositionSplitView = nullptr;
@@ -156,10 +163,12 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
     void buildToolbar();
+    void fitSummaryBar();
     QWidget *buildSummaryBar();
     QWidget *buildCentre();
     QWidget *buildChartGrid();
@@ -173,4 +182,6 @@ private:
     QStringList commandOrder_;
     SettingsWindowController *settingsWindowController_ = nullptr;
     bool paneWidthsTaken_ = false;
+    bool dataLive_ = true;
+    QWidget *summaryBar_ = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "positions/OrderTableController.h"
 
 #include "model/StoreEvents.h"
+#include "positions/OrderTableModel.h"
 #include "positions/OrderTableView.h"
 #include "session/AppDelegate.h"
 #include "session/BusinessBase.h"
@@ -78,4 +79,10 @@ void OrderTableController::followSession()
 void OrderTableController::setCellFontSize(int points)
 {
     view_->setCellFontSize(points);
+}
+
+void OrderTableController::setDataLive(bool live)
+{
+    if (auto *model = qobject_cast<OrderTableModel *>(view_->model()))
+        model->setLive(live);
 }

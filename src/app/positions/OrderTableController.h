@@ -33,6 +33,8 @@ public:
     // The one-second refresh of the live columns; nothing for a table without them.
     virtual void refreshLiveColumns() {}
     void setCellFontSize(int points);
+    // Live columns drawn as current figures, or as the last ones kept after a lost connection.
+    void setDataLive(bool live);
 
 protected:
     // The stores whose rows this table shows or filters by.

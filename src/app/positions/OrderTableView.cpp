@@ -146,6 +146,11 @@ void OrderTableView::setCellFontSize(int points)
     setFont(cells);
     horizontalHeader()->setFont(header);
     verticalHeader()->setDefaultSectionSize(QFontMetrics(cells).height() + 8);
+    // Widths fitted to the former size would cut the figures of a larger one: fit them again.
+    if (fitted_) {
+        fitted_ = false;
+        fitColumnsOnce();
+    }
 }
 
 void OrderTableView::fitColumnsOnce()

@@ -47,8 +47,8 @@ public:
     void removeHeaderMenuItem(const QString &identifier);
 
     void setCellFontSize(int points);
-    // Sizes the columns to their titles and contents once, when the first rows arrive; the
-    // user's widths are kept afterwards.
+    // Sizes the columns to their titles and contents once, when the first rows arrive, and again
+    // when the cells take another font size; the user's widths are kept in between.
     void fitColumnsOnce();
 
 signals:

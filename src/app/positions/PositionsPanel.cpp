@@ -92,3 +92,9 @@ void PositionsPanel::applyFontSize()
     for (OrderTableController *c : std::as_const(controllers_))
         c->setCellFontSize(size);
 }
+
+void PositionsPanel::setDataLive(bool live)
+{
+    for (OrderTableController *c : std::as_const(controllers_))
+        c->setDataLive(live);
+}

@@ -43,6 +43,8 @@ public:
     static int storedFontSize();
     // Gives the tables the stored size when it changed.
     void applyFontSize();
+    // Prices and P/L as current, or as the last ones kept after a lost connection.
+    void setDataLive(bool live);
     // Opens the close-all sheet over the main window when there is an open position.
     void closeAllPositions();
     CloseAllWindowController *closeAllSheet() const { return closeAll_; }

@@ -102,6 +102,9 @@ void AdvancedTableCell::paint(QPainter *painter, const QStyleOptionViewItem &opt
     const Layout l = layoutFor(option.rect);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
+    // Prices kept from before a lost connection show faded: they are not current.
+    if (index.data(AdvancedWatchlistModel::NotLiveRole).toBool())
+        painter->setOpacity(0.45);
     QPainterPath card;
     card.addRoundedRect(QRectF(l.card).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
     painter->fillPath(card, kCard);

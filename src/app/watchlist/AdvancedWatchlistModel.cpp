@@ -70,6 +70,15 @@ QString AdvancedWatchlistModel::codeAt(int row) const
     return row >= 0 && row < int(cards_.size()) ? cards_[size_t(row)].code : QString();
 }
 
+void AdvancedWatchlistModel::setDataLive(bool live)
+{
+    if (dataLive_ == live)
+        return;
+    dataLive_ = live;
+    if (!cards_.empty())
+        emit dataChanged(index(0), index(int(cards_.size()) - 1));
+}
+
 int AdvancedWatchlistModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(cards_.size());
@@ -91,8 +100,9 @@ QVariant AdvancedWatchlistModel::data(const QModelIndex &index, int role) const
     case SpreadRole: return c.spread;
     case BidRole: return c.bid;
     case AskRole: return c.ask;
-    case BuyArrowRole: return int(c.buyArrow);
-    case SellArrowRole: return int(c.sellArrow);
+    case BuyArrowRole: return dataLive_ ? int(c.buyArrow) : int(NoArrow);
+    case SellArrowRole: return dataLive_ ? int(c.sellArrow) : int(NoArrow);
+    case NotLiveRole: return !dataLive_;
     case InstrumentRole: return QVariant::fromValue(static_cast<const void *>(c.item.get()));
     default: return {};
     }

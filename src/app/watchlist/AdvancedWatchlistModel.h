@@ -25,6 +25,7 @@ public:
         BuyArrowRole,  // Arrow of the ask
         SellArrowRole, // Arrow of the bid
         InstrumentRole,
+        NotLiveRole,   // true once the prices are no longer current
     };
 
     struct Card {
@@ -40,6 +41,8 @@ public:
     void reload();
     const std::vector<Card> &cards() const { return cards_; }
     QString codeAt(int row) const;
+    // Whether the prices are current; after a lost connection the cards keep their last ones.
+    void setDataLive(bool live);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
@@ -59,4 +62,5 @@ private:
 
     std::vector<Card> cards_;
     QHash<QString, Shown> shown_;
+    bool dataLive_ = true;
 };

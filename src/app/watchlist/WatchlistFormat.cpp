@@ -144,7 +144,7 @@ QColor priceTextColour(int theme)
     if (theme == AppTheme::Dark)
         return QColor::fromRgbF(1, 1, 1, 0.9f);
     if (theme == AppTheme::Light)
-        return QColor::fromRgbF(0, 0, 0, 0.7f);
+        return QColor(Qt::black); // a paler grey left the prices faint on the light rows
     return QColor();
 }
 

@@ -42,6 +42,7 @@ bool isNumberColumn(const char *key)
 
 const QColor kUp(0, 153, 0);      // (0, 0.6, 0)
 const QColor kDown(230, 0, 38);
+const QColor kNotLive(128, 128, 128);
 } // namespace
 
 WatchlistTableModel::WatchlistTableModel(QObject *parent) : QAbstractTableModel(parent)
@@ -207,9 +208,19 @@ QString WatchlistTableModel::cellText(int row, int column) const
     return rows_[size_t(row)].texts.value(column);
 }
 
+void WatchlistTableModel::setDataLive(bool live)
+{
+    if (dataLive_ == live)
+        return;
+    dataLive_ = live;
+    if (!rows_.empty())
+        emit dataChanged(index(0, 0), index(int(rows_.size()) - 1, int(keys_.size()) - 1),
+                         {Qt::BackgroundRole, Qt::ForegroundRole, TickRole});
+}
+
 WatchlistTableModel::Tick WatchlistTableModel::tickAt(int row, int column) const
 {
-    if (row < 0 || row >= int(rows_.size()))
+    if (row < 0 || row >= int(rows_.size()) || !dataLive_)
         return Tick::Unchanged;
     const Row &r = rows_[size_t(row)];
     return column == bidColumn_ ? r.bidTick : column == askColumn_ ? r.askTick : Tick::Unchanged;
@@ -249,7 +260,12 @@ QVariant WatchlistTableModel::data(const QModelIndex &index, int role) const
     case Qt::ForegroundRole:
         if (c == codeColumn_ && row.sessionColour)
             return row.sessionColour->lightnessF() > 0.55 ? QColor(Qt::black) : QColor(Qt::white);
+        if (!dataLive_ && live_.value(c))
+            return kNotLive;
         if (c == bidColumn_ || c == askColumn_) {
+            // On a tick's green or red the digits are white in either theme.
+            if (tickAt(index.row(), c) != Tick::Unchanged)
+                return QColor(Qt::white);
             const QColor colour = WatchlistFormat::priceTextColour(theme_);
             return colour.isValid() ? QVariant(colour) : QVariant();
         }

@@ -54,6 +54,10 @@ public:
     // The theme the price labels are coloured for.
     void setTheme(int theme) { theme_ = theme; }
     int theme() const { return theme_; }
+    // Whether the prices are current. Once the connection is lost they keep their last values,
+    // drawn grey and without tick colours.
+    void setDataLive(bool live);
+    bool isDataLive() const { return dataLive_; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -100,5 +104,6 @@ private:
     std::vector<Row> rows_;
     QHash<QString, Shown> shownPrices_;
     int theme_ = 0;
+    bool dataLive_ = true;
     int bidColumn_, askColumn_, codeColumn_, imageColumn_;
 };

@@ -70,6 +70,22 @@ void AppTheme::styleWindow(QWidget *window, int theme)
     else
         return;
     window->setAutoFillBackground(true);
+    stylePopups(theme);
+}
+
+void AppTheme::stylePopups(int theme)
+{
+    // Context menus and the lists that drop down from combo boxes are windows of their own, so
+    // they never take their window's palette: they wear the theme through the application's
+    // palette for their classes (a combo box's list takes a menu's palette in some styles).
+    // Every window of a theme asks; the application's palettes change only with the theme.
+    static int dressedFor = -1;
+    if (dressedFor == theme)
+        return;
+    dressedFor = theme;
+    const QPalette palette = theme == Dark ? darkPalette() : standardPalette();
+    for (const char *popup : {"QMenu", "QComboBoxPrivateContainer"})
+        QApplication::setPalette(palette, popup);
 }
 
 void AppTheme::styleTextField(QWidget *field, int theme)

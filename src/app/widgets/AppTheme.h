@@ -31,6 +31,7 @@ public:
 
 private:
     static void styleWindow(QWidget *window, int theme);
+    static void stylePopups(int theme);
     static void styleTextField(QWidget *field, int theme);
     static void styleTable(QWidget *table, int theme);
     static void styleDrawer(QWidget *drawer, int theme);

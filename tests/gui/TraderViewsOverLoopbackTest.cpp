@@ -1,0 +1,290 @@
+// What a trader sees of the main window over a real login at the loopback broker: prices and
+// figures after the connection is lost, the tables at the largest font size, the dark theme's
+// menus and drop-down lists, and the window's bars at small sizes; and, when asked, pictures of
+// them for the screenshot script.
+#include "DesktopAppDelegate.h"
+#include "LoopbackDesktop.h"
+#include "login/LockWindow.h"
+#include "mainwindow/MainWindowController.h"
+#include "positions/OpenPositionTableController.h"
+#include "positions/OpenPositionTableModel.h"
+#include "positions/OrderTableView.h"
+#include "positions/PositionsPanel.h"
+#include "session/BusinessBase.h"
+#include "support/DefaultsKeys.h"
+#include "support/LoginInputdata.h"
+#include "support/PreferenceManager.h"
+#include "support/ThemeManager.h"
+#include "watchlist/AddRemoveWindowController.h"
+#include "watchlist/AdvancedWatchlistModel.h"
+#include "watchlist/AdvancedWatchlistTableController.h"
+#include "watchlist/WatchlistTableController.h"
+#include "watchlist/WatchlistTableModel.h"
+#include "widgets/AppTheme.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPainter>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+namespace {
+
+using OP = OpenPositionTableModel;
+using W = WatchlistTableModel;
+
+struct TraderViews : ::testing::Test, tt::test::LoopbackDesktop {
+    TraderViews()
+    {
+        broker.serveSample(sample);
+        market.addInstruments(sample.instruments);
+        market.attach(broker.tcp());
+        launch();
+    }
+
+    // Logs in and waits for the open positions and the watchlist's prices.
+    MainWindowController *login()
+    {
+        if (!logIn())
+            return nullptr;
+        auto *main = qobject_cast<MainWindowController *>(delegate->mWindowController());
+        if (!main)
+            return nullptr;
+        const bool loaded = QTest::qWaitFor(
+            [&] {
+                return openModel(main).rowCount() > 0 && main->watchlistTableController->model()->rowCount() > 0
+                    && broker.priceStream().subscriptionCount("EURUSD") > 0;
+            },
+            10000);
+        return loaded ? main : nullptr;
+    }
+    static OpenPositionTableModel &openModel(MainWindowController *main)
+    {
+        return *main->positionsPanel->openPositionTableController()->model();
+    }
+    // Alerts shown while the test waits are answered, as a trader would dismiss them.
+    void dismissAlertsAsTheyCome()
+    {
+        auto *timer = new QTimer(delegate.get());
+        QObject::connect(timer, &QTimer::timeout, [this] {
+            if (QMessageBox *box = delegate ? delegate->currentAlert() : nullptr)
+                box->done(0);
+        });
+        timer->start(50);
+    }
+    // The cell text of each row of the column fits the column's width at the view's font.
+    static bool columnShowsWholeTexts(QTableView *view, int column)
+    {
+        const QFontMetrics cells(view->font());
+        for (int r = 0; r < view->model()->rowCount(); ++r) {
+            const QString text = view->model()->index(r, column).data().toString();
+            if (cells.horizontalAdvance(text) + 12 > view->columnWidth(column))
+                return false;
+        }
+        return true;
+    }
+};
+
+const QColor kNotLive(128, 128, 128);
+
+} // namespace
+
+TEST_F(TraderViews, AfterALostConnectionPricesAndFiguresKeepTheirLastValuesShownAsNotLive)
+{
+    MainWindowController *main = login();
+    ASSERT_NE(main, nullptr);
+    OpenPositionTableModel &open = openModel(main);
+    WatchlistTableModel &watchlist = *main->watchlistTableController->model();
+    AdvancedWatchlistModel &cards = *main->advancedWatchlistTableController->model();
+    const auto plCell = [&] { return open.index(0, open.columnOf(OP::PL_OP)); };
+    const auto closingCell = [&] { return open.index(0, open.columnOf(OP::CURRENTPRICE_OP)); };
+    const auto bidCell = [&] { return watchlist.index(0, watchlist.columnOf(W::BID_WL)); };
+    EXPECT_NE(plCell().data(Qt::ForegroundRole).value<QColor>(), kNotLive);
+    EXPECT_TRUE(main->BalanceTextField->isEnabled());
+    const int positions = open.rowCount();
+    const QString balance = main->BalanceTextField->text();
+    const QString bid = bidCell().data().toString();
+
+    dismissAlertsAsTheyCome();
+    broker.tcp().disconnectClient();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !main->BalanceTextField->isEnabled(); }, 10000))
+        << "the account's figures are greyed";
+    QTest::qWait(1100); // a second's refresh passes over the kept figures
+
+    // The last data stays where it was, and nothing reads as current.
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(open.rowCount(), positions);
+    EXPECT_EQ(main->BalanceTextField->text(), balance);
+    EXPECT_EQ(bidCell().data().toString(), bid);
+    for (QLabel *figure : {main->AccountIdTextField, main->BalanceTextField, main->equityTextField,
+                           main->ProfitLossTextField, main->UsedMarginTextField, main->AvailableMarginTextField})
+        EXPECT_FALSE(figure->isEnabled()) << figure->objectName().toStdString();
+    EXPECT_TRUE(main->notLiveTextField->isVisible());
+    EXPECT_EQ(main->notLiveTextField->text(),
+              QStringLiteral("Not live: connection lost. Prices and figures as last received."));
+    EXPECT_EQ(plCell().data(Qt::ForegroundRole).value<QColor>(), kNotLive);
+    EXPECT_EQ(closingCell().data(Qt::ForegroundRole).value<QColor>(), kNotLive);
+    EXPECT_FALSE(closingCell().data(Qt::BackgroundRole).isValid()) << "no tick colour on a kept price";
+    EXPECT_EQ(bidCell().data(Qt::ForegroundRole).value<QColor>(), kNotLive);
+    EXPECT_FALSE(bidCell().data(Qt::BackgroundRole).isValid());
+    EXPECT_TRUE(cards.index(0).data(AdvancedWatchlistModel::NotLiveRole).toBool());
+    EXPECT_EQ(delegate->terminations, 0);
+}
+
+TEST_F(TraderViews, TheLargestFontSizeFitsPricesAndProfitLossWhole)
+{
+    MainWindowController *main = login();
+    ASSERT_NE(main, nullptr);
+    OrderTableView *view = main->positionsPanel->openPositionTableController()->tableView();
+    OpenPositionTableModel &open = openModel(main);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !open.cellText(0, open.columnOf(OP::PL_OP)).isEmpty(); }, 5000));
+
+    // "Large", the last size the settings offer.
+    PreferenceManager::saveFontSizeInfo(20, QString::fromLatin1(DefaultsKeys::kPositionsFontSize));
+    main->applyFontSizes();
+    EXPECT_EQ(view->font().pixelSize(), 20);
+    for (const char *key : {OP::OPENPRICE_OP, OP::CURRENTPRICE_OP, OP::PL_OP, OP::MARGIN_OP})
+        EXPECT_TRUE(columnShowsWholeTexts(view, open.columnOf(key))) << key;
+}
+
+TEST_F(TraderViews, DarkMenusAndDropDownListsAndBarsThatFitSmallWindows)
+{
+    ThemeManager::saveTheme(ThemeManager::kDarkTheme);
+    MainWindowController *main = login();
+    ASSERT_NE(main, nullptr);
+    main->applyTheme();
+    const QColor dark = AppTheme::darkPalette().color(QPalette::Window);
+    QMenu menu(main);
+    EXPECT_EQ(menu.palette().color(QPalette::Window), dark) << "a context menu wears the dark theme";
+    QComboBox combo(main);
+    combo.addItems({QStringLiteral("One"), QStringLiteral("Two")});
+    combo.showPopup();
+    QWidget *list = combo.view()->window();
+    EXPECT_EQ(list->palette().color(QPalette::Window), dark) << "a drop-down list wears the dark theme";
+    combo.hidePopup();
+
+    // At 1024 x 700 the toolbar's items that do not fit drop down as a menu instead of unfolding
+    // over the watchlist's tabs.
+    main->resize(1024, 700);
+    QTest::qWait(100);
+    EXPECT_NE(main->mainToolbar->parentWidget(), main);
+    const QRect bar(main->mainToolbar->mapTo(main, QPoint(0, 0)), main->mainToolbar->size());
+    const QRect tabs(main->watchlistTabView->tabBar()->mapTo(main, QPoint(0, 0)), main->watchlistTabView->tabBar()->size());
+    EXPECT_FALSE(bar.intersects(tabs));
+
+    // At 800 x 500 every figure the status bar shows is whole.
+    main->resize(800, 500);
+    QTest::qWait(100);
+    main->loadAccountDetails();
+    for (QLabel *figure : main->statusBar()->findChildren<QLabel *>()) {
+        if (!figure->isVisible() || figure->text().isEmpty())
+            continue;
+        const QRect shown(figure->mapTo(main->statusBar(), QPoint(0, 0)), figure->size());
+        EXPECT_GE(figure->width(), figure->sizeHint().width()) << figure->objectName().toStdString();
+        EXPECT_LE(shown.right(), main->statusBar()->width()) << figure->objectName().toStdString();
+    }
+    EXPECT_TRUE(main->AccountIdTextField->isVisible());
+    ThemeManager::saveTheme(ThemeManager::kLightTheme);
+}
+
+// Saves the lock screen during its wait, the main window after a lost connection, at the largest
+// font size, with a dark context menu and drop-down list, at 1024 x 700, and the symbol chooser,
+// for the screenshot script (which sets TT_SCREENSHOT_DIR and runs this under a virtual X
+// display); skipped otherwise.
+TEST_F(TraderViews, SavesScreenshotsWhenAsked)
+{
+    const QString out = qEnvironmentVariable("TT_SCREENSHOT_DIR");
+    if (out.isEmpty())
+        GTEST_SKIP() << "TT_SCREENSHOT_DIR not set";
+    ThemeManager::saveTheme(ThemeManager::kDarkTheme);
+    MainWindowController *main = login();
+    ASSERT_NE(main, nullptr);
+    main->applyTheme();
+    main->resize(1280, 800);
+    QTest::qWait(1500);
+    const auto save = [&](QWidget *w, const char *name) { w->grab().save(out + QLatin1Char('/') + QLatin1String(name)); };
+
+    // The symbol chooser over the main window.
+    main->AddRemoveSymbolstoWatchlistClicked();
+    QTest::qWait(500);
+    if (main->addremoveWindowController) {
+        save(main->addremoveWindowController, "symbol-chooser.png");
+        main->addremoveWindowController->close();
+    }
+
+    // A context menu of the open positions and a drop-down list, drawn over the window.
+    {
+        QImage picture = main->grab().toImage();
+        QPainter painter(&picture);
+        OrderTableView *view = main->positionsPanel->openPositionTableController()->tableView();
+        QMenu *rowMenu = view->rowMenu();
+        for (QAction *item : rowMenu->actions())
+            item->setVisible(true);
+        rowMenu->popup(view->viewport()->mapToGlobal(QPoint(120, 30)));
+        QTest::qWait(300);
+        painter.drawPixmap(main->mapFromGlobal(rowMenu->pos()), rowMenu->grab());
+        rowMenu->hide();
+        QComboBox combo(main);
+        combo.addItems({QStringLiteral("EURUSD"), QStringLiteral("USDJPY"), QStringLiteral("XAUUSD"), QStringLiteral("CL")});
+        combo.move(700, 120);
+        combo.show();
+        combo.showPopup();
+        QTest::qWait(300);
+        QWidget *list = combo.view()->window();
+        painter.drawPixmap(main->mapFromGlobal(list->pos()), list->grab());
+        combo.hidePopup();
+        painter.end();
+        picture.save(out + QStringLiteral("/menus-dark.png"));
+    }
+
+    // The largest font size.
+    PreferenceManager::saveFontSizeInfo(20, QString::fromLatin1(DefaultsKeys::kPositionsFontSize));
+    PreferenceManager::saveFontSizeInfo(20, QString::fromLatin1(DefaultsKeys::kWatchlistFontSize));
+    main->applyFontSizes();
+    QTest::qWait(1200);
+    save(main, "main-largest-font.png");
+    PreferenceManager::saveFontSizeInfo(12, QString::fromLatin1(DefaultsKeys::kPositionsFontSize));
+    PreferenceManager::saveFontSizeInfo(12, QString::fromLatin1(DefaultsKeys::kWatchlistFontSize));
+    main->applyFontSizes();
+
+    // 1024 x 700, with the toolbar's overflow menu open, and 800 x 500.
+    main->resize(1024, 700);
+    QTest::qWait(800);
+    save(main, "main-1024x700.png");
+    main->resize(800, 500);
+    QTest::qWait(800);
+    save(main, "main-800x500.png");
+    main->resize(1280, 800);
+    QTest::qWait(500);
+
+    // The lock screen during its wait.
+    main->command("lockConsole")->trigger();
+    LockWindow *lock = delegate->unLockWindow();
+    for (int i = 0; i < 3; ++i) {
+        lock->lockPasswordTextField->setText(QStringLiteral("wrong"));
+        delegate->unLockButtonClicked();
+    }
+    QTest::qWait(700);
+    save(lock, "lock-wait.png");
+    lock->lockPasswordTextField->setText(QStringLiteral("secret"));
+    QTest::qWait(5000);
+    delegate->unLockButtonClicked();
+    QTest::qWait(300);
+
+    // After a lost connection.
+    dismissAlertsAsTheyCome();
+    broker.tcp().disconnectClient();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !main->isDataLive(); }, 10000));
+    QTest::qWait(1500);
+    save(main, "main-connection-lost.png");
+    ThemeManager::saveTheme(ThemeManager::kLightTheme);
+}
