@@ -2,6 +2,8 @@
 // figures after the connection is lost, the tables at the largest font size, the dark theme's
 // menus and drop-down lists, and the window's bars at small sizes; and, when asked, pictures of
 // them for the screenshot script.
+#include "BrokerPriceStream.h"
+#include "BrokerTcpServer.h"
 #include "DesktopAppDelegate.h"
 #include "LoopbackDesktop.h"
 #include "login/LockWindow.h"
@@ -110,6 +112,7 @@ TEST_F(TraderViews, AfterALostConnectionPricesAndFiguresKeepTheirLastValuesShown
     const auto bidCell = [&] { return watchlist.index(0, watchlist.columnOf(W::BID_WL)); };
     EXPECT_NE(plCell().data(Qt::ForegroundRole).value<QColor>(), kNotLive);
     EXPECT_TRUE(main->BalanceTextField->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !main->BalanceTextField->text().isEmpty(); }, 3000));
     const int positions = open.rowCount();
     const QString balance = main->BalanceTextField->text();
     const QString bid = bidCell().data().toString();
@@ -164,6 +167,7 @@ TEST_F(TraderViews, DarkMenusAndDropDownListsAndBarsThatFitSmallWindows)
     main->applyTheme();
     const QColor dark = AppTheme::darkPalette().color(QPalette::Window);
     QMenu menu(main);
+    menu.ensurePolished(); // as it is before it shows
     EXPECT_EQ(menu.palette().color(QPalette::Window), dark) << "a context menu wears the dark theme";
     QComboBox combo(main);
     combo.addItems({QStringLiteral("One"), QStringLiteral("Two")});
@@ -185,6 +189,7 @@ TEST_F(TraderViews, DarkMenusAndDropDownListsAndBarsThatFitSmallWindows)
     main->resize(800, 500);
     QTest::qWait(100);
     main->loadAccountDetails();
+    QTest::qWait(100);
     for (QLabel *figure : main->statusBar()->findChildren<QLabel *>()) {
         if (!figure->isVisible() || figure->text().isEmpty())
             continue;

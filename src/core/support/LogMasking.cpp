@@ -30,11 +30,12 @@ int64_t tagOfField(QStringView field)
     return negative ? -tag : tag;
 }
 
-QString maskOneField(QStringView field)
+QString maskOneField(QStringView field, bool registration = false)
 {
     const int64_t tag = tagOfField(field);
-    const bool personal = std::find(std::begin(LogMasking::PersonalTags), std::end(LogMasking::PersonalTags), tag)
-        != std::end(LogMasking::PersonalTags);
+    const bool personal = registration
+        && std::find(std::begin(LogMasking::PersonalTags), std::end(LogMasking::PersonalTags), tag)
+            != std::end(LogMasking::PersonalTags);
     if (!LogMasking::isSecretTag(tag) && !personal)
         return field.toString();
     return field.first(field.indexOf(u'=') + 1).toString() + LogMasking::mask();
@@ -54,6 +55,20 @@ bool LogMasking::isSecretTag(int64_t tag)
 
 QString LogMasking::maskFrame(QStringView frame)
 {
+    // The message type is the value of tag 10 (the first field of the body).
+    bool registration = false;
+    for (qsizetype start = 0; start <= frame.size();) {
+        qsizetype end = frame.indexOf(FieldEnd, start);
+        if (end < 0)
+            end = frame.size();
+        const QStringView field = frame.sliced(start, end - start);
+        if (tagOfField(field) == 10) {
+            registration = field.sliced(field.indexOf(u'=') + 1).trimmed()
+                == QString::number(RegistrationMessageType);
+            break;
+        }
+        start = end + 1;
+    }
     QString out;
     out.reserve(frame.size());
     qsizetype start = 0;
@@ -61,7 +76,7 @@ QString LogMasking::maskFrame(QStringView frame)
         qsizetype end = frame.indexOf(FieldEnd, start);
         if (end < 0)
             end = frame.size();
-        out += maskOneField(frame.sliced(start, end - start));
+        out += maskOneField(frame.sliced(start, end - start), registration);
         if (end < frame.size())
             out += QChar(FieldEnd);
         start = end + 1;

@@ -17,9 +17,11 @@ public:
     // the protocol's tag names; the protocol checks these against them.
     static constexpr int64_t SecretTags[] = {18, 103, 104};
     static bool isSecretTag(int64_t tag);
-    // A person's own data that a registration sends: e-mail, telephone, name. A log keeps
-    // none of it, so these are masked as the passwords are.
+    // A person's own data that a demo registration (message type 1026) sends: e-mail,
+    // telephone, name. A log keeps none of it, so in that message these are masked as the
+    // passwords are.
     static constexpr int64_t PersonalTags[] = {1152, 1137, 1139};
+    static constexpr int64_t RegistrationMessageType = 1026;
 
     // A frame or frame body (fields ended by 0x03) with the value of every secret tag masked.
     // Everything else, separators included, stays as it was.
