@@ -79,8 +79,8 @@ protected:
         FileResource file;
         file.resourceName = name;
         MessageBase &b = *session->messageBase;
-        b.messagetype = 1023;
-        b.dsrequestType = 12;
+        b.messagetype = WireMessage{1023};
+        b.dsrequestType = DataServerQuery{12};
         b.messageDataDictionary.clear();
         b.messageDataDictionary[10] = 1023;
         b.messageDataDictionary[151] = "resourcedownload";

@@ -83,8 +83,8 @@ public:
         order->AccountNumber = "1001";
         session->pendingOrderStore().append(order);
         MessageBase &m = *session->messageBase;
-        m.messagetype = 60;
-        m.neworderrequestType = 0;
+        m.messagetype = WireMessage{60};
+        m.neworderrequestType = NewOrderKind{0};
         fillCommon(m, order->RequestId, r);
         m.BuildMessage();
         return order->RequestId;
@@ -93,8 +93,8 @@ public:
     void closePosition(const QString &positionId, int side, const QString &quantity)
     {
         MessageBase &m = *session->messageBase;
-        m.messagetype = 60;
-        m.neworderrequestType = 1;
+        m.messagetype = WireMessage{60};
+        m.neworderrequestType = NewOrderKind{1};
         fillCommon(m, session->Requestid + 1, {side, 29, quantity, "", "", ""});
         m.messageDataDictionary[125] = positionId;
         m.BuildMessage();
@@ -103,8 +103,8 @@ public:
     void cancelPendingOrder(const QString &pendingOrderId)
     {
         MessageBase &m = *session->messageBase;
-        m.messagetype = 72;
-        m.editorderrequestType = 1;
+        m.messagetype = WireMessage{72};
+        m.editorderrequestType = EditOrderKind{1};
         fillCommon(m, session->Requestid + 1, {45, 30, "0", "2000.00", "0", "0"});
         m.messageDataDictionary[1035] = QStringLiteral("EWO");
         m.messageDataDictionary[79] = pendingOrderId;
@@ -115,7 +115,7 @@ public:
     {
         auto &t = m.messageDataDictionary;
         t.clear();
-        t[10] = QString::number(m.messagetype);
+        t[10] = QString::number(numberOf(m.messagetype));
         t[34] = QStringLiteral("1001");
         t[23] = login->userName;
         t[33] = QString::number(requestId);

@@ -12,7 +12,7 @@ namespace {
 
 void fillLogin(MessageBase &b)
 {
-    b.messagetype = 32;
+    b.messagetype = WireMessage{32};
     auto &t = b.messageDataDictionary;
     // Stored in another order than the frame's, with a header tag the login does not send.
     t.insert(21, "20240105093000");
@@ -65,7 +65,7 @@ TEST(LoginFrames, PingUsesTheSessionKeyTwoFieldEnvelopeAndNotesItsTimeAfterSendi
 {
     RecordingBuilder r;
     r.builder.setSessionKey(SessionKey);
-    r.builder.messagetype = 1018;
+    r.builder.messagetype = WireMessage{1018};
     r.builder.messageDataDictionary.insert(10, 1018);
     r.builder.messageDataDictionary.insert(20, 6);
     r.builder.messageDataDictionary.insert(21, "20240105093001");
@@ -84,7 +84,7 @@ TEST(LoginFrames, PingUsesTheSessionKeyTwoFieldEnvelopeAndNotesItsTimeAfterSendi
 TEST(LoginFrames, WithoutASessionKeyOrdinaryRequestsUseThePerBuildKey)
 {
     RecordingBuilder r;
-    r.builder.messagetype = 37;
+    r.builder.messagetype = WireMessage{37};
     auto &t = r.builder.messageDataDictionary;
     t.insert(10, 37);
     t.insert(104, "old-pw");
@@ -110,7 +110,7 @@ TEST(LoginFrames, WithoutASessionKeyOrdinaryRequestsUseThePerBuildKey)
 TEST(LoginFrames, DemoRegistrationWritesEmptyFieldsAndNoHeaderTags)
 {
     RecordingBuilder r;
-    r.builder.messagetype = 1026;
+    r.builder.messagetype = WireMessage{1026};
     auto &t = r.builder.messageDataDictionary;
     t.insert(10, 1026);
     t.insert(1152, "jane@example.org");
@@ -156,16 +156,16 @@ TEST(BuildMessageDispatch, UnknownTypesAndSubTypesSendNothingAndEmptyTheTable)
                  {0, 0, 0, 0}};
     for (const Case &c : cases) {
         RecordingBuilder r;
-        r.builder.messagetype = c.type;
-        r.builder.neworderrequestType = c.newOrder;
-        r.builder.editorderrequestType = c.editOrder;
-        r.builder.dsrequestType = c.ds;
+        r.builder.messagetype = WireMessage{c.type};
+        r.builder.neworderrequestType = NewOrderKind{c.newOrder};
+        r.builder.editorderrequestType = EditOrderKind{c.editOrder};
+        r.builder.dsrequestType = DataServerQuery{c.ds};
         r.builder.messageDataDictionary.insert(10, c.type);
         r.builder.BuildMessage();
         EXPECT_TRUE(r.sent.empty()) << c.type;
         EXPECT_TRUE(r.builder.messageDataDictionary.isEmpty());
-        EXPECT_EQ(r.builder.dsrequestType, c.ds); // sub-types keep their values
-        EXPECT_EQ(r.builder.neworderrequestType, c.newOrder);
+        EXPECT_EQ(r.builder.dsrequestType, DataServerQuery{c.ds}); // sub-types keep their values
+        EXPECT_EQ(r.builder.neworderrequestType, NewOrderKind{c.newOrder});
     }
 }
 

@@ -166,10 +166,10 @@ TEST(RequestFrames, EveryBuilderWritesItsFieldsInItsOrderOnItsRoad)
         SCOPED_TRACE(g.name);
         RecordingBuilder r;
         r.builder.setSessionKey(SessionKey);
-        r.builder.messagetype = g.type;
-        r.builder.neworderrequestType = g.type == 60 ? g.subType : 0;
-        r.builder.editorderrequestType = g.type == 72 ? g.subType : 0;
-        r.builder.dsrequestType = g.type == 1023 ? g.subType : 0;
+        r.builder.messagetype = WireMessage{g.type};
+        r.builder.neworderrequestType = NewOrderKind{g.type == 60 ? g.subType : 0};
+        r.builder.editorderrequestType = EditOrderKind{g.type == 72 ? g.subType : 0};
+        r.builder.dsrequestType = DataServerQuery{g.type == 1023 ? g.subType : 0};
         store(r.builder, g);
         LogCapture log;
         r.builder.BuildMessage();
@@ -203,8 +203,8 @@ TEST(RequestFrames, SubTypesPickTheBuilderAndOrderFramesCarryTypeAndHighPrice)
     // Sub-type 2 of the edit is the modification of a working order: the same builder as 1.
     RecordingBuilder r;
     r.builder.setSessionKey(SessionKey);
-    r.builder.messagetype = 72;
-    r.builder.editorderrequestType = 2;
+    r.builder.messagetype = WireMessage{72};
+    r.builder.editorderrequestType = EditOrderKind{2};
     store(r.builder, Frames[3]);
     r.builder.BuildMessage();
     ASSERT_EQ(r.sent.size(), 1u);
@@ -218,7 +218,7 @@ TEST(RequestFrames, NumbersOfThePaymentGatewayFrameMustBePlainDecimals)
              {34, TagValue("12 0034")}, {145, TagValue()}, {1040, TagValue(1e20)}}) {
         RecordingBuilder r;
         r.builder.setSessionKey(SessionKey);
-        r.builder.messagetype = 93;
+        r.builder.messagetype = WireMessage{93};
         store(r.builder, Frames[15]);
         if (value.isAbsent())
             r.builder.messageDataDictionary.remove(tag);

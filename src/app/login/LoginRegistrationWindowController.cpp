@@ -246,10 +246,10 @@ void LoginRegistrationWindowController::DemoUserCreationRequest()
         return;
     MessageBase &request = *session->messageBase;
     request.messageDataDictionary.clear();
-    request.messagetype = 1026;
+    request.messagetype = WireMessage::DemoUserCreation;
     using namespace WireTag;
     auto &tags = request.messageDataDictionary;
-    tags[MessageType] = 1026;
+    tags[MessageType] = WireMessage::DemoUserCreation;
     tags[RegistrationEmail] = EmailTextField->text();
     tags[RegistrationKind] = QStringLiteral("Trade");
     tags[DemoDeposit] = DepositComboBox->currentText();

@@ -26,22 +26,4 @@ inline constexpr char PayGateSettingsContext[] = "paygategetsettings";
 inline constexpr char DataRequestCount[] = "1000";
 inline constexpr char NoofPages[] = "1";
 
-// Data-server kinds (the request builder's sub-type of message 1023).
-enum Kind : int {
-    ListsKind = 0,
-    EquityHitKind = 1,
-    FinancialTransactionsKind = 2,
-    AccountStatementKind = 3,
-    BankAccountsKind = 4,
-    ExecutedPositionsKind = 5,
-    InstrumentsKind = 6,
-    SessionScheduleKind = 7,
-    UserMapKind = 8,
-    AccessEditKind = 9,
-    CancelledOrderHistoryKind = 10,
-    ResourceSearchKind = 11,
-    ResourceDownloadKind = 12,
-    PayGateSettingsKind = 13,
-};
-
 } // namespace DataServerContexts

@@ -22,6 +22,17 @@ public:
     virtual const GroupDetails *groupOf(const AccountDetails &account) const = 0;
 };
 
+// An account's trading status as the account summary sends it (AccountDetails::TradingStatus is
+// what the record keeps).
+enum class TradingStatusCode : int64_t {
+    Normal = 814,
+    ViewOnly = 815,
+    Suspended = 816,
+    ClosePositionOnly = 817,
+    Closed = 819,
+    EquityHit = 825,
+};
+
 class AccountDetails {
 public:
     enum TradingStatus : int32_t {

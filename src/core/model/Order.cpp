@@ -1,5 +1,6 @@
 #include "model/Order.h"
 
+#include "model/OrderEnums.h"
 #include "support/LanguageIds.h"
 #include "support/LanguageString.h"
 
@@ -15,39 +16,39 @@ constexpr int kWireGtc = 47, kWireGtf = 48, kWireDay = 54;
 
 int Order::GetOrderTypeTagValue(int orderType) const
 {
-    switch (orderType) {
-    case 1: return kWireMarket;
-    case 2: return kWireLimit;
-    case 3: return kWireStop;
+    switch (OrderTypeId{orderType}) {
+    case OrderTypeId::Market: return kWireMarket;
+    case OrderTypeId::Limit: return kWireLimit;
+    case OrderTypeId::Stop: return kWireStop;
     default: return kUnknownTagValue;
     }
 }
 
 int Order::GetDeliveryModeTagValue(int deliveryMode) const
 {
-    switch (deliveryMode) {
-    case 1: return kWireRegular;
-    case 2: return kWireIntraday;
-    case 3: return kWireBtst;
+    switch (DeliveryModeId{deliveryMode}) {
+    case DeliveryModeId::Regular: return kWireRegular;
+    case DeliveryModeId::Intraday: return kWireIntraday;
+    case DeliveryModeId::Btst: return kWireBtst;
     default: return kUnknownTagValue;
     }
 }
 
 int Order::GetTradingModeTagValue(int tradingMode) const
 {
-    switch (tradingMode) {
-    case 0: return kWireBuy;
-    case 1: return kWireSell;
+    switch (OrderSide{tradingMode}) {
+    case OrderSide::Buy: return kWireBuy;
+    case OrderSide::Sell: return kWireSell;
     default: return kUnknownTagValue;
     }
 }
 
 int Order::GetTimeInForceTagValue(int timeinForce) const
 {
-    switch (timeinForce) {
-    case 1: return kWireGtc;
-    case 2: return kWireGtf;
-    case 5: return kWireDay;
+    switch (TimeInForceId{timeinForce}) {
+    case TimeInForceId::Gtc: return kWireGtc;
+    case TimeInForceId::Gtf: return kWireGtf;
+    case TimeInForceId::Day: return kWireDay;
     default: return kUnknownTagValue;
     }
 }
@@ -55,8 +56,8 @@ int Order::GetTimeInForceTagValue(int timeinForce) const
 int Order::tradingModeFromTagValue(int tagValue, int current)
 {
     switch (tagValue) {
-    case kWireBuy: return 0;
-    case kWireSell: return 1;
+    case kWireBuy: return numberOf(OrderSide::Buy);
+    case kWireSell: return numberOf(OrderSide::Sell);
     default: return current;
     }
 }
@@ -64,9 +65,9 @@ int Order::tradingModeFromTagValue(int tagValue, int current)
 int Order::orderTypeFromTagValue(int tagValue)
 {
     switch (tagValue) {
-    case kWireMarket: return 1;
-    case kWireLimit: return 2;
-    case kWireStop: return 3;
+    case kWireMarket: return numberOf(OrderTypeId::Market);
+    case kWireLimit: return numberOf(OrderTypeId::Limit);
+    case kWireStop: return numberOf(OrderTypeId::Stop);
     default: return 0;
     }
 }
@@ -74,9 +75,9 @@ int Order::orderTypeFromTagValue(int tagValue)
 int Order::deliveryModeFromTagValue(int tagValue)
 {
     switch (tagValue) {
-    case kWireRegular: return 1;
-    case kWireIntraday: return 2;
-    case kWireBtst: return 3;
+    case kWireRegular: return numberOf(DeliveryModeId::Regular);
+    case kWireIntraday: return numberOf(DeliveryModeId::Intraday);
+    case kWireBtst: return numberOf(DeliveryModeId::Btst);
     default: return 0;
     }
 }
@@ -84,9 +85,9 @@ int Order::deliveryModeFromTagValue(int tagValue)
 int Order::timeinForceFromTagValue(int tagValue)
 {
     switch (tagValue) {
-    case kWireGtc: return 1;
-    case kWireGtf: return 2;
-    case kWireDay: return 5;
+    case kWireGtc: return numberOf(TimeInForceId::Gtc);
+    case kWireGtf: return numberOf(TimeInForceId::Gtf);
+    case kWireDay: return numberOf(TimeInForceId::Day);
     default: return 0;
     }
 }
@@ -102,14 +103,14 @@ QString Order::GetTradingModeString(int tradingMode, bool expandedText) const
 
 QString Order::GetOrderStatus(int orderStatus) const
 {
-    switch (orderStatus) {
-    case 21: return QStringLiteral("New");
-    case 22: return QStringLiteral("Partly Filled");
-    case 23: return QStringLiteral("Fully Filled");
-    case 24: return QStringLiteral("Cancelled");
-    case 26: return QStringLiteral("Expired");
-    case 27: return QStringLiteral("Suspended");
-    case 28: return QStringLiteral("Pending");
+    switch (OrderStatusId{orderStatus}) {
+    case OrderStatusId::New: return QStringLiteral("New");
+    case OrderStatusId::PartlyFilled: return QStringLiteral("Partly Filled");
+    case OrderStatusId::FullyFilled: return QStringLiteral("Fully Filled");
+    case OrderStatusId::Cancelled: return QStringLiteral("Cancelled");
+    case OrderStatusId::Expired: return QStringLiteral("Expired");
+    case OrderStatusId::Suspended: return QStringLiteral("Suspended");
+    case OrderStatusId::Pending: return QStringLiteral("Pending");
     default: return QString();
     }
 }

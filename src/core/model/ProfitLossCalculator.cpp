@@ -27,22 +27,22 @@ double calculationFactor(const ItemDetails &item)
 
 double rawPL(const ItemDetails &i, double Q, double O, double C)
 {
-    const int32_t mode = i.PLCalcModeId < 1 ? 1 : i.PLCalcModeId;
+    const PLCalcMode mode = i.PLCalcModeId < 1 ? PLCalcMode::Linear : PLCalcMode{i.PLCalcModeId};
     const double CS = i.ContractSize;
     const bool bothPrices = O > 0 && C > 0;
     switch (mode) {
-    case 1:
+    case PLCalcMode::Linear:
         return (O - C) * Q * CS;
-    case 2:
+    case PLCalcMode::Inverse:
         return bothPrices ? (1 / O - 1 / C) * Q * CS : 0;
-    case 3:
+    case PLCalcMode::Points:
         // std::round takes halves away from zero.
         return bothPrices ? std::round((O - C) * std::pow(10.0, i.DecimalPlaces) * i.Point * Q) : 0;
-    case 4:
+    case PLCalcMode::PerClose:
         return bothPrices ? (O - C) * CS * Q / C : 0;
-    case 5:
+    case PLCalcMode::CrossTimes:
         return (O - C) * Q * CS * calculationFactor(i);
-    case 6:
+    case PLCalcMode::CrossDivide:
         return (O - C) * Q * CS / calculationFactor(i);
     default:
         return 0;
@@ -204,7 +204,7 @@ double ProfitLossCalculator::calculateCurrencyConversionForValue(double v, const
 const ItemDetails *ProfitLossCalculator::conversionItem(const AccountDetails *a) const
 {
     const TradeCurrency *t = a ? a->tradeCurrency.get() : nullptr;
-    if (!t || t->conversionMode == 0)
+    if (!t || ConversionMode{t->conversionMode} == ConversionMode::None)
         return nullptr;
     // Instrument ids are 32-bit; a larger id names no instrument.
     return t->instrumentID <= uint64_t(std::numeric_limits<int32_t>::max()) ? instruments_.byId(int64_t(t->instrumentID))
@@ -219,17 +219,18 @@ double ProfitLossCalculator::convert(double v, const AccountDetails *a) const
 double ProfitLossCalculator::convert(double v, const AccountDetails *a, const ItemDetails *i) const
 {
     const TradeCurrency *t = a ? a->tradeCurrency.get() : nullptr;
-    if (v == 0 || !t || t->conversionMode == 0)
+    const ConversionMode mode = t ? ConversionMode{t->conversionMode} : ConversionMode::None;
+    if (v == 0 || mode == ConversionMode::None)
         return v;
-    if (!i && t->conversionMode != 4)
+    if (!i && mode != ConversionMode::CurrencyRatesBySign)
         return v;
     double rate = 0;
-    switch (t->conversionMode) {
-    case 1: rate = i->Bid; break;
-    case 2: rate = i->Ask; break;
-    case 3: rate = v < 0 ? i->Ask : i->Bid; break;
-    case 4: rate = v < 0 ? t->askRate : t->bidRate; break;
-    case 5: rate = (i->Bid + i->Ask) / 2; break;
+    switch (mode) {
+    case ConversionMode::InstrumentBid: rate = i->Bid; break;
+    case ConversionMode::InstrumentAsk: rate = i->Ask; break;
+    case ConversionMode::InstrumentBySign: rate = v < 0 ? i->Ask : i->Bid; break;
+    case ConversionMode::CurrencyRatesBySign: rate = v < 0 ? t->askRate : t->bidRate; break;
+    case ConversionMode::InstrumentMid: rate = (i->Bid + i->Ask) / 2; break;
     default: return v;
     }
     return currencyConversion(v, rate, t->isDirect ? 1 : 0);

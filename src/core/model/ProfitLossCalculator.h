@@ -19,6 +19,27 @@
 #include <QStringView>
 #include <cstdint>
 
+// ItemDetails::PLCalcModeId: how the raw P/L follows from the prices (a value below 1 counts as
+// Linear). k is the mid price of the instrument's calculation instrument.
+enum class PLCalcMode : int32_t {
+    Linear = 1,      // (O - C) * Q * CS
+    Inverse = 2,     // (1/O - 1/C) * Q * CS
+    Points = 3,      // (O - C) * 10^decimals * point * Q, rounded
+    PerClose = 4,    // (O - C) * CS * Q / C
+    CrossTimes = 5,  // (O - C) * Q * CS * k
+    CrossDivide = 6, // (O - C) * Q * CS / k
+};
+
+// TradeCurrency::conversionMode: the rate that turns an amount into the account's currency.
+enum class ConversionMode : int64_t {
+    None = 0,
+    InstrumentBid = 1,      // of the conversion instrument
+    InstrumentAsk = 2,
+    InstrumentBySign = 3,   // its ask for a negative amount, its bid otherwise
+    CurrencyRatesBySign = 4, // the currency's own ask or bid rate by the same rule; needs no instrument
+    InstrumentMid = 5,
+};
+
 class ProfitLossCalculator : public AccountFiguresSource {
 public:
     using ItemMap = QMap<QString, ItemDetailsPtr>;

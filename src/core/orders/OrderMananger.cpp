@@ -4,6 +4,7 @@
 
 #include "model/ItemDetails.h"
 #include "model/JournalData.h"
+#include "model/OrderEnums.h"
 #include "orders/OrderRuleText.h"
 #include "orders/OrdersLog.h"
 #include "protocol/MessageBase.h"
@@ -45,10 +46,10 @@ bool holdsSeparator(const QString &value, bool list)
 
 const char *confirmationTextId(const Order &order)
 {
-    const bool buy = order.tradingMode == 0;
-    switch (order.orderType) {
-    case 2: return buy ? LanguageIds::k20220 : LanguageIds::k20221;
-    case 3: return buy ? LanguageIds::k20222 : LanguageIds::k20223;
+    const bool buy = OrderSide{order.tradingMode} == OrderSide::Buy;
+    switch (OrderTypeId{order.orderType}) {
+    case OrderTypeId::Limit: return buy ? LanguageIds::k20220 : LanguageIds::k20221;
+    case OrderTypeId::Stop: return buy ? LanguageIds::k20222 : LanguageIds::k20223;
     default: return nullptr;
     }
 }
@@ -153,29 +154,28 @@ void OrderMananger::fillOrderFromItem(Order &order, const ItemDetails &item) con
 
 void OrderMananger::fillEntryPrices(Order &order, const OrderInfo &info, const ItemDetails &item) const
 {
-    const QString market = info.tradingMode == 0 ? itemTexts(item).Ask : itemTexts(item).Bid;
-    int32_t plain = 0;
-    switch (info.orderType) {
-    case 1:
+    const QString market = OrderSide{info.tradingMode} == OrderSide::Buy ? itemTexts(item).Ask : itemTexts(item).Bid;
+    bool contingent = false;
+    switch (OrderTypeId{info.orderType}) {
+    case OrderTypeId::Market:
         order.OrderPrice = market;
         break;
-    case 2:
-    case 3:
-        plain = 2;
+    case OrderTypeId::Limit:
+    case OrderTypeId::Stop:
+        contingent = true;
         order.OrderPrice = info.price.isEmpty() ? market : info.price;
         break;
     default:
         return;
     }
-    order.ordertypeInfo = plain;
-    if (!info.limitPrice.isEmpty()) {
-        order.ordertypeInfo = plain + 1;
+    if (!info.limitPrice.isEmpty())
         order.LimitPrice = info.limitPrice;
-    }
-    if (!info.stopPrice.isEmpty()) {
-        order.ordertypeInfo = plain + 1;
+    if (!info.stopPrice.isEmpty())
         order.StopPrice = info.stopPrice;
-    }
+    const bool bracket = !info.limitPrice.isEmpty() || !info.stopPrice.isEmpty();
+    using I = OrderTypeInfo;
+    order.ordertypeInfo = numberOf(contingent ? (bracket ? I::ContingentWithBracket : I::Contingent)
+                                              : (bracket ? I::MarketWithBracket : I::Market));
 }
 
 OrderPtr OrderMananger::orderRecord(const OrderInfo &info, const ItemDetails *found) const
@@ -245,7 +245,7 @@ bool OrderMananger::hasServerTime(const OrderPtr &order)
     return false;
 }
 
-bool OrderMananger::sendRequest(const OrderPtr &order, int64_t type, int32_t subType,
+bool OrderMananger::sendRequest(const OrderPtr &order, OrderRequestType type,
                                 const std::function<void(TagTable &)> &fill)
 {
     BusinessBase *s = session();
@@ -253,11 +253,11 @@ bool OrderMananger::sendRequest(const OrderPtr &order, int64_t type, int32_t sub
         return false;
     MessageBase &builder = *s->messageBase;
     TagTable &tags = builder.messageDataDictionary;
-    builder.messagetype = type;
-    if (type == 60)
-        builder.neworderrequestType = subType;
-    else if (type == 72)
-        builder.editorderrequestType = subType;
+    builder.messagetype = type.type;
+    if (type.type == WireMessage::NewOrder)
+        builder.neworderrequestType = type.newOrder;
+    else if (type.type == WireMessage::EditOrder)
+        builder.editorderrequestType = type.edit;
     tags.clear();
     try {
         fill(tags);
@@ -313,9 +313,9 @@ void OrderMananger::PlaceOrder(const OrderInfo &info, const Reply &reply)
         const OrderPtr order = GenerateOrder(info);
         if (!order || !hasServerTime(order))
             return;
-        const bool sent = sendRequest(order, 60, 0, [&](TagTable &t) {
+        const bool sent = sendRequest(order, NewOrderKind::NewOrder, [&](TagTable &t) {
             fillSharedOrderTags(t, *order);
-            t[WireTag::MessageType] = 60;
+            t[WireTag::MessageType] = WireMessage::NewOrder;
             t[WireTag::Account] = order->AccountNumber;
             t[WireTag::OrderRequestId] = QString::number(order->RequestId);
             t[WireTag::Quantity] = order->OrderQty;

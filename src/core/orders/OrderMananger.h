@@ -18,6 +18,7 @@
 #include "model/Order.h"
 #include "model/OrderInfo.h"
 #include "orders/HoldingsIndex.h"
+#include "protocol/MessageTypes.h"
 #include "support/Decimal.h"
 
 #include <QHash>
@@ -243,8 +244,16 @@ private:
     // builds. A value that cannot travel (a missing text, a frame separator inside a text)
     // refuses the request instead; the table is emptied whatever happens. Answers whether the
     // request was built.
-    bool sendRequest(const OrderPtr &order, int64_t type, int32_t subType,
-                     const std::function<void(TagTable &)> &fill);
+    // The builder a request takes: a message type, or the kind of a new order or an order edit.
+    struct OrderRequestType {
+        OrderRequestType(WireMessage t) : type(t) {}
+        OrderRequestType(NewOrderKind kind) : type(WireMessage::NewOrder), newOrder(kind) {}
+        OrderRequestType(EditOrderKind kind) : type(WireMessage::EditOrder), edit(kind) {}
+        WireMessage type;
+        NewOrderKind newOrder = NewOrderKind::NewOrder;
+        EditOrderKind edit = EditOrderKind::BracketOrder;
+    };
+    bool sendRequest(const OrderPtr &order, OrderRequestType type, const std::function<void(TagTable &)> &fill);
     // The tags that new, close, edit and multi-account orders share: user, reference id, item,
     // type, delivery, price, spread, side, status, time in force, market figures and times.
     void fillSharedOrderTags(TagTable &tags, const Order &order) const;

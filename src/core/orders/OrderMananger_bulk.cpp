@@ -76,9 +76,9 @@ bool OrderMananger::sendBulkOrder(const OrderInfo &info)
     const OrderPtr order = GenerateBulkOrderDetails(info);
     if (!order || !hasServerTime(order))
         return false;
-    const bool sent = sendRequest(order, 77, 0, [&](TagTable &t) {
+    const bool sent = sendRequest(order, WireMessage::BulkOrder, [&](TagTable &t) {
         fillSharedOrderTags(t, *order);
-        t[WireTag::MessageType] = 77;
+        t[WireTag::MessageType] = WireMessage::BulkOrder;
         t[WireTag::TakeProfitPrice] = positivePriceText(order->LimitPrice);
         t[WireTag::StopLossPrice] = positivePriceText(order->StopPrice);
         t[WireTag::PriceDeviation] = QString::number(order->deviation);

@@ -136,8 +136,8 @@ bool OrderMananger::sendCloseAll(const QList<OrderPtr> &positions, int32_t reque
         return false;
     }
     const QString payload = closeAllPayload(live, requestType);
-    const bool sent = sendRequest(nullptr, 82, 0, [&](TagTable &t) {
-        t[WireTag::MessageType] = 82;
+    const bool sent = sendRequest(nullptr, WireMessage::ClosePositions, [&](TagTable &t) {
+        t[WireTag::MessageType] = WireMessage::ClosePositions;
         t[WireTag::PositionList] = payload;
         t[WireTag::RequestId] = QString::number(static_cast<uint64_t>(s.nextRequestId()));
         t[WireTag::UserName] = s.logindata ? s.logindata->userName : QString();
@@ -146,7 +146,7 @@ bool OrderMananger::sendCloseAll(const QList<OrderPtr> &positions, int32_t reque
     });
     if (sent)
         NotificationCenter::defaultCenter().postNotification(QLatin1String(NotificationNames::BulkCloseNotification),
-                                                             {}, {{WireTag::key(WireTag::OrderStatus), QStringLiteral("82")}});
+                                                             {}, {{WireTag::key(WireTag::OrderStatus), QString::number(numberOf(WireMessage::ClosePositions))}});
     return sent;
 }
 

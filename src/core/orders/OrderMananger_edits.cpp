@@ -15,9 +15,6 @@ using namespace OrderRuleText;
 
 namespace {
 
-constexpr int32_t kCancelRequest = 1;
-constexpr int32_t kModifyRequest = 2;
-
 // Message 72 sends "0" for a take profit or stop loss that is switched off.
 QString bracketPriceText(bool enabled, const QString &value)
 {
@@ -65,9 +62,9 @@ bool OrderMananger::sendClose(const OrderInfo &request)
     const OrderPtr order = GenerateOrder(info);
     if (!order || !hasServerTime(order))
         return false;
-    const bool sent = sendRequest(order, 60, 1, [&](TagTable &t) {
+    const bool sent = sendRequest(order, NewOrderKind::OffsetOrder, [&](TagTable &t) {
         fillSharedOrderTags(t, *order);
-        t[WireTag::MessageType] = 60;
+        t[WireTag::MessageType] = WireMessage::NewOrder;
         t[WireTag::Account] = order->AccountNumber;
         t[WireTag::LiquidatedPositionId] = info.orderNo;
         t[WireTag::OrderRequestId] = QString::number(order->RequestId);
@@ -111,9 +108,9 @@ bool OrderMananger::sendBracketEdit(const OrderInfo &info)
     const OrderPtr order = editOrderFor(info);
     if (!order)
         return false;
-    const bool sent = sendRequest(order, 72, 0, [&](TagTable &t) {
+    const bool sent = sendRequest(order, EditOrderKind::BracketOrder, [&](TagTable &t) {
         fillSharedOrderTags(t, *order);
-        t[WireTag::MessageType] = 72;
+        t[WireTag::MessageType] = WireMessage::EditOrder;
         t[WireTag::EditKind] = QStringLiteral("EBO");
         t[WireTag::Account] = order->AccountNumber;
         t[WireTag::BracketPositionId] = info.orderNo;
@@ -138,9 +135,9 @@ void OrderMananger::PlaceEditBracketOrder(const OrderInfo &info, const Reply &re
 
 bool OrderMananger::sendWorkingEdit(OrderInfo info)
 {
-    const int32_t kind = info.editorderReqType;
-    if (kind != kCancelRequest && kind != kModifyRequest) {
-        qCWarning(lcOrders) << "working-order edit of unknown kind" << kind << "not sent";
+    const EditOrderKind kind{info.editorderReqType};
+    if (kind != EditOrderKind::CancelWorkingOrder && kind != EditOrderKind::ModifyWorkingOrder) {
+        qCWarning(lcOrders) << "working-order edit of unknown kind" << info.editorderReqType << "not sent";
         return false;
     }
     const OrderPtr pending = findPendingOrder(info.orderNo);
@@ -148,7 +145,7 @@ bool OrderMananger::sendWorkingEdit(OrderInfo info)
         refuseGone(info);
         return false;
     }
-    const bool cancel = kind == kCancelRequest;
+    const bool cancel = kind == EditOrderKind::CancelWorkingOrder;
     if (cancel) {
         // A cancel carries the order as it stands now, not as the sheet showed it.
         info.quantity = pending->RemainingQty;
@@ -161,9 +158,9 @@ bool OrderMananger::sendWorkingEdit(OrderInfo info)
     const OrderPtr order = editOrderFor(info);
     if (!order)
         return false;
-    const bool sent = sendRequest(order, 72, kind, [&](TagTable &t) {
+    const bool sent = sendRequest(order, kind, [&](TagTable &t) {
         fillSharedOrderTags(t, *order);
-        t[WireTag::MessageType] = 72;
+        t[WireTag::MessageType] = WireMessage::EditOrder;
         t[WireTag::EditKind] = QStringLiteral("EWO");
         t[WireTag::Account] = order->AccountNumber;
         t[WireTag::PendingOrderId] = info.orderNo;
@@ -174,7 +171,7 @@ bool OrderMananger::sendWorkingEdit(OrderInfo info)
         t[WireTag::StopLossPrice] = bracketPriceText(info.StopLossEnabled, order->StopPrice);
     });
     if (sent)
-        ShowEditOrderMessages(order, kind);
+        ShowEditOrderMessages(order, cancel ? kCancelSent : kModifySent);
     return sent;
 }
 

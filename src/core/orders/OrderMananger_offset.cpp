@@ -158,8 +158,8 @@ bool OrderMananger::sendOffset(const QString &positions, const QString &itemCode
     if (!hasServerTime(nullptr))
         return false;
     const BusinessBase &s = *session();
-    return sendRequest(nullptr, 1052, 0, [&](TagTable &t) {
-        t[WireTag::MessageType] = 1052;
+    return sendRequest(nullptr, WireMessage::CloseHedgedPositions, [&](TagTable &t) {
+        t[WireTag::MessageType] = WireMessage::CloseHedgedPositions;
         t[WireTag::Account] = accountNo;
         t[WireTag::ItemCode] = itemCode;
         t[WireTag::PositionList] = positions;

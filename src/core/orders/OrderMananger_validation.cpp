@@ -6,6 +6,7 @@
 #include "model/AccountDetails.h"
 #include "model/GroupInstruments.h"
 #include "model/ItemDetails.h"
+#include "model/OrderEnums.h"
 #include "orders/OrderRuleText.h"
 #include "session/BusinessBase.h"
 #include "support/LanguageIds.h"
@@ -19,10 +20,10 @@ namespace {
 // still place the limit and stop orders it is allowed.
 int32_t orderTypeBit(int32_t orderType)
 {
-    switch (orderType) {
-    case 1: return 0x01;
-    case 2: return 0x40;
-    case 3: return 0x80;
+    switch (OrderTypeId{orderType}) {
+    case OrderTypeId::Market: return 0x01;
+    case OrderTypeId::Limit: return 0x40;
+    case OrderTypeId::Stop: return 0x80;
     default: return 0;
     }
 }

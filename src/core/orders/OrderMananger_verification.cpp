@@ -7,6 +7,7 @@
 #include "model/GroupDetails.h"
 #include "model/GroupInstruments.h"
 #include "model/ItemDetails.h"
+#include "model/OrderEnums.h"
 #include "model/SessionSettings.h"
 #include "orders/OrderRuleText.h"
 #include "support/LanguageIds.h"
@@ -48,7 +49,8 @@ double OrderMananger::CalculateContingentPrice(double price, double distance, bo
 
 bool OrderMananger::isContigentOrder(const Order &order)
 {
-    return order.orderType == 2 || order.orderType == 3;
+    const OrderTypeId type{order.orderType};
+    return type == OrderTypeId::Limit || type == OrderTypeId::Stop;
 }
 
 QString OrderMananger::sessionRefusal(const Order &order, const ItemDetails *item) const
@@ -57,12 +59,12 @@ QString OrderMananger::sessionRefusal(const Order &order, const ItemDetails *ite
     if (!settings)
         return text(LanguageIds::k1049);
     const SessionSettings &s = *settings;
-    switch (order.ordertypeInfo) {
-    case 0:
+    switch (OrderTypeInfo{order.ordertypeInfo}) {
+    case OrderTypeInfo::Market:
         if (!s.allowNewMarket)
             return text(order.isEditBracketOrder ? LanguageIds::k1051 : LanguageIds::k1050);
         break;
-    case 1:
+    case OrderTypeInfo::MarketWithBracket:
         if (!s.allowNewMarket)
             return text(order.isEditBracketOrder ? LanguageIds::k1051
                         : order.isEditWorkOrder  ? LanguageIds::k1053
@@ -70,11 +72,11 @@ QString OrderMananger::sessionRefusal(const Order &order, const ItemDetails *ite
         if (!s.allowNewTpSl)
             return text(LanguageIds::k1051);
         break;
-    case 2:
+    case OrderTypeInfo::Contingent:
         if (!s.allowNewContigent)
             return text(LanguageIds::k1052);
         break;
-    case 3:
+    case OrderTypeInfo::ContingentWithBracket:
         if (!s.allowNewContigent)
             return text(LanguageIds::k1052);
         if (!s.allowNewTpSl)

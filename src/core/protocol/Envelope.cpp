@@ -3,6 +3,7 @@
 #include "protocol/Base64.h"
 #include "protocol/Crypto.h"
 #include "protocol/FrameCodec.h"
+#include "protocol/MessageTypes.h"
 #include "protocol/WireTags.h"
 #include "support/MessageConstants.h"
 
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr QStringView kEnvelopeMessageType = u"76";
 constexpr QStringView kInitialRequestFlag = u"2";
 
 // The value of a tag among the fields, the later field winning; null when absent.
@@ -33,7 +33,7 @@ QString fieldValue(const QStringList &fields, int64_t tag)
 
 namespace {
 
-// The fields around the payload: "10=76", then "27=" before it, and after it its separator and,
+// The fields around the payload: the message type, then "27=" before it, and after it its separator and,
 // for an initial request, the two flags.
 struct EnvelopeFields {
     QString head;
@@ -45,7 +45,7 @@ struct EnvelopeFields {
         const auto field = [](int tag, QStringView value) {
             return QString::number(tag) + MESSAGE_SEPARATOR + value.toString() + QChar(MessageTagSeperator);
         };
-        head = field(WireTag::MessageType, kEnvelopeMessageType) + QString::number(WireTag::EnvelopePayload) +
+        head = field(WireTag::MessageType, QString::number(numberOf(WireMessage::EncryptedEnvelope))) + QString::number(WireTag::EnvelopePayload) +
                MESSAGE_SEPARATOR;
         tail = QChar(MessageTagSeperator);
         initialTail = tail + field(WireTag::InitialRequest, kInitialRequestFlag) +
@@ -98,7 +98,7 @@ std::optional<Envelope::ClientRequest> Envelope::openClientRequest(const QString
                                                                    const QString &perBuildKey,
                                                                    const QString &sessionKey)
 {
-    if (FrameCodec::messageTypeOf(fields) != 76)
+    if (FrameCodec::messageTypeOf(fields) != numberOf(WireMessage::EncryptedEnvelope))
         return std::nullopt;
     const QString payload = fieldValue(fields, WireTag::EnvelopePayload);
     if (payload.isNull())

@@ -89,38 +89,39 @@ QString fieldText(const TagTable &table, const MessageBase::Field &field, QStrin
 void MessageBase::BuildMessage()
 {
     switch (messagetype) {
-    case 32: BuildLoginRequestMessage(); break;
-    case 37: BuildPasswordChangeRequestMessage(); break;
-    case 60:
-        if (neworderrequestType == 0)
+    case WireMessage::Login: BuildLoginRequestMessage(); break;
+    case WireMessage::PasswordChange: BuildPasswordChangeRequestMessage(); break;
+    case WireMessage::NewOrder:
+        if (neworderrequestType == NewOrderKind::NewOrder)
             BuildPlaceNewOrderRequestMessage();
-        else if (neworderrequestType == 1)
+        else if (neworderrequestType == NewOrderKind::OffsetOrder)
             BuildOffsetOrderRequestMessage();
         break;
-    case 72:
-        if (editorderrequestType == 0)
+    case WireMessage::EditOrder:
+        if (editorderrequestType == EditOrderKind::BracketOrder)
             BuildEditBracketOrderRequestMessage();
-        else if (editorderrequestType == 1 || editorderrequestType == 2)
+        else if (editorderrequestType == EditOrderKind::CancelWorkingOrder
+                 || editorderrequestType == EditOrderKind::ModifyWorkingOrder)
             BuildEditWorkingOrderRequestMessage();
         break;
-    case 77: BuildBulkOrderRequest(); break;
-    case 82: buildClosePositionsRequest(); break;
-    case 93: buildPayGateMasterRequest(); break;
-    case 601: BuildNewRoomCreationRequest(); break;
-    case 603: BuildNewChatMessage(); break;
-    case 608: BuildChatMessageAcknowledgement(); break;
-    case 613: BuildGetOfflineMessageRequest(); break;
-    case 615: BuildGetRoomMessageRequest(); break;
-    case 617: BuildGetContacListInfoRequest(); break;
-    case 626: BuildGetRecentConversationRequest(); break;
-    case 678: BuildNewChatRequestToQueue(); break;
-    case 693: buildApprovalRequest(); break;
-    case 1002: buildControlClientMessageRequest(); break;
-    case 1018: BuildPingConnectionRequestMessage(); break;
-    case 1023: dispatchDataServerQuery(); break;
-    case 1026: BuildDemoUserCreationRequestMessage(); break;
-    case 1040: BuildChartDataRequest(); break;
-    case 1052: BuildCloseHedgedPositions(); break;
+    case WireMessage::BulkOrder: BuildBulkOrderRequest(); break;
+    case WireMessage::ClosePositions: buildClosePositionsRequest(); break;
+    case WireMessage::PayGateMaster: buildPayGateMasterRequest(); break;
+    case WireMessage::NewRoomCreation: BuildNewRoomCreationRequest(); break;
+    case WireMessage::NewChatMessage: BuildNewChatMessage(); break;
+    case WireMessage::ChatMessageAcknowledgement: BuildChatMessageAcknowledgement(); break;
+    case WireMessage::GetOfflineMessage: BuildGetOfflineMessageRequest(); break;
+    case WireMessage::GetRoomMessage: BuildGetRoomMessageRequest(); break;
+    case WireMessage::GetContactListInfo: BuildGetContacListInfoRequest(); break;
+    case WireMessage::GetRecentConversation: BuildGetRecentConversationRequest(); break;
+    case WireMessage::NewChatRequestToQueue: BuildNewChatRequestToQueue(); break;
+    case WireMessage::Approval: buildApprovalRequest(); break;
+    case WireMessage::ControlClientMessage: buildControlClientMessageRequest(); break;
+    case WireMessage::PingConnection: BuildPingConnectionRequestMessage(); break;
+    case WireMessage::DataServerQuery: dispatchDataServerQuery(); break;
+    case WireMessage::DemoUserCreation: BuildDemoUserCreationRequestMessage(); break;
+    case WireMessage::ChartData: BuildChartDataRequest(); break;
+    case WireMessage::CloseHedgedPositions: BuildCloseHedgedPositions(); break;
     default: break;
     }
     messageDataDictionary.clear();
@@ -129,20 +130,20 @@ void MessageBase::BuildMessage()
 void MessageBase::dispatchDataServerQuery()
 {
     switch (dsrequestType) {
-    case 0: BuildDSRequest(); break;
-    case 1: BuildEqityHitDSRequest(); break;
-    case 2: BuildFinancialTransactionsDSRequest(); break;
-    case 3: BuildAccountStatementDSRequest(); break;
-    case 4: BuildBankDetailsDSRequest(); break;
-    case 5: BuildExecutedPositionDSRequest(); break;
-    case 6: buildInstrumentDSRequest(); break;
-    case 7: buildSessionScheduleDSRequest(); break;
-    case 8: buildUserMapWithMyAccountDSRequest(); break;
-    case 9: buildEditUserAccountAccessDSRequest(); break;
-    case 10: buildCancelledOrderHistoryDSRequest(); break;
-    case 11: buildDSRequestResourceSearch(); break;
-    case 12: buildDSRequestResourceDownload(); break;
-    case 13: buildAllPayGateSettingsDSRequest(); break;
+    case DataServerQuery::Lists: BuildDSRequest(); break;
+    case DataServerQuery::EquityHit: BuildEqityHitDSRequest(); break;
+    case DataServerQuery::FinancialTransactions: BuildFinancialTransactionsDSRequest(); break;
+    case DataServerQuery::AccountStatement: BuildAccountStatementDSRequest(); break;
+    case DataServerQuery::BankAccounts: BuildBankDetailsDSRequest(); break;
+    case DataServerQuery::ExecutedPositions: BuildExecutedPositionDSRequest(); break;
+    case DataServerQuery::Instruments: buildInstrumentDSRequest(); break;
+    case DataServerQuery::SessionSchedule: buildSessionScheduleDSRequest(); break;
+    case DataServerQuery::UserMap: buildUserMapWithMyAccountDSRequest(); break;
+    case DataServerQuery::AccessEdit: buildEditUserAccountAccessDSRequest(); break;
+    case DataServerQuery::CancelledOrderHistory: buildCancelledOrderHistoryDSRequest(); break;
+    case DataServerQuery::ResourceSearch: buildDSRequestResourceSearch(); break;
+    case DataServerQuery::ResourceDownload: buildDSRequestResourceDownload(); break;
+    case DataServerQuery::PayGateSettings: buildAllPayGateSettingsDSRequest(); break;
     default: break;
     }
 }
@@ -289,7 +290,7 @@ void MessageBase::sendToDataServer(const char *builderName, const char *logLine,
     request.isZMQ = true;
     request.framingStrategy = 0;
     request.receivingStrategy = receivingStrategy;
-    request.dsrequestType = dsrequestType;
+    request.dsrequestType = numberOf(dsrequestType);
     request.requestId = LenientText::unsignedValue(messageDataDictionary.value(WireTag::RequestId).toString());
     if (sender)
         sender(request);

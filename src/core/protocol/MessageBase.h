@@ -9,6 +9,7 @@
 // table and building form one step that the session serialises with every other request.
 //
 // Inbound: a fresh MessageBase per received message, filled by setMessage() from its fields.
+#include "protocol/MessageTypes.h"
 #include "protocol/RequestMessage.h"
 #include "protocol/TagTable.h"
 
@@ -20,12 +21,12 @@
 
 class MessageBase {
 public:
-    int64_t messagetype = 0;
+    WireMessage messagetype{};
     int64_t messagetagvalue = 0;     // kept for the record; nothing sets or reads it
     int64_t messagetagkey = 0;       // likewise
-    int32_t neworderrequestType = 0; // type 60: 0 new order, 1 offset order
-    int32_t editorderrequestType = 0; // type 72: 0 bracket order, 1 and 2 working order
-    int32_t dsrequestType = 0;       // type 1023: data-server query kind 0 to 13
+    NewOrderKind neworderrequestType = NewOrderKind::NewOrder;
+    EditOrderKind editorderrequestType = EditOrderKind::BracketOrder;
+    DataServerQuery dsrequestType = DataServerQuery::Lists;
     TagTable messageDataDictionary;
     QStringList messageArray;        // the fields of an inbound message
     uint64_t messageLength = 0;      // body length (UTF-16 units) of the frame built last

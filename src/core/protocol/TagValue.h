@@ -10,6 +10,7 @@
 #include <concepts>
 #include <cstdint>
 #include <optional>
+#include <type_traits>
 
 class TagValue {
 public:
@@ -27,6 +28,10 @@ public:
     template <std::unsigned_integral T>
         requires(!std::same_as<T, bool>)
     TagValue(T value) : kind_(Kind::Unsigned), unsigned_(value) {}
+    // An enumeration goes in as the number it stands for.
+    template <typename E>
+        requires std::is_enum_v<E>
+    TagValue(E value) : TagValue(static_cast<std::underlying_type_t<E>>(value)) {}
     TagValue(double value) : kind_(Kind::Real), real_(value) {}
     TagValue(bool) = delete; // a flag has no wire form of its own: store "1"/"0" or a number
 

@@ -33,31 +33,28 @@ QString textOrEmpty(const QString &text)
 // it did, so that nothing is ever sent twice by mistake.
 ConnectionBase::DataServerRequestClass classOf(const RequestMessage &request)
 {
-    using namespace DataServerContexts;
-    constexpr int64_t kKeepAlive = 1002;
-    constexpr int64_t kQuery = 1023;
-    constexpr int64_t kChartData = 1040;
-    switch (FrameCodec::messageTypeOf(FrameCodec::splitFrameBody(request.message)).value_or(0)) {
-    case kKeepAlive: return {true, false};
-    case kChartData: return {true, true};
-    case kQuery: break;
+    const int64_t type = FrameCodec::messageTypeOf(FrameCodec::splitFrameBody(request.message)).value_or(0);
+    switch (WireMessage{type}) {
+    case WireMessage::ControlClientMessage: return {true, false};
+    case WireMessage::ChartData: return {true, true};
+    case WireMessage::DataServerQuery: break;
     default: return {};
     }
-    switch (request.dsrequestType) {
-    case ListsKind:
-    case EquityHitKind:
-    case BankAccountsKind:
-    case InstrumentsKind:
-    case SessionScheduleKind:
-    case UserMapKind:
-    case PayGateSettingsKind: return {true, false};
-    case FinancialTransactionsKind:
-    case AccountStatementKind:
-    case ExecutedPositionsKind:
-    case CancelledOrderHistoryKind:
-    case ResourceSearchKind:
-    case ResourceDownloadKind: return {true, true};
-    case AccessEditKind:
+    switch (DataServerQuery{request.dsrequestType}) {
+    case DataServerQuery::Lists:
+    case DataServerQuery::EquityHit:
+    case DataServerQuery::BankAccounts:
+    case DataServerQuery::Instruments:
+    case DataServerQuery::SessionSchedule:
+    case DataServerQuery::UserMap:
+    case DataServerQuery::PayGateSettings: return {true, false};
+    case DataServerQuery::FinancialTransactions:
+    case DataServerQuery::AccountStatement:
+    case DataServerQuery::ExecutedPositions:
+    case DataServerQuery::CancelledOrderHistory:
+    case DataServerQuery::ResourceSearch:
+    case DataServerQuery::ResourceDownload: return {true, true};
+    case DataServerQuery::AccessEdit:
     default: return {};
     }
 }
@@ -150,9 +147,9 @@ void BusinessBase::disconnectServer()
 
 void BusinessBase::changeMyPassword(const QString &oldPassword, const QString &newPassword)
 {
-    messageBase->messagetype = 37;
+    messageBase->messagetype = WireMessage::PasswordChange;
     messageBase->messageDataDictionary.clear();
-    messageBase->messageDataDictionary[WireTag::MessageType] = 37;
+    messageBase->messageDataDictionary[WireTag::MessageType] = WireMessage::PasswordChange;
     messageBase->messageDataDictionary[WireTag::CurrentPassword] = oldPassword;
     messageBase->messageDataDictionary[WireTag::NewPassword] = newPassword;
     messageBase->messageDataDictionary[WireTag::RequestId] = nextRequestId();
@@ -168,9 +165,9 @@ void BusinessBase::requestControlClientConnectMessage()
         MainThread::post(this, [this] { requestControlClientConnectMessage(); });
         return;
     }
-    messageBase->messagetype = 1002;
+    messageBase->messagetype = WireMessage::ControlClientMessage;
     messageBase->messageDataDictionary.clear();
-    messageBase->messageDataDictionary[WireTag::MessageType] = 1002;
+    messageBase->messageDataDictionary[WireTag::MessageType] = WireMessage::ControlClientMessage;
     setMessageProperties(*messageBase);
     messageBase->BuildMessage();
 }

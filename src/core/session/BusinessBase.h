@@ -18,6 +18,7 @@
 #include "model/OrderStore.h"
 #include "protocol/DataSetReader.h"
 #include "protocol/FrameReassembler.h"
+#include "protocol/MessageTypes.h"
 #include "session/PriceStreamState.h"
 #include "support/Queue.h"
 
@@ -101,7 +102,7 @@ public:
     // One frame without its start and end characters: queued, then handled at once.
     void NewMessage(const QString &frame);
     void checkNewMessage();
-    void ProcessNewMessage(const QStringList &fields, int64_t type, MessageBase &message);
+    void ProcessNewMessage(const QStringList &fields, WireMessage type, MessageBase &message);
     // The seven table notifications once, after the current turn of the event loop, however
     // many messages ask for them before it ends.
     void scheduleTableRefresh();
@@ -458,16 +459,16 @@ private:
     void processInboundBytes(QByteArrayView bytes);
     // New price-stream and data-server sockets on the login's host and the user's ports.
     void connectZMQChannels();
-    void readSessionTags(const QStringList &fields, int64_t type);
+    void readSessionTags(const QStringList &fields, WireMessage type);
     bool loadLoginData(const InboundMessage &m, bool xmlFormAllowed);
     std::shared_ptr<LoginInfoMessage> firstLoginInfoMessage() const;
     void sendLoginAcceptedRequests();
     void applyTradingStatus(AccountDetails &account, int32_t status);
     void applyMarginStatus(AccountDetails &account, int32_t status);
     QList<std::shared_ptr<Order>> visibleOrders(const QList<std::shared_ptr<Order>> &orders) const;
-    MessageBase &beginDataServerQuery(int32_t kind, const char *context);
+    MessageBase &beginDataServerQuery(DataServerQuery kind, const char *context);
     void sendDataServerQuery(MessageBase &builder);
-    void requestForPeriod(int32_t kind, const char *context, const QVariantMap &period);
+    void requestForPeriod(DataServerQuery kind, const char *context, const QVariantMap &period);
 
     // The request whose answer is being dispatched.
     struct AnsweredRequest {

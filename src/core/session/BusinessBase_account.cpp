@@ -23,16 +23,17 @@ double moneyValue(QStringView text)
     return LenientText::doubleValue(text);
 }
 
-// Trading-status codes of the account summary and the status each stands for; 0 for any other.
+// The record's trading status for the code an account summary sends; 0 for any other code.
 int32_t tradingStatusOf(int64_t code)
 {
-    switch (code) {
-    case 814: return 1; // Normal
-    case 815: return 2; // View Only
-    case 816: return 3; // Suspended
-    case 817: return 4; // Close Position Only
-    case 825: return 5; // Equity Hit
-    case 819: return 6; // Closed
+    using W = TradingStatusCode;
+    switch (W{code}) {
+    case W::Normal: return AccountDetails::Normal;
+    case W::ViewOnly: return AccountDetails::ViewOnly;
+    case W::Suspended: return AccountDetails::Suspended;
+    case W::ClosePositionOnly: return AccountDetails::ClosePositionOnly;
+    case W::EquityHit: return AccountDetails::EquityHit;
+    case W::Closed: return AccountDetails::Closed;
     default: return 0;
     }
 }
@@ -77,17 +78,17 @@ void BusinessBase::applyTradingStatus(AccountDetails &account, int32_t status)
     account.previoustradingStatus = status;
     const bool onlyAccount = accounts_.size() == 1;
     switch (status) {
-    case 1:
-    case 2:
-    case 4:
+    case AccountDetails::Normal:
+    case AccountDetails::ViewOnly:
+    case AccountDetails::ClosePositionOnly:
         conn->ProcessSubscribeandUnSubscribeItems(getAllItems(), true);
         break;
-    case 3:
-    case 6:
+    case AccountDetails::Suspended:
+    case AccountDetails::Closed:
         if (onlyAccount)
             conn->ProcessSubscribeandUnSubscribeItems(getAllItems(), false);
         break;
-    case 5:
+    case AccountDetails::EquityHit:
         requestEquityPriceinfo(account.AccountId);
         break;
     default:

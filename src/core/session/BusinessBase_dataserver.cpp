@@ -23,9 +23,6 @@ using namespace DataServerContexts;
 
 namespace {
 
-constexpr int64_t kDataServerQuery = 1023;
-constexpr int64_t kChartDataRequest = 1040;
-
 // A date as a query field; none when the date is absent.
 std::optional<QString> wireDate(const QDateTime &date)
 {
@@ -59,13 +56,13 @@ std::optional<Period> periodOf(const QVariantMap &values)
 
 } // namespace
 
-MessageBase &BusinessBase::beginDataServerQuery(int32_t kind, const char *context)
+MessageBase &BusinessBase::beginDataServerQuery(DataServerQuery kind, const char *context)
 {
     MessageBase &b = *messageBase;
-    b.messagetype = kDataServerQuery;
+    b.messagetype = WireMessage::DataServerQuery;
     b.dsrequestType = kind;
     b.messageDataDictionary.clear();
-    b.messageDataDictionary[WireTag::MessageType] = kDataServerQuery;
+    b.messageDataDictionary[WireTag::MessageType] = WireMessage::DataServerQuery;
     b.messageDataDictionary[WireTag::RequestContext] = QString::fromLatin1(context);
     b.messageDataDictionary[WireTag::RequestCount] = QString::fromLatin1(DataRequestCount);
     b.messageDataDictionary[WireTag::PageNumber] = QString::fromLatin1(NoofPages);
@@ -82,27 +79,27 @@ void BusinessBase::sendDataServerQuery(MessageBase &b)
 
 void BusinessBase::requestOpenPosition()
 {
-    sendDataServerQuery(beginDataServerQuery(ListsKind, OpenPositionContext));
+    sendDataServerQuery(beginDataServerQuery(DataServerQuery::Lists, OpenPositionContext));
 }
 
 void BusinessBase::requestPendingOrders()
 {
-    sendDataServerQuery(beginDataServerQuery(ListsKind, PendingOrderContext));
+    sendDataServerQuery(beginDataServerQuery(DataServerQuery::Lists, PendingOrderContext));
 }
 
 void BusinessBase::requestSettledOrders()
 {
-    sendDataServerQuery(beginDataServerQuery(ListsKind, SettledOrderContext));
+    sendDataServerQuery(beginDataServerQuery(DataServerQuery::Lists, SettledOrderContext));
 }
 
 void BusinessBase::requestCancelledOrders()
 {
-    sendDataServerQuery(beginDataServerQuery(ListsKind, CancelledOrderContext));
+    sendDataServerQuery(beginDataServerQuery(DataServerQuery::Lists, CancelledOrderContext));
 }
 
 void BusinessBase::requestEquityPriceinfo(int32_t accountId)
 {
-    MessageBase &b = beginDataServerQuery(EquityHitKind, EquityHitPriceinfoContext);
+    MessageBase &b = beginDataServerQuery(DataServerQuery::EquityHit, EquityHitPriceinfoContext);
     b.messageDataDictionary[WireTag::QueryMode] = QStringLiteral("0");
     b.messageDataDictionary[WireTag::Account] = accountId;
     sendDataServerQuery(b);
@@ -114,7 +111,7 @@ void BusinessBase::requestFinancialTransactions(const SearchInfo &search)
     const std::optional<QString> to = wireDate(search.ToDate);
     if (!from || !to || search.AccountNumber.isNull() || search.TransactionDetails.isNull())
         return;
-    MessageBase &b = beginDataServerQuery(FinancialTransactionsKind, FinancialTransactionsContext);
+    MessageBase &b = beginDataServerQuery(DataServerQuery::FinancialTransactions, FinancialTransactionsContext);
     b.messageDataDictionary[WireTag::Account] = search.AccountNumber;
     b.messageDataDictionary[WireTag::FromDate] = *from;
     b.messageDataDictionary[WireTag::ToDate] = *to;
@@ -124,15 +121,15 @@ void BusinessBase::requestFinancialTransactions(const SearchInfo &search)
 
 void BusinessBase::requestAccountStatement(const QVariantMap &period)
 {
-    requestForPeriod(AccountStatementKind, AccountStatementContext, period);
+    requestForPeriod(DataServerQuery::AccountStatement, AccountStatementContext, period);
 }
 
 void BusinessBase::requestCancelledOrderHistoryForAccount(const QVariantMap &period)
 {
-    requestForPeriod(CancelledOrderHistoryKind, CancelledOrderContext, period);
+    requestForPeriod(DataServerQuery::CancelledOrderHistory, CancelledOrderContext, period);
 }
 
-void BusinessBase::requestForPeriod(int32_t kind, const char *context, const QVariantMap &values)
+void BusinessBase::requestForPeriod(DataServerQuery kind, const char *context, const QVariantMap &values)
 {
     const std::optional<Period> period = periodOf(values);
     if (!period)
@@ -150,7 +147,7 @@ void BusinessBase::requestExecutedPosition(const SearchInfo &search)
     const std::optional<QString> to = wireDate(search.ToDate);
     if (!from || !to)
         return;
-    MessageBase &b = beginDataServerQuery(ExecutedPositionsKind, ExecutedPositionsContext);
+    MessageBase &b = beginDataServerQuery(DataServerQuery::ExecutedPositions, ExecutedPositionsContext);
     b.messageDataDictionary[WireTag::FromDate] = *from;
     b.messageDataDictionary[WireTag::ToDate] = *to;
     sendDataServerQuery(b);
@@ -158,7 +155,7 @@ void BusinessBase::requestExecutedPosition(const SearchInfo &search)
 
 void BusinessBase::requestAdvancedInstrumentInfo()
 {
-    MessageBase &b = beginDataServerQuery(InstrumentsKind, InstrumentsContext);
+    MessageBase &b = beginDataServerQuery(DataServerQuery::Instruments, InstrumentsContext);
     b.messageDataDictionary[WireTag::QueryMode] = QStringLiteral("3");
     sendDataServerQuery(b);
 }
@@ -170,7 +167,7 @@ void BusinessBase::requestResourceSearchForTypes(const QStringList &resourceType
         const QString search = FileResource::initWithResourceType(type, productId)->getString(1);
         if (search.isNull())
             continue; // a type holding a framing byte cannot be asked for
-        MessageBase &b = beginDataServerQuery(ResourceSearchKind, ResourceSearchContext);
+        MessageBase &b = beginDataServerQuery(DataServerQuery::ResourceSearch, ResourceSearchContext);
         b.messageDataDictionary[WireTag::RecordData] = search;
         b.messageDataDictionary[WireTag::QueryMode] = QStringLiteral("1");
         sendDataServerQuery(b);
@@ -179,17 +176,17 @@ void BusinessBase::requestResourceSearchForTypes(const QStringList &resourceType
 
 void BusinessBase::requestApprovalRequest()
 {
-    sendDataServerQuery(beginDataServerQuery(ListsKind, ApprovalRequestContext));
+    sendDataServerQuery(beginDataServerQuery(DataServerQuery::Lists, ApprovalRequestContext));
 }
 
 void BusinessBase::requestFinancialApprovals()
 {
-    sendDataServerQuery(beginDataServerQuery(ListsKind, FinancialapprovalsContext));
+    sendDataServerQuery(beginDataServerQuery(DataServerQuery::Lists, FinancialapprovalsContext));
 }
 
 void BusinessBase::requestSessionSchedule(uint64_t marketId)
 {
-    MessageBase &b = beginDataServerQuery(SessionScheduleKind, SessionScheduleContext);
+    MessageBase &b = beginDataServerQuery(DataServerQuery::SessionSchedule, SessionScheduleContext);
     b.messageDataDictionary[WireTag::MarketId] = marketId;
     sendDataServerQuery(b);
 }
@@ -197,7 +194,7 @@ void BusinessBase::requestSessionSchedule(uint64_t marketId)
 uint64_t BusinessBase::requestBankDetails(const AccountDetails &account)
 {
     const BankDetailsQuery query{++bankDetailsSerial_, account.AccountId};
-    MessageBase &b = beginDataServerQuery(BankAccountsKind, BankDetailsContext);
+    MessageBase &b = beginDataServerQuery(DataServerQuery::BankAccounts, BankDetailsContext);
     b.messageDataDictionary[WireTag::Account] = account.AccountId;
     b.messageDataDictionary[WireTag::QueryAction] = QStringLiteral("1");
     pendingBankDetailsQueries_.append(query);
@@ -207,7 +204,7 @@ uint64_t BusinessBase::requestBankDetails(const AccountDetails &account)
 
 void BusinessBase::requestUserMapWithMyAccount(int32_t accountId)
 {
-    MessageBase &b = beginDataServerQuery(UserMapKind, UserMapWithMyAccountContext);
+    MessageBase &b = beginDataServerQuery(DataServerQuery::UserMap, UserMapWithMyAccountContext);
     b.messageDataDictionary[WireTag::Account] = accountId;
     sendDataServerQuery(b);
 }
@@ -217,7 +214,7 @@ void BusinessBase::requestEditUserAccountAccessByClient(const UserAccountMaps &m
     const QChar field(MessageInnerTagSeperatortw);
     const QString access = QString::number(map.userId) + field + QString::number(map.accountId) + field
                            + QString::number(map.accountAccessTypeId) + field + QChar(MessageInnerTagSeperatorthr);
-    MessageBase &b = beginDataServerQuery(AccessEditKind, AddEditUACContext);
+    MessageBase &b = beginDataServerQuery(DataServerQuery::AccessEdit, AddEditUACContext);
     b.messageDataDictionary[WireTag::QueryAction] = QStringLiteral("edituabycl");
     b.messageDataDictionary[WireTag::RecordData] = access;
     sendDataServerQuery(b);
@@ -229,9 +226,9 @@ void BusinessBase::requestChartData(const QString &itemCode, const QString &inte
         return;
     MessageBase &b = *messageBase;
     // The data-server kind stays as the last query left it: a chart answer is told by its id.
-    b.messagetype = kChartDataRequest;
+    b.messagetype = WireMessage::ChartData;
     b.messageDataDictionary.clear();
-    b.messageDataDictionary[WireTag::MessageType] = kChartDataRequest;
+    b.messageDataDictionary[WireTag::MessageType] = WireMessage::ChartData;
     b.messageDataDictionary[WireTag::ItemCode] = itemCode;
     b.messageDataDictionary[WireTag::ChartInterval] = interval;
     // The chart has raised the id already and waits for an answer under it.

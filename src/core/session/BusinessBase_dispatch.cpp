@@ -13,52 +13,52 @@ using B = BusinessBase &;
 
 // Types whose handler is not yet wired keep their log line and a null handler.
 const InboundRoute kRoutes[] = {
-    {18, nullptr, [](B b, M m) { b.loginAccepted(m); }},
-    {33, nullptr, [](B b, M m) { b.loginDataReceived(m); }},
-    {38, "PasswordChangeResponseMessage", [](B b, M m) { b.UpdateUserInfo(m.fields); }},
-    {44, nullptr, [](B b, M m) { b.loggedInElsewhere(m); }},
-    {47, nullptr, [](B b, M m) { b.loginRefused(m); }},
-    {62, nullptr, [](B b, M m) { b.orderStatusReceived(m); }},
-    {66, "OrderSettled", [](B b, M m) { b.FillSettledOrderCollection(m.fields); }},
-    {67, nullptr, [](B b, M m) { b.positionReportReceived(m); }},
-    {76, nullptr, [](B b, M m) { b.openEncryptedEnvelope(m.value(WireTag::EnvelopePayload)); }},
-    {94, "PayGateMasterResponse", nullptr},
-    {96, "PayGateTransactionResponse", nullptr},
-    {98, "PayGateStatusResponse", nullptr},
-    {105, "CompressedMessage", [](B b, M m) { b.openCompressedEnvelope(m.value(WireTag::CompressedPayload)); }},
-    {601, "NewRoomCreationRequest", nullptr},
-    {602, "NewRoomCreationResponse", nullptr},
-    {603, "NewChatMessage", nullptr},
-    {614, "GetOfflineMessageResponse", nullptr},
-    {616, "GetRoomMessageResponse", nullptr},
-    {618, "GetContacListInfoResponse", nullptr},
-    {619, "statusChange", nullptr},
-    {627, "GetRecentConversationResponse", nullptr},
-    {643, "AddUserResponse", nullptr},
-    {679, "ChatResponseFromQueue", nullptr},
-    {680, "ChatQueueStatus", nullptr},
-    {694, "ApprovalResponse", nullptr},
-    {1019, nullptr, [](B b, M m) { b.pingReplyReceived(m); }},
-    {1024, "DSResponse",
+    {WireMessage::LoginAccepted, nullptr, [](B b, M m) { b.loginAccepted(m); }},
+    {WireMessage::LoginData, nullptr, [](B b, M m) { b.loginDataReceived(m); }},
+    {WireMessage::PasswordChangeResponse, "PasswordChangeResponseMessage", [](B b, M m) { b.UpdateUserInfo(m.fields); }},
+    {WireMessage::LoggedInElsewhere, nullptr, [](B b, M m) { b.loggedInElsewhere(m); }},
+    {WireMessage::LoginRefused, nullptr, [](B b, M m) { b.loginRefused(m); }},
+    {WireMessage::OrderStatusReport, nullptr, [](B b, M m) { b.orderStatusReceived(m); }},
+    {WireMessage::OrderSettled, "OrderSettled", [](B b, M m) { b.FillSettledOrderCollection(m.fields); }},
+    {WireMessage::PositionReport, nullptr, [](B b, M m) { b.positionReportReceived(m); }},
+    {WireMessage::EncryptedEnvelope, nullptr, [](B b, M m) { b.openEncryptedEnvelope(m.value(WireTag::EnvelopePayload)); }},
+    {WireMessage::PayGateMasterResponse, "PayGateMasterResponse", nullptr},
+    {WireMessage::PayGateTransactionResponse, "PayGateTransactionResponse", nullptr},
+    {WireMessage::PayGateStatusResponse, "PayGateStatusResponse", nullptr},
+    {WireMessage::CompressedMessage, "CompressedMessage", [](B b, M m) { b.openCompressedEnvelope(m.value(WireTag::CompressedPayload)); }},
+    {WireMessage::NewRoomCreation, "NewRoomCreationRequest", nullptr},
+    {WireMessage::NewRoomCreationResponse, "NewRoomCreationResponse", nullptr},
+    {WireMessage::NewChatMessage, "NewChatMessage", nullptr},
+    {WireMessage::GetOfflineMessageResponse, "GetOfflineMessageResponse", nullptr},
+    {WireMessage::GetRoomMessageResponse, "GetRoomMessageResponse", nullptr},
+    {WireMessage::GetContactListInfoResponse, "GetContacListInfoResponse", nullptr},
+    {WireMessage::ChatStatusChange, "statusChange", nullptr},
+    {WireMessage::GetRecentConversationResponse, "GetRecentConversationResponse", nullptr},
+    {WireMessage::AddUserResponse, "AddUserResponse", nullptr},
+    {WireMessage::ChatResponseFromQueue, "ChatResponseFromQueue", nullptr},
+    {WireMessage::ChatQueueStatus, "ChatQueueStatus", nullptr},
+    {WireMessage::ApprovalResponse, "ApprovalResponse", nullptr},
+    {WireMessage::PingReply, nullptr, [](B b, M m) { b.pingReplyReceived(m); }},
+    {WireMessage::DataServerResponse, "DSResponse",
      [](B b, M m) {
          b.processDSResponse(m.value(WireTag::RecordData), m.value(WireTag::CompressedPayload),
                              m.value(WireTag::RequestContext), b.answeredDataServerKind());
      }},
-    {1027, "DemoUserCreationResponse", [](B b, M m) { b.DemoUserCreationResponse(m.fields); }},
-    {1028, "UserReloginRequest", [](B b, M) { b.reloginRequested(); }},
-    {1041, "ChartDataResponse", [](B b, M m) { b.fillChartData(m.value(WireTag::ChartData), b.answeredChartRequestId()); }},
-    {1045, "AccountSummary", [](B b, M m) { b.UpdateAccountDetails(m.fields, m.value(WireTag::Account)); }},
-    {1049, "InstrumentStatusChange", [](B b, M m) { b.instrumentStatusReceived(m); }},
-    {1052, "CloseHedgedPositions",
+    {WireMessage::DemoUserCreationResponse, "DemoUserCreationResponse", [](B b, M m) { b.DemoUserCreationResponse(m.fields); }},
+    {WireMessage::UserReloginRequest, "UserReloginRequest", [](B b, M) { b.reloginRequested(); }},
+    {WireMessage::ChartDataResponse, "ChartDataResponse", [](B b, M m) { b.fillChartData(m.value(WireTag::ChartData), b.answeredChartRequestId()); }},
+    {WireMessage::AccountSummary, "AccountSummary", [](B b, M m) { b.UpdateAccountDetails(m.fields, m.value(WireTag::Account)); }},
+    {WireMessage::InstrumentStatusChange, "InstrumentStatusChange", [](B b, M m) { b.instrumentStatusReceived(m); }},
+    {WireMessage::CloseHedgedPositions, "CloseHedgedPositions",
      [](B b, M m) {
          b.CloseHedgedPositions(m.value(WireTag::Account), m.value(WireTag::ItemCode), m.value(WireTag::RejectionReason));
      }},
 };
 
-const QHash<int64_t, const InboundRoute *> &routeIndex()
+const QHash<WireMessage, const InboundRoute *> &routeIndex()
 {
-    static const QHash<int64_t, const InboundRoute *> index = [] {
-        QHash<int64_t, const InboundRoute *> h;
+    static const QHash<WireMessage, const InboundRoute *> index = [] {
+        QHash<WireMessage, const InboundRoute *> h;
         for (const InboundRoute &r : kRoutes)
             h.insert(r.type, &r);
         return h;
@@ -67,7 +67,7 @@ const QHash<int64_t, const InboundRoute *> &routeIndex()
 }
 } // namespace
 
-const InboundRoute *findInboundRoute(int64_t type)
+const InboundRoute *findInboundRoute(WireMessage type)
 {
     return routeIndex().value(type, nullptr);
 }

@@ -119,7 +119,7 @@ const QHash<QString, RecordHandler> &recordHandlers()
          }},
         {CancelledOrderContext, [](const RecordContext &c, QStringView r) {
              readRow<CancelledOrderHD>(r, [&](const auto &h) {
-                 if (c.dsrequestType == CancelledOrderHistoryKind)
+                 if (c.dsrequestType == numberOf(DataServerQuery::CancelledOrderHistory))
                      c.readers.records.fillHistoryCancelledOrderCollection(h);
                  else
                      c.readers.orders.FillInitialCancelledOrderCollection(h);
@@ -187,7 +187,7 @@ void BusinessBase::processDSResponse(const QString &payload, const QString &comp
         const bool success = payload.compare(u"success", Qt::CaseInsensitive) == 0;
         SessionNotifications::postNotification(success ? NotificationNames::EditUserAccountAccessSucessNotification
                                                        : NotificationNames::EditUserAccountAccessFailureNotification);
-    } else if (context == QLatin1String(CancelledOrderContext) && dsrequestType == CancelledOrderHistoryKind) {
+    } else if (context == QLatin1String(CancelledOrderContext) && dsrequestType == numberOf(DataServerQuery::CancelledOrderHistory)) {
         accountStatementInfo->cancelledOrderInfo.clear();
         processHistoryData(payload, compressedData, context, dsrequestType);
         SessionNotifications::accountStatementUpdateNotification();

@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr int64_t kLoginDataMessage = 33; // only the login data sets the reference id
 constexpr qsizetype kPayloadPrefixBytes = 4;
 
 // Warnings about malformed inbound frames; a peer sending nothing else must not fill the log.
@@ -46,16 +45,18 @@ private:
 
 // The ping reply and the envelopes are not logged (the ping comes every second; an envelope's
 // content is logged as its own message), nor is 1003.
-bool isLogged(int64_t type)
+bool isLogged(WireMessage type)
 {
-    return type != 1019 && type != 76 && type != 105 && type != 1003;
+    return type != WireMessage::PingReply && type != WireMessage::EncryptedEnvelope
+           && type != WireMessage::CompressedMessage && type != WireMessage::ControlClientReply;
 }
 
 // The table notifications follow every message but the ping reply and the envelopes, whose
 // inner messages have them already.
-bool refreshesTables(int64_t type)
+bool refreshesTables(WireMessage type)
 {
-    return type != 1019 && type != 76 && type != 105;
+    return type != WireMessage::PingReply && type != WireMessage::EncryptedEnvelope
+           && type != WireMessage::CompressedMessage;
 }
 
 } // namespace
@@ -93,29 +94,30 @@ void BusinessBase::checkNewMessage()
     if (!head)
         return;
     const QStringList fields = FrameCodec::splitFrameBody(*head);
-    const std::optional<int64_t> type = FrameCodec::messageTypeOf(fields);
-    if (!type) {
+    const std::optional<int64_t> number = FrameCodec::messageTypeOf(fields);
+    if (!number) {
         badFrameLog().warning(lcSession(), QStringLiteral("dropped a frame without a message type"));
         return;
     }
     // One line per frame: for diagnosis only, masked, and off unless debug lines are enabled.
-    if (isLogged(*type) && lcSession().isDebugEnabled())
+    const WireMessage type{*number};
+    if (isLogged(type) && lcSession().isDebugEnabled())
         qCDebug(lcSession).noquote() << "Received Message -" << LogMasking::maskFields(fields).join(u", ");
 
     MessageBase message;
-    message.messagetype = *type;
+    message.messagetype = type;
     message.messageArray = fields;
     message.messageDataDictionary.clear();
     message.setMessage(fields);
     try {
-        ProcessNewMessage(fields, *type, message);
+        ProcessNewMessage(fields, type, message);
     } catch (const std::exception &e) {
-        badFrameLog().warning(lcSession(), QStringLiteral("message %1 abandoned: %2").arg(*type).arg(QString::fromLocal8Bit(e.what())));
+        badFrameLog().warning(lcSession(), QStringLiteral("message %1 abandoned: %2").arg(*number).arg(QString::fromLocal8Bit(e.what())));
     } catch (...) {
-        badFrameLog().warning(lcSession(), QStringLiteral("message %1 abandoned").arg(*type));
+        badFrameLog().warning(lcSession(), QStringLiteral("message %1 abandoned").arg(*number));
     }
     boundHistories();
-    if (refreshesTables(*type))
+    if (refreshesTables(type))
         scheduleTableRefresh();
 }
 
@@ -131,7 +133,7 @@ void BusinessBase::scheduleTableRefresh()
     });
 }
 
-void BusinessBase::ProcessNewMessage(const QStringList &fields, int64_t type, MessageBase &message)
+void BusinessBase::ProcessNewMessage(const QStringList &fields, WireMessage type, MessageBase &message)
 {
     readSessionTags(fields, type);
     const InboundRoute *route = findInboundRoute(type);
@@ -143,7 +145,7 @@ void BusinessBase::ProcessNewMessage(const QStringList &fields, int64_t type, Me
         route->handler(*this, InboundMessage{fields, type, message});
 }
 
-void BusinessBase::readSessionTags(const QStringList &fields, int64_t type)
+void BusinessBase::readSessionTags(const QStringList &fields, WireMessage type)
 {
     // Field order matters: of tags 20 and 33 the later one sets the request id.
     for (const QString &field : fields) {
@@ -153,7 +155,7 @@ void BusinessBase::readSessionTags(const QStringList &fields, int64_t type)
         const auto [tag, value] = *split;
         if (tag == WireTag::RequestId || tag == WireTag::OrderRequestId)
             Requestid = LenientText::intValue(value);
-        else if (tag == WireTag::ReferenceId && type == kLoginDataMessage)
+        else if (tag == WireTag::ReferenceId && type == WireMessage::LoginData) // the only one that sets it
             Referenceid = value.toString();
         else if (tag == WireTag::MessageTime)
             serverTime = value.toString();

@@ -46,9 +46,9 @@ bool BusinessBase::isPinging() const
 
 void BusinessBase::pingToserver()
 {
-    messageBase->messagetype = 1018;
+    messageBase->messagetype = WireMessage::PingConnection;
     messageBase->messageDataDictionary.clear();
-    messageBase->messageDataDictionary[WireTag::MessageType] = 1018;
+    messageBase->messageDataDictionary[WireTag::MessageType] = WireMessage::PingConnection;
     messageBase->messageDataDictionary[WireTag::RequestId] = nextRequestId();
     messageBase->messageDataDictionary[WireTag::MessageTime] = Formatter::setWireFormat(QDateTime::currentDateTime());
     messageBase->BuildMessage();

@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr int64_t kInstrumentStatusMessage = 1049;
-
 RateLimitedLog &priceRouteLog()
 {
     static RateLimitedLog log;
@@ -59,7 +57,7 @@ void BusinessBase::priceStreamStatusReceived(QStringView payload)
         const std::optional<QString> text = FrameCodec::decodeUtf8(frame);
         const QStringList fields = text ? FrameCodec::splitFrameBody(*text) : QStringList();
         const std::optional<int64_t> type = FrameCodec::messageTypeOf(fields);
-        if (type != kInstrumentStatusMessage) {
+        if (type != numberOf(WireMessage::InstrumentStatusChange)) {
             ++droppedPriceStreamMessages_;
             priceRouteLog().warning(lcSession(), QStringLiteral("price stream: dropped a framed message of type %1")
                                                      .arg(type ? QString::number(*type) : QStringLiteral("none")));
@@ -67,9 +65,9 @@ void BusinessBase::priceStreamStatusReceived(QStringView payload)
         }
         qCDebug(lcSession).noquote() << "Received instrument status -" << fields.join(u", ");
         MessageBase message;
-        message.messagetype = *type;
+        message.messagetype = WireMessage::InstrumentStatusChange;
         message.setMessage(fields);
-        instrumentStatusReceived(InboundMessage{fields, *type, message});
+        instrumentStatusReceived(InboundMessage{fields, WireMessage::InstrumentStatusChange, message});
         scheduleTableRefresh();
     }
 }

@@ -130,14 +130,15 @@ void DelimitedLoginDataLoader::FillWireDetails(QStringView payload)
     const char16_t *const end = from + payload.size();
     for (int index = 0;; ++index) {
         const char16_t *sectionEnd = nullptr;
-        if (index == 4) {
+        const LoginDataSection section{index};
+        if (section == LoginDataSection::Items) {
             sectionEnd = readItemRows(from, end);
-        } else if (index == 6) {
+        } else if (section == LoginDataSection::GroupInstruments) {
             sectionEnd = readGroupInstrumentRows(from, end);
         } else {
             const qsizetype length = QStringView(from, end).indexOf(MessageInnerTagSeperatorfou);
             sectionEnd = length < 0 ? end : from + length;
-            readSection(index, QStringView(from, sectionEnd));
+            readSection(section, QStringView(from, sectionEnd));
         }
         if (sectionEnd == end)
             break;
@@ -147,21 +148,22 @@ void DelimitedLoginDataLoader::FillWireDetails(QStringView payload)
         qCWarning(lcLoginData) << "delimited login data:" << skippedRows_ << "rows could not be filed";
 }
 
-void DelimitedLoginDataLoader::readSection(int index, QStringView section)
+void DelimitedLoginDataLoader::readSection(LoginDataSection section, QStringView text)
 {
-    switch (index) {
-    case 0: FillWireUserInfoDetails(section); break;
-    case 1: FillWireProductInfoDetails(section); break;
-    case 2: FillWireItemType(section); break;
-    case 3: FillWireSessionSettingCollection(section); break;
-    case 4: FillWireItemDetails(section); break;
-    case 5: FillWireGroupDetails(section); break;
-    case 6: FillWireGroupInstruments(section); break;
-    case 8: FillWireAccountDetails(section); break;
-    case 16: FillWireLoginInfoDetails(section); break;
-    case 19: fillResourceDetails(section); break;
-    case 20: fillCurrencyListDetails(section); break;
-    case 21: fillTradeCurrencyDetails(section); break;
+    using S = LoginDataSection;
+    switch (section) {
+    case S::UserInfo: FillWireUserInfoDetails(text); break;
+    case S::ProductInfo: FillWireProductInfoDetails(text); break;
+    case S::ItemTypes: FillWireItemType(text); break;
+    case S::SessionSettings: FillWireSessionSettingCollection(text); break;
+    case S::Items: FillWireItemDetails(text); break;
+    case S::Groups: FillWireGroupDetails(text); break;
+    case S::GroupInstruments: FillWireGroupInstruments(text); break;
+    case S::Accounts: FillWireAccountDetails(text); break;
+    case S::LoginInfo: FillWireLoginInfoDetails(text); break;
+    case S::Resources: fillResourceDetails(text); break;
+    case S::CurrencyList: fillCurrencyListDetails(text); break;
+    case S::TradeCurrencies: fillTradeCurrencyDetails(text); break;
     default: break; // sections the session does not keep
     }
 }

@@ -11,6 +11,22 @@
 
 #include <QStringView>
 
+// The sections of the delimited form the session keeps, by their place in the payload.
+enum class LoginDataSection : int {
+    UserInfo = 0,
+    ProductInfo = 1,
+    ItemTypes = 2,
+    SessionSettings = 3,
+    Items = 4,
+    Groups = 5,
+    GroupInstruments = 6,
+    Accounts = 8,
+    LoginInfo = 16,
+    Resources = 19,
+    CurrencyList = 20,
+    TradeCurrencies = 21,
+};
+
 class DelimitedLoginDataLoader {
 public:
     static constexpr QChar MessageInnerTagSeperatorfou{0x07}; // between sections
@@ -24,25 +40,25 @@ public:
     void FillWireDetails(QStringView payload);
 
     // The section readers, one per kept section.
-    void FillWireUserInfoDetails(QStringView section);          // 0
-    void FillWireProductInfoDetails(QStringView section);       // 1
-    void FillWireItemType(QStringView section);                 // 2
-    void FillWireSessionSettingCollection(QStringView section); // 3
-    void FillWireItemDetails(QStringView section);              // 4
-    void FillWireGroupDetails(QStringView section);             // 5
-    void FillWireGroupInstruments(QStringView section);         // 6
-    void FillWireAccountDetails(QStringView section);           // 8
-    void FillWireLoginInfoDetails(QStringView section);         // 16
-    void fillResourceDetails(QStringView section);              // 19
-    void fillCurrencyListDetails(QStringView section);          // 20
-    void fillTradeCurrencyDetails(QStringView section);         // 21
+    void FillWireUserInfoDetails(QStringView section);
+    void FillWireProductInfoDetails(QStringView section);
+    void FillWireItemType(QStringView section);
+    void FillWireSessionSettingCollection(QStringView section);
+    void FillWireItemDetails(QStringView section);
+    void FillWireGroupDetails(QStringView section);
+    void FillWireGroupInstruments(QStringView section);
+    void FillWireAccountDetails(QStringView section);
+    void FillWireLoginInfoDetails(QStringView section);
+    void fillResourceDetails(QStringView section);
+    void fillCurrencyListDetails(QStringView section);
+    void fillTradeCurrencyDetails(QStringView section);
 
     // Rows skipped because they could not be filed (too short for their key, or settings of a
     // group that is not loaded), over the whole payload; the loader logs their count once.
     int skippedRows() const { return skippedRows_; }
 
 private:
-    void readSection(int index, QStringView section);
+    void readSection(LoginDataSection section, QStringView text);
     // The readers of the two long sections, over the section that starts at `from`: each reads
     // rows until one ends at the section separator or at `end`, and returns where it stopped.
     const char16_t *readItemRows(const char16_t *from, const char16_t *end);

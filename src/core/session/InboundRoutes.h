@@ -2,6 +2,8 @@
 // The routing of inbound messages by type. Each route names the diagnostic line the dispatcher
 // writes for the type (none: null) and the handler it calls; adding a message type is one line
 // in the table of BusinessBase_dispatch.cpp.
+#include "protocol/MessageTypes.h"
+
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -12,7 +14,7 @@ class MessageBase;
 // One inbound message while it is handled.
 struct InboundMessage {
     const QStringList &fields; // "tag=value" texts in message order (the length removed)
-    int64_t type;
+    WireMessage type;
     MessageBase &message;      // a fresh builder holding the message's tag table
 
     // The value of the tag (the later one when it occurs twice); a null text when absent.
@@ -20,10 +22,10 @@ struct InboundMessage {
 };
 
 struct InboundRoute {
-    int64_t type;
+    WireMessage type;
     const char *logLine;                                    // null: the handler logs itself
     void (*handler)(BusinessBase &, const InboundMessage &); // null: nothing beyond the log line
 };
 
 // The route of a type; null for a type without a route.
-const InboundRoute *findInboundRoute(int64_t type);
+const InboundRoute *findInboundRoute(WireMessage type);

@@ -1,6 +1,7 @@
 #include "session/LiveOrderBook.h"
 
 #include "model/JournalData.h"
+#include "model/OrderEnums.h"
 #include "model/ProfitLossCalculator.h"
 #include "protocol/TagField.h"
 #include "protocol/WireTags.h"
@@ -218,17 +219,18 @@ void LiveOrderBook::orderStatus(const QStringList &fields, int64_t requestId)
     if (!t.status)
         return;
     const int32_t status = *t.status;
-    switch (status) {
-    case 21: logEvent("OrderStatusNew"); return;
-    case 22: logEvent("OrderPartlyFilled"); UpdatePendingOrderCollection(fields, t.pendingOrderId); break;
-    case 23: logEvent("OrderFullyFilled"); RemovePendingOrder(t.pendingOrderId, true); break;
-    case 24: logEvent("OrderCancelled"); orderCancelled(fields, t, requestId); return;
-    case 25: logEvent("OrderRejected"); orderRejected(fields, t, requestId); return;
-    case 26: logEvent("OrderExpired"); break;
-    case 27: logEvent("OrderSuspended"); break;
-    case 28: logEvent("OrderPending"); FillPendingOrderCollection(fields, t.pendingOrderId, requestId); break;
-    case 75: logEvent("OrderEdited"); UpdatePendingOrderCollection(fields, t.pendingOrderId); break;
-    case 826: logEvent("OrderExchangeRejected"); return;
+    using S = OrderStatusId;
+    switch (S{status}) {
+    case S::New: logEvent("OrderStatusNew"); return;
+    case S::PartlyFilled: logEvent("OrderPartlyFilled"); UpdatePendingOrderCollection(fields, t.pendingOrderId); break;
+    case S::FullyFilled: logEvent("OrderFullyFilled"); RemovePendingOrder(t.pendingOrderId, true); break;
+    case S::Cancelled: logEvent("OrderCancelled"); orderCancelled(fields, t, requestId); return;
+    case S::Rejected: logEvent("OrderRejected"); orderRejected(fields, t, requestId); return;
+    case S::Expired: logEvent("OrderExpired"); break;
+    case S::Suspended: logEvent("OrderSuspended"); break;
+    case S::Pending: logEvent("OrderPending"); FillPendingOrderCollection(fields, t.pendingOrderId, requestId); break;
+    case S::Edited: logEvent("OrderEdited"); UpdatePendingOrderCollection(fields, t.pendingOrderId); break;
+    case S::ExchangeRejected: logEvent("OrderExchangeRejected"); return;
     default: return;
     }
     ModifyBracketOrderUpdateonOpenOrderCollection(fields, t.bracketPosition, status);
@@ -237,23 +239,23 @@ void LiveOrderBook::orderStatus(const QStringList &fields, int64_t requestId)
 void LiveOrderBook::orderCancelled(const QStringList &fields, const StatusTags &t, int64_t requestId)
 {
     RemovePendingOrder(t.pendingOrderId, true);
-    FillCancelledOrderCollection(requestId, 24, fields);
+    FillCancelledOrderCollection(requestId, numberOf(OrderStatusId::Cancelled), fields);
     QString bracketPosition = t.bracketPosition;
     if (bracketPosition.isNull()) {
         if (const OrderPtr o = removedOrder(t.pendingOrderId))
             bracketPosition = o->RefPositionIdOfBracket;
     }
-    ModifyBracketOrderUpdateonOpenOrderCollection(fields, bracketPosition, 24);
+    ModifyBracketOrderUpdateonOpenOrderCollection(fields, bracketPosition, numberOf(OrderStatusId::Cancelled));
 }
 
 void LiveOrderBook::orderRejected(const QStringList &fields, const StatusTags &t, int64_t requestId)
 {
     if (t.pendingOrderId.isEmpty()) {
         // An order this client placed and the server never listed.
-        FillCancelledOrderCollection(requestId, 25, fields);
+        FillCancelledOrderCollection(requestId, numberOf(OrderStatusId::Rejected), fields);
         RemovePendingOrder(QString::number(requestId), false);
     } else {
-        FillCancelledOrderCollection(longOf(t.pendingOrderId), 25, fields);
+        FillCancelledOrderCollection(longOf(t.pendingOrderId), numberOf(OrderStatusId::Rejected), fields);
         RemovePendingOrder(t.pendingOrderId, true);
     }
     const QString reason = GetOrderRejectionReason(t.reason);
@@ -264,7 +266,7 @@ void LiveOrderBook::orderRejected(const QStringList &fields, const StatusTags &t
         events_.bulkCloseRejected({{WireTag::key(WireTag::LiquidatedPositionId), t.liquidatedPosition},
                                    {WireTag::key(WireTag::ResponseText), reason}});
     if (!t.bracketPosition.isEmpty())
-        ModifyBracketOrderUpdateonOpenOrderCollection(fields, t.bracketPosition, 25);
+        ModifyBracketOrderUpdateonOpenOrderCollection(fields, t.bracketPosition, numberOf(OrderStatusId::Rejected));
     else
         clearBracketOfRejectedOrder(t.pendingOrderId);
 }
@@ -361,21 +363,17 @@ OrderPtr LiveOrderBook::removedOrder(const QString &pendingOrderId) const
 QString LiveOrderBook::rejectionReasonTextId(int32_t code)
 {
     using namespace LanguageIds;
-    switch (code) {
-    case 1: case 12: case 51: case 82: return QString::fromLatin1(k0339);
-    case 2: return QString::fromLatin1(k1057);
-    case 5: return QString::fromLatin1(k1058);
-    case 8: return QString::fromLatin1(k1059);
-    case 11: return QString::fromLatin1(k1065);
-    case 13: return QString::fromLatin1(k1037);
-    case 15: return QString::fromLatin1(k3108);
-    case 50: return QString::fromLatin1(k3069);
-    case 80: return QString::fromLatin1(k1064);
-    case 81: return QString::fromLatin1(k1063);
-    case 83: return QString::fromLatin1(k1062);
-    case 86: return QString::fromLatin1(k20291);
-    default: return QString::fromLatin1(k1077);
-    }
+    // The server's rejection codes (tag 74) have no names of their own, only their texts.
+    static constexpr struct {
+        int32_t code;
+        const char *textId;
+    } kTexts[] = {{1, k0339},  {12, k0339}, {51, k0339}, {82, k0339}, {2, k1057},  {5, k1058},  {8, k1059},
+                  {11, k1065}, {13, k1037}, {15, k3108}, {50, k3069}, {80, k1064}, {81, k1063}, {83, k1062},
+                  {86, k20291}};
+    for (const auto &t : kTexts)
+        if (t.code == code)
+            return QString::fromLatin1(t.textId);
+    return QString::fromLatin1(k1077);
 }
 
 QString LiveOrderBook::GetOrderRejectionReason(int32_t code)
@@ -388,7 +386,7 @@ QString LiveOrderBook::GetOrderRejectionReason(int32_t code)
 
 void LiveOrderBook::FillCancelledOrderCollection(int64_t id, int32_t status, const QStringList &fields)
 {
-    if (status == 24) {
+    if (OrderStatusId{status} == OrderStatusId::Cancelled) {
         auto record = std::make_shared<Order>();
         forEachField(fields, [&record](int32_t tag, QStringView v) { applyCancelledField(*record, tag, v); });
         // The cancelled quantity is what was still open.
@@ -401,7 +399,7 @@ void LiveOrderBook::FillCancelledOrderCollection(int64_t id, int32_t status, con
         fileCancelled(record);
         return;
     }
-    if (status != 25 || id == 0) // 0 names neither a request nor a pending order
+    if (OrderStatusId{status} != OrderStatusId::Rejected || id == 0) // 0 names neither a request nor a pending order
         return;
     for (const OrderPtr &o : c_.PendingOrderCollection.rows()) {
         if (!o || (o->RequestId != id && longOf(o->PendingOrderId) != id))
@@ -520,7 +518,8 @@ void LiveOrderBook::ModifyBracketOrderUpdateonOpenOrderCollection(const QStringL
                                                                  int32_t status)
 {
     // A filled, cancelled or rejected bracket order no longer protects the position.
-    const bool gone = status == 23 || status == 24 || status == 25;
+    const OrderStatusId s{status};
+    const bool gone = s == OrderStatusId::FullyFilled || s == OrderStatusId::Cancelled || s == OrderStatusId::Rejected;
     std::optional<int32_t> wireType; // carries over from one position to the next
     bool edited = false;
     for (const OrderPtr &position : c_.OpenOrderCollection.rows()) {

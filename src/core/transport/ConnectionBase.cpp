@@ -109,10 +109,10 @@ void ConnectionBase::LoginRequest()
 {
     const LoginInputdata &login = *loginSettings_;
     MessageBase &builder = requestBuilder_;
-    builder.messagetype = 32;
+    builder.messagetype = WireMessage::Login;
     builder.messageDataDictionary.clear();
     auto &tags = builder.messageDataDictionary;
-    tags[WireTag::MessageType] = 32;
+    tags[WireTag::MessageType] = WireMessage::Login;
     tags[WireTag::UserName] = login.userName;
     tags[WireTag::Password] = login.password;
     tags[WireTag::RequestId] = QStringLiteral("0");
