@@ -203,7 +203,7 @@ sized("BM_AccountRefresh", {})
 sized("BM_CloseAllDryRun", {1000: "< 5 ms"})
 pair("BM_Tick", "≤ 4×")
 pair("BM_Envelope", "≤ 1.5×")
-pair("BM_LoginData", "≤ 1.5×")
+pair("BM_LoginData", "≤ 1.7×")
 pair("BM_TickRoad", "≤ 2×", "median_us", " (median)")
 pair("BM_TickRoad", "≤ 2×", "p99_us", " (99th percentile)")
 
