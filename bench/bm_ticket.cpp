@@ -102,7 +102,7 @@ struct OpenTicket {
         AppDelegate::shared().businessbase = session;
         AppDelegate::shared().orderMananger = std::make_shared<OrderMananger>(session.get());
         ticket.runModalWindow();
-        ticket.timer.stop(); // the benchmark drives the refresh itself
+        ticket.stopRefresh(); // the benchmark drives the refresh itself
         ticket.toggleLeftDrawer();
         ticket.toggleRightDrawer();
     }
@@ -127,7 +127,7 @@ void BM_TicketRefresh_ours(benchmark::State &state)
         open.ticket.UpdateValuesinTimer();
         benchmark::DoNotOptimize(open.ticket.buyButton);
     }
-    state.counters["rows"] = double(open.ticket.multitradeAccounts.size());
+    state.counters["rows"] = double(open.ticket.form().rows().size());
 }
 
 void BM_TicketRefresh_reference(benchmark::State &state)

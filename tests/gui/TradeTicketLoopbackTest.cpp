@@ -118,7 +118,7 @@ TEST_F(TicketOverLoopback, OpensOnTheFirstWatchlistSymbolAndFollowsPublishedTick
 {
     ASSERT_NE(ticket, nullptr);
     EXPECT_TRUE(ticket->isVisible());
-    EXPECT_EQ(ticket->itemCode, QStringLiteral("EURUSD"));
+    EXPECT_EQ(ticket->form().itemCode(), QStringLiteral("EURUSD"));
     EXPECT_EQ(ticket->selectedMode(), 1000);
     EXPECT_EQ(ticket->AccountComboBox->currentText(), QStringLiteral("5001"));
     EXPECT_TRUE(ticket->isRefreshing());
@@ -189,7 +189,7 @@ TEST_F(TicketOverLoopback, LimitOrderWithTakeProfitAndStopLossWaitsAsAPendingOrd
     EXPECT_TRUE(ticket->BuyCheckBox->isChecked());
     EXPECT_TRUE(ticket->AdvancedTradeTicketBox->findChildren<QWidget *>().first()->isEnabled());
     emit ticket->OrderTypeComboBox->textActivated(QStringLiteral("Limit"));
-    EXPECT_EQ(ticket->orderType, 2);
+    EXPECT_EQ(ticket->form().orderType(), 2);
     EXPECT_TRUE(ticket->PriceTextField->isEnabled());
     EXPECT_FALSE(ticket->PriceTextField->text().isEmpty()); // the suggested price
     typeInto(ticket->QuantityComboBox->lineEdit(), QStringLiteral("1.5"));
@@ -230,7 +230,7 @@ TEST_F(TicketOverLoopback, MultiAccountOrderGoesOutForTheTickedAccountsInTickOrd
     ASSERT_TRUE(publishQuote(1.08410, 1.08420));
     ASSERT_TRUE(ticket->multitradeButton->isVisible());
     QTest::mouseClick(ticket->multitradeButton, Qt::LeftButton);
-    EXPECT_TRUE(ticket->toggleMultiTrade);
+    EXPECT_TRUE(ticket->form().multiTrade());
     EXPECT_FALSE(ticket->AccountComboBox->isEnabled());
     QAbstractItemModel *rows = ticket->multitradeTableView->model();
     ASSERT_EQ(rows->rowCount(), 2);

@@ -104,7 +104,7 @@ TEST_F(TicketRules, OffersWhatBothAccountAndInstrumentAllowAndOnlyOfferedValidit
     // Only the intraday margin is set: that validity is the one chosen, never "Regular".
     EXPECT_EQ(entries(ticket.ValidityComboBox), QStringList{QStringLiteral("IntraDay")});
     EXPECT_EQ(ticket.ValidityComboBox->currentText(), QStringLiteral("IntraDay"));
-    EXPECT_EQ(ticket.deliveryMode, 2);
+    EXPECT_EQ(ticket.form().deliveryMode(), 2);
     // Minimum 1, step 1, maximum 100.
     EXPECT_EQ(ticket.QuantityComboBox->count(), 29);
     EXPECT_EQ(ticket.QuantityComboBox->currentText(), QStringLiteral("0"));
@@ -122,7 +122,7 @@ TEST_F(TicketRules, NothingIsSentWithoutAValidityOrAQuantityStep)
     settings->IntradayOrderMargin = 0;
     ticket.windowDidAppear();
     EXPECT_EQ(ticket.ValidityComboBox->count(), 0);
-    EXPECT_EQ(ticket.deliveryMode, 0);
+    EXPECT_EQ(ticket.form().deliveryMode(), 0);
     QTest::mouseClick(ticket.buyButton, Qt::LeftButton);
     EXPECT_EQ(alertText(), QStringLiteral("The account offers no validity for this instrument."));
     ticket.currentSheet->done(0);
@@ -194,7 +194,7 @@ TEST_F(TicketRules, WatchlistOpensTheTicketOnlyOnAnActiveInstrument)
     TradeTicketWindowController *opened = holder->tradeTicketWindowController();
     ASSERT_NE(opened, nullptr);
     EXPECT_TRUE(opened->isTradeTicketfromWatchlist());
-    EXPECT_EQ(opened->itemCode, QStringLiteral("GOLD"));
+    EXPECT_EQ(opened->form().itemCode(), QStringLiteral("GOLD"));
     EXPECT_TRUE(opened->isVisible());
     opened->close();
     AppDelegate::shared().guiObjects = saved;

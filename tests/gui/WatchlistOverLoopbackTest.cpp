@@ -173,7 +173,7 @@ TEST_F(WatchlistOverLoopback, DoubleClickOpensTheTicketOnTheRowAndRefusesAHalted
     TradeTicketWindowController *ticket = delegate->appGuiObjects()->tradeTicketWindowController();
     ASSERT_NE(ticket, nullptr);
     EXPECT_TRUE(ticket->isVisible());
-    EXPECT_EQ(ticket->itemCode, "EURUSD");
+    EXPECT_EQ(ticket->form().itemCode(), "EURUSD");
     EXPECT_EQ(presenter.alerts.size(), 1);
 
     // The type picture opens the instrument's detail window instead, halted instruments too.
@@ -242,7 +242,7 @@ TEST_F(WatchlistOverLoopback, CardsFollowTicksAndTheirButtonsOpenTheTicketWithNo
     TradeTicketWindowController *ticket = delegate->appGuiObjects()->tradeTicketWindowController();
     ASSERT_NE(ticket, nullptr);
     EXPECT_TRUE(ticket->isVisible());
-    EXPECT_EQ(ticket->itemCode, "EURUSD");
+    EXPECT_EQ(ticket->form().itemCode(), "EURUSD");
 
     // A card dragged out carries its code alone.
     std::unique_ptr<QMimeData> mime(m->mimeData({m->index(1)}));

@@ -13,17 +13,17 @@ MultiTradeTableModel::MultiTradeTableModel(TradeTicketWindowController *ticket, 
 
 QStringList MultiTradeTableModel::columnIdentifiers()
 {
-    return {QString::fromLatin1(TradeTicketWindowController::SELECT_ACCOUNT_MT),
-            QString::fromLatin1(TradeTicketWindowController::ACCOUNT_ID_MT),
-            QString::fromLatin1(TradeTicketWindowController::QUANTITY_MT),
-            QString::fromLatin1(TradeTicketWindowController::AVAILABLE_MARGIN_MT)};
+    return {QString::fromLatin1(SELECT_ACCOUNT_MT),
+            QString::fromLatin1(ACCOUNT_ID_MT),
+            QString::fromLatin1(QUANTITY_MT),
+            QString::fromLatin1(AVAILABLE_MARGIN_MT)};
 }
 
 void MultiTradeTableModel::setHeaderTitles()
 {
     QStringList titles;
     for (const QString &id : columnIdentifiers())
-        titles.append(id == QLatin1String(TradeTicketWindowController::SELECT_ACCOUNT_MT)
+        titles.append(id == QLatin1String(SELECT_ACCOUNT_MT)
                           ? QStringLiteral(" ")
                           : appText(LanguageString::setLanguageKey(id)));
     titles_ = titles;
@@ -44,13 +44,12 @@ void MultiTradeTableModel::marginsChanged()
 
 bool MultiTradeTableModel::isTicked(int row) const
 {
-    const MultiTradePtr &r = ticket_->multitradeAccounts.at(row);
-    return ticket_->checkPoints.contains(r);
+    return ticket_->form().isTicked(row);
 }
 
 int MultiTradeTableModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(ticket_->multitradeAccounts.size());
+    return parent.isValid() ? 0 : int(ticket_->form().rows().size());
 }
 
 int MultiTradeTableModel::columnCount(const QModelIndex &parent) const
@@ -60,9 +59,9 @@ int MultiTradeTableModel::columnCount(const QModelIndex &parent) const
 
 QVariant MultiTradeTableModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= ticket_->multitradeAccounts.size())
+    if (!index.isValid() || index.row() >= ticket_->form().rows().size())
         return {};
-    const MultiTrade &row = *ticket_->multitradeAccounts.at(index.row());
+    const MultiTrade &row = *ticket_->form().rows().at(index.row());
     if (index.column() == kSelectColumn)
         return role == Qt::CheckStateRole ? QVariant(isTicked(index.row()) ? Qt::Checked : Qt::Unchecked) : QVariant();
     if (role == Qt::TextAlignmentRole)
@@ -84,7 +83,7 @@ QVariant MultiTradeTableModel::data(const QModelIndex &index, int role) const
 
 bool MultiTradeTableModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (!index.isValid() || index.row() >= ticket_->multitradeAccounts.size())
+    if (!index.isValid() || index.row() >= ticket_->form().rows().size())
         return false;
     if (index.column() == kSelectColumn && role == Qt::CheckStateRole) {
         ticket_->hitCheckbox(index.row());
@@ -105,7 +104,7 @@ Qt::ItemFlags MultiTradeTableModel::flags(const QModelIndex &index) const
     Qt::ItemFlags f = Qt::ItemIsEnabled;
     if (index.column() == kSelectColumn)
         f |= Qt::ItemIsUserCheckable;
-    else if (index.column() == kQuantityColumn && index.row() < ticket_->multitradeAccounts.size()
+    else if (index.column() == kQuantityColumn && index.row() < ticket_->form().rows().size()
              && isTicked(index.row()))
         f |= Qt::ItemIsEditable;
     return f;

@@ -1,7 +1,7 @@
 #pragma once
 // The multi-account table of the ticket's left drawer: a tick box, the account id, the
-// quantity (editable in ticked rows) and the live available margin. It reads the ticket's rows
-// and hands every edit back to the ticket, which owns the rules.
+// quantity (editable in ticked rows) and the live available margin. It reads the rows of the
+// ticket's form and hands every edit back to the ticket.
 #include <QAbstractTableModel>
 #include <QStringList>
 
@@ -14,6 +14,11 @@ public:
     static constexpr int kAccountColumn = 1;
     static constexpr int kQuantityColumn = 2;
     static constexpr int kMarginColumn = 3;
+    // Column identifiers, which are also the language keys of their titles.
+    static constexpr char QUANTITY_MT[] = "0027";
+    static constexpr char ACCOUNT_ID_MT[] = "0380";
+    static constexpr char AVAILABLE_MARGIN_MT[] = "0014";
+    static constexpr char SELECT_ACCOUNT_MT[] = "0";
 
     MultiTradeTableModel(TradeTicketWindowController *ticket, QObject *parent = nullptr);
 

@@ -1,12 +1,12 @@
-// Placing orders from the ticket: the Buy and Sell buttons in instant mode, the place-order
-// button in order mode, for one account or for the ticked accounts; the checks each way runs
-// first, the confirmation sheet and its suppression, and the answers of the order manager.
+// Placing orders from the ticket window: the Buy and Sell buttons in instant mode, the
+// place-order button in order mode, the question asked before sending and its suppression, the
+// answers of the order manager, and the reactions of the boxes and fields. The form decides;
+// the window asks and shows.
 #include "ticket/TradeTicketWindowController.h"
 
 #include "AppTexts.h"
 #include "orders/OrderMananger.h"
 #include "session/AppDelegate.h"
-#include "session/BusinessBase.h"
 #include "support/Decimal.h"
 #include "support/LanguageIds.h"
 #include "widgets/CustomComboBox.h"
@@ -19,22 +19,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-namespace {
-QString decimalText(double value)
-{
-    return Decimal::fromDouble(value).toString();
-}
-} // namespace
-
-std::function<void(const QString &, const std::shared_ptr<Order> &)> TradeTicketWindowController::reply()
-{
-    QPointer<TradeTicketWindowController> self(this);
-    return [self](const QString &message, const std::shared_ptr<Order> &) {
-        if (self)
-            self->ShowStatusMessage(message);
-    };
-}
-
 void TradeTicketWindowController::ShowStatusMessage(const QString &message)
 {
     if (message.isEmpty() || message == QLatin1String(OrderMananger::kAbortModal))
@@ -42,151 +26,54 @@ void TradeTicketWindowController::ShowStatusMessage(const QString &message)
     alert(message);
 }
 
-bool TradeTicketWindowController::parametersMissing()
-{
-    if (deliveryMode == 0) {
-        alert(text(LanguageIds::k30127));
-        return true;
-    }
-    if (!toggleMultiTrade && quantityStepMissing) {
-        alert(text(LanguageIds::k1037));
-        return true;
-    }
-    return false;
-}
-
-OrderInfo TradeTicketWindowController::CreateOrderInfoforTradeMode(int side, int32_t accountId,
-                                                                   const QString &quantity) const
-{
-    OrderInfo info;
-    info.itemCode = itemCode;
-    info.tradingMode = side;
-    info.accountNo = accountId;
-    info.orderType = orderType;
-    info.quantity = quantity;
-    info.deliveryMode = deliveryMode;
-    info.timeinForce = timeinForce;
-    info.price = PriceTextField->text();
-    info.limitPrice = TakeProfitPriceTextField->text();
-    info.stopPrice = StopLossPriceTextField->text();
-    info.TakeProfitEnabled = TakeProfitCheckBox->isChecked();
-    info.StopLossEnabled = StopLossCheckBox->isChecked();
-    info.deviation = DeviationCheckBox->isChecked() ? DeviationTextField->text().toInt() : -1;
-    return info;
-}
-
 void TradeTicketWindowController::placeOrderButtonClicked()
 {
-    if (DeviationValidation() || parametersMissing())
-        return;
-    OrderMananger *manager = orders();
-    if (!manager)
-        return;
-    QString quantity;
-    const int side = GetTradingMode();
-    if (!toggleMultiTrade) {
-        const int32_t account = accountDetails ? accountDetails->AccountId : 0;
-        if (!manager->ValidationsBeforeOrderPlacing(CreateOrderInfoforTradeMode(side, account, QuantityComboBox->currentText()),
-                                                    reply()))
-            return;
-        quantity = QuantityComboBox->currentText();
-    } else {
-        if (CheckMultiTradeValidation())
-            return;
-        quantity = validateTickedAccounts(side);
-        if (quantity.isNull())
-            return;
-    }
-    if (orderType == 1 && !AppDelegate::shared().dontshowOrderConfirmation)
-        orderConfirmation(side, itemCode, itemDetails ? itemDetails->ContractSize : 0, quantity);
-    else
-        sendPlaceorderObjects();
+    place(form_.placeFromOrderForm());
 }
 
 void TradeTicketWindowController::buyButtonClicked()
 {
-    sideButtonClicked(0);
+    sideButtonClicked(TicketForm::kBuy);
 }
 
 void TradeTicketWindowController::sellButtonClicked()
 {
-    sideButtonClicked(1);
+    sideButtonClicked(TicketForm::kSell);
 }
 
-// Side 0 buys, 1 sells: order mode only picks the side of the form, instant mode trades at once.
+// Order mode only picks the side of the form; instant mode trades at once.
 void TradeTicketWindowController::sideButtonClicked(int side)
 {
     const int mode = selectedMode();
     if (mode == kOrderMode) {
-        BuyCheckBox->setChecked(side == 0);
-        SellCheckBox->setChecked(side == 1);
-        updatePriceinTextField();
-        PlaceOrderButton->setProperty("image", side == 0 ? QStringLiteral("buy_button_img.png")
-                                                         : QStringLiteral("sell_button_img.png"));
+        form_.setSide(side);
+        form_.refillPrices();
+        PlaceOrderButton->setProperty("image", side == TicketForm::kBuy ? QStringLiteral("buy_button_img.png")
+                                                                        : QStringLiteral("sell_button_img.png"));
+        showForm();
     } else if (mode == kInstantMode) {
-        instantOrder(side);
+        place(form_.placeAtMarket(side));
     }
 }
 
-QString TradeTicketWindowController::validateTickedAccounts(int side)
+void TradeTicketWindowController::place(TicketForm::Placement placement)
 {
-    OrderMananger *manager = orders();
-    if (!manager)
-        return {};
-    double total = 0;
-    for (const MultiTradePtr &row : std::as_const(checkPoints)) {
-        total += row->quantity;
-        const OrderInfo info =
-            CreateOrderInfoforTradeMode(side, row->accountDet->AccountId, QString::asprintf("%f", row->quantity));
-        if (!manager->ValidationsBeforeOrderPlacing(info, reply()))
-            return {};
+    if (placement == TicketForm::Placement::Send) {
+        form_.send();
+    } else if (placement == TicketForm::Placement::Ask) {
+        const ItemDetailsPtr &item = form_.item();
+        orderConfirmation(form_.side(), form_.itemCode(), item ? item->ContractSize : 0, form_.placementQuantity());
     }
-    return decimalText(total);
-}
-
-void TradeTicketWindowController::instantOrder(int side)
-{
-    // Instant mode asks before every order; the order rules run when the order is sent.
-    QString quantity;
-    if (!toggleMultiTrade) {
-        if (!checkMarketOrderisAvailable()) {
-            alert(text(LanguageIds::k1080));
-            return;
-        }
-        if (parametersMissing())
-            return;
-        quantity = QuantityComboBox->currentText();
-    } else {
-        if (CheckMultiTradeValidation() || parametersMissing())
-            return;
-        quantity = validateTickedAccounts(side);
-        if (quantity.isNull())
-            return;
-    }
-    BuyCheckBox->setChecked(side == 0);
-    if (AppDelegate::shared().dontshowOrderConfirmation)
-        sendPlaceorderObjects();
-    else
-        orderConfirmation(GetTradingMode(), itemCode, itemDetails ? itemDetails->ContractSize : 0, quantity);
 }
 
 void TradeTicketWindowController::orderConfirmation(int side, const QString &code, double contractSize,
                                                     const QString &quantity)
 {
-    const QString sideText = text(side == 0 ? LanguageIds::k0009 : LanguageIds::k0010);
-    // The order's contract value in whole units, in double precision like the ticket's own
-    // contract value: single precision is already off by units for large lots.
-    const double value = quantity.toDouble() * contractSize;
-    QString info = QStringLiteral("%1 %2 (%3) %4 @ %5\n\n")
-                       .arg(sideText, quantity, QString::asprintf("%.0f", value), code, text(LanguageIds::k0068));
-    if (TakeProfitCheckBox->isChecked())
-        info += QStringLiteral("%1 @ %2\n\n").arg(text(LanguageIds::k0233), TakeProfitPriceTextField->text());
-    if (StopLossCheckBox->isChecked())
-        info += QStringLiteral("%1 @ %2\n\n").arg(text(LanguageIds::k0234), StopLossPriceTextField->text());
-
+    const QString info = form_.confirmationText(side, code, contractSize, quantity);
     if (currentSheet && currentSheet->isVisible())
         currentSheet->done(0);
-    auto *sheet = new PlainMessageBox(QMessageBox::Information, text(LanguageIds::k2139), info.trimmed(), this);
+    // A question: nothing has been sent yet.
+    auto *sheet = new PlainMessageBox(QMessageBox::Question, text(LanguageIds::k30128), info, this);
     sheet->setWindowTitle(text(LanguageIds::k10980));
     sheet->setObjectName(QStringLiteral("orderConfirmation"));
     QPushButton *send = sheet->addButton(text(LanguageIds::k0124), QMessageBox::AcceptRole);
@@ -212,71 +99,7 @@ void TradeTicketWindowController::handleResult(QMessageBox *alert, int result)
         return;
     if (alert && alert->checkBox() && alert->checkBox()->isChecked())
         AppDelegate::shared().dontshowOrderConfirmation = true;
-    sendPlaceorderObjects();
-}
-
-void TradeTicketWindowController::sendPlaceorderObjects()
-{
-    OrderMananger *manager = orders();
-    if (!manager)
-        return;
-    if (!toggleMultiTrade) {
-        const int32_t account = accountDetails ? accountDetails->AccountId : 0;
-        manager->PlaceOrder(CreateOrderInfoforTradeMode(GetTradingMode(), account, QuantityComboBox->currentText()),
-                            reply());
-        return;
-    }
-    OrderInfo info;
-    info.itemCode = itemCode;
-    info.tradingMode = GetTradingMode();
-    info.orderType = orderType;
-    info.deliveryMode = deliveryMode;
-    info.timeinForce = timeinForce;
-    info.price = PriceTextField->text();
-    info.limitPrice = TakeProfitPriceTextField->text();
-    info.stopPrice = StopLossPriceTextField->text();
-    info.TakeProfitEnabled = TakeProfitCheckBox->isChecked();
-    info.StopLossEnabled = StopLossCheckBox->isChecked();
-    info.deviation = DeviationCheckBox->isChecked() ? DeviationTextField->text().toInt() : -1;
-    info.orderDetails = GenerateMultiTradeOrderDetails();
-    manager->CreateNewBulkOrderMessage(info, reply());
-}
-
-// ---- Allowed price deviation ---------------------------------------------------------------------
-
-void TradeTicketWindowController::checkDeviationisAvailable(const QString &orderTypeName)
-{
-    const bool offered = orderTypeName == QLatin1String(MARKET_OT)
-        && (toggleMultiTrade || (accountDetails && (accountDetails->accountSettings & 0x2)));
-    DeviationCheckBox->setVisible(offered);
-    DeviationTextField->setVisible(offered);
-    if (!offered) {
-        DeviationCheckBox->setChecked(false);
-        DeviationTextField->setEnabled(false);
-        DeviationTextField->clear();
-    }
-}
-
-void TradeTicketWindowController::setEnableDeviationControl(bool enabled)
-{
-    DeviationTextField->setEnabled(enabled);
-}
-
-void TradeTicketWindowController::deviationCheckboxSelect()
-{
-    const bool on = DeviationCheckBox->isChecked();
-    DeviationTextField->setEnabled(on);
-    DeviationTextField->setText(on ? QStringLiteral("0") : QString());
-    checkandloadOrderTypesforMultiAccount(OrderTypeComboBox->currentData().toString());
-}
-
-bool TradeTicketWindowController::DeviationValidation()
-{
-    if (DeviationCheckBox->isChecked() && DeviationTextField->text().isEmpty()) {
-        alert(text(LanguageIds::k1076));
-        return true;
-    }
-    return false;
+    form_.send();
 }
 
 // ---- Reactions of the boxes and fields --------------------------------------------------------------
@@ -285,34 +108,47 @@ void TradeTicketWindowController::comboBoxSelectionIsChanging(QComboBox *box, co
 {
     if (box == AccountComboBox) {
         AccountSelectionIsChanging(item);
-        LoadOrderType();
-        LoadValidity();
+        form_.loadOrderTypes();
+        form_.loadValidities();
         loadAvailableOrderControls();
     } else if (box == SymbolComboBox) {
         SymbolSelectionIsChanging(item);
-        updatePriceinTextField();
-        LoadOrderType();
-        LoadValidity();
-        calculateContarctValueforQuantity(quantityNumber());
+        form_.refillPrices();
+        form_.loadOrderTypes();
+        form_.loadValidities();
     } else if (box == QuantityComboBox) {
         const std::optional<Decimal> value = Decimal::parse(item);
         QuantityComboBox->setEditText(value ? value->toString() : QStringLiteral("0"));
-        calculateContarctValueforQuantity(quantityNumber());
+        form_.setQuantityText(QuantityComboBox->currentText());
     } else if (box == OrderTypeComboBox) {
         // These boxes show their names in the selected language; each entry holds the name.
-        SetOrderType(box->itemData(box->findText(item)).toString());
-        SetStepperValues();
+        form_.setOrderType(box->itemData(box->findText(item)).toString());
     } else if (box == ValidityComboBox) {
-        SetValidity(box->itemData(box->findText(item)).toString());
+        form_.setValidity(box->itemData(box->findText(item)).toString());
     } else if (box == TimeinforceComboBox) {
-        SetTimeinForce(box->itemData(box->findText(item)).toString());
+        form_.setTimeInForce(box->itemData(box->findText(item)).toString());
     }
+    showContractValue();
+    showForm();
+    if (box == OrderTypeComboBox || box == AccountComboBox || box == SymbolComboBox)
+        tableReload();
 }
 
 void TradeTicketWindowController::controlTextDidChange(QLineEdit *field)
 {
-    if (field == QuantityComboBox->lineEdit())
-        calculateContarctValueforQuantity(quantityNumber());
-    else
-        SetStepperValues();
+    const QString typed = field->text();
+    if (field == QuantityComboBox->lineEdit()) {
+        form_.setQuantityText(typed);
+        showContractValue();
+        return;
+    }
+    if (field == PriceTextField)
+        form_.setPriceText(typed);
+    else if (field == TakeProfitPriceTextField)
+        form_.setTakeProfitText(typed);
+    else if (field == StopLossPriceTextField)
+        form_.setStopLossText(typed);
+    else if (field == DeviationTextField)
+        form_.setDeviationText(typed);
+    SetStepperValues();
 }

@@ -85,6 +85,8 @@ public:
     bool validateOrderSettingsRights(const OrderPtr &order);
     static bool hasOrderSettingsRights(const GroupInstruments *settings, int32_t bits);
     static bool isOrderAlongWithTPSL(const Order &order);
+    // The refusal of every order while the trading connection is down; null while it is up.
+    QString connectionRefusal() const;
 
     // ---- Short selling (OrderMananger_shortsell.cpp) ---------------------------------------------
     bool verifyShortSellAllowed(const OrderPtr &order);

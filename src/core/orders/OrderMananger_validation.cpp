@@ -40,12 +40,19 @@ bool OrderMananger::isOrderAlongWithTPSL(const Order &order)
     return order.isTakeProfitEnabled || order.isStopLossEnabled;
 }
 
-QString OrderMananger::presenceRefusal(const Order &order, const AccountDetails &account,
-                                       const ItemDetails &item) const
+QString OrderMananger::connectionRefusal() const
 {
     const BusinessBase *s = session();
     if (!s || !s->conn || !s->conn->isNetworkAvailable)
         return text(LanguageIds::k1007);
+    return QString();
+}
+
+QString OrderMananger::presenceRefusal(const Order &order, const AccountDetails &account,
+                                       const ItemDetails &item) const
+{
+    if (const QString refusal = connectionRefusal(); !refusal.isNull())
+        return refusal;
     if (order.ItemCode.isEmpty())
         return text(LanguageIds::k20227);
     if (order.AccountNumber.isEmpty())

@@ -206,6 +206,7 @@ inline constexpr char k30124[] = "30124"; // ticket caption: order price
 inline constexpr char k30125[] = "30125"; // ticket caption: time in force
 inline constexpr char k30126[] = "30126"; // multi-account: select-all box
 inline constexpr char k30127[] = "30127"; // order refused: no validity offered
+inline constexpr char k30128[] = "30128"; // ticket: the question before an order is sent
 
 // Instrument detail tables, the instrument detail window and the delivery receipt.
 inline constexpr char k0021[] = "0021";   // instrument name

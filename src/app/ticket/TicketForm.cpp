@@ -1,0 +1,215 @@
+// The ticket's account, instrument, mode and side, and its quantity list and contract value.
+#include "ticket/TicketForm.h"
+
+#include "model/GroupDetails.h"
+#include "model/GroupInstruments.h"
+#include "orders/OrderMananger.h"
+#include "session/AppDelegate.h"
+#include "session/BusinessBase.h"
+#include "support/Decimal.h"
+#include "ticket/TicketQuantityList.h"
+
+// ---- Session -----------------------------------------------------------------------------------------
+
+BusinessBase *TicketForm::session() const
+{
+    return AppDelegate::shared().businessbase.get();
+}
+
+OrderMananger *TicketForm::orders() const
+{
+    return AppDelegate::shared().orderMananger.get();
+}
+
+void TicketForm::say(const QString &text) const
+{
+    if (message_)
+        message_(text);
+}
+
+std::function<void(const QString &, const std::shared_ptr<Order> &)> TicketForm::reply() const
+{
+    const std::function<void(const QString &)> handler = message_;
+    return [handler](const QString &text, const std::shared_ptr<Order> &) {
+        if (handler)
+            handler(text);
+    };
+}
+
+// ---- Account and instrument ----------------------------------------------------------------------------
+
+QStringList TicketForm::watchlist() const
+{
+    const BusinessBase *s = session();
+    return s ? s->selectedSymbols : QStringList();
+}
+
+std::shared_ptr<GroupInstruments> TicketForm::groupInstrumentFor(const AccountDetails *account) const
+{
+    const BusinessBase *s = session();
+    if (!s || !account || !item_)
+        return nullptr;
+    const GroupDetailsPtr group = s->GroupDetailCollection.value(account->GroupId);
+    return group ? group->GroupInstrumentCollection.value(QString::number(item_->InstrumentId)) : nullptr;
+}
+
+std::shared_ptr<GroupInstruments> TicketForm::groupInstrument() const
+{
+    return groupInstrumentFor(account_.get());
+}
+
+namespace {
+
+// Accounts that view, are closed, suspended or hit their equity limit trade nothing here.
+bool mayTrade(const AccountDetails &account)
+{
+    const int32_t status = account.tradingStatus;
+    return status != 5 && status != 2 && status != 4 && account.tradeAccountType >= 1 && account.tradeAccountType <= 3;
+}
+
+} // namespace
+
+QList<AccountDetailsPtr> TicketForm::eligibleAccounts()
+{
+    QList<AccountDetailsPtr> eligible;
+    const BusinessBase *s = session();
+    if (!s)
+        return eligible;
+    if (itemCode_.isEmpty() && !s->selectedSymbols.isEmpty())
+        itemCode_ = s->selectedSymbols.first();
+    const ItemDetailsPtr item = s->instrumentStore().find(itemCode_);
+    if (!item)
+        return eligible;
+    const QString instrument = QString::number(item->InstrumentId);
+    for (const AccountDetailsPtr &account : s->getAccountCollection()) {
+        if (!account || !mayTrade(*account))
+            continue;
+        const GroupDetailsPtr group = s->GroupDetailCollection.value(account->GroupId);
+        if (group && group->TradingEnabled && group->GroupInstrumentCollection.contains(instrument))
+            eligible.append(account);
+    }
+    return eligible;
+}
+
+bool TicketForm::multiTradeOffered()
+{
+    const QList<AccountDetailsPtr> eligible = eligibleAccounts();
+    if (eligible.size() < 2)
+        return false;
+    for (const AccountDetailsPtr &a : eligible)
+        if (a->accountSettings & 0x1)
+            return false;
+    return true;
+}
+
+QStringList TicketForm::loadAccounts()
+{
+    const QList<AccountDetailsPtr> accounts = eligibleAccounts();
+    QStringList ids;
+    for (const AccountDetailsPtr &a : accounts)
+        ids.append(QString::number(a->AccountId));
+    if (!accounts.isEmpty())
+        account_ = accounts.first();
+    return ids;
+}
+
+void TicketForm::chooseAccount(const QString &accountId)
+{
+    const BusinessBase *s = session();
+    account_ = s ? s->accountStore().find(accountId) : nullptr;
+}
+
+void TicketForm::chooseItem(const QString &code)
+{
+    const BusinessBase *s = session();
+    itemCode_ = code;
+    item_ = s ? s->instrumentStore().find(code) : nullptr;
+}
+
+// ---- Mode and side -----------------------------------------------------------------------------------
+
+void TicketForm::setMode(int mode)
+{
+    mode_ = mode;
+    loadOrderTypes();
+    loadValidities();
+    takeProfitText_.clear();
+    stopLossText_.clear();
+    deviationText_.clear();
+    takeProfitOn_ = stopLossOn_ = deviationOn_ = false;
+    if (mode == kInstantMode) {
+        // Neither side box is on in instant mode: the buttons choose the side as they trade.
+        side_ = kSell;
+        refillPrices();
+    } else if (mode == kOrderMode) {
+        side_ = kBuy;
+    }
+}
+
+int TicketForm::allowedSides() const
+{
+    const std::shared_ptr<GroupInstruments> settings = groupInstrument();
+    return settings ? settings->availableOrderSettings & 0x3 : 0;
+}
+
+bool TicketForm::chooseAllowedSide()
+{
+    if (mode_ != kOrderMode)
+        return false;
+    const int sides = allowedSides();
+    const bool both = sides == 0x3;
+    if (!both) {
+        setTakeProfitOn(false);
+        setStopLossOn(false);
+    }
+    setSide(sides == 0x2 ? kSell : kBuy);
+    refillPrices();
+    return both;
+}
+
+void TicketForm::setMultiTrade(bool on)
+{
+    multiTrade_ = on;
+    loadOrderTypes(true);
+}
+
+// ---- Quantities --------------------------------------------------------------------------------------
+
+QStringList TicketForm::loadQuantities()
+{
+    quantityText_ = QStringLiteral("0");
+    const std::shared_ptr<GroupInstruments> settings = groupInstrument();
+    quantityStepMissing_ = !settings || !(settings->OrderQtyStep > 0);
+    QStringList entries;
+    if (!settings)
+        return entries;
+    const QList<Decimal> list =
+        TicketQuantityList::quantities(settings->MinOrderQty, settings->OrderQtyStep, settings->MaxOrderQty);
+    entries.reserve(list.size());
+    for (const Decimal &q : list)
+        entries.append(q.toString());
+    return entries;
+}
+
+double TicketForm::quantity() const
+{
+    return quantityText_.toDouble(); // anything but a number counts as 0
+}
+
+QString TicketForm::contractValueText() const
+{
+    return contractValueText(quantityText_, item_ ? item_->ContractSize : 0);
+}
+
+QString TicketForm::contractValueText(const QString &quantity, double contractSize)
+{
+    // The quantity as the order carries it: two decimals at least, and every decimal it has
+    // beyond them, so that the value is the one of the quantity shown.
+    const double q = quantity.toDouble();
+    QString shown = QString::asprintf("%.2f", q);
+    const std::optional<Decimal> exact = Decimal::parse(QStringView(quantity).trimmed());
+    if (exact && exact->toString().section(QLatin1Char('.'), 1).size() > 2)
+        shown = exact->toString();
+    return QStringLiteral("%1 x %2 = %3")
+        .arg(shown, QString::asprintf("%.2f", contractSize), QString::asprintf("%.2f", q * contractSize));
+}
