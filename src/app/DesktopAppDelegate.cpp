@@ -7,6 +7,9 @@
 #include "login/LockWindow.h"
 #include "login/LoginWindow.h"
 #include "login/PasswordVault.h"
+#include "facade/AccountsFacade.h"
+#include "facade/SessionFacade.h"
+#include "facade/ShellFacade.h"
 #include "mainwindow/MainWindowController.h"
 #include "orders/OrderMananger.h"
 #include "session/BusinessBase.h"
@@ -131,12 +134,9 @@ void DesktopAppDelegate::applicationDidFinishLaunching()
         this, QString::fromLatin1(NotificationNames::kReachabilityChangedNotification),
         [this](const Notification &n) { reachabilityChanged(n); });
     reachability_->startNotifier();
-    NotificationCenter::defaultCenter().addObserver(
-        this, QString::fromLatin1(NotificationNames::LoginSuccessNotification),
-        [this](const Notification &n) { onLoginSuccess(n); });
-    NotificationCenter::defaultCenter().addObserver(
-        this, QString::fromLatin1(NotificationNames::PasswordChangeNotification),
-        [this](const Notification &) { passwordChanged(); });
+    const SessionFacade &desk = SessionFacade::shared();
+    connect(&desk.shell(), &ShellFacade::loginSuccess, this, &DesktopAppDelegate::onLoginSuccess);
+    connect(&desk.accounts(), &AccountsFacade::passwordChange, this, &DesktopAppDelegate::passwordChanged);
     guiObjects = std::make_shared<AppGUIObjects>();
     logindata = std::make_shared<LoginInputdata>();
     loadUserInfo(LIVE_ACCOUNT_INFO);
@@ -305,7 +305,7 @@ void DesktopAppDelegate::alertDidEndforUnsupportedVersion(bool download)
     terminate();
 }
 
-void DesktopAppDelegate::onLoginSuccess(const Notification &)
+void DesktopAppDelegate::onLoginSuccess()
 {
     loginSuccess = true;
     SetEnableUIObjects();

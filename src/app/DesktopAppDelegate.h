@@ -74,7 +74,7 @@ public:
     void aboutApplication();
     void menuNeedsUpdate();
 
-    void onLoginSuccess(const Notification &notification);
+    void onLoginSuccess();
 
     // Outcomes of a login and of the connection, called by the session engine on the main thread.
     void showLoginMessages(const QVariantMap &message) override;
@@ -134,7 +134,7 @@ protected:
     virtual QWidget *makeMainWindow();
     // Opens the price-stream and data-server sockets of the session anew and subscribes its
     // instruments again (the network is back after a successful login).
-    virtual void reconnectMessagingSockets(BusinessBase &session);
+    virtual void reconnectMessagingSockets();
     // Opens an address in the user's browser; false when the platform could not.
     virtual bool openInBrowser(const QUrl &address);
 

@@ -8,6 +8,8 @@
 #include "login/LoginRegistrationWindowController.h"
 #include "login/LoginWindow.h"
 #include "mainwindow/MainWindowController.h"
+#include "facade/SessionFacade.h"
+#include "facade/ShellFacade.h"
 #include "session/BusinessBase.h"
 #include "support/LanguageIds.h"
 #include "support/LoginInputdata.h"
@@ -16,7 +18,6 @@
 #include "support/Reachability.h"
 #include "support/SoundNotification.h"
 #include "ticket/TradeTicketWindowController.h"
-#include "transport/ConnectionBase.h"
 
 #include <QDebug>
 #include <QLabel>
@@ -77,27 +78,23 @@ void DesktopAppDelegate::scheduleNetworkStatus()
 void DesktopAppDelegate::reachabilityChanged(const Notification &)
 {
     const bool reachable = reachability_ && reachability_->isReachable();
-    BusinessBase *session = businessbase.get();
-    ConnectionBase *conn = session ? session->conn.get() : nullptr;
+    ShellFacade &shell = SessionFacade::shared().shell();
+    shell.setNetworkReachable(reachable);
     if (reachable) {
         qInfo() << "Notification Says Reachable";
-        if (conn)
-            conn->isNetworkAvailable = true;
-        if (loginSuccess && session)
-            reconnectMessagingSockets(*session);
+        if (loginSuccess && shell.hasSession())
+            reconnectMessagingSockets();
         return;
     }
     qInfo() << "Notification Says Unreachable";
-    if (conn)
-        conn->isNetworkAvailable = false;
-    if (loginSuccess && conn && conn->isConnected())
+    if (loginSuccess && shell.isConnected())
         scheduleNetworkStatus();
     NetworkStatusNotification();
 }
 
-void DesktopAppDelegate::reconnectMessagingSockets(BusinessBase &session)
+void DesktopAppDelegate::reconnectMessagingSockets()
 {
-    session.reconnectZMQandSubscribeAllItems();
+    SessionFacade::shared().shell().reconnectPriceStream();
 }
 
 void DesktopAppDelegate::passwordNotRemembered()

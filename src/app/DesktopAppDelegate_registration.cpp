@@ -4,7 +4,6 @@
 
 #include "login/LoginRegistrationWindowController.h"
 #include "login/LoginWindow.h"
-#include "session/BusinessBase.h"
 #include "support/LoginInputdata.h"
 #include "widgets/CustomTextField.h"
 

@@ -8,6 +8,7 @@
 #include "FakePasswordVault.h"
 #include "MessageBoxLines.h"
 #include "NotificationRecorder.h"
+#include "TestSession.h"
 #include "login/LockWindow.h"
 #include "login/LoginWindow.h"
 #include "session/BusinessBase.h"
@@ -52,7 +53,7 @@ protected:
         opened << address;
         return true;
     }
-    void reconnectMessagingSockets(BusinessBase &) override { ++reconnects; }
+    void reconnectMessagingSockets() override { ++reconnects; }
 };
 
 class RecordingPresenter : public Presenter {
@@ -191,9 +192,9 @@ TEST_F(Outcomes, LoginElsewhereShowsTheServersTextAndEnds)
 
 TEST_F(Outcomes, LostConnectionPlaysTheSoundIdlesTheFormAlertsAndRecomputesTheStatusLater)
 {
-    auto session = std::make_shared<BusinessBase>(delegate->logindata);
+    tt::test::TestSession session{delegate->logindata, tt::test::TestSession::Sender::Connection};
     session->serverDate = QDateTime::currentDateTime().addSecs(-60);
-    delegate->businessbase = session;
+    delegate->businessbase = session.session;
     delegate->setDisableUIObjects();
     NotificationRecorder recorder({QString::fromLatin1(NotificationNames::NetworkSpeedNotification)});
 
@@ -303,8 +304,8 @@ TEST_F(Outcomes, ReachabilityBeforeAndAfterTheLogin)
     EXPECT_EQ(delegate->reconnects, 0);
 
     loginSucceeds();
-    auto session = std::make_shared<BusinessBase>(delegate->logindata);
-    delegate->businessbase = session;
+    tt::test::TestSession session{delegate->logindata, tt::test::TestSession::Sender::Connection};
+    delegate->businessbase = session.session;
     reachable = false;
     delegate->reachability()->poll();
     EXPECT_FALSE(session->conn->isNetworkAvailable);

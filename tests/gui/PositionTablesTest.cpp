@@ -24,6 +24,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QMenu>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -538,6 +539,69 @@ TEST_F(TablesFixture, PendingRowMenuOffersModifyAndCancelForLimitAndStopOrders)
             EXPECT_TRUE(items[0]->isEnabled());
         }
     }
+}
+
+// What an open table was told: rows inserted and removed (first, last), and any reset or layout
+// change, which would drop the user's selection and scroll position.
+struct ModelSignals {
+    explicit ModelSignals(QAbstractItemModel *model)
+    {
+        QObject::connect(model, &QAbstractItemModel::rowsInserted,
+                         [this](const QModelIndex &, int first, int last) { inserted.append({first, last}); });
+        QObject::connect(model, &QAbstractItemModel::rowsRemoved,
+                         [this](const QModelIndex &, int first, int last) { removed.append({first, last}); });
+        QObject::connect(model, &QAbstractItemModel::modelReset, [this] { ++resets; });
+        QObject::connect(model, &QAbstractItemModel::layoutChanged, [this] { ++layoutChanges; });
+    }
+    QList<QPair<int, int>> inserted, removed;
+    int resets = 0, layoutChanges = 0;
+};
+
+TEST_F(TablesFixture, AStoresInsertAndRemovalReachAnOpenTableAsRows)
+{
+    for (int n = 1; n <= 60; ++n)
+        session->openPositionStore().append(order(QString::number(1000 + n)));
+    OpenPositionTableController table;
+    table.resize(900, 300);
+    table.show();
+    table.followSession();
+    table.reloadNow();
+    ASSERT_EQ(table.model()->rowCount(), 60);
+    OrderTableView *view = table.tableView();
+    const auto selectRecord = [&](const QString &id) {
+        const QModelIndex index = table.model()->index(table.model()->rowOf(id), 0);
+        view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    };
+    const auto selectedIds = [&] {
+        QStringList ids;
+        for (const QModelIndex &row : view->selectionModel()->selectedRows())
+            ids << row.data(OrderTableModel::RecordIdRole).toString();
+        return ids;
+    };
+    selectRecord(QStringLiteral("1030"));
+    view->verticalScrollBar()->setValue(20);
+    const int scrolled = view->verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0);
+
+    ModelSignals told(table.model());
+    // A position above the selected one goes: its row is removed, the selection stays on 1030.
+    ASSERT_TRUE(session->openPositionStore().take(QStringLiteral("1005")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return table.model()->rowCount() == 59; }, 2000));
+    EXPECT_EQ(told.removed, (QList<QPair<int, int>>{{4, 4}}));
+    EXPECT_EQ(selectedIds(), QStringList{QStringLiteral("1030")});
+    EXPECT_EQ(view->currentIndex().data(OrderTableModel::RecordIdRole).toString(), QStringLiteral("1030"));
+    EXPECT_EQ(view->verticalScrollBar()->value(), scrolled);
+
+    // A new position comes in: one row inserted at its place, nothing else moves.
+    session->openPositionStore().append(order(QStringLiteral("2001")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return table.model()->rowCount() == 60; }, 2000));
+    EXPECT_EQ(told.inserted, (QList<QPair<int, int>>{{59, 59}}));
+    EXPECT_EQ(table.model()->idAt(59), QStringLiteral("2001"));
+    EXPECT_EQ(selectedIds(), QStringList{QStringLiteral("1030")});
+    EXPECT_EQ(view->verticalScrollBar()->value(), scrolled);
+
+    EXPECT_EQ(told.resets, 0);
+    EXPECT_EQ(told.layoutChanges, 0);
 }
 
 TEST_F(TablesFixture, TablesReloadOnTheRowChangesOfTheirStores)

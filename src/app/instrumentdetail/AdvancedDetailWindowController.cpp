@@ -5,9 +5,9 @@
 #include "model/ItemDetails.h"
 #include "support/LanguageIds.h"
 #include "support/LanguageString.h"
-#include "support/NotificationCenter.h"
-#include "support/NotificationNames.h"
 #include "chart/ChartController.h"
+#include "facade/MarketDataFacade.h"
+#include "facade/SessionFacade.h"
 #include "widgets/AppTheme.h"
 
 #include <QGridLayout>
@@ -171,15 +171,13 @@ void AdvancedDetailWindowController::loadMarketSessionSchedule()
 
 void AdvancedDetailWindowController::registerNotification()
 {
-    NotificationCenter::defaultCenter().addObserver(
-        this, QString::fromLatin1(NotificationNames::MarketSessionScheduleNotification),
-        [this](const Notification &) { loadMarketSessionSchedule(); });
+    scheduleEvents_ = connect(&SessionFacade::shared().market(), &MarketDataFacade::marketSessionSchedule, this,
+                              &AdvancedDetailWindowController::loadMarketSessionSchedule);
 }
 
 void AdvancedDetailWindowController::unregisterNotification()
 {
-    NotificationCenter::defaultCenter().removeObserver(
-        this, QString::fromLatin1(NotificationNames::MarketSessionScheduleNotification));
+    disconnect(scheduleEvents_);
 }
 
 void AdvancedDetailWindowController::keyPressEvent(QKeyEvent *event)

@@ -52,6 +52,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    QMetaObject::Connection scheduleEvents_;
     DetailWindowController *addTable(const char *boxKey, int type, QGridLayout *grid, int row, int column,
                                      int rowSpan);
     void fitTable(QTableView *table);

@@ -3,14 +3,13 @@
 // account's group settings for it (none when the account, its group or the setting is missing).
 #include <memory>
 
-class BusinessBase;
 class GroupInstruments;
 class ItemDetails;
 class QString;
 
 namespace DetailSessionRecords {
 
-BusinessBase *session();
+bool hasSession();
 std::shared_ptr<ItemDetails> instrument(const QString &code);
 // The settings of the instrument in the group of the given account.
 std::shared_ptr<GroupInstruments> groupInstrument(const ItemDetails &item, int32_t accountId);

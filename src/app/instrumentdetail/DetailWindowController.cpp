@@ -6,8 +6,8 @@
 
 #include "instrumentdetail/DetailTableModel.h"
 #include "support/MessageConstants.h"
-#include "support/NotificationCenter.h"
-#include "support/NotificationNames.h"
+#include "facade/DataServerFacade.h"
+#include "facade/SessionFacade.h"
 #include "widgets/AppTheme.h"
 
 #include <QDialog>
@@ -200,15 +200,14 @@ void DetailWindowController::registerBankDetailsObserver()
 {
     if (bankObserver_)
         return;
-    bankObserver_ = NotificationCenter::defaultCenter().addObserver(
-        this, QString::fromLatin1(NotificationNames::BankDetailsNotification),
-        [this](const Notification &) { loadDeliveryReceiptDetails(); });
+    bankObserver_ = connect(&SessionFacade::shared().dataServer(), &DataServerFacade::bankDetails, this,
+                            &DetailWindowController::loadDeliveryReceiptDetails);
 }
 
 void DetailWindowController::unregisterBankDetailsObserver()
 {
     if (!bankObserver_)
         return;
-    NotificationCenter::defaultCenter().removeObserver(bankObserver_);
-    bankObserver_ = 0;
+    disconnect(bankObserver_);
+    bankObserver_ = {};
 }

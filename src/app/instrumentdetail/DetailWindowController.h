@@ -14,7 +14,6 @@
 #include <cstdint>
 #include <memory>
 
-class BusinessBase;
 class DetailTableModel;
 class ItemDetails;
 class Order;
@@ -131,7 +130,7 @@ private:
     std::unique_ptr<DetailTableModel> model_;
     QPointer<QTableView> detailTableView_;
     QPointer<QDialog> window_;
-    int bankObserver_ = 0;
+    QMetaObject::Connection bankObserver_;
 
     bool scheduleRequestsEnabled_ = false;
     QTimer scheduleTimer_;

@@ -8,7 +8,9 @@
 #include "model/GroupInstruments.h"
 #include "model/ItemDetails.h"
 #include "orders/OrderMananger.h"
-#include "session/BusinessBase.h"
+#include "facade/AccountsFacade.h"
+#include "facade/MarketDataFacade.h"
+#include "facade/SessionFacade.h"
 #include "support/Decimal.h"
 #include "support/Formatter.h"
 #include "support/LanguageIds.h"
@@ -29,8 +31,8 @@ struct GroupFigures {
 GroupFigures groupFigures(const ItemDetails &item)
 {
     GroupFigures f;
-    const BusinessBase *s = session();
-    const GroupInstrumentsPtr g = s ? groupInstrument(item, s->currentAccountSelected) : nullptr;
+    const GroupInstrumentsPtr g =
+        hasSession() ? groupInstrument(item, SessionFacade::shared().accounts().selectedAccount()) : nullptr;
     if (!g)
         return f;
     f.buyInterestRate = g->BuyInterestRate;
@@ -203,10 +205,10 @@ void DetailWindowController::loadRelatedDatesDetails(const QString &code)
 void DetailWindowController::loadMarketSessions(const QString &code)
 {
     const ItemDetailsPtr item = instrument(code);
-    BusinessBase *s = session();
-    if (!item || !s)
+    MarketDataFacade &market = SessionFacade::shared().market();
+    if (!item || !hasSession())
         return;
-    if (s->checkMarketSessionSchedulesIsAvailable(item->marketID)) {
+    if (market.hasMarketSessionSchedules(item->marketID)) {
         if (scheduleMarketSet_ && scheduleMarket_ == item->marketID)
             scheduleTimer_.stop();
         loadMarketSessionDetails(code);
@@ -230,12 +232,11 @@ void DetailWindowController::loadMarketSessions(const QString &code)
 void DetailWindowController::requestMarketSessionSchedule(const QString &code)
 {
     const ItemDetailsPtr item = instrument(code);
-    BusinessBase *s = session();
-    if (!item || !s)
+    if (!item || !hasSession())
         return;
     if (scheduleMarketSet_ && scheduleMarket_ == item->marketID)
         ++scheduleRequestsMade_;
-    s->requestSessionSchedule(item->marketID);
+    SessionFacade::shared().market().requestMarketSessionSchedule(item->marketID);
 }
 
 void DetailWindowController::setScheduleRequestsEnabled(bool enabled)
@@ -249,14 +250,13 @@ void DetailWindowController::setScheduleRequestsEnabled(bool enabled)
 void DetailWindowController::loadMarketSessionDetails(const QString &code)
 {
     const ItemDetailsPtr item = instrument(code);
-    BusinessBase *s = session();
-    if (!item || !s)
+    if (!item || !hasSession())
         return;
     // A map iterates its day ids in ascending order.
-    const QMap<uint64_t, QStringList> week = s->getMarketSessionSchedulesCollection(item->marketID);
+    const QMap<uint64_t, QStringList> week = SessionFacade::shared().market().marketSessionSchedules(item->marketID);
     QStringList labels, values;
     for (auto day = week.cbegin(); day != week.cend(); ++day) {
-        labels.append(BusinessBase::getDaysOfTheWeekName(day.key()));
+        labels.append(MarketDataFacade::dayName(day.key()));
         values.append(day.value().join(QChar(10)));
     }
     replaceRows(labels, values);

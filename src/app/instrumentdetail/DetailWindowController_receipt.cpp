@@ -11,7 +11,10 @@
 #include "model/Order.h"
 #include "orders/OrderMananger.h"
 #include "printing/TablePrintJob.h"
-#include "session/BusinessBase.h"
+#include "facade/AccountsFacade.h"
+#include "facade/DataServerFacade.h"
+#include "facade/OrdersFacade.h"
+#include "facade/SessionFacade.h"
 #include "support/Decimal.h"
 #include "support/Formatter.h"
 #include "support/LanguageIds.h"
@@ -51,11 +54,11 @@ QString DetailWindowController::amountWithWords(double amount)
 
 std::shared_ptr<Order> DetailWindowController::receiptOrder() const
 {
-    BusinessBase *s = session();
-    if (!s)
+    if (!hasSession())
         return nullptr;
+    const OrdersFacade &desk = SessionFacade::shared().orders();
     const QList<OrderPtr> orders =
-        detailViewType_ == ExecutedPositionReceipt ? s->getExecutedOrderCollection() : s->getOpenOrderCollection();
+        detailViewType_ == ExecutedPositionReceipt ? desk.executedPositions() : desk.openPositions();
     // Once opened, the receipt stays with its position, wherever the list has moved it since.
     if (!receiptPositionId_.isNull()) {
         for (const OrderPtr &o : orders)
@@ -70,20 +73,21 @@ void DetailWindowController::loadDeliveryReceiptDetails()
 {
     if (detailViewType_ != OpenPositionReceipt && detailViewType_ != ExecutedPositionReceipt)
         return;
-    BusinessBase *s = session();
+    const SessionFacade &desk = SessionFacade::shared();
     const OrderPtr order = receiptOrder();
-    if (!s || !order)
+    if (!hasSession() || !order)
         return; // the position has gone: the rows already shown stay
     if (receiptPositionId_.isNull())
         receiptPositionId_ = orEmpty(order->OpenPositionId);
 
     const ItemDetailsPtr item = instrument(order->ItemCode);
-    const AccountDetailsPtr account = s->accountStore().find(order->AccountNumber);
+    const AccountDetailsPtr account = desk.accounts().account(order->AccountNumber);
     receiptAccountId_ = account ? account->AccountId : int32_t(LenientText::longLongValue(order->AccountNumber));
     const GroupInstrumentsPtr settings = item && account ? groupInstrument(*item, account->AccountId) : nullptr;
 
     // Only the bank account fetched for this receipt's own account is shown.
-    const BankDetailsPtr bank = s->dataServerResults().bankDetails();
+    const DataServerResultStore *results = desk.dataServer().results();
+    const BankDetailsPtr bank = results ? results->bankDetails() : nullptr;
     const bool ownBank = bank && bankDetailsSerial_ != 0 && bank->requestedAccountId == receiptAccountId_
         && bank->requestSerial >= bankDetailsSerial_;
 
@@ -118,15 +122,14 @@ void DetailWindowController::loadDeliveryReceiptDetails()
 
 void DetailWindowController::requestBankDetails()
 {
-    BusinessBase *s = session();
     const OrderPtr order = receiptOrder();
-    if (!s || !order)
+    if (!hasSession() || !order)
         return;
-    const AccountDetailsPtr account = s->accountStore().find(order->AccountNumber);
+    const AccountDetailsPtr account = SessionFacade::shared().accounts().account(order->AccountNumber);
     if (!account)
         return;
     receiptAccountId_ = account->AccountId;
-    bankDetailsSerial_ = s->requestBankDetails(*account);
+    bankDetailsSerial_ = SessionFacade::shared().dataServer().requestBankDetails(*account);
 }
 
 TablePrintJob *DetailWindowController::print()

@@ -6,7 +6,10 @@
 #include "instrumentdetail/DetailWindowController.h"
 #include "model/ItemDetails.h"
 #include "model/Order.h"
-#include "session/BusinessBase.h"
+#include "facade/MarketDataFacade.h"
+#include "facade/OrdersFacade.h"
+#include "facade/SessionFacade.h"
+#include "facade/ShellFacade.h"
 
 #include <QDialog>
 #include <QWindow>
@@ -23,10 +26,9 @@ DesktopAppDelegate *desktop()
 AdvancedDetailWindowController *InstrumentDetailWindowController::showForInstrument(const QString &code)
 {
     DesktopAppDelegate *app = desktop();
-    BusinessBase *session = AppDelegate::shared().businessbase.get();
-    if (!app || !session)
+    if (!app || !SessionFacade::shared().shell().hasSession())
         return nullptr;
-    const ItemDetailsPtr item = session->instrumentStore().find(code);
+    const ItemDetailsPtr item = SessionFacade::shared().market().instrument(code);
     if (!item)
         return nullptr;
     AdvancedDetailWindowController *window = app->appGuiObjects()->getAdvancedDetailWindowController();
@@ -44,10 +46,10 @@ DetailWindowController *InstrumentDetailWindowController::showDeliveryReceipt(co
                                                                               bool executed)
 {
     DesktopAppDelegate *app = desktop();
-    BusinessBase *session = AppDelegate::shared().businessbase.get();
-    if (!app || !session || openPositionId.isEmpty())
+    const OrdersFacade &desk = SessionFacade::shared().orders();
+    if (!app || !SessionFacade::shared().shell().hasSession() || openPositionId.isEmpty())
         return nullptr;
-    const QList<OrderPtr> orders = executed ? session->getExecutedOrderCollection() : session->getOpenOrderCollection();
+    const QList<OrderPtr> orders = executed ? desk.executedPositions() : desk.openPositions();
     qsizetype row = -1;
     for (qsizetype i = 0; i < orders.size() && row < 0; ++i)
         if (orders.at(i) && orders.at(i)->OpenPositionId == openPositionId)

@@ -1,16 +1,11 @@
 #include "login/LoginRegistrationWindowController.h"
 
 #include "AppTexts.h"
-#include "protocol/DeviceInfo.h"
-#include "protocol/MessageBase.h"
-#include "protocol/WireTags.h"
-#include "session/AppDelegate.h"
-#include "session/BusinessBase.h"
+#include "facade/SessionFacade.h"
+#include "facade/ShellFacade.h"
 #include "support/CommonAlert.h"
 #include "support/LanguageIds.h"
 #include "support/LoginInputdata.h"
-#include "support/NotificationCenter.h"
-#include "support/NotificationNames.h"
 #include "support/PropertyList.h"
 #include "widgets/AppTheme.h"
 #include "widgets/DecimalTextField.h"
@@ -96,7 +91,14 @@ LoginRegistrationWindowController::LoginRegistrationWindowController(QWidget *pa
 
 LoginRegistrationWindowController::~LoginRegistrationWindowController()
 {
-    NotificationCenter::defaultCenter().removeObserver(this);
+    stopListening();
+}
+
+void LoginRegistrationWindowController::stopListening()
+{
+    for (const QMetaObject::Connection &c : std::as_const(sessionEvents_))
+        disconnect(c);
+    sessionEvents_.clear();
 }
 
 void LoginRegistrationWindowController::onWindowLoad()
@@ -104,11 +106,11 @@ void LoginRegistrationWindowController::onWindowLoad()
     if (QWidget *focused = focusWidget())
         focused->clearFocus();
     if (!initiated) {
-        NotificationCenter &centre = NotificationCenter::defaultCenter();
-        centre.addObserver(this, QString::fromLatin1(NotificationNames::SendLoginRegistrationRequest),
-                           [this](const Notification &) { DemoUserCreationRequest(); });
-        centre.addObserver(this, QString::fromLatin1(NotificationNames::DemoUserCreationNotification),
-                           [this](const Notification &n) { requestDone(n); });
+        ShellFacade &shell = SessionFacade::shared().shell();
+        sessionEvents_ << connect(&shell, &ShellFacade::sendLoginRegistrationRequest, this,
+                                  &LoginRegistrationWindowController::DemoUserCreationRequest)
+                       << connect(&shell, &ShellFacade::demoUserCreation, this,
+                                  &LoginRegistrationWindowController::requestDone);
         initiated = true;
     }
     NameTextField->clear();
@@ -144,7 +146,7 @@ void LoginRegistrationWindowController::applyTheme()
 
 QStringList LoginRegistrationWindowController::getDepositAmounts()
 {
-    const auto login = AppDelegate::shared().logindata;
+    const LoginInputdata *login = SessionFacade::shared().shell().loginSettings();
     const QString list = login ? login->depositAmountListType : QString();
     QStringList amounts;
     if (list.isEmpty())
@@ -240,42 +242,23 @@ void LoginRegistrationWindowController::registerButtonClicked()
 
 void LoginRegistrationWindowController::DemoUserCreationRequest()
 {
-    BusinessBase *session = AppDelegate::shared().businessbase.get();
-    const auto login = AppDelegate::shared().logindata;
-    if (!session || !session->messageBase || !isVisible())
+    ShellFacade &shell = SessionFacade::shared().shell();
+    if (!shell.hasSession() || !isVisible())
         return;
-    MessageBase &request = *session->messageBase;
-    request.messageDataDictionary.clear();
-    request.messagetype = WireMessage::DemoUserCreation;
-    using namespace WireTag;
-    auto &tags = request.messageDataDictionary;
-    tags[MessageType] = WireMessage::DemoUserCreation;
-    tags[RegistrationEmail] = EmailTextField->text();
-    tags[RegistrationKind] = QStringLiteral("Trade");
-    tags[DemoDeposit] = DepositComboBox->currentText();
-    tags[RegistrationCountry] = CountryComboBox->currentText();
-    for (int spare : {RegistrationSpare1, RegistrationSpare2, RegistrationSpare3, RegistrationSpare4})
-        tags[spare] = QString(QLatin1String(""));
-    tags[RegistrationTelephone] = PhoneTextField->text();
-    tags[RegistrationNewsletter] = SubNewsLetterCheckBox->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
-    tags[RegistrationName] = NameTextField->text();
-    tags[RegistrationProductName] = login ? login->productName : QString(QLatin1String(""));
-    tags[RequestId] = QStringLiteral("1");
-    tags[ReferenceId] = QStringLiteral("1");
-    tags[HostAddress] = DeviceInfo::ipAddress();
-    tags[HostDescription] = QStringLiteral("%1#%2").arg(DeviceInfo::model(), DeviceInfo::systemVersion());
-    tags[UserFullName] = DeviceInfo::userName();
-    request.BuildMessage();
+    DemoRegistration form;
+    form.name = NameTextField->text();
+    form.email = EmailTextField->text();
+    form.telephone = PhoneTextField->text();
+    form.country = CountryComboBox->currentText();
+    form.deposit = DepositComboBox->currentText();
+    form.newsletter = SubNewsLetterCheckBox->isChecked();
+    shell.requestDemoRegistration(form);
 }
 
-void LoginRegistrationWindowController::requestDone(const Notification &notification)
+void LoginRegistrationWindowController::requestDone(const DemoUserCreation &login)
 {
-    const QString login = notification.userInfo.value(QStringLiteral("UserInfo")).toString();
-    const qsizetype slash = login.indexOf(QLatin1Char('/'));
-    if (slash < 0)
-        return;
-    const QString userName = login.left(slash);
-    const QString password = login.mid(slash + 1); // a "/" inside the password stays
+    const QString &userName = login.userName;
+    const QString &password = login.password;
     statusLabel->clear();
     // The password is shown here once and written into the login form; it is never logged.
     const QString message = QStringLiteral("%1 : %2\n%3 : %4\n%5")
@@ -306,7 +289,7 @@ void LoginRegistrationWindowController::reject()
 
 void LoginRegistrationWindowController::closeModal()
 {
-    NotificationCenter::defaultCenter().removeObserver(this);
+    stopListening();
     initiated = false;
     QDialog::reject();
 }

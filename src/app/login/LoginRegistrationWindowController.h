@@ -18,7 +18,7 @@ class QLabel;
 class QLineEdit;
 class QMessageBox;
 class QPushButton;
-struct Notification;
+struct DemoUserCreation;
 
 class LoginRegistrationWindowController : public QDialog {
     Q_OBJECT
@@ -45,8 +45,8 @@ public:
     void ValidationAlert(const QString &message);
     // "SendLoginRegistrationRequest": the registration connection is up.
     void DemoUserCreationRequest();
-    // "DemoUserCreationNotification": "UserInfo" is the user name, "/", the password.
-    void requestDone(const Notification &notification);
+    // The new demo login is in.
+    void requestDone(const DemoUserCreation &login);
     void closeModal();
     // The registration ended without a login (refused, or no connection): the form waits no more.
     void registrationEnded();
@@ -76,5 +76,7 @@ protected:
     void reject() override;
 
 private:
+    void stopListening();
     QPointer<QMessageBox> resultAlert_;
+    QList<QMetaObject::Connection> sessionEvents_;
 };

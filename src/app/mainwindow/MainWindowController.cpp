@@ -9,15 +9,18 @@
 #include "positions/OpenPositionTableController.h"
 #include "positions/OrderTableView.h"
 #include "positions/PositionsPanel.h"
+#include "facade/AccountsFacade.h"
+#include "facade/MarketDataFacade.h"
+#include "facade/OrdersFacade.h"
+#include "facade/SessionFacade.h"
+#include "facade/ShellFacade.h"
+#include "model/AccountStore.h"
 #include "session/AppDelegate.h"
-#include "session/BusinessBase.h"
 #include "settings/IdleTime.h"
 #include "support/AppIdentity.h"
 #include "support/Formatter.h"
 #include "support/LanguageIds.h"
 #include "support/LoginInputdata.h"
-#include "support/NotificationCenter.h"
-#include "support/NotificationNames.h"
 #include "ticket/TradeTicketWindowController.h"
 #include "watchlist/AdvancedWatchlistModel.h"
 #include "watchlist/AdvancedWatchlistTableController.h"
@@ -52,11 +55,6 @@ const char *const kMainTabs[] = {LanguageIds::k0103, LanguageIds::k0261, Languag
 const char *const kWatchlistTabs[] = {LanguageIds::k20313, "20314"};
 
 
-QString notificationName(const char *name)
-{
-    return QString::fromLatin1(name);
-}
-
 QLabel *summaryLabel(const QString &objectName)
 {
     auto *label = new QLabel;
@@ -90,10 +88,7 @@ MainWindowController::MainWindowController(QWidget *parent) : QMainWindow(parent
     windowDidLoad();
 }
 
-MainWindowController::~MainWindowController()
-{
-    NotificationCenter::defaultCenter().removeObserver(this);
-}
+MainWindowController::~MainWindowController() = default;
 
 // ---- Interface ---------------------------------------------------------------------------------
 
@@ -247,7 +242,7 @@ void MainWindowController::windowDidLoad()
 {
     setFullScreen();
     applyTheme();
-    const auto login = AppDelegate::shared().logindata;
+    const LoginInputdata *login = SessionFacade::shared().shell().loginSettings();
     setWindowTitle(QStringLiteral("%1 v%2 - %3")
                        .arg(AppIdentity::bundleName(), AppIdentity::version(), login ? login->userName : QString()));
     observeNotifications();
@@ -268,13 +263,10 @@ void MainWindowController::windowDidLoad()
 
 void MainWindowController::observeNotifications()
 {
-    NotificationCenter &centre = NotificationCenter::defaultCenter();
-    centre.addObserver(this, notificationName(NotificationNames::NetworkSpeedNotification),
-                       [this](const Notification &n) { changeNetworkStatusimage(n); });
-    centre.addObserver(this, notificationName(NotificationNames::ChartSymbolDragNotification),
-                       [this](const Notification &n) { ReloadDataforChart(n); });
-    centre.addObserver(this, notificationName(NotificationNames::ThemeChangedNotification),
-                       [this](const Notification &) { applyTheme(); });
+    ShellFacade &shell = SessionFacade::shared().shell();
+    connect(&shell, &ShellFacade::networkSpeed, this, &MainWindowController::changeNetworkStatusimage);
+    connect(&shell, &ShellFacade::chartSymbolDrag, this, &MainWindowController::ReloadDataforChart);
+    connect(&shell, &ShellFacade::themeChanged, this, &MainWindowController::applyTheme);
 }
 
 void MainWindowController::setFullScreen()
@@ -316,11 +308,11 @@ void MainWindowController::setChartViewIdentifier()
 
 void MainWindowController::getChartSymbolDetails()
 {
-    BusinessBase *b = session();
-    if (!b || b->selectedSymbols.isEmpty())
+    const QStringList watchlist = SessionFacade::shared().market().watchlist();
+    if (watchlist.isEmpty())
         return;
     QVariantMap record;
-    record.insert(QString::fromLatin1(kItemDetails), b->selectedSymbols.first());
+    record.insert(QString::fromLatin1(kItemDetails), watchlist.first());
     record.insert(QString::fromLatin1(kChartType), 3);
     for (int n = 0; n < 4; ++n) {
         record.insert(QString::fromLatin1(kChartIntervalType), n + 1);
@@ -329,19 +321,16 @@ void MainWindowController::getChartSymbolDetails()
     }
 }
 
-void MainWindowController::ReloadDataforChart(const Notification &notification)
+void MainWindowController::ReloadDataforChart(const ChartSymbolDrag &drop)
 {
-    const QStringList drop = notification.objectAs<QStringList>();
-    if (drop.size() < 2)
-        return;
     for (int n = 0; n < 4; ++n) {
-        if (drop.at(1) != ChartViews[n]->objectName())
+        if (drop.pane != ChartViews[n]->objectName())
             continue;
         MainWindowChart *chart = MainWindowCharts[n];
-        const QVariantMap record{{QString::fromLatin1(kItemDetails), drop.at(0)},
+        const QVariantMap record{{QString::fromLatin1(kItemDetails), drop.text},
                                  {QString::fromLatin1(kChartType), QString::number(chart->chartType())},
                                  {QString::fromLatin1(kChartIntervalType), QString::number(chart->currentInterval())}};
-        chart->setValue(record, drop.at(1));
+        chart->setValue(record, drop.pane);
         chart->view()->show(); // a pane left empty at load (empty watchlist) shows its chart now
         return;
     }
@@ -358,22 +347,20 @@ void MainWindowController::loadPieChart()
 
 void MainWindowController::getAccountDetails()
 {
-    BusinessBase *b = session();
-    if (!b)
+    AccountsFacade &accounts = SessionFacade::shared().accounts();
+    const QList<AccountDetailsPtr> shown = accounts.accounts();
+    if (shown.isEmpty())
         return;
-    const QList<AccountDetailsPtr> accounts = b->getAccountCollection();
-    if (accounts.isEmpty())
-        return;
-    account = accounts.first();
-    b->currentAccountSelected = account->AccountId;
+    account = shown.first();
+    accounts.selectAccount(account->AccountId);
 }
 
 void MainWindowController::followAccountStore()
 {
-    BusinessBase *b = session();
-    if (!b)
+    const AccountStore *followed = SessionFacade::shared().accounts().accountStore();
+    if (!followed)
         return;
-    const AccountStore &store = b->accountStore();
+    const AccountStore &store = *followed;
     connect(&store, &StoreEvents::rowsUpdated, this, [this](const QStringList &ids) {
         if (account && ids.contains(QString::number(account->AccountId)))
             loadAccountDetails();
@@ -421,11 +408,6 @@ void MainWindowController::uncollapseLeftView()
 
 // ---- Refresh -----------------------------------------------------------------------------------
 
-BusinessBase *MainWindowController::session() const
-{
-    return AppDelegate::shared().businessbase.get();
-}
-
 void MainWindowController::RefreshValues()
 {
     CalcFloatingPL();
@@ -438,16 +420,12 @@ void MainWindowController::CalcFloatingPL()
     // The P/L is computed from the live price and converted into the account's currency in one
     // step, so a figure stored by an earlier refresh is never converted again; positions of an
     // account in the equity-hit state keep the figure the data server gave them.
-    BusinessBase *b = session();
-    if (!b)
-        return;
-    b->profitLoss().refreshShownPositionsPL();
+    SessionFacade::shared().orders().refreshPositionsPL();
 }
 
 void MainWindowController::loadAccountDetails()
 {
-    if (BusinessBase *b = session())
-        b->calcAccountDetails(account ? account->AccountId : 0);
+    SessionFacade::shared().orders().recalculateAccount(account ? account->AccountId : 0);
     const AccountDetails shown = account ? *account : AccountDetails();
     AccountIdTextField->setText(QStringLiteral("%1 : %2").arg(appText(LanguageIds::k0012)).arg(shown.AccountId));
     equityTextField->setText(labelled(LanguageIds::k0222, moneyText(shown.Equity)));
@@ -521,15 +499,12 @@ void MainWindowController::setDataLive(bool live)
     advancedWatchlistTableController->model()->setDataLive(live);
 }
 
-void MainWindowController::changeNetworkStatusimage(const Notification &notification)
+void MainWindowController::changeNetworkStatusimage(const NetworkSpeed &speed)
 {
-    if (notification.name != notificationName(NotificationNames::NetworkSpeedNotification))
-        return;
-    const QString shownTime = serverTimeText(notification.objectAs<QString>());
+    const QString shownTime = serverTimeText(speed.serverTime);
     if (!shownTime.isEmpty())
         ServerTimeTextField->setText(shownTime);
-    BusinessBase *b = session();
-    if (!b)
+    if (!SessionFacade::shared().shell().hasSession())
         return;
     struct Look {
         const char *speed, *connection, *key;
@@ -540,7 +515,7 @@ void MainWindowController::changeNetworkStatusimage(const Notification &notifica
         {"Network_Speed_Fair.png", "network-status-away.png", LanguageIds::k0051},
         {"Network_Speed_Poor.png", "network-status-offline.png", LanguageIds::k1007},
     };
-    const int32_t status = b->networkspeedStatus;
+    const int32_t status = speed.level;
     if (status < 0 || status > 3)
         return;
     const Look &look = looks[status];

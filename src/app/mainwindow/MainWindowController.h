@@ -13,7 +13,6 @@
 #include <array>
 #include <memory>
 
-class BusinessBase;
 class CustomDragView;
 class QAction;
 class QButtonGroup;
@@ -30,7 +29,8 @@ class QToolBar;
 class WatchlistTableController;
 class AddRemoveWindowController;
 class AdvancedWatchlistTableController;
-struct Notification;
+struct ChartSymbolDrag;
+struct NetworkSpeed;
 
 class MainWindowController : public QMainWindow {
     Q_OBJECT
@@ -61,8 +61,8 @@ public:
     // account, or a reload of the accounts, shows at once, not at the next one-second refresh.
     void followAccountStore();
 
-    void ReloadDataforChart(const Notification &notification);
-    void changeNetworkStatusimage(const Notification &notification);
+    void ReloadDataforChart(const ChartSymbolDrag &drop);
+    void changeNetworkStatusimage(const NetworkSpeed &speed);
     // After a lost connection the window keeps its last prices and figures and shows them as
     // not live: grey, without tick colours, with a notice in the status bar. Nothing
     // reconnects, so nothing here turns them live again within a run.
@@ -176,7 +176,6 @@ private:
     void observeNotifications();
     void buildCommands();
     QWidget *buildPieChartToggle();
-    BusinessBase *session() const;
 
     QMap<QString, QAction *> commands_;
     QStringList commandOrder_;

@@ -6,7 +6,9 @@
 #include "AppTexts.h"
 #include "positions/PositionsPanel.h"
 #include "session/AppDelegate.h"
-#include "session/BusinessBase.h"
+#include "facade/MarketDataFacade.h"
+#include "facade/SessionFacade.h"
+#include "facade/ShellFacade.h"
 #include "settings/SettingsWindowController.h"
 #include "support/LanguageIds.h"
 #include "ticket/TradeTicketWindowController.h"
@@ -119,9 +121,8 @@ void MainWindowController::toggleLeftView(int segment)
 
 void MainWindowController::TradeTicketButtonClicked()
 {
-    const BusinessBase *b = session();
     auto *gui = dynamic_cast<AppGUIObjects *>(AppDelegate::shared().guiObjects.get());
-    if (!b || b->selectedSymbols.isEmpty() || !gui)
+    if (!SessionFacade::shared().shell().hasSession() || SessionFacade::shared().market().watchlist().isEmpty() || !gui)
         return;
     TradeTicketWindowController *ticket = gui->getTradeTicketWindowController();
     ticket->setIsTradeTicketfromWatchlist(false);
@@ -176,8 +177,7 @@ void MainWindowController::logout()
         if (b != yes)
             return;
         // The session ends with the application; the server sees the connection close first.
-        if (BusinessBase *s = session())
-            s->disconnectServer();
+        SessionFacade::shared().shell().disconnectServer();
         AppDelegate::shared().terminate();
     });
     box->open();

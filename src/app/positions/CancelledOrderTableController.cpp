@@ -2,19 +2,20 @@
 
 #include "positions/CancelledOrderTableModel.h"
 #include "positions/OrderTableView.h"
-#include "session/AppDelegate.h"
-#include "session/BusinessBase.h"
-#include "support/NotificationNames.h"
+#include "facade/AccountsFacade.h"
+#include "facade/OrdersFacade.h"
+#include "facade/SessionFacade.h"
+#include "model/AccountStore.h"
+#include "model/OrderStore.h"
 
 CancelledOrderTableController::CancelledOrderTableController(QWidget *parent)
-    : OrderTableController(NotificationNames::CancelledOrderTableNotification, parent),
+    : OrderTableController(OrderTable::CancelledOrders, parent),
       model_(new CancelledOrderTableModel(this))
 {
     setObjectName(QStringLiteral("cancelledOrderTableController"));
     tableView()->setObjectName(QStringLiteral("cancelledOrderTableView"));
     model_->setRowSource([] {
-        BusinessBase *b = AppDelegate::shared().businessbase.get();
-        return b ? b->getCancelledOrderCollection() : QList<OrderPtr>();
+        return SessionFacade::shared().orders().cancelledOrders();
     });
     attachModel(model_);
 }
@@ -24,7 +25,8 @@ void CancelledOrderTableController::reloadNow()
     model_->reload();
 }
 
-QList<StoreEvents *> CancelledOrderTableController::storesOf(BusinessBase &session) const
+QList<const StoreEvents *> CancelledOrderTableController::followedStores() const
 {
-    return {&session.cancelledOrderStore(), &session.accountStore()};
+    const SessionFacade &desk = SessionFacade::shared();
+    return {desk.orders().cancelledOrderStore(), desk.accounts().accountStore()};
 }

@@ -6,11 +6,13 @@
 #include "dataserver/SearchInfo.h"
 #include "positions/ExecutedPositionTableModel.h"
 #include "positions/OrderTableView.h"
-#include "session/AppDelegate.h"
-#include "session/BusinessBase.h"
+#include "facade/AccountsFacade.h"
+#include "facade/OrdersFacade.h"
+#include "facade/SessionFacade.h"
+#include "facade/ShellFacade.h"
+#include "model/AccountStore.h"
+#include "model/OrderStore.h"
 #include "support/Formatter.h"
-#include "support/NotificationCenter.h"
-#include "support/NotificationNames.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -22,9 +24,14 @@
 
 namespace {
 
-BusinessBase *session()
+OrdersFacade &orders()
 {
-    return AppDelegate::shared().businessbase.get();
+    return SessionFacade::shared().orders();
+}
+
+bool hasSession()
+{
+    return SessionFacade::shared().shell().hasSession();
 }
 
 constexpr int32_t kBuyAllowed = 0x01;
@@ -33,15 +40,14 @@ constexpr int32_t kDeliveryAllowed = 0x04;
 } // namespace
 
 ExecutedPositionTableController::ExecutedPositionTableController(QWidget *parent)
-    : OrderTableController(NotificationNames::ExecutedPositionTableNotification, parent),
+    : OrderTableController(OrderTable::ExecutedPositions, parent),
       model_(new ExecutedPositionTableModel(this)), searchDatePicker_(new QDateEdit(this)),
       searchButton_(new QPushButton(this)), resetButton_(new QPushButton(this))
 {
     setObjectName(QStringLiteral("executedPositionTableController"));
     tableView()->setObjectName(QStringLiteral("executedPositionTableView"));
     model_->setRowSource([] {
-        BusinessBase *b = session();
-        return b ? b->getExecutedOrderCollection() : QList<OrderPtr>();
+        return orders().executedPositions();
     });
 
     auto *bar = new QHBoxLayout;
@@ -77,16 +83,11 @@ ExecutedPositionTableController::ExecutedPositionTableController(QWidget *parent
         InstrumentDetailWindowController::showDeliveryReceipt(tableView()->clickedRecordId(), true);
     });
     tableView()->setRowMenuPreparer([this](QMenu *menu, const QString &id) { prepareRowMenu(menu, id); });
-    NotificationCenter::defaultCenter().addObserver(
-        this, QString::fromLatin1(NotificationNames::ExecutedPositionSearchNotification),
-        [this](const Notification &) { searchAnswered(); });
+    connect(&orders(), &OrdersFacade::executedPositionSearch, this, &ExecutedPositionTableController::searchAnswered);
     setDefaultValues();
 }
 
-ExecutedPositionTableController::~ExecutedPositionTableController()
-{
-    NotificationCenter::defaultCenter().removeObserver(this);
-}
+ExecutedPositionTableController::~ExecutedPositionTableController() = default;
 
 bool ExecutedPositionTableController::eventFilter(QObject *watched, QEvent *event)
 {
@@ -112,31 +113,28 @@ void ExecutedPositionTableController::reloadNow()
 
 void ExecutedPositionTableController::searchButtonClicked()
 {
-    BusinessBase *b = session();
     const QDate day = searchDatePicker_->date();
-    if (!b || !day.isValid())
+    if (!hasSession() || !day.isValid())
         return;
     // The whole chosen day: never an empty or inverted period.
     SearchInfo search;
     search.FromDate = QDateTime(day, QTime(0, 0, 0));
     search.ToDate = QDateTime(day, QTime(23, 59, 59));
     // The previous result goes at once: until the answer is in, the table is empty.
-    b->setExecutedPositionState(true);
-    b->clearExecutedOrderSearchCollection();
     searchedDay_ = day;
     awaitingAnswer_ = true;
     statusLabel()->setText(appText(LanguageIds::k30828, {Formatter::formatDate(search.FromDate)}));
+    orders().searchExecutedPositions(search);
     model_->reload();
-    b->requestExecutedPosition(search);
 }
 
 void ExecutedPositionTableController::searchAnswered()
 {
-    BusinessBase *b = session();
-    if (!b || !b->isExecutedPositionSearch || !awaitingAnswer_)
+    if (!hasSession() || !orders().isExecutedPositionSearch() || !awaitingAnswer_)
         return;
     awaitingAnswer_ = false;
-    const int found = b->executedOrderStore().size();
+    const OrderStore *executed = orders().executedOrderStore();
+    const int found = executed ? executed->size() : 0;
     const QString day = Formatter::formatDate(QDateTime(searchedDay_, QTime(0, 0)));
     statusLabel()->setText(found == 0   ? appText(LanguageIds::k30829, {day})
                            : found == 1 ? appText(LanguageIds::k30830, {day})
@@ -146,14 +144,12 @@ void ExecutedPositionTableController::searchAnswered()
 
 void ExecutedPositionTableController::resetButtonClicked()
 {
-    BusinessBase *b = session();
     awaitingAnswer_ = false;
     statusLabel()->clear();
     setDefaultValues();
-    if (!b)
+    if (!hasSession())
         return;
-    b->setExecutedPositionState(false);
-    b->clearExecutedOrderSearchCollection();
+    orders().clearExecutedPositionSearch();
     model_->reload();
 }
 
@@ -172,8 +168,9 @@ void ExecutedPositionTableController::prepareRowMenu(QMenu *menu, const QString 
     items.first()->setVisible((bits & kBuyAllowed) && (bits & kDeliveryAllowed));
 }
 
-QList<StoreEvents *> ExecutedPositionTableController::storesOf(BusinessBase &session) const
+QList<const StoreEvents *> ExecutedPositionTableController::followedStores() const
 {
-    return {&session.openPositionStore(), &session.closedPositionStore(), &session.executedOrderStore(),
-            &session.accountStore()};
+    const SessionFacade &desk = SessionFacade::shared();
+    return {desk.orders().openPositionStore(), desk.orders().closedPositionStore(),
+            desk.orders().executedOrderStore(), desk.accounts().accountStore()};
 }

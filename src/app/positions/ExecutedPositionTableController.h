@@ -31,7 +31,7 @@ public:
     void reloadNow() override;
 
 protected:
-    QList<StoreEvents *> storesOf(BusinessBase &session) const override;
+    QList<const StoreEvents *> followedStores() const override;
 
 public:
     void searchButtonClicked();

@@ -2,18 +2,18 @@
 
 #include "positions/JournalTableModel.h"
 #include "positions/OrderTableView.h"
-#include "session/AppDelegate.h"
-#include "session/BusinessBase.h"
-#include "support/NotificationNames.h"
+#include "facade/OrdersFacade.h"
+#include "facade/SessionFacade.h"
+#include "model/JournalStore.h"
 
 JournalTableController::JournalTableController(QWidget *parent)
-    : OrderTableController(NotificationNames::JournalTableNotification, parent), model_(new JournalTableModel(this))
+    : OrderTableController(OrderTable::Journal, parent), model_(new JournalTableModel(this))
 {
     setObjectName(QStringLiteral("journalTableController"));
     tableView()->setObjectName(QStringLiteral("journalTableView"));
     model_->setLineSource([] {
-        BusinessBase *b = AppDelegate::shared().businessbase.get();
-        return b ? b->journalStore().rows() : QStringList();
+        const JournalStore *journal = SessionFacade::shared().orders().journalStore();
+        return journal ? journal->rows() : QStringList();
     });
     attachModel(model_);
 }
@@ -23,7 +23,7 @@ void JournalTableController::reloadNow()
     model_->reload();
 }
 
-QList<StoreEvents *> JournalTableController::storesOf(BusinessBase &session) const
+QList<const StoreEvents *> JournalTableController::followedStores() const
 {
-    return {&session.journalStore()};
+    return {SessionFacade::shared().orders().journalStore()};
 }

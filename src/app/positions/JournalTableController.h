@@ -13,7 +13,7 @@ public:
     void reloadNow() override;
 
 protected:
-    QList<StoreEvents *> storesOf(BusinessBase &session) const override;
+    QList<const StoreEvents *> followedStores() const override;
 
 private:
     JournalTableModel *model_;

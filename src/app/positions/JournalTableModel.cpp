@@ -29,25 +29,25 @@ QString JournalTableModel::messageOf(QStringView line)
 
 void JournalTableModel::reload()
 {
+    // Rows show the newest line first, so the oldest lines are the bottom rows. A journal is
+    // appended to, and cut from its oldest end: the lines still kept are a run of the old list.
     QStringList lines = source_ ? source_() : QStringList();
     const qsizetype before = lines_.size();
-    // Lines appended since the last reload: the old list must be the start of the new one. Its
-    // last line and size are compared; a journal is only ever appended to.
-    const bool appended = lines.size() > before
-        && (before == 0 || (lines.at(before - 1) == lines_.last() && lines.at(0) == lines_.first()));
-    if (lines.size() == before && (before == 0 || lines.last() == lines_.last())) {
-        lines_ = std::move(lines);
-        return;
+    qsizetype dropped = lines.isEmpty() ? before : lines_.indexOf(lines.first());
+    const qsizetype kept = dropped < 0 ? 0 : before - dropped;
+    if (dropped < 0 || kept > lines.size() || (kept > 0 && lines.at(kept - 1) != lines_.last()))
+        dropped = before; // another journal: every row goes, then every line comes in
+    if (dropped > 0) {
+        beginRemoveRows(QModelIndex(), int(before - dropped), int(before) - 1);
+        lines_.erase(lines_.begin(), lines_.begin() + dropped);
+        endRemoveRows();
     }
-    if (appended && before > 0) {
-        beginInsertRows(QModelIndex(), 0, int(lines.size() - before) - 1);
+    const qsizetype added = lines.size() - lines_.size();
+    if (added > 0) {
+        beginInsertRows(QModelIndex(), 0, int(added) - 1);
         lines_ = std::move(lines);
         endInsertRows();
-        return;
     }
-    beginResetModel();
-    lines_ = std::move(lines);
-    endResetModel();
 }
 
 int JournalTableModel::rowCount(const QModelIndex &parent) const

@@ -4,8 +4,12 @@
 #include "support/LanguageIds.h"
 #include "positions/OpenPositionTableModel.h"
 #include "positions/OrderTableView.h"
-#include "session/BusinessBase.h"
-#include "session/AppDelegate.h"
+#include "facade/AccountsFacade.h"
+#include "facade/MarketDataFacade.h"
+#include "facade/OrdersFacade.h"
+#include "facade/SessionFacade.h"
+#include "model/AccountStore.h"
+#include "model/OrderStore.h"
 #include "model/AccountDetails.h"
 #include "model/GroupDetails.h"
 #include "model/ItemDetails.h"
@@ -15,7 +19,6 @@
 #include "sheets/OffsetPositionWindowController.h"
 #include "support/CommonAlert.h"
 #include "support/LenientText.h"
-#include "support/NotificationNames.h"
 
 #include <QApplication>
 
@@ -44,21 +47,21 @@ struct PositionRights {
 PositionRights rightsOf(const QString &id)
 {
     PositionRights r;
-    BusinessBase *s = AppDelegate::shared().businessbase.get();
-    if (!s || id.isEmpty())
+    const SessionFacade &desk = SessionFacade::shared();
+    if (id.isEmpty())
         return r;
-    for (const OrderPtr &o : s->getOpenOrderCollection())
+    for (const OrderPtr &o : desk.orders().openPositions())
         if (o && o->OpenPositionId == id) {
             r.position = o;
             break;
         }
     if (!r.position)
         return r;
-    const ItemDetailsPtr item = s->instrumentStore().find(r.position->ItemCode);
-    const AccountDetailsPtr account = s->accountStore().find(r.position->AccountNumber);
+    const ItemDetailsPtr item = desk.market().instrument(r.position->ItemCode);
+    const AccountDetailsPtr account = desk.accounts().account(r.position->AccountNumber);
     r.itemTypes = item ? item->availableOrderTypes : 0;
     r.accountTypes = account ? account->availableOrderTypes : 0;
-    const GroupDetailsPtr group = account ? s->GroupDetailCollection.value(account->GroupId) : nullptr;
+    const GroupDetailsPtr group = account ? desk.accounts().groupOf(*account) : nullptr;
     const GroupInstrumentsPtr settings =
         group && item ? group->GroupInstrumentCollection.value(QString::number(item->InstrumentId)) : nullptr;
     r.groupSettings = settings ? settings->availableOrderSettings : 0;
@@ -74,10 +77,7 @@ bool buysAndSells(const PositionRights &r)
 // other side.
 bool hasOppositePosition(const Order &position)
 {
-    BusinessBase *s = AppDelegate::shared().businessbase.get();
-    if (!s)
-        return false;
-    for (const OrderPtr &o : s->getOpenOrderCollection())
+    for (const OrderPtr &o : SessionFacade::shared().orders().openPositions())
         if (o && o->AccountNumber == position.AccountNumber && o->ItemCode == position.ItemCode
             && o->deliveryMode == position.deliveryMode && o->tradingMode != position.tradingMode)
             return true;
@@ -86,14 +86,13 @@ bool hasOppositePosition(const Order &position)
 } // namespace
 
 OpenPositionTableController::OpenPositionTableController(QWidget *parent)
-    : OrderTableController(NotificationNames::OpenPositionTableNotification, parent),
+    : OrderTableController(OrderTable::OpenPositions, parent),
       model_(new OpenPositionTableModel(this)), closeAllButton_(new QPushButton(this))
 {
     setObjectName(QStringLiteral("openPositionTableController"));
     tableView()->setObjectName(QStringLiteral("openPositionTableView"));
     model_->setRowSource([] {
-        BusinessBase *b = AppDelegate::shared().businessbase.get();
-        return b ? b->getOpenOrderCollection() : QList<OrderPtr>();
+        return SessionFacade::shared().orders().openPositions();
     });
     attachModel(model_);
     for (const char *key : kRowMenuKeys) {
@@ -147,9 +146,10 @@ void OpenPositionTableController::updateStatusLabel()
     statusLabel()->setText(model_->totalsText());
 }
 
-QList<StoreEvents *> OpenPositionTableController::storesOf(BusinessBase &session) const
+QList<const StoreEvents *> OpenPositionTableController::followedStores() const
 {
-    return {&session.openPositionStore(), &session.accountStore()};
+    const SessionFacade &desk = SessionFacade::shared();
+    return {desk.orders().openPositionStore(), desk.accounts().accountStore()};
 }
 
 void OpenPositionTableController::prepareRowMenu(QMenu *menu, const QString &id) const
@@ -176,9 +176,8 @@ void OpenPositionTableController::closePositionButtonClicked(const QString &id)
     const PositionRights r = rightsOf(id);
     if (!r.position || !buysAndSells(r))
         return;
-    BusinessBase *s = AppDelegate::shared().businessbase.get();
     double closing = 0;
-    for (const OrderPtr &o : s->getPendingOrderCollection())
+    for (const OrderPtr &o : SessionFacade::shared().orders().pendingOrders())
         if (o && o->LiqudateOrderNumber == id)
             closing += LenientText::doubleValue(o->OrderQty);
     if (closing == LenientText::doubleValue(r.position->RemainingQty)) {

@@ -27,7 +27,7 @@ public:
     void reloadNow() override;
 
 protected:
-    QList<StoreEvents *> storesOf(BusinessBase &session) const override;
+    QList<const StoreEvents *> followedStores() const override;
 
 public:
     void refreshLiveColumns() override;

@@ -3,29 +3,27 @@
 #include "model/StoreEvents.h"
 #include "positions/OrderTableModel.h"
 #include "positions/OrderTableView.h"
-#include "session/AppDelegate.h"
-#include "session/BusinessBase.h"
-#include "support/NotificationCenter.h"
+#include "facade/OrdersFacade.h"
+#include "facade/SessionFacade.h"
 
 #include <QAbstractItemModel>
 #include <QLabel>
 #include <QTimer>
 #include <QVBoxLayout>
 
-OrderTableController::OrderTableController(const char *notification, QWidget *parent)
+OrderTableController::OrderTableController(OrderTable table, QWidget *parent)
     : QWidget(parent), layout_(new QVBoxLayout(this)), view_(new OrderTableView(this))
 {
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->setSpacing(2);
     layout_->addWidget(view_, 1);
-    NotificationCenter::defaultCenter().addObserver(this, QString::fromLatin1(notification),
-                                                    [this](const Notification &) { scheduleReload(); });
+    connect(&SessionFacade::shared().orders(), &OrdersFacade::tableRefresh, this, [this, table](OrderTable asked) {
+        if (asked == table)
+            scheduleReload();
+    });
 }
 
-OrderTableController::~OrderTableController()
-{
-    NotificationCenter::defaultCenter().removeObserver(this);
-}
+OrderTableController::~OrderTableController() = default;
 
 void OrderTableController::attachModel(QAbstractItemModel *model)
 {
@@ -65,10 +63,9 @@ void OrderTableController::followSession()
     for (const QMetaObject::Connection &c : std::as_const(storeConnections_))
         disconnect(c);
     storeConnections_.clear();
-    BusinessBase *session = AppDelegate::shared().businessbase.get();
-    if (!session)
-        return;
-    for (StoreEvents *store : storesOf(*session)) {
+    for (const StoreEvents *store : followedStores()) {
+        if (!store)
+            continue;
         storeConnections_ << connect(store, &StoreEvents::rowsInserted, this, &OrderTableController::scheduleReload)
                           << connect(store, &StoreEvents::rowsUpdated, this, &OrderTableController::scheduleReload)
                           << connect(store, &StoreEvents::rowsRemoved, this, &OrderTableController::scheduleReload)

@@ -1,16 +1,16 @@
 #pragma once
 // One table of the positions panel: its model, its view and, under the view, an optional status
-// line. It reloads its model when a store it follows announces a row change and on its table
-// notification, coalesced: everything that arrives in one pass of the event loop gives one
-// reload, which takes a new snapshot (rows keep their identity by record id). It sizes its
+// line. It reloads its model when a store it follows announces a row change and when the
+// session asks the table to refresh, coalesced: everything that arrives in one pass of the event
+// loop gives one reload, which the model turns into row insertions, removals and updates. It sizes its
 // columns when the first rows arrive and follows the "PositionsFontSize" preference. The panel
 // (PositionsPanel) drives the live refresh.
 #include <QList>
 #include <QMetaObject>
 #include <QWidget>
 
-class BusinessBase;
 class StoreEvents;
+enum class OrderTable;
 class OrderTableView;
 class QAbstractItemModel;
 class QLabel;
@@ -19,7 +19,7 @@ class QVBoxLayout;
 class OrderTableController : public QWidget {
     Q_OBJECT
 public:
-    OrderTableController(const char *notification, QWidget *parent = nullptr);
+    OrderTableController(OrderTable table, QWidget *parent = nullptr);
     ~OrderTableController() override;
 
     OrderTableView *tableView() const { return view_; }
@@ -38,11 +38,7 @@ public:
 
 protected:
     // The stores whose rows this table shows or filters by.
-    virtual QList<StoreEvents *> storesOf(BusinessBase &session) const
-    {
-        Q_UNUSED(session);
-        return {};
-    }
+    virtual QList<const StoreEvents *> followedStores() const { return {}; }
     // Puts the model into the view; call once from the subclass's constructor.
     void attachModel(QAbstractItemModel *model);
     // A status line under the table.

@@ -3,10 +3,12 @@
 
 #include "AppTexts.h"
 #include "model/GroupDetails.h"
-#include "session/AppDelegate.h"
-#include "session/BusinessBase.h"
+#include "facade/AccountsFacade.h"
+#include "facade/MarketDataFacade.h"
+#include "facade/SessionFacade.h"
 #include "support/Formatter.h"
 #include "support/NaturalCompare.h"
+#include "widgets/RowChanges.h"
 
 #include <QDate>
 #include <QHash>
@@ -58,11 +60,6 @@ OrderTableModel::OrderTableModel(QList<Column> columns, QObject *parent)
 {
     for (const Column &c : std::as_const(columns_))
         hasLiveColumns_ = hasLiveColumns_ || c.live;
-}
-
-BusinessBase *OrderTableModel::session()
-{
-    return AppDelegate::shared().businessbase.get();
 }
 
 namespace {
@@ -183,15 +180,13 @@ int OrderTableModel::columnOf(const char *key) const
 void OrderTableModel::lookUp(Row &row) const
 {
     const Order &o = *row.order;
-    BusinessBase *b = session();
-    if (!b)
-        return;
-    row.item = b->instrumentStore().find(o.ItemCode);
-    row.account = b->accountStore().find(o.AccountNumber);
+    const SessionFacade &desk = SessionFacade::shared();
+    row.item = desk.market().instrument(o.ItemCode);
+    row.account = desk.accounts().account(o.AccountNumber);
     if (row.item && row.item->DecimalPlaces > 0)
         row.decimals = row.item->DecimalPlaces;
     if (row.account && row.item)
-        if (const GroupDetailsPtr group = b->GroupDetailCollection.value(row.account->GroupId))
+        if (const GroupDetailsPtr group = desk.accounts().groupOf(*row.account))
             row.groupSettings = group->GroupInstrumentCollection.value(QString::number(row.item->InstrumentId));
 }
 
@@ -224,8 +219,26 @@ void OrderTableModel::reload()
         rows.push_back(std::move(row));
     }
     sortRows(rows);
-    replaceRows(std::move(rows));
+    applyRows(std::move(rows));
     emit reloaded();
+}
+
+void OrderTableModel::applyRows(std::vector<Row> next)
+{
+    RowSignals signal;
+    signal.beginRemove = [this](int first, int last) { beginRemoveRows({}, first, last); };
+    signal.endRemove = [this] { endRemoveRows(); };
+    signal.beginMove = [this](int from, int to) { beginMoveRows({}, from, from, {}, to); };
+    signal.endMove = [this] { endMoveRows(); };
+    signal.beginInsert = [this](int first, int last) { beginInsertRows({}, first, last); };
+    signal.endInsert = [this] { endInsertRows(); };
+    signal.updated = [this](int first, int last) {
+        if (!columns_.isEmpty())
+            emit dataChanged(index(first, 0), index(last, int(columns_.size()) - 1));
+    };
+    applyRowChanges(
+        rows_, std::move(next), signal, [](const Row &row) -> const QString & { return row.id; },
+        [](const Row &before, const Row &after) { return before.order != after.order || before.texts != after.texts; });
 }
 
 void OrderTableModel::refreshLiveColumns()

@@ -1,16 +1,19 @@
 #pragma once
 // The model behind one order table of the positions panel. It holds a snapshot of its rows,
-// taken once per reload from a row source (the session's filtered collection of the table), with
-// every record's instrument, account and group settings looked up once and the texts of the
-// columns that only a reload changes formatted once. The live columns (prices, P/L) are
-// recomputed by refreshLiveColumns(), which emits dataChanged for those columns alone.
+// taken from a row source (the session's filtered collection of the table), with every record's
+// instrument, account and group settings looked up once and the texts of the columns that only a
+// reload changes formatted once. The live columns (prices, P/L) are recomputed by
+// refreshLiveColumns(), which emits dataChanged for those columns alone.
 //
-// Rows are known by their record's id. A reload or a sort moves the view's persistent indexes
-// (selection, current row, an open menu's row) with their records, so they survive a re-sort or
-// an inserted row; a row whose record has gone loses its index.
+// Rows are known by their record's id. A reload compares the new snapshot with the rows shown and
+// tells the view row by row: a record that left is a removed row, a new one an inserted row at its
+// place, a record whose texts changed a dataChanged of its row, and a record that an update moved
+// in the sort order a moved row. The view's selection, current row and scroll position stay with
+// their records, and a table never resets for a change of its records.
 //
 // Sorting is the model's own: the chosen column and order are kept and applied to every new
-// snapshot, so the order stays across reloads without reordering the session's collection.
+// snapshot, so the order stays across reloads without reordering the session's collection. A new
+// sort order moves every row at once, as one layout change.
 #include "model/AccountDetails.h"
 #include "model/GroupInstruments.h"
 #include "model/ItemDetails.h"
@@ -25,8 +28,6 @@
 #include <QVariant>
 #include <functional>
 #include <vector>
-
-class BusinessBase;
 
 class OrderTableModel : public QAbstractTableModel {
     Q_OBJECT
@@ -72,7 +73,8 @@ public:
     OrderTableModel(QList<Column> columns, QObject *parent = nullptr);
 
     void setRowSource(RowSource source) { source_ = std::move(source); }
-    // Takes a new snapshot from the row source and applies the kept sort.
+    // Takes a new snapshot from the row source, applies the kept sort and tells the view what
+    // changed, row by row.
     void reload();
     // Recomputes the live columns of every row; dataChanged for those columns only.
     void refreshLiveColumns();
@@ -132,9 +134,6 @@ protected:
     // Right for numbers, left for texts.
     virtual Qt::Alignment alignment(int column) const;
 
-    // The session the rows' records belong to; null before a login.
-    static BusinessBase *session();
-
 public:
     // The renderings the order tables share.
     static QString sideText(int32_t tradingMode);       // "B" for 0, else "S"
@@ -172,8 +171,10 @@ private:
     void lookUp(Row &row) const;
     void sortRows(std::vector<Row> &rows) const;
     bool lessThan(const Row &a, const Row &b) const;
-    // Replaces the rows, moving every persistent index to its record's new row.
+    // Replaces the rows, moving every persistent index to its record's new row (a new sort).
     void replaceRows(std::vector<Row> rows);
+    // Turns the shown rows into the next ones by removals, moves, insertions and updates.
+    void applyRows(std::vector<Row> next);
 
     QList<Column> columns_;
     QList<int> widths_;

@@ -82,6 +82,18 @@ OrderTableView::OrderTableView(QWidget *parent)
 void OrderTableView::setTableModel(QAbstractItemModel *model)
 {
     orderModel_ = qobject_cast<OrderTableModel *>(model);
+    // When the selected record goes, nothing is selected: a single-selection view would otherwise
+    // select its neighbour, a record the user never chose. Connected before the view's own
+    // handlers, which move the current row away first.
+    connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this](const QModelIndex &, int first, int last) {
+        const QModelIndex current = currentIndex();
+        selectedRowGoes_ = current.isValid() && current.row() >= first && current.row() <= last;
+    });
+    connect(model, &QAbstractItemModel::rowsRemoved, this, [this] {
+        if (selectedRowGoes_ && selectionModel())
+            selectionModel()->clear();
+        selectedRowGoes_ = false;
+    });
     setModel(model);
     const bool sortable = orderModel_ && orderModel_->isSortable();
     // The session's order until a header click: no column is sorted when sorting is switched on.

@@ -71,4 +71,5 @@ private:
     RowMenuPreparer preparer_;
     QString clickedRecordId_;
     bool fitted_ = false;
+    bool selectedRowGoes_ = false;
 };

@@ -4,24 +4,25 @@
 #include "support/LanguageIds.h"
 #include "positions/OrderTableView.h"
 #include "positions/PendingOrderTableModel.h"
-#include "session/AppDelegate.h"
-#include "session/BusinessBase.h"
+#include "facade/AccountsFacade.h"
+#include "facade/OrdersFacade.h"
+#include "facade/SessionFacade.h"
+#include "model/AccountStore.h"
+#include "model/OrderStore.h"
 #include "sheets/ClosendCancelPositionWindowController.h"
 #include "sheets/ModifyPositionWindowController.h"
-#include "support/NotificationNames.h"
 
 #include <QApplication>
 #include <QMenu>
 
 PendingOrderTableController::PendingOrderTableController(QWidget *parent)
-    : OrderTableController(NotificationNames::PendingOrderTableNotification, parent),
+    : OrderTableController(OrderTable::PendingOrders, parent),
       model_(new PendingOrderTableModel(this))
 {
     setObjectName(QStringLiteral("pendingOrderTableController"));
     tableView()->setObjectName(QStringLiteral("pendingOrderTableView"));
     model_->setRowSource([] {
-        BusinessBase *b = AppDelegate::shared().businessbase.get();
-        return b ? b->getPendingOrderCollection() : QList<OrderPtr>();
+        return SessionFacade::shared().orders().pendingOrders();
     });
     attachModel(model_);
     for (const char *name : {"modifyOrder", "cancelOrder"}) {
@@ -62,9 +63,10 @@ void PendingOrderTableController::refreshLiveColumns()
     model_->refreshLiveColumns();
 }
 
-QList<StoreEvents *> PendingOrderTableController::storesOf(BusinessBase &session) const
+QList<const StoreEvents *> PendingOrderTableController::followedStores() const
 {
-    return {&session.pendingOrderStore(), &session.accountStore()};
+    const SessionFacade &desk = SessionFacade::shared();
+    return {desk.orders().pendingOrderStore(), desk.accounts().accountStore()};
 }
 
 void PendingOrderTableController::modifyOrderClicked(const QString &id)

@@ -7,12 +7,11 @@
 #include "positions/PendingOrderTableController.h"
 #include "positions/SettledPositionTableController.h"
 #include "positions/OrderTableView.h"
-#include "session/AppDelegate.h"
-#include "session/BusinessBase.h"
+#include "facade/OrdersFacade.h"
+#include "facade/SessionFacade.h"
+#include "facade/ShellFacade.h"
 #include "sheets/CloseAllWindowController.h"
 #include "support/DefaultsKeys.h"
-#include "support/NotificationCenter.h"
-#include "support/NotificationNames.h"
 #include "support/PreferenceManager.h"
 
 PositionsPanel::PositionsPanel(QObject *parent)
@@ -24,11 +23,10 @@ PositionsPanel::PositionsPanel(QObject *parent)
     controllers_ = {open_, pending_, settled_, cancelled_, executed_, journal_};
     followSession();
     // A new login brings a new session with stores of its own.
-    NotificationCenter::defaultCenter().addObserver(
-        this, QString::fromLatin1(NotificationNames::LoginSuccessNotification), [this](const Notification &) {
-            followSession();
-            reloadAll();
-        });
+    connect(&SessionFacade::shared().shell(), &ShellFacade::loginSuccess, this, [this] {
+        followSession();
+        reloadAll();
+    });
     applyFontSize();
     reloadAll();
     connect(open_, &OpenPositionTableController::closeAllRequested, this, &PositionsPanel::closeAllPositions);
@@ -36,8 +34,7 @@ PositionsPanel::PositionsPanel(QObject *parent)
 
 void PositionsPanel::closeAllPositions()
 {
-    const BusinessBase *session = AppDelegate::shared().businessbase.get();
-    if (!session || session->getOpenOrderCollection().isEmpty())
+    if (SessionFacade::shared().orders().openPositions().isEmpty())
         return;
     if (!closeAll_)
         closeAll_ = new CloseAllWindowController(open_->window());
@@ -45,10 +42,7 @@ void PositionsPanel::closeAllPositions()
     closeAll_->showSheet();
 }
 
-PositionsPanel::~PositionsPanel()
-{
-    NotificationCenter::defaultCenter().removeObserver(this);
-}
+PositionsPanel::~PositionsPanel() = default;
 
 void PositionsPanel::followSession()
 {

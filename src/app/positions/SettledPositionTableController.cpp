@@ -2,25 +2,27 @@
 
 #include "positions/OrderTableView.h"
 #include "positions/SettledPositionTableModel.h"
-#include "session/AppDelegate.h"
-#include "session/BusinessBase.h"
+#include "facade/AccountsFacade.h"
+#include "facade/OrdersFacade.h"
+#include "facade/SessionFacade.h"
+#include "facade/ShellFacade.h"
+#include "model/AccountStore.h"
+#include "model/OrderStore.h"
 #include "support/LoginInputdata.h"
-#include "support/NotificationNames.h"
 
 #include <QLabel>
 
 SettledPositionTableController::SettledPositionTableController(QWidget *parent)
-    : OrderTableController(NotificationNames::SettledPositionTableNotification, parent),
+    : OrderTableController(OrderTable::SettledPositions, parent),
       model_(new SettledPositionTableModel(this))
 {
     setObjectName(QStringLiteral("settledPositionTableController"));
     tableView()->setObjectName(QStringLiteral("settledPositionTableView"));
     model_->setRowSource([] {
-        BusinessBase *b = AppDelegate::shared().businessbase.get();
-        return b ? b->getSettledOrderCollection() : QList<OrderPtr>();
+        return SessionFacade::shared().orders().settledOrders();
     });
     attachModel(model_);
-    const std::shared_ptr<LoginInputdata> login = AppDelegate::shared().logindata;
+    const LoginInputdata *login = SessionFacade::shared().shell().loginSettings();
     if (!login || !login->showAccountCurrency) {
         const QString rate = QString::fromLatin1(SettledPositionTableModel::ACCOUNTCURRENCYRATE_SP);
         tableView()->hideandShowTableColumns(rate, true);
@@ -40,7 +42,8 @@ void SettledPositionTableController::updateStatusLabel()
     statusLabel()->setText(model_->totalsText());
 }
 
-QList<StoreEvents *> SettledPositionTableController::storesOf(BusinessBase &session) const
+QList<const StoreEvents *> SettledPositionTableController::followedStores() const
 {
-    return {&session.settledOrderStore(), &session.accountStore()};
+    const SessionFacade &desk = SessionFacade::shared();
+    return {desk.orders().settledOrderStore(), desk.accounts().accountStore()};
 }

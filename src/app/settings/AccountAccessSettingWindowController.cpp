@@ -2,12 +2,13 @@
 
 #include "AppTexts.h"
 #include "model/UserInfo.h"
-#include "session/AppDelegate.h"
-#include "session/BusinessBase.h"
+#include "facade/AccountsFacade.h"
+#include "facade/DataServerFacade.h"
+#include "model/StoreEvents.h"
+#include "facade/SessionFacade.h"
+#include "facade/ShellFacade.h"
 #include "support/CommonAlert.h"
 #include "support/LanguageIds.h"
-#include "support/NotificationCenter.h"
-#include "support/NotificationNames.h"
 #include "widgets/AppTheme.h"
 
 #include <QComboBox>
@@ -16,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -28,15 +30,19 @@ struct Rights {
 const Rights kRights[] = {{1, LanguageIds::k30844}, {2, LanguageIds::k30845}, {3, LanguageIds::k30846},
                           {4, LanguageIds::k30847}, {10, LanguageIds::k30834}};
 
-BusinessBase *session()
+AccountsFacade &accounts()
 {
-    return AppDelegate::shared().businessbase.get();
+    return SessionFacade::shared().accounts();
+}
+
+bool hasSession()
+{
+    return SessionFacade::shared().shell().hasSession();
 }
 
 uint64_t loggedInUserId()
 {
-    const BusinessBase *b = session();
-    return b && b->userInfo ? uint64_t(b->userInfo->UserId) : 0;
+    return accounts().userId();
 }
 
 QLabel *taggedLabel(QWidget *parent, const char *key)
@@ -142,19 +148,26 @@ void AccountAccessSettingWindowController::registerNotification()
 {
     if (observing_)
         return;
-    NotificationCenter &centre = NotificationCenter::defaultCenter();
-    centre.addObserver(this, QString::fromLatin1(NotificationNames::UserAccountMapNotification),
-                       [this](const Notification &) { reloadViews(); });
-    centre.addObserver(this, QString::fromLatin1(NotificationNames::EditUserAccountAccessSucessNotification),
-                       [this](const Notification &) { editAccountAccessSucess(); });
-    centre.addObserver(this, QString::fromLatin1(NotificationNames::EditUserAccountAccessFailureNotification),
-                       [this](const Notification &) { editAccountAccessFailure(); });
+    AccountsFacade *events = &accounts();
+    // The users of an account follow the result store's account maps; the answer's event also
+    // comes for an answer that changed nothing. Both give one reload.
+    if (StoreEvents *maps = SessionFacade::shared().dataServer().events(DataServerResultStore::ResultSet::UserAccountMaps))
+        for (auto change : {&StoreEvents::rowsInserted, &StoreEvents::rowsUpdated, &StoreEvents::rowsRemoved})
+            sessionEvents_ << connect(maps, change, this, &AccountAccessSettingWindowController::scheduleReloadViews);
+    sessionEvents_ << connect(events, &AccountsFacade::userAccountMap, this,
+                              &AccountAccessSettingWindowController::scheduleReloadViews)
+                   << connect(events, &AccountsFacade::editUserAccountAccessSucess, this,
+                              &AccountAccessSettingWindowController::editAccountAccessSucess)
+                   << connect(events, &AccountsFacade::editUserAccountAccessFailure, this,
+                              &AccountAccessSettingWindowController::editAccountAccessFailure);
     observing_ = true;
 }
 
 void AccountAccessSettingWindowController::unregisterNotification()
 {
-    NotificationCenter::defaultCenter().removeObserver(this);
+    for (const QMetaObject::Connection &c : std::as_const(sessionEvents_))
+        disconnect(c);
+    sessionEvents_.clear();
     observing_ = false;
 }
 
@@ -181,12 +194,11 @@ void AccountAccessSettingWindowController::loadAccounts()
 {
     const QSignalBlocker blocker(accountComboBox);
     accountComboBox->clear();
-    BusinessBase *b = session();
-    if (!b)
+    if (!hasSession())
         return;
     const uint64_t user = loggedInUserId();
     QMap<QString, AccountDetailsPtr> accounts;
-    for (const AccountDetailsPtr &account : b->getAccountCollection()) {
+    for (const AccountDetailsPtr &account : ::accounts().accounts()) {
         if (!account || account->primaryAccountHolderUserid != user)
             continue;
         const QString id = QString::number(account->AccountId);
@@ -199,19 +211,18 @@ void AccountAccessSettingWindowController::loadAccounts()
     // The account chosen at an earlier opening stays chosen while it is still offered.
     if (!accountDetail || !accounts.contains(QString::number(accountDetail->AccountId)))
         accountDetail = accounts.first();
-    if (!b->isUserMappedWithAccount(uint64_t(accountDetail->AccountId)))
-        b->requestUserMapWithMyAccount(accountDetail->AccountId);
+    if (!::accounts().isUserMappedWithAccount(uint64_t(accountDetail->AccountId)))
+        ::accounts().requestUserMaps(accountDetail->AccountId);
 }
 
 void AccountAccessSettingWindowController::loadUsers()
 {
     const QSignalBlocker blocker(userComboBox);
     userComboBox->clear();
-    BusinessBase *b = session();
-    if (!b || !accountDetail)
+    if (!hasSession() || !accountDetail)
         return;
     QMap<QString, UserAccountMapsPtr> users;
-    for (const UserAccountMapsPtr &map : b->getUserMappedWithAccount(uint64_t(accountDetail->AccountId))) {
+    for (const UserAccountMapsPtr &map : accounts().userMapsOf(uint64_t(accountDetail->AccountId))) {
         if (!map)
             continue;
         const QString id = QString::number(map->userId);
@@ -264,6 +275,17 @@ void AccountAccessSettingWindowController::setRights(const QString &text)
         accountAccessType = *value;
 }
 
+void AccountAccessSettingWindowController::scheduleReloadViews()
+{
+    if (reloadScheduled_)
+        return;
+    reloadScheduled_ = true;
+    QTimer::singleShot(0, this, [this] {
+        reloadScheduled_ = false;
+        reloadViews();
+    });
+}
+
 void AccountAccessSettingWindowController::reloadViews()
 {
     loadUsers();
@@ -276,9 +298,8 @@ void AccountAccessSettingWindowController::comboBoxSelectionIsChanging(QComboBox
         if (const AccountDetailsPtr account = accessAccounts.value(text)) {
             accountDetail = account;
             // The users of the newly chosen account, asked of the data server when none is held.
-            BusinessBase *b = session();
-            if (b && !b->isUserMappedWithAccount(uint64_t(account->AccountId)))
-                b->requestUserMapWithMyAccount(account->AccountId);
+            if (hasSession() && !accounts().isUserMappedWithAccount(uint64_t(account->AccountId)))
+                accounts().requestUserMaps(account->AccountId);
             loadUsers();
         }
     } else if (combo == userComboBox) {
@@ -300,23 +321,21 @@ void AccountAccessSettingWindowController::comboBoxSelectionIsChanging(QComboBox
 void AccountAccessSettingWindowController::applyButtonClicked()
 {
     applyButton->setEnabled(false);
-    BusinessBase *b = session();
-    if (!b || !userAccountMap || !accountDetail)
+    if (!hasSession() || !userAccountMap || !accountDetail)
         return;
     UserAccountMaps change;
     change.userId = userAccountMap->userId;
     change.accountId = uint64_t(accountDetail->AccountId);
     change.accountAccessTypeId = uint64_t(accountAccessType);
     sentChange_ = change;
-    b->requestEditUserAccountAccessByClient(change);
+    accounts().editAccountAccess(change);
 }
 
 void AccountAccessSettingWindowController::editAccountAccessSucess()
 {
     if (!sentChange_)
         return;
-    if (BusinessBase *b = session())
-        b->updateUserAccountMaps(*sentChange_);
+    accounts().keepAccountAccess(*sentChange_);
     sentChange_.reset();
     closeModal();
 }

@@ -8,6 +8,7 @@
 #include "model/UserAccountMaps.h"
 
 #include <QDialog>
+#include <QList>
 #include <QMap>
 #include <optional>
 
@@ -67,4 +68,7 @@ private:
     // The change sent and not answered yet.
     std::optional<UserAccountMaps> sentChange_;
     bool observing_ = false;
+    bool reloadScheduled_ = false;
+    void scheduleReloadViews();
+    QList<QMetaObject::Connection> sessionEvents_;
 };

@@ -1,13 +1,12 @@
 #include "settings/ChangePasswordWindowController.h"
 
 #include "AppTexts.h"
-#include "session/AppDelegate.h"
-#include "session/BusinessBase.h"
+#include "facade/AccountsFacade.h"
+#include "facade/SessionFacade.h"
+#include "facade/ShellFacade.h"
 #include "support/CommonAlert.h"
 #include "support/LanguageIds.h"
 #include "support/LoginInputdata.h"
-#include "support/NotificationCenter.h"
-#include "support/NotificationNames.h"
 #include "widgets/AppTheme.h"
 
 #include <QFormLayout>
@@ -72,7 +71,14 @@ ChangePasswordWindowController::ChangePasswordWindowController(QWidget *parent) 
 
 ChangePasswordWindowController::~ChangePasswordWindowController()
 {
-    NotificationCenter::defaultCenter().removeObserver(this);
+    stopListening();
+}
+
+void ChangePasswordWindowController::stopListening()
+{
+    for (const QMetaObject::Connection &c : std::as_const(sessionEvents_))
+        disconnect(c);
+    sessionEvents_.clear();
 }
 
 void ChangePasswordWindowController::onWindowLoad()
@@ -82,11 +88,11 @@ void ChangePasswordWindowController::onWindowLoad()
     if (QWidget *focused = focusWidget())
         focused->clearFocus();
     if (!initiated) {
-        NotificationCenter &centre = NotificationCenter::defaultCenter();
-        centre.addObserver(this, QString::fromLatin1(NotificationNames::PasswordChangeNotification),
-                           [this](const Notification &) { passwordChanged(); });
-        centre.addObserver(this, QString::fromLatin1(NotificationNames::PasswordChangeFailureNotification),
-                           [this](const Notification &) { passwordChangeRefused(); });
+        AccountsFacade &accounts = SessionFacade::shared().accounts();
+        sessionEvents_ << connect(&accounts, &AccountsFacade::passwordChange, this,
+                                  &ChangePasswordWindowController::passwordChanged)
+                       << connect(&accounts, &AccountsFacade::passwordChangeFailure, this,
+                                  &ChangePasswordWindowController::passwordChangeRefused);
         initiated = true;
     }
     setWaiting(false);
@@ -117,7 +123,7 @@ void ChangePasswordWindowController::applyTheme()
 bool ChangePasswordWindowController::CheckPasswordValidation(const QString &oldPassword, const QString &newPassword,
                                                              const QString &confirm)
 {
-    const auto login = AppDelegate::shared().logindata;
+    const LoginInputdata *login = SessionFacade::shared().shell().loginSettings();
     const QString current = login ? login->password : QString();
     const char *failure = nullptr;
     if (oldPassword.isEmpty() || newPassword.isEmpty() || confirm.isEmpty())
@@ -147,10 +153,9 @@ void ChangePasswordWindowController::ChangePasswordButtonClicked()
     const QString confirm = ConfirmPasswordField->text();
     if (!CheckPasswordValidation(oldPassword, NewPasswordField->text(), confirm))
         return;
-    BusinessBase *session = AppDelegate::shared().businessbase.get();
-    if (!session)
+    if (!SessionFacade::shared().shell().hasSession())
         return;
-    session->changeMyPassword(oldPassword, confirm);
+    SessionFacade::shared().accounts().changePassword(oldPassword, confirm);
     setWaiting(true);
 }
 
@@ -196,7 +201,7 @@ void ChangePasswordWindowController::reject()
 
 void ChangePasswordWindowController::closeModal()
 {
-    NotificationCenter::defaultCenter().removeObserver(this);
+    stopListening();
     initiated = false;
     setWaiting(false);
     QDialog::reject();

@@ -5,6 +5,7 @@
 // sheet, a refusal or no answer in time is shown and the sheet stays open, the password of the
 // login unchanged. Only the session engine changes that password, on an acceptance.
 #include <QDialog>
+#include <QList>
 #include <QTimer>
 
 class QGroupBox;
@@ -47,6 +48,8 @@ protected:
     void reject() override;
 
 private:
+    void stopListening();
+    QList<QMetaObject::Connection> sessionEvents_;
     void passwordChanged();
     void passwordChangeRefused();
     void answerTimedOut();

@@ -1,9 +1,9 @@
 #include "settings/SettingsWindowController.h"
 
 #include "AppTexts.h"
-#include "model/UserInfo.h"
-#include "session/AppDelegate.h"
-#include "session/BusinessBase.h"
+#include "facade/AccountsFacade.h"
+#include "facade/SessionFacade.h"
+#include "facade/ShellFacade.h"
 #include "settings/AccountAccessSettingWindowController.h"
 #include "settings/ChangePasswordWindowController.h"
 #include "settings/FontSizeSettingsWindowController.h"
@@ -11,10 +11,7 @@
 #include "support/CommonAlert.h"
 #include "support/DefaultsKeys.h"
 #include "support/LanguageIds.h"
-#include "support/NotificationCenter.h"
-#include "support/NotificationNames.h"
 #include "support/ThemeManager.h"
-#include "transport/ConnectionBase.h"
 #include "widgets/AppTheme.h"
 
 #include <QGroupBox>
@@ -86,8 +83,7 @@ void SettingsWindowController::windowDidLoad()
 {
     updateLanguageStrings();
     applyTheme();
-    const BusinessBase *session = AppDelegate::shared().businessbase.get();
-    ChangePasswordButton->setEnabled(session && session->userInfo && session->userInfo->CanChangePassword);
+    ChangePasswordButton->setEnabled(SessionFacade::shared().accounts().canChangePassword());
     loadSoundSettings();
     loadThemeSettings();
     loadAccountAccessSettings();
@@ -145,13 +141,12 @@ void SettingsWindowController::toggleThemeButtonClicked()
     ThemeManager::saveTheme(themeButton->isChecked() ? ThemeManager::kLightTheme : ThemeManager::kDarkTheme);
     updateThemeButtonTitle();
     applyTheme();
-    NotificationCenter::defaultCenter().postNotification(NotificationNames::ThemeChangedNotification);
+    SessionFacade::shared().shell().announceThemeChanged();
 }
 
 void SettingsWindowController::loadAccountAccessSettings()
 {
-    const BusinessBase *session = AppDelegate::shared().businessbase.get();
-    if (session && session->canShowAERights())
+    if (SessionFacade::shared().accounts().canShowAERights())
         return;
     accountAccessSettingsBox->hide();
     accountAccessSettingsButton->hide();
@@ -172,8 +167,7 @@ void SettingsWindowController::showCustomSheet(QDialog *sheet)
 
 void SettingsWindowController::ChangePasswordButtonClicked()
 {
-    const BusinessBase *session = AppDelegate::shared().businessbase.get();
-    if (!session || !session->conn || !session->conn->isNetworkAvailable) {
+    if (!SessionFacade::shared().shell().isNetworkAvailable()) {
         CommonAlert::ShowCommonAlertVieWwithMessage(appText(LanguageIds::k1007), appText(LanguageIds::k10980));
         return;
     }

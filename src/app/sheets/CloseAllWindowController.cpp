@@ -2,12 +2,10 @@
 
 #include "AppTexts.h"
 #include "model/ItemDetails.h"
-#include "protocol/WireTags.h"
-#include "session/BusinessBase.h"
+#include "facade/OrdersFacade.h"
+#include "facade/SessionFacade.h"
 #include "sheets/ClosePositionStatusWindowController.h"
 #include "support/LanguageIds.h"
-#include "support/NotificationCenter.h"
-#include "support/NotificationNames.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -31,8 +29,7 @@ const QString kRejectedColor = QStringLiteral("#dc3023"); // rejected: (220, 48,
 
 QList<OrderPtr> openPositions()
 {
-    const BusinessBase *s = PositionSheet::session();
-    return s ? s->getOpenOrderCollection() : QList<OrderPtr>();
+    return SessionFacade::shared().orders().openPositions();
 }
 
 // Of a validation text of several lines only the second is shown.
@@ -205,7 +202,7 @@ CloseAllWindowController::CloseAllWindowController(QWidget *parent)
 
 CloseAllWindowController::~CloseAllWindowController()
 {
-    NotificationCenter::defaultCenter().removeObserver(this);
+    disconnect(bulkCloseEvents_);
     // The tables read this sheet's lists, which go before the dialog's children do.
     statusModel->setRows(nullptr);
     if (closePositionStatusWindowController)
@@ -228,9 +225,9 @@ void CloseAllWindowController::windowDidAppear()
     closeAllTabView->setCurrentIndex(kPositionsTab);
     closeAllTabView->setTabEnabled(kPositionsTab, true);
     updateLanguageStrings();
-    NotificationCenter::defaultCenter().removeObserver(this);
-    NotificationCenter::defaultCenter().addObserver(this, QLatin1String(NotificationNames::BulkCloseNotification),
-                                                    [this](const Notification &n) { bulkCloseNotification(n); });
+    disconnect(bulkCloseEvents_);
+    bulkCloseEvents_ = connect(&SessionFacade::shared().orders(), &OrdersFacade::bulkClose, this,
+                               &CloseAllWindowController::bulkCloseNotification);
     applySheetTheme({}, {closeAllTableView, closeAllStatusTableView});
     loadData();
     if (!timer.isActive())
@@ -386,10 +383,9 @@ void CloseAllWindowController::createBulkClosePositions(int32_t requestType)
     sending_ = false;
 }
 
-void CloseAllWindowController::bulkCloseNotification(const Notification &notification)
+void CloseAllWindowController::bulkCloseNotification(const BulkClose &event)
 {
-    const int state = notification.userInfo.value(WireTag::key(WireTag::OrderStatus)).toInt();
-    if (state == 82) {
+    if (event.state == BulkClose::State::Sent) {
         // The request this sheet has just sent, and no other window's.
         if (!sending_)
             return;
@@ -419,20 +415,16 @@ void CloseAllWindowController::bulkCloseNotification(const Notification &notific
         return;
     }
     QString positionId, text, color;
-    if (state == 66) {
-        const OrderPtr settled = notification.objectAs<OrderPtr>();
-        if (!settled)
+    if (event.state == BulkClose::State::Settled) {
+        if (!event.settled)
             return;
-        positionId = settled->OpenPositionId;
+        positionId = event.positionId;
         text = appText(LanguageIds::k0019);
         color = kSentColor;
-    } else if (state == 25) {
-        const QVariantMap rejected = notification.objectAs<QVariantMap>();
-        positionId = rejected.value(WireTag::key(WireTag::LiquidatedPositionId)).toString();
-        text = rejected.value(WireTag::key(WireTag::ResponseText)).toString();
-        color = kRejectedColor;
     } else {
-        return;
+        positionId = event.positionId;
+        text = event.refusal;
+        color = kRejectedColor;
     }
     for (const OrderInfoPtr &row : std::as_const(statusRows))
         if (row->orderNo == positionId && !positionId.isEmpty()) {
@@ -445,7 +437,7 @@ void CloseAllWindowController::bulkCloseNotification(const Notification &notific
 
 void CloseAllWindowController::closeModal()
 {
-    NotificationCenter::defaultCenter().removeObserver(this);
+    disconnect(bulkCloseEvents_);
     timer.stop();
     PositionSheet::closeModal();
 }

@@ -22,7 +22,7 @@ class QLabel;
 class QPushButton;
 class QTabWidget;
 class QTableView;
-struct Notification;
+struct BulkClose;
 
 // The positions tab's table: the open positions, fetched afresh at every reload.
 class CloseAllPositionsTableModel : public QAbstractTableModel {
@@ -103,9 +103,10 @@ private:
     void validateCloseAllPositions();
     void fillFailedPosition(const QString &message, const OrderPtr &order, const Order &position);
     void showOrderStatusTableView();
-    void bulkCloseNotification(const Notification &notification);
+    void bulkCloseNotification(const BulkClose &event);
     void updateLanguageStrings();
 
     ClosePositionStatusWindowController *closePositionStatusWindowController = nullptr;
     bool sending_ = false;
+    QMetaObject::Connection bulkCloseEvents_;
 };

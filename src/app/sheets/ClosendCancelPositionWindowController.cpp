@@ -4,7 +4,8 @@
 #include "model/AccountDetails.h"
 #include "model/ItemDetails.h"
 #include "model/OrderInfo.h"
-#include "session/BusinessBase.h"
+#include "facade/OrdersFacade.h"
+#include "facade/SessionFacade.h"
 #include "support/LanguageIds.h"
 #include "widgets/CustomComboBox.h"
 #include "widgets/CustomTextField.h"
@@ -36,11 +37,8 @@ QLabel *valueLabel(const char *name, QWidget *parent)
 // The quantity pending orders already close of the position.
 double quantityBeingClosed(const QString &positionId)
 {
-    const BusinessBase *s = PositionSheet::session();
     double sum = 0;
-    if (!s)
-        return 0;
-    for (const OrderPtr &o : s->getPendingOrderCollection())
+    for (const OrderPtr &o : SessionFacade::shared().orders().pendingOrders())
         if (o && o->LiqudateOrderNumber == positionId)
             sum += PositionSheet::numberOf(o->OrderQty);
     return sum;
@@ -301,11 +299,10 @@ void ClosendCancelPositionWindowController::refreshClose(bool onTimer)
         return;
     const double closing = position->tradingMode == 0 ? item->Bid : item->Ask;
     CurrentPriceTextField->setText(priceText(closing, item->DecimalPlaces));
-    BusinessBase *s = session();
-    const double pl = BusinessBase::CalculateFloatingPL(item.get(), position->tradingMode,
-                                                        numberOf(QuantityComboField->currentText()),
-                                                        numberOf(position->OrderPrice), closing);
-    const double converted = s ? s->calculateCurrencyConversionForValue(pl, *position) : pl;
+    const double pl = OrdersFacade::floatingPL(item.get(), position->tradingMode,
+                                               numberOf(QuantityComboField->currentText()),
+                                               numberOf(position->OrderPrice), closing);
+    const double converted = SessionFacade::shared().orders().inAccountCurrency(pl, *position);
     EstimatedPLTextField->setText(QString::asprintf("%.2f", converted));
     EstimatedPLTextField->setStyleSheet(converted < 0 ? QStringLiteral("color: rgb(230, 0, 38);")
                                                       : QStringLiteral("color: rgb(0, 170, 0);"));

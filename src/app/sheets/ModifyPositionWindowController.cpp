@@ -4,7 +4,6 @@
 #include "model/AccountDetails.h"
 #include "model/ItemDetails.h"
 #include "model/OrderInfo.h"
-#include "session/BusinessBase.h"
 #include "support/LanguageIds.h"
 #include "ticket/TicketStepper.h"
 #include "widgets/CustomComboBox.h"

@@ -5,15 +5,15 @@
 #include "model/GroupDetails.h"
 #include "model/ItemDetails.h"
 #include "model/SessionSettings.h"
-#include "protocol/WireTags.h"
-#include "session/BusinessBase.h"
+#include "facade/AccountsFacade.h"
+#include "facade/MarketDataFacade.h"
+#include "facade/OrdersFacade.h"
+#include "facade/SessionFacade.h"
+#include "facade/ShellFacade.h"
 #include "sheets/OffsetPositionTableModel.h"
 #include "support/Decimal.h"
 #include "support/LanguageIds.h"
 #include "support/MessageConstants.h"
-#include "support/NotificationCenter.h"
-#include "support/NotificationNames.h"
-#include "transport/ConnectionBase.h"
 #include "widgets/CustomComboBox.h"
 
 #include <QGridLayout>
@@ -140,7 +140,7 @@ OffsetPositionWindowController::OffsetPositionWindowController(QWidget *parent)
 
 OffsetPositionWindowController::~OffsetPositionWindowController()
 {
-    NotificationCenter::defaultCenter().removeObserver(this);
+    disconnect(hedgeAnswers_);
     // The table reads this sheet's lists, which go before the dialog's children do.
     model->setRows(nullptr, nullptr);
 }
@@ -163,9 +163,9 @@ void OffsetPositionWindowController::windowDidAppear()
 
 void OffsetPositionWindowController::setValue(const QString &positionId, const QString &)
 {
-    NotificationCenter::defaultCenter().removeObserver(this);
-    NotificationCenter::defaultCenter().addObserver(this, QLatin1String(NotificationNames::CloseHedgePositionNotification),
-                                                    [this](const Notification &n) { dismissView(n); });
+    disconnect(hedgeAnswers_);
+    hedgeAnswers_ = connect(&SessionFacade::shared().orders(), &OrdersFacade::closeHedgePosition, this,
+                            &OffsetPositionWindowController::dismissView);
     boundId_ = positionId;
     const OrderPtr chosen = findPosition(positionId);
     boundAccount_ = chosen ? chosen->AccountNumber : QString();
@@ -207,8 +207,8 @@ void OffsetPositionWindowController::UpdateValuesinWindow()
         OffsetBox->setTitle(QStringLiteral("%1 #%2 (%3)")
                                 .arg(appText(LanguageIds::k0447), boundId_,
                                      chosen->tradingMode == 0 ? appText(LanguageIds::k30832) : appText(LanguageIds::k30833)));
-    if (const BusinessBase *s = session()) {
-        for (const OrderPtr &p : s->getOpenOrderCollection()) {
+    {
+        for (const OrderPtr &p : SessionFacade::shared().orders().openPositions()) {
             if (!p || p->AccountNumber != chosen->AccountNumber || p->ItemCode != chosen->ItemCode
                 || p->deliveryMode != chosen->deliveryMode || p->tradingMode == chosen->tradingMode)
                 continue;
@@ -234,8 +234,7 @@ QStringList OffsetPositionWindowController::quantityList(int row) const
     const OffsetPosition &r = *offsetCollection.at(row);
     const auto account = accountFor(r.accountNo);
     const auto item = itemFor(r.itemCode);
-    const BusinessBase *s = session();
-    const auto group = s && account ? s->GroupDetailCollection.value(account->GroupId) : nullptr;
+    const auto group = account ? SessionFacade::shared().accounts().groupOf(*account) : nullptr;
     const auto settings = group && item ? group->GroupInstrumentCollection.value(QString::number(item->InstrumentId)) : nullptr;
     const double step = settings ? settings->OrderQtyStep : 0;
     // Without a positive step the list would never end: it stays empty and the user types.
@@ -261,7 +260,7 @@ void OffsetPositionWindowController::QuantitySelectedAtIndex(int row, const QStr
     OffsetPosition &r = *offsetCollection.at(row);
     r.offsetQty = quantity;
     const auto item = itemFor(r.itemCode);
-    r.profitLoss = BusinessBase::CalculateFloatingPL(item.get(), r.tradingMode, numberOf(quantity),
+    r.profitLoss = OrdersFacade::floatingPL(item.get(), r.tradingMode, numberOf(quantity),
                                                      numberOf(r.closePrice), numberOf(OpenpriceTextField->text()));
     r.QtyAvailable = decimalText(numberOf(r.totalQty) - numberOf(quantity));
     updateTextFieldValues();
@@ -298,12 +297,12 @@ QString OffsetPositionWindowController::positionList() const
 
 bool OffsetPositionWindowController::offsetPositionValidation()
 {
-    const BusinessBase *s = session();
+    const SessionFacade &desk = SessionFacade::shared();
     const auto refuse = [this](const char *key) {
         alert(appText(QString::fromLatin1(key)));
         return false;
     };
-    if (!s || !s->conn || !s->conn->isNetworkAvailable)
+    if (!desk.shell().isNetworkAvailable())
         return refuse(LanguageIds::k1007);
     if (checkPoints.isEmpty())
         return false;
@@ -329,11 +328,11 @@ bool OffsetPositionWindowController::offsetPositionValidation()
     if (account && account->accountaccessType == AccountDetails::VIEWTRADE_AC)
         return refuse(LanguageIds::k1068);
     const auto item = itemFor(SymbolTextField->text());
-    const auto group = account ? s->GroupDetailCollection.value(account->GroupId) : nullptr;
+    const auto group = account ? desk.accounts().groupOf(*account) : nullptr;
     const auto settings = group && item ? group->GroupInstrumentCollection.value(QString::number(item->InstrumentId)) : nullptr;
     if (!settings || !settings->isAvailableForTrading)
         return refuse(LanguageIds::k1069);
-    const auto tradeSession = item ? s->SessionSettingCollection.value(QString::number(item->CurrentTradeSessionSettingId)) : nullptr;
+    const auto tradeSession = item ? desk.market().tradeSessionOf(*item) : nullptr;
     if (!tradeSession || !tradeSession->allowNewMarket)
         return refuse(LanguageIds::k1050);
     return true;
@@ -366,19 +365,17 @@ void OffsetPositionWindowController::answerReceived(const QString &message)
     alert(message);
 }
 
-void OffsetPositionWindowController::dismissView(const Notification &notification)
+void OffsetPositionWindowController::dismissView(const CloseHedgePosition &answer)
 {
     // Only the answer to this sheet's own request, for its account and instrument, counts.
     if (!outstanding_ || !isVisible())
         return;
-    const QVariantMap &answer = notification.userInfo;
-    const QString account = answer.value(WireTag::key(WireTag::Account)).toString();
-    const QString code = answer.value(WireTag::key(WireTag::ItemCode)).toString();
-    if ((!account.isEmpty() && account != AccountTextField->text()) || (!code.isEmpty() && code != SymbolTextField->text()))
+    if ((!answer.account.isEmpty() && answer.account != AccountTextField->text())
+        || (!answer.itemCode.isEmpty() && answer.itemCode != SymbolTextField->text()))
         return;
     setOutstanding(false);
-    if (answer.contains(WireTag::key(WireTag::ResponseText))) {
-        alert(answer.value(WireTag::key(WireTag::ResponseText)).toString());
+    if (answer.refused) {
+        alert(answer.refusal);
         return;
     }
     closeModal();
@@ -386,7 +383,7 @@ void OffsetPositionWindowController::dismissView(const Notification &notificatio
 
 void OffsetPositionWindowController::closeModal()
 {
-    NotificationCenter::defaultCenter().removeObserver(this);
+    disconnect(hedgeAnswers_);
     setOutstanding(false);
     PositionSheet::closeModal();
 }

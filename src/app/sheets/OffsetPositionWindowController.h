@@ -12,7 +12,7 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class QTableView;
-struct Notification;
+struct CloseHedgePosition;
 
 class OffsetPositionWindowController : public PositionSheet {
     Q_OBJECT
@@ -60,12 +60,13 @@ protected:
     void closeModal() override;
 
 private:
-    void dismissView(const Notification &notification);
+    void dismissView(const CloseHedgePosition &answer);
     void updateLanguageStrings();
     void setOutstanding(bool outstanding);
 
     int chosenSide_ = 0;
     bool outstanding_ = false;
     bool refused_ = false;
+    QMetaObject::Connection hedgeAnswers_;
     QList<QLabel *> captions_;
 };

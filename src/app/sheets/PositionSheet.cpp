@@ -3,8 +3,10 @@
 #include "AppTexts.h"
 #include "model/AccountDetails.h"
 #include "model/ItemDetails.h"
-#include "session/AppDelegate.h"
-#include "session/BusinessBase.h"
+#include "facade/AccountsFacade.h"
+#include "facade/MarketDataFacade.h"
+#include "facade/OrdersFacade.h"
+#include "facade/SessionFacade.h"
 #include "support/Decimal.h"
 #include "support/Formatter.h"
 #include "support/LanguageIds.h"
@@ -62,22 +64,16 @@ double PositionSheet::numberOf(const QString &text)
     return LenientText::doubleValue(text);
 }
 
-BusinessBase *PositionSheet::session()
-{
-    return AppDelegate::shared().businessbase.get();
-}
-
 OrderMananger *PositionSheet::orders()
 {
-    return AppDelegate::shared().orderMananger.get();
+    return SessionFacade::shared().orders().manager();
 }
 
 OrderPtr PositionSheet::findPosition(const QString &id)
 {
-    const BusinessBase *s = session();
-    if (!s || id.isEmpty())
+    if (id.isEmpty())
         return nullptr;
-    for (const OrderPtr &o : s->getOpenOrderCollection())
+    for (const OrderPtr &o : SessionFacade::shared().orders().openPositions())
         if (o && o->OpenPositionId == id)
             return o;
     return nullptr;
@@ -85,10 +81,9 @@ OrderPtr PositionSheet::findPosition(const QString &id)
 
 OrderPtr PositionSheet::findPendingOrder(const QString &id)
 {
-    const BusinessBase *s = session();
-    if (!s || id.isEmpty())
+    if (id.isEmpty())
         return nullptr;
-    for (const OrderPtr &o : s->getPendingOrderCollection())
+    for (const OrderPtr &o : SessionFacade::shared().orders().pendingOrders())
         if (o && o->PendingOrderId == id)
             return o;
     return nullptr;
@@ -96,14 +91,12 @@ OrderPtr PositionSheet::findPendingOrder(const QString &id)
 
 std::shared_ptr<ItemDetails> PositionSheet::itemFor(const QString &code)
 {
-    const BusinessBase *s = session();
-    return s ? s->instrumentStore().find(code) : nullptr;
+    return SessionFacade::shared().market().instrument(code);
 }
 
 std::shared_ptr<AccountDetails> PositionSheet::accountFor(const QString &number)
 {
-    const BusinessBase *s = session();
-    return s ? s->accountStore().find(number) : nullptr;
+    return SessionFacade::shared().accounts().account(number);
 }
 
 OrderMananger::Reply PositionSheet::reply()

@@ -20,7 +20,6 @@
 #include <QString>
 #include <QVariant>
 
-class BusinessBase;
 class ItemDetails;
 class AccountDetails;
 class QLabel;
@@ -53,7 +52,6 @@ public:
     // The leading number of a text; 0 for none.
     static double numberOf(const QString &text);
 
-    static BusinessBase *session();
     static OrderMananger *orders();
     // The shown open position or pending order with that id, or null.
     static OrderPtr findPosition(const QString &id);

@@ -2,8 +2,8 @@
 
 #include "AppTexts.h"
 #include "model/ItemDetails.h"
-#include "session/AppDelegate.h"
-#include "session/BusinessBase.h"
+#include "facade/MarketDataFacade.h"
+#include "facade/SessionFacade.h"
 #include "support/Formatter.h"
 
 MarketDepthTableController::MarketDepthTableController(bool buySide, const char *priceColumn,
@@ -14,20 +14,11 @@ MarketDepthTableController::MarketDepthTableController(bool buySide, const char 
     setHeaderTitles();
 }
 
-const MarketDepthTableController::DepthCollection *MarketDepthTableController::collection() const
-{
-    const BusinessBase *session = AppDelegate::shared().businessbase.get();
-    if (!session)
-        return nullptr;
-    return buySide_ ? &session->buyMarketDepthDataCollection : &session->sellMarketDepthDataCollection;
-}
-
 QStringList MarketDepthTableController::levels() const
 {
-    const DepthCollection *depth = collection();
-    if (!depth || itemCode_.isNull())
+    if (itemCode_.isNull())
         return {};
-    return depth->value(itemCode_).mid(0, kMaxLevels);
+    return SessionFacade::shared().market().depth(itemCode_, buySide_).mid(0, kMaxLevels);
 }
 
 void MarketDepthTableController::setHeaderTitles()
@@ -45,8 +36,7 @@ void MarketDepthTableController::setValue(const QString &itemCode, const QString
     setHeaderTitles();
     if (!itemCode.isNull())
         itemCode_ = itemCode;
-    const BusinessBase *session = AppDelegate::shared().businessbase.get();
-    const ItemDetailsPtr item = session ? session->instrumentStore().find(itemCode_) : nullptr;
+    const ItemDetailsPtr item = SessionFacade::shared().market().instrument(itemCode_);
     const int decimals = item ? item->DecimalPlaces : 2;
     const QStringList fresh = levels();
     if (fresh.size() == shown_.size() && decimals == decimals_) {

@@ -31,12 +31,10 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 protected:
-    using DepthCollection = QMap<QString, QStringList>;
     MarketDepthTableController(bool buySide, const char *priceColumn, const char *quantityColumn,
                                QObject *parent);
 
 private:
-    const DepthCollection *collection() const;
     QStringList levels() const;
 
     bool buySide_;

@@ -1,10 +1,10 @@
 #include "watchlist/AddRemoveWindowController.h"
 
 #include "AppTexts.h"
-#include "session/BusinessBase.h"
+#include "facade/MarketDataFacade.h"
+#include "facade/SessionFacade.h"
+#include "model/InstrumentStore.h"
 #include "support/LanguageIds.h"
-#include "support/NotificationCenter.h"
-#include "support/NotificationNames.h"
 #include "watchlist/WatchlistFormat.h"
 #include "widgets/AppTheme.h"
 
@@ -97,8 +97,8 @@ AddRemoveWindowController::AddRemoveWindowController(QWidget *parent) : QDialog(
 void AddRemoveWindowController::windowDidLoad()
 {
     // The types known now are the ones the sheet offers for the rest of the run.
-    if (const BusinessBase *s = WatchlistFormat::session())
-        for (const auto &[type, texts] : s->getSymbolTypes()) {
+    if (WatchlistFormat::hasSession())
+        for (const auto &[type, texts] : SessionFacade::shared().market().symbolTypes()) {
             QList<SymbolEntry> entries;
             for (const QString &text : texts)
                 if (!text.isEmpty())
@@ -210,18 +210,17 @@ void AddRemoveWindowController::ShowandHideSymbolsinWatchlist(int tag)
 
 void AddRemoveWindowController::SaveAddRemoveItems()
 {
-    BusinessBase *s = WatchlistFormat::session();
-    if (!s)
+    MarketDataFacade &market = SessionFacade::shared().market();
+    const InstrumentStore *instruments = market.instrumentStore();
+    if (!instruments)
         return;
     // The session's order of instruments, not the order of choice.
     QStringList codes;
-    for (auto it = s->instrumentStore().map().cbegin(); it != s->instrumentStore().map().cend(); ++it)
+    for (auto it = instruments->map().cbegin(); it != instruments->map().cend(); ++it)
         if (it.value() && it.value()->isWatchlistSymbolTemp)
             codes.append(it.key());
-    s->SaveItemstoWatchList(codes);
-    NotificationCenter &centre = NotificationCenter::defaultCenter();
-    centre.postNotification(QString::fromLatin1(NotificationNames::WatchlistTableNotification));
-    centre.postNotification(QString::fromLatin1(NotificationNames::ItemUpdateNotification));
+    market.saveWatchlist(codes);
+    market.announceWatchlistEdited();
 }
 
 void AddRemoveWindowController::SearchSymbols(const QString &text)

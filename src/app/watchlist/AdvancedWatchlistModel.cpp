@@ -2,6 +2,9 @@
 #include "support/LanguageIds.h"
 #include "AppTexts.h"
 
+#include "widgets/RowChanges.h"
+
+#include <QHash>
 #include <QMimeData>
 #include <cmath>
 
@@ -43,26 +46,28 @@ void AdvancedWatchlistModel::reload()
     const QStringList codes = WatchlistFormat::watchedCodes();
     std::vector<Card> cards;
     cards.reserve(size_t(codes.size()));
+    QHash<QString, int> seen;
     for (const QString &code : codes) {
         Card card;
         card.code = code;
+        card.key = WatchlistFormat::entryKey(code, seen[code]++);
         card.item = WatchlistFormat::instrument(code);
         fill(card);
         cards.push_back(std::move(card));
     }
-    bool sameRows = cards.size() == cards_.size();
-    for (size_t r = 0; sameRows && r < cards.size(); ++r)
-        sameRows = cards[r].code == cards_[r].code;
-    if (sameRows) {
-        // The same instruments: the cards change in place, and the view keeps its current card.
-        cards_ = std::move(cards);
-        if (!cards_.empty())
-            emit dataChanged(index(0), index(int(cards_.size()) - 1));
-        return;
-    }
-    beginResetModel();
-    cards_ = std::move(cards);
-    endResetModel();
+    // The cards follow the list row by row, and the view keeps its current card.
+    RowSignals signal;
+    signal.beginRemove = [this](int first, int last) { beginRemoveRows({}, first, last); };
+    signal.endRemove = [this] { endRemoveRows(); };
+    signal.beginMove = [this](int from, int to) { beginMoveRows({}, from, from, {}, to); };
+    signal.endMove = [this] { endMoveRows(); };
+    signal.beginInsert = [this](int first, int last) { beginInsertRows({}, first, last); };
+    signal.endInsert = [this] { endInsertRows(); };
+    signal.updated = [this](int first, int last) { emit dataChanged(index(first), index(last)); };
+    // A card is drawn again on every reload, as its figures are read afresh.
+    applyRowChanges(
+        cards_, std::move(cards), signal, [](const Card &card) -> const QString & { return card.key; },
+        [](const Card &, const Card &) { return true; });
 }
 
 QString AdvancedWatchlistModel::codeAt(int row) const

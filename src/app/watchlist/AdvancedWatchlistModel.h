@@ -30,6 +30,7 @@ public:
 
     struct Card {
         QString code;
+        QString key; // the code and which of the list's entries of it this is
         ItemDetailsPtr item;
         QString time, low, high, spread, bid, ask;
         Arrow buyArrow = NoArrow, sellArrow = NoArrow;

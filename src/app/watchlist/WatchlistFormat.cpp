@@ -1,8 +1,9 @@
 #include "watchlist/WatchlistFormat.h"
 
 #include "model/SessionSettings.h"
-#include "session/AppDelegate.h"
-#include "session/BusinessBase.h"
+#include "facade/MarketDataFacade.h"
+#include "facade/SessionFacade.h"
+#include "facade/ShellFacade.h"
 #include "support/Decimal.h"
 #include "support/Formatter.h"
 #include "ticket/TradeTicketWindowController.h"
@@ -16,21 +17,24 @@
 
 namespace WatchlistFormat {
 
-BusinessBase *session()
+bool hasSession()
 {
-    return AppDelegate::shared().businessbase.get();
+    return SessionFacade::shared().shell().hasSession();
 }
 
 ItemDetailsPtr instrument(const QString &code)
 {
-    const BusinessBase *s = session();
-    return s ? s->instrumentStore().find(code) : nullptr;
+    return SessionFacade::shared().market().instrument(code);
 }
 
 QStringList watchedCodes()
 {
-    const BusinessBase *s = session();
-    return s ? s->selectedSymbols : QStringList();
+    return SessionFacade::shared().market().watchlist();
+}
+
+QString entryKey(const QString &code, int occurrence)
+{
+    return occurrence == 0 ? code : code + u'\x1f' + QString::number(occurrence);
 }
 
 Tick tickOf(double current, std::optional<double> shown)
@@ -77,8 +81,7 @@ const QString &TimeTextCache::operator()(const QString &updateTime)
 namespace {
 SessionSettingsPtr currentSession(const ItemDetails &item)
 {
-    const BusinessBase *s = session();
-    return s ? s->SessionSettingCollection.value(QString::number(item.CurrentTradeSessionSettingId)) : nullptr;
+    return SessionFacade::shared().market().tradeSessionOf(item);
 }
 } // namespace
 
@@ -91,9 +94,8 @@ QString sessionName(const ItemDetails &item)
 QStringList sessionNames()
 {
     QStringList names;
-    if (const BusinessBase *s = session())
-        for (const SessionSettingsPtr &settings : s->SessionSettingCollection)
-            if (settings)
+    for (const SessionSettingsPtr &settings : SessionFacade::shared().market().allSessionSettings())
+        if (settings)
                 names << settings->settingsName;
     return names;
 }
@@ -111,8 +113,7 @@ QString typeName(const ItemDetails &item)
 {
     if (!item.InstrumentTypeName.isEmpty())
         return item.InstrumentTypeName;
-    const BusinessBase *s = session();
-    return s ? s->getInstrumentTypeName(item.InstrumentTypeId) : QString();
+    return SessionFacade::shared().market().instrumentTypeName(item.InstrumentTypeId);
 }
 
 QString typeImagePath(const QString &typeName)

@@ -10,19 +10,21 @@
 #include <QString>
 #include <optional>
 
-class BusinessBase;
 class QMimeData;
 class QPainter;
 class QRectF;
 
 namespace WatchlistFormat {
 
-// The session of the logged-in user; null before a login.
-BusinessBase *session();
+// Whether a user is logged in.
+bool hasSession();
 // The session's instrument filed under exactly this code; null when there is none.
 ItemDetailsPtr instrument(const QString &code);
 // The watched codes, in display order.
 QStringList watchedCodes();
+// What names one entry of the watchlist in a table: its code, and which of the list's entries
+// of that code it is (a list may hold a code twice).
+QString entryKey(const QString &code, int occurrence);
 
 // Which way a price moved since a display last showed it.
 enum class Tick { Unchanged = 0, Up = 1, Down = -1 };

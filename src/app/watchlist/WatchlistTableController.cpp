@@ -1,12 +1,13 @@
 #include "watchlist/WatchlistTableController.h"
 
+#include "facade/MarketDataFacade.h"
+#include "facade/SessionFacade.h"
+#include "facade/ShellFacade.h"
 #include "instrumentdetail/InstrumentDetailWindowController.h"
 #include "model/ItemDetails.h"
 #include "positions/OrderTableView.h"
 #include "support/DefaultsKeys.h"
 #include "support/MainThread.h"
-#include "support/NotificationCenter.h"
-#include "support/NotificationNames.h"
 #include "support/PreferenceManager.h"
 #include "watchlist/WatchlistFormat.h"
 #include "watchlist/WatchlistTableModel.h"
@@ -139,13 +140,12 @@ WatchlistTableController::WatchlistTableController(QWidget *parent)
             contractDetailButtonClicked(index.row());
     });
 
-    NotificationCenter &centre = NotificationCenter::defaultCenter();
+    const SessionFacade &desk = SessionFacade::shared();
     // The watched set, an instrument's status, or a new login's instrument records.
-    for (const char *name : {NotificationNames::WatchlistTableNotification, NotificationNames::WatchlistUpdateNotification,
-                             NotificationNames::LoginSuccessNotification})
-        centre.addObserver(this, QString::fromLatin1(name), [this](const Notification &) { scheduleReload(); });
-    centre.addObserver(this, QString::fromLatin1(NotificationNames::ThemeChangedNotification),
-                       [this](const Notification &) { model_->setTheme(AppTheme::storedTheme()); });
+    connect(&desk.market(), &MarketDataFacade::watchlistTable, this, &WatchlistTableController::scheduleReload);
+    connect(&desk.market(), &MarketDataFacade::watchlistUpdate, this, &WatchlistTableController::scheduleReload);
+    connect(&desk.shell(), &ShellFacade::loginSuccess, this, &WatchlistTableController::scheduleReload);
+    connect(&desk.shell(), &ShellFacade::themeChanged, this, [this] { model_->setTheme(AppTheme::storedTheme()); });
 
     model_->setTheme(AppTheme::storedTheme());
     storedFontSize_ = storedFontSize();
@@ -155,10 +155,7 @@ WatchlistTableController::WatchlistTableController(QWidget *parent)
     refreshTimer_.start(1000);
 }
 
-WatchlistTableController::~WatchlistTableController()
-{
-    NotificationCenter::defaultCenter().removeObserver(this);
-}
+WatchlistTableController::~WatchlistTableController() = default;
 
 int WatchlistTableController::storedFontSize()
 {

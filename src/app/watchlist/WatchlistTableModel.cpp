@@ -1,7 +1,9 @@
 #include "watchlist/WatchlistTableModel.h"
 
 #include "AppTexts.h"
-#include "session/BusinessBase.h"
+#include "widgets/RowChanges.h"
+#include "facade/MarketDataFacade.h"
+#include "facade/SessionFacade.h"
 
 #include <QMimeData>
 
@@ -92,16 +94,34 @@ void WatchlistTableModel::reload()
     std::vector<Row> rows;
     const QStringList codes = WatchlistFormat::watchedCodes();
     rows.reserve(size_t(codes.size()));
+    QHash<QString, int> seen;
     for (const QString &code : codes) {
         Row row;
         row.code = code;
+        row.key = WatchlistFormat::entryKey(code, seen[code]++);
         row.item = WatchlistFormat::instrument(code);
         fillRow(row);
         rows.push_back(std::move(row));
     }
-    beginResetModel();
-    rows_ = std::move(rows);
-    endResetModel();
+    applyRows(std::move(rows));
+}
+
+void WatchlistTableModel::applyRows(std::vector<Row> next)
+{
+    RowSignals signal;
+    signal.beginRemove = [this](int first, int last) { beginRemoveRows({}, first, last); };
+    signal.endRemove = [this] { endRemoveRows(); };
+    signal.beginMove = [this](int from, int to) { beginMoveRows({}, from, from, {}, to); };
+    signal.endMove = [this] { endMoveRows(); };
+    signal.beginInsert = [this](int first, int last) { beginInsertRows({}, first, last); };
+    signal.endInsert = [this] { endInsertRows(); };
+    signal.updated = [this](int first, int last) {
+        if (!keys_.isEmpty())
+            emit dataChanged(index(first, 0), index(last, int(keys_.size()) - 1));
+    };
+    applyRowChanges(
+        rows_, std::move(next), signal, [](const Row &row) -> const QString & { return row.key; },
+        [](const Row &before, const Row &after) { return before.item != after.item || before.texts != after.texts; });
 }
 
 void WatchlistTableModel::fillRow(Row &row) const
@@ -133,8 +153,7 @@ QString WatchlistTableModel::text(Row &row, int column) const
     if (isKey(key, PREVIOUSCLOSE_WL)) return WatchlistFormat::priceText(i.PrevClose, i.DecimalPlaces);
     if (isKey(key, LAST_WL)) return WatchlistFormat::priceText(i.Last, i.DecimalPlaces);
     if (isKey(key, ITEMTYPE_WL)) {
-        const BusinessBase *s = WatchlistFormat::session();
-        return s ? s->getInstrumentTypeName(i.InstrumentTypeId) : QString();
+        return SessionFacade::shared().market().instrumentTypeName(i.InstrumentTypeId);
     }
     if (isKey(key, NAME_WL)) return i.Name;
     if (isKey(key, TIME_WL)) return row.time(i.UpdateTime);

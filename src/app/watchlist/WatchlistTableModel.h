@@ -78,6 +78,7 @@ public:
 private:
     struct Row {
         QString code;
+        QString key; // the code and which of the list's entries of it this is
         ItemDetailsPtr item;
         QStringList texts;
         Tick bidTick = Tick::Unchanged;
@@ -102,6 +103,7 @@ private:
     QList<bool> live_;
     QBitArray shown_;
     std::vector<Row> rows_;
+    void applyRows(std::vector<Row> next);
     QHash<QString, Shown> shownPrices_;
     int theme_ = 0;
     bool dataLive_ = true;

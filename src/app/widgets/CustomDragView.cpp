@@ -1,9 +1,8 @@
 #include "widgets/CustomDragView.h"
 
-#include "session/AppDelegate.h"
-#include "session/BusinessBase.h"
-#include "support/NotificationCenter.h"
-#include "support/NotificationNames.h"
+#include "facade/MarketDataFacade.h"
+#include "facade/SessionFacade.h"
+#include "facade/ShellFacade.h"
 
 #include <QDebug>
 #include <QDragEnterEvent>
@@ -23,8 +22,7 @@ bool hasPlainText(const QMimeData *mime)
 // A pane shows instruments only: a dropped text must be exactly the code of one of the session's.
 bool namesInstrument(const QString &text)
 {
-    const BusinessBase *session = AppDelegate::shared().businessbase.get();
-    return session && !text.isEmpty() && session->instrumentStore().contains(text);
+    return !text.isEmpty() && SessionFacade::shared().market().instrument(text) != nullptr;
 }
 
 bool carriesInstrument(const QMimeData *mime)
@@ -63,8 +61,7 @@ bool CustomDragView::performDrop(const QMimeData *mime)
         qWarning() << "A dropped text that names no instrument is refused";
         return false;
     }
-    NotificationCenter::defaultCenter().postNotification(QString::fromLatin1(NotificationNames::ChartSymbolDragNotification),
-                                                         QStringList{text, objectName()});
+    SessionFacade::shared().shell().dragChartSymbol(text, objectName());
     return true;
 }
 

@@ -1,7 +1,7 @@
 #include "widgets/EditableTableHeaderCell.h"
 
-#include "support/NotificationCenter.h"
-#include "support/NotificationNames.h"
+#include "facade/SessionFacade.h"
+#include "facade/ShellFacade.h"
 #include "widgets/InputFilter.h"
 
 #include <QLineEdit>
@@ -70,8 +70,7 @@ void EditableTableHeaderCell::textDidEndEditing()
         editor->hide();
         editor->deleteLater();
         viewport()->update();
-        NotificationCenter::defaultCenter().postNotification(
-            QString::fromLatin1(NotificationNames::TableHeaderEditNotification), text);
+        SessionFacade::shared().shell().announceTableHeaderEdit(text);
     } catch (...) {
     }
 }

@@ -26,13 +26,6 @@ namespace {
 constexpr int32_t kAppUpdateMessageCode = 15;
 constexpr int32_t kUnsupportedVersionCode = 12;
 
-// Runs on the main thread after the current message has been handled.
-template <typename F>
-void later(QObject *context, F &&f)
-{
-    MainThread::post(context, std::forward<F>(f));
-}
-
 QString localized(const char *key)
 {
     return LanguageString::stringForKey(QString::fromLatin1(key));
@@ -84,13 +77,13 @@ void BusinessBase::loginAccepted(const InboundMessage &)
     journal_.append(JournalData::getLoginJournalData(2, logindata.get()));
     conn->isNetworkAvailable = true;
     conn->loginAnswered();
-    later(this, [this] { startPingTimer(); });
+    MainThread::post(this, [this] { startPingTimer(); });
     connectZMQChannels();
     sendLoginAcceptedRequests();
     conn->ProcessSubscribeandUnSubscribeItems(getAllItems(), true);
-    later(this, [this] { LoginSuccessNotification(); });
+    MainThread::post(this, [this] { LoginSuccessNotification(); });
     if (offersUpdate)
-        later(this, [this, text = notice->Message] { appUpdateNotification(text); });
+        MainThread::post(this, [this, text = notice->Message] { appUpdateNotification(text); });
 }
 
 void BusinessBase::sendLoginAcceptedRequests()
@@ -132,13 +125,13 @@ void BusinessBase::loginRefused(const InboundMessage &m)
     } else {
         shown.insert(QStringLiteral("Message"), localized(LanguageIds::k1004));
     }
-    later(QCoreApplication::instance(), [shown] { AppDelegate::shared().showLoginMessages(shown); });
+    MainThread::post(QCoreApplication::instance(), [shown] { AppDelegate::shared().showLoginMessages(shown); });
 }
 
 void BusinessBase::loggedInElsewhere(const InboundMessage &m)
 {
     disconnectServer();
-    later(QCoreApplication::instance(),
+    MainThread::post(QCoreApplication::instance(),
           [address = m.value(WireTag::HostAddress)] { AppDelegate::shared().LogininAnotherLocation(address); });
 }
 

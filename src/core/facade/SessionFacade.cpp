@@ -1,0 +1,20 @@
+#include "facade/SessionFacade.h"
+
+#include "facade/AccountsFacade.h"
+#include "facade/DataServerFacade.h"
+#include "facade/MarketDataFacade.h"
+#include "facade/OrdersFacade.h"
+#include "facade/ShellFacade.h"
+
+SessionFacade &SessionFacade::shared()
+{
+    // Kept for the whole run: windows connect to its groups once and never see it go.
+    static SessionFacade *facade = new SessionFacade;
+    return *facade;
+}
+
+SessionFacade::SessionFacade()
+    : orders_(new OrdersFacade(this)), accounts_(new AccountsFacade(this)), market_(new MarketDataFacade(this)),
+      dataServer_(new DataServerFacade(this)), shell_(new ShellFacade(this))
+{
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The one place where a window finds the session: the narrow interface between the windows and
+// the session of the current login, in groups as the windows use them. A window reads through
+// the queries, acts through the commands and listens to the typed signals of its group; it never
+// writes session state or builds a request itself.
+//
+//   SessionFacade &desk = SessionFacade::shared();
+//   connect(&desk.market(), &MarketDataFacade::watchlistUpdate, this, &MyWindow::reload);
+//   desk.orders().manager()->PlaceOrder(info, reply);
+//
+// The groups live for the whole run and outlast every login: they always speak for the session
+// the application delegate holds now (AppDelegate::shared().businessbase), so a window binds once.
+// Queries answer empty (null, 0, an empty list) before a login. Signals are raised on the main
+// thread.
+#include <QObject>
+
+class AccountsFacade;
+class DataServerFacade;
+class MarketDataFacade;
+class OrdersFacade;
+class ShellFacade;
+
+class SessionFacade : public QObject {
+    Q_OBJECT
+public:
+    // Made on first use on the main thread and kept for the run.
+    static SessionFacade &shared();
+
+    OrdersFacade &orders() const { return *orders_; }
+    AccountsFacade &accounts() const { return *accounts_; }
+    MarketDataFacade &market() const { return *market_; }
+    DataServerFacade &dataServer() const { return *dataServer_; }
+    ShellFacade &shell() const { return *shell_; }
+
+private:
+    SessionFacade();
+    OrdersFacade *orders_;
+    AccountsFacade *accounts_;
+    MarketDataFacade *market_;
+    DataServerFacade *dataServer_;
+    ShellFacade *shell_;
+};

@@ -1,0 +1,113 @@
+#include "facade/ShellFacade.h"
+
+#include "facade/FacadeSupport.h"
+#include "support/NotificationNames.h"
+#include "support/Reachability.h"
+
+#include <QStringList>
+
+using namespace NotificationNames;
+using facade::session;
+
+ShellFacade::ShellFacade(QObject *parent) : QObject(parent)
+{
+    facade::bridge(this, LoginSuccessNotification, [this](const Notification &) { emit loginSuccess(); });
+    facade::bridge(this, NetworkSpeedNotification, [this](const Notification &n) {
+        emit networkSpeed(NetworkSpeed{n.objectAs<QString>(), networkSpeedLevel()});
+    });
+    facade::bridge(this, SendLoginRegistrationRequest, [this](const Notification &) { emit sendLoginRegistrationRequest(); });
+    facade::bridge(this, DemoUserCreationNotification, [this](const Notification &n) {
+        const QString login = n.userInfo.value(QStringLiteral("UserInfo")).toString();
+        const qsizetype slash = login.indexOf(u'/');
+        if (slash < 0)
+            return;
+        // A "/" inside the password stays.
+        emit demoUserCreation(DemoUserCreation{login.left(slash), login.mid(slash + 1)});
+    });
+    facade::bridge(this, ThemeChangedNotification, [this](const Notification &) { emit themeChanged(); });
+    facade::bridge(this, ChartSymbolDragNotification, [this](const Notification &n) {
+        const QStringList drop = n.objectAs<QStringList>();
+        if (drop.size() >= 2)
+            emit chartSymbolDrag(ChartSymbolDrag{drop.at(0), drop.at(1)});
+    });
+    facade::bridge(this, TableHeaderEditNotification,
+                   [this](const Notification &n) { emit tableHeaderEdit(n.objectAs<QString>()); });
+    facade::bridge(this, kReachabilityChangedNotification, [this](const Notification &n) {
+        const Reachability *monitor = n.objectAs<Reachability *>(nullptr);
+        emit reachabilityChanged(monitor && monitor->isReachable());
+    });
+}
+
+bool ShellFacade::hasSession() const
+{
+    return session() != nullptr;
+}
+
+bool ShellFacade::isNetworkAvailable() const
+{
+    const BusinessBase *s = session();
+    return s && WindowCommands::isNetworkAvailable(*s);
+}
+
+bool ShellFacade::isConnected() const
+{
+    const BusinessBase *s = session();
+    return s && WindowCommands::isConnected(*s);
+}
+
+int32_t ShellFacade::networkSpeedLevel() const
+{
+    const BusinessBase *s = session();
+    return s ? s->networkspeedStatus : 0;
+}
+
+const LoginInputdata *ShellFacade::loginSettings() const
+{
+    return AppDelegate::shared().logindata.get();
+}
+
+void ShellFacade::setNetworkReachable(bool reachable)
+{
+    if (BusinessBase *s = session())
+        WindowCommands::setNetworkReachable(*s, reachable);
+}
+
+void ShellFacade::reconnectPriceStream()
+{
+    if (BusinessBase *s = session())
+        s->reconnectZMQandSubscribeAllItems();
+}
+
+void ShellFacade::disconnectServer()
+{
+    if (BusinessBase *s = session())
+        s->disconnectServer();
+}
+
+void ShellFacade::recalculateNetworkSpeed()
+{
+    if (BusinessBase *s = session())
+        WindowCommands::recalculateNetworkSpeed(*s);
+}
+
+void ShellFacade::requestDemoRegistration(const DemoRegistration &form)
+{
+    if (BusinessBase *s = session())
+        WindowCommands::requestDemoRegistration(*s, form);
+}
+
+void ShellFacade::announceThemeChanged()
+{
+    NotificationCenter::defaultCenter().postNotification(QString::fromLatin1(ThemeChangedNotification));
+}
+
+void ShellFacade::dragChartSymbol(const QString &text, const QString &pane)
+{
+    NotificationCenter::defaultCenter().postNotification(QString::fromLatin1(ChartSymbolDragNotification),
+                                                         QStringList{text, pane});
+}
+
+void ShellFacade::announceTableHeaderEdit(const QString &text)
+{
+    NotificationCenter::defaultCenter().postNotification(QString::fromLatin1(TableHeaderEditNotification), text);
+}
