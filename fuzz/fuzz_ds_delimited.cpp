@@ -4,6 +4,7 @@
 #include "dataserver/DataServerRecordFills.h"
 #include "dataserver/DelimitedAnswer.h"
 #include "dataserver/InitialOrderCollections.h"
+#include "model/ChartDataStore.h"
 
 #include <QString>
 #include <cmath>
@@ -29,7 +30,7 @@ struct Session {
     OrderStore executed{&OrderStore::openPositionId};
     DataServerResultStore results;
     AccountStatementInfo statement;
-    QMap<QString, QString> charts;
+    ChartDataStore charts;
     NoEvents events;
 
     Session()
