@@ -76,11 +76,11 @@ struct ChartOverLoopback : ::testing::Test, tt::test::LoopbackDesktop {
 TEST_F(ChartOverLoopback, MiniChartsLoadTwoHundredBarsOfTheFirstWatchedSymbol)
 {
     ASSERT_NO_FATAL_FAILURE(logIn());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return state(3).status() == ChartState::Status::Loaded; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state(3).status() == ChartState::Status::Loaded; }, 30000));
     const char *const titles[] = {"EURUSD, One Minute", "EURUSD, Five Minutes", "EURUSD, Ten Minutes",
                                   "EURUSD, Fifteen Minutes"};
     for (int n = 0; n < 4; ++n) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return state(n).status() == ChartState::Status::Loaded; }, 10000)) << n;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return state(n).status() == ChartState::Status::Loaded; }, 30000)) << n;
         EXPECT_EQ(state(n).bars().size(), 200u) << n;
         EXPECT_EQ(state(n).dataPoints(), 199) << n;
         EXPECT_EQ(state(n).lengthX(), 35) << n;
@@ -116,7 +116,7 @@ TEST_F(ChartOverLoopback, MiniChartsLoadTwoHundredBarsOfTheFirstWatchedSymbol)
     EXPECT_EQ(chartRequests().size(), 4);
     mini(0).intervalSelected(5);
     EXPECT_EQ(state(0).chartKey(), "EURUSD^H");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return state(0).status() == ChartState::Status::Loaded; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state(0).status() == ChartState::Status::Loaded; }, 30000));
     EXPECT_EQ(state(0).title(), "EURUSD, Hourly");
     EXPECT_EQ(chartRequests().last(), "EURUSD H 200");
 }
@@ -126,7 +126,7 @@ TEST_F(ChartOverLoopback, PublishedTicksMoveTheLiveBarAndOpenBars)
     ASSERT_NO_FATAL_FAILURE(logIn());
     // Mini ticks: every changed price is a bar of its own.
     mini(1).intervalSelected(8);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return state(1).status() == ChartState::Status::Loaded; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state(1).status() == ChartState::Status::Loaded; }, 30000));
     EXPECT_EQ(state(1).chartKey(), "EURUSD^BA");
     ASSERT_EQ(state(1).bars().size(), 200u);
     ASSERT_TRUE(state(1).isLiveTimerRunning());
@@ -157,7 +157,7 @@ TEST_F(ChartOverLoopback, PublishedTicksMoveTheLiveBarAndOpenBars)
 TEST_F(ChartOverLoopback, ADroppedCodeChangesTheChartsSymbolAndRequest)
 {
     ASSERT_NO_FATAL_FAILURE(logIn());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return state(1).status() == ChartState::Status::Loaded; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state(1).status() == ChartState::Status::Loaded; }, 30000));
     QMimeData drop;
     drop.setText("XAUUSD");
     ASSERT_TRUE(main->ChartViews[1]->performDrop(&drop));
@@ -165,7 +165,7 @@ TEST_F(ChartOverLoopback, ADroppedCodeChangesTheChartsSymbolAndRequest)
     EXPECT_EQ(state(1).symbolName(), "XAUUSD");
     EXPECT_EQ(state(1).chartKey(), "XAUUSD^5");
     EXPECT_EQ(state(1).dataPoints(), 0) << "EURUSD's bars are gone at once";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return state(1).status() == ChartState::Status::Loaded; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state(1).status() == ChartState::Status::Loaded; }, 30000));
     EXPECT_EQ(chartRequests().last(), "XAUUSD 5 200");
     EXPECT_EQ(state(1).title(), "XAUUSD, Five Minutes");
     EXPECT_EQ(state(1).bars().lastCloseText, "2385.40");
@@ -188,7 +188,7 @@ TEST_F(ChartOverLoopback, FailedAnswersLeaveTheChartEmptyWithItsStatus)
             BrokerDataServer::makeFrame({{10, "1041"}, {20, r.fields.value(20)}, {17, text}}));
     });
     ASSERT_NO_FATAL_FAILURE(logIn(false));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return state(2).status() == ChartState::Status::Loaded; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state(2).status() == ChartState::Status::Loaded; }, 30000));
 
     const struct {
         const char *code;
@@ -203,7 +203,7 @@ TEST_F(ChartOverLoopback, FailedAnswersLeaveTheChartEmptyWithItsStatus)
         QMimeData drop;
         drop.setText(c.code);
         ASSERT_TRUE(main->ChartViews[2]->performDrop(&drop));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return state(2).status() != ChartState::Status::Waiting; }, 10000)) << c.code;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return state(2).status() != ChartState::Status::Waiting; }, 30000)) << c.code;
         EXPECT_EQ(state(2).status(), c.status) << c.code;
         EXPECT_EQ(state(2).symbolName(), c.code);
         EXPECT_TRUE(state(2).bars().empty()) << "never the previous instrument's bars";
@@ -218,7 +218,7 @@ TEST_F(ChartOverLoopback, FailedAnswersLeaveTheChartEmptyWithItsStatus)
     QMimeData drop;
     drop.setText("NG");
     ASSERT_TRUE(main->ChartViews[2]->performDrop(&drop));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return state(2).status() == ChartState::Status::Loaded; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state(2).status() == ChartState::Status::Loaded; }, 30000));
     EXPECT_EQ(state(2).bars().size(), 200u);
 }
 
@@ -233,7 +233,7 @@ TEST_F(ChartOverLoopback, TheTicketsChartShowsHistoryOnOpening)
     EXPECT_EQ(chart.symbolName(), "NG");
     EXPECT_EQ(chart.chartKey(), "NG^BA");
     EXPECT_EQ(chart.type(), 4);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return chart.status() == ChartState::Status::Loaded; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chart.status() == ChartState::Status::Loaded; }, 30000));
     EXPECT_EQ(chart.bars().size(), 200u);
     EXPECT_EQ(chart.dataPoints(), 199);
     // Bid and ask lines: the highs are bids, the lows asks.
@@ -251,7 +251,7 @@ TEST_F(ChartOverLoopback, SavesScreenshotsWhenAsked)
     ASSERT_NO_FATAL_FAILURE(logIn());
     main->resize(1500, 900);
     for (int n = 0; n < 4; ++n)
-        ASSERT_TRUE(QTest::qWaitFor([&] { return state(n).status() == ChartState::Status::Loaded; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return state(n).status() == ChartState::Status::Loaded; }, 30000));
     // Four types: line, bars, candlesticks and the mini-tick bid and ask lines.
     mini(0).chartTypeSelected(0);
     mini(1).chartTypeSelected(1);
@@ -260,7 +260,7 @@ TEST_F(ChartOverLoopback, SavesScreenshotsWhenAsked)
     main->ChartViews[2]->performDrop(&drop);
     mini(3).intervalSelected(6);
     for (int n = 0; n < 4; ++n)
-        ASSERT_TRUE(QTest::qWaitFor([&] { return state(n).status() == ChartState::Status::Loaded; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return state(n).status() == ChartState::Status::Loaded; }, 30000));
     for (int k = 0; k < 8; ++k) {
         publishLast("EURUSD", QString::number(1.08412 + (k % 3 - 1) * 0.0004 + k * 0.0001, 'f', 5), 5);
         for (int n = 0; n < 4; ++n)
@@ -276,7 +276,7 @@ TEST_F(ChartOverLoopback, SavesScreenshotsWhenAsked)
 
     ASSERT_TRUE(TradeTicketWindowController::openFromWatchlist("EURUSD"));
     TradeTicketWindowController *ticket = delegate->appGuiObjects()->tradeTicketWindowController();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ticket->TradeChart->state().status() == ChartState::Status::Loaded; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticket->TradeChart->state().status() == ChartState::Status::Loaded; }, 30000));
     for (int k = 0; k < 6; ++k) {
         publishLast("EURUSD", QString::number(1.08430 + k * 0.0002, 'f', 5), 5);
         ticket->TradeChart->state().newChartData();

@@ -37,7 +37,11 @@ TEST(WindowTexts, NoWindowShowsALiteralTextOutsideTheTables)
     // Texts that are no language: the version's "v" in the main window's title; the symbol
     // chooser's group key, which the outline shows through a text id of its own.
     const QSet<QString> allowed = {QStringLiteral("src/app/mainwindow/MainWindowController.cpp:%1 v%2 - %3"),
-                                   QStringLiteral("src/app/watchlist/AddRemoveWindowController.h:Item Type")};
+                                   QStringLiteral("src/app/watchlist/AddRemoveWindowController.h:Item Type"),
+                                   // The chart intervals' names as the chart's log lines write them.
+                                   QStringLiteral("src/app/chart/ChartState.cpp:hourly chart"),
+                                   QStringLiteral("src/app/chart/ChartState.cpp:Daily chart"),
+                                   QStringLiteral("src/app/chart/ChartState.cpp:Weekly chart")};
 
     QStringList offenders;
     for (const SourceFile &file : sourcesUnder(QStringLiteral("src/app"))) {
