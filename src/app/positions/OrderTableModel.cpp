@@ -56,7 +56,7 @@ QString timeOfDay(const QString &text)
 } // namespace
 
 OrderTableModel::OrderTableModel(QList<Column> columns, QObject *parent)
-    : QAbstractTableModel(parent), columns_(std::move(columns)), widths_(columns_.size(), 1000)
+    : RowTableModel(parent), columns_(std::move(columns)), widths_(columns_.size(), 1000)
 {
     for (const Column &c : std::as_const(columns_))
         hasLiveColumns_ = hasLiveColumns_ || c.live;
@@ -225,19 +225,8 @@ void OrderTableModel::reload()
 
 void OrderTableModel::applyRows(std::vector<Row> next)
 {
-    RowSignals signal;
-    signal.beginRemove = [this](int first, int last) { beginRemoveRows({}, first, last); };
-    signal.endRemove = [this] { endRemoveRows(); };
-    signal.beginMove = [this](int from, int to) { beginMoveRows({}, from, from, {}, to); };
-    signal.endMove = [this] { endMoveRows(); };
-    signal.beginInsert = [this](int first, int last) { beginInsertRows({}, first, last); };
-    signal.endInsert = [this] { endInsertRows(); };
-    signal.updated = [this](int first, int last) {
-        if (!columns_.isEmpty())
-            emit dataChanged(index(first, 0), index(last, int(columns_.size()) - 1));
-    };
     applyRowChanges(
-        rows_, std::move(next), signal, [](const Row &row) -> const QString & { return row.id; },
+        rows_, std::move(next), rowSignals(), [](const Row &row) -> const QString & { return row.id; },
         [](const Row &before, const Row &after) { return before.order != after.order || before.texts != after.texts; });
 }
 

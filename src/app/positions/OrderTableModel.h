@@ -19,6 +19,8 @@
 #include "model/ItemDetails.h"
 #include "model/Order.h"
 
+#include "widgets/RowTableModel.h"
+
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QList>
@@ -29,7 +31,7 @@
 #include <functional>
 #include <vector>
 
-class OrderTableModel : public QAbstractTableModel {
+class OrderTableModel : public RowTableModel {
     Q_OBJECT
 public:
     // What a reload reads: the shown records of the table, in the session's order.

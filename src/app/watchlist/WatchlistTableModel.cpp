@@ -47,7 +47,7 @@ const QColor kDown(230, 0, 38);
 const QColor kNotLive(128, 128, 128);
 } // namespace
 
-WatchlistTableModel::WatchlistTableModel(QObject *parent) : QAbstractTableModel(parent)
+WatchlistTableModel::WatchlistTableModel(QObject *parent) : RowTableModel(parent)
 {
     for (const ColumnSpec &c : kColumns) {
         keys_.append(c.key);
@@ -108,19 +108,8 @@ void WatchlistTableModel::reload()
 
 void WatchlistTableModel::applyRows(std::vector<Row> next)
 {
-    RowSignals signal;
-    signal.beginRemove = [this](int first, int last) { beginRemoveRows({}, first, last); };
-    signal.endRemove = [this] { endRemoveRows(); };
-    signal.beginMove = [this](int from, int to) { beginMoveRows({}, from, from, {}, to); };
-    signal.endMove = [this] { endMoveRows(); };
-    signal.beginInsert = [this](int first, int last) { beginInsertRows({}, first, last); };
-    signal.endInsert = [this] { endInsertRows(); };
-    signal.updated = [this](int first, int last) {
-        if (!keys_.isEmpty())
-            emit dataChanged(index(first, 0), index(last, int(keys_.size()) - 1));
-    };
     applyRowChanges(
-        rows_, std::move(next), signal, [](const Row &row) -> const QString & { return row.key; },
+        rows_, std::move(next), rowSignals(), [](const Row &row) -> const QString & { return row.key; },
         [](const Row &before, const Row &after) { return before.item != after.item || before.texts != after.texts; });
 }
 

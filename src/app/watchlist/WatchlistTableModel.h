@@ -9,13 +9,15 @@
 // many other price windows show the same instrument.
 #include "watchlist/WatchlistFormat.h"
 
+#include "widgets/RowTableModel.h"
+
 #include <QAbstractTableModel>
 #include <QBitArray>
 #include <QHash>
 #include <QStringList>
 #include <vector>
 
-class WatchlistTableModel : public QAbstractTableModel {
+class WatchlistTableModel : public RowTableModel {
     Q_OBJECT
 public:
     // Column identifiers: language keys of their titles (the type picture's title is "i").
