@@ -1,7 +1,8 @@
-// Delimited funds records of data-server answers and approval messages, and the decimal texts of
-// the tick and step checks. The first byte chooses the reader.
+// Delimited funds records of data-server answers, approval messages and payment-gateway results,
+// and the decimal texts of the tick and step checks. The first byte chooses the reader.
 #include "model/FinancialApproval.h"
 #include "model/FinancialTransactionDetails.h"
+#include "model/WirePayGateTransaction.h"
 #include "support/Decimal.h"
 
 #include <QString>
@@ -40,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size == 0)
         return 0;
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
-    switch (data[0] % 3) {
+    switch (data[0] % 4) {
     case 0: {
         FinancialApproval approval;
         approval.loadFromString(text, data[0] & 0x80 ? 1 : 0);
@@ -50,6 +51,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     case 1:
         (void)FinancialTransactionDetails::initWithMessage(text);
         break;
+    case 3: {
+        WirePayGateTransaction result;
+        result.loadFromString(text, data[0] & 0x80 ? 1 : 0);
+        break;
+    }
     default:
         checkDecimal(text);
     }

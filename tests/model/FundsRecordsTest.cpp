@@ -1,5 +1,7 @@
 #include "model/FinancialApproval.h"
 #include "model/FileResource.h"
+#include "model/FinancialEnum.h"
+#include "model/WirePayGateTransaction.h"
 
 #include <gtest/gtest.h>
 
@@ -133,4 +135,60 @@ TEST(FileResource, EncodesSearchAndDownloadForms)
 
     answer.resourceName = rec("evil#name");
     EXPECT_TRUE(answer.getString(0).isNull());
+}
+
+TEST(WirePayGateTransaction, ReadsTheShortFullTruncatedAndEmptyForms)
+{
+    const char *full = "11|42|PR-1|150.25|20251103|2|3|AUTH|USD|ok|P7|low|card|visa|5|3";
+    const struct {
+        const char *name;
+        const char *text;
+        int64_t form;
+        uint64_t transId, refRequestId;
+        const char *payRequestId;
+        double approved;
+        const char *authCode, *payTransactionId, *payMethodDetail;
+        uint64_t approvalRequestId, transStatus;
+    } cases[] = {
+        // Fields a record lacks keep the starting values: 99 and "old".
+        {"short form", "42|P7|150.25", 1, 99, 42, "old", 150.25, "old", "P7", "old", 99, 99},
+        {"short form read as full", "42|P7|150.25", 0, 42, 0, "150.25", 99, "old", "old", "old", 99, 99},
+        {"full form", full, 0, 11, 42, "PR-1", 150.25, "AUTH", "P7", "visa", 5, 3},
+        {"a second record is ignored", "11|42|PR-1|150.25|20251103|2|3|AUTH|USD|ok|P7|low|card|visa|5|3#8|8|8|8|8|8|8|8|8|8|8|8|8|8|8|8#",
+         7, 11, 42, "PR-1", 150.25, "AUTH", "P7", "visa", 5, 3},
+        {"ten fields", "11|42|PR-1|150.25|20251103|2|3|AUTH|USD|ok", 0, 11, 42, "PR-1", 150.25, "AUTH", "old", "old", 99, 99},
+        {"empty field keeps the later positions", "11|42|PR-1|150.25|20251103|2|3||USD|ok|P7", 0, 11, 42, "PR-1", 150.25, "",
+         "P7", "old", 99, 99},
+        {"leading blank, trailing letters, letters only", " 7|12abc|x|abc", 0, 7, 12, "x", 0, "old", "old", "old", 99, 99},
+        {"empty text", "", 0, 0, 99, "old", 99, "old", "old", "old", 99, 99},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        WirePayGateTransaction w;
+        w.transId = w.refRequestId = w.approvalRequestId = w.transStatus = 99;
+        w.payApprovedAmount = 99;
+        w.payRequestId = w.authCode = w.payTransactionId = w.payMethodDetail = "old";
+        w.loadFromString(rec(c.text), c.form);
+        EXPECT_EQ(w.transId, c.transId);
+        EXPECT_EQ(w.refRequestId, c.refRequestId);
+        EXPECT_EQ(w.payRequestId, QString::fromUtf8(c.payRequestId));
+        EXPECT_DOUBLE_EQ(w.payApprovedAmount, c.approved);
+        EXPECT_EQ(w.authCode, QString::fromUtf8(c.authCode));
+        EXPECT_EQ(w.payTransactionId, QString::fromUtf8(c.payTransactionId));
+        EXPECT_EQ(w.payMethodDetail, QString::fromUtf8(c.payMethodDetail));
+        EXPECT_EQ(w.approvalRequestId, c.approvalRequestId);
+        EXPECT_EQ(w.transStatus, c.transStatus);
+    }
+}
+
+TEST(FinancialEnum, NamesTheThreeTransferModesOnly)
+{
+    EXPECT_EQ(FinancialEnum::getFinancialTransferMode(1), QStringLiteral("TTCopy"));
+    EXPECT_EQ(FinancialEnum::getFinancialTransferMode(2), QStringLiteral("BankTransfer"));
+    EXPECT_EQ(FinancialEnum::getFinancialTransferMode(3), QStringLiteral("OnlinePayment"));
+    for (int64_t mode : {0, 4, -1})
+        EXPECT_EQ(FinancialEnum::getFinancialTransferMode(mode), QStringLiteral("Unknown"));
+    EXPECT_EQ(FinancialEnum::getFinancialTransferModeValue(QStringLiteral("OnlinePayment")), 3);
+    for (const char *text : {"onlinepayment", "Unknown", "", "TTCopy "})
+        EXPECT_EQ(FinancialEnum::getFinancialTransferModeValue(QString::fromLatin1(text)), 0) << text;
 }

@@ -2,12 +2,14 @@
 //   loopback-broker [--tcp-port N] [--no-ticks]
 // It answers logins with its sample data (any user name and password; once a user has changed
 // his password or was registered as a demo user, only his own), pings, changes of password,
-// demo registrations, the data-server queries and changes of access rights, runs a market over
+// demo registrations, the data-server queries and changes of access rights, deposits (answered
+// as approval requests or payment-gateway requests) and withdrawals, runs a market over
 // the sample instruments for orders that keeps every account's money and sends its summaries,
 // publishes a slow random walk of the sample instruments' prices with five levels of depth, and
 // prints the ports it listens on.
 #include "BrokerAccessRights.h"
 #include "BrokerDataServer.h"
+#include "BrokerFunds.h"
 #include "BrokerMarket.h"
 #include "BrokerPriceStream.h"
 #include "BrokerRandomWalk.h"
@@ -42,6 +44,12 @@ int main(int argc, char **argv)
         return 1;
     }
     SampleLoginData sample = SampleLoginData::standard();
+    // The first account takes deposits (bank transfers and online payments) and withdrawals, the
+    // second bank transfers and withdrawals.
+    if (sample.accounts.size() >= 2) {
+        sample.accounts[0].accountSettings |= 0x10 | 0x20 | 0x100;
+        sample.accounts[1].accountSettings |= 0x10 | 0x20;
+    }
     broker.serveSample(sample);
     broker.answerPings();
     broker.answerPasswordChanges();
@@ -60,6 +68,8 @@ int main(int argc, char **argv)
     for (const BrokerMarket::Position &position : answers.marketPositions())
         market.addPosition(position);
     market.attach(broker.tcp());
+    BrokerFunds funds;
+    funds.attach(broker.tcp());
     // The login data tells the accounts as the sample wrote them; the summaries then tell them
     // as the market keeps them.
     broker.loginAccepted = [&market](const QString &) { market.sendAccountSummaries(); };

@@ -2,6 +2,7 @@
 
 #include "facade/AccountsFacade.h"
 #include "facade/DataServerFacade.h"
+#include "facade/FundsFacade.h"
 #include "facade/MarketDataFacade.h"
 #include "facade/OrdersFacade.h"
 #include "facade/ShellFacade.h"
@@ -15,6 +16,6 @@ SessionFacade &SessionFacade::shared()
 
 SessionFacade::SessionFacade()
     : orders_(new OrdersFacade(this)), accounts_(new AccountsFacade(this)), market_(new MarketDataFacade(this)),
-      dataServer_(new DataServerFacade(this)), shell_(new ShellFacade(this))
+      dataServer_(new DataServerFacade(this)), shell_(new ShellFacade(this)), funds_(new FundsFacade(this))
 {
 }

@@ -16,6 +16,7 @@
 
 class AccountsFacade;
 class DataServerFacade;
+class FundsFacade;
 class MarketDataFacade;
 class OrdersFacade;
 class ShellFacade;
@@ -31,6 +32,7 @@ public:
     MarketDataFacade &market() const { return *market_; }
     DataServerFacade &dataServer() const { return *dataServer_; }
     ShellFacade &shell() const { return *shell_; }
+    FundsFacade &funds() const { return *funds_; }
 
 private:
     SessionFacade();
@@ -39,4 +41,5 @@ private:
     MarketDataFacade *market_;
     DataServerFacade *dataServer_;
     ShellFacade *shell_;
+    FundsFacade *funds_;
 };

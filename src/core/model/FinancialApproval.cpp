@@ -9,9 +9,6 @@
 namespace {
 
 const QString kNullText = QStringLiteral("(null)");
-
-// The peer reads a missing account or text as the word "(null)".
-QString textOrNull(const QString &text) { return text.isNull() ? kNullText : text; }
 QString accountText(uint64_t account) { return QString::number(int64_t(account)); }
 QString amountText(double amount) { return QString::number(amount, 'f', 2); }
 
@@ -19,13 +16,15 @@ constexpr int kShortFieldCount = 7;
 
 } // namespace
 
-QString FinancialApproval::getString(int64_t mode) const
+QString FinancialApproval::getString(int64_t mode, Absent absent) const
 {
+    const QString missing = absent == Absent::NullWord ? kNullText : QStringLiteral("");
+    const auto textOrNull = [&missing](const QString &text) { return text.isNull() ? missing : text; };
     QStringList fields{
         QString::number(approvalRequestId),
         QString::number(approvalFinancialId),
-        financialTransactionTypeId == kWithdrawal ? kNullText : accountText(beneficiaryAccount),
-        financialTransactionTypeId == kDeposit ? kNullText : accountText(benefactorAccount),
+        financialTransactionTypeId == kWithdrawal ? missing : accountText(beneficiaryAccount),
+        financialTransactionTypeId == kDeposit ? missing : accountText(benefactorAccount),
         amountText(requestedAmount),
         amountText(approvedAmount),
         QString::number(financialTransactionTypeId),

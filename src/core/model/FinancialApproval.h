@@ -11,9 +11,13 @@ public:
     static constexpr uint64_t kDeposit = 1;
     static constexpr uint64_t kWithdrawal = 2;
 
+    // How an absent value is written: the record form read back from the data server writes
+    // the word "(null)"; a request sent to the server leaves the field empty.
+    enum class Absent { NullWord, EmptyField };
+
     // Mode 0 is the full form (14 fields), any other mode the short form (the first 7).
     // A null text when a text field holds a framing byte and cannot be encoded.
-    QString getString(int64_t mode) const;
+    QString getString(int64_t mode, Absent absent = Absent::NullWord) const;
     // Reads the first record of the text. A short text stops at its first missing field: the
     // fields before it take the new values, the rest keep theirs. Numbers read leniently (0 when
     // a field does not begin with one; negative ids read 0).

@@ -154,5 +154,28 @@ inline constexpr int ApprovalAction = 1035;     // 801 deposit, 802 withdrawal
 inline constexpr int ApprovalRecord = 1059;
 inline constexpr int ApprovalRecordForm = 1060; // 0 the full record, else the short one
 inline constexpr int ApprovalType = 1063;
+// The approval messages (694).
+inline constexpr int ApprovalRequestId = 1054;
+inline constexpr int ApprovalIsOpen = 1055;
+inline constexpr int ApprovalSentToCMS = 1056;
+inline constexpr int ApprovalReadyToPost = 1057;
+inline constexpr int ApprovalRequestTime = 1058;  // "yyyyMMddHHmmss"
+inline constexpr int ApprovalRefRequestId = 1064;
+inline constexpr int ApprovalTransMasterId = 147; // the payment-gateway request it belongs to
+// The payment-gateway messages (94, 96, 98).
+inline constexpr int PayGateRequestId = 147;
+inline constexpr int PayGateClientSessionId = 19;
+inline constexpr int PayGateEmail = 1152;
+inline constexpr int PayGateTransactionKey = 551;
+inline constexpr int PayGateStatus = 572;
+inline constexpr int PayGateRequestTime = 1058;
+inline constexpr int PayGateServerError = 1015;
+inline constexpr int PayGateApiStatus = 150;
+inline constexpr int PayGateClosed = 49;
+inline constexpr int PayGateInitiatedTime = 146;
+inline constexpr int PayGateRedirectedTime = 148;
+inline constexpr int PayGateNotifiedTime = 149;
+inline constexpr int PayGateResult = 1061;        // the gateway's result record
+inline constexpr int PayGateResultForm = 1062;    // 1 the short record, else the full one
 
 } // namespace WireTag

@@ -59,6 +59,12 @@ class BankDetails;
 class ResourceDetails;
 class FileResource;
 class PayGateSetting;
+class PayGateTransaction;
+struct PayGateTransactionUpdate;
+class WirePayGateTransaction;
+class NewDeposit;
+class NewWithdrawal;
+struct FundsSendResult;
 class ApprovalReq;
 class FinancialApproval;
 class AccountStatementInfo;
@@ -269,6 +275,41 @@ public:
     // The settings key of a user's watchlist: the name as typed, with "%", "/" and "\\" written
     // as %25, %2F and %5C so that no name opens a settings group or reaches another key.
     static QString watchlistSettingsKey(const QString &userName);
+
+    // ---- Funds requests (BusinessBase_funds.cpp) ----------------------------------------------------
+    // A deposit goes out as a payment-gateway request (93) for mode 3, else as an approval request
+    // (693, action 801); a withdrawal as an approval request (action 802). Nothing is sent for an
+    // account that is not one of the session's shown accounts with the right to the request, or
+    // when a text the user typed holds a control character.
+    FundsSendResult sendDepositRequest(const NewDeposit &deposit);
+    MessageBase &createDepositPayGateRequest(const NewDeposit &deposit);
+    MessageBase &createDepositApprovalRequest(const NewDeposit &deposit);
+    static std::shared_ptr<FinancialApproval> createFinancialApprovalForDeposit(const NewDeposit &deposit);
+    FundsSendResult sendWithdrawalRequest(const NewWithdrawal &withdrawal);
+    static std::shared_ptr<FinancialApproval> createFinancialApprovalForWithdrawal(const NewWithdrawal &withdrawal);
+    void requestGetAllPayGateSettings();
+    // The gateway settings in the map's order (the same order while the map does not change).
+    QList<std::shared_ptr<PayGateSetting>> getAllPayGateSettings() const;
+    // The shown accounts whose settings hold every bit of the right (FundsRights), in order.
+    QList<std::shared_ptr<AccountDetails>> fundsAccounts(int64_t right) const;
+
+    // ---- Approval and payment-gateway messages (BusinessBase_fundsinbound.cpp) ---------------------
+    void createApprovalAction(int64_t actionType, const InboundMessage &m);          // 694
+    void payGateMasterReceived(const InboundMessage &m);                              // 94
+    void payGateStatusReceived(const InboundMessage &m);                              // 98
+    void payGateTransactionReceived(const InboundMessage &m);                         // 96
+    std::shared_ptr<PayGateTransaction> processPayGateTransMasterResponse(const MessageBase &message, bool *isAdded);
+    std::shared_ptr<PayGateTransaction> processPayGateStatusResponse(const MessageBase &message);
+    std::shared_ptr<PayGateTransaction> processPayGateTransactionResponse(const MessageBase &message,
+                                                                          int32_t *serverError);
+    // Keeps the record under its request id unless one is kept already; returns the kept one
+    // (none for a missing record or request id 0).
+    std::shared_ptr<PayGateTransaction> addOrUpdatePayGateTransaction(const std::shared_ptr<PayGateTransaction> &t);
+    static WirePayGateTransaction getWirePayGateTransaction(const MessageBase &message);
+    // "PayGateTransactionNotification" on the main thread.
+    void payGateTransactionResponseNotification(const PayGateTransactionUpdate &update);
+    // The session's payment-gateway requests by request id as decimal text; never emptied.
+    QMap<QString, std::shared_ptr<PayGateTransaction>> payGateTransactions;
 
     // ---- Notifications to the windows (BusinessBase_notifications.cpp) ----------------------------
     // Each runs on the main thread; handlers hand them over with a queued call.
@@ -492,6 +533,18 @@ private:
     void storeWatchlist(const QStringList &codes) const;
     // The codes, then those of the visible open positions and pending orders, each once.
     QStringList withOrderItems(QStringList codes) const;
+
+    // Payment-gateway requests sent and not yet answered by a master response, oldest first:
+    // the answer for an account takes the ticket of the oldest request for it.
+    struct PendingPayGateRequest {
+        uint64_t ticket = 0;
+        uint64_t accountId = 0;
+    };
+    QList<PendingPayGateRequest> pendingPayGateRequests_;
+    uint64_t nextPayGateTicket_ = 0;
+    uint64_t takePayGateTicket(uint64_t accountId);
+    // True when the account is one of fundsAccounts(right).
+    bool mayUseFundsAccount(const AccountDetails *account, int64_t right) const;
 
     QTimer pingTimer_;
     std::optional<QString> requestedPassword_; // the new password of the change awaiting its answer

@@ -4,6 +4,7 @@
 #include "session/BusinessBase.h"
 #include "protocol/WireTags.h"
 #include "session/InboundRoutes.h"
+#include "support/LenientText.h"
 
 #include <QHash>
 
@@ -22,9 +23,9 @@ const InboundRoute kRoutes[] = {
     {WireMessage::OrderSettled, "OrderSettled", [](B b, M m) { b.FillSettledOrderCollection(m.fields); }},
     {WireMessage::PositionReport, nullptr, [](B b, M m) { b.positionReportReceived(m); }},
     {WireMessage::EncryptedEnvelope, nullptr, [](B b, M m) { b.openEncryptedEnvelope(m.value(WireTag::EnvelopePayload)); }},
-    {WireMessage::PayGateMasterResponse, "PayGateMasterResponse", nullptr},
-    {WireMessage::PayGateTransactionResponse, "PayGateTransactionResponse", nullptr},
-    {WireMessage::PayGateStatusResponse, "PayGateStatusResponse", nullptr},
+    {WireMessage::PayGateMasterResponse, "PayGateMasterResponse", [](B b, M m) { b.payGateMasterReceived(m); }},
+    {WireMessage::PayGateTransactionResponse, "PayGateTransactionResponse", [](B b, M m) { b.payGateTransactionReceived(m); }},
+    {WireMessage::PayGateStatusResponse, "PayGateStatusResponse", [](B b, M m) { b.payGateStatusReceived(m); }},
     {WireMessage::CompressedMessage, "CompressedMessage", [](B b, M m) { b.openCompressedEnvelope(m.value(WireTag::CompressedPayload)); }},
     {WireMessage::NewRoomCreation, "NewRoomCreationRequest", nullptr},
     {WireMessage::NewRoomCreationResponse, "NewRoomCreationResponse", nullptr},
@@ -37,7 +38,8 @@ const InboundRoute kRoutes[] = {
     {WireMessage::AddUserResponse, "AddUserResponse", nullptr},
     {WireMessage::ChatResponseFromQueue, "ChatResponseFromQueue", nullptr},
     {WireMessage::ChatQueueStatus, "ChatQueueStatus", nullptr},
-    {WireMessage::ApprovalResponse, "ApprovalResponse", nullptr},
+    {WireMessage::ApprovalResponse, "ApprovalResponse",
+     [](B b, M m) { b.createApprovalAction(LenientText::longLongValue(m.value(WireTag::ApprovalAction)), m); }},
     {WireMessage::PingReply, nullptr, [](B b, M m) { b.pingReplyReceived(m); }},
     {WireMessage::DataServerResponse, "DSResponse",
      [](B b, M m) {

@@ -1,0 +1,122 @@
+#include "facade/FundsFacade.h"
+
+#include "facade/FacadeSupport.h"
+#include "model/UserInfo.h"
+#include "support/LoginInputdata.h"
+#include "support/NotificationNames.h"
+
+using namespace NotificationNames;
+using facade::session;
+
+FundsFacade::FundsFacade(QObject *parent) : QObject(parent)
+{
+    facade::bridge(this, DepositRequestNotification,
+                   [this](const Notification &n) { emit depositRequest(n.objectAs<QStringList>()); });
+    facade::bridge(this, WithdrawalRequestNotification,
+                   [this](const Notification &n) { emit withdrawalRequest(n.objectAs<QStringList>()); });
+    facade::bridge(this, PayGateTransactionNotification,
+                   [this](const Notification &n) { emit payGateTransaction(n.objectAs<PayGateTransactionUpdate>()); });
+    facade::bridge(this, DepositWithdrawalTableNotification, [this](const Notification &) { emit depositWithdrawalTable(); });
+}
+
+QList<AccountDetailsPtr> FundsFacade::accountsWithRight(int64_t right) const
+{
+    const BusinessBase *s = session();
+    return s ? s->fundsAccounts(right) : QList<AccountDetailsPtr>();
+}
+
+bool FundsFacade::accountHasRight(int32_t accountId, int64_t right) const
+{
+    for (const AccountDetailsPtr &a : accountsWithRight(right))
+        if (a->AccountId == accountId)
+            return true;
+    return false;
+}
+
+QList<PayGateSettingPtr> FundsFacade::payGateSettings() const
+{
+    const BusinessBase *s = session();
+    return s ? s->getAllPayGateSettings() : QList<PayGateSettingPtr>();
+}
+
+TradeCurrencyPtr FundsFacade::systemCurrency() const
+{
+    const BusinessBase *s = session();
+    if (!s || !s->userInfo)
+        return nullptr;
+    return s->tradeCurrencyCollection.value(QString::number(s->userInfo->systemCurrencyId));
+}
+
+QList<ApprovalReqPtr> FundsFacade::approvalRequests() const
+{
+    const BusinessBase *s = session();
+    return s ? s->dataServerResults().approvalRequests().values() : QList<ApprovalReqPtr>();
+}
+
+QList<FinancialTransactionDetailsPtr> FundsFacade::financialTransactions() const
+{
+    const BusinessBase *s = session();
+    return s ? s->dataServerResults().financialTransactions() : QList<FinancialTransactionDetailsPtr>();
+}
+
+FundsRules FundsFacade::rules() const
+{
+    FundsRules r;
+    const BusinessBase *s = session();
+    const LoginInputdata *login = s && s->logindata ? s->logindata.get() : AppDelegate::shared().logindata.get();
+    if (!login)
+        return r;
+    r.canSpecifyBankDetails = login->canSpecifyBankDetails;
+    r.canWithdrawFloatingPL = login->canWithdrawFloatingPL;
+    r.minimumBalance = login->minimumBalance.value_or(0);
+    return r;
+}
+
+bool FundsFacade::isNetworkAvailable() const
+{
+    const BusinessBase *s = session();
+    return s && WindowCommands::isNetworkAvailable(*s);
+}
+
+FundsSendResult FundsFacade::sendDeposit(const NewDeposit &deposit)
+{
+    BusinessBase *s = session();
+    return s ? s->sendDepositRequest(deposit) : FundsSendResult();
+}
+
+FundsSendResult FundsFacade::sendWithdrawal(const NewWithdrawal &withdrawal)
+{
+    BusinessBase *s = session();
+    return s ? s->sendWithdrawalRequest(withdrawal) : FundsSendResult();
+}
+
+void FundsFacade::requestPayGateSettings()
+{
+    BusinessBase *s = session();
+    if (s && s->getAllPayGateSettings().isEmpty())
+        s->requestGetAllPayGateSettings();
+}
+
+void FundsFacade::requestFinancialTransactions(const SearchInfo &search)
+{
+    if (BusinessBase *s = session())
+        s->requestFinancialTransactions(search);
+}
+
+void FundsFacade::clearFinancialTransactions()
+{
+    if (BusinessBase *s = session())
+        s->dataServerResults().replaceFinancialTransactions({});
+    emit depositWithdrawalTable();
+}
+
+void FundsFacade::recalculateAccount(int32_t accountId)
+{
+    if (BusinessBase *s = session())
+        s->calcAccountDetails(accountId);
+}
+
+void FundsFacade::announceDepositLines(const QStringList &lines)
+{
+    NotificationCenter::defaultCenter().postNotification(QString::fromLatin1(DepositRequestNotification), lines);
+}

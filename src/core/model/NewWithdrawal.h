@@ -1,0 +1,17 @@
+#pragma once
+// One withdrawal as the withdrawal window hands it to the session.
+#include "model/AccountDetails.h"
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+class NewWithdrawal {
+public:
+    uint64_t requestKey = 0;         // not used
+    AccountDetailsPtr accountDetail; // the account to be debited
+    double amount = 0;
+    QString remarks;
+};
+
+using NewWithdrawalPtr = std::shared_ptr<NewWithdrawal>;

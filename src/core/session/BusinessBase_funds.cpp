@@ -1,0 +1,182 @@
+// The funds requests: deposits (through the payment gateway, 93, or as approval requests, 693
+// action 801), withdrawals (693 action 802) and the gateway settings query. Each fills the one
+// request builder and builds its frame at once; nothing waits for the answer, which comes back
+// as message 94 or 694 (BusinessBase_fundsinbound.cpp).
+#include "session/BusinessBase.h"
+
+#include "dataserver/DataServerContexts.h"
+#include "model/AccountDetails.h"
+#include "model/FinancialApproval.h"
+#include "model/FundsRequest.h"
+#include "model/NewDeposit.h"
+#include "model/NewWithdrawal.h"
+#include "model/PayGateSetting.h"
+#include "model/UserInfo.h"
+#include "protocol/MessageBase.h"
+#include "protocol/WireTags.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+namespace {
+
+constexpr int64_t kDepositAction = 801;
+constexpr int64_t kWithdrawalAction = 802;
+constexpr int64_t kApprovalType = 1;
+
+// A text the user typed that could add a field or a record to the frame if it went out: any
+// control character at all, the frame's own separators among them.
+bool holdsControlCharacter(std::initializer_list<const QString *> texts)
+{
+    for (const QString *text : texts)
+        for (QChar c : *text)
+            if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+                return true;
+    return false;
+}
+
+FundsSendResult outcome(FundsSendResult::Outcome o, uint64_t ticket = 0)
+{
+    FundsSendResult r;
+    r.outcome = o;
+    r.ticket = ticket;
+    return r;
+}
+
+} // namespace
+
+QList<std::shared_ptr<AccountDetails>> BusinessBase::fundsAccounts(int64_t right) const
+{
+    QList<std::shared_ptr<AccountDetails>> open;
+    for (const std::shared_ptr<AccountDetails> &a : getAccountCollection())
+        if ((a->accountSettings & right) == right)
+            open.append(a);
+    return open;
+}
+
+bool BusinessBase::mayUseFundsAccount(const AccountDetails *account, int64_t right) const
+{
+    if (!account)
+        return false;
+    // The session's own record decides, not the figures of the record the window holds.
+    const std::shared_ptr<AccountDetails> own = accounts_.find(QString::number(account->AccountId));
+    return own && canShowAccount(*own) && (own->accountSettings & right) == right;
+}
+
+std::shared_ptr<FinancialApproval> BusinessBase::createFinancialApprovalForDeposit(const NewDeposit &deposit)
+{
+    auto approval = std::make_shared<FinancialApproval>();
+    approval->financialTransactionTypeId = FinancialApproval::kDeposit;
+    approval->beneficiaryAccount = deposit.accountDetail ? uint64_t(deposit.accountDetail->AccountId) : 0;
+    approval->requestedAmount = deposit.amount;
+    approval->isCollateral = false;
+    approval->transferMode = uint64_t(std::max<int64_t>(deposit.mode, 0));
+    approval->dateOfTransaction = deposit.depositDate;
+    approval->bankName = deposit.bankName;
+    approval->branch = deposit.bankBranch;
+    approval->sourceBankAccount = deposit.sourceAccount;
+    approval->destinationBankAccount = deposit.depositedAccount;
+    return approval;
+}
+
+std::shared_ptr<FinancialApproval> BusinessBase::createFinancialApprovalForWithdrawal(const NewWithdrawal &withdrawal)
+{
+    auto approval = std::make_shared<FinancialApproval>();
+    approval->financialTransactionTypeId = FinancialApproval::kWithdrawal;
+    approval->benefactorAccount = withdrawal.accountDetail ? uint64_t(withdrawal.accountDetail->AccountId) : 0;
+    approval->requestedAmount = withdrawal.amount;
+    return approval;
+}
+
+MessageBase &BusinessBase::createDepositPayGateRequest(const NewDeposit &deposit)
+{
+    MessageBase &b = *messageBase;
+    b.messagetype = WireMessage::PayGateMaster;
+    b.messageDataDictionary.clear();
+    b.messageDataDictionary[WireTag::MessageType] = WireMessage::PayGateMaster;
+    b.messageDataDictionary[WireTag::PayGateId] = deposit.payGate ? deposit.payGate->payGateId : uint64_t(0);
+    b.messageDataDictionary[WireTag::PayGateEmail] = deposit.email;
+    b.messageDataDictionary[WireTag::Account] = deposit.accountDetail ? deposit.accountDetail->AccountId : 0;
+    b.messageDataDictionary[WireTag::DepositAmount] = deposit.amount;
+    b.messageDataDictionary[WireTag::EstimatedAmount] = deposit.estimatedAmount;
+    return b;
+}
+
+MessageBase &BusinessBase::createDepositApprovalRequest(const NewDeposit &deposit)
+{
+    MessageBase &b = *messageBase;
+    b.messagetype = WireMessage::Approval;
+    b.messageDataDictionary.clear();
+    b.messageDataDictionary[WireTag::MessageType] = WireMessage::Approval;
+    b.messageDataDictionary[WireTag::ApprovalType] = kApprovalType;
+    b.messageDataDictionary[WireTag::ApprovalAction] = kDepositAction;
+    // A missing account or text goes out as an empty field, as everywhere else in the protocol.
+    b.messageDataDictionary[WireTag::ApprovalRecord] =
+        createFinancialApprovalForDeposit(deposit)->getString(0, FinancialApproval::Absent::EmptyField);
+    b.messageDataDictionary[WireTag::ApprovalRecordForm] = 0;
+    return b;
+}
+
+FundsSendResult BusinessBase::sendDepositRequest(const NewDeposit &deposit)
+{
+    const bool online = deposit.mode == 3;
+    const int64_t right = online ? FundsRights::Deposit | FundsRights::OnlinePayment : FundsRights::Deposit;
+    if (!mayUseFundsAccount(deposit.accountDetail.get(), right))
+        return outcome(FundsSendResult::Outcome::AccountNotAllowed);
+    if (holdsControlCharacter({&deposit.remarks, &deposit.email, &deposit.bankName, &deposit.bankBranch,
+                               &deposit.sourceAccount, &deposit.depositedAccount, &deposit.depositDate}))
+        return outcome(FundsSendResult::Outcome::ControlCharacter);
+    MessageBase &b = online ? createDepositPayGateRequest(deposit) : createDepositApprovalRequest(deposit);
+    b.messageDataDictionary[WireTag::Remarks] = deposit.remarks;
+    b.messageDataDictionary[WireTag::RequestId] = nextRequestId();
+    b.messageDataDictionary[WireTag::FundsUserId] = userInfo ? userInfo->UserId : 0;
+    setMessageProperties(b);
+    b.BuildMessage();
+    if (!online)
+        return outcome(FundsSendResult::Outcome::Sent);
+    const uint64_t ticket = ++nextPayGateTicket_;
+    pendingPayGateRequests_.append({ticket, uint64_t(deposit.accountDetail->AccountId)});
+    return outcome(FundsSendResult::Outcome::Sent, ticket);
+}
+
+FundsSendResult BusinessBase::sendWithdrawalRequest(const NewWithdrawal &withdrawal)
+{
+    if (!mayUseFundsAccount(withdrawal.accountDetail.get(), FundsRights::Withdrawal))
+        return outcome(FundsSendResult::Outcome::AccountNotAllowed);
+    if (holdsControlCharacter({&withdrawal.remarks}))
+        return outcome(FundsSendResult::Outcome::ControlCharacter);
+    MessageBase &b = *messageBase;
+    b.messagetype = WireMessage::Approval;
+    b.messageDataDictionary.clear();
+    b.messageDataDictionary[WireTag::MessageType] = WireMessage::Approval;
+    b.messageDataDictionary[WireTag::ApprovalType] = kApprovalType;
+    b.messageDataDictionary[WireTag::ApprovalAction] = kWithdrawalAction;
+    b.messageDataDictionary[WireTag::Remarks] = withdrawal.remarks;
+    b.messageDataDictionary[WireTag::RequestId] = nextRequestId();
+    b.messageDataDictionary[WireTag::FundsUserId] = userInfo ? userInfo->UserId : 0;
+    b.messageDataDictionary[WireTag::ApprovalRecord] =
+        createFinancialApprovalForWithdrawal(withdrawal)->getString(0, FinancialApproval::Absent::EmptyField);
+    b.messageDataDictionary[WireTag::ApprovalRecordForm] = 0;
+    setMessageProperties(b);
+    b.BuildMessage();
+    return outcome(FundsSendResult::Outcome::Sent);
+}
+
+void BusinessBase::requestGetAllPayGateSettings()
+{
+    sendDataServerQuery(beginDataServerQuery(DataServerQuery::PayGateSettings, DataServerContexts::PayGateSettingsContext));
+}
+
+QList<std::shared_ptr<PayGateSetting>> BusinessBase::getAllPayGateSettings() const
+{
+    return dataServerResults_.payGateSettings().values();
+}
+
+uint64_t BusinessBase::takePayGateTicket(uint64_t accountId)
+{
+    for (qsizetype i = 0; i < pendingPayGateRequests_.size(); ++i) {
+        if (pendingPayGateRequests_[i].accountId == accountId)
+            return pendingPayGateRequests_.takeAt(i).ticket;
+    }
+    return 0;
+}

@@ -1,0 +1,371 @@
+// The server's funds messages: the approval messages (694) that create and follow the session's
+// approval requests and tell the user of new requests and approvals, and the payment-gateway
+// master (94), status (98) and result (96) messages that keep one record per online payment.
+#include "session/BusinessBase.h"
+
+#include "model/ApprovalReq.h"
+#include "model/FinancialApproval.h"
+#include "model/FinancialEnum.h"
+#include "model/JournalData.h"
+#include "model/PayGateSetting.h"
+#include "model/PayGateTransaction.h"
+#include "model/WirePayGateTransaction.h"
+#include "protocol/MessageBase.h"
+#include "protocol/WireTags.h"
+#include "session/InboundRoutes.h"
+#include "support/CommonAlert.h"
+#include "support/Formatter.h"
+#include "support/LanguageIds.h"
+#include "support/LanguageString.h"
+#include "support/LenientText.h"
+#include "support/MainThread.h"
+#include "support/MessageConstants.h"
+#include "support/NotificationCenter.h"
+#include "support/NotificationNames.h"
+
+namespace {
+
+using Set = DataServerResultStore::ResultSet;
+
+enum class ApprovalAction : int64_t {
+    NewDeposit = 801,
+    NewWithdrawal = 802,
+    Update = 927,
+    Update2 = 928,
+    AmountChange = 929,
+    Approved = 930,
+    Posted = 931,
+};
+
+constexpr int64_t kDepositSubType = 1;
+constexpr int64_t kWithdrawalSubType = 2;
+
+QString text(const char *key) { return LanguageString::stringForKey(QString::fromLatin1(key)); }
+
+// One line of a request's notice: the label's text, 0x03 and the value.
+QString displayLine(const char *key, const QString &value)
+{
+    return text(key) + QChar(MessageTagSeperator) + value;
+}
+
+QString displayDate(const QString &wireTime, const char *format)
+{
+    return Formatter::formatDateandTimeFromStringSourceFormatDestinationFormat(
+        wireTime, QStringLiteral("yyyyMMddHHmmss"), QString::fromLatin1(format));
+}
+
+QString money(double value) { return QString::asprintf("%.2f", value); }
+
+uint64_t whole(const InboundMessage &m, int64_t tag) { return LenientText::unsignedValue(m.value(tag)); }
+
+// The status fields every action that finds or makes a request sets, from the tags present.
+void setApprovalStatus(ApprovalReq &request, const InboundMessage &m)
+{
+    if (const QString v = m.value(WireTag::ApprovalIsOpen); !v.isNull())
+        request.isOpen = LenientText::boolValue(v);
+    if (const QString v = m.value(WireTag::ApprovalReadyToPost); !v.isNull())
+        request.isReadyToPost = LenientText::boolValue(v);
+    if (const QString v = m.value(WireTag::ApprovalSentToCMS); !v.isNull())
+        request.isRequestSentToCMS = LenientText::boolValue(v);
+    if (const QString v = m.value(WireTag::ApprovalRefRequestId); !v.isNull())
+        request.refRequestId = LenientText::unsignedValue(v);
+}
+
+// Reloads the record in place from tag 1059 in the form of tag 1060; nothing without 1059.
+void updateFinancialApproval(FinancialApproval &approval, const InboundMessage &m)
+{
+    const QString record = m.value(WireTag::ApprovalRecord);
+    if (record.isNull())
+        return;
+    approval.loadFromString(record, LenientText::longLongValue(m.value(WireTag::ApprovalRecordForm)));
+}
+
+FinancialApprovalPtr getFinancialApproval(const InboundMessage &m)
+{
+    auto approval = std::make_shared<FinancialApproval>();
+    updateFinancialApproval(*approval, m);
+    return approval;
+}
+
+ApprovalReqPtr createNewApprovalRequest(const InboundMessage &m)
+{
+    auto request = std::make_shared<ApprovalReq>();
+    request->approvalRequestId = whole(m, WireTag::ApprovalRequestId);
+    request->approvalType = LenientText::longLongValue(m.value(WireTag::ApprovalType));
+    request->requestedByUserId = whole(m, WireTag::FundsUserId);
+    request->requestedDateTime = m.value(WireTag::ApprovalRequestTime);
+    request->remarks = m.value(WireTag::Remarks);
+    request->transMasterId = whole(m, WireTag::ApprovalTransMasterId);
+    return request;
+}
+
+QStringList depositLines(const ApprovalReq &r)
+{
+    const FinancialApproval &i = *r.information;
+    return {displayLine(LanguageIds::k0725, QString::number(r.approvalRequestId)),
+            displayLine(LanguageIds::k0012, QString::number(i.beneficiaryAccount)),
+            displayLine(LanguageIds::k0726, displayDate(r.requestedDateTime, "MM/dd/yyyy")),
+            displayLine(LanguageIds::k0714, FinancialEnum::getFinancialTransferMode(int64_t(i.transferMode))),
+            displayLine(LanguageIds::k0715, displayDate(i.dateOfTransaction, "MM/dd/yyyy")),
+            displayLine(LanguageIds::k0590, money(i.approvedAmount)),
+            displayLine(LanguageIds::k0624, i.bankName),
+            displayLine(LanguageIds::k0716, i.branch),
+            displayLine(LanguageIds::k0717, i.sourceBankAccount),
+            displayLine(LanguageIds::k0718, i.destinationBankAccount),
+            displayLine(LanguageIds::k0622, r.remarks)};
+}
+
+QStringList withdrawalLines(const ApprovalReq &r)
+{
+    const FinancialApproval &i = *r.information;
+    return {displayLine(LanguageIds::k0725, QString::number(r.approvalRequestId)),
+            displayLine(LanguageIds::k0012, QString::number(i.benefactorAccount)),
+            displayLine(LanguageIds::k0726, displayDate(r.requestedDateTime, "MM/dd/yyyy")),
+            displayLine(LanguageIds::k0590, money(i.approvedAmount)),
+            displayLine(LanguageIds::k0622, r.remarks)};
+}
+
+// Actions 930 and 931: a banner and a system notification with the account and the amount.
+void approvalBanner(ApprovalAction action, const ApprovalReq &r)
+{
+    QString title;
+    QString message;
+    const bool deposit = r.approvalSubType == kDepositSubType;
+    if (deposit || r.approvalSubType == kWithdrawalSubType) {
+        const bool approved = action == ApprovalAction::Approved;
+        title = text(deposit ? (approved ? LanguageIds::k1181 : LanguageIds::k1183)
+                             : (approved ? LanguageIds::k1182 : LanguageIds::k1184));
+        const FinancialApproval empty;
+        const FinancialApproval &i = r.information ? *r.information : empty;
+        message = QStringLiteral("%1 : %2\n%3 : %4")
+                      .arg(text(LanguageIds::k0012))
+                      .arg(deposit ? i.beneficiaryAccount : i.benefactorAccount)
+                      .arg(text(LanguageIds::k0590), money(i.approvedAmount));
+    }
+    MainThread::post([title, message] {
+        CommonAlert::ShowCommonUserNotificationwithMessage(message, title);
+        CommonAlert::showLocalNotificationWithTitle(title, message);
+    });
+}
+
+void post(const char *name, const QStringList &lines)
+{
+    MainThread::post([name, lines] { NotificationCenter::defaultCenter().postNotification(QString::fromLatin1(name), lines); });
+}
+
+} // namespace
+
+void BusinessBase::createApprovalAction(int64_t actionType, const InboundMessage &m)
+{
+    DataServerResultStore &results = dataServerResults_;
+    const auto action = ApprovalAction(actionType);
+    switch (action) {
+    case ApprovalAction::NewDeposit:
+    case ApprovalAction::NewWithdrawal: {
+        const bool deposit = action == ApprovalAction::NewDeposit;
+        const uint64_t id = whole(m, WireTag::ApprovalRequestId);
+        const FinancialApprovalPtr information = getFinancialApproval(m);
+        if (id == 0 || information->approvalRequestId != id)
+            return;
+        const uint64_t account = deposit ? information->beneficiaryAccount : information->benefactorAccount;
+        // A request already known is not changed by a second announcement.
+        if (account == 0 || results.approvalRequests().contains(id))
+            return;
+        const ApprovalReqPtr request = createNewApprovalRequest(m);
+        request->approvalSubType = deposit ? kDepositSubType : kWithdrawalSubType;
+        request->information = information;
+        setApprovalStatus(*request, m);
+        results.insertApprovalRequest(request);
+        results.insertFinancialApproval(information);
+        // A deposit paid online is shown from its gateway messages instead.
+        if (!deposit)
+            post(NotificationNames::WithdrawalRequestNotification, withdrawalLines(*request));
+        else if (request->transMasterId == 0)
+            post(NotificationNames::DepositRequestNotification, depositLines(*request));
+        return;
+    }
+    case ApprovalAction::Update:
+    case ApprovalAction::Update2:
+    case ApprovalAction::AmountChange:
+    case ApprovalAction::Approved:
+    case ApprovalAction::Posted: break;
+    default: return;
+    }
+
+    const uint64_t id = whole(m, WireTag::ApprovalRequestId);
+    const ApprovalReqPtr request = id == 0 ? nullptr : results.approvalRequests().value(id);
+    if (!request)
+        return;
+    setApprovalStatus(*request, m);
+    if (action == ApprovalAction::AmountChange && request->information) {
+        const FinancialApprovalPtr amounts = getFinancialApproval(m);
+        request->information->requestedAmount = amounts->requestedAmount;
+        request->information->approvedAmount = amounts->approvedAmount;
+    } else if (action == ApprovalAction::Approved || action == ApprovalAction::Posted) {
+        if (!request->information) {
+            const FinancialApprovalPtr information = getFinancialApproval(m);
+            request->information = information;
+            // Filed under the request's id; a record naming another request is not filed there.
+            if (information->approvalRequestId == 0)
+                information->approvalRequestId = request->approvalRequestId;
+            if (information->approvalRequestId == request->approvalRequestId)
+                results.insertFinancialApproval(information);
+        } else if (const FinancialApprovalPtr kept = results.financialApprovals().value(request->approvalRequestId)) {
+            updateFinancialApproval(*kept, m);
+            results.updated(Set::FinancialApprovals, QString::number(request->approvalRequestId));
+        } else {
+            updateFinancialApproval(*request->information, m);
+        }
+        approvalBanner(action, *request);
+    }
+    results.updated(Set::ApprovalRequests, QString::number(request->approvalRequestId));
+}
+
+// ---- Payment gateway ---------------------------------------------------------------------------
+
+std::shared_ptr<PayGateTransaction> BusinessBase::addOrUpdatePayGateTransaction(const std::shared_ptr<PayGateTransaction> &t)
+{
+    if (!t || t->requestId == 0)
+        return nullptr;
+    const QString key = QString::number(t->requestId);
+    if (const PayGateTransactionPtr kept = payGateTransactions.value(key))
+        return kept;
+    payGateTransactions.insert(key, t);
+    return t;
+}
+
+std::shared_ptr<PayGateTransaction> BusinessBase::processPayGateTransMasterResponse(const MessageBase &message,
+                                                                                   bool *isAdded)
+{
+    if (isAdded)
+        *isAdded = false;
+    const auto num = [&message](int64_t tag) { return LenientText::unsignedValue(message.textValue(tag)); };
+    auto t = std::make_shared<PayGateTransaction>();
+    t->requestId = num(WireTag::PayGateRequestId);
+    t->clientSessionId = num(WireTag::PayGateClientSessionId);
+    t->accountId = num(WireTag::Account);
+    t->payGateId = num(WireTag::PayGateId);
+    t->payGate = dataServerResults_.payGateSettings().value(QString::number(t->payGateId));
+    t->remarks = message.textValue(WireTag::Remarks);
+    t->email = message.textValue(WireTag::PayGateEmail);
+    t->transactionKey = message.textValue(WireTag::PayGateTransactionKey);
+    t->payRequestAmount = LenientText::doubleValue(message.textValue(WireTag::DepositAmount));
+    t->requestedByUserId = num(WireTag::FundsUserId);
+    t->status = LenientText::longLongValue(message.textValue(WireTag::PayGateStatus));
+    t->requestTime = message.textValue(WireTag::PayGateRequestTime);
+    if (LenientText::longLongValue(message.textValue(WireTag::PayGateServerError)) != 0)
+        return t;
+    const PayGateTransactionPtr kept = addOrUpdatePayGateTransaction(t);
+    if (kept && kept == t && isAdded)
+        *isAdded = true;
+    return kept;
+}
+
+std::shared_ptr<PayGateTransaction> BusinessBase::processPayGateStatusResponse(const MessageBase &message)
+{
+    const PayGateTransactionPtr t =
+        payGateTransactions.value(QString::number(LenientText::unsignedValue(message.textValue(WireTag::PayGateRequestId))));
+    if (!t)
+        return nullptr;
+    t->status = LenientText::longLongValue(message.textValue(WireTag::PayGateStatus));
+    t->apiStatus = LenientText::longLongValue(message.textValue(WireTag::PayGateApiStatus));
+    t->isClosed = LenientText::boolValue(message.textValue(WireTag::PayGateClosed));
+    const auto keepUnlessEmpty = [&message](QString &field, int64_t tag) {
+        const QString v = message.textValue(tag);
+        if (!v.isEmpty())
+            field = v;
+    };
+    keepUnlessEmpty(t->initiatedTime, WireTag::PayGateInitiatedTime);
+    keepUnlessEmpty(t->redirectedTime, WireTag::PayGateRedirectedTime);
+    keepUnlessEmpty(t->notifiedTime, WireTag::PayGateNotifiedTime);
+    return t;
+}
+
+WirePayGateTransaction BusinessBase::getWirePayGateTransaction(const MessageBase &message)
+{
+    WirePayGateTransaction result;
+    const QString payload = message.textValue(WireTag::PayGateResult);
+    if (!payload.isEmpty())
+        result.loadFromString(payload, LenientText::longLongValue(message.textValue(WireTag::PayGateResultForm)));
+    return result;
+}
+
+std::shared_ptr<PayGateTransaction> BusinessBase::processPayGateTransactionResponse(const MessageBase &message,
+                                                                                   int32_t *serverError)
+{
+    if (serverError)
+        *serverError = 0;
+    const WirePayGateTransaction result = getWirePayGateTransaction(message);
+    auto fresh = std::make_shared<PayGateTransaction>();
+    fresh->requestId = result.refRequestId;
+    const PayGateTransactionPtr t = addOrUpdatePayGateTransaction(fresh);
+    if (!t)
+        return nullptr;
+    t->transactionId = result.transId;
+    t->payRequestId = result.payRequestId;
+    t->payTransactionId = result.payTransactionId;
+    t->transactionDate = result.transactionDate;
+    t->payApprovedAmount = result.payApprovedAmount;
+    t->authCode = result.authCode;
+    t->resultCode = result.resultCode;
+    t->resultDesc = result.resultDesc;
+    t->currency = result.currency;
+    t->riskIndicator = result.riskIndicator;
+    t->payMethod = result.payMethod;
+    t->payMethodDetail = result.payMethodDetail;
+    t->transStatus = int64_t(result.transStatus);
+    const int32_t error = LenientText::intValue(message.textValue(WireTag::PayGateServerError));
+    if (serverError && error != 0)
+        *serverError = error;
+    return t;
+}
+
+void BusinessBase::payGateTransactionResponseNotification(const PayGateTransactionUpdate &update)
+{
+    MainThread::post([update] {
+        NotificationCenter::defaultCenter().postNotification(
+            QString::fromLatin1(NotificationNames::PayGateTransactionNotification), update);
+    });
+}
+
+void BusinessBase::payGateMasterReceived(const InboundMessage &m)
+{
+    bool added = false;
+    const PayGateTransactionPtr t = processPayGateTransMasterResponse(m.message, &added);
+    // The oldest request sent for the account is the one answered, refused or not.
+    const uint64_t ticket = takePayGateTicket(LenientText::unsignedValue(m.value(WireTag::Account)));
+    if (!t || !added)
+        return;
+    PayGateTransactionUpdate update;
+    update.state = PayGateTransactionUpdate::Master;
+    update.data = t;
+    update.ticket = ticket;
+    payGateTransactionResponseNotification(update);
+}
+
+void BusinessBase::payGateStatusReceived(const InboundMessage &m)
+{
+    const PayGateTransactionPtr t = processPayGateStatusResponse(m.message);
+    if (!t)
+        return;
+    PayGateTransactionUpdate update;
+    update.state = PayGateTransactionUpdate::Status;
+    update.data = t;
+    payGateTransactionResponseNotification(update);
+}
+
+void BusinessBase::payGateTransactionReceived(const InboundMessage &m)
+{
+    int32_t error = 0;
+    const PayGateTransactionPtr t = processPayGateTransactionResponse(m.message, &error);
+    if (!t)
+        return;
+    PayGateTransactionUpdate update;
+    update.state = PayGateTransactionUpdate::Result;
+    update.data = t;
+    update.error = error;
+    payGateTransactionResponseNotification(update);
+    const QString line = JournalData::getPaymentTransactionJournalData(*t, error, serverTime);
+    if (!line.isEmpty())
+        journal_.append(line);
+}
