@@ -4,7 +4,8 @@
 # positions panel, the watchlist as a table of every column and as cards, the trade ticket in
 # both modes, the instrument detail window and a delivery receipt on screen and printed, the
 # settings window with each of its sheets, the logout question and the lost connection's alert,
-# the demo registration (form and result), the login and main windows in Chinese, Arabic and
+# the demo registration (form and result), the deposit, online payment, withdrawal and funds
+# history windows and the accounts table, the login and main windows in Chinese, Arabic and
 # Russian, the main window's mini charts in both themes and the ticket's chart, and the main
 # window as a trader meets it (the lock screen's wait, a lost connection, the largest font size,
 # the dark theme's menus, 1024 x 700 and 800 x 500, the symbol chooser), as PNGs under
@@ -125,6 +126,11 @@ if [ -x "$gui_tests" ]; then
   mkdir -p "$home/views"
   xvfb-run -a -s "-screen 0 1280x800x24" env HOME="$home/views" XDG_CONFIG_HOME="$home/views/.config" QT_QPA_PLATFORM=xcb \
     TT_SCREENSHOT_DIR="$out" "$gui_tests" --gtest_filter='TraderViews.SavesScreenshotsWhenAsked' >/dev/null
+  # The deposit (bank transfer and online payment), withdrawal and history windows and the
+  # main window's accounts table, in a home of their own.
+  mkdir -p "$home/funds"
+  xvfb-run -a -s "-screen 0 1280x800x24" env HOME="$home/funds" XDG_CONFIG_HOME="$home/funds/.config" QT_QPA_PLATFORM=xcb \
+    TT_SCREENSHOT_DIR="$out" "$gui_tests" --gtest_filter='FundsOverLoopback.SavesScreenshotsWhenAsked' >/dev/null
   pdftoppm -png -r 90 -singlefile "$out/delivery-receipt.pdf" "$out/delivery-receipt-print"
 fi
 echo "saved: $(ls "$out"/*.png | tr "\n" " ")"

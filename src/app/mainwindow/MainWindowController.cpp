@@ -10,6 +10,7 @@
 #include "positions/OrderTableView.h"
 #include "positions/PositionsPanel.h"
 #include "facade/AccountsFacade.h"
+#include "funds/AccountsTableController.h"
 #include "facade/MarketDataFacade.h"
 #include "facade/OrdersFacade.h"
 #include "facade/SessionFacade.h"
@@ -170,6 +171,18 @@ QWidget *MainWindowController::buildCentre()
             addTablePane(mainTabView, identifier,
                          i == 0 ? static_cast<QWidget *>(openPositionSplitView) : positionTables.at(i));
             tableViews.append(positionTables.at(i)->tableView());
+        } else if (identifier == QLatin1String(LanguageIds::k20312)) {
+            accountsTableController = new AccountsTableController;
+            addTablePane(mainTabView, identifier, accountsTableController);
+            tableViews.append(accountsTableController->accountsTableView());
+            connect(accountsTableController, &AccountsTableController::accountChosen, this, [this](const AccountDetailsPtr &a) {
+                setAccount(a);
+                loadAccountDetails();
+            });
+            connect(accountsTableController, &AccountsTableController::newDepositRequest, this,
+                    &MainWindowController::newDepositRequest);
+            connect(accountsTableController, &AccountsTableController::newWithdrawalRequest, this,
+                    &MainWindowController::newWithdrawalRequest);
         } else {
             tableViews.append(addTablePane(mainTabView, identifier));
         }

@@ -29,6 +29,9 @@ class QToolBar;
 class WatchlistTableController;
 class AddRemoveWindowController;
 class AdvancedWatchlistTableController;
+class AccountsTableController;
+class DepositsWithdrawalsWindowController;
+class WithdrawalRequestWindowController;
 struct ChartSymbolDrag;
 struct NetworkSpeed;
 
@@ -94,6 +97,13 @@ public:
     void SettingsButtonClicked();
     // The close-all command: the close-all sheet of the positions panel, when a position is open.
     void closeAllButtonClicked();
+    // A new deposit window at every call (several may be open); the withdrawal window and the
+    // funds history are made on first use and kept.
+    void newDepositRequest();
+    void newWithdrawalRequest();
+    void DepositsWithdrawalsButtonClicked();
+    WithdrawalRequestWindowController *withdrawalRequestWindowController() const { return withdrawalWindow_; }
+    DepositsWithdrawalsWindowController *depositsWithdrawalsWindowController() const { return historyWindow_; }
     void lockConsole();
     void aboutApplication();
     // Asks whether to log out; yes ends the session and the application.
@@ -145,6 +155,8 @@ public:
     // The same instruments as cards, in the second pane.
     AdvancedWatchlistTableController *advancedWatchlistTableController = nullptr;
     AddRemoveWindowController *addremoveWindowController = nullptr;
+    // The accounts pane of the main tabs.
+    AccountsTableController *accountsTableController = nullptr;
     // The tables of the panes, in the theme's order: watchlist, open positions, pending orders,
     // settled positions, cancelled orders, executed positions, journal, news, accounts.
     QList<QTableView *> tableViews;
@@ -180,6 +192,8 @@ private:
     QMap<QString, QAction *> commands_;
     QStringList commandOrder_;
     SettingsWindowController *settingsWindowController_ = nullptr;
+    WithdrawalRequestWindowController *withdrawalWindow_ = nullptr;
+    DepositsWithdrawalsWindowController *historyWindow_ = nullptr;
     bool paneWidthsTaken_ = false;
     bool dataLive_ = true;
     QWidget *summaryBar_ = nullptr;

@@ -9,6 +9,9 @@
 #include "facade/MarketDataFacade.h"
 #include "facade/SessionFacade.h"
 #include "facade/ShellFacade.h"
+#include "funds/DepositRequestWindowController.h"
+#include "funds/DepositsWithdrawalsWindowController.h"
+#include "funds/WithdrawalRequestWindowController.h"
 #include "settings/SettingsWindowController.h"
 #include "support/LanguageIds.h"
 #include "ticket/TradeTicketWindowController.h"
@@ -44,9 +47,9 @@ const CommandSpec kCommands[] = {
      &MainWindowController::AddRemoveSymbolstoWatchlistClicked},
     {"ChartButtonClicked", LanguageIds::k30521, true, nullptr},
     {"AccountStatementButtonClicked", LanguageIds::k30523, true, nullptr},
-    {"DepositsWithdrawalsButtonClicked", LanguageIds::k30524, true, nullptr},
-    {"newDepositRequest", LanguageIds::k30527, false, nullptr},
-    {"newWithdrawalRequest", LanguageIds::k30528, false, nullptr},
+    {"DepositsWithdrawalsButtonClicked", LanguageIds::k30524, true, &MainWindowController::DepositsWithdrawalsButtonClicked},
+    {"newDepositRequest", LanguageIds::k30527, false, &MainWindowController::newDepositRequest},
+    {"newWithdrawalRequest", LanguageIds::k30528, false, &MainWindowController::newWithdrawalRequest},
     {"closeAllButtonClicked", LanguageIds::k0243, false, &MainWindowController::closeAllButtonClicked},
     {"ChatButtonClicked", LanguageIds::k30525, true, nullptr},
     {"MessagesButtonClicked", LanguageIds::k30526, true, nullptr},
@@ -75,6 +78,9 @@ void MainWindowController::buildCommands()
     for (const CommandSpec &spec : kCommands) {
         const QString operation = QString::fromLatin1(spec.operation);
         auto *action = new QAction(menuText(appText(QString::fromLatin1(spec.textKey))), this);
+        // A tool button shows the icon text, which Qt derives by dropping the "&" markers: set
+        // it as written, so "&&" stays one "&" there too.
+        action->setIconText(action->text());
         action->setObjectName(operation);
         action->setProperty("tag", QString::fromLatin1(spec.textKey).toLongLong());
         if (spec.key != Qt::Key(0))
@@ -134,6 +140,32 @@ void MainWindowController::closeAllButtonClicked()
 {
     if (positionsPanel)
         positionsPanel->closeAllPositions();
+}
+
+void MainWindowController::newDepositRequest()
+{
+    // Each opening is a window of its own, deleted when it closes.
+    auto *window = new DepositRequestWindowController(this);
+    window->windowDidAppear();
+    showAsChildWindow(window);
+}
+
+void MainWindowController::newWithdrawalRequest()
+{
+    if (!withdrawalWindow_)
+        withdrawalWindow_ = new WithdrawalRequestWindowController(this);
+    if (withdrawalWindow_->isVisible())
+        return;
+    withdrawalWindow_->windowDidAppear();
+    showAsChildWindow(withdrawalWindow_);
+}
+
+void MainWindowController::DepositsWithdrawalsButtonClicked()
+{
+    if (!historyWindow_)
+        historyWindow_ = new DepositsWithdrawalsWindowController(this);
+    historyWindow_->onWindowLoad();
+    showAsChildWindow(historyWindow_);
 }
 
 void MainWindowController::SettingsButtonClicked()

@@ -1,0 +1,86 @@
+// The accounts table's one-second refresh: every shown account's figures recomputed from its
+// open positions and its thirteen cells written, for 20 accounts over 5,000 open positions.
+#include "funds/AccountsTableController.h"
+#include "funds/AccountsTableModel.h"
+#include "model/GroupDetails.h"
+#include "model/Order.h"
+#include "model/TradeCurrency.h"
+#include "session/AppDelegate.h"
+#include "session/BusinessBase.h"
+#include "support/LoginInputdata.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QStandardPaths>
+
+namespace {
+
+constexpr int kAccounts = 20;
+
+std::shared_ptr<BusinessBase> makeSession(int positions)
+{
+    auto logindata = std::make_shared<LoginInputdata>();
+    auto session = std::make_shared<BusinessBase>(logindata);
+    auto group = std::make_shared<GroupDetails>();
+    group->LeverageOnFProfit = 100;
+    group->RevLeverageOnFLoss = 80;
+    session->GroupDetailCollection.insert(QStringLiteral("1"), group);
+    auto currency = std::make_shared<TradeCurrency>();
+    currency->currencyCode = QStringLiteral("USD");
+    for (int a = 0; a < kAccounts; ++a) {
+        auto account = std::make_shared<AccountDetails>();
+        account->AccountId = 1000 + a;
+        account->AccountName = QStringLiteral("Account %1").arg(a);
+        account->GroupId = QStringLiteral("1");
+        account->tradingStatus = a == kAccounts - 1 ? AccountDetails::EquityHit : AccountDetails::Normal;
+        account->accountaccessType = AccountDetails::TRADE_AC;
+        account->Balance = 100000;
+        account->UsedMargin = 2500;
+        account->tradeCurrency = currency;
+        session->accountStore().insert(QString::number(account->AccountId), account);
+    }
+    for (int p = 0; p < positions; ++p) {
+        auto order = std::make_shared<Order>();
+        order->OpenPositionId = QString::number(p + 1);
+        order->ItemCode = QStringLiteral("SYM%1").arg(p % 200);
+        order->AccountNumber = QString::number(1000 + p % kAccounts);
+        order->RemainingQty = QStringLiteral("2");
+        order->UnrealisedPL = (p % 7) - 3;
+        session->openPositionStore().append(order);
+    }
+    return session;
+}
+
+void BM_AccountsTableRefresh(benchmark::State &state)
+{
+    const auto session = makeSession(int(state.range(0)));
+    AppDelegate::shared().logindata = session->logindata;
+    AppDelegate::shared().businessbase = session;
+    AccountsTableController table;
+    const QList<OrderPtr> positions = session->openPositionStore().rows();
+    int64_t tick = 0;
+    for (auto _ : state) {
+        // The prices moved since the last second: every position's stored P/L changes.
+        positions[qsizetype(++tick % positions.size())]->UnrealisedPL += 1;
+        table.RefreshTableview();
+        benchmark::DoNotOptimize(table.model()->index(0, 4).data().toString().size());
+    }
+    state.SetItemsProcessed(state.iterations() * kAccounts);
+    AppDelegate::shared().businessbase.reset();
+}
+BENCHMARK(BM_AccountsTableRefresh)->Arg(5000)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QStandardPaths::setTestModeEnabled(true); // never the user's settings
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The main window's accounts pane: the accounts the user may see with their live figures,
+// redrawn every second; a menu on the header hides and shows columns; New Deposit and New
+// Withdrawal show when some account allows them; clicking a row makes its account the current
+// one of the main window and of the session.
+#include "model/AccountDetails.h"
+
+#include <QTimer>
+#include <QWidget>
+
+class AccountsTableModel;
+class QMenu;
+class QPushButton;
+class QTableView;
+
+class AccountsTableController : public QWidget {
+    Q_OBJECT
+public:
+    explicit AccountsTableController(QWidget *parent = nullptr);
+    ~AccountsTableController() override;
+
+    // The start-up: texts, header menu, buttons, rows and the refresh timer.
+    void awakeFromNib();
+    void updateLanguageStrings();
+    void SetHeaderMenuItems();
+    void setupAccountUserInterface();
+    void RefreshTableview();
+    void hideandShowTableColumns(const QString &identifier, bool hide);
+    // The click of a row (not of the header).
+    void singleAction(const QModelIndex &index);
+
+    QTableView *accountsTableView() const { return accountsTableView_; }
+    AccountsTableModel *model() const { return model_; }
+    QMenu *AccountsHeaderMenu = nullptr;
+    QPushButton *newDepositButton = nullptr;
+    QPushButton *newWithdrawalButton = nullptr;
+
+signals:
+    void accountChosen(const AccountDetailsPtr &account);
+    void newDepositRequest();
+    void newWithdrawalRequest();
+
+private:
+    QTableView *accountsTableView_ = nullptr;
+    AccountsTableModel *model_ = nullptr;
+    QTimer timer_;
+};

@@ -1,0 +1,50 @@
+#include "funds/WithdrawalForm.h"
+
+#include "funds/FundsAmount.h"
+
+#include <cmath>
+
+namespace WithdrawalForm {
+
+double withdrawableFunds(const WithdrawalFigures &f)
+{
+    double w = f.equity - f.collateral - f.oneSideMargin - f.pending;
+    if (f.leverage > 0 && !f.canWithdrawFloatingPL)
+        w -= f.leverage;
+    const double remaining = f.balance - (w + f.pending);
+    if (f.minimumBalance > 0 && f.minimumBalance > remaining)
+        w -= f.minimumBalance - remaining;
+    return w;
+}
+
+QString withdrawableText(double withdrawable)
+{
+    return withdrawable > 0 ? QString::asprintf("%.2f", withdrawable) : QStringLiteral("0.00");
+}
+
+double resultingBalance(double balance, double amount, double pending)
+{
+    return balance - amount - pending;
+}
+
+double pendingWithdrawals(const QList<ApprovalReqPtr> &requests, int32_t accountId)
+{
+    double sum = 0;
+    for (const ApprovalReqPtr &r : requests) {
+        if (!r || !r->isOpen || !r->information || r->information->benefactorAccount != uint64_t(int64_t(accountId)))
+            continue;
+        sum += r->information->approvedAmount > 0 ? r->information->approvedAmount : r->information->requestedAmount;
+    }
+    return sum;
+}
+
+bool amountAllowed(const QString &amountText, double withdrawable)
+{
+    const std::optional<double> amount = FundsAmount::parse(amountText);
+    if (!amount || !(*amount > 0))
+        return false;
+    // An amount finer than a cent is compared as it is, against the cents shown.
+    return *amount * 100 <= double(FundsAmount::shownCents(withdrawable)) + 1e-6;
+}
+
+} // namespace WithdrawalForm

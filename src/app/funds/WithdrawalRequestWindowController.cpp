@@ -1,0 +1,330 @@
+#include "funds/WithdrawalRequestWindowController.h"
+
+#include "AppTexts.h"
+#include "facade/FundsFacade.h"
+#include "facade/SessionFacade.h"
+#include "funds/FundsAmount.h"
+#include "funds/FundsWindowSupport.h"
+#include "funds/WithdrawalForm.h"
+#include "instrumentdetail/DetailWindowController.h"
+#include "model/NewWithdrawal.h"
+#include "support/LanguageIds.h"
+#include "widgets/AppTheme.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+using namespace FundsWindowSupport;
+
+WithdrawalRequestWindowController::WithdrawalRequestWindowController(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("WithdrawalRequestWindowController"));
+    setWindowFlag(Qt::Window);
+    withdrawalRequestTabView = new QTabWidget;
+    withdrawalRequestTabView->setObjectName(QStringLiteral("withdrawalRequestTabView"));
+    withdrawalRequestTabView->tabBar()->hide();
+    withdrawalRequestTabView->addTab(buildForm(), QString());
+    withdrawalRequestTabView->addTab(buildConfirmation(), QString());
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(withdrawalRequestTabView);
+
+    timer_.setInterval(1000);
+    connect(&timer_, &QTimer::timeout, this, &WithdrawalRequestWindowController::calcAccountDetails);
+    connect(amountTextField, &QLineEdit::textChanged, this, &WithdrawalRequestWindowController::calculateResultingBalance);
+    connect(accountComboBox, &QComboBox::activated, this, &WithdrawalRequestWindowController::accountChanged);
+    connect(sendRequestButton, &QPushButton::clicked, this, &WithdrawalRequestWindowController::sendRequest);
+    connect(notNowButton, &QPushButton::clicked, this, &QDialog::close);
+    connect(okButton, &QPushButton::clicked, this, &QDialog::close);
+    // Registered once for the window's life; answers count only while the window is open.
+    connect(&SessionFacade::shared().funds(), &FundsFacade::withdrawalRequest, this,
+            [this](const QStringList &lines) {
+                if (isVisible())
+                    showWithdrawalRequestResponse(lines);
+            });
+}
+
+WithdrawalRequestWindowController::~WithdrawalRequestWindowController() = default;
+
+QWidget *WithdrawalRequestWindowController::buildForm()
+{
+    auto *page = new QWidget;
+    auto *form = new QFormLayout;
+    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    accountComboBox = new QComboBox;
+    accountComboBox->setObjectName(QStringLiteral("accountComboBox"));
+    accountNameTextField = figureField("accountNameTextField");
+    accountNameTextField->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    balanceTextField = figureField("balanceTextField");
+    unrealisedPLTextField = figureField("unrealisedPLTextField");
+    equityTextField = figureField("equityTextField");
+    marginTextField = figureField("marginTextField");
+    availableMarginTextField = figureField("availableMarginTextField");
+    pendingWithdrawalsTextField = figureField("pendingWithdrawalsTextField");
+    minimumBalanceTextField = figureField("minimumBalanceTextField");
+    withdrawableFundTextField = figureField("withdrawableFundTextField");
+    amountTextField = inputField("amountTextField");
+    amountTextField->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    resultingBalanceTextField = figureField("resultingBalanceTextField");
+    remarksTextField = inputField("remarksTextField");
+    addRow(form, LanguageIds::k0012, accountComboBox);
+    addRow(form, LanguageIds::k0239, accountNameTextField);
+    addRow(form, LanguageIds::k0013, balanceTextField);
+    addRow(form, LanguageIds::k0139, unrealisedPLTextField);
+    addRow(form, LanguageIds::k0222, equityTextField);
+    addRow(form, LanguageIds::k31203, marginTextField);
+    addRow(form, LanguageIds::k0014, availableMarginTextField);
+    addRow(form, LanguageIds::k31204, pendingWithdrawalsTextField);
+    addRow(form, LanguageIds::k31205, minimumBalanceTextField);
+    addRow(form, LanguageIds::k31206, withdrawableFundTextField);
+    addRow(form, LanguageIds::k0590, amountTextField);
+    addRow(form, LanguageIds::k31207, resultingBalanceTextField);
+    addRow(form, LanguageIds::k0622, remarksTextField);
+
+    noAccountLabel = new QLabel;
+    noAccountLabel->setObjectName(QStringLiteral("noAccountLabel"));
+    noAccountLabel->setProperty("tag", QString::fromLatin1(LanguageIds::k31208).toLongLong());
+    noAccountLabel->hide();
+    sendRequestButton = new QPushButton;
+    sendRequestButton->setObjectName(QStringLiteral("sendRequestButton"));
+    sendRequestButton->setProperty("tag", QString::fromLatin1(LanguageIds::k0719).toLongLong());
+    sendRequestButton->setDefault(true);
+    notNowButton = new QPushButton;
+    notNowButton->setObjectName(QStringLiteral("notNowButton"));
+    notNowButton->setProperty("tag", QString::fromLatin1(LanguageIds::k0249).toLongLong());
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(noAccountLabel, 1);
+    buttons->addStretch();
+    buttons->addWidget(notNowButton);
+    buttons->addWidget(sendRequestButton);
+    auto *column = new QVBoxLayout(page);
+    column->addLayout(form);
+    column->addStretch();
+    column->addLayout(buttons);
+    return page;
+}
+
+QWidget *WithdrawalRequestWindowController::buildConfirmation()
+{
+    auto *page = new QWidget;
+    detailTableView = new QTableView;
+    detailTableView->setObjectName(QStringLiteral("detailTableView"));
+    detailTableView->horizontalHeader()->setStretchLastSection(true);
+    detailTableView->verticalHeader()->hide();
+    detailWindowController = new DetailWindowController(this);
+    detailWindowController->setDetailTableView(detailTableView);
+    okButton = new QPushButton;
+    okButton->setObjectName(QStringLiteral("okButton"));
+    okButton->setProperty("tag", QString::fromLatin1(LanguageIds::k0167).toLongLong());
+    auto *column = new QVBoxLayout(page);
+    column->addWidget(detailTableView, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(okButton);
+    column->addLayout(buttons);
+    return page;
+}
+
+void WithdrawalRequestWindowController::windowDidAppear()
+{
+    setWindowTitle(appText(LanguageIds::k0722));
+    updateLanguageStrings();
+    setDefaults();
+    applyTheme();
+    loadAccountsData();
+    updateValuesinViews();
+    startTimer();
+}
+
+void WithdrawalRequestWindowController::updateLanguageStrings()
+{
+    applyTagTexts(this);
+}
+
+void WithdrawalRequestWindowController::setDefaults()
+{
+    if (QWidget *focused = focusWidget())
+        focused->clearFocus();
+    withdrawalRequestTabView->setCurrentIndex(0);
+    amountTextField->clear();
+    remarksTextField->clear();
+}
+
+void WithdrawalRequestWindowController::applyTheme()
+{
+    ThemeRequest request;
+    request.windows = {this};
+    request.textFields = {accountNameTextField, balanceTextField, unrealisedPLTextField, equityTextField,
+                          marginTextField, availableMarginTextField, pendingWithdrawalsTextField,
+                          minimumBalanceTextField, withdrawableFundTextField, amountTextField,
+                          resultingBalanceTextField, remarksTextField};
+    request.tableViews = {detailTableView};
+    AppTheme::applyTheme(request, AppTheme::storedTheme());
+}
+
+void WithdrawalRequestWindowController::loadAccountsData()
+{
+    accountComboBox->clear();
+    withdrawalRequestAccounts.clear();
+    accountDetail.reset();
+    for (const AccountDetailsPtr &a : SessionFacade::shared().funds().accountsWithRight(FundsRights::Withdrawal)) {
+        const QString key = QString::number(uint64_t(int64_t(a->AccountId)));
+        withdrawalRequestAccounts.insert(key, a);
+        accountComboBox->addItem(key);
+    }
+    if (accountComboBox->count() > 0)
+        accountDetail = withdrawalRequestAccounts.value(accountComboBox->itemText(0));
+}
+
+void WithdrawalRequestWindowController::updateValuesinViews()
+{
+    const bool eligible = accountDetail != nullptr;
+    noAccountLabel->setVisible(!eligible);
+    sendRequestButton->setEnabled(eligible);
+    amountTextField->setEnabled(eligible);
+    remarksTextField->setEnabled(eligible);
+    if (!eligible) {
+        for (QLineEdit *f : {accountNameTextField, balanceTextField, unrealisedPLTextField, equityTextField, marginTextField,
+                             availableMarginTextField, pendingWithdrawalsTextField, minimumBalanceTextField,
+                             withdrawableFundTextField, resultingBalanceTextField})
+            f->clear();
+        return;
+    }
+    accountComboBox->setCurrentText(QString::number(uint64_t(int64_t(accountDetail->AccountId))));
+    accountNameTextField->setText(accountDetail->AccountName);
+    updateAccountDetails();
+}
+
+double WithdrawalRequestWindowController::existingWithdrawalAmount() const
+{
+    if (!accountDetail)
+        return 0;
+    return WithdrawalForm::pendingWithdrawals(SessionFacade::shared().funds().approvalRequests(), accountDetail->AccountId);
+}
+
+double WithdrawalRequestWindowController::withdrawableFunds() const
+{
+    if (!accountDetail)
+        return 0;
+    const FundsRules rules = SessionFacade::shared().funds().rules();
+    WithdrawalFigures f;
+    f.balance = accountDetail->Balance;
+    f.equity = accountDetail->Equity;
+    f.collateral = accountDetail->CollateralSecurity;
+    f.oneSideMargin = accountDetail->oneSideMargin;
+    f.leverage = accountDetail->Leverage;
+    f.pending = existingWithdrawalAmount();
+    f.minimumBalance = rules.minimumBalance;
+    f.canWithdrawFloatingPL = rules.canWithdrawFloatingPL;
+    return WithdrawalForm::withdrawableFunds(f);
+}
+
+void WithdrawalRequestWindowController::updateAccountDetails()
+{
+    if (!accountDetail)
+        return;
+    const AccountDetails &a = *accountDetail;
+    balanceTextField->setText(plain(a.Balance));
+    unrealisedPLTextField->setText(plain(a.UnrealisedPL));
+    equityTextField->setText(plain(a.Equity));
+    marginTextField->setText(plain(a.oneSideMargin));
+    availableMarginTextField->setText(plain(a.AvailableMargin));
+    pendingWithdrawalsTextField->setText(plain(existingWithdrawalAmount()));
+    minimumBalanceTextField->setText(plain(SessionFacade::shared().funds().rules().minimumBalance));
+    withdrawableFundTextField->setText(WithdrawalForm::withdrawableText(withdrawableFunds()));
+    calculateResultingBalance(amountTextField->text());
+}
+
+void WithdrawalRequestWindowController::calculateResultingBalance(const QString &amountText)
+{
+    if (!accountDetail)
+        return;
+    const double amount = FundsAmount::parse(amountText).value_or(0);
+    resultingBalanceTextField->setText(
+        plain(WithdrawalForm::resultingBalance(accountDetail->Balance, amount, existingWithdrawalAmount())));
+}
+
+void WithdrawalRequestWindowController::startTimer()
+{
+    if (!timer_.isActive())
+        timer_.start();
+}
+
+void WithdrawalRequestWindowController::stopTimer()
+{
+    timer_.stop();
+}
+
+void WithdrawalRequestWindowController::calcAccountDetails()
+{
+    if (!accountDetail)
+        return;
+    SessionFacade::shared().funds().recalculateAccount(accountDetail->AccountId);
+    updateAccountDetails();
+}
+
+void WithdrawalRequestWindowController::accountChanged(int index)
+{
+    const AccountDetailsPtr chosen = withdrawalRequestAccounts.value(accountComboBox->itemText(index));
+    if (!chosen)
+        return;
+    accountDetail = chosen;
+    updateValuesinViews();
+}
+
+bool WithdrawalRequestWindowController::verifyWithdrawalInformation()
+{
+    if (!SessionFacade::shared().funds().isNetworkAvailable()) {
+        showValidationInfo(appText(LanguageIds::k1007));
+        return false;
+    }
+    if (!WithdrawalForm::amountAllowed(amountTextField->text(), withdrawableFunds())) {
+        showValidationInfo(appText(LanguageIds::k1117));
+        return false;
+    }
+    return true;
+}
+
+void WithdrawalRequestWindowController::sendRequest()
+{
+    if (!accountDetail || !verifyWithdrawalInformation())
+        return;
+    NewWithdrawal withdrawal;
+    withdrawal.accountDetail = accountDetail;
+    withdrawal.amount = FundsAmount::parse(amountTextField->text()).value_or(0);
+    withdrawal.remarks = remarksTextField->text();
+    const FundsSendResult result = SessionFacade::shared().funds().sendWithdrawal(withdrawal);
+    if (!result.sent()) {
+        showRefusal(result.outcome);
+        return;
+    }
+    sendRequestButton->setEnabled(false);
+}
+
+void WithdrawalRequestWindowController::showWithdrawalRequestResponse(const QStringList &lines)
+{
+    withdrawalRequestTabView->setCurrentIndex(1);
+    detailWindowController->setDetailViewType(DetailWindowController::DepositWithdrawalInfo);
+    detailWindowController->setValue(QVariant(lines), QStringLiteral("DepositWithdrawalInfo"));
+    detailTableView->resizeColumnToContents(0);
+}
+
+void WithdrawalRequestWindowController::closeEvent(QCloseEvent *event)
+{
+    stopTimer();
+    QDialog::closeEvent(event);
+}
+
+void WithdrawalRequestWindowController::hideEvent(QHideEvent *event)
+{
+    stopTimer();
+    QDialog::hideEvent(event);
+}

@@ -1,0 +1,16 @@
+#pragma once
+// How a window opens a web page in the user's browser: through the desktop's opener in the
+// application, through whatever a test installs in its place.
+#include <QUrl>
+#include <functional>
+
+namespace UrlOpener {
+
+using Opener = std::function<bool(const QUrl &)>;
+
+// Installs the opener; an empty one restores the desktop's.
+void install(Opener opener);
+// Opens the address; false when it could not be opened.
+bool open(const QUrl &address);
+
+} // namespace UrlOpener

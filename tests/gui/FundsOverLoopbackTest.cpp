@@ -1,0 +1,422 @@
+// The funds windows against the loopback broker over real sockets: a deposit by bank transfer
+// checked field by field at the broker and its approval turning into a notice and a banner; an
+// online payment through its states to the gateway page; a withdrawal refused above the limit
+// and accepted at it; the accounts table following a tick and choosing the current account; the
+// funds history listed and printed.
+#include "BrokerFunds.h"
+#include "BrokerMarket.h"
+#include "BrokerPriceStream.h"
+#include "LoopbackBroker.h"
+#include "LoopbackDesktop.h"
+#include "SampleDataServerAnswers.h"
+#include "SampleLoginData.h"
+#include "funds/AccountsTableController.h"
+#include "funds/AccountsTableModel.h"
+#include "funds/DepositRequestWindowController.h"
+#include "funds/DepositWithdrawalTableModel.h"
+#include "funds/DepositsWithdrawalsWindowController.h"
+#include "funds/WithdrawalRequestWindowController.h"
+#include "mainwindow/MainWindowController.h"
+#include "printing/TablePrintJob.h"
+#include "session/BusinessBase.h"
+#include "support/Formatter.h"
+#include "support/Presenter.h"
+#include "widgets/UrlOpener.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString rec(const char *readable)
+{
+    QString s = QString::fromUtf8(readable);
+    s.replace(u'|', QChar(0x05));
+    s.replace(u'#', QChar(0x06));
+    return s;
+}
+
+struct ShownToUser : Presenter {
+    void showAlert(const QString &message, const QString &title) override { alerts << title + " | " + message; }
+    void showBanner(const BannerSpec &banner) override { banners << banner.subtitle + " | " + banner.text; }
+    void showLocalNotification(const QString &title, const QString &subtitle) override { locals << title + " | " + subtitle; }
+    QStringList alerts, banners, locals;
+};
+
+// The rows of a two-column detail table as "label=value".
+QStringList detailRows(const QTableView *table)
+{
+    QStringList rows;
+    const QAbstractItemModel *m = table->model();
+    for (int r = 0; r < m->rowCount(); ++r)
+        rows << m->index(r, 0).data().toString() + u'=' + m->index(r, 1).data().toString();
+    return rows;
+}
+
+struct FundsOverLoopback : ::testing::Test, tt::test::LoopbackDesktop {
+    FundsOverLoopback()
+    {
+        sample.accounts[0].accountSettings = 0x10 | 0x20 | 0x100;
+        sample.accounts[1].accountSettings = 0x10 | 0x20;
+        broker.serveSample(sample);
+        market.addInstruments(sample.instruments);
+        market.keepAccounts(sample);
+        for (const BrokerMarket::Position &p : SampleDataServerAnswers(sample).marketPositions())
+            market.addPosition(p);
+        market.attach(broker.tcp());
+        funds.attach(broker.tcp());
+        broker.loginAccepted = [this](const QString &) { market.sendAccountSummaries(); };
+        UrlOpener::install([this](const QUrl &address) {
+            opened << address;
+            return true;
+        });
+        launch();
+        EXPECT_TRUE(logIn());
+        session = delegate->businessbase.get();
+        main = qobject_cast<MainWindowController *>(delegate->mWindowController());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return session->openPositionStore().size() == 3; }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !session->ServerTime.isEmpty(); }, 10000));
+        Presenter::install(&shown);
+    }
+    ~FundsOverLoopback() override
+    {
+        Presenter::install(nullptr);
+        UrlOpener::install({});
+    }
+
+    DepositRequestWindowController *openDeposit()
+    {
+        main->newDepositRequest();
+        const QList<DepositRequestWindowController *> open = main->findChildren<DepositRequestWindowController *>();
+        return open.isEmpty() ? nullptr : open.last();
+    }
+
+    bool received(int64_t type, int count = 1)
+    {
+        return QTest::qWaitFor([&] { return broker.tcp().receivedCount(type) >= count; }, 8000);
+    }
+
+    BrokerFunds funds;
+    ShownToUser shown;
+    QList<QUrl> opened;
+    BusinessBase *session = nullptr;
+    MainWindowController *main = nullptr;
+};
+
+} // namespace
+
+TEST_F(FundsOverLoopback, ABankTransferIsSentFieldByFieldAndItsApprovalIsShown)
+{
+    DepositRequestWindowController *w = openDeposit();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->isVisible());
+    EXPECT_EQ(w->accountComboBox->count(), 2);
+    ASSERT_EQ(w->depositModeComboBox->count(), 3) << "the first account may pay online";
+    w->depositModeComboBox->setCurrentIndex(1);
+    emit w->depositModeComboBox->activated(1);
+    EXPECT_EQ(w->depositModeComboBox->currentText(), QStringLiteral("BankTransfer"));
+    w->depositDatePicker->setDateTime(QDateTime(QDate(2025, 11, 3), QTime(9, 15)));
+    QTest::keyClicks(w->amountTextField, QStringLiteral("1500"));
+    w->sourceBankNameTextField->setText(QStringLiteral("First Bank"));
+    w->sourceBankBranchTextField->setText(QStringLiteral("Main"));
+    w->sourceBankAccountTextField->setText(QStringLiteral("S-1"));
+    w->depositedBankAccountTextField->setText(QStringLiteral("D-9"));
+    w->remarksTextField->setText(QStringLiteral("salary"));
+    QTest::mouseClick(w->sendRequestButton, Qt::LeftButton);
+    ASSERT_TRUE(received(693)) << shown.alerts.join('\n').toStdString();
+    EXPECT_FALSE(w->sendRequestButton->isEnabled());
+
+    const BrokerTcpMessage m = *broker.tcp().lastReceived(693);
+    EXPECT_EQ(m.tags(), (QList<int64_t>{10, 1063, 1035, 535, 20, 1040, 1059, 1060, 23, 19, 21}));
+    EXPECT_EQ(m.value(1063), QStringLiteral("1"));
+    EXPECT_EQ(m.value(1035), QStringLiteral("801"));
+    EXPECT_EQ(m.value(535), QStringLiteral("salary"));
+    EXPECT_EQ(m.value(1040), QStringLiteral("1001"));
+    EXPECT_EQ(m.value(1060), QStringLiteral("0"));
+    EXPECT_EQ(m.value(1059), rec("0|0|5001||1500.00|0.00|1|0|2|20251103091500|First Bank|Main|S-1|D-9#"));
+
+    // The broker's 694 (801) fills the confirmation tab.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->depositRequestTabView->currentIndex() == 1; }, 8000));
+    const QStringList rows = detailRows(w->detailTableView);
+    ASSERT_EQ(rows.size(), 11);
+    EXPECT_EQ(rows[0], QStringLiteral("Approval Request Id=61"));
+    EXPECT_EQ(rows[1], QStringLiteral("Account=5001"));
+    EXPECT_EQ(rows[3], QStringLiteral("Transfer Mode=BankTransfer"));
+    EXPECT_EQ(rows[4], QStringLiteral("Date of Transfer=11/03/2025"));
+
+    funds.approve(61, 1500);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.banners.isEmpty(); }, 8000));
+    EXPECT_EQ(shown.banners.first(), QStringLiteral("Deposit request approved | Account : 5001\nAmount : 1500.00"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.locals.isEmpty(); }, 8000));
+    EXPECT_FALSE(session->dataServerResults().approvalRequests().value(61)->isOpen);
+    w->close();
+}
+
+TEST_F(FundsOverLoopback, AnOnlinePaymentGoesThroughItsStatesToTheGatewayPageOnce)
+{
+    DepositRequestWindowController *w = openDeposit();
+    ASSERT_NE(w, nullptr);
+    w->depositModeComboBox->setCurrentIndex(2);
+    emit w->depositModeComboBox->activated(2);
+    ASSERT_TRUE(w->isOnlinePayment);
+    EXPECT_TRUE(w->payGateView->isVisible());
+    EXPECT_FALSE(w->bankView->isVisible());
+    EXPECT_FALSE(w->depositDatePicker->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->paymentGatewayComboBox->count() == 1; }, 8000));
+    w->paymentGatewayComboBox->setCurrentIndex(0);
+    emit w->paymentGatewayComboBox->activated(0);
+    EXPECT_EQ(w->amounTitleLabel->text(), QStringLiteral("Amount (USD)"));
+    QTest::keyClicks(w->amountTextField, QStringLiteral("250"));
+    EXPECT_EQ(w->depositTextField->text(), QStringLiteral("250")); // same currency: a copy
+    w->emailTextField->setText(QStringLiteral("not-an-address"));
+    QTest::mouseClick(w->sendRequestButton, Qt::LeftButton);
+    ASSERT_EQ(shown.alerts.size(), 1);
+    EXPECT_EQ(shown.alerts[0], QStringLiteral("Message | Please enter a valid e-mail address."));
+    w->emailTextField->setText(QStringLiteral("trader@example.org"));
+    QTest::mouseClick(w->sendRequestButton, Qt::LeftButton);
+    ASSERT_TRUE(received(93));
+    const BrokerTcpMessage m = *broker.tcp().lastReceived(93);
+    EXPECT_EQ(m.tags(), (QList<int64_t>{10, 145, 1152, 34, 1038, 564, 535, 20, 1040, 23, 19, 21}));
+    EXPECT_EQ(m.value(145), QStringLiteral("3"));
+    EXPECT_EQ(m.value(1152), QStringLiteral("trader@example.org"));
+    EXPECT_EQ(m.value(34), QStringLiteral("5001"));
+    EXPECT_EQ(m.value(1038), QStringLiteral("250"));
+    EXPECT_EQ(m.value(564), QStringLiteral("250"));
+
+    // The master answer (status 1): waiting, and the gateway page opens once over https.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened.size() == 1; }, 8000));
+    EXPECT_EQ(w->headerLabel->text(), QStringLiteral("WAITING FOR PAYMENT"));
+    EXPECT_EQ(opened[0].scheme(), QStringLiteral("https"));
+    EXPECT_EQ(opened[0].toString(QUrl::FullyEncoded),
+              QStringLiteral("https://pay.loopback.invalid/start?p1=501&p2=1001&p3=k%2By%3D%26/?501"));
+    EXPECT_EQ(w->depositRequestTabView->currentIndex(), 1);
+    EXPECT_TRUE(detailRows(w->detailTableView).contains(QStringLiteral("Payment Gateway=Card payments")));
+    EXPECT_FALSE(w->okButton->isEnabled());
+
+    funds.sendStatus(501, 1); // ready again: the page is not opened a second time
+    funds.sendResult(501, QStringLiteral("PAY-9"), 3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->okButton->isEnabled(); }, 8000));
+    EXPECT_EQ(w->headerLabel->text(), QStringLiteral("Payment completed. Transaction id PAY-9"));
+    EXPECT_EQ(opened.size(), 1);
+
+    // Another deposit window did not ask: it shows the lines but opens nothing.
+    DepositRequestWindowController *other = openDeposit();
+    ASSERT_NE(other, w);
+    funds.masterStatus = 1;
+    broker.tcp().sendSealed({{10, "94"}, {147, "777"}, {34, "5001"}, {145, "3"}, {551, "key"}, {572, "1"}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return other->depositRequestTabView->currentIndex() == 1; }, 8000));
+    EXPECT_EQ(opened.size(), 1);
+    other->close();
+    w->close();
+}
+
+TEST_F(FundsOverLoopback, AWithdrawalIsRefusedAboveTheLimitAndSentAtIt)
+{
+    main->newWithdrawalRequest();
+    WithdrawalRequestWindowController *w = main->withdrawalRequestWindowController();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->isRefreshing());
+    ASSERT_NE(w->accountDetail, nullptr);
+    EXPECT_EQ(w->accountComboBox->count(), 2);
+    const QString limit = w->withdrawableFundTextField->text();
+    const double limitValue = limit.toDouble();
+    ASSERT_GT(limitValue, 1);
+
+    // One cent above the limit, and texts that are no amount: refused, nothing sent.
+    for (const QString &amount : {QString::number(limitValue + 0.01, 'f', 2), QStringLiteral("5abc"),
+                                  QStringLiteral("0"), QStringLiteral("-1")}) {
+        w->amountTextField->setText(amount);
+        QTest::mouseClick(w->sendRequestButton, Qt::LeftButton);
+    }
+    EXPECT_EQ(shown.alerts.size(), 4);
+    for (const QString &alert : std::as_const(shown.alerts))
+        EXPECT_EQ(alert, QStringLiteral("Message | Please enter an amount above 0 and not more than the withdrawable funds."));
+    EXPECT_EQ(broker.tcp().receivedCount(693), 0);
+
+    w->amountTextField->setText(limit);
+    EXPECT_EQ(w->resultingBalanceTextField->text(),
+              QString::asprintf("%.2f", w->accountDetail->Balance - limitValue - w->existingWithdrawalAmount()));
+    w->remarksTextField->setText(QStringLiteral("to my bank"));
+    QTest::mouseClick(w->sendRequestButton, Qt::LeftButton);
+    ASSERT_TRUE(received(693));
+    const BrokerTcpMessage m = *broker.tcp().lastReceived(693);
+    EXPECT_EQ(m.value(1035), QStringLiteral("802"));
+    EXPECT_EQ(m.value(535), QStringLiteral("to my bank"));
+    const QStringList record = m.value(1059).section(QChar(0x06), 0, 0).split(QChar(0x05));
+    ASSERT_EQ(record.size(), 14);
+    EXPECT_EQ(record[2], QString());
+    EXPECT_EQ(record[3], QString::number(w->accountDetail->AccountId));
+    EXPECT_EQ(record[4], limit);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->withdrawalRequestTabView->currentIndex() == 1; }, 8000));
+    EXPECT_EQ(detailRows(w->detailTableView).first(), QStringLiteral("Approval Request Id=61"));
+    // The new open request now counts as pending.
+    w->close();
+    EXPECT_FALSE(w->isRefreshing());
+}
+
+TEST_F(FundsOverLoopback, TheAccountsTableFollowsATickAndChoosesTheCurrentAccount)
+{
+    AccountsTableController *table = main->accountsTableController;
+    ASSERT_NE(table, nullptr);
+    AccountsTableModel *model = table->model();
+    ASSERT_EQ(model->rowCount(), 2);
+    EXPECT_TRUE(table->newDepositButton->isVisibleTo(table));
+    EXPECT_TRUE(table->newWithdrawalButton->isVisibleTo(table));
+    const int plColumn = int(AccountsTableModel::columnKeys().indexOf(AccountsTableModel::UNREALIZEDPL_AC));
+    const QString before = model->index(0, plColumn).data().toString();
+    broker.priceStream().publish(BrokerPriceStream::priceText(QStringLiteral("CL"), LoopbackBroker::wireTimeNow(),
+                                                              QStringLiteral("75.00"), {"0", "0", "5", "", "", "", ""}, 2));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->index(0, plColumn).data().toString() != before; }, 8000));
+    const AccountDetailsPtr first = model->accountAt(0);
+    EXPECT_EQ(model->index(0, plColumn).data().toString(),
+              Formatter::formatDecimalWithString(QString::asprintf("%.2f", first->UnrealisedPL)));
+
+    // A click on the second row makes its account the current one, in the status bar too.
+    main->mainTabView->setCurrentWidget(main->mainTabView->findChild<QWidget *>(QStringLiteral("20312")));
+    QTableView *view = table->accountsTableView();
+    QTest::qWait(50); // the pane is laid out
+    const QRect cell = view->visualRect(model->index(1, 0));
+    ASSERT_TRUE(cell.isValid());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+    const AccountDetailsPtr second = model->accountAt(1);
+    EXPECT_EQ(main->account, second);
+    EXPECT_EQ(session->currentAccountSelected, second->AccountId);
+    EXPECT_EQ(main->AccountIdTextField->text(), QStringLiteral("Account : %1").arg(second->AccountId));
+}
+
+TEST_F(FundsOverLoopback, TheHistoryListsAndPrintsTheBrokersTransactions)
+{
+    main->DepositsWithdrawalsButtonClicked();
+    DepositsWithdrawalsWindowController *w = main->depositsWithdrawalsWindowController();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Deposits & Withdrawals"));
+    EXPECT_EQ(w->transactioncodeComboBox->count(), 11);
+    EXPECT_EQ(w->transactioncodeComboBox->currentText(), QString());
+    EXPECT_EQ(w->fromDatePicker->time(), QTime(0, 0));
+    EXPECT_EQ(w->toDatePicker->time(), QTime(12, 0));
+    EXPECT_EQ(w->transactionCode(), QStringLiteral("#DWR"));
+    w->transactioncodeComboBox->setCurrentIndex(10);
+    EXPECT_EQ(w->transactionCode(), QStringLiteral("TRM"));
+    w->transactioncodeComboBox->setCurrentIndex(-1);
+    w->transactioncodeComboBox->setEditText(QString());
+
+    QTest::mouseClick(w->searchButton, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->model->rowCount() == 2; }, 8000));
+    const auto cell = [&](int row, const char *key) {
+        return w->model->index(row, int(DepositWithdrawalTableModel::columnKeys().indexOf(key))).data().toString();
+    };
+    EXPECT_EQ(cell(0, DepositWithdrawalTableModel::CRAMOUNT_DW), QStringLiteral("5,000.00"));
+    EXPECT_EQ(cell(1, DepositWithdrawalTableModel::DRAMOUNT_DW), QStringLiteral("1,000.00"));
+    EXPECT_EQ(cell(0, DepositWithdrawalTableModel::NARRATION_DW), QStringLiteral("Bank deposit"));
+
+    TablePrintJob *job = w->print();
+    ASSERT_NE(job, nullptr);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("history.pdf"));
+    job->printer()->setOutputFormat(QPrinter::PdfFormat);
+    job->printer()->setOutputFileName(pdf);
+    job->dialog()->done(QDialog::Accepted);
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(10000));
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+    for (const char *expected : {"Narration", "Bank deposit", "Withdrawal", "5,000.00", "24,000.00"})
+        EXPECT_TRUE(printed.contains(QLatin1String(expected))) << expected << "\n" << printed.toStdString();
+
+    // Clear empties the list and the code but keeps the account.
+    const QString account = w->accountComboBox->currentText();
+    QTest::mouseClick(w->clearButton, Qt::LeftButton);
+    EXPECT_EQ(w->model->rowCount(), 0);
+    EXPECT_EQ(w->accountComboBox->currentText(), account);
+    w->close();
+}
+
+TEST_F(FundsOverLoopback, TheToolbarShowsTheAmpersandOfItsText)
+{
+    QAction *action = main->command(QStringLiteral("DepositsWithdrawalsButtonClicked"));
+    ASSERT_NE(action, nullptr);
+    EXPECT_TRUE(action->isEnabled());
+    auto *button = qobject_cast<QToolButton *>(main->mainToolbar->widgetForAction(action));
+    ASSERT_NE(button, nullptr);
+    // "&&" is how a tool button shows one "&"; a single "&" would underline the next letter.
+    EXPECT_EQ(button->text(), QStringLiteral("Deposits && Withdrawals"));
+    EXPECT_EQ(action->text(), QStringLiteral("Deposits && Withdrawals"));
+}
+
+TEST_F(FundsOverLoopback, SavesScreenshotsWhenAsked)
+{
+    const QString out = qEnvironmentVariable("TT_SCREENSHOT_DIR");
+    if (out.isEmpty())
+        GTEST_SKIP() << "TT_SCREENSHOT_DIR not set";
+    DepositRequestWindowController *bank = openDeposit();
+    bank->depositModeComboBox->setCurrentIndex(1);
+    emit bank->depositModeComboBox->activated(1);
+    bank->amountTextField->setText(QStringLiteral("1500"));
+    bank->sourceBankNameTextField->setText(QStringLiteral("First Bank"));
+    bank->sourceBankBranchTextField->setText(QStringLiteral("Main Street"));
+    bank->sourceBankAccountTextField->setText(QStringLiteral("DE44 5001 0517 5407 3249 31"));
+    bank->depositedBankAccountTextField->setText(QStringLiteral("LB001"));
+    bank->remarksTextField->setText(QStringLiteral("November salary"));
+    QTest::qWait(300);
+    bank->grab().save(out + QStringLiteral("/deposit-request.png"));
+    QTest::mouseClick(bank->sendRequestButton, Qt::LeftButton);
+    (void)QTest::qWaitFor([&] { return bank->depositRequestTabView->currentIndex() == 1; }, 8000);
+    QTest::qWait(300);
+    bank->grab().save(out + QStringLiteral("/deposit-confirmation.png"));
+    bank->close();
+
+    DepositRequestWindowController *online = openDeposit();
+    online->depositModeComboBox->setCurrentIndex(2);
+    emit online->depositModeComboBox->activated(2);
+    (void)QTest::qWaitFor([&] { return online->paymentGatewayComboBox->count() == 1; }, 8000);
+    online->paymentGatewayComboBox->setCurrentIndex(0);
+    emit online->paymentGatewayComboBox->activated(0);
+    online->amountTextField->setText(QStringLiteral("250"));
+    online->emailTextField->setText(QStringLiteral("trader@example.org"));
+    QTest::qWait(300);
+    online->grab().save(out + QStringLiteral("/deposit-online-payment.png"));
+    QTest::mouseClick(online->sendRequestButton, Qt::LeftButton);
+    (void)QTest::qWaitFor([&] { return opened.size() == 1; }, 8000);
+    funds.sendResult(501, QStringLiteral("PAY-9"), 3);
+    (void)QTest::qWaitFor([&] { return online->okButton->isEnabled(); }, 8000);
+    QTest::qWait(300);
+    online->grab().save(out + QStringLiteral("/deposit-online-payment-result.png"));
+    online->close();
+
+    main->newWithdrawalRequest();
+    WithdrawalRequestWindowController *withdrawal = main->withdrawalRequestWindowController();
+    withdrawal->amountTextField->setText(QStringLiteral("1000"));
+    withdrawal->remarksTextField->setText(QStringLiteral("To my bank account"));
+    QTest::qWait(1200);
+    withdrawal->grab().save(out + QStringLiteral("/withdrawal-request.png"));
+    withdrawal->close();
+
+    main->DepositsWithdrawalsButtonClicked();
+    DepositsWithdrawalsWindowController *history = main->depositsWithdrawalsWindowController();
+    QTest::mouseClick(history->searchButton, Qt::LeftButton);
+    (void)QTest::qWaitFor([&] { return history->model->rowCount() == 2; }, 8000);
+    history->depositwithdrawalTableView->resizeColumnsToContents();
+    QTest::qWait(300);
+    history->grab().save(out + QStringLiteral("/deposits-withdrawals.png"));
+    history->close();
+
+    main->mainTabView->setCurrentWidget(main->mainTabView->findChild<QWidget *>(QStringLiteral("20312")));
+    main->resize(1280, 800);
+    QTest::qWait(1500);
+    main->grab().save(out + QStringLiteral("/accounts-table.png"));
+}
