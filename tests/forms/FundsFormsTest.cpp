@@ -46,19 +46,37 @@ TEST(WithdrawalForm, WithdrawableFundsFollowTheWorkedExampleAndItsBoundaries)
         const char *shown;
     } cases[] = {
         {"worked example", [](WithdrawalFigures &) {}, 750, "750.00"},
-        {"floating profit withdrawable", [](WithdrawalFigures &f) { f.canWithdrawFloatingPL = true; }, 800, "800.00"},
-        {"floating loss is the same either way",
+        // Without the minimum balance, which otherwise pins what remains at 200.
+        {"no minimum balance", [](WithdrawalFigures &f) { f.minimumBalance = 0; }, 850, "850.00"},
+        {"floating profit withdrawable",
          [](WithdrawalFigures &f) {
+             f.minimumBalance = 0;
+             f.canWithdrawFloatingPL = true;
+         },
+         880, "880.00"},
+        {"floating loss, withdrawable or not",
+         [](WithdrawalFigures &f) {
+             f.minimumBalance = 0;
+             f.leverage = -30;
+         },
+         880, "880.00"},
+        {"floating loss, withdrawable",
+         [](WithdrawalFigures &f) {
+             f.minimumBalance = 0;
              f.leverage = -30;
              f.canWithdrawFloatingPL = true;
          },
-         800, "800.00"},
-        {"floating loss, not withdrawable", [](WithdrawalFigures &f) { f.leverage = -30; }, 800, "800.00"},
-        {"no minimum balance", [](WithdrawalFigures &f) { f.minimumBalance = 0; }, 850, "850.00"},
+         880, "880.00"},
         {"minimum equal to what remains", [](WithdrawalFigures &f) { f.minimumBalance = 100; }, 850, "850.00"},
+        {"a cent above what remains", [](WithdrawalFigures &f) { f.minimumBalance = 100.01; }, 849.99, "849.99"},
         {"minimum above the balance", [](WithdrawalFigures &f) { f.minimumBalance = 2000; }, -1050, "0.00"},
         {"nothing left", [](WithdrawalFigures &f) { f.equity = 170; }, -30, "0.00"},
-        {"half a cent rounds as shown", [](WithdrawalFigures &f) { f.equity = 1050.004; }, 750.004, "750.00"},
+        {"a part of a cent rounds as shown",
+         [](WithdrawalFigures &f) {
+             f.minimumBalance = 0;
+             f.equity = 1050.006;
+         },
+         850.006, "850.01"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -83,7 +101,8 @@ TEST(WithdrawalForm, AnAmountMustBeAWholeNumberAboveZeroAndWithinTheShownLimit)
         {"750", 750, true},       {"750.00", 750, true},   {"750.01", 750, false}, {"0.01", 750, true},
         {"0", 750, false},        {"-1", 750, false},      {"abc", 750, false},    {"5abc", 750, false},
         {"", 750, false},         {"1e2", 750, false},     {"7 50", 750, false},   {" 750 ", 750, true},
-        {"750.00", 750.004, true}, {"750.01", 750.004, false}, {"750.00", 749.996, true},
+        {"750.00", 750.004, true}, {"750.01", 750.004, false}, {"750.00", 749.996, true}, {"850.01", 850.006, true},
+        {"850.02", 850.006, false},
         {"1", -30, false},
     };
     for (const auto &c : cases)

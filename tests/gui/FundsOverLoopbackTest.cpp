@@ -410,7 +410,6 @@ TEST_F(FundsOverLoopback, SavesScreenshotsWhenAsked)
     DepositsWithdrawalsWindowController *history = main->depositsWithdrawalsWindowController();
     QTest::mouseClick(history->searchButton, Qt::LeftButton);
     (void)QTest::qWaitFor([&] { return history->model->rowCount() == 2; }, 8000);
-    history->depositwithdrawalTableView->resizeColumnsToContents();
     QTest::qWait(300);
     history->grab().save(out + QStringLiteral("/deposits-withdrawals.png"));
     history->close();

@@ -30,8 +30,8 @@ AccountsTableController::AccountsTableController(QWidget *parent) : QWidget(pare
     accountsTableView_->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
     model_ = new AccountsTableModel(this);
     model_->setAccountSource([] { return SessionFacade::shared().accounts().accounts(); });
-    model_->setRecalculate(
-        [](const AccountDetails &a) { SessionFacade::shared().funds().recalculateAccount(a.AccountId); });
+    // Every account's figures afresh before a redraw, all in one pass over the positions.
+    model_->setRecalculate([] { SessionFacade::shared().funds().recalculateAccounts(); });
     accountsTableView_->setModel(model_);
     AccountsHeaderMenu = new QMenu(this);
     AccountsHeaderMenu->setObjectName(QStringLiteral("AccountsHeaderMenu"));
@@ -70,7 +70,6 @@ void AccountsTableController::awakeFromNib()
     SetHeaderMenuItems();
     setupAccountUserInterface();
     RefreshTableview();
-    accountsTableView_->resizeColumnsToContents();
     timer_.start();
 }
 
@@ -110,7 +109,22 @@ void AccountsTableController::setupAccountUserInterface()
 
 void AccountsTableController::RefreshTableview()
 {
+    const int before = model_->rowCount();
     model_->reload();
+    // The columns fit their texts once the rows show in the window's own font, and again
+    // whenever accounts come or go.
+    const int rows = model_->rowCount();
+    if (rows > 0 && ((!fitted_ && isVisible()) || rows != before))
+        fitColumns();
+}
+
+void AccountsTableController::fitColumns()
+{
+    accountsTableView_->resizeColumnsToContents();
+    // Room for figures that grow by a digit between refreshes.
+    for (int c = 0; c < model_->columnCount(); ++c)
+        accountsTableView_->setColumnWidth(c, accountsTableView_->columnWidth(c) + 16);
+    fitted_ = isVisible();
 }
 
 void AccountsTableController::hideandShowTableColumns(const QString &identifier, bool hide)

@@ -25,6 +25,7 @@ public:
     void SetHeaderMenuItems();
     void setupAccountUserInterface();
     void RefreshTableview();
+    void fitColumns();
     void hideandShowTableColumns(const QString &identifier, bool hide);
     // The click of a row (not of the header).
     void singleAction(const QModelIndex &index);
@@ -44,4 +45,5 @@ private:
     QTableView *accountsTableView_ = nullptr;
     AccountsTableModel *model_ = nullptr;
     QTimer timer_;
+    bool fitted_ = false;
 };

@@ -60,13 +60,13 @@ QString AccountsTableModel::text(const AccountDetails &a, const char *key)
 
 void AccountsTableModel::reload()
 {
+    if (recalculate_)
+        recalculate_();
     const QList<AccountDetailsPtr> accounts = source_ ? source_() : QList<AccountDetailsPtr>();
     const QList<const char *> &keys = columnKeys();
     std::vector<Row> next;
     next.reserve(size_t(accounts.size()));
     for (const AccountDetailsPtr &a : accounts) {
-        if (recalculate_)
-            recalculate_(*a);
         Row row;
         row.id = QString::number(a->AccountId);
         row.account = a;

@@ -29,9 +29,9 @@ public:
     static constexpr char ACCOUNTCURRENCY_AC[] = "0697";
     static const QList<const char *> &columnKeys();
 
-    // Where the rows come from, and how an account's figures are recomputed before they show.
+    // Where the rows come from, and how the accounts' figures are recomputed before they show.
     using AccountSource = std::function<QList<AccountDetailsPtr>()>;
-    using Recalculate = std::function<void(const AccountDetails &)>;
+    using Recalculate = std::function<void()>;
 
     explicit AccountsTableModel(QObject *parent = nullptr);
 

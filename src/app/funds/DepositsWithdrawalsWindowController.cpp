@@ -99,8 +99,11 @@ DepositsWithdrawalsWindowController::DepositsWithdrawalsWindowController(QWidget
     connect(searchButton, &QPushButton::clicked, this, &DepositsWithdrawalsWindowController::searchButtonClicked);
     connect(clearButton, &QPushButton::clicked, this, &DepositsWithdrawalsWindowController::clearButtonClicked);
     connect(printButton, &QPushButton::clicked, this, [this] { print(); });
-    connect(&SessionFacade::shared().funds(), &FundsFacade::depositWithdrawalTable, model,
-            &DepositWithdrawalTableModel::reload);
+    connect(&SessionFacade::shared().funds(), &FundsFacade::depositWithdrawalTable, this, [this] {
+        model->reload();
+        if (model->rowCount() > 0)
+            fitColumns();
+    });
 
     // Loading, once.
     transactioncodeArray = TransactionCodes::entries();
@@ -125,7 +128,16 @@ void DepositsWithdrawalsWindowController::updateLanguageStrings()
     for (QPushButton *button : findChildren<QPushButton *>())
         if (const qint64 tag = button->property("tag").toLongLong(); tag > 0)
             button->setText(menuText(appTextForTag(tag)));
+    fitColumns();
+}
+
+void DepositsWithdrawalsWindowController::fitColumns()
+{
+    QHeaderView *header = depositwithdrawalTableView->horizontalHeader();
     depositwithdrawalTableView->resizeColumnsToContents();
+    // Fitting gave the last column a width of its own: it fills the rest of the row again.
+    header->setStretchLastSection(false);
+    header->setStretchLastSection(true);
 }
 
 void DepositsWithdrawalsWindowController::applyTheme()

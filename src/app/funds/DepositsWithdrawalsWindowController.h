@@ -31,6 +31,8 @@ public:
     QString transactionCode() const;
     void searchButtonClicked();
     void clearButtonClicked();
+    // The columns fit their titles and texts; the last one fills the row.
+    void fitColumns();
     TablePrintJob *print();
 
     // "Listed name:code sent", in the code box's order.

@@ -1,6 +1,7 @@
 #include "facade/FundsFacade.h"
 
 #include "facade/FacadeSupport.h"
+#include "model/ProfitLossCalculator.h"
 #include "model/UserInfo.h"
 #include "support/LoginInputdata.h"
 #include "support/NotificationNames.h"
@@ -114,6 +115,12 @@ void FundsFacade::recalculateAccount(int32_t accountId)
 {
     if (BusinessBase *s = session())
         s->calcAccountDetails(accountId);
+}
+
+void FundsFacade::recalculateAccounts()
+{
+    if (BusinessBase *s = session())
+        s->profitLoss().calcAllAccountDetails();
 }
 
 void FundsFacade::announceDepositLines(const QStringList &lines)

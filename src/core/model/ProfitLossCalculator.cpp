@@ -298,6 +298,23 @@ void ProfitLossCalculator::calcAccountDetails(int32_t accountId) const
     a->applyEquityRule(groupOf(*a));
 }
 
+void ProfitLossCalculator::calcAllAccountDetails() const
+{
+    AccountSlots accountsOf(*this);
+    QHash<int32_t, double> sums;
+    forEachPosition(openPositions_, [&](const Order &o) {
+        const AccountSlots::Slot &slot = accountsOf.of(o.AccountNumber);
+        if (slot.shown)
+            sums[slot.id] += o.UnrealisedPL;
+    });
+    for (const AccountDetailsPtr &a : accounts_) {
+        if (!a)
+            continue;
+        a->UnrealisedPL = sums.value(a->AccountId, 0);
+        a->applyEquityRule(groupOf(*a));
+    }
+}
+
 void ProfitLossCalculator::refreshAllFigures() const
 {
     AccountSlots accountsOf(*this);

@@ -73,6 +73,8 @@ public:
 
     // The account's UnrealisedPL = the stored P/L of its shown open positions, then the equity rule.
     void calcAccountDetails(int32_t accountId) const;
+    // calcAccountDetails for every account, in one walk over the positions.
+    void calcAllAccountDetails() const;
     // The once-a-second pass: refreshes the P/L of every shown open position and then the figures
     // of every account, in one walk over the positions.
     void refreshAllFigures() const;
