@@ -9,6 +9,9 @@
 #include "SampleLoginData.h"
 #include "AppGUIObjects.h"
 #include "about/AboutWindowController.h"
+#include "funds/DepositRequestWindowController.h"
+#include "funds/DepositsWithdrawalsWindowController.h"
+#include "funds/WithdrawalRequestWindowController.h"
 #include "login/LockWindow.h"
 #include "login/LoginWindow.h"
 #include "mainwindow/MainWindowController.h"
@@ -367,9 +370,7 @@ TEST_F(SettingsOverLoopback, EveryCommandOpensItsWindowOrIsDisabledAndLogoutEnds
     ASSERT_TRUE(loginAs(QStringLiteral("trader"), QStringLiteral("old-Pass1")));
     MainWindowController &window = main();
     // Windows that are not part of the application yet: present, disabled.
-    const QStringList notBuilt{"ChartButtonClicked",
-                               "AccountStatementButtonClicked", "DepositsWithdrawalsButtonClicked",
-                               "newDepositRequest", "newWithdrawalRequest",
+    const QStringList notBuilt{"ChartButtonClicked", "AccountStatementButtonClicked",
                                "ChatButtonClicked", "MessagesButtonClicked", "resourcesButtonClicked"};
     for (const QString &name : notBuilt) {
         ASSERT_NE(window.command(name), nullptr) << name.toStdString();
@@ -412,6 +413,22 @@ TEST_F(SettingsOverLoopback, EveryCommandOpensItsWindowOrIsDisabledAndLogoutEnds
     window.command("SettingsButtonClicked")->trigger();
     EXPECT_EQ(window.settingsWindowController(), settings) << "one settings window for the run";
     settings->hide();
+
+    // The funds windows: a new deposit window at each use, one withdrawal window and one
+    // history window for the run.
+    window.command("newDepositRequest")->trigger();
+    const QList<DepositRequestWindowController *> deposits = window.findChildren<DepositRequestWindowController *>();
+    ASSERT_EQ(deposits.size(), 1);
+    EXPECT_TRUE(deposits.first()->isVisible());
+    deposits.first()->close();
+    window.command("newWithdrawalRequest")->trigger();
+    ASSERT_NE(window.withdrawalRequestWindowController(), nullptr);
+    EXPECT_TRUE(window.withdrawalRequestWindowController()->isVisible());
+    window.withdrawalRequestWindowController()->close();
+    window.command("DepositsWithdrawalsButtonClicked")->trigger();
+    ASSERT_NE(window.depositsWithdrawalsWindowController(), nullptr);
+    EXPECT_TRUE(window.depositsWithdrawalsWindowController()->isVisible());
+    window.depositsWithdrawalsWindowController()->close();
 
     window.command("aboutApplication")->trigger();
     ASSERT_NE(delegate->appGuiObjects()->aboutWindowController(), nullptr);
