@@ -58,7 +58,7 @@ void DesktopAppDelegate::ConnectionFailureNotification()
     // The main window keeps its last data; it must not pass for live while the alert is up or
     // after it.
     if (auto *main = qobject_cast<MainWindowController *>(mainWindow_.get()))
-        main->setDataLive(false);
+        main->connectionLost();
     SetEnableUIObjects();
     if (registration_)
         registration_->registrationEnded();

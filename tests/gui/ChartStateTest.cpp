@@ -5,6 +5,8 @@
 
 #include <QMap>
 #include <QStringList>
+#include <QTest>
+#include <chrono>
 #include <gtest/gtest.h>
 
 namespace {
@@ -179,6 +181,27 @@ TEST_F(ChartStateTest, AFailedAnswerLeavesTheChartEmptyWithItsStatus)
         EXPECT_TRUE(chart.bars().empty());
     }
     EXPECT_EQ(source.requests.size(), 1 + 4) << "a failed key is asked again by its next load";
+}
+
+TEST_F(ChartStateTest, BarsThatComeAfterTheWaitRanOutStillFillTheChart)
+{
+    source.store.setRequestTimeout(std::chrono::milliseconds(20));
+    chart.setValue("GOLD", "6#2");
+    const uint64_t asked = source.lastId;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chart.status() == ChartState::Status::TimedOut; }, 2000));
+    EXPECT_TRUE(chart.bars().empty());
+    // A failure after the time-out changes nothing; the late bars load the chart.
+    source.store.fileAnswer(asked, "ERROR");
+    EXPECT_EQ(chart.status(), ChartState::Status::TimedOut);
+    source.store.fileAnswer(asked, answer("GOLD^H", 200));
+    EXPECT_EQ(chart.status(), ChartState::Status::Loaded);
+    EXPECT_EQ(chart.dataPoints(), 199);
+    // Late bars of another instrument are not this chart's.
+    chart.setValue("CL", "6#2");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chart.status() == ChartState::Status::TimedOut; }, 2000));
+    source.store.fileAnswer(asked, answer("GOLD^15", 30));
+    EXPECT_EQ(chart.status(), ChartState::Status::TimedOut);
+    EXPECT_EQ(source.requests.size(), 2);
 }
 
 TEST_F(ChartStateTest, LiveTicksMoveTheCloseAndOpenBars)

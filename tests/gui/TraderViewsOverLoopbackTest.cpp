@@ -143,6 +143,45 @@ TEST_F(TraderViews, AfterALostConnectionPricesAndFiguresKeepTheirLastValuesShown
     EXPECT_EQ(delegate->terminations, 0);
 }
 
+TEST_F(TraderViews, WhileThePriceStreamIsDownThePricesShowAsNotLiveAndTurnLiveWhenItIsBack)
+{
+    MainWindowController *main = login();
+    ASSERT_NE(main, nullptr);
+    WatchlistTableModel &watchlist = *main->watchlistTableController->model();
+    const auto bidCell = [&] { return watchlist.index(0, watchlist.columnOf(W::BID_WL)); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate->businessbase->isPriceStreamLive(); }, 10000));
+    QTest::qWait(3500); // past the grace a drop gets: nothing shows as not live while the stream is up
+    EXPECT_TRUE(main->isDataLive());
+    EXPECT_FALSE(main->notLiveTextField->isVisible());
+
+    broker.priceStream().stop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !delegate->businessbase->isPriceStreamLive(); }, 10000));
+    EXPECT_TRUE(main->isDataLive()) << "a drop the stream may mend at once is not shown yet";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !main->isDataLive(); }, 10000));
+    EXPECT_TRUE(main->notLiveTextField->isVisible());
+    EXPECT_EQ(main->notLiveTextField->text(),
+              QStringLiteral("Not live: the price stream is interrupted. Prices as last received."));
+    EXPECT_EQ(bidCell().data(Qt::ForegroundRole).value<QColor>(), kNotLive);
+    EXPECT_TRUE(main->BalanceTextField->isVisible());
+
+    ASSERT_TRUE(broker.priceStream().restart());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main->isDataLive(); }, 15000)) << "live again once the stream is back";
+    EXPECT_FALSE(main->notLiveTextField->isVisible());
+    EXPECT_NE(bidCell().data(Qt::ForegroundRole).value<QColor>(), kNotLive);
+    EXPECT_TRUE(main->BalanceTextField->isEnabled());
+
+    // A lost connection wins over a stream that comes back: the figures stay not live.
+    dismissAlertsAsTheyCome();
+    broker.tcp().disconnectClient();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !main->isDataLive(); }, 10000));
+    broker.priceStream().stop();
+    ASSERT_TRUE(broker.priceStream().restart());
+    QTest::qWait(1500);
+    EXPECT_FALSE(main->isDataLive());
+    EXPECT_EQ(main->notLiveTextField->text(),
+              QStringLiteral("Not live: connection lost. Prices and figures as last received."));
+}
+
 TEST_F(TraderViews, TheLargestFontSizeFitsPricesAndProfitLossWhole)
 {
     MainWindowController *main = login();

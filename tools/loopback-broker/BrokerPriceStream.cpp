@@ -54,6 +54,11 @@ bool BrokerPriceStream::restart()
     return false;
 }
 
+void BrokerPriceStream::stop()
+{
+    socket_.reset();
+}
+
 BrokerPriceStream::~BrokerPriceStream() = default;
 
 QString BrokerPriceStream::endpoint() const
@@ -63,12 +68,16 @@ QString BrokerPriceStream::endpoint() const
 
 void BrokerPriceStream::publish(const QByteArray &text)
 {
+    if (!socket_)
+        return;
     readSubscriptions();
     socket_->send(zmq::buffer(text.constData(), size_t(text.size())), zmq::send_flags::dontwait);
 }
 
 void BrokerPriceStream::publishParts(const QList<QByteArray> &parts)
 {
+    if (!socket_)
+        return;
     readSubscriptions();
     for (qsizetype i = 0; i < parts.size(); ++i) {
         const bool last = i + 1 == parts.size();
@@ -92,7 +101,7 @@ int BrokerPriceStream::subscriptionCount(const QByteArray &topic)
 void BrokerPriceStream::readSubscriptions()
 {
     zmq::message_t message;
-    while (socket_->recv(message, zmq::recv_flags::dontwait)) {
+    while (socket_ && socket_->recv(message, zmq::recv_flags::dontwait)) {
         if (message.size() == 0)
             continue;
         const auto *bytes = message.data<char>();

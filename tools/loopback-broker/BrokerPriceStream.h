@@ -27,6 +27,9 @@ public:
     // Closes the publisher and binds a new one on the same port, as a restarted price server
     // would: subscribers reconnect by themselves and must subscribe again. The counts start over.
     bool restart();
+    // Closes the publisher, as a price server that went down would; restart() binds it again.
+    // Nothing is published while it is closed.
+    void stop();
 
     void publish(const QByteArray &text);
     void publish(const QString &text) { publish(text.toUtf8()); }

@@ -167,10 +167,14 @@ void ChartState::storeChanged(const QString &key, uint64_t requestId)
     // Matched by the chart's own key: an answer for a key loaded before and since replaced
     // is not this chart's, whichever order the answers come in.
     Q_UNUSED(requestId);
-    if (key != chartKey_ || !store_ || status_ != Status::Waiting)
+    if (key != chartKey_ || !store_ || status_ == Status::Loaded)
         return;
     const ChartDataStore::Entry *entry = store_->entry(key);
     if (!entry)
+        return;
+    // Bars that come after the chart gave up waiting still serve it; a failure changes only a
+    // chart that waits.
+    if (status_ != Status::Waiting && entry->status != ChartAnswerStatus::Loaded)
         return;
     switch (entry->status) {
     case ChartAnswerStatus::Loaded: processBars(*entry->bars); return;

@@ -54,7 +54,9 @@ const char *const kMainTabs[] = {LanguageIds::k0103, LanguageIds::k0261, Languag
                                  LanguageIds::k0019, LanguageIds::k20310, LanguageIds::k20311, LanguageIds::k20312};
 // The watchlist as a table, then as cards.
 const char *const kWatchlistTabs[] = {LanguageIds::k20313, "20314"};
-
+// How long the price stream may be down before the prices show as not live: long enough for the
+// stream's own reconnection, short enough that a trader never takes stale prices for current.
+constexpr int kPriceStreamDropGraceMsecs = 3000;
 
 QLabel *summaryLabel(const QString &objectName)
 {
@@ -280,6 +282,16 @@ void MainWindowController::observeNotifications()
     connect(&shell, &ShellFacade::networkSpeed, this, &MainWindowController::changeNetworkStatusimage);
     connect(&shell, &ShellFacade::chartSymbolDrag, this, &MainWindowController::ReloadDataforChart);
     connect(&shell, &ShellFacade::themeChanged, this, &MainWindowController::applyTheme);
+    MarketDataFacade &market = SessionFacade::shared().market();
+    connect(&market, &MarketDataFacade::priceStreamLive, this, &MainWindowController::priceStreamLiveChanged);
+    priceStreamDropTimer_.setSingleShot(true);
+    priceStreamDropTimer_.setInterval(kPriceStreamDropGraceMsecs);
+    connect(&priceStreamDropTimer_, &QTimer::timeout, this, [this] {
+        if (!connectionLost_ && !SessionFacade::shared().market().isPriceStreamLive())
+            setDataLive(false, LanguageIds::k30849);
+    });
+    if (SessionFacade::shared().shell().hasSession() && !market.isPriceStreamLive())
+        priceStreamDropTimer_.start();
 }
 
 void MainWindowController::setFullScreen()
@@ -497,10 +509,30 @@ QString MainWindowController::serverTimeText(const QString &wireTime)
 
 // ---- Network status ----------------------------------------------------------------------------
 
-void MainWindowController::setDataLive(bool live)
+void MainWindowController::connectionLost()
+{
+    connectionLost_ = true;
+    priceStreamDropTimer_.stop();
+    setDataLive(false, LanguageIds::k30573);
+}
+
+void MainWindowController::priceStreamLiveChanged(bool live)
+{
+    if (connectionLost_)
+        return;
+    if (!live) {
+        priceStreamDropTimer_.start();
+        return;
+    }
+    priceStreamDropTimer_.stop();
+    if (!dataLive_)
+        setDataLive(true, LanguageIds::k30849);
+}
+
+void MainWindowController::setDataLive(bool live, const char *notice)
 {
     dataLive_ = live;
-    notLiveTextField->setText(appText(LanguageIds::k30573));
+    notLiveTextField->setText(appText(notice));
     fitSummaryBar();
     // A disabled label draws its text in the theme's grey: the figures stay readable but no
     // longer look current.

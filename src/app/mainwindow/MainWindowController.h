@@ -69,7 +69,11 @@ public:
     // After a lost connection the window keeps its last prices and figures and shows them as
     // not live: grey, without tick colours, with a notice in the status bar. Nothing
     // reconnects, so nothing here turns them live again within a run.
-    void setDataLive(bool live);
+    void connectionLost();
+    // The price stream dropped or came back. A drop shows as not live once it has lasted a
+    // moment (the stream's own reconnection often mends it at once); its return turns the
+    // window live again unless the connection is lost.
+    void priceStreamLiveChanged(bool live);
     bool isDataLive() const { return dataLive_; }
 
     // The one-second refresh.
@@ -195,6 +199,9 @@ private:
     WithdrawalRequestWindowController *withdrawalWindow_ = nullptr;
     DepositsWithdrawalsWindowController *historyWindow_ = nullptr;
     bool paneWidthsTaken_ = false;
+    void setDataLive(bool live, const char *notice);
     bool dataLive_ = true;
+    bool connectionLost_ = false;
+    QTimer priceStreamDropTimer_;
     QWidget *summaryBar_ = nullptr;
 };

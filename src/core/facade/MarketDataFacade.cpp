@@ -13,6 +13,22 @@ MarketDataFacade::MarketDataFacade(QObject *parent) : QObject(parent)
     facade::bridge(this, WatchlistTableNotification, [this](const Notification &) { emit watchlistTable(); });
     facade::bridge(this, ItemUpdateNotification, [this](const Notification &) { emit itemUpdate(); });
     facade::bridge(this, MarketSessionScheduleNotification, [this](const Notification &) { emit marketSessionSchedule(); });
+    // Each login has a session of its own, made before its login success is posted.
+    facade::bridge(this, LoginSuccessNotification, [this](const Notification &) { followPriceStream(); });
+}
+
+void MarketDataFacade::followPriceStream()
+{
+    disconnect(priceStreamConnection_);
+    if (const BusinessBase *s = session())
+        priceStreamConnection_ = connect(&s->priceStreamState(), &PriceStreamState::liveChanged, this,
+                                         &MarketDataFacade::priceStreamLive);
+}
+
+bool MarketDataFacade::isPriceStreamLive() const
+{
+    const BusinessBase *s = session();
+    return s && s->isPriceStreamLive();
 }
 
 const InstrumentStore *MarketDataFacade::instrumentStore() const

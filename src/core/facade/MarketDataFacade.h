@@ -42,6 +42,8 @@ public:
     // Day of the week -> "start - stop" of each session that day.
     QMap<uint64_t, QStringList> marketSessionSchedules(uint64_t marketId) const;
     static QString dayName(uint64_t dayId);
+    // Whether the price stream is connected, so the prices shown are current.
+    bool isPriceStreamLive() const;
 
     // ---- Commands
     // Stores the user's new list and moves the subscriptions; raises watchlistUpdate.
@@ -61,4 +63,10 @@ signals:
     void itemUpdate();
     // "MarketSessionScheduleNotification".
     void marketSessionSchedule();
+    // The price stream was lost or made again (follows each login's session).
+    void priceStreamLive(bool live);
+
+private:
+    void followPriceStream();
+    QMetaObject::Connection priceStreamConnection_;
 };

@@ -453,6 +453,7 @@ inline constexpr char k30844[] = "30844"; // access rights: trade
 inline constexpr char k30845[] = "30845"; // access rights: close only
 inline constexpr char k30846[] = "30846"; // access rights: view trade
 inline constexpr char k30847[] = "30847"; // access rights: view market
+inline constexpr char k30849[] = "30849"; // main window: prices not live while the price stream is down
 // Charts.
 inline constexpr char k10987[] = "10987"; // chart read-out: open
 inline constexpr char k30600[] = "30600"; // chart type: line
