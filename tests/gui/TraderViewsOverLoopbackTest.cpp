@@ -134,6 +134,7 @@ TEST_F(TraderViews, AfterALostConnectionPricesAndFiguresKeepTheirLastValuesShown
     EXPECT_TRUE(main->notLiveTextField->isVisible());
     EXPECT_EQ(main->notLiveTextField->text(),
               QStringLiteral("Not live: connection lost. Prices and figures as last received."));
+    EXPECT_EQ(main->ConnectionStatusTextField->text(), QStringLiteral("Disconnected"));
     EXPECT_EQ(plCell().data(Qt::ForegroundRole).value<QColor>(), kNotLive);
     EXPECT_EQ(closingCell().data(Qt::ForegroundRole).value<QColor>(), kNotLive);
     EXPECT_FALSE(closingCell().data(Qt::BackgroundRole).isValid()) << "no tick colour on a kept price";

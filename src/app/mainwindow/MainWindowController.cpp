@@ -57,6 +57,8 @@ const char *const kWatchlistTabs[] = {LanguageIds::k20313, "20314"};
 // How long the price stream may be down before the prices show as not live: long enough for the
 // stream's own reconnection, short enough that a trader never takes stale prices for current.
 constexpr int kPriceStreamDropGraceMsecs = 3000;
+// The network level the status bar shows as disconnected.
+constexpr int32_t kDisconnectedLevel = 3;
 
 QLabel *summaryLabel(const QString &objectName)
 {
@@ -514,6 +516,8 @@ void MainWindowController::connectionLost()
     connectionLost_ = true;
     priceStreamDropTimer_.stop();
     setDataLive(false, LanguageIds::k30573);
+    // The indicator says so at once, not at the next reckoning of the network's speed.
+    changeNetworkStatusimage(NetworkSpeed{QString(), kDisconnectedLevel});
 }
 
 void MainWindowController::priceStreamLiveChanged(bool live)
@@ -560,7 +564,8 @@ void MainWindowController::changeNetworkStatusimage(const NetworkSpeed &speed)
         {"Network_Speed_Fair.png", "network-status-away.png", LanguageIds::k0051},
         {"Network_Speed_Poor.png", "network-status-offline.png", LanguageIds::k1007},
     };
-    const int32_t status = speed.level;
+    // Nothing reconnects within a run: a lost connection stays shown as lost.
+    const int32_t status = connectionLost_ ? kDisconnectedLevel : speed.level;
     if (status < 0 || status > 3)
         return;
     const Look &look = looks[status];
