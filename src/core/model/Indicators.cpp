@@ -1,0 +1,535 @@
+#include "model/Indicators.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <deque>
+
+namespace Indicators {
+
+namespace {
+
+constexpr double kPowers[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6};
+
+double r4(double v)
+{
+    return rounded(v, 4);
+}
+
+bool finite(double v)
+{
+    return std::isfinite(v);
+}
+
+// a / b, a gap where b is 0 or either is a gap.
+double ratio(double a, double b)
+{
+    return b == 0 || !finite(a) || !finite(b) ? kGap : a / b;
+}
+
+Series medians(const Bars &bars)
+{
+    Series m(bars.count());
+    for (std::size_t i = 0; i < m.size(); ++i)
+        m[i] = r4((bars.high[i] + bars.low[i]) / 2);
+    return m;
+}
+
+// The rolling window of the stochastic, Williams %R: the bar's own value until k values are
+// in, then the extreme of the last k, read in single precision.
+class RollingExtreme {
+public:
+    RollingExtreme(uint64_t k, bool highest) : k_(k), highest_(highest) {}
+    float next(float x)
+    {
+        window_.push_back(float(r4(double(x))));
+        if (window_.size() < k_)
+            return x;
+        const auto it = highest_ ? std::max_element(window_.begin(), window_.end())
+                                 : std::min_element(window_.begin(), window_.end());
+        const float extreme = *it;
+        window_.pop_front();
+        return extreme;
+    }
+
+private:
+    std::deque<float> window_;
+    uint64_t k_;
+    bool highest_;
+};
+
+// The Aroon window: the position of the first extreme of the last n values, counted from the
+// oldest; 0 until n values are in.
+class AroonWindow {
+public:
+    AroonWindow(uint64_t n, bool highest) : n_(n), highest_(highest) {}
+    double next(double x)
+    {
+        window_.push_back(rounded(x, 6));
+        if (window_.size() < n_)
+            return 0;
+        const auto it = highest_ ? std::max_element(window_.begin(), window_.end())
+                                 : std::min_element(window_.begin(), window_.end());
+        const double position = double(it - window_.begin());
+        window_.pop_front();
+        return position;
+    }
+
+private:
+    std::deque<double> window_;
+    uint64_t n_;
+    bool highest_;
+};
+
+double aroonValue(uint64_t n, double position)
+{
+    return std::trunc((double(n) - position) / double(float(n)) * 100);
+}
+
+Series powerOf(const Bars &bars, uint64_t n, Values side)
+{
+    if (n == 0)
+        return {};
+    const Values closes = bars.closes();
+    const Series e = exponentialMovingAverage(closes, n);
+    Series out(std::min(e.size(), side.size()));
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] = r4(side[i] - e[i]);
+    return out;
+}
+
+} // namespace
+
+Bars Bars::of(const ChartBars &b, int64_t dataPoints)
+{
+    return {b.open, b.high, b.low, b.close, dataPoints};
+}
+
+Values Bars::closes() const
+{
+    const std::size_t n = dataPoints < 0 ? 0 : std::min(close.size(), std::size_t(dataPoints) + 1);
+    return close.first(n);
+}
+
+std::size_t Bars::count() const
+{
+    if (dataPoints <= 0)
+        return 0;
+    return std::min({std::size_t(dataPoints), open.size(), high.size(), low.size(), close.size()});
+}
+
+double rounded(double v, int decimals)
+{
+    if (!finite(v) || decimals < 0 || decimals > 6)
+        return v;
+    const double scale = kPowers[decimals];
+    const double y = v * scale;
+    if (std::fabs(y) < 1e15) {
+        // The product's own rounding only matters right at a half: there the text decides.
+        const double fraction = std::fabs(y - std::trunc(y));
+        if (std::fabs(fraction - 0.5) > std::max(1e-6, std::fabs(y) * 1e-15))
+            return std::round(y) / scale;
+    }
+    char text[400];
+    const int length = std::snprintf(text, sizeof text, "%.*f", decimals, v);
+    double back = 0;
+    if (length <= 0 || length >= int(sizeof text) || std::from_chars(text, text + length, back).ec != std::errc())
+        return v;
+    return back;
+}
+
+Series simpleMovingAverage(Values v, uint64_t n)
+{
+    if (n == 0)
+        return {};
+    Series out(v.size());
+    std::deque<double> window;
+    double sum = 0;
+    std::size_t gaps = 0;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        const double x = v[i];
+        if (finite(x))
+            sum += x;
+        else
+            ++gaps;
+        window.push_back(r4(x));
+        if (window.size() > n) {
+            const double old = window.front();
+            window.pop_front();
+            if (finite(old))
+                sum -= old;
+            else
+                --gaps;
+        }
+        out[i] = gaps ? kGap : r4(sum / double(window.size()));
+    }
+    return out;
+}
+
+Series exponentialMovingAverage(Values v, Values seed, uint64_t n)
+{
+    if (n == 0)
+        return {};
+    const float weight = 2.0f / float(n + 1);
+    Series out(v.size());
+    double prev = 0;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        const double s = i < seed.size() ? seed[i] : kGap;
+        if (i < n) {
+            prev = s;
+        } else if (!finite(v[i])) {
+            out[i] = kGap;
+            continue;
+        } else if (!finite(prev)) {
+            prev = s; // starts again from the simple average once its window is clear
+        } else {
+            prev = prev + double(weight) * (v[i] - prev);
+        }
+        out[i] = r4(prev);
+    }
+    return out;
+}
+
+Series exponentialMovingAverage(Values v, uint64_t n)
+{
+    const Series seed = simpleMovingAverage(v, n);
+    return exponentialMovingAverage(v, seed, n);
+}
+
+Bands bollingerBands(Values closes, uint64_t n, double multiple)
+{
+    Bands b;
+    if (n == 0)
+        return b;
+    b.mid.resize(closes.size());
+    b.upper.resize(closes.size());
+    b.lower.resize(closes.size());
+    std::deque<double> history;
+    double sum = 0, sumSqr = 0;
+    for (std::size_t i = 0; i < closes.size(); ++i) {
+        const double x = closes[i];
+        history.push_back(r4(x));
+        sum += x;
+        sumSqr += x * x;
+        if (history.size() > n) {
+            const double price = history.front();
+            history.pop_front();
+            sum -= price;
+            sumSqr -= price * price;
+        }
+        const double count = double(history.size());
+        const double mean = sum / count;
+        const double sigma = std::sqrt(std::max(0.0, (sumSqr - sum * mean) / count));
+        b.mid[i] = r4(mean);
+        b.upper[i] = r4(mean + sigma * multiple);
+        b.lower[i] = r4(mean - sigma * multiple);
+    }
+    return b;
+}
+
+Series standardDeviation(Values closes, uint64_t n)
+{
+    if (n == 0)
+        return {};
+    Series out(closes.size());
+    std::deque<double> history;
+    double sum = 0, sumSqr = 0;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const double x = closes[i];
+        history.push_back(r4(x));
+        sum += x;
+        sumSqr += x * x;
+        if (history.size() > n) {
+            const double price = history.front();
+            history.pop_front();
+            sum -= price;
+            sumSqr -= price * price;
+        }
+        const double count = double(history.size());
+        out[i] = r4(std::sqrt(std::max(0.0, (sumSqr - sum * (sum / count)) / count)));
+    }
+    return out;
+}
+
+Alligator alligator(const Bars &bars, uint64_t jaws, uint64_t teeth, uint64_t lips)
+{
+    const Series m = medians(bars);
+    return {simpleMovingAverage(m, jaws), simpleMovingAverage(m, teeth), simpleMovingAverage(m, lips)};
+}
+
+Macd macd(Values closes, uint64_t fast, uint64_t slow, uint64_t signal)
+{
+    Macd out;
+    if (fast == 0 || slow == 0 || signal == 0)
+        return out;
+    const Series a = exponentialMovingAverage(closes, fast);
+    const Series b = exponentialMovingAverage(closes, slow);
+    out.line.resize(a.size());
+    for (std::size_t i = 0; i < a.size(); ++i)
+        out.line[i] = r4(double(float(a[i]) - float(b[i])));
+    out.signal = exponentialMovingAverage(out.line, signal);
+    out.histogram.resize(out.line.size());
+    for (std::size_t i = 0; i < out.line.size(); ++i)
+        out.histogram[i] = r4(double(float(out.line[i]) - float(out.signal[i])));
+    return out;
+}
+
+Series rateOfChange(Values closes, uint64_t n)
+{
+    if (n == 0)
+        return {};
+    Series out(closes.size());
+    for (std::size_t i = 0; i < closes.size(); ++i) {
+        if (i < n) {
+            out[i] = 0;
+            continue;
+        }
+        const double back = r4(closes[i - n]);
+        out[i] = r4(ratio(closes[i] - back, back) * 100);
+    }
+    return out;
+}
+
+Series momentum(const Bars &bars, uint64_t n)
+{
+    if (n == 0)
+        return {};
+    Series out(bars.count());
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] = i < n ? 0 : r4(ratio(bars.close[i], r4(bars.close[i - n])) * 100);
+    return out;
+}
+
+Series relativeStrengthIndex(Values closes, uint64_t n)
+{
+    if (n == 0)
+        return {};
+    const double multiplier = 2.0 / double(n + 1);
+    double previous = 0, emaUp = 0, emaDown = 0;
+    Series out(closes.size());
+    for (std::size_t i = 0; i < closes.size(); ++i) {
+        const double x = closes[i];
+        double rsi = 100;
+        if (previous != 0) {
+            const double change = x - previous;
+            emaUp += ((change > 0 ? change : 0) - emaUp) * multiplier;
+            emaDown += ((change < 0 ? -change : 0) - emaDown) * multiplier;
+            const double s = emaUp + emaDown;
+            rsi = s == 0 ? 100 : 100 * emaUp / s;
+        }
+        previous = x;
+        out[i] = rounded(rsi, 2);
+    }
+    return out;
+}
+
+Series trix(Values closes, uint64_t n)
+{
+    if (n == 0)
+        return {};
+    const Series e1 = exponentialMovingAverage(closes, n);
+    const Series e2 = exponentialMovingAverage(e1, n);
+    const Series e3 = exponentialMovingAverage(e2, n);
+    return rateOfChange(e3, 1);
+}
+
+Stochastic stochastic(const Bars &bars, uint64_t k, uint64_t slowing, uint64_t d)
+{
+    Stochastic out;
+    if (k == 0 || slowing == 0 || d == 0)
+        return out;
+    RollingExtreme highs(k, true), lows(k, false);
+    out.main.resize(bars.count());
+    for (std::size_t i = 0; i < out.main.size(); ++i) {
+        const float ll = lows.next(float(bars.low[i]));
+        const float hh = highs.next(float(bars.high[i]));
+        const float range = hh - ll;
+        double raw = range == 0 ? kGap : (bars.close[i] - double(ll)) / double(range) * 100;
+        if (raw < 0)
+            raw = 0;
+        else if (raw > 100)
+            raw = 100;
+        out.main[i] = r4(raw);
+    }
+    out.signal = simpleMovingAverage(simpleMovingAverage(out.main, slowing), d);
+    return out;
+}
+
+Series williamsPercentRange(const Bars &bars, uint64_t n)
+{
+    if (n == 0)
+        return {};
+    RollingExtreme highs(n, true), lows(n, false);
+    Series out(bars.count());
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const float ll = lows.next(float(bars.low[i]));
+        const float hh = highs.next(float(bars.high[i]));
+        const float range = hh - ll;
+        out[i] = r4(range == 0 ? kGap : (double(hh) - bars.close[i]) / double(range) * -100);
+    }
+    return out;
+}
+
+Series deMarker(const Bars &bars, uint64_t n)
+{
+    if (n == 0)
+        return {};
+    const std::size_t count = bars.count();
+    Series up(count), down(count);
+    double previousHigh = 0, previousLow = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const double h = bars.high[i], l = bars.low[i];
+        up[i] = r4(std::max(0.0, h - previousHigh));
+        down[i] = r4(std::max(0.0, previousLow - l));
+        previousHigh = h;
+        previousLow = l;
+    }
+    const Series a = simpleMovingAverage(up, n);
+    const Series b = simpleMovingAverage(down, n);
+    Series out(count);
+    for (std::size_t i = 0; i < count; ++i)
+        out[i] = r4(ratio(a[i], a[i] + b[i]));
+    return out;
+}
+
+Rvi relativeVigourIndex(const Bars &bars, uint64_t n)
+{
+    Rvi out;
+    if (n == 0)
+        return out;
+    out.ratios.resize(bars.count());
+    for (std::size_t i = 0; i < out.ratios.size(); ++i)
+        out.ratios[i] = r4(ratio(bars.close[i] - bars.open[i], bars.high[i] - bars.low[i]));
+    out.main = simpleMovingAverage(out.ratios, n);
+    out.signal = exponentialMovingAverage(out.ratios, out.main, n);
+    return out;
+}
+
+Series commodityChannelIndex(const Bars &bars, uint64_t n)
+{
+    if (n == 0)
+        return {};
+    const std::size_t count = bars.count();
+    Series tp(count);
+    for (std::size_t i = 0; i < count; ++i)
+        tp[i] = r4((bars.high[i] + bars.low[i] + bars.close[i]) / 3);
+    const Series avg = simpleMovingAverage(tp, n);
+    // The constant is held in single precision.
+    const double factor = double(0.015f);
+    std::deque<double> history;
+    Series out(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        history.push_back(tp[i]);
+        double sigma = 0;
+        if (history.size() >= n) {
+            double sum = 0;
+            for (double h : history)
+                sum += std::fabs(avg[i] - h);
+            const double mean = sum / double(history.size());
+            sigma = ratio(tp[i] - avg[i], factor * mean);
+            history.pop_front();
+        }
+        out[i] = r4(sigma);
+    }
+    return out;
+}
+
+Series averageTrueRange(const Bars &bars, uint64_t n)
+{
+    const std::size_t count = bars.count();
+    if (n == 0 || n > count)
+        return {};
+    Series ranges(count);
+    double previous = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const double h = bars.high[i], l = bars.low[i];
+        const double gapHigh = previous == 0 ? 0 : h, gapLow = previous == 0 ? 0 : l;
+        ranges[i] = std::max({r4(h - l), r4(std::fabs(gapHigh - previous)), r4(std::fabs(gapLow - previous))});
+        previous = bars.close[i];
+    }
+    const Series s = simpleMovingAverage(ranges, n);
+    double start = s[n - 1];
+    Series out(count);
+    for (std::size_t j = 0; j < count; ++j) {
+        if (j < n) {
+            out[j] = s[j];
+            continue;
+        }
+        const double atr = (start * double(n - 1) + ranges[j]) / double(n);
+        out[j] = r4(atr);
+        start = atr;
+    }
+    return out;
+}
+
+Series bearsPower(const Bars &bars, uint64_t n)
+{
+    return powerOf(bars, n, bars.low);
+}
+
+Series bullsPower(const Bars &bars, uint64_t n)
+{
+    return powerOf(bars, n, bars.high);
+}
+
+Series awesomeOscillator(const Bars &bars)
+{
+    const Series m = medians(bars);
+    const Series fast = simpleMovingAverage(m, 5);
+    const Series slow = simpleMovingAverage(m, 34);
+    Series out(m.size());
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] = r4(fast[i] - slow[i]);
+    return out;
+}
+
+Series acceleratorOscillator(const Bars &bars)
+{
+    const Series ao = awesomeOscillator(bars);
+    const Series m = simpleMovingAverage(ao, 5);
+    Series out(ao.size());
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] = r4(ao[i] - m[i]);
+    return out;
+}
+
+std::vector<bool> risingBars(Values v)
+{
+    std::vector<bool> out(v.size());
+    double before = 0;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        if (!finite(v[i]))
+            continue;
+        out[i] = v[i] >= before;
+        before = v[i];
+    }
+    return out;
+}
+
+Aroon aroon(const Bars &bars, uint64_t n)
+{
+    Aroon out;
+    if (n == 0)
+        return out;
+    AroonWindow highs(n, true), lows(n, false);
+    const std::size_t count = bars.count();
+    out.up.resize(count);
+    out.down.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        out.up[i] = aroonValue(n, highs.next(bars.high[i]));
+        out.down[i] = aroonValue(n, lows.next(bars.low[i]));
+    }
+    return out;
+}
+
+Series aroonOscillator(const Bars &bars, uint64_t n)
+{
+    const Aroon a = aroon(bars, n);
+    Series out(a.up.size());
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] = rounded(double(float(a.up[i]) - float(a.down[i])), 6);
+    return out;
+}
+
+} // namespace Indicators
