@@ -11,15 +11,15 @@ TEST(ResourceFileStore, RefusesNamesThatAreNotOnePlainFileName)
     const QString refused[] = {
         "", ".", "..", "../x.ics", "..\\x.ics", "a/b.ics", "/etc/passwd", "a\\b", ".hidden", "a..b",
         QString("a") + QChar(0x0A) + "b", QString("nul") + QChar(0) + ".ics", QString(QChar(0x7F)),
-        QString(256, u'a'),
+        QString(256, u'a'), "icon 1.png", "a:b", "a;b", "a*b",
     };
     for (const QString &name : refused)
         EXPECT_FALSE(ResourceFileStore::isSafeFileName(name)) << name.toStdString();
-    for (const char *name : {"calendar.ics", "icon 1.png", "Résumé.pdf", "a.b.c"})
+    for (const char *name : {"calendar.ics", "icon_1.png", "Résumé.pdf", "a.b.c", "cal-2026.ics"})
         EXPECT_TRUE(ResourceFileStore::isSafeFileName(QString::fromUtf8(name))) << name;
 }
 
-TEST(ResourceFileStore, WritesInsideItsFolderOnly)
+TEST(ResourceFileStore, WritesInsideItsFolderOnlyAndNeverReplacesAFile)
 {
     QTemporaryDir root;
     const ResourceFileStore store(QDir(root.path()).filePath("Resources"));
@@ -31,10 +31,10 @@ TEST(ResourceFileStore, WritesInsideItsFolderOnly)
 
     EXPECT_FALSE(store.save("../escaped.ics", "x"));
     EXPECT_FALSE(QFile::exists(QDir(root.path()).filePath("escaped.ics")));
-    EXPECT_TRUE(store.save("calendar.ics", "replaced"));
+    EXPECT_FALSE(store.save("calendar.ics", "replaced"));
     written.close();
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    EXPECT_EQ(written.readAll(), "replaced");
+    EXPECT_EQ(written.readAll(), "BEGIN:VCALENDAR");
 }
 
 TEST(ResourceFileStore, DoesNotFollowALinkOutOfTheFolder)

@@ -11,6 +11,7 @@
 #include "model/AccountStatementInfo.h"
 #include "model/BankDetails.h"
 #include "model/FileResource.h"
+#include "model/ResourceDetails.h"
 #include "protocol/MessageBase.h"
 #include "session/BusinessBase.h"
 #include "support/LoginInputdata.h"
@@ -237,11 +238,11 @@ TEST_F(DataServerAnswersTest, DownloadedCalendarsAreSavedAndMergedAndForeignName
     NotificationRecorder posted({N::ResourceDownloadCompletedNotification});
     const ResourceFileStore store;
     QDir(store.folder()).removeRecursively();
-    session->dataServerResults().clear(DataServerResultStore::ResultSet::ResourceSearch);
+    // The calendars the login data's links name.
     for (const QString name : {"calendar.ics", "holidays.ics"}) {
-        auto file = std::make_shared<FileResource>();
-        file->resourceName = name;
-        session->dataServerResults().insertResourceSearch(file);
+        auto link = std::make_shared<ResourceDetails>();
+        link->iconResourceId = name;
+        session->resourceCollection.insert(name, link);
     }
     requestResourceDownload("../outside.ics");
     requestResourceDownload("calendar.ics");

@@ -230,7 +230,12 @@ QString SampleDataServerAnswers::resourceSearch() const
 {
     return answerOf({rowOf({"calendar.ics", "1", "7", "1", "cal-001.ics", "CAL", "*.ics", "crc1", "1"}),
                      rowOf({"holidays.ics", "1", "7", "1", "cal-002.ics", "CAL", "*.ics", "crc2", "1"}),
-                     rowOf({"icons.txt", "2", "7", "1", "ico-001.txt", "ICO", "*.txt", "crc3", "1"})});
+                     rowOf({"icons.txt", "2", "7", "1", "ico-001.txt", "ICO", "*.txt", "crc3", "1"}),
+                     // Names no client may take as they stand: one leads out of the folder, one
+                     // is an absolute path.
+                     rowOf({"../x", "2", "7", "1", "ico-002.txt", "ICO", "*.txt", "crc4", "1"}),
+                     rowOf({QString::fromLatin1(kAbsoluteResourceName), "1", "7", "1", "cal-003.ics", "CAL", "*.ics",
+                            "crc5", "1"})});
 }
 
 QString SampleDataServerAnswers::payGateSettings() const
@@ -241,7 +246,10 @@ QString SampleDataServerAnswers::payGateSettings() const
 QString SampleDataServerAnswers::resourceFileText(const QString &name)
 {
     if (name.contains(QLatin1String(".ics")))
-        return QStringLiteral("BEGIN:VCALENDAR\r\nX-NAME:%1\r\nEND:VCALENDAR\r\n").arg(name);
+        return QStringLiteral("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Loopback Broker//Resources//EN\r\n"
+                              "X-NAME:%1\r\nBEGIN:VEVENT\r\nUID:%1@loopback.invalid\r\nDTSTAMP:20261201T000000Z\r\n"
+                              "DTSTART;VALUE=DATE:20261225\r\nSUMMARY:%1\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n")
+            .arg(name);
     return QStringLiteral("resource %1\n").arg(name);
 }
 

@@ -52,8 +52,11 @@ public:
     // bar per interval up to now, walking back from the instrument's bid with its decimals (at
     // most 100,000 bars). For the mini-tick interval "BA" the highs are bids and the lows asks.
     QString chartData(const QString &itemCode, const QString &interval, int points) const;
-    // The text of a downloaded file, and its packed form as tag 1050 carries it.
+    // The text of a downloaded file, and its packed form as tag 1050 carries it: a calendar
+    // (".ics") is one VCALENDAR with one event.
     static QString resourceFileText(const QString &name);
+    // The absolute path among the names of the resource search.
+    static constexpr char kAbsoluteResourceName[] = "/tmp/loopback-broker-x.ics";
 
     // The whole answer of a request: the frame 1024 (or 1041) with the request's tag 20 echoed.
     BrokerDataServer::Reply answer(const BrokerDataServer::Request &request) const;

@@ -6,13 +6,15 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace {
 
 constexpr qsizetype kMaxNameLength = 255;
 
-bool isControl(QChar c)
+bool isNameCharacter(QChar c)
 {
-    return c.unicode() < 0x20 || c.unicode() == 0x7F || c.category() == QChar::Other_Control;
+    return c.isLetter() || c.isDigit() || c == u'.' || c == u'_' || c == u'-';
 }
 
 // The canonical form of a path that may not exist yet: its nearest existing ancestor resolved,
@@ -44,10 +46,7 @@ bool ResourceFileStore::isSafeFileName(QStringView name)
 {
     if (name.isEmpty() || name.size() > kMaxNameLength || name.front() == u'.' || name.contains(u".."))
         return false;
-    for (QChar c : name)
-        if (c == u'/' || c == u'\\' || isControl(c))
-            return false;
-    return true;
+    return std::all_of(name.begin(), name.end(), isNameCharacter);
 }
 
 QString ResourceFileStore::pathFor(const QString &name) const
@@ -78,6 +77,8 @@ bool ResourceFileStore::save(const QString &name, const QByteArray &content) con
         qWarning() << "resource file name refused:" << name.left(80);
         return false;
     }
+    if (QFileInfo::exists(path))
+        return false;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit()) {
         qWarning() << "resource file not written:" << path << file.errorString();

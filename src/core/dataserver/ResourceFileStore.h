@@ -1,8 +1,8 @@
 #pragma once
 // The local folder of downloaded resource files. A file name comes from the data server, so it
-// is taken only as one plain file name: no separators, no "..", no leading dot, no control
-// characters; and the path it makes (links followed) must stay inside the folder. Files are
-// written whole or not at all.
+// is taken only as one plain file name of letters, digits, ".", "_" and "-", without a leading
+// dot or ".."; and the path it makes (links followed) must stay inside the folder. Files are
+// written whole or not at all, and a file once kept is never replaced.
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
@@ -22,8 +22,8 @@ public:
     // would lead out of the folder.
     QString pathFor(const QString &name) const;
     bool contains(const QString &name) const;
-    // Makes the folder when needed and replaces the file atomically; false when the name is
-    // refused or the file cannot be written.
+    // Makes the folder when needed and writes the file atomically; false when the name is
+    // refused, the file exists already or cannot be written.
     bool save(const QString &name, const QByteArray &content) const;
 
 private:

@@ -217,6 +217,16 @@ public:
     // that is not one plain file name is refused); calendar files are also merged.
     void saveFileWithName(const QString &name, const QString &fileData);
 
+    // ---- Resource links and files (BusinessBase_resourcefiles.cpp) ------------------------------
+    // Downloads every file of the resource search whose name holds the icon id (case-sensitive)
+    // and is not in the resource folder yet; an empty id asks for nothing.
+    void requestFileResourceForExtension(const QString &iconResourceId);
+    void requestFileResourceDownload(const FileResource &resource);
+    // Every link of the login data whose key names a calendar (".ics") has its file in the folder.
+    bool checkFilesDownloadedAtPath(const QString &folder) const;
+    // The links to show: by key in file-browser order, without those whose caption holds "#".
+    QList<std::shared_ptr<ResourceDetails>> getResourceCollection() const;
+
     // ---- Access rights, market sessions, executed orders (BusinessBase_dsqueries.cpp) --------------
     bool canShowAERights() const;
     bool isUserMappedWithAccount(uint64_t accountId) const;
