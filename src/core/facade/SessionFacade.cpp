@@ -5,6 +5,7 @@
 #include "facade/FundsFacade.h"
 #include "facade/MarketDataFacade.h"
 #include "facade/OrdersFacade.h"
+#include "facade/ResourcesFacade.h"
 #include "facade/ShellFacade.h"
 
 SessionFacade &SessionFacade::shared()
@@ -16,6 +17,7 @@ SessionFacade &SessionFacade::shared()
 
 SessionFacade::SessionFacade()
     : orders_(new OrdersFacade(this)), accounts_(new AccountsFacade(this)), market_(new MarketDataFacade(this)),
-      dataServer_(new DataServerFacade(this)), shell_(new ShellFacade(this)), funds_(new FundsFacade(this))
+      dataServer_(new DataServerFacade(this)), shell_(new ShellFacade(this)),
+      funds_(new FundsFacade(this)), resources_(new ResourcesFacade(this))
 {
 }

@@ -19,6 +19,7 @@ class DataServerFacade;
 class FundsFacade;
 class MarketDataFacade;
 class OrdersFacade;
+class ResourcesFacade;
 class ShellFacade;
 
 class SessionFacade : public QObject {
@@ -33,6 +34,7 @@ public:
     DataServerFacade &dataServer() const { return *dataServer_; }
     ShellFacade &shell() const { return *shell_; }
     FundsFacade &funds() const { return *funds_; }
+    ResourcesFacade &resources() const { return *resources_; }
 
 private:
     SessionFacade();
@@ -42,4 +44,5 @@ private:
     DataServerFacade *dataServer_;
     ShellFacade *shell_;
     FundsFacade *funds_;
+    ResourcesFacade *resources_;
 };
