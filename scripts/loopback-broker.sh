@@ -2,7 +2,8 @@
 # its sample data, on 127.0.0.1.
 
 # start_broker BUILD LOG: starts the broker, its output in LOG, and waits up to ten seconds for
-# its trading server; sets broker_pid and broker_port, or shows the log and exits.
+# its trading server; sets broker_pid, broker_port and broker_news (its news host), or shows the
+# log and exits.
 start_broker() {
   "$1/tools/loopback-broker/loopback-broker" --tcp-port 0 >"$2" 2>&1 &
   broker_pid=$!
@@ -11,6 +12,7 @@ start_broker() {
     sleep 0.1
   done
   broker_port="$(sed -n 's/^trading server 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$2")"
+  broker_news="$(sed -n 's/^news feed *\(127\.0\.0\.1:[0-9]*\)$/\1/p' "$2")"
   [ -n "$broker_port" ] || { cat "$2"; echo "the loopback broker did not start"; exit 1; }
 }
 

@@ -15,4 +15,4 @@ log="$(mktemp)"
 trap 'stop_broker; rm -f "$log"' EXIT
 start_broker "$build" "$log"
 echo "loopback broker: trading server 127.0.0.1:$broker_port; log in as demo with any password"
-"$app" --server 127.0.0.1 --port "$broker_port" --user demo
+"$app" --server 127.0.0.1 --port "$broker_port" --user demo --news-host "$broker_news"

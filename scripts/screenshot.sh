@@ -8,7 +8,8 @@
 # history windows and the accounts table, the login and main windows in Chinese, Arabic and
 # Russian, the main window's mini charts in both themes and the ticket's chart, and the main
 # window as a trader meets it (the lock screen's wait, a lost connection, the largest font size,
-# the dark theme's menus, 1024 x 700 and 800 x 500, the symbol chooser), as PNGs under
+# the dark theme's menus, 1024 x 700 and 800 x 500, the symbol chooser), the news pane and the
+# resources popover, as PNGs under
 # build/screenshots/ (not part of CI).
 #   usage: scripts/screenshot.sh [build-dir] [seconds]
 set -euo pipefail
@@ -131,6 +132,10 @@ if [ -x "$gui_tests" ]; then
   mkdir -p "$home/funds"
   xvfb-run -a -s "-screen 0 1280x800x24" env HOME="$home/funds" XDG_CONFIG_HOME="$home/funds/.config" QT_QPA_PLATFORM=xcb \
     TT_SCREENSHOT_DIR="$out" "$gui_tests" --gtest_filter='FundsOverLoopback.SavesScreenshotsWhenAsked' >/dev/null
+  # The news pane and the resources popover, in a home of their own.
+  mkdir -p "$home/resources"
+  xvfb-run -a -s "-screen 0 1280x800x24" env HOME="$home/resources" XDG_CONFIG_HOME="$home/resources/.config" QT_QPA_PLATFORM=xcb \
+    TT_SCREENSHOT_DIR="$out" "$gui_tests" --gtest_filter='ResourcesOverLoopback.SavesScreenshotsWhenAsked' >/dev/null
   pdftoppm -png -r 90 -singlefile "$out/delivery-receipt.pdf" "$out/delivery-receipt-print"
 fi
 echo "saved: $(ls "$out"/*.png | tr "\n" " ")"

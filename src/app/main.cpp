@@ -2,6 +2,7 @@
 #include "AppPresenter.h"
 #include "DesktopAppDelegate.h"
 #include "settings/IdleTime.h"
+#include "news/NewsTableController.h"
 #include "support/AppIdentity.h"
 #include "support/ProcessMemory.h"
 
@@ -30,9 +31,13 @@ int main(int argc, char **argv)
                                   QStringLiteral("port"));
     const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("User name of the login form."),
                                   QStringLiteral("name"));
-    parser.addOptions({server, port, user});
+    const QCommandLineOption newsHost(QStringLiteral("news-host"), QStringLiteral("Host of the news feed."),
+                                      QStringLiteral("host:port"));
+    parser.addOptions({server, port, user, newsHost});
     parser.process(app);
 
+    if (parser.isSet(newsHost))
+        NewsTableController::setNewsHost(parser.value(newsHost));
     delegate.applicationDidFinishLaunching();
     delegate.prefillLoginForm(parser.value(server), parser.value(port), parser.value(user));
     const int result = app.exec();

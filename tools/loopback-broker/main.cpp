@@ -5,12 +5,13 @@
 // demo registrations, the data-server queries and changes of access rights, deposits (answered
 // as approval requests or payment-gateway requests) and withdrawals, runs a market over
 // the sample instruments for orders that keeps every account's money and sends its summaries,
-// publishes a slow random walk of the sample instruments' prices with five levels of depth, and
-// prints the ports it listens on.
+// publishes a slow random walk of the sample instruments' prices with five levels of depth, serves
+// a news feed over HTTP, and prints the ports it listens on.
 #include "BrokerAccessRights.h"
 #include "BrokerDataServer.h"
 #include "BrokerFunds.h"
 #include "BrokerMarket.h"
+#include "BrokerNewsServer.h"
 #include "BrokerPriceStream.h"
 #include "BrokerRandomWalk.h"
 #include "LoopbackBroker.h"
@@ -77,6 +78,12 @@ int main(int argc, char **argv)
         market.keepAccount(account, sample);
     };
 
+    BrokerNewsServer news;
+    if (!news.start()) {
+        QTextStream(stderr) << "cannot listen for the news feed on 127.0.0.1\n";
+        return 1;
+    }
+
     QTimer ticks;
     int turn = 0;
     QObject::connect(&ticks, &QTimer::timeout,
@@ -86,6 +93,7 @@ int main(int argc, char **argv)
 
     QTextStream(stdout) << "trading server 127.0.0.1:" << broker.tcp().port() << "\n"
                         << "price stream   " << broker.priceStream().endpoint() << "\n"
-                        << "data server    " << broker.dataServer().endpoint() << "\n";
+                        << "data server    " << broker.dataServer().endpoint() << "\n"
+                        << "news feed      " << news.host() << "\n";
     return app.exec();
 }

@@ -6,6 +6,7 @@
 #include "mainwindow/MainWindowChart.h"
 #include "mainwindow/NetworkStatusImages.h"
 #include "model/ProfitLossCalculator.h"
+#include "news/NewsTableController.h"
 #include "positions/OpenPositionTableController.h"
 #include "positions/OrderTableView.h"
 #include "positions/PositionsPanel.h"
@@ -187,6 +188,10 @@ QWidget *MainWindowController::buildCentre()
                     &MainWindowController::newDepositRequest);
             connect(accountsTableController, &AccountsTableController::newWithdrawalRequest, this,
                     &MainWindowController::newWithdrawalRequest);
+        } else if (identifier == QLatin1String(LanguageIds::k20311)) {
+            newsTableController = new NewsTableController;
+            addTablePane(mainTabView, identifier, newsTableController);
+            tableViews.append(newsTableController->newsTableView);
         } else {
             tableViews.append(addTablePane(mainTabView, identifier));
         }

@@ -19,6 +19,8 @@ class QButtonGroup;
 class QMenu;
 class SettingsWindowController;
 class MainWindowChart;
+class NewsTableController;
+class ResourcesViewController;
 class PieChartPlaceholder;
 class PositionsPanel;
 class QLabel;
@@ -108,6 +110,10 @@ public:
     void DepositsWithdrawalsButtonClicked();
     WithdrawalRequestWindowController *withdrawalRequestWindowController() const { return withdrawalWindow_; }
     DepositsWithdrawalsWindowController *depositsWithdrawalsWindowController() const { return historyWindow_; }
+    // The resources command: the popover of the broker's resource links below its toolbar item,
+    // made on first use and kept.
+    void resourcesButtonClicked();
+    ResourcesViewController *resourcesViewController() const { return resourcesViewController_; }
     void lockConsole();
     void aboutApplication();
     // Asks whether to log out; yes ends the session and the application.
@@ -161,6 +167,8 @@ public:
     AddRemoveWindowController *addremoveWindowController = nullptr;
     // The accounts pane of the main tabs.
     AccountsTableController *accountsTableController = nullptr;
+    // The news panel, in the "News" pane.
+    NewsTableController *newsTableController = nullptr;
     // The tables of the panes, in the theme's order: watchlist, open positions, pending orders,
     // settled positions, cancelled orders, executed positions, journal, news, accounts.
     QList<QTableView *> tableViews;
@@ -198,6 +206,7 @@ private:
     SettingsWindowController *settingsWindowController_ = nullptr;
     WithdrawalRequestWindowController *withdrawalWindow_ = nullptr;
     DepositsWithdrawalsWindowController *historyWindow_ = nullptr;
+    ResourcesViewController *resourcesViewController_ = nullptr;
     bool paneWidthsTaken_ = false;
     void setDataLive(bool live, const char *notice);
     bool dataLive_ = true;

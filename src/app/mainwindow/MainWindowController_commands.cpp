@@ -5,6 +5,7 @@
 #include "AppGUIObjects.h"
 #include "AppTexts.h"
 #include "positions/PositionsPanel.h"
+#include "resources/ResourcesViewController.h"
 #include "session/AppDelegate.h"
 #include "facade/MarketDataFacade.h"
 #include "facade/SessionFacade.h"
@@ -53,7 +54,7 @@ const CommandSpec kCommands[] = {
     {"closeAllButtonClicked", LanguageIds::k0243, false, &MainWindowController::closeAllButtonClicked},
     {"ChatButtonClicked", LanguageIds::k30525, true, nullptr},
     {"MessagesButtonClicked", LanguageIds::k30526, true, nullptr},
-    {"resourcesButtonClicked", LanguageIds::k30529, true, nullptr},
+    {"resourcesButtonClicked", LanguageIds::k30529, true, &MainWindowController::resourcesButtonClicked},
     {"SettingsButtonClicked", LanguageIds::k10992, true, &MainWindowController::SettingsButtonClicked, Qt::Key(0),
      Qt::NoModifier, QKeySequence::Preferences},
     {"lockConsole", LanguageIds::k20322, true, &MainWindowController::lockConsole, Qt::Key_L, Qt::ControlModifier},
@@ -166,6 +167,16 @@ void MainWindowController::DepositsWithdrawalsButtonClicked()
         historyWindow_ = new DepositsWithdrawalsWindowController(this);
     historyWindow_->onWindowLoad();
     showAsChildWindow(historyWindow_);
+}
+
+void MainWindowController::resourcesButtonClicked()
+{
+    if (!resourcesViewController_)
+        resourcesViewController_ = new ResourcesViewController(this);
+    QWidget *item = mainToolbar->widgetForAction(command(QStringLiteral("resourcesButtonClicked")));
+    const QPoint below = item && item->isVisible() ? item->mapToGlobal(QPoint(0, item->height()))
+                                                   : mapToGlobal(QPoint(width() / 2, mainToolbar->height()));
+    resourcesViewController_->popUpAt(below);
 }
 
 void MainWindowController::SettingsButtonClicked()

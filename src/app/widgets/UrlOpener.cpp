@@ -23,4 +23,16 @@ bool open(const QUrl &address)
     return opener ? opener(address) : QDesktopServices::openUrl(address);
 }
 
+bool isWebAddress(const QUrl &address)
+{
+    const QString scheme = address.scheme().toLower();
+    return address.isValid() && !address.host().isEmpty()
+        && (scheme == QLatin1String("https") || scheme == QLatin1String("http"));
+}
+
+bool openWebAddress(const QUrl &address)
+{
+    return isWebAddress(address) && open(address);
+}
+
 } // namespace UrlOpener

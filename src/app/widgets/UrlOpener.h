@@ -12,5 +12,10 @@ using Opener = std::function<bool(const QUrl &)>;
 void install(Opener opener);
 // Opens the address; false when it could not be opened.
 bool open(const QUrl &address);
+// A valid http or https address with a host: the only kind an address from the server (a
+// resource link, a headline) may be.
+bool isWebAddress(const QUrl &address);
+// Opens the address only when it is a web address; false, with nothing opened, otherwise.
+bool openWebAddress(const QUrl &address);
 
 } // namespace UrlOpener

@@ -23,6 +23,8 @@ inline constexpr char kDepositAmountListType[] = "DepositAmountListType";
 inline constexpr char kFinancialRequestRule[] = "Financial request rule";
 inline constexpr char kShowAccountCurrency[] = "Show account currency";
 inline constexpr char kProductLocalizationList[] = "Product localization list";
+// The news service's host ("name" or "name:port"), asked over plain HTTP.
+inline constexpr char kNewsHost[] = "NewsHost";
 
 // "LiveMode" and "SimulationMode" keys.
 inline constexpr char kIPAddress[] = "IPAddress";

@@ -1,0 +1,156 @@
+#include "news/NewsTableController.h"
+
+#include "AppTexts.h"
+#include "news/NewsFeed.h"
+#include "news/NewsTableModel.h"
+#include "support/LanguageIds.h"
+#include "support/LoginInputdata.h"
+#include "support/PropertyListKeys.h"
+#include "widgets/UrlOpener.h"
+
+#include <QComboBox>
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+// A feed that has not come in this long is given up; the table keeps what it shows.
+constexpr int kFeedTimeoutMs = 30000;
+
+QString &hostOverride()
+{
+    static QString host;
+    return host;
+}
+
+} // namespace
+
+const QStringList &NewsTableController::categories()
+{
+    static const QStringList titles = {
+        QStringLiteral("BreakingNews"), QStringLiteral("Business"),  QStringLiteral("Commodities"),
+        QStringLiteral("Education"),    QStringLiteral("Entertainment"), QStringLiteral("Financial"),
+        QStringLiteral("Forex"),        QStringLiteral("Health"),    QStringLiteral("Political"),
+        QStringLiteral("Science"),      QStringLiteral("Sports"),    QStringLiteral("Stocks"),
+        QStringLiteral("Technology"),   QStringLiteral("TopNews"),   QStringLiteral("Weather"),
+        QStringLiteral("WorldNews")};
+    return titles;
+}
+
+NewsTableController::NewsTableController(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("NewsTableController"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    auto *bar = new QHBoxLayout;
+    bar->setContentsMargins(4, 2, 4, 0);
+    categoryTextField = new QLabel;
+    categoryTextField->setObjectName(QStringLiteral("categoryTextField"));
+    NewsCategoryPopButton = new QComboBox;
+    NewsCategoryPopButton->setObjectName(QStringLiteral("NewsCategoryPopButton"));
+    NewsCategoryPopButton->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    bar->addWidget(categoryTextField);
+    bar->addWidget(NewsCategoryPopButton);
+    bar->addStretch(1);
+    layout->addLayout(bar);
+
+    newsTableView = new QTableView;
+    newsTableView->setObjectName(QStringLiteral("newsTableView"));
+    model_ = new NewsTableModel(this);
+    newsTableView->setModel(model_);
+    newsTableView->verticalHeader()->hide();
+    newsTableView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    newsTableView->setSelectionMode(QAbstractItemView::SingleSelection);
+    newsTableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    newsTableView->setWordWrap(false);
+    newsTableView->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    newsTableView->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    layout->addWidget(newsTableView);
+    connect(newsTableView, &QTableView::doubleClicked, this, [this](const QModelIndex &index) { doubleAction(index.row()); });
+
+    updateLanguageStrings();
+    NewsCategoryPopButton->addItems(categories());
+    connect(NewsCategoryPopButton, &QComboBox::activated, this, &NewsTableController::PopUpItemSelected);
+    LoadNews(NewsCategoryPopButton->currentText());
+}
+
+QString NewsTableController::newsHost()
+{
+    if (!hostOverride().isEmpty())
+        return hostOverride();
+    return LoginInputdata::getLoginValueForMode(QLatin1String(PropertyListKeys::kGeneral),
+                                                QLatin1String(PropertyListKeys::kNewsHost))
+        .toString();
+}
+
+void NewsTableController::setNewsHost(const QString &host)
+{
+    hostOverride() = host;
+}
+
+QUrl NewsTableController::feedAddress(const QString &host, const QString &category)
+{
+    return QUrl(QStringLiteral("http://%1//news/Service1.asmx/Rss2_V2?category=%2&newsID=&maxCount=").arg(host, category));
+}
+
+void NewsTableController::updateLanguageStrings()
+{
+    categoryTextField->setText(appText(QString::fromLatin1(LanguageIds::k0156)));
+    emit model_->headerDataChanged(Qt::Horizontal, 0, model_->columnCount() - 1);
+}
+
+void NewsTableController::PopUpItemSelected(int index)
+{
+    LoadNews(NewsCategoryPopButton->itemText(index));
+}
+
+void NewsTableController::LoadNews(const QString &category)
+{
+    if (!manager) {
+        manager = new QNetworkAccessManager(this);
+        manager->setTransferTimeout(kFeedTimeoutMs);
+    }
+    const QUrl address = feedAddress(newsHost(), category);
+    if (!address.isValid() || address.host().isEmpty()) {
+        qWarning() << "news feed not asked for: no usable news host";
+        return;
+    }
+    QNetworkReply *reply = manager->get(QNetworkRequest(address));
+    connect(reply, &QNetworkReply::finished, this, [this, reply, category] { answered(reply, category); });
+}
+
+void NewsTableController::answered(QNetworkReply *reply, const QString &category)
+{
+    reply->deleteLater();
+    if (reply->error() != QNetworkReply::NoError) {
+        qWarning() << reply->errorString();
+        return;
+    }
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status < 200 || status > 299) {
+        qWarning() << "news feed answered with status" << status;
+        return;
+    }
+    // Answers come back in any order; only the chosen category's may fill the table.
+    if (category != NewsCategoryPopButton->currentText())
+        return;
+    model_->reload(NewsFeed::parse(reply->readAll()));
+}
+
+void NewsTableController::doubleAction(int row)
+{
+    const NewsItem *item = model_->itemAt(row);
+    if (!item)
+        return;
+    const QUrl address(item->value(QStringLiteral("link")).trimmed(), QUrl::StrictMode);
+    if (!UrlOpener::openWebAddress(address))
+        qWarning() << "Failed to open url:" << address.toDisplayString();
+}

@@ -1,0 +1,51 @@
+#pragma once
+// The news panel of the main window: a pop-up of news categories and the headlines of the
+// chosen one, read as an RSS feed from the news host over HTTP; a double click opens a
+// headline's page in the browser. It uses nothing of the session. Only the answer for the
+// category chosen now is shown: a late answer for an earlier choice is dropped.
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QWidget>
+
+class NewsTableModel;
+class QComboBox;
+class QLabel;
+class QNetworkAccessManager;
+class QNetworkReply;
+class QTableView;
+
+class NewsTableController : public QWidget {
+    Q_OBJECT
+public:
+    // The categories, in the pop-up's order; each title travels as it stands.
+    static const QStringList &categories();
+
+    explicit NewsTableController(QWidget *parent = nullptr);
+
+    // The news host ("name" or "name:port"): the one given with setNewsHost, else the build's
+    // setting ("NewsHost" of the login property list's "General").
+    static QString newsHost();
+    static void setNewsHost(const QString &host);
+    // The address of a category's feed on the host.
+    static QUrl feedAddress(const QString &host, const QString &category);
+
+    void updateLanguageStrings();
+    // Asks for the category's feed; its answer is shown if the category is still the chosen one.
+    void LoadNews(const QString &category);
+    // The pop-up's choice.
+    void PopUpItemSelected(int index);
+    // A double click on a row: opens the item's "link" when it is a web address.
+    void doubleAction(int row);
+
+    QTableView *newsTableView = nullptr;
+    QComboBox *NewsCategoryPopButton = nullptr;
+    QLabel *categoryTextField = nullptr;
+    NewsTableModel *model() const { return model_; }
+
+private:
+    void answered(QNetworkReply *reply, const QString &category);
+
+    NewsTableModel *model_ = nullptr;
+    QNetworkAccessManager *manager = nullptr;
+};

@@ -1,0 +1,82 @@
+#include "resources/ResourcesViewController.h"
+
+#include "facade/ResourcesFacade.h"
+#include "facade/SessionFacade.h"
+#include "resources/ResourceLinkTableModel.h"
+#include "widgets/AppTheme.h"
+#include "widgets/UrlOpener.h"
+
+#include <QDebug>
+#include <QHeaderView>
+#include <QTableView>
+#include <QVBoxLayout>
+
+ResourcesViewController::ResourcesViewController(QWidget *parent) : QFrame(parent, Qt::Popup)
+{
+    setObjectName(QStringLiteral("ResourcesViewController"));
+    setFrameShape(QFrame::StyledPanel);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    resourcesTableView = new QTableView;
+    resourcesTableView->setObjectName(QStringLiteral("resourcesTableView"));
+    model_ = new ResourceLinkTableModel(this);
+    resourcesTableView->setModel(model_);
+    resourcesTableView->horizontalHeader()->hide();
+    resourcesTableView->horizontalHeader()->setStretchLastSection(true);
+    resourcesTableView->verticalHeader()->hide();
+    resourcesTableView->setShowGrid(false);
+    resourcesTableView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    resourcesTableView->setSelectionMode(QAbstractItemView::SingleSelection);
+    resourcesTableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    layout->addWidget(resourcesTableView);
+    connect(resourcesTableView, &QTableView::clicked, this,
+            [this](const QModelIndex &index) { openResourceURL(index.row()); });
+    resize(280, 220);
+}
+
+void ResourcesViewController::popUpAt(const QPoint &globalPosition)
+{
+    move(globalPosition);
+    show();
+}
+
+void ResourcesViewController::showEvent(QShowEvent *event)
+{
+    if (!loaded_) {
+        loaded_ = true;
+        viewDidLoad();
+    }
+    viewWillAppear();
+    QFrame::showEvent(event);
+}
+
+void ResourcesViewController::viewDidLoad()
+{
+    ResourcesFacade &resources = SessionFacade::shared().resources();
+    for (const ResourceDetailsPtr &link : resources.resourceLinks())
+        resources.requestFileResourceForExtension(link->iconResourceId);
+}
+
+void ResourcesViewController::viewWillAppear()
+{
+    ThemeRequest theme;
+    theme.windows = {this};
+    theme.tableViews = {resourcesTableView};
+    AppTheme::applyTheme(theme, AppTheme::storedTheme());
+    model_->reload(SessionFacade::shared().resources().resourceLinks());
+    resourcesTableView->clearSelection();
+}
+
+QString ResourcesViewController::addressOf(const QString &url)
+{
+    return url.contains(QLatin1String("http")) ? url : QStringLiteral("http://%1").arg(url);
+}
+
+void ResourcesViewController::openResourceURL(int row)
+{
+    const ResourceDetailsPtr link = model_->linkAt(row);
+    if (!link)
+        return;
+    if (!UrlOpener::openWebAddress(QUrl(addressOf(link->URL), QUrl::StrictMode)))
+        qWarning() << "Failed to open url";
+}

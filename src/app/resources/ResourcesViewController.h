@@ -1,0 +1,36 @@
+#pragma once
+// The popover of the main window's resources command: the broker's resource links, one click
+// opening a link in the browser. Made once and kept; the first showing asks for the files that
+// belong to the links (those the resource search has found by then).
+#include <QFrame>
+
+class QTableView;
+class ResourceLinkTableModel;
+
+class ResourcesViewController : public QFrame {
+    Q_OBJECT
+public:
+    explicit ResourcesViewController(QWidget *parent = nullptr);
+
+    // Shows the popover below the given point (global coordinates).
+    void popUpAt(const QPoint &globalPosition);
+
+    // The address a link opens: its URL when it holds "http" anywhere, else "http://" before it.
+    static QString addressOf(const QString &url);
+
+    QTableView *resourcesTableView = nullptr;
+    ResourceLinkTableModel *model() const { return model_; }
+
+    // The click on a row: opens the row's link; a refused or failed address is only logged.
+    void openResourceURL(int row);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void viewDidLoad();
+    void viewWillAppear();
+
+    ResourceLinkTableModel *model_ = nullptr;
+    bool loaded_ = false;
+};

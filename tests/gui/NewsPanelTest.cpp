@@ -1,0 +1,172 @@
+// The news panel: the feed read into headlines, and the panel against a real HTTP news host on
+// loopback (the broker's news server); the browser is a recorder.
+#include "BrokerNewsServer.h"
+#include "news/NewsFeed.h"
+#include "news/NewsTableController.h"
+#include "news/NewsTableModel.h"
+#include "widgets/UrlOpener.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QTableView>
+#include <QTemporaryFile>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList titlesOf(const QList<NewsItem> &items)
+{
+    QStringList titles;
+    for (const NewsItem &item : items)
+        titles << item.value("title", "(none)");
+    return titles;
+}
+
+} // namespace
+
+TEST(NewsFeed, ItemsAreFoundAtAnyDepthInDocumentOrder)
+{
+    const QByteArray feed = "<?xml version=\"1.0\"?><rss><channel><title>Feed</title>"
+                            "<item><title>One &amp; all</title><pubDate>Mon</pubDate><guid>g1</guid></item>"
+                            "<item><title>Two</title><link>http://x.invalid/2</link><title>Two again</title></item>"
+                            "<group><item><title>Deep</title><item><title>Inner</title></item></item></group>"
+                            "<item/></channel></rss>";
+    const QList<NewsItem> items = NewsFeed::parse(feed);
+    EXPECT_EQ(titlesOf(items), (QStringList{"One & all", "Two again", "Deep", "Inner", "(none)"}));
+    EXPECT_EQ(items[0].value("guid"), "g1"); // kept, though not shown
+    EXPECT_FALSE(items[1].contains("pubDate"));
+    EXPECT_TRUE(items[4].isEmpty());
+}
+
+TEST(NewsFeed, AnAnswerThatIsNotAWellFormedUtf8DocumentGivesNoItems)
+{
+    const QByteArray refused[] = {
+        "<rss><item><title>caf\xe9</title></item></rss>",                  // Latin-1, not UTF-8
+        "<rss><item><title>cut",                                            // not closed
+        "",                                                                 // no root element
+    };
+    for (const QByteArray &body : refused)
+        EXPECT_TRUE(NewsFeed::parse(body).isEmpty()) << body.constData();
+}
+
+TEST(NewsFeed, AnExternalEntityIsNeverRead)
+{
+    QTemporaryFile secret;
+    ASSERT_TRUE(secret.open());
+    secret.write("SECRET");
+    secret.flush();
+    const QByteArray feed = "<!DOCTYPE rss [<!ENTITY ext SYSTEM \"file://" + secret.fileName().toUtf8()
+        + "\">]><rss><item><title>a&ext;b</title></item></rss>";
+    for (const NewsItem &item : NewsFeed::parse(feed))
+        EXPECT_FALSE(item.value("title").contains("SECRET"));
+}
+
+class NewsPanel : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(news.start());
+        NewsTableController::setNewsHost(news.host());
+        UrlOpener::install([this](const QUrl &url) {
+            opened << url;
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        UrlOpener::install({});
+        NewsTableController::setNewsHost(QString());
+    }
+
+    QStringList shownTitles() const
+    {
+        QStringList titles;
+        for (int row = 0; row < panel->model()->rowCount(); ++row)
+            titles << panel->model()->index(row, 0).data().toString();
+        return titles;
+    }
+    bool shows(const QString &category)
+    {
+        return QTest::qWaitFor([&] { return shownTitles().value(0) == category + " headline 1"; }, 10000);
+    }
+    void choose(const QString &category)
+    {
+        QComboBox *pop = panel->NewsCategoryPopButton;
+        pop->setCurrentIndex(pop->findText(category));
+        emit pop->activated(pop->currentIndex());
+    }
+    void doubleClickRow(int row)
+    {
+        QTableView *table = panel->newsTableView;
+        const QRect cell = table->visualRect(panel->model()->index(row, 0));
+        // The first click of a double click presses the row; the second is the double click.
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+    }
+
+    BrokerNewsServer news;
+    QList<QUrl> opened;
+    std::unique_ptr<NewsTableController> panel;
+};
+
+TEST_F(NewsPanel, TheFirstCategoryIsShownAtStartAndEachChoiceAsksForItsFeed)
+{
+    panel = std::make_unique<NewsTableController>();
+    panel->resize(700, 300);
+    panel->show();
+    ASSERT_TRUE(shows("BreakingNews")) << news.requests().join(", ").toStdString();
+    EXPECT_EQ(panel->NewsCategoryPopButton->count(), 16);
+    EXPECT_EQ(shownTitles(), (QStringList{"BreakingNews headline 1", "BreakingNews headline 2", "BreakingNews headline 3"}));
+    EXPECT_EQ(panel->model()->index(1, 1).data().toString(), "Tue, 15 Dec 2026 02:30:00 GMT");
+    EXPECT_EQ(panel->model()->headerData(0, Qt::Horizontal).toString(), "Subject");
+    EXPECT_EQ(panel->model()->headerData(1, Qt::Horizontal).toString(), "Time");
+
+    choose("Forex");
+    ASSERT_TRUE(shows("Forex"));
+    EXPECT_EQ(NewsTableController::feedAddress("news.invalid:81", "Forex").toString(),
+              "http://news.invalid:81//news/Service1.asmx/Rss2_V2?category=Forex&newsID=&maxCount=");
+    // On the wire the client joins the two slashes.
+    EXPECT_EQ(news.requests(), (QStringList{"/news/Service1.asmx/Rss2_V2?category=BreakingNews&newsID=&maxCount=",
+                                            "/news/Service1.asmx/Rss2_V2?category=Forex&newsID=&maxCount="}));
+
+    // A failed feed leaves the headlines as they were.
+    news.setStatus("Health", 500);
+    choose("Health");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return news.requests().size() == 3; }, 10000));
+    QTest::qWait(200);
+    EXPECT_EQ(shownTitles().value(0), "Forex headline 1");
+}
+
+TEST_F(NewsPanel, OnlyTheLastChosenCategoryIsShownWhenAnswersCrossEachOther)
+{
+    panel = std::make_unique<NewsTableController>();
+    ASSERT_TRUE(shows("BreakingNews"));
+    news.setDelay("Forex", 600);
+    choose("Forex");
+    choose("Stocks");
+    ASSERT_TRUE(shows("Stocks"));
+    QTest::qWait(900); // the late Forex answer has come and gone
+    EXPECT_EQ(shownTitles().value(0), "Stocks headline 1");
+    EXPECT_EQ(shownTitles().size(), 3);
+}
+
+TEST_F(NewsPanel, ADoubleClickOpensOnlyAHeadlineWithAWebLink)
+{
+    news.setBody("BreakingNews", "<rss><channel>"
+                                 "<item><title>Web</title><link>http://news.loopback.invalid/a?b=1</link></item>"
+                                 "<item><title>Local</title><link>file:///etc/passwd</link></item>"
+                                 "<item><title>Script</title><link>javascript:alert(1)</link></item>"
+                                 "<item/></channel></rss>");
+    panel = std::make_unique<NewsTableController>();
+    panel->resize(700, 300);
+    panel->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->model()->rowCount() == 4; }, 10000));
+    for (int row = 0; row < 4; ++row)
+        doubleClickRow(row);
+    EXPECT_EQ(opened, (QList<QUrl>{QUrl("http://news.loopback.invalid/a?b=1")}));
+    // A double click on the header opens nothing.
+    QTest::mouseClick(panel->newsTableView->horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(20, 5));
+    QTest::mouseDClick(panel->newsTableView->horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(20, 5));
+    EXPECT_EQ(opened.size(), 1);
+}

@@ -1,0 +1,217 @@
+// The resources popover and the news pane of the main window over real sockets: the links of
+// the broker's login data listed and opened (through a recorder), and at the first showing the
+// files that belong to them downloaded from the broker's data server into the resource folder,
+// foreign names refused and the calendars merged into one file; the headlines from the broker's
+// news server over HTTP.
+#include "BrokerNewsServer.h"
+#include "LoopbackDesktop.h"
+#include "SampleDataServerAnswers.h"
+#include "dataserver/ResourceFileStore.h"
+#include "facade/ResourcesFacade.h"
+#include "facade/SessionFacade.h"
+#include "mainwindow/MainWindowController.h"
+#include "news/NewsTableController.h"
+#include "news/NewsTableModel.h"
+#include "resources/ResourceLinkTableModel.h"
+#include "resources/ResourcesViewController.h"
+#include "session/BusinessBase.h"
+#include "widgets/UrlOpener.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+ResourceDetails link(const char *caption, const char *url, const char *icon)
+{
+    ResourceDetails r;
+    r.caption = QString::fromUtf8(caption);
+    r.URL = QString::fromUtf8(url);
+    r.iconResourceId = QString::fromUtf8(icon);
+    return r;
+}
+
+// The faults of an iCalendar text (RFC 5545): every line ends in CRLF and is a "NAME:value" or
+// "NAME;params:value" content line, components open and close in pairs, events and the
+// calendar's VERSION and PRODID sit inside a VCALENDAR. Empty when it is sound.
+QStringList calendarFaults(const QString &text, int *events)
+{
+    static const QRegularExpression contentLine(QStringLiteral(R"(^[A-Za-z0-9-]+(;[^:]*)?:.*$)"));
+    QStringList faults;
+    QStringList open;
+    *events = 0;
+    bool version = false, prodid = false;
+    if (!text.endsWith(QLatin1String("\r\n")))
+        faults << "does not end with CRLF";
+    const QStringList lines = text.split(QStringLiteral("\r\n"));
+    for (int i = 0; i + 1 < lines.size(); ++i) {
+        const QString &line = lines[i];
+        if (line.contains(u'\n') || line.contains(u'\r') || !contentLine.match(line).hasMatch()) {
+            faults << QStringLiteral("line %1 is no content line: %2").arg(i + 1).arg(line);
+        } else if (line.startsWith(QLatin1String("BEGIN:"))) {
+            const QString name = line.mid(6);
+            if (open.isEmpty() != (name == QLatin1String("VCALENDAR")))
+                faults << QStringLiteral("line %1 opens %2 in the wrong place").arg(i + 1).arg(name);
+            *events += name == QLatin1String("VEVENT");
+            open << name;
+        } else if (line.startsWith(QLatin1String("END:"))) {
+            if (open.isEmpty() || open.takeLast() != line.mid(4))
+                faults << QStringLiteral("line %1 closes what is not open").arg(i + 1);
+        } else if (open.isEmpty()) {
+            faults << QStringLiteral("line %1 is outside a calendar").arg(i + 1);
+        } else if (open.size() == 1) {
+            version = version || line.startsWith(QLatin1String("VERSION:2.0"));
+            prodid = prodid || line.startsWith(QLatin1String("PRODID:"));
+        }
+    }
+    if (!open.isEmpty())
+        faults << "not closed: " + open.join(u',');
+    if (!version || !prodid)
+        faults << "no VERSION or PRODID";
+    return faults;
+}
+
+struct ResourcesOverLoopback : ::testing::Test, tt::test::LoopbackDesktop {
+    ResourcesOverLoopback()
+    {
+        QDir(store.folder()).removeRecursively();
+        QFile::remove(QString::fromLatin1(SampleDataServerAnswers::kAbsoluteResourceName));
+        sample.resources << link("Trading calendar", "help.loopback.invalid/calendar", "calendar.ics")
+                         << link("Holidays", "https://help.loopback.invalid/holidays", "holidays.ics")
+                         << link("Downloads", "javascript:alert(1)", "x");
+        broker.serveSample(sample);
+        EXPECT_TRUE(news.start());
+        NewsTableController::setNewsHost(news.host());
+        UrlOpener::install([this](const QUrl &url) {
+            opened << url;
+            return true;
+        });
+        launch();
+        EXPECT_TRUE(logIn());
+        session = delegate->businessbase.get();
+        // The login's resource search has been answered.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return session && session->dataServerResults().resourceSearch().size() == 5; },
+                                    10000));
+    }
+    ~ResourcesOverLoopback() override
+    {
+        UrlOpener::install({});
+        NewsTableController::setNewsHost(QString());
+        QDir(store.folder()).removeRecursively();
+    }
+
+    MainWindowController &main() { return *qobject_cast<MainWindowController *>(delegate->mWindowController()); }
+    ResourcesViewController &popover()
+    {
+        main().command(QStringLiteral("resourcesButtonClicked"))->trigger();
+        return *main().resourcesViewController();
+    }
+    QStringList downloads() const
+    {
+        QStringList names;
+        for (const BrokerDataServer::Request &r : const_cast<LoopbackBroker &>(broker).dataServer().received())
+            if (r.context == QLatin1String("resourcedownload"))
+                names << r.fields.value(159).section(QChar(0x05), 0, 0);
+        return names;
+    }
+    QString fileText(const QString &name) const
+    {
+        QFile file(QDir(store.folder()).filePath(name));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+    const ResourceFileStore store;
+    BrokerNewsServer news;
+    QList<QUrl> opened;
+    BusinessBase *session = nullptr;
+};
+
+} // namespace
+
+TEST_F(ResourcesOverLoopback, TheFirstShowingDownloadsTheLinksFilesIntoTheFolderAndMergesTheCalendars)
+{
+    QSignalSpy merged(&SessionFacade::shared().resources(), &ResourcesFacade::resourceDownloadCompleted);
+    ResourcesViewController &view = popover();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return merged.size() == 1; }, 10000)) << downloads().join(", ").toStdString();
+    QStringList asked = downloads();
+    asked.sort();
+    EXPECT_EQ(asked, (QStringList{"../x", "/tmp/loopback-broker-x.ics", "calendar.ics", "holidays.ics",
+                                  "icons.txt"}));
+
+    QStringList kept = QDir(store.folder()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    kept.sort();
+    EXPECT_EQ(kept, (QStringList{"calendar.ics", "calendar_ios.ics", "holidays.ics", "icons.txt"}));
+    EXPECT_FALSE(QFile::exists(QDir(store.folder()).filePath("../x")));
+    EXPECT_FALSE(QFile::exists("/tmp/loopback-broker-x.ics"));
+    EXPECT_EQ(fileText("holidays.ics"), SampleDataServerAnswers::resourceFileText("holidays.ics"));
+
+    int events = 0;
+    const QString calendar = fileText("calendar_ios.ics");
+    EXPECT_EQ(calendarFaults(calendar, &events), QStringList()) << calendar.toStdString();
+    EXPECT_EQ(events, 2);
+
+    // Shown again: nothing more is asked for.
+    view.hide();
+    const int before = int(downloads().size());
+    popover();
+    QTest::qWait(300);
+    EXPECT_EQ(downloads().size(), before);
+}
+
+TEST_F(ResourcesOverLoopback, LinksAreListedInKeyOrderAndOpenOnlyAsWebAddresses)
+{
+    ResourcesViewController &view = popover();
+    ResourceLinkTableModel &model = *view.model();
+    QStringList captions;
+    for (int row = 0; row < model.rowCount(); ++row)
+        captions << model.index(row, 0).data().toString();
+    EXPECT_EQ(captions, (QStringList{"Trading calendar", "Economic calendar", "User guide", "Holidays", "Downloads"}));
+    EXPECT_FALSE(model.index(0, 0).data(Qt::DecorationRole).isNull());
+
+    for (int row = 0; row < model.rowCount(); ++row) {
+        if (!view.isVisible())
+            popover();
+        QTest::mouseClick(view.resourcesTableView->viewport(), Qt::LeftButton, {},
+                          view.resourcesTableView->visualRect(model.index(row, 0)).center());
+    }
+    // An address without "http" gets it put in front; "javascript:..." so made is no web address.
+    QStringList shown;
+    for (const QUrl &url : opened)
+        shown << url.toString();
+    EXPECT_EQ(opened, (QList<QUrl>{QUrl("http://help.loopback.invalid/calendar"),
+                                   QUrl("https://help.loopback.invalid/calendar"),
+                                   QUrl("https://help.loopback.invalid/guide"),
+                                   QUrl("https://help.loopback.invalid/holidays")}))
+        << shown.join(", ").toStdString();
+}
+
+TEST_F(ResourcesOverLoopback, TheNewsPaneShowsTheFirstCategorysHeadlines)
+{
+    NewsTableController *panel = main().newsTableController;
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(main().tableViews.contains(panel->newsTableView)) << "the pane's table wears the theme";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->model()->rowCount() == 3; }, 10000));
+    EXPECT_EQ(panel->model()->index(0, 0).data().toString(), "BreakingNews headline 1");
+}
+
+// Saves the news pane and the resources popover for the screenshot script (which sets
+// TT_SCREENSHOT_DIR and runs this under a virtual X display); skipped otherwise.
+TEST_F(ResourcesOverLoopback, SavesScreenshotsWhenAsked)
+{
+    const QString out = qEnvironmentVariable("TT_SCREENSHOT_DIR");
+    if (out.isEmpty())
+        GTEST_SKIP() << "TT_SCREENSHOT_DIR not set";
+    MainWindowController &window = main();
+    window.mainTabView->setCurrentWidget(window.newsTableController->parentWidget());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.newsTableController->model()->rowCount() == 3; }, 10000));
+    QTest::qWait(500);
+    window.grab().save(out + "/main-news.png");
+    ResourcesViewController &view = popover();
+    QTest::qWait(500);
+    view.grab().save(out + "/resources.png");
+}
