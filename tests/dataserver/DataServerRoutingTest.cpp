@@ -119,13 +119,13 @@ TEST_F(DataServerRoutingTest, AccessEditAnswers)
 TEST_F(DataServerRoutingTest, CancelledOrdersByTheKindOfTheirRequest)
 {
     const QString rows = answer({cancelledRow("C1", "1002", 12), cancelledRow("C2", "1002", 12)});
-    s->accountStatementInfo->cancelledOrderInfo.append(std::make_shared<Order>());
+    s->accountStatementStore().replaceCancelledOrders({std::make_shared<Order>()});
     answerTo("getcancelledorders", rows, 10);
-    EXPECT_EQ(s->accountStatementInfo->cancelledOrderInfo.size(), 2);
+    EXPECT_EQ(s->accountStatementStore().statement().cancelledOrderInfo.size(), 2);
     EXPECT_TRUE(s->cancelledOrderStore().isEmpty());
     answerTo("getcancelledorders", rows, 0);
     EXPECT_EQ(s->cancelledOrderStore().size(), 2);
-    EXPECT_EQ(s->accountStatementInfo->cancelledOrderInfo.size(), 2);
+    EXPECT_EQ(s->accountStatementStore().statement().cancelledOrderInfo.size(), 2);
     settle();
     EXPECT_EQ(posted.count(N::AccountStatementNotification), 1);
 }
@@ -184,12 +184,13 @@ TEST_F(DataServerRoutingTest, AStatementAnswerReplacesTheStatementTables)
     answerTo("getdsaccountstatement",
              "<NewDataSet><Table1><PositionId>7</PositionId></Table1><Table><AccountId>1002</AccountId></Table>"
              "</NewDataSet>");
-    EXPECT_EQ(s->accountStatementInfo->OpenPositionInfo.size(), 1);
-    ASSERT_TRUE(s->accountStatementInfo->StartInfo);
-    // Not a data set: the tables empty, the account rows stay, the window is told all the same.
+    EXPECT_EQ(s->accountStatementStore().statement().OpenPositionInfo.size(), 1);
+    ASSERT_TRUE(s->accountStatementStore().statement().StartInfo);
+    // Not a data set: a new, empty statement replaces the last one whole, and the window is told.
     answerTo("getdsaccountstatement", "ERROR");
-    EXPECT_TRUE(s->accountStatementInfo->OpenPositionInfo.isEmpty());
-    EXPECT_TRUE(s->accountStatementInfo->StartInfo);
+    EXPECT_TRUE(s->accountStatementStore().statement().OpenPositionInfo.isEmpty());
+    EXPECT_FALSE(s->accountStatementStore().statement().StartInfo);
+    EXPECT_EQ(s->accountStatementStore().outcome(), AccountStatementStore::Outcome::Error);
     settle();
     EXPECT_EQ(posted.count(N::AccountStatementNotification), 2);
 }

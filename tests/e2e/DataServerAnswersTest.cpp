@@ -146,7 +146,7 @@ TEST_F(DataServerAnswersTest, AStatementQueryReturnsTheStatementModel)
     ASSERT_TRUE(answersReach(3));
     ASSERT_TRUE(waitUntil([&] { return posted.count(N::AccountStatementNotification) == 2; }));
 
-    const AccountStatementInfo &st = *session->accountStatementInfo;
+    const AccountStatementInfo &st = session->accountStatementStore().statement();
     ASSERT_TRUE(st.StartInfo && st.EndInfo);
     EXPECT_EQ(st.StartInfo->Balance, 20000);
     EXPECT_EQ(st.EndInfo->Balance, 24000);
@@ -179,7 +179,7 @@ TEST_F(DataServerAnswersTest, AStatementWithItsTablesWrappedReadsTheSame)
     ASSERT_TRUE(answersReach(1));
     ASSERT_TRUE(waitUntil([&] { return posted.count(N::AccountStatementNotification) == 1; }));
 
-    const AccountStatementInfo &st = *session->accountStatementInfo;
+    const AccountStatementInfo &st = session->accountStatementStore().statement();
     ASSERT_TRUE(st.StartInfo && st.EndInfo);
     EXPECT_EQ(st.StartInfo->Balance, 20000);
     EXPECT_EQ(st.EndInfo->Balance, 24000);

@@ -258,9 +258,13 @@ QString SampleDataServerAnswers::statement(const QString &accountId, int extraRo
     QString out;
     QXmlStreamWriter xml(&out);
     xml.writeStartElement(QStringLiteral("NewDataSet"));
+    // Money figures with three decimals, so that a reader that rounds through binary numbers
+    // shows other cents than the exact figures ("2.675" is 2.68, "0.125" is 0.13).
     writeRow(xml, "Table", {{"TAHId", "2"}, {"TAHDate", "2025-11-03T00:00:00"}, {"AccountId", accountId},
                             {"AccountName", "Main USD"}, {"Balance", "24000"}, {"Equity", "23850.5"},
-                            {"TradingEnabled", "true"}, {"TradingStatusId", "1"}});
+                            {"UnrealisedPL", "-150.255"}, {"AccumulatingStorage", "1.5"},
+                            {"CollateralSecurity", "1000"}, {"UsedMargin", "1420.125"},
+                            {"AvailableMargin", "22430.375"}, {"TradingEnabled", "true"}, {"TradingStatusId", "1"}});
     writeRow(xml, "Table", {{"TAHId", "1"}, {"TAHDate", "2025-11-01T00:00:00.000"}, {"AccountId", accountId},
                             {"AccountName", "Main USD"}, {"Balance", "20000"}, {"OpeningBalanceOfDay", "20000"}});
     for (const ItemDetails &i : data_.instruments) {
@@ -278,19 +282,27 @@ QString SampleDataServerAnswers::statement(const QString &accountId, int extraRo
                                      {"InstrumentId", QString::number(p.instrument)}, {"IsBuy", p.buy ? "true" : "false"},
                                      {"PositionInitialQty", n(p.qty)}, {"PositionQty", n(p.qty)},
                                      {"OrderPrice", n(p.price)}, {"CommisionPaid", "5"},
+                                     {"UnrealisedPL", "-150.255"}, {"AccumulatingStorage", "1.5"},
+                                     {"DeliveryModeId", "1"},
                                      {"PositionDate", "2025-11-02T10:15:00.250"}, {"ValueDate", "2025-11-03T00:00:00"}});
             break;
         case 1:
             writeRow(xml, "Table2", {{"PendingOrderId", id}, {"AccountId", accountId},
                                      {"InstrumentId", QString::number(p.instrument)}, {"IsBuy", "true"},
                                      {"OrderTypeId", "2"}, {"OrderQty", "1"}, {"RemainingQty", "1"},
-                                     {"OrderPrice", n(p.price * 0.99)}, {"OrderTime", "2025-11-02T11:00:00"}});
+                                     {"OrderPrice", n(p.price * 0.99)}, {"TimeInForceId", "1"},
+                                     {"DeliveryModeId", "2"}, {"OrderTime", "2025-11-02T11:00:00"}});
             break;
         case 2:
             writeRow(xml, "Table3", {{"SettlementId", id}, {"AccountId", accountId},
                                      {"InstrumentId", QString::number(p.instrument)}, {"SettledQty", "1"},
                                      {"SettledPL", "42.5"}, {"IsBuy", "false"}, {"OpenPrice", n(p.price)},
-                                     {"ClosePrice", n(p.price * 1.01)}, {"OpenDate", "2025-11-01T09:00:00"},
+                                     {"ClosePrice", n(p.price * 1.01)}, {"CommisionPaid", "2.675"},
+                                     {"AccumulatingStorage", "0.125"}, {"OtherCharges", "0.335"},
+                                     {"CurrencyRate", "1"}, {"DeliveryModeId", "1"},
+                                     {"RefPositionId", QString::number(9000 + k)},
+                                     {"RefClosingPositionId", QString::number(9100 + k)},
+                                     {"SettlementDate", "2025-11-02T16:00:00"}, {"OpenDate", "2025-11-01T09:00:00"},
                                      {"CloseDate", "2025-11-02T16:00:00.500"}});
             break;
         default:

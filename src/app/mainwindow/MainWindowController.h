@@ -18,6 +18,7 @@ class QAction;
 class QButtonGroup;
 class QMenu;
 class SettingsWindowController;
+class AccountStatementWindowController;
 class MainWindowChart;
 class NewsTableController;
 class ResourcesViewController;
@@ -101,6 +102,9 @@ public:
     void AddRemoveSymbolstoWatchlistClicked();
     // The settings window: made once, then shown again above the main window.
     void SettingsButtonClicked();
+    // The account statement window: made once (its first statement asked for then), then
+    // shown again above the main window.
+    void AccountStatementButtonClicked();
     // The close-all command: the close-all sheet of the positions panel, when a position is open.
     void closeAllButtonClicked();
     // A new deposit window at every call (several may be open); the withdrawal window and the
@@ -123,6 +127,7 @@ public:
     // The tables take the stored font sizes now.
     void applyFontSizes();
     SettingsWindowController *settingsWindowController() const { return settingsWindowController_; }
+    AccountStatementWindowController *accountStatementWindowController() const { return accountStatementWindowController_; }
     QButtonGroup *pieChartToggle = nullptr;
     QMenu *commandsMenu = nullptr;
 
@@ -207,6 +212,7 @@ private:
     WithdrawalRequestWindowController *withdrawalWindow_ = nullptr;
     DepositsWithdrawalsWindowController *historyWindow_ = nullptr;
     ResourcesViewController *resourcesViewController_ = nullptr;
+    AccountStatementWindowController *accountStatementWindowController_ = nullptr;
     bool paneWidthsTaken_ = false;
     void setDataLive(bool live, const char *notice);
     bool dataLive_ = true;

@@ -14,6 +14,7 @@
 #include "funds/DepositsWithdrawalsWindowController.h"
 #include "funds/WithdrawalRequestWindowController.h"
 #include "settings/SettingsWindowController.h"
+#include "statement/AccountStatementWindowController.h"
 #include "support/LanguageIds.h"
 #include "ticket/TradeTicketWindowController.h"
 #include "watchlist/WatchlistTableController.h"
@@ -47,7 +48,7 @@ const CommandSpec kCommands[] = {
     {"AddRemoveSymbolstoWatchlistClicked", LanguageIds::k30522, true,
      &MainWindowController::AddRemoveSymbolstoWatchlistClicked},
     {"ChartButtonClicked", LanguageIds::k30521, true, nullptr},
-    {"AccountStatementButtonClicked", LanguageIds::k30523, true, nullptr},
+    {"AccountStatementButtonClicked", LanguageIds::k30523, true, &MainWindowController::AccountStatementButtonClicked},
     {"DepositsWithdrawalsButtonClicked", LanguageIds::k30524, true, &MainWindowController::DepositsWithdrawalsButtonClicked},
     {"newDepositRequest", LanguageIds::k30527, false, &MainWindowController::newDepositRequest},
     {"newWithdrawalRequest", LanguageIds::k30528, false, &MainWindowController::newWithdrawalRequest},
@@ -187,6 +188,20 @@ void MainWindowController::SettingsButtonClicked()
                 &MainWindowController::applyFontSizes);
     }
     showAsChildWindow(settingsWindowController_);
+}
+
+void MainWindowController::AccountStatementButtonClicked()
+{
+    if (!SessionFacade::shared().shell().hasSession())
+        return;
+    const bool first = !accountStatementWindowController_;
+    if (first)
+        accountStatementWindowController_ = new AccountStatementWindowController(this);
+    accountStatementWindowController_->windowDidAppear();
+    showAsChildWindow(accountStatementWindowController_);
+    // The first opening asks at once for the first account's statement of the day.
+    if (first)
+        accountStatementWindowController_->showAccountStatement();
 }
 
 void MainWindowController::applyFontSizes()

@@ -12,10 +12,19 @@
 
 TablePrintJob *TablePrintJob::start(QWidget *window, const QString &jobTitle, const QList<Table> &tables)
 {
-    return new TablePrintJob(window, jobTitle, tables);
+    return start(window, jobTitle, [tables](QTextDocument &document, TablePrint &tablePrint) {
+        QTextCursor cursor(&document);
+        for (const Table &t : tables)
+            tablePrint.appendItems(cursor, ConsolidatedTableData::getConsolidatedDataFromTableView(t.view, t.rowCount));
+    });
 }
 
-TablePrintJob::TablePrintJob(QWidget *window, const QString &jobTitle, const QList<Table> &tables)
+TablePrintJob *TablePrintJob::start(QWidget *window, const QString &jobTitle, const DocumentBuilder &build)
+{
+    return new TablePrintJob(window, jobTitle, build);
+}
+
+TablePrintJob::TablePrintJob(QWidget *window, const QString &jobTitle, const DocumentBuilder &build)
     : printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)), view_(std::make_unique<PrintTextView>())
 {
     printer_->setFullPage(false);
@@ -24,10 +33,8 @@ TablePrintJob::TablePrintJob(QWidget *window, const QString &jobTitle, const QLi
     view_->setGeometry(printer_->pageLayout().paintRectPixels(printer_->resolution()));
 
     TablePrint tablePrint;
-    QTextDocument *document = view_->document();
-    QTextCursor cursor(document);
-    for (const Table &t : tables)
-        tablePrint.appendItems(cursor, ConsolidatedTableData::getConsolidatedDataFromTableView(t.view, t.rowCount));
+    if (build)
+        build(*view_->document(), tablePrint);
 
     dialog_ = new QPrintDialog(printer_.get(), window);
     dialog_->setWindowTitle(jobTitle);

@@ -7,13 +7,16 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class PrintTextView;
 class QPrintDialog;
 class QPrinter;
 class QTableView;
+class QTextDocument;
 class QWidget;
+class TablePrint;
 
 class TablePrintJob : public QObject {
     Q_OBJECT
@@ -27,6 +30,9 @@ public:
     // Starts the job: reads the tables, opens the dialog over `window`. Returns the job, which
     // lives until its dialog closes.
     static TablePrintJob *start(QWidget *window, const QString &jobTitle, const QList<Table> &tables);
+    // A document of more than tables: the builder writes it with the job's one table printer.
+    using DocumentBuilder = std::function<void(QTextDocument &document, TablePrint &tablePrint)>;
+    static TablePrintJob *start(QWidget *window, const QString &jobTitle, const DocumentBuilder &build);
 
     QPrintDialog *dialog() const { return dialog_; }
     QPrinter *printer() const { return printer_.get(); }
@@ -36,7 +42,7 @@ signals:
     void printed();
 
 private:
-    TablePrintJob(QWidget *window, const QString &jobTitle, const QList<Table> &tables);
+    TablePrintJob(QWidget *window, const QString &jobTitle, const DocumentBuilder &build);
     ~TablePrintJob() override;
 
     std::unique_ptr<QPrinter> printer_;

@@ -1,5 +1,6 @@
 #include "dataserver/AccountStatementParser.h"
 
+#include "model/StatementAmount.h"
 #include "protocol/RecordLayout.h"
 #include "support/Formatter.h"
 #include "support/LenientText.h"
@@ -83,6 +84,14 @@ const AccountLayout &accountLayout()
         L::field<&A::accountMarginStatus>(-1, u"MarginStatusId"),
         L::field<&A::CreditRating>(-1, u"CreditRating"),
         L::field<&A::TradingPatternId>(-1, u"TradingPatternId"),
+        L::custom(-1, u"OpeningBalanceOfDay", [](A &a, QStringView t) { a.amounts.OpeningBalanceOfDay = StatementAmount::read(t); }),
+        L::custom(-1, u"Balance", [](A &a, QStringView t) { a.amounts.Balance = StatementAmount::read(t); }),
+        L::custom(-1, u"AccumulatingStorage", [](A &a, QStringView t) { a.amounts.AccumulatingStorage = StatementAmount::read(t); }),
+        L::custom(-1, u"UnrealisedPL", [](A &a, QStringView t) { a.amounts.UnrealisedPL = StatementAmount::read(t); }),
+        L::custom(-1, u"Equity", [](A &a, QStringView t) { a.amounts.Equity = StatementAmount::read(t); }),
+        L::custom(-1, u"CollateralSecurity", [](A &a, QStringView t) { a.amounts.CollateralSecurity = StatementAmount::read(t); }),
+        L::custom(-1, u"UsedMargin", [](A &a, QStringView t) { a.amounts.UsedMargin = StatementAmount::read(t); }),
+        L::custom(-1, u"AvailableMargin", [](A &a, QStringView t) { a.amounts.AvailableMargin = StatementAmount::read(t); }),
     };
     return layout;
 }
@@ -205,6 +214,8 @@ void AccountStatementParser::ParseFinancialTransactionsTable(const DataSetTable 
         L::field<&T::TransactionType>(-1, u"FinancialTransactionTypeId"),
         L::field<&T::SubTransactionType>(-1, u"SubFinancialTransactionTypeId"),
         L::field<&T::AccountId>(-1, u"AccountId"),
+        L::custom(-1, u"DrAmount", [](T &t, QStringView text) { t.amounts.DrAmount = StatementAmount::read(text); }),
+        L::custom(-1, u"CrAmount", [](T &t, QStringView text) { t.amounts.CrAmount = StatementAmount::read(text); }),
     };
     const ResolvedLayout<T> resolved(layout, table);
     info.FinancialTransactionInfo.reserve(info.FinancialTransactionInfo.size() + table.size());

@@ -3,12 +3,14 @@
 #include "dataserver/AccountStatementParser.h"
 
 #include "dataserver/StatementRow.h"
+#include "model/StatementAmount.h"
 #include "protocol/RecordLayout.h"
 #include "support/LenientText.h"
 #include "support/NaturalCompare.h"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -167,6 +169,9 @@ const RecordLayout<OpenPositionHistoryInfo> &openPositionLayout()
         L::field<&P::ValueDate, &dateColumn, &StatementRow::writeDisplayDate>(-1, u"ValueDate"),
         L::field<&P::ExpiryDate, &dateColumn, &StatementRow::writeDisplayDate>(-1, u"ExpiryDate"),
         L::field<&P::UnRealisedCharges>(-1, u"UnrealisedCharges"),
+        L::custom(-1, u"UnrealisedPL", [](P &p, QStringView t) { p.amounts.UnrealisedPL = StatementAmount::read(t); }),
+        L::custom(-1, u"CommisionPaid", [](P &p, QStringView t) { p.amounts.Commision = StatementAmount::read(t); }),
+        L::custom(-1, u"AccumulatingStorage", [](P &p, QStringView t) { p.amounts.Storage = StatementAmount::read(t); }),
     };
     return layout;
 }
@@ -179,8 +184,15 @@ void shareCommission(OpenPositionHistoryInfo &p)
     if (!(ordered > 0 && p.Commision > 0))
         return;
     const double share = p.Commision / ordered * LenientText::doubleValue(p.RemainingQty);
-    if (std::isfinite(share))
-        p.Commision = share;
+    if (!std::isfinite(share))
+        return;
+    p.Commision = share;
+    // A position still whole keeps its commission exact; a part's share needs a division, which
+    // the exact figure takes from the double at six decimals.
+    const std::optional<Decimal> orderedExact = Decimal::parse(QStringView(p.OrderQty).trimmed());
+    const std::optional<Decimal> remainingExact = Decimal::parse(QStringView(p.RemainingQty).trimmed());
+    if (!orderedExact || !remainingExact || *orderedExact != *remainingExact)
+        p.amounts.Commision = Decimal::fromDouble(share);
 }
 
 const RecordLayout<PendingOrderHistoryInfo> &pendingOrderLayout()
@@ -247,6 +259,10 @@ const RecordLayout<SettledPositionHistoryInfo> &settledPositionLayout()
         L::field<&S::OpenDate, &dateTimeColumn, &StatementRow::writeDisplayDateTime>(-1, u"OpenDate"),
         L::field<&S::CloseDate, &dateTimeColumn, &StatementRow::writeDisplayDateTime>(-1, u"CloseDate"),
         L::field<&S::deliveryMode>(-1, u"DeliveryModeId"),
+        L::custom(-1, u"SettledPL", [](S &s, QStringView t) { s.amounts.SettledPL = StatementAmount::read(t); }),
+        L::custom(-1, u"AccumulatingStorage", [](S &s, QStringView t) { s.amounts.Storage = StatementAmount::read(t); }),
+        L::custom(-1, u"CommisionPaid", [](S &s, QStringView t) { s.amounts.Commision = StatementAmount::read(t); }),
+        L::custom(-1, u"OtherCharges", [](S &s, QStringView t) { s.amounts.OtherCharges = StatementAmount::read(t); }),
     };
     return layout;
 }

@@ -7,6 +7,7 @@
 #include "facade/OrdersFacade.h"
 #include "facade/ResourcesFacade.h"
 #include "facade/ShellFacade.h"
+#include "facade/StatementFacade.h"
 
 SessionFacade &SessionFacade::shared()
 {
@@ -18,6 +19,6 @@ SessionFacade &SessionFacade::shared()
 SessionFacade::SessionFacade()
     : orders_(new OrdersFacade(this)), accounts_(new AccountsFacade(this)), market_(new MarketDataFacade(this)),
       dataServer_(new DataServerFacade(this)), shell_(new ShellFacade(this)),
-      funds_(new FundsFacade(this)), resources_(new ResourcesFacade(this))
+      funds_(new FundsFacade(this)), resources_(new ResourcesFacade(this)), statement_(new StatementFacade(this))
 {
 }

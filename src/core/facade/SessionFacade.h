@@ -21,6 +21,7 @@ class MarketDataFacade;
 class OrdersFacade;
 class ResourcesFacade;
 class ShellFacade;
+class StatementFacade;
 
 class SessionFacade : public QObject {
     Q_OBJECT
@@ -35,6 +36,7 @@ public:
     ShellFacade &shell() const { return *shell_; }
     FundsFacade &funds() const { return *funds_; }
     ResourcesFacade &resources() const { return *resources_; }
+    StatementFacade &statement() const { return *statement_; }
 
 private:
     SessionFacade();
@@ -45,4 +47,5 @@ private:
     ShellFacade *shell_;
     FundsFacade *funds_;
     ResourcesFacade *resources_;
+    StatementFacade *statement_;
 };

@@ -2,6 +2,7 @@
 // The account's row of an account statement ("Table"): the account's figures on one day. The
 // statement keeps the first day's row as its start and the last day's as its end.
 #include "model/AccountDetails.h"
+#include "support/Decimal.h"
 
 #include <QString>
 #include <cstdint>
@@ -24,6 +25,18 @@ public:
     uint64_t AgentAccountId = 0;
     uint64_t CreditRating = 0;
     uint64_t TradingPatternId = 0;
+
+    // The money figures the statement shows, exactly as the answer wrote them.
+    struct Amounts {
+        Decimal OpeningBalanceOfDay;
+        Decimal Balance;
+        Decimal AccumulatingStorage;
+        Decimal UnrealisedPL;
+        Decimal Equity;
+        Decimal CollateralSecurity;
+        Decimal UsedMargin;
+        Decimal AvailableMargin;
+    } amounts;
 };
 
 using AccountHistoryInfoPtr = std::shared_ptr<AccountHistoryInfo>;

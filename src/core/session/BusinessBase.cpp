@@ -71,7 +71,6 @@ BusinessBase::BusinessBase(std::shared_ptr<LoginInputdata> settings)
     messageBase = std::make_unique<MessageBase>();
     conn = std::make_unique<ConnectionBase>(logindata, *messageBase);
     connectTransport();
-    accountStatementInfo = std::make_shared<AccountStatementInfo>();
     messageBase->setPerBuildKey(logindata->SecurityKey);
     messageBase->sender = [this](const RequestMessage &request) { sendMessage(request); };
     messageBase->pingBuilt = [this] { pingTime = QDateTime::currentDateTime(); };

@@ -9,6 +9,7 @@
 //
 // The implementation is spread over BusinessBase_<topic>.cpp files; the header keeps the same
 // topics, one block each.
+#include "model/AccountStatementStore.h"
 #include "model/ChartDataStore.h"
 #include "model/AccountStore.h"
 #include "model/DataServerResultStore.h"
@@ -209,8 +210,12 @@ public:
                            int32_t dsrequestType);
     void processHistoryData(const QString &payload, const QString &compressedData, const QString &context,
                             int32_t dsrequestType);
-    // The statement model from TableDataCollection, then "AccountStatementNotification".
-    void ParseAccountStatement();
+    // The statement answer read into a new statement that replaces the store's, then
+    // "AccountStatementNotification".
+    void ParseAccountStatement(const QString &payload);
+    // The rows of a cancelled-order answer for a statement's period.
+    QList<OrderPtr> readStatementCancelledOrders(const QString &payload, const QString &compressedData,
+                                                 int32_t dsrequestType);
     // Message 1041: tag 17 and the id of the chart request it answers.
     void fillChartData(const QString &text, uint64_t requestId);
     // A downloaded resource: unpacked and saved under its name in the resource folder (a name
@@ -428,6 +433,9 @@ public:
     // The chart answers of the login, shared by every chart.
     ChartDataStore &chartDataStore() { return chartData_; }
     const ChartDataStore &chartDataStore() const { return chartData_; }
+    // The account statement last answered, with the request it answers.
+    AccountStatementStore &accountStatementStore() { return accountStatement_; }
+    const AccountStatementStore &accountStatementStore() const { return accountStatement_; }
 
     // ---- Fields ------------------------------------------------------------------------------------
     std::shared_ptr<LoginInputdata> logindata;
@@ -461,15 +469,12 @@ public:
     QMap<QString, QString> HedgeMarginCollection;
     int32_t currentAccountSelected = 0;
 
-    // The data set of the account statement being read.
+    // The data set of the login data being read.
     DataSetTables TableDataCollection;
 
     // Funds and resources.
     QMap<QString, std::shared_ptr<ResourceDetails>> resourceCollection;    // by icon id, else caption
     QString mergedCalendarData;
-
-    // Data-server answers.
-    std::shared_ptr<AccountStatementInfo> accountStatementInfo; // made with the session
 
     // Inbound state.
     Queue<QString> queue;   // frames between NewMessage and checkNewMessage
@@ -488,6 +493,7 @@ private:
     JournalStore journal_;
     DataServerResultStore dataServerResults_;
     ChartDataStore chartData_;
+    AccountStatementStore accountStatement_;
 
     int envelopeDepth_ = 0; // envelopes being opened inside one another
     bool tableRefreshPending_ = false;

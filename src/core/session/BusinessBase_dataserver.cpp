@@ -121,6 +121,12 @@ void BusinessBase::requestFinancialTransactions(const SearchInfo &search)
 
 void BusinessBase::requestAccountStatement(const QVariantMap &period)
 {
+    if (!periodOf(period))
+        return;
+    // Noted before the frame goes out, so that its answer always finds the request it answers.
+    accountStatement_.requestSent({period.value(QStringLiteral("AccountId")).toString().toInt(),
+                                   period.value(QStringLiteral("FromDate")).toDateTime(),
+                                   period.value(QStringLiteral("ToDate")).toDateTime()});
     requestForPeriod(DataServerQuery::AccountStatement, AccountStatementContext, period);
 }
 

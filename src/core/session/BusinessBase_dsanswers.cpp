@@ -51,17 +51,20 @@ private:
 struct AnswerReaders {
     explicit AnswerReaders(BusinessBase &s)
         : events(s),
+          statement(),
           orders({s.openPositionStore(), s.closedPositionStore(), s.pendingOrderStore(), s.finishedOrderStore(),
                   s.settledOrderStore(), s.cancelledOrderStore(), s.dataServerResults(),
                   s.accountStore()},
                  s.instrumentIndex()),
-          records({s.dataServerResults(), s.executedOrderStore(), *s.accountStatementInfo, s.chartDataStore(),
+          records({s.dataServerResults(), s.executedOrderStore(), statement, s.chartDataStore(),
                    s.accountStore().map(), s.tradeCurrencyCollection},
                   s.instrumentIndex(), events)
     {
     }
 
     SessionFillEvents events;
+    // The cancelled orders of a statement's period are read here, then handed to the store whole.
+    AccountStatementInfo statement;
     InitialOrderCollections orders;
     DataServerRecordFills records;
 };
@@ -165,10 +168,7 @@ void BusinessBase::processDSResponse(const QString &payload, const QString &comp
         processHistoryData(payload, compressedData, context, dsrequestType);
         MainThread::post(&SessionNotifications::depositwithdrawalNotification);
     } else if (context == QLatin1String(AccountStatementContext)) {
-        // The statement's tables replace those of the data set walked before; a payload that is
-        // no data set leaves none, and the statement is emptied.
-        TableDataCollection = DataSetReader::read(payload).value_or(DataSetTables());
-        ParseAccountStatement();
+        ParseAccountStatement(payload);
     } else if (context == QLatin1String(ExecutedPositionsContext)) {
         clearExecutedOrderSearchCollection();
         processHistoryData(payload, compressedData, context, dsrequestType);
@@ -188,8 +188,7 @@ void BusinessBase::processDSResponse(const QString &payload, const QString &comp
         SessionNotifications::postNotification(success ? NotificationNames::EditUserAccountAccessSucessNotification
                                                        : NotificationNames::EditUserAccountAccessFailureNotification);
     } else if (context == QLatin1String(CancelledOrderContext) && dsrequestType == numberOf(DataServerQuery::CancelledOrderHistory)) {
-        accountStatementInfo->cancelledOrderInfo.clear();
-        processHistoryData(payload, compressedData, context, dsrequestType);
+        accountStatement_.replaceCancelledOrders(readStatementCancelledOrders(payload, compressedData, dsrequestType));
         SessionNotifications::accountStatementUpdateNotification();
     } else {
         processHistoryData(payload, compressedData, context, dsrequestType);
@@ -229,10 +228,35 @@ void BusinessBase::processHistoryData(const QString &payload, const QString &com
         conn->ProcessSubscribeandUnSubscribeItems(getAllItems(), true);
 }
 
-void BusinessBase::ParseAccountStatement()
+void BusinessBase::ParseAccountStatement(const QString &payload)
 {
-    AccountStatementParser::ParseAccountStatement(TableDataCollection, *accountStatementInfo);
+    // Every answer makes a new statement: an empty or failed one shows nothing of the last.
+    using Outcome = AccountStatementStore::Outcome;
+    auto statement = std::make_shared<AccountStatementInfo>();
+    Outcome outcome = Outcome::Received;
+    if (payload.trimmed().isEmpty()) {
+        outcome = Outcome::Empty;
+    } else if (const std::optional<DataSetTables> tables = DataSetReader::read(payload)) {
+        AccountStatementParser::ParseAccountStatement(*tables, *statement);
+    } else {
+        outcome = Outcome::Error;
+        g_serverLog.warning(lcSession(), QStringLiteral("account statement answer is no data set"));
+    }
+    accountStatement_.replace(std::move(statement), outcome);
     SessionNotifications::accountStatementUpdateNotification();
+}
+
+QList<OrderPtr> BusinessBase::readStatementCancelledOrders(const QString &payload, const QString &compressedData,
+                                                          int32_t dsrequestType)
+{
+    if (DelimitedAnswer::isEmptyOrError(payload))
+        return {};
+    AnswerReaders readers(*this);
+    const RecordContext c{*this, readers, dsrequestType, compressedData};
+    const RecordHandler handler = recordHandlers().value(QString::fromLatin1(CancelledOrderContext));
+    for (QStringView record : DelimitedAnswer::records(payload))
+        handler(c, record);
+    return readers.statement.cancelledOrderInfo;
 }
 
 void BusinessBase::fillChartData(const QString &text, uint64_t requestId)
@@ -269,6 +293,10 @@ void BusinessBase::dataServerRequestFailed(const QByteArray &message, int32_t ds
             QString::fromLatin1(NotificationNames::DataServerRequestFailedNotification), {}, info);
     });
     chartData_.requestFailed(requestId);
+    if (context == QLatin1String(AccountStatementContext)) {
+        accountStatement_.requestFailed();
+        SessionNotifications::accountStatementUpdateNotification();
+    }
     if (context == QLatin1String(BankDetailsContext))
         takeBankDetailsQuery();
     // The access sheet waits for its own pair of answers.

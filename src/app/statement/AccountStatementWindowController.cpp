@@ -1,0 +1,487 @@
+#include "statement/AccountStatementWindowController.h"
+
+#include "AppTexts.h"
+#include "facade/AccountsFacade.h"
+#include "facade/SessionFacade.h"
+#include "facade/ShellFacade.h"
+#include "facade/StatementFacade.h"
+#include "model/AccountStatementStore.h"
+#include "statement/CancelledOrderHistoryModel.h"
+#include "statement/InstrumentHistoryModel.h"
+#include "statement/OpenPositionHistoryModel.h"
+#include "statement/PendingOrderHistoryModel.h"
+#include "statement/SettledPositionHistoryModel.h"
+#include "statement/StatementSummaries.h"
+#include "statement/StatementSummaryModel.h"
+#include "support/Formatter.h"
+#include "support/LanguageIds.h"
+#include "widgets/AppTheme.h"
+
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+QString text(const char *key)
+{
+    return appText(QString::fromLatin1(key));
+}
+
+// A table's rows shown whole inside the scrolling tab, up to a height past which it scrolls.
+void fitRows(QTableView *table, int maxRows)
+{
+    const int rows = qMin(qMax(table->model()->rowCount(), 1), maxRows);
+    const int height = table->horizontalHeader()->height() + rows * table->verticalHeader()->defaultSectionSize()
+        + 2 * table->frameWidth() + (table->horizontalScrollBar()->isVisible() ? table->horizontalScrollBar()->height() : 0);
+    table->setFixedHeight(height + 18);
+}
+
+QGroupBox *box(const char *titleKey, QWidget *content, QLabel *status = nullptr)
+{
+    auto *group = new QGroupBox(text(titleKey));
+    group->setObjectName(QString::fromLatin1(titleKey));
+    auto *layout = new QVBoxLayout(group);
+    layout->addWidget(content);
+    if (status)
+        layout->addWidget(status);
+    return group;
+}
+
+} // namespace
+
+AccountStatementWindowController::AccountStatementWindowController(QWidget *parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("AccountStatementWindowController"));
+    buildLayout();
+    updateLanguageStrings();
+    loadAccountCombo();
+    fromDatePicker->setDateTime(defaultFrom());
+    toDatePicker->setDateTime(defaultTo());
+    setMaxandMinDates();
+    disclaimerTextField->setText(text(LanguageIds::k20295));
+    connect(&SessionFacade::shared().statement(), &StatementFacade::accountStatement, this,
+            &AccountStatementWindowController::accountStatementUpdate);
+    showStatement(nullptr, std::nullopt);
+    resize(1000, 720);
+}
+
+AccountStatementWindowController::~AccountStatementWindowController() = default;
+
+QDateTime AccountStatementWindowController::defaultFrom()
+{
+    return QDateTime(QDate::currentDate(), QTime(0, 0, 0));
+}
+
+QDateTime AccountStatementWindowController::defaultTo()
+{
+    return QDateTime(QDate::currentDate(), QTime(12, 0, 0));
+}
+
+void AccountStatementWindowController::buildLayout()
+{
+    headerLabel = new QLabel;
+    QFont headerFont = headerLabel->font();
+    headerFont.setPointSizeF(headerFont.pointSizeF() * 1.4);
+    headerFont.setBold(true);
+    headerLabel->setFont(headerFont);
+    accountHeaderLabel = new QLabel;
+    accountComboBox = new QComboBox;
+    accountComboBox->setObjectName(QStringLiteral("accountComboBox"));
+    accountComboBox->setEditable(true);
+    accountComboBox->setMinimumWidth(110);
+    fromLabel = new QLabel;
+    toLabel = new QLabel;
+    fromDatePicker = new QDateTimeEdit;
+    toDatePicker = new QDateTimeEdit;
+    for (QDateTimeEdit *picker : {fromDatePicker, toDatePicker}) {
+        picker->setDisplayFormat(QStringLiteral("MM/dd/yyyy HH:mm:ss"));
+        picker->setCalendarPopup(true);
+    }
+    showButton = new QPushButton;
+    showButton->setObjectName(QStringLiteral("showButton"));
+    printButton = new QPushButton;
+    printButton->setObjectName(QStringLiteral("printButton"));
+    summaryButton = new QPushButton;
+    detailsButton = new QPushButton;
+    for (QPushButton *b : {summaryButton, detailsButton})
+        b->setCheckable(true);
+    messageLabel = new QLabel;
+    messageLabel->setObjectName(QStringLiteral("messageLabel"));
+    messageLabel->setWordWrap(true);
+    messageLabel->setStyleSheet(QStringLiteral("color: #d9534f;"));
+    messageLabel->hide();
+
+    auto *controls = new QHBoxLayout;
+    controls->addWidget(accountHeaderLabel);
+    controls->addWidget(accountComboBox);
+    controls->addSpacing(12);
+    controls->addWidget(fromLabel);
+    controls->addWidget(fromDatePicker);
+    controls->addWidget(toLabel);
+    controls->addWidget(toDatePicker);
+    controls->addWidget(showButton);
+    controls->addStretch(1);
+    controls->addWidget(printButton);
+
+    auto *tabs = new QHBoxLayout;
+    tabs->setSpacing(0);
+    tabs->addWidget(summaryButton);
+    tabs->addWidget(detailsButton);
+    tabs->addStretch(1);
+
+    accountSummaryTabView = new QTabWidget;
+    accountSummaryTabView->tabBar()->hide(); // the summary and details buttons choose the tab
+    accountSummaryTabView->addTab(buildSummaryTab(), QString());
+    accountSummaryTabView->addTab(buildDetailsTab(), QString());
+
+    disclaimerTextField = new QLabel;
+    disclaimerTextField->setWordWrap(true);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(headerLabel);
+    layout->addLayout(controls);
+    layout->addWidget(messageLabel);
+    layout->addLayout(tabs);
+    layout->addWidget(accountSummaryTabView, 1);
+    layout->addWidget(disclaimerTextField);
+
+    connect(showButton, &QPushButton::clicked, this, &AccountStatementWindowController::showAccountStatement);
+    connect(printButton, &QPushButton::clicked, this, [this] { print(); });
+    connect(summaryButton, &QPushButton::clicked, this, &AccountStatementWindowController::summaryButtonClicked);
+    connect(detailsButton, &QPushButton::clicked, this, &AccountStatementWindowController::detailsButtonClicked);
+    connect(accountComboBox, &QComboBox::currentTextChanged, this, [this] { setMaxandMinDates(); });
+}
+
+QWidget *AccountStatementWindowController::buildSummaryTab()
+{
+    accountSummaryModel = new StatementSummaryModel(this);
+    orderSummaryModel = new StatementSummaryModel(this);
+    marginSummaryModel = new StatementSummaryModel(this);
+    accountSummaryTable = makeSummaryTable(accountSummaryModel);
+    orderSummaryTable = makeSummaryTable(orderSummaryModel);
+    marginSummaryTable = makeSummaryTable(marginSummaryModel);
+
+    accountLabel = new QLabel;
+    statementPeriodLabel = new QLabel;
+    leverageLabel = new QLabel;
+    addressLabel = new QLabel;
+    companyAddressLabel = new QLabel;
+    for (QLabel *l : {accountLabel, statementPeriodLabel, leverageLabel, addressLabel, companyAddressLabel}) {
+        l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        l->setWordWrap(true);
+    }
+    auto *facts = new QWidget;
+    auto *grid = new QGridLayout(facts);
+    const std::pair<const char *, QLabel *> rows[] = {{LanguageIds::k0012, accountLabel},
+                                                      {LanguageIds::k0436, statementPeriodLabel},
+                                                      {LanguageIds::k31507, leverageLabel},
+                                                      {LanguageIds::k31508, addressLabel},
+                                                      {LanguageIds::k31509, companyAddressLabel}};
+    int r = 0;
+    for (const auto &[key, value] : rows) {
+        auto *caption = new QLabel(text(key));
+        caption->setObjectName(QString::fromLatin1(key));
+        grid->addWidget(caption, r, 0, Qt::AlignTop);
+        grid->addWidget(value, r++, 1);
+    }
+    grid->setColumnStretch(1, 1);
+
+    // The P/L areas by instrument; their charts come from the charting family's pie view.
+    settledPLBox = new QGroupBox;
+    unrealisedPLBox = new QGroupBox;
+    for (QGroupBox *b : {settledPLBox, unrealisedPLBox}) {
+        b->setMinimumHeight(220);
+        new QVBoxLayout(b);
+    }
+
+    auto *left = new QVBoxLayout;
+    left->addWidget(box(LanguageIds::k0700, accountSummaryTable));
+    auto *right = new QVBoxLayout;
+    right->addWidget(facts);
+    right->addWidget(box(LanguageIds::k0701, orderSummaryTable));
+    right->addWidget(box(LanguageIds::k0702, marginSummaryTable));
+    right->addStretch(1);
+    auto *top = new QHBoxLayout;
+    top->addLayout(left, 1);
+    top->addLayout(right, 1);
+    auto *pies = new QHBoxLayout;
+    pies->addWidget(settledPLBox);
+    pies->addWidget(unrealisedPLBox);
+
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("summaryContentView"));
+    auto *layout = new QVBoxLayout(content);
+    layout->addLayout(top);
+    layout->addLayout(pies);
+    layout->addStretch(1);
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("summaryScrollView"));
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(content);
+    return scroll;
+}
+
+QWidget *AccountStatementWindowController::buildDetailsTab()
+{
+    openPositionModel = new OpenPositionHistoryModel(this);
+    pendingOrderModel = new PendingOrderHistoryModel(this);
+    settledPositionModel = new SettledPositionHistoryModel(this);
+    cancelledOrderModel = new CancelledOrderHistoryModel(this);
+    instrumentModel = new InstrumentHistoryModel(this);
+    openPositionTable = makeTable(openPositionModel, true);
+    pendingOrderTable = makeTable(pendingOrderModel, true);
+    settledPositionTable = makeTable(settledPositionModel, true);
+    cancelledOrderTable = makeTable(cancelledOrderModel, true);
+    instrumentTable = makeTable(instrumentModel, false);
+    closedStatusLabel = new QLabel;
+    closedStatusLabel->setObjectName(QStringLiteral("closedStatusLabel"));
+    openStatusLabel = new QLabel;
+    openStatusLabel->setObjectName(QStringLiteral("openStatusLabel"));
+
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("detailsContentView"));
+    auto *layout = new QVBoxLayout(content);
+    layout->addWidget(box(LanguageIds::k0103, openPositionTable, openStatusLabel));
+    layout->addWidget(box(LanguageIds::k0261, pendingOrderTable));
+    layout->addWidget(box(LanguageIds::k0260, settledPositionTable, closedStatusLabel));
+    layout->addWidget(box(LanguageIds::k0088, cancelledOrderTable));
+    layout->addWidget(box(LanguageIds::k0276, instrumentTable));
+    layout->addStretch(1);
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("detailsScrollView"));
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(content);
+    return scroll;
+}
+
+QTableView *AccountStatementWindowController::makeTable(StatementHistoryModel *model, bool withHeaderMenu)
+{
+    auto *table = new QTableView;
+    table->setModel(model);
+    table->setSelectionMode(QAbstractItemView::NoSelection);
+    table->setFocusPolicy(Qt::NoFocus);
+    table->verticalHeader()->hide();
+    table->setWordWrap(false);
+    QFont cells = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    cells.setPointSize(12);
+    table->setFont(cells);
+    table->verticalHeader()->setDefaultSectionSize(QFontMetrics(cells).height() + 6);
+    table->horizontalHeader()->setSectionsMovable(true);
+    table->horizontalHeader()->setHighlightSections(false);
+    table->horizontalHeader()->setMinimumSectionSize(40);
+    model->setColumnWidthSource([table](int column) { return double(table->columnWidth(column)); });
+    // A time column switches its form at its width: draw it again when the width changes.
+    connect(table->horizontalHeader(), &QHeaderView::sectionResized, table->viewport(),
+            [table] { table->viewport()->update(); });
+    if (withHeaderMenu) {
+        auto *menu = new QMenu(table);
+        menu->setObjectName(QStringLiteral("headerMenu"));
+        for (int c = 0; c < model->columnCount(); ++c) {
+            QAction *item = menu->addAction(model->headerData(c, Qt::Horizontal).toString());
+            item->setCheckable(true);
+            item->setChecked(true);
+            item->setData(model->columnKey(c));
+            connect(item, &QAction::toggled, table, [table, model, item](bool shown) {
+                const int column = model->columnOf(item->data().toString());
+                if (column >= 0)
+                    table->setColumnHidden(column, !shown);
+            });
+        }
+        table->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(table->horizontalHeader(), &QWidget::customContextMenuRequested, menu,
+                [table, menu](const QPoint &at) { menu->popup(table->horizontalHeader()->mapToGlobal(at)); });
+    }
+    historyTables_.append(table);
+    return table;
+}
+
+QTableView *AccountStatementWindowController::makeSummaryTable(StatementSummaryModel *model)
+{
+    auto *table = new QTableView;
+    table->setModel(model);
+    table->setSelectionMode(QAbstractItemView::NoSelection);
+    table->setFocusPolicy(Qt::NoFocus);
+    table->verticalHeader()->hide();
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    return table;
+}
+
+QMenu *AccountStatementWindowController::headerMenu(const QTableView *table) const
+{
+    return table ? table->findChild<QMenu *>(QStringLiteral("headerMenu")) : nullptr;
+}
+
+void AccountStatementWindowController::updateLanguageStrings()
+{
+    setWindowTitle(text(LanguageIds::k0263));
+    headerLabel->setText(text(LanguageIds::k0263));
+    accountHeaderLabel->setText(text(LanguageIds::k0012));
+    fromLabel->setText(text(LanguageIds::k31502));
+    toLabel->setText(text(LanguageIds::k31503));
+    showButton->setText(text(LanguageIds::k0441));
+    printButton->setText(text(LanguageIds::k31504));
+    summaryButton->setText(text(LanguageIds::k31505));
+    detailsButton->setText(text(LanguageIds::k31506));
+    settledPLBox->setTitle(text(LanguageIds::k31510));
+    unrealisedPLBox->setTitle(text(LanguageIds::k31511));
+}
+
+void AccountStatementWindowController::applyTheme()
+{
+    ThemeRequest request;
+    request.windows = {this};
+    request.tableViews = {openPositionTable,   pendingOrderTable,   settledPositionTable, cancelledOrderTable,
+                          instrumentTable,     accountSummaryTable, orderSummaryTable,    marginSummaryTable};
+    request.textFields = {fromDatePicker, toDatePicker};
+    AppTheme::applyTheme(request, AppTheme::storedTheme());
+}
+
+void AccountStatementWindowController::windowDidAppear()
+{
+    updateLanguageStrings();
+    applyTheme();
+    reloadDateValues();
+    summaryButtonClicked();
+}
+
+void AccountStatementWindowController::loadAccountCombo()
+{
+    const QList<AccountDetailsPtr> accounts = SessionFacade::shared().accounts().accounts();
+    accountComboBox->clear();
+    for (const AccountDetailsPtr &a : accounts)
+        if (a)
+            accountComboBox->addItem(QString::number(a->AccountId));
+    if (!accounts.isEmpty() && accounts.first())
+        accountComboBox->setEditText(QString::number(accounts.first()->AccountId));
+}
+
+void AccountStatementWindowController::reloadDateValues()
+{
+    // Limits first, so that the default period is not cut to the limits of the last account.
+    setMaxandMinDates();
+    fromDatePicker->setDateTime(defaultFrom());
+    toDatePicker->setDateTime(defaultTo());
+}
+
+int32_t AccountStatementWindowController::getReportHistoryDaysLimit() const
+{
+    const AccountsFacade &accounts = SessionFacade::shared().accounts();
+    const AccountDetailsPtr account = accounts.account(accountComboBox->currentText().trimmed());
+    const GroupDetailsPtr group = account ? accounts.groupOf(*account) : nullptr;
+    return group ? qMax(0, group->ReportHistoryDaysLimit) : 0;
+}
+
+void AccountStatementWindowController::setMaxandMinDates()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime earliest = Formatter::getDate(now, -int64_t(getReportHistoryDaysLimit()));
+    // The day's default period ends at noon, which before noon lies ahead of the present
+    // moment: the pickers reach to the end of today so that it is never cut short.
+    const QDateTime latest(now.date(), QTime(23, 59, 59));
+    for (QDateTimeEdit *picker : {fromDatePicker, toDatePicker})
+        picker->setDateTimeRange(earliest, latest);
+}
+
+void AccountStatementWindowController::showMessage(const QString &message)
+{
+    messageLabel->setText(message);
+    messageLabel->setVisible(!message.isEmpty());
+}
+
+void AccountStatementWindowController::showAccountStatement()
+{
+    const QString typed = accountComboBox->currentText().trimmed();
+    bool number = false;
+    const int32_t accountId = typed.toInt(&number);
+    StatementFacade &statement = SessionFacade::shared().statement();
+    if (!number || !statement.requestStatement(accountId, fromDatePicker->dateTime(), toDatePicker->dateTime())) {
+        selectedAccountId_ = 0;
+        showMessage(appText(QString::fromLatin1(LanguageIds::k31512), {typed}));
+        return;
+    }
+    selectedAccountId_ = accountId;
+    showMessage(QString());
+}
+
+void AccountStatementWindowController::accountStatementUpdate()
+{
+    const AccountStatementStore *store = SessionFacade::shared().statement().store();
+    if (!store)
+        return;
+    using Outcome = AccountStatementStore::Outcome;
+    showStatement(store->sharedStatement(), store->answeredRequest());
+    switch (store->outcome()) {
+    case Outcome::Empty: showMessage(text(LanguageIds::k31513)); break;
+    case Outcome::Error: showMessage(text(LanguageIds::k31514)); break;
+    case Outcome::Refused: showMessage(text(LanguageIds::k31515)); break;
+    case Outcome::None:
+    case Outcome::Received: showMessage(QString()); break;
+    }
+}
+
+void AccountStatementWindowController::showStatement(std::shared_ptr<const AccountStatementInfo> statement,
+                                                     const std::optional<AccountStatementStore::Request> &request)
+{
+    if (!statement)
+        statement = std::make_shared<AccountStatementInfo>();
+    shown_ = statement;
+    shownRequest_ = request;
+    const int32_t accountId = request ? request->accountId : 0;
+    openPositionModel->reload(statement);
+    openStatusLabel->setText(StatementSummaries::openStatusLine(*statement));
+    pendingOrderModel->reload(statement);
+    settledPositionModel->reload(statement);
+    closedStatusLabel->setText(StatementSummaries::settledStatusLine(*statement));
+    cancelledOrderModel->reload(statement);
+    instrumentModel->reload(statement);
+    accountSummaryModel->setRows(StatementSummaries::accountSummary(*statement));
+    addressLabel->setText(statement->getClientAddressForAccountId(accountId));
+    companyAddressLabel->setText(statement->getCompanyAddressForAccountId(accountId));
+    marginSummaryModel->setRows(StatementSummaries::marginSummary(*statement, accountId));
+    orderSummaryModel->setRows(StatementSummaries::orderSummary(*statement));
+    if (request) {
+        const AccountDetailsPtr account = SessionFacade::shared().accounts().account(request->accountId);
+        accountLabel->setText(QString::number(request->accountId));
+        statementPeriodLabel->setText(Formatter::formatDate(request->from) + QStringLiteral(" - ")
+                                      + Formatter::formatDate(request->to));
+        leverageLabel->setText(QString::number(account ? account->Leverage : 0.0, 'f', 2));
+    }
+    for (QTableView *t : {accountSummaryTable, orderSummaryTable, marginSummaryTable})
+        fitRows(t, 25);
+    for (QTableView *t : std::as_const(historyTables_)) {
+        t->resizeColumnsToContents();
+        fitRows(t, 12);
+    }
+}
+
+void AccountStatementWindowController::summaryButtonClicked()
+{
+    accountSummaryTabView->setCurrentIndex(0);
+    summaryButton->setChecked(true);
+    detailsButton->setChecked(false);
+}
+
+void AccountStatementWindowController::detailsButtonClicked()
+{
+    accountSummaryTabView->setCurrentIndex(1);
+    summaryButton->setChecked(false);
+    detailsButton->setChecked(true);
+}

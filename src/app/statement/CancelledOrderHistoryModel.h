@@ -1,0 +1,18 @@
+#pragma once
+// The cancelled orders of the statement's period, in the order of their answer; prices take
+// the decimals of the live instrument of their item code.
+#include "positions/CancelledOrderTableModel.h"
+#include "statement/StatementHistoryModel.h"
+
+class CancelledOrderHistoryModel : public StatementHistoryModel {
+    Q_OBJECT
+public:
+    using Live = CancelledOrderTableModel;
+
+    explicit CancelledOrderHistoryModel(QObject *parent = nullptr);
+
+protected:
+    std::vector<Row> rowsOf(const AccountStatementInfo &statement) const override;
+    QString recordId(const Row &row) const override;
+    QString cellText(const Row &row, const QString &key, int column) const override;
+};

@@ -1,0 +1,62 @@
+#include "statement/StatementHistoryModel.h"
+
+#include "AppTexts.h"
+#include "support/LanguageString.h"
+
+#include <QHash>
+
+StatementHistoryModel::StatementHistoryModel(QStringList columnKeys, QObject *parent)
+    : RowTableModel(parent), columnKeys_(std::move(columnKeys)), statement_(std::make_shared<AccountStatementInfo>())
+{
+}
+
+void StatementHistoryModel::reload(std::shared_ptr<const AccountStatementInfo> statement)
+{
+    statement_ = statement ? std::move(statement) : std::make_shared<AccountStatementInfo>();
+    std::vector<Row> next = rowsOf(*statement_);
+    // Ids repeat in a malformed answer; a repeat is told apart by its place among its equals.
+    QHash<QString, int> seen;
+    for (Row &row : next) {
+        const QString id = recordId(row);
+        const int repeat = seen[id]++;
+        row.id = repeat == 0 ? id : id + u'#' + QString::number(repeat);
+    }
+    applyRowChanges(
+        rows_, std::move(next), rowSignals(), [](const Row &r) { return r.id; },
+        [](const Row &before, const Row &after) { return before.order != after.order || before.item != after.item; });
+}
+
+ItemDetailsPtr StatementHistoryModel::statementInstrument(uint64_t instrumentId) const
+{
+    return statement_->InstrumentInfo.value(QString::number(instrumentId));
+}
+
+int StatementHistoryModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(rows_.size());
+}
+
+int StatementHistoryModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(columnKeys_.size());
+}
+
+QVariant StatementHistoryModel::data(const QModelIndex &index, int role) const
+{
+    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= int(rows_.size()))
+        return {};
+    const QString text = cellText(rows_[size_t(index.row())], columnKey(index.column()), index.column());
+    return text.isNull() ? QVariant() : QVariant(text);
+}
+
+QVariant StatementHistoryModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= columnKeys_.size())
+        return {};
+    return appText(LanguageString::setLanguageKey(columnKeys_.at(section)));
+}
+
+Qt::ItemFlags StatementHistoryModel::flags(const QModelIndex &index) const
+{
+    return index.isValid() ? Qt::ItemIsEnabled : Qt::NoItemFlags;
+}

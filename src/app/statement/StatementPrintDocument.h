@@ -1,0 +1,37 @@
+#pragma once
+// The printed statement: its title, the account block (addresses, account, name, period), then
+// each table under a shaded heading as the window shows it (visible columns in their order),
+// the settled and open sections closed by their status lines.
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <cstdint>
+
+class QTableView;
+class QTextDocument;
+class TablePrint;
+
+class StatementPrintDocument {
+public:
+    struct Section {
+        QString heading;
+        const QTableView *table = nullptr;
+        uint64_t rowCount = 0;
+        QString statusLine; // none when null
+        int linesAfter = 1; // line breaks before the next section
+    };
+    struct Contents {
+        QString title;
+        QString clientAddress;
+        QString companyAddress;
+        int32_t accountId = 0;
+        QString accountName;
+        QDateTime from;
+        QDateTime to;
+        QList<Section> sections;
+    };
+
+    static void build(QTextDocument &document, TablePrint &tablePrint, const Contents &contents);
+    // The account block: "\n\naddress\n\ncompany\n\nAccount : N\n\nAccount Name : X\n\nPeriod : a - b\n\n".
+    static QString accountBlock(const Contents &contents);
+};
