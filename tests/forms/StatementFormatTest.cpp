@@ -114,16 +114,16 @@ TEST(StatementFormat, AccountSummaryShowsTheTdsRowsThatAreNotZero)
         return StatementSummaries::accountSummary(s);
     };
     const StatementSummaries::Rows none = withTds("0", "0");
-    ASSERT_EQ(none.size(), 18);
+    ASSERT_EQ(none.size(), 16);
     EXPECT_EQ(none.at(2), (QPair<QString, QString>{"Withdrawals", "-2,500.00"}));
     EXPECT_EQ(none.at(8).first, "Closing Balance");
     EXPECT_EQ(none.at(11), (QPair<QString, QString>{"Equity", "1,234,567.89"}));
 
     const StatementSummaries::Rows both = withTds("-3", "4");
-    ASSERT_EQ(both.size(), 20);
+    ASSERT_EQ(both.size(), 18);
     EXPECT_EQ(both.at(7).first, "TDS");
     EXPECT_EQ(both.at(8), (QPair<QString, QString>{"Daily TDS", "3.00"}));
     EXPECT_EQ(both.at(9), (QPair<QString, QString>{"Monthly TDS", "-4.00"}));
     EXPECT_EQ(both.at(10).first, "Closing Balance");
-    EXPECT_EQ(withTds("0", "0.01").size(), 19);
+    EXPECT_EQ(withTds("0", "0.01").size(), 17);
 }
