@@ -5,7 +5,8 @@
 # both modes, the instrument detail window and a delivery receipt on screen and printed, the
 # settings window with each of its sheets, the logout question and the lost connection's alert,
 # the demo registration (form and result), the deposit, online payment, withdrawal and funds
-# history windows and the accounts table, the login and main windows in Chinese, Arabic and
+# history windows and the accounts table, the account statement's tabs and printed page, the
+# login and main windows in Chinese, Arabic and
 # Russian, the main window's mini charts in both themes and the ticket's chart, and the main
 # window as a trader meets it (the lock screen's wait, a lost connection, the largest font size,
 # the dark theme's menus, 1024 x 700 and 800 x 500, the symbol chooser), the news pane and the
@@ -136,6 +137,11 @@ if [ -x "$gui_tests" ]; then
   mkdir -p "$home/resources"
   xvfb-run -a -s "-screen 0 1280x800x24" env HOME="$home/resources" XDG_CONFIG_HOME="$home/resources/.config" QT_QPA_PLATFORM=xcb \
     TT_SCREENSHOT_DIR="$out" "$gui_tests" --gtest_filter='ResourcesOverLoopback.SavesScreenshotsWhenAsked' >/dev/null
+  # The account statement's two tabs and its printed first page, in a home of their own.
+  mkdir -p "$home/statement"
+  xvfb-run -a -s "-screen 0 1280x800x24" env HOME="$home/statement" XDG_CONFIG_HOME="$home/statement/.config" QT_QPA_PLATFORM=xcb \
+    TT_SCREENSHOT_DIR="$out" "$gui_tests" --gtest_filter='StatementOverLoopback.SavesScreenshotsWhenAsked' >/dev/null
   pdftoppm -png -r 90 -singlefile "$out/delivery-receipt.pdf" "$out/delivery-receipt-print"
+  pdftoppm -png -r 90 -singlefile "$out/statement-print.pdf" "$out/statement-print"
 fi
 echo "saved: $(ls "$out"/*.png | tr "\n" " ")"

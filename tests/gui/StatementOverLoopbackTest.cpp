@@ -1,0 +1,267 @@
+// The account statement window over real sockets against the loopback broker: opened from the
+// main window it asks for the first account's statement of the day and shows every table and
+// total of the broker's answer; a failed or empty answer shows its message over an empty
+// statement; an account that is not the user's is refused before any request; the print holds
+// the statement shown, under its own account and period.
+#include "LoopbackBroker.h"
+#include "LoopbackDesktop.h"
+#include "SampleDataServerAnswers.h"
+#include "facade/AccountsFacade.h"
+#include "facade/SessionFacade.h"
+#include "mainwindow/MainWindowController.h"
+#include "printing/TablePrintJob.h"
+#include "session/BusinessBase.h"
+#include "statement/AccountStatementWindowController.h"
+#include "statement/CancelledOrderHistoryModel.h"
+#include "statement/InstrumentHistoryModel.h"
+#include "statement/OpenPositionHistoryModel.h"
+#include "statement/PendingOrderHistoryModel.h"
+#include "statement/SettledPositionHistoryModel.h"
+#include "statement/StatementSummaryModel.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using Failure = SampleDataServerAnswers::Failure;
+
+namespace {
+
+struct StatementOverLoopback : ::testing::Test, tt::test::LoopbackDesktop {
+    StatementOverLoopback()
+    {
+        broker.serveSample(sample);
+        launch();
+        EXPECT_TRUE(logIn());
+        main = qobject_cast<MainWindowController *>(delegate->mWindowController());
+    }
+
+    int requests(const char *context) const
+    {
+        int n = 0;
+        for (const BrokerDataServer::Request &r : const_cast<LoopbackBroker &>(broker).dataServer().received())
+            n += r.context == QLatin1String(context);
+        return n;
+    }
+    BrokerDataServer::Request lastRequest(const char *context) const
+    {
+        BrokerDataServer::Request found;
+        for (const BrokerDataServer::Request &r : const_cast<LoopbackBroker &>(broker).dataServer().received())
+            if (r.context == QLatin1String(context))
+                found = r;
+        return found;
+    }
+
+    // Opens the window from the main window's command and waits for both answers.
+    AccountStatementWindowController *open()
+    {
+        main->command(QStringLiteral("AccountStatementButtonClicked"))->trigger();
+        AccountStatementWindowController *w = main->accountStatementWindowController();
+        EXPECT_NE(w, nullptr);
+        if (w)
+            EXPECT_TRUE(QTest::qWaitFor([&] { return w->cancelledOrderModel->rowCount() == 3; }, 10000));
+        return w;
+    }
+
+    static QStringList column(const QAbstractItemModel *model, int column)
+    {
+        QStringList out;
+        for (int r = 0; r < model->rowCount(); ++r)
+            out << model->index(r, column).data().toString();
+        return out;
+    }
+
+    MainWindowController *main = nullptr;
+};
+
+const QString kSettledLine =
+    QStringLiteral("Quantity : 1     P/L : 42.50     Commission : 2.68     Storage : 0.13     TDS : 0.34     ");
+const QString kOpenLine = QStringLiteral("Quantity : 2     P/L : -150.26     Commission : 5.00     Storage : 1.50     ");
+
+} // namespace
+
+TEST_F(StatementOverLoopback, OpeningAsksForTheFirstAccountsDayAndShowsEveryTableAndTotal)
+{
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(main->command(QStringLiteral("AccountStatementButtonClicked"))->isEnabled());
+    AccountStatementWindowController *w = open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->windowTitle(), "Account Statement");
+    EXPECT_EQ(w->accountSummaryTabView->currentIndex(), 0);
+
+    // One statement request and one for the period's cancelled orders, for today 00:00 to noon.
+    EXPECT_EQ(requests("getdsaccountstatement"), 1);
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    const BrokerDataServer::Request asked = lastRequest("getdsaccountstatement");
+    EXPECT_EQ(asked.fields.value(34), "5001");
+    EXPECT_EQ(asked.fields.value(575), today + "000000");
+    EXPECT_EQ(asked.fields.value(576), today + "120000");
+    EXPECT_EQ(lastRequest("getcancelledorders").fields.value(575), today + "000000");
+
+    const QString day = QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy"));
+    EXPECT_EQ(w->accountLabel->text(), "5001");
+    EXPECT_EQ(w->statementPeriodLabel->text(), day + " - " + day);
+    const AccountDetailsPtr account = SessionFacade::shared().accounts().account(5001);
+    ASSERT_TRUE(account);
+    EXPECT_EQ(w->leverageLabel->text(), QString::number(account->Leverage, 'f', 2));
+    EXPECT_EQ(w->addressLabel->text(), "1 Loopback Lane");
+    EXPECT_EQ(w->companyAddressLabel->text(), "Loopback Brokers, 127 Local Road");
+
+    // The summaries, worked by hand from the broker's sample statement.
+    const QStringList labels = column(w->accountSummaryModel, 0);
+    const QStringList values = column(w->accountSummaryModel, 1);
+    ASSERT_EQ(labels.size(), 18);
+    const auto valueOf = [&](const char *label) { return values.value(labels.indexOf(QString::fromUtf8(label))); };
+    EXPECT_EQ(valueOf("Opening Balance"), "20,000.00");
+    EXPECT_EQ(valueOf("Deposit"), "500.00");
+    EXPECT_EQ(valueOf("Withdrawals"), "0.00");
+    EXPECT_EQ(valueOf("Closing Balance"), "24,000.00");
+    EXPECT_EQ(valueOf("Floating P/L"), "-150.26");
+    EXPECT_EQ(valueOf("Equity"), "23,850.50");
+    EXPECT_EQ(valueOf("Used Margin"), "1,420.13");
+    EXPECT_EQ(valueOf("Available Margin"), "22,430.38");
+    EXPECT_EQ(column(w->orderSummaryModel, 1), (QStringList{"1", "2", "1", "10003.5"}));
+    EXPECT_EQ(column(w->marginSummaryModel, 1), (QStringList{"1"}));
+
+    // The details and their status lines.
+    EXPECT_EQ(column(w->openPositionModel, 0), (QStringList{"10000"}));
+    EXPECT_EQ(column(w->pendingOrderModel, 0), (QStringList{"10001"}));
+    EXPECT_EQ(column(w->settledPositionModel, 0), (QStringList{"10002"}));
+    EXPECT_EQ(column(w->cancelledOrderModel, 2), (QStringList{"1", "2.5", "10000"}));
+    EXPECT_EQ(w->instrumentModel->rowCount(), int(sample.instruments.size()));
+    EXPECT_EQ(w->settledPositionModel->index(0, 6).data().toString(), "42.50");
+    EXPECT_EQ(w->settledPositionModel->index(0, 7).data().toString(), "2.68");
+    EXPECT_EQ(w->closedStatusLabel->text(), kSettledLine);
+    EXPECT_EQ(w->openStatusLabel->text(), kOpenLine);
+    EXPECT_TRUE(w->messageLabel->isHidden());
+
+    w->detailsButton->click();
+    EXPECT_EQ(w->accountSummaryTabView->currentIndex(), 1);
+    // Shown again: nothing asked, the summary tab, the statement kept.
+    w->close();
+    main->command(QStringLiteral("AccountStatementButtonClicked"))->trigger();
+    QTest::qWait(300);
+    EXPECT_EQ(requests("getdsaccountstatement"), 1);
+    EXPECT_EQ(w->accountSummaryTabView->currentIndex(), 0);
+    EXPECT_EQ(w->closedStatusLabel->text(), kSettledLine);
+}
+
+TEST_F(StatementOverLoopback, FailedOrEmptyAnswersShowTheirMessageOverAnEmptyStatement)
+{
+    AccountStatementWindowController *w = open();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->settledPositionModel->rowCount(), 1);
+    const struct {
+        Failure failure;
+        const char *message;
+    } cases[] = {{Failure::Error, "The server could not prepare the statement."},
+                 {Failure::EmptySet, "The server sent an empty statement for this account and period."}};
+    for (const auto &c : cases) {
+        SampleDataServerAnswers().fail(broker.dataServer(), QStringLiteral("getdsaccountstatement"), c.failure);
+        const int before = requests("getcancelledorders");
+        w->showButton->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return requests("getcancelledorders") == before + 1; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w->messageLabel->text() == QLatin1String(c.message); }, 10000));
+        QTest::qWait(300); // the cancelled orders' answer, which an empty statement does not take
+        EXPECT_TRUE(w->messageLabel->isVisible()) << c.message;
+        for (const QAbstractItemModel *m :
+             {static_cast<QAbstractItemModel *>(w->settledPositionModel), static_cast<QAbstractItemModel *>(w->openPositionModel),
+              static_cast<QAbstractItemModel *>(w->pendingOrderModel), static_cast<QAbstractItemModel *>(w->cancelledOrderModel),
+              static_cast<QAbstractItemModel *>(w->instrumentModel), static_cast<QAbstractItemModel *>(w->accountSummaryModel)})
+            EXPECT_EQ(m->rowCount(), 0) << c.message;
+        EXPECT_EQ(w->addressLabel->text(), "");
+        EXPECT_EQ(w->closedStatusLabel->text(),
+                  "Quantity : 0     P/L : 0.00     Commission : 0.00     Storage : 0.00     TDS : 0.00     ");
+    }
+
+    // A number that is none of the user's accounts is refused before anything is sent.
+    const int asked = requests("getdsaccountstatement");
+    w->accountComboBox->setEditText(QStringLiteral("999"));
+    w->showButton->click();
+    QTest::qWait(300);
+    EXPECT_EQ(requests("getdsaccountstatement"), asked);
+    EXPECT_EQ(w->messageLabel->text(), "Account 999 is not one of your accounts.");
+    EXPECT_EQ(w->selectedAccountId(), 0);
+}
+
+TEST_F(StatementOverLoopback, PrintsTheStatementShownAsItsTablesShowIt)
+{
+    AccountStatementWindowController *w = open();
+    ASSERT_NE(w, nullptr);
+    // The fields changed after the statement came: the print still names the statement shown.
+    w->accountComboBox->setEditText(QStringLiteral("5002"));
+    w->fromDatePicker->setDateTime(w->fromDatePicker->minimumDateTime());
+    // A column hidden through its header menu and one moved (their print: StatementPrintTest).
+    QMenu *menu = w->headerMenu(w->settledPositionTable);
+    ASSERT_NE(menu, nullptr);
+    for (QAction *item : menu->actions())
+        if (item->text() == QLatin1String("Open Id"))
+            item->trigger();
+    EXPECT_TRUE(w->settledPositionTable->isColumnHidden(10));
+    w->settledPositionTable->horizontalHeader()->moveSection(6, 0); // P/L first
+
+    TablePrintJob *job = w->print();
+    ASSERT_NE(job, nullptr);
+    EXPECT_EQ(job->dialog()->windowModality(), Qt::WindowModal);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("statement.pdf"));
+    job->printer()->setOutputFormat(QPrinter::PdfFormat);
+    job->printer()->setOutputFileName(pdf);
+    job->dialog()->done(QDialog::Accepted);
+
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(20000));
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+    const QString day = QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy"));
+    for (const QString &expected :
+         {QStringLiteral("Account Statement"), QStringLiteral("1 Loopback Lane"), QStringLiteral("Account : 5001"),
+          QStringLiteral("Account Name : Main USD"), "Period : " + day + " - " + day,
+          QStringLiteral("Account Summary"), QStringLiteral("Order Summary"), QStringLiteral("Margin Call Summary"),
+          QStringLiteral("Instruments"), QStringLiteral("Settled Positions"), QStringLiteral("Open Positions"),
+          QStringLiteral("Pending Orders"), QStringLiteral("Cancelled Orders"), QStringLiteral("Opening Balance 20,000.00"),
+          QStringLiteral("Available Margin 22,430.38"), kSettledLine.simplified(), kOpenLine.simplified()})
+        EXPECT_TRUE(printed.contains(expected)) << expected.toStdString() << "\n" << printed.toStdString();
+    EXPECT_FALSE(printed.contains(QLatin1String("Account : 5002")));
+
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    ASSERT_TRUE(info.waitForFinished(10000));
+    EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression("Title:\\s+\\S.* - Account Statement")));
+}
+
+// Saves both tabs and the first printed page for the screenshot script (which sets
+// TT_SCREENSHOT_DIR and runs this under a virtual X display); skipped otherwise.
+TEST_F(StatementOverLoopback, SavesScreenshotsWhenAsked)
+{
+    const QString out = qEnvironmentVariable("TT_SCREENSHOT_DIR");
+    if (out.isEmpty())
+        GTEST_SKIP() << "TT_SCREENSHOT_DIR not set";
+    AccountStatementWindowController *w = open();
+    ASSERT_NE(w, nullptr);
+    w->resize(1180, 780);
+    QTest::qWait(500);
+    w->grab().save(out + QStringLiteral("/statement-summary.png"));
+    w->detailsButton->click();
+    QTest::qWait(500);
+    w->grab().save(out + QStringLiteral("/statement-details.png"));
+    TablePrintJob *job = w->print();
+    ASSERT_NE(job, nullptr);
+    job->printer()->setOutputFormat(QPrinter::PdfFormat);
+    job->printer()->setOutputFileName(out + QStringLiteral("/statement-print.pdf"));
+    job->dialog()->done(QDialog::Accepted);
+}
