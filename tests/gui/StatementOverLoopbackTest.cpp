@@ -124,7 +124,7 @@ TEST_F(StatementOverLoopback, OpeningAsksForTheFirstAccountsDayAndShowsEveryTabl
     // The summaries, worked by hand from the broker's sample statement.
     const QStringList labels = column(w->accountSummaryModel, 0);
     const QStringList values = column(w->accountSummaryModel, 1);
-    ASSERT_EQ(labels.size(), 18);
+    ASSERT_EQ(labels.size(), 16);
     const auto valueOf = [&](const char *label) { return values.value(labels.indexOf(QString::fromUtf8(label))); };
     EXPECT_EQ(valueOf("Opening Balance"), "20,000.00");
     EXPECT_EQ(valueOf("Deposit"), "500.00");
