@@ -15,6 +15,7 @@
 #include <QObject>
 
 class AccountsFacade;
+class ChartsFacade;
 class DataServerFacade;
 class FundsFacade;
 class MarketDataFacade;
@@ -35,6 +36,7 @@ public:
     ShellFacade &shell() const { return *shell_; }
     FundsFacade &funds() const { return *funds_; }
     ResourcesFacade &resources() const { return *resources_; }
+    ChartsFacade &charts() const { return *charts_; }
 
 private:
     SessionFacade();
@@ -45,4 +47,5 @@ private:
     ShellFacade *shell_;
     FundsFacade *funds_;
     ResourcesFacade *resources_;
+    ChartsFacade *charts_;
 };
