@@ -23,6 +23,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPointer>
 #include <QLabel>
 #include <QSplitter>
 #include <QTest>
