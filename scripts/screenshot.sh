@@ -10,7 +10,8 @@
 # Russian, the main window's mini charts in both themes and the ticket's chart, and the main
 # window as a trader meets it (the lock screen's wait, a lost connection, the largest font size,
 # the dark theme's menus, 1024 x 700 and 800 x 500, the symbol chooser), the news pane and the
-# resources popover, as PNGs under
+# resources popover, a chart window with its indicators and the main window's pie in both views,
+# as PNGs under
 # build/screenshots/ (not part of CI).
 #   usage: scripts/screenshot.sh [build-dir] [seconds]
 set -euo pipefail
@@ -122,6 +123,11 @@ if [ -x "$gui_tests" ]; then
   mkdir -p "$home/charts"
   xvfb-run -a -s "-screen 0 1600x1000x24" env HOME="$home/charts" XDG_CONFIG_HOME="$home/charts/.config" QT_QPA_PLATFORM=xcb \
     TT_SCREENSHOT_DIR="$out" "$gui_tests" --gtest_filter='ChartOverLoopback.SavesScreenshotsWhenAsked' >/dev/null
+  # A chart window with two overlays and MACD, its indicator panel, and the main window's pie in
+  # both views, in a home of their own.
+  mkdir -p "$home/chartwindow"
+  xvfb-run -a -s "-screen 0 1600x1000x24" env HOME="$home/chartwindow" XDG_CONFIG_HOME="$home/chartwindow/.config" QT_QPA_PLATFORM=xcb \
+    TT_SCREENSHOT_DIR="$out" "$gui_tests" --gtest_filter='ChartWindowOverLoopback.SavesScreenshotsWhenAsked' >/dev/null
   # The trader's views of the main window (the lock screen's wait, a lost connection, the
   # largest font size, the dark theme's menus, small windows, the symbol chooser), in a home of
   # their own.

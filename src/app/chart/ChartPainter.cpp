@@ -94,6 +94,7 @@ void ChartPainter::paint(QPainter &p) const
             break;
         default: break;
         }
+        paintOverlays(p);
         p.restore();
         paintLiveLines(p);
         if (s_.type() == ChartState::BidAsk)
@@ -270,6 +271,31 @@ void ChartPainter::paintBars(QPainter &p, bool candles) const
             p.drawLine(QPointF(x - stick, o), QPointF(x, o));
             p.drawLine(QPointF(x, c), QPointF(x + stick, c));
         }
+    }
+}
+
+void ChartPainter::paintOverlays(QPainter &p) const
+{
+    for (const ChartState::Overlay &o : s_.overlays()) {
+        QPainterPath path;
+        bool joined = false;
+        const int64_t last = std::min(last_, int64_t(o.values.size()) - 1);
+        for (int64_t i = first_; i <= last; ++i) {
+            const double v = o.values[std::size_t(i)];
+            if (!std::isfinite(v)) {
+                joined = false; // a gap breaks the line
+                continue;
+            }
+            const QPointF at(toPixel(double(i + 1)), valueToPixel(v));
+            if (joined)
+                path.lineTo(at);
+            else
+                path.moveTo(at);
+            joined = true;
+        }
+        p.setPen(QPen(o.colour, 1.8));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(path);
     }
 }
 

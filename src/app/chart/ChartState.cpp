@@ -495,3 +495,22 @@ void ChartState::applyChartTheme(int64_t theme)
     theme_ = theme;
     emit changed();
 }
+
+void ChartState::setOverlay(const QString &identifier, const QColor &colour, std::vector<double> values)
+{
+    removeOverlay(identifier);
+    overlays_.push_back({identifier, colour, std::move(values)});
+    emit changed();
+}
+
+void ChartState::removeOverlay(const QString &identifier)
+{
+    std::erase_if(overlays_, [&](const Overlay &o) { return o.identifier == identifier; });
+    emit changed();
+}
+
+void ChartState::clearOverlays()
+{
+    overlays_.clear();
+    emit changed();
+}

@@ -13,6 +13,7 @@
 #include "model/ChartBars.h"
 #include "model/LiveBar.h"
 
+#include <QColor>
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
@@ -137,6 +138,20 @@ public:
     // 0 black, 1 white; any other number is kept and changes nothing. Always reloads the chart.
     void applyChartTheme(int64_t theme);
 
+    // ---- Overlays ---------------------------------------------------------------------------
+    // Lines an indicator draws over the price graph: value i belongs to bar i; a value past the
+    // drawn bars or a gap (NaN) is not drawn. An overlay stays until it is removed or cleared.
+    struct Overlay {
+        QString identifier;
+        QColor colour;
+        std::vector<double> values;
+    };
+    // Adds the line, or replaces the line of the same identifier.
+    void setOverlay(const QString &identifier, const QColor &colour, std::vector<double> values);
+    void removeOverlay(const QString &identifier);
+    void clearOverlays();
+    const std::vector<Overlay> &overlays() const { return overlays_; }
+
 signals:
     // Something drawn changed: repaint.
     void changed();
@@ -184,4 +199,5 @@ private:
     bool held_ = false;
     int64_t selectedIndex_ = -1;
     int64_t theme_ = 0;
+    std::vector<Overlay> overlays_;
 };

@@ -1,7 +1,6 @@
 #pragma once
-// What the main window needs of a mini chart (ChartViewController, in chart/) and the P/L pie
-// chart's placeholder, which stands in its pane until the pie chart is built.
-#include <QLabel>
+// What the main window needs of a mini chart (ChartViewController, in chart/).
+#include <QWidget>
 #include <QString>
 #include <QVariantMap>
 #include <cstdint>
@@ -16,11 +15,4 @@ public:
     virtual uint64_t currentInterval() const = 0;
     virtual QString itemCode() const = 0;
     virtual QWidget *view() = 0;
-};
-
-class PieChartPlaceholder : public QLabel {
-    Q_OBJECT
-public:
-    explicit PieChartPlaceholder(QWidget *parent = nullptr);
-    QWidget *view() { return this; }
 };

@@ -3,6 +3,7 @@
 #include "AppGUIObjects.h"
 #include "AppTexts.h"
 #include "chart/ChartViewController.h"
+#include "chart/PieChartViewController.h"
 #include "mainwindow/MainWindowChart.h"
 #include "mainwindow/NetworkStatusImages.h"
 #include "model/ProfitLossCalculator.h"
@@ -371,10 +372,10 @@ void MainWindowController::ReloadDataforChart(const ChartSymbolDrag &drop)
 void MainWindowController::loadPieChart()
 {
     QWidget *pane = openPositionSplitView->widget(0);
-    pieChartController = new PieChartPlaceholder(pane);
+    pieChartController = new PieChartViewController(pane);
     auto *layout = new QVBoxLayout(pane);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(pieChartController->view());
+    layout->addWidget(pieChartController);
 }
 
 void MainWindowController::getAccountDetails()

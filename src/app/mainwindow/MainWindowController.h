@@ -22,7 +22,7 @@ class AccountStatementWindowController;
 class MainWindowChart;
 class NewsTableController;
 class ResourcesViewController;
-class PieChartPlaceholder;
+class PieChartViewController;
 class PositionsPanel;
 class QLabel;
 class QSplitter;
@@ -97,6 +97,8 @@ public:
     // The ticket command (F9): opens the trade ticket on the first watchlist symbol; nothing
     // happens while the watchlist is empty.
     void TradeTicketButtonClicked();
+    // Opens one more chart window on the first watched instrument.
+    void ChartButtonClicked();
     // The watchlist command: the symbol chooser as a sheet over this window, made on first use
     // and kept.
     void AddRemoveSymbolstoWatchlistClicked();
@@ -162,7 +164,7 @@ public:
     std::array<CustomDragView *, 4> ChartViews{};
     QSplitter *openPositionSplitView = nullptr;
     QSplitter *watchlistSplitView = nullptr;
-    PieChartPlaceholder *pieChartController = nullptr;
+    PieChartViewController *pieChartController = nullptr;
     // The tables of the lower half: open positions, pending, settled, cancelled, executed, journal.
     PositionsPanel *positionsPanel = nullptr;
     // The watched instruments, in the first pane of the watchlist tabs.

@@ -4,6 +4,7 @@
 
 #include "AppGUIObjects.h"
 #include "AppTexts.h"
+#include "chart/ChartWindowController.h"
 #include "positions/PositionsPanel.h"
 #include "resources/ResourcesViewController.h"
 #include "session/AppDelegate.h"
@@ -47,7 +48,7 @@ const CommandSpec kCommands[] = {
     {"TradeTicketButtonClicked", LanguageIds::k0109, true, &MainWindowController::TradeTicketButtonClicked, Qt::Key_F9},
     {"AddRemoveSymbolstoWatchlistClicked", LanguageIds::k30522, true,
      &MainWindowController::AddRemoveSymbolstoWatchlistClicked},
-    {"ChartButtonClicked", LanguageIds::k30521, true, nullptr},
+    {"ChartButtonClicked", LanguageIds::k30521, true, &MainWindowController::ChartButtonClicked},
     {"AccountStatementButtonClicked", LanguageIds::k30523, true, &MainWindowController::AccountStatementButtonClicked},
     {"DepositsWithdrawalsButtonClicked", LanguageIds::k30524, true, &MainWindowController::DepositsWithdrawalsButtonClicked},
     {"newDepositRequest", LanguageIds::k30527, false, &MainWindowController::newDepositRequest},
@@ -98,6 +99,14 @@ void MainWindowController::buildCommands()
         commands_.insert(operation, action);
         commandOrder_.append(operation);
     }
+}
+
+void MainWindowController::ChartButtonClicked()
+{
+    // Each click opens one more chart window; it lives until the user closes it.
+    auto *window = new ChartWindowController(this);
+    window->NeedReload();
+    showAsChildWindow(window);
 }
 
 QWidget *MainWindowController::buildPieChartToggle()

@@ -1,0 +1,252 @@
+#include "chart/IndicatorPane.h"
+
+#include "chart/ChartState.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QLocale>
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QColor kGrid(50, 50, 50);
+
+QColor background(int64_t theme)
+{
+    return theme == 1 ? QColor(Qt::white) : QColor(Qt::black);
+}
+
+QColor axisColour(int64_t theme)
+{
+    return theme == 0 ? QColor(170, 170, 170) : theme == 1 ? QColor(Qt::black) : QColor(Qt::transparent);
+}
+
+} // namespace
+
+IndicatorPane::IndicatorPane(const ChartState &state, QWidget *parent) : QWidget(parent), state_(state)
+{
+    setObjectName(QStringLiteral("indicatorPane"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    connect(&state_, &ChartState::changed, this, &IndicatorPane::followChart);
+}
+
+void IndicatorPane::setupIndicatorGraph(const QString &title, std::vector<double> valueStore, std::vector<Plot> plots)
+{
+    isIndicatorPlot_ = true;
+    title_ = title;
+    valueStore_ = std::move(valueStore);
+    plots_ = std::move(plots);
+    range_ = findIndicatorHighLow();
+    update();
+}
+
+void IndicatorPane::indicatorViewOff()
+{
+    isIndicatorPlot_ = false;
+    update();
+}
+
+const IndicatorPane::Plot *IndicatorPane::plot(const QString &identifier) const
+{
+    for (const Plot &p : plots_)
+        if (p.identifier == identifier)
+            return &p;
+    return nullptr;
+}
+
+void IndicatorPane::followChart()
+{
+    if (!isIndicatorPlot_)
+        return;
+    range_ = findIndicatorHighLow();
+    update();
+}
+
+std::optional<IndicatorPane::Range> IndicatorPane::findIndicatorHighLow() const
+{
+    const int64_t from = std::max<int64_t>(0, state_.fromX());
+    const float end = float(double(from) + state_.lengthX());
+    const int64_t last = std::min<int64_t>(state_.dataPoints(), int64_t(valueStore_.size()));
+    std::optional<Range> r;
+    for (int64_t i = from; float(i) < end && i < last; ++i) {
+        const double v = valueStore_[std::size_t(i)];
+        if (!std::isfinite(v))
+            continue; // a gap takes no part in the range
+        const float f = float(v);
+        if (!r)
+            r = Range{f, f};
+        r->low = std::min(r->low, f);
+        r->high = std::max(r->high, f);
+    }
+    return r;
+}
+
+bool IndicatorPane::valueRange(double *low, double *high) const
+{
+    if (!range_)
+        return false;
+    double span = double(range_->high) - double(range_->low);
+    double start = double(range_->low) + span * -0.2 / 100;
+    double length = span + span * 10 / 100;
+    if (!(length > 0)) {
+        // A flat series: a span of a hundredth of its value (or of 1 at 0) around it.
+        const double half = std::max(std::fabs(double(range_->low)) * 0.01, 0.5);
+        start = double(range_->low) - half;
+        length = 2 * half;
+    }
+    *low = double(float(start));
+    *high = double(float(start)) + double(float(length));
+    return true;
+}
+
+std::vector<int64_t> IndicatorPane::xTicks() const
+{
+    const double length = state_.lengthX();
+    // Fewer than six bars shown: a line per window width, as the price graph's time axis does.
+    const int64_t step = std::max<int64_t>(1, length <= 6 ? int64_t(length) : int64_t(float(length) / 6));
+    std::vector<int64_t> ticks;
+    for (int64_t i = 0; i < state_.dataPoints(); i += step)
+        ticks.push_back(i);
+    return ticks;
+}
+
+QImage IndicatorPane::render(const QSize &size) const
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&image);
+    paint(p, QRectF(QPointF(0, 0), QSizeF(size)));
+    return image;
+}
+
+void IndicatorPane::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    paint(p, QRectF(rect()));
+}
+
+void IndicatorPane::paint(QPainter &p, const QRectF &bounds) const
+{
+    const int64_t theme = state_.theme();
+    p.fillRect(bounds, background(theme));
+    QFont font = p.font();
+    font.setPixelSize(11);
+    p.setFont(font);
+    const QFontMetricsF fm(font);
+    QRectF plot = bounds.adjusted(0, kTitleHeight, -kRightMargin, -kBottomMargin);
+    plot.setWidth(std::max(1.0, plot.width()));
+    plot.setHeight(std::max(1.0, plot.height()));
+    const QColor axis = axisColour(theme);
+
+    if (isIndicatorPlot_) {
+        p.setPen(axis);
+        QFont bold = font;
+        bold.setBold(true);
+        p.save();
+        p.setFont(bold);
+        p.drawText(QRectF(bounds.left() + 4, bounds.top(), bounds.width() - 8, kTitleHeight),
+                   Qt::AlignLeft | Qt::AlignVCenter, title_);
+        p.restore();
+    }
+
+    double low = 0, high = 0;
+    const bool ranged = isIndicatorPlot_ && valueRange(&low, &high);
+    const double length = std::max(1.0, state_.lengthX());
+    const double fromX = double(state_.fromX());
+    const auto toPixel = [&](double x) { return plot.left() + (x - fromX) / length * plot.width(); };
+    const auto toY = [&](double v) { return plot.bottom() - (v - low) / (high - low) * plot.height(); };
+
+    QPen grid(kGrid, 0.8, Qt::DashLine);
+    grid.setDashPattern({3, 3});
+    for (int64_t tick : xTicks()) {
+        const double x = toPixel(double(tick));
+        if (x < plot.left() || x > plot.right())
+            continue;
+        p.setPen(grid);
+        p.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
+        p.setPen(QPen(QColor(128, 128, 128), 1.0, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(x, plot.bottom()), QPointF(x, plot.bottom() + 3));
+    }
+
+    if (ranged) {
+        // Four major steps of the visible values, labelled with the instrument's decimals.
+        const double step = (double(range_->high) - double(range_->low)) / 4;
+        QLocale english(QLocale::English, QLocale::UnitedStates);
+        english.setNumberOptions(QLocale::OmitGroupSeparator);
+        const int decimals = std::max(0, state_.dotPosition());
+        for (int k = 0; k <= 4; ++k) {
+            const double v = double(range_->low) + step * k;
+            const double y = toY(v);
+            if (y < plot.top() - 1 || y > plot.bottom() + 1)
+                continue;
+            p.setPen(grid);
+            p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
+            p.setPen(QPen(axis, 1.0, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(QPointF(plot.right(), y), QPointF(plot.right() + 3, y));
+            QString text = english.toString(v, 'f', decimals);
+            if (text.contains(u'.')) {
+                while (text.endsWith(u'0'))
+                    text.chop(1);
+                if (text.endsWith(u'.'))
+                    text.chop(1);
+            }
+            p.drawText(QRectF(plot.right() + 4, y - fm.height() / 2, kRightMargin - 6, fm.height()),
+                       Qt::AlignRight | Qt::AlignVCenter, text);
+            if (step == 0)
+                break;
+        }
+
+        p.save();
+        p.setClipRect(plot);
+        p.setRenderHint(QPainter::Antialiasing);
+        const int64_t first = std::max<int64_t>(0, int64_t(std::floor(fromX - 1)));
+        const int64_t lastShown = std::min<int64_t>(state_.dataPoints() - 1, int64_t(std::ceil(fromX + length - 1)));
+        for (const Plot &plotted : plots_) {
+            const int64_t last = std::min<int64_t>(lastShown, int64_t(plotted.values.size()) - 1);
+            if (plotted.kind == Plot::Bars) {
+                const double width = std::max(1.0, 0.3 / length * plot.width());
+                const double base = toY(0);
+                p.setPen(Qt::NoPen);
+                for (int64_t i = first; i <= last; ++i) {
+                    const double v = plotted.values[std::size_t(i)];
+                    if (!std::isfinite(v))
+                        continue;
+                    const bool rising = plotted.rising.empty() || (std::size_t(i) < plotted.rising.size()
+                                                                   && plotted.rising[std::size_t(i)]);
+                    p.setBrush(rising ? plotted.colour : plotted.fallingColour);
+                    const double x = toPixel(double(i + 1) - 0.25);
+                    const double y = toY(v);
+                    p.drawRect(QRectF(x - width / 2, std::min(y, base), width, std::max(1.0, std::fabs(base - y))));
+                }
+                continue;
+            }
+            QPainterPath path;
+            bool joined = false;
+            for (int64_t i = first; i <= last; ++i) {
+                const double v = plotted.values[std::size_t(i)];
+                if (!std::isfinite(v)) {
+                    joined = false;
+                    continue;
+                }
+                const QPointF at(toPixel(double(i + 1)), toY(v));
+                if (joined)
+                    path.lineTo(at);
+                else
+                    path.moveTo(at);
+                joined = true;
+            }
+            QPen pen(plotted.colour, 1.8);
+            if (plotted.dashed)
+                pen.setDashPattern({3 / 1.8, 3 / 1.8});
+            p.setPen(pen);
+            p.setBrush(Qt::NoBrush);
+            p.drawPath(path);
+        }
+        p.restore();
+    }
+    p.setPen(QPen(QColor(128, 128, 128), 0.6));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(plot);
+}

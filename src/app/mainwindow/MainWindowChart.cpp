@@ -1,8 +1,0 @@
-#include "mainwindow/MainWindowChart.h"
-
-PieChartPlaceholder::PieChartPlaceholder(QWidget *parent) : QLabel(parent)
-{
-    setAlignment(Qt::AlignCenter);
-    setFrameShape(QFrame::StyledPanel);
-    setMinimumWidth(160);
-}

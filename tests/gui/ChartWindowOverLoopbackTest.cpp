@@ -1,0 +1,321 @@
+// The chart window and the main window's pie against the loopback broker over real sockets:
+// the chart window opens from the main window's chart command on the first watched instrument,
+// draws the indicators the panel checks (overlays over the price graph, one lower-pane
+// indicator at a time), and its pane follows the price graph's pan and zoom; the pie follows a
+// published tick and switches between P/L and margin.
+#include "BrokerMarket.h"
+#include "BrokerPriceStream.h"
+#include "LoopbackBroker.h"
+#include "LoopbackDesktop.h"
+#include "SampleDataServerAnswers.h"
+#include "chart/ChartAnalysisViewController.h"
+#include "chart/ChartController.h"
+#include "chart/ChartWindowController.h"
+#include "chart/IndicatorPane.h"
+#include "chart/PieChartController.h"
+#include "chart/PieChartViewController.h"
+#include "mainwindow/MainWindowController.h"
+#include "session/BusinessBase.h"
+#include "widgets/CustomTextField.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPointer>
+#include <QLabel>
+#include <QSplitter>
+#include <QTest>
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ChartWindowOverLoopback : ::testing::Test, tt::test::LoopbackDesktop {
+    ~ChartWindowOverLoopback() override { delegate.reset(); }
+
+    void logIn()
+    {
+        broker.serveSample(sample);
+        market.addInstruments(sample.instruments);
+        market.keepAccounts(sample);
+        for (const BrokerMarket::Position &p : SampleDataServerAnswers(sample).marketPositions())
+            market.addPosition(p);
+        market.attach(broker.tcp());
+        broker.loginAccepted = [this](const QString &) { market.sendAccountSummaries(); };
+        launch();
+        ASSERT_TRUE(LoopbackDesktop::logIn());
+        session = delegate->businessbase.get();
+        main = qobject_cast<MainWindowController *>(delegate->mWindowController());
+        ASSERT_NE(main, nullptr);
+    }
+
+    // Opens a chart window from the main window's command and waits for its bars.
+    ChartWindowController *openChart()
+    {
+        QAction *command = main->command(QStringLiteral("ChartButtonClicked"));
+        EXPECT_TRUE(command && command->isEnabled());
+        if (!command)
+            return nullptr;
+        const QList<ChartWindowController *> before = main->findChildren<ChartWindowController *>();
+        command->trigger();
+        ChartWindowController *opened = nullptr;
+        for (ChartWindowController *w : main->findChildren<ChartWindowController *>())
+            if (!before.contains(w))
+                opened = w;
+        EXPECT_NE(opened, nullptr);
+        if (opened) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return chart(*opened).status() == ChartState::Status::Loaded; }, 30000));
+        }
+        return opened;
+    }
+
+    static ChartState &chart(ChartWindowController &w) { return w.chartController()->state(); }
+
+    static void click(QCheckBox *box)
+    {
+        ASSERT_NE(box, nullptr);
+        box->click();
+    }
+
+    void publishLast(const QString &code, double price, int decimals)
+    {
+        const ItemDetailsPtr item = session->instrumentStore().find(code);
+        ASSERT_TRUE(item);
+        const QString text = QString::number(price, 'f', decimals);
+        const QString tick = BrokerPriceStream::priceText(code, LoopbackBroker::wireTimeNow(), text,
+                                                          {"0", "0", "10", "", "", "", ""}, decimals);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                broker.priceStream().publish(tick);
+                return item->Last == text.toDouble();
+            },
+            5000));
+    }
+
+    BusinessBase *session = nullptr;
+    MainWindowController *main = nullptr;
+};
+
+} // namespace
+
+TEST_F(ChartWindowOverLoopback, OpensOnTheFirstWatchedInstrumentAndFollowsItsPopUps)
+{
+    ASSERT_NO_FATAL_FAILURE(logIn());
+    ChartWindowController *w = openChart();
+    ASSERT_NE(w, nullptr);
+    const QString first = w->symbolPopButton->itemText(0);
+    ASSERT_FALSE(first.isEmpty());
+    EXPECT_TRUE(w->isWindow());
+    EXPECT_EQ(w->parentWidget(), main);
+    EXPECT_EQ(w->windowTitle(), first + ", M1");
+    EXPECT_EQ(chart(*w).currentInterval(), 1);
+    EXPECT_EQ(chart(*w).type(), 3);
+    EXPECT_EQ(w->chartTypePopButton->currentIndex(), 2);
+    EXPECT_TRUE(w->isBottomViewCollapsed());
+
+    // A second window is a chart of its own.
+    ChartWindowController *second = openChart();
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second->chartController(), w->chartController());
+
+    // The line type keeps its code for later loads; W1 loads the weekly bars.
+    w->ChartTypeControlSelected(0);
+    EXPECT_EQ(chart(*w).type(), 1);
+    EXPECT_EQ(w->chartTypeIndex(), 1u);
+    w->IntervalItemSelected(7);
+    EXPECT_EQ(w->windowTitle(), first + ", W1");
+    EXPECT_EQ(chart(*w).currentInterval(), 8);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chart(*w).status() == ChartState::Status::Loaded; }, 30000));
+    EXPECT_EQ(chart(*w).type(), 1);
+
+    // Closing the window ends it and its chart.
+    QPointer<ChartWindowController> closed(second);
+    second->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(closed.isNull());
+}
+
+TEST_F(ChartWindowOverLoopback, CheckedIndicatorsAreDrawnAndOnlyOneInThePane)
+{
+    ASSERT_NO_FATAL_FAILURE(logIn());
+    ChartWindowController *w = openChart();
+    ASSERT_NE(w, nullptr);
+    ChartAnalysisViewController &panel = *w->chartAnalysisViewController();
+    w->analysisButtonClicked();
+    EXPECT_TRUE(w->analysisPopover()->isVisible());
+    const ChartState &state = chart(*w);
+    const std::size_t bars = state.bars().size();
+
+    panel.field(ChartIndicator::SMA, PERIOD_KEY)->setText("5");
+    click(panel.checkBox(ChartIndicator::SMA));
+    click(panel.checkBox(ChartIndicator::BollingerBands));
+    QStringList overlays;
+    for (const ChartState::Overlay &o : state.overlays())
+        overlays << o.identifier;
+    EXPECT_EQ(overlays, (QStringList{"SMA", "bbMidBandPlot", "bbUpperBandPlot", "bbLowerBandPlot"}));
+    // The SMA of the closes: the fifth value is the mean of the first five.
+    const std::vector<double> &sma = state.overlays().front().values;
+    ASSERT_EQ(sma.size(), bars);
+    double sum = 0;
+    for (int i = 0; i < 5; ++i)
+        sum += state.bars().close[std::size_t(i)];
+    EXPECT_NEAR(sma[4], sum / 5, 0.00005);
+    EXPECT_TRUE(w->isBottomViewCollapsed());
+
+    // A lower-pane indicator opens the pane; another replaces it and unchecks the first.
+    click(panel.checkBox(ChartIndicator::RSI));
+    EXPECT_FALSE(w->isBottomViewCollapsed());
+    IndicatorPane &pane = *w->indicatorPane();
+    EXPECT_TRUE(pane.isIndicatorPlot());
+    EXPECT_NE(pane.plot("RSILinePlot"), nullptr);
+    click(panel.checkBox(ChartIndicator::MACD));
+    EXPECT_FALSE(panel.checkBox(ChartIndicator::RSI)->isChecked());
+    EXPECT_TRUE(panel.checkBox(ChartIndicator::SMA)->isChecked());
+    EXPECT_EQ(pane.plot("RSILinePlot"), nullptr);
+    ASSERT_NE(pane.plot("MACDLinePlot"), nullptr);
+    EXPECT_NE(pane.plot("MACDBarPlot"), nullptr);
+    EXPECT_EQ(pane.indicatordata(), pane.plot("MACDLinePlot")->values);
+    EXPECT_EQ(panel.chartAnalysisDataCollection().keys(), (QStringList{"FastPeriod", "SignalPeriod", "SlowPeriod"}));
+
+    // The awesome oscillator titles the pane; any other pane indicator clears the title.
+    click(panel.checkBox(ChartIndicator::AwesomeOscillator));
+    EXPECT_EQ(pane.indicatorGraphTitle(), "AO");
+    click(panel.checkBox(ChartIndicator::Stochastic));
+    EXPECT_EQ(pane.indicatorGraphTitle(), "");
+    EXPECT_EQ(panel.chartAnalysisDataCollection().keys(), (QStringList{"%DPeriod ", "%KPeriod ", "Slowing"}));
+
+    // Unchecking: the pane closes, the overlay leaves the price graph.
+    click(panel.checkBox(ChartIndicator::Stochastic));
+    EXPECT_TRUE(w->isBottomViewCollapsed());
+    EXPECT_FALSE(pane.isIndicatorPlot());
+    click(panel.checkBox(ChartIndicator::SMA));
+    EXPECT_EQ(state.overlays().size(), 3u);
+
+    // A new interval starts clean: nothing checked, the pane hidden, no lines left over.
+    click(panel.checkBox(ChartIndicator::CCI));
+    w->IntervalItemSelected(1);
+    EXPECT_TRUE(w->isBottomViewCollapsed());
+    EXPECT_FALSE(panel.checkBox(ChartIndicator::CCI)->isChecked());
+    EXPECT_FALSE(panel.checkBox(ChartIndicator::BollingerBands)->isChecked());
+    EXPECT_TRUE(state.overlays().empty());
+}
+
+TEST_F(ChartWindowOverLoopback, ThePaneFollowsThePriceGraphsPanAndZoom)
+{
+    ASSERT_NO_FATAL_FAILURE(logIn());
+    ChartWindowController *w = openChart();
+    ASSERT_NE(w, nullptr);
+    w->resize(900, 600);
+    ChartState &state = chart(*w);
+    ChartAnalysisViewController &panel = *w->chartAnalysisViewController();
+    panel.field(ChartIndicator::Momentum, PERIOD_KEY)->setText("3");
+    click(panel.checkBox(ChartIndicator::Momentum));
+    IndicatorPane &pane = *w->indicatorPane();
+    const std::vector<double> &values = pane.indicatordata();
+
+    // The range over the visible bars, worked out here from the values themselves.
+    const auto expectedRange = [&] {
+        double lo = 1e300, hi = -1e300;
+        for (int64_t i = state.fromX(); i < state.fromX() + int64_t(state.lengthX()) && i < state.dataPoints(); ++i) {
+            lo = std::min(lo, values[std::size_t(i)]);
+            hi = std::max(hi, values[std::size_t(i)]);
+        }
+        return std::pair{float(lo), float(hi)};
+    };
+    auto range = pane.findIndicatorHighLow();
+    ASSERT_TRUE(range);
+    EXPECT_EQ(std::pair(range->low, range->high), expectedRange());
+    // 35 bars shown: a grid line every 5 bars from bar 0.
+    ASSERT_EQ(state.lengthX(), 35);
+    EXPECT_EQ(pane.xTicks()[1], 5);
+
+    state.pan(-60);
+    range = pane.findIndicatorHighLow();
+    ASSERT_TRUE(range);
+    EXPECT_EQ(std::pair(range->low, range->high), expectedRange());
+    // Zoomed to its narrowest: three bars, a grid line per three bars, still drawn.
+    state.setWindow(double(state.fromX()), 3);
+    EXPECT_EQ(state.lengthX(), 3);
+    EXPECT_EQ(pane.xTicks()[1], 3);
+    EXPECT_FALSE(pane.render(QSize(600, 150)).isNull());
+    // The first bars' zeros (no close three bars back yet) are in view at the start.
+    state.setWindow(0, 10);
+    range = pane.findIndicatorHighLow();
+    ASSERT_TRUE(range);
+    EXPECT_EQ(range->low, 0.0f);
+
+    // A crosshair past the bars reads nothing and draws.
+    state.crosshairToggleSelection();
+    state.pressCrosshair(100000);
+    EXPECT_TRUE(state.readout().isEmpty());
+    EXPECT_FALSE(w->chartController()->render(QSize(600, 300)).isNull());
+}
+
+TEST_F(ChartWindowOverLoopback, ThePieFollowsATickAndSwitchesBetweenProfitLossAndMargin)
+{
+    ASSERT_NO_FATAL_FAILURE(logIn());
+    PieChartViewController &view = *main->pieChartController;
+    PieChartController &pie = *view.pieChartController();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !pie.plotDataTitle().isEmpty(); }, 10000));
+    EXPECT_TRUE(view.isProfitLossPieChart());
+    EXPECT_EQ(view.titleLabel()->text(), "Floating P/L");
+    // Only the current account's instruments, each once, in code order.
+    QStringList codes;
+    for (const OrderPtr &o : session->getOpenOrderCollection())
+        if (o->AccountNumber.toInt() == session->currentAccountSelected && !codes.contains(o->ItemCode))
+            codes << o->ItemCode;
+    codes.sort();
+    ASSERT_FALSE(codes.isEmpty());
+    EXPECT_EQ(pie.plotDataTitle(), codes);
+
+    // A tick moves the instrument's slice.
+    const QString code = codes.first();
+    const QString before = pie.plotDataValue().first();
+    const ItemDetailsPtr item = session->instrumentStore().find(code);
+    ASSERT_TRUE(item);
+    const int decimals = std::max(1, int(item->DecimalPlaces));
+    publishLast(code, item->Last * 1.02, decimals);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pie.plotDataValue().first() != before; }, 5000));
+
+    // The margin view: its title at once, its slices at the next refresh.
+    view.pieSegmentedControl()->button(1)->click();
+    EXPECT_EQ(view.titleLabel()->text(), "Margin");
+    EXPECT_FALSE(view.isProfitLossPieChart());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pie.plotDataTitle().value(pie.plotDataTitle().size() - 1) == "Avl.Mgn"; }, 5000));
+    EXPECT_EQ(pie.plotDataTitle().mid(0, codes.size()), codes);
+    view.pieSegmentedControl()->button(0)->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pie.plotDataTitle() == codes; }, 5000));
+}
+
+TEST_F(ChartWindowOverLoopback, SavesScreenshotsWhenAsked)
+{
+    const QString out = qEnvironmentVariable("TT_SCREENSHOT_DIR");
+    if (out.isEmpty())
+        GTEST_SKIP() << "TT_SCREENSHOT_DIR not set";
+    ASSERT_NO_FATAL_FAILURE(logIn());
+    ChartWindowController *w = openChart();
+    ASSERT_NE(w, nullptr);
+    w->resize(1000, 640);
+    ChartAnalysisViewController &panel = *w->chartAnalysisViewController();
+    click(panel.checkBox(ChartIndicator::BollingerBands));
+    click(panel.checkBox(ChartIndicator::EMA));
+    click(panel.checkBox(ChartIndicator::MACD));
+    QTest::qWait(300);
+    w->grab().save(out + "/chart-window-indicators.png");
+    w->analysisButtonClicked();
+    QTest::qWait(300);
+    w->analysisPopover()->grab().save(out + "/chart-window-indicator-panel.png");
+    w->analysisPopover()->hide();
+
+    main->resize(1500, 900);
+    PieChartViewController &view = *main->pieChartController;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.pieChartController()->plotData().isEmpty(); }, 10000));
+    QTest::qWait(300);
+    main->grab().save(out + "/main-window-pie-pl.png");
+    view.pieSegmentedControl()->button(1)->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.pieChartController()->plotDataTitle().contains("Avl.Mgn"); }, 5000));
+    QTest::qWait(300);
+    main->grab().save(out + "/main-window-pie-margin.png");
+}
