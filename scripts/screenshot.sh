@@ -10,6 +10,8 @@
 # window as a trader meets it (the lock screen's wait, a lost connection, the largest font size,
 # the dark theme's menus, 1024 x 700 and 800 x 500, the symbol chooser), the news pane and the
 # resources popover, as PNGs under
+# the dark theme's menus, 1024 x 700 and 800 x 500, the symbol chooser), the chat window and its
+# recent conversations and transcript, as PNGs under
 # build/screenshots/ (not part of CI).
 #   usage: scripts/screenshot.sh [build-dir] [seconds]
 set -euo pipefail
@@ -136,6 +138,11 @@ if [ -x "$gui_tests" ]; then
   mkdir -p "$home/resources"
   xvfb-run -a -s "-screen 0 1280x800x24" env HOME="$home/resources" XDG_CONFIG_HOME="$home/resources/.config" QT_QPA_PLATFORM=xcb \
     TT_SCREENSHOT_DIR="$out" "$gui_tests" --gtest_filter='ResourcesOverLoopback.SavesScreenshotsWhenAsked' >/dev/null
+  # The chat window with a conversation, the recent conversations and a transcript, in a home of
+  # their own.
+  mkdir -p "$home/chat"
+  xvfb-run -a -s "-screen 0 1280x800x24" env HOME="$home/chat" XDG_CONFIG_HOME="$home/chat/.config" QT_QPA_PLATFORM=xcb \
+    TT_SCREENSHOT_DIR="$out" "$gui_tests" --gtest_filter='ChatOverLoopback.SavesScreenshotsWhenAsked' >/dev/null
   pdftoppm -png -r 90 -singlefile "$out/delivery-receipt.pdf" "$out/delivery-receipt-print"
 fi
 echo "saved: $(ls "$out"/*.png | tr "\n" " ")"

@@ -371,7 +371,7 @@ TEST_F(SettingsOverLoopback, EveryCommandOpensItsWindowOrIsDisabledAndLogoutEnds
     MainWindowController &window = main();
     // Windows that are not part of the application yet: present, disabled.
     const QStringList notBuilt{"ChartButtonClicked",
-                               "ChatButtonClicked", "MessagesButtonClicked", "resourcesButtonClicked"};
+                               "MessagesButtonClicked", "resourcesButtonClicked"};
     for (const QString &name : notBuilt) {
         ASSERT_NE(window.command(name), nullptr) << name.toStdString();
         EXPECT_FALSE(window.command(name)->isEnabled()) << name.toStdString();

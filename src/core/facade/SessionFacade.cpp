@@ -1,6 +1,7 @@
 #include "facade/SessionFacade.h"
 
 #include "facade/AccountsFacade.h"
+#include "facade/ChatFacade.h"
 #include "facade/DataServerFacade.h"
 #include "facade/FundsFacade.h"
 #include "facade/MarketDataFacade.h"
@@ -19,6 +20,7 @@ SessionFacade &SessionFacade::shared()
 SessionFacade::SessionFacade()
     : orders_(new OrdersFacade(this)), accounts_(new AccountsFacade(this)), market_(new MarketDataFacade(this)),
       dataServer_(new DataServerFacade(this)), shell_(new ShellFacade(this)),
-      funds_(new FundsFacade(this)), resources_(new ResourcesFacade(this)), statement_(new StatementFacade(this))
+      funds_(new FundsFacade(this)), resources_(new ResourcesFacade(this)), statement_(new StatementFacade(this)),
+      chat_(new ChatFacade(this))
 {
 }

@@ -15,6 +15,7 @@
 #include <QObject>
 
 class AccountsFacade;
+class ChatFacade;
 class DataServerFacade;
 class FundsFacade;
 class MarketDataFacade;
@@ -37,6 +38,7 @@ public:
     FundsFacade &funds() const { return *funds_; }
     ResourcesFacade &resources() const { return *resources_; }
     StatementFacade &statement() const { return *statement_; }
+    ChatFacade &chat() const { return *chat_; }
 
 private:
     SessionFacade();
@@ -48,4 +50,5 @@ private:
     FundsFacade *funds_;
     ResourcesFacade *resources_;
     StatementFacade *statement_;
+    ChatFacade *chat_;
 };
