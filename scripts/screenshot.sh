@@ -11,7 +11,7 @@
 # window as a trader meets it (the lock screen's wait, a lost connection, the largest font size,
 # the dark theme's menus, 1024 x 700 and 800 x 500, the symbol chooser), the news pane and the
 # resources popover, a chart window with its indicators and the main window's pie in both views,
-# as PNGs under
+# the chat window and its recent conversations and transcript, as PNGs under
 # build/screenshots/ (not part of CI).
 #   usage: scripts/screenshot.sh [build-dir] [seconds]
 set -euo pipefail
@@ -147,6 +147,11 @@ if [ -x "$gui_tests" ]; then
   mkdir -p "$home/statement"
   xvfb-run -a -s "-screen 0 1280x800x24" env HOME="$home/statement" XDG_CONFIG_HOME="$home/statement/.config" QT_QPA_PLATFORM=xcb \
     TT_SCREENSHOT_DIR="$out" "$gui_tests" --gtest_filter='StatementOverLoopback.SavesScreenshotsWhenAsked' >/dev/null
+  # The chat window with a conversation, the recent conversations and a transcript, in a home of
+  # their own.
+  mkdir -p "$home/chat"
+  xvfb-run -a -s "-screen 0 1280x800x24" env HOME="$home/chat" XDG_CONFIG_HOME="$home/chat/.config" QT_QPA_PLATFORM=xcb \
+    TT_SCREENSHOT_DIR="$out" "$gui_tests" --gtest_filter='ChatOverLoopback.SavesScreenshotsWhenAsked' >/dev/null
   pdftoppm -png -r 90 -singlefile "$out/delivery-receipt.pdf" "$out/delivery-receipt-print"
   pdftoppm -png -r 90 -singlefile "$out/statement-print.pdf" "$out/statement-print"
 fi

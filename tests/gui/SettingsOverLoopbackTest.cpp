@@ -370,7 +370,7 @@ TEST_F(SettingsOverLoopback, EveryCommandOpensItsWindowOrIsDisabledAndLogoutEnds
     ASSERT_TRUE(loginAs(QStringLiteral("trader"), QStringLiteral("old-Pass1")));
     MainWindowController &window = main();
     // Windows that are not part of the application yet: present, disabled.
-    const QStringList notBuilt{"ChatButtonClicked", "MessagesButtonClicked"};
+    const QStringList notBuilt{"MessagesButtonClicked"};
     for (const QString &name : notBuilt) {
         ASSERT_NE(window.command(name), nullptr) << name.toStdString();
         EXPECT_FALSE(window.command(name)->isEnabled()) << name.toStdString();

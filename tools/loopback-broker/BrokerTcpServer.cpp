@@ -80,13 +80,27 @@ quint16 BrokerTcpServer::port() const
 void BrokerTcpServer::acceptClients()
 {
     while (QTcpSocket *socket = server_->nextPendingConnection()) {
-        ++connectionCount_;
+        const int peer = ++connectionCount_;
         buffers_.insert(socket, std::make_shared<FrameReassembler>());
-        client_ = socket;
+        peerIds_.insert(socket, peer);
+        peers_.insert(peer, socket);
+        // A terminal that connects again after its connection ended goes on under the key it
+        // had; one that connects beside others starts without one.
+        if (client_ && client_->state() == QAbstractSocket::ConnectedState)
+            peerKeys_.insert(socket, QString());
+        else
+            peerKeys_.insert(socket, sessionKey_);
+        makeCurrent(socket);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readClient(socket); });
-        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket, peer] {
             buffers_.remove(socket);
+            peers_.remove(peer);
+            peerIds_.remove(socket);
+            if (client_ != socket)
+                peerKeys_.remove(socket);
             socket->deleteLater();
+            if (peerDisconnected)
+                peerDisconnected(peer);
         });
     }
 }
@@ -96,8 +110,43 @@ void BrokerTcpServer::readClient(QTcpSocket *socket)
     const std::shared_ptr<FrameReassembler> buffer = buffers_.value(socket);
     if (!buffer || !reading_)
         return;
+    makeCurrent(socket);
     for (const QByteArray &frame : buffer->append(socket->readAll()))
         handleFrame(frame);
+}
+
+void BrokerTcpServer::makeCurrent(QTcpSocket *socket)
+{
+    if (client_ == socket)
+        return;
+    if (client_)
+        peerKeys_.insert(client_, sessionKey_);
+    client_ = socket;
+    currentPeer_ = peerIds_.value(socket);
+    sessionKey_ = peerKeys_.take(socket);
+}
+
+bool BrokerTcpServer::isPeerConnected(int peer) const
+{
+    const QPointer<QTcpSocket> socket = peers_.value(peer);
+    return socket && socket->state() == QAbstractSocket::ConnectedState;
+}
+
+void BrokerTcpServer::withPeer(int peer, const std::function<void()> &work)
+{
+    const QPointer<QTcpSocket> socket = peers_.value(peer);
+    if (!socket)
+        return;
+    const QPointer<QTcpSocket> previous = client_;
+    makeCurrent(socket);
+    work();
+    if (previous)
+        makeCurrent(previous);
+}
+
+void BrokerTcpServer::sendSealedTo(int peer, const BrokerFields &fields)
+{
+    withPeer(peer, [&] { sendSealed(fields); });
 }
 
 BrokerTcpMessage BrokerTcpServer::readMessage(const QString &frameText) const

@@ -54,7 +54,8 @@ public:
 
     void setPerBuildKey(const QString &key) { perBuildKey_ = key; }
     QString perBuildKey() const { return perBuildKey_; }
-    // The key of the session: opens two-field envelopes and seals answers once set.
+    // The key of the current client's session: opens two-field envelopes and seals answers once
+    // set. Each connected terminal has its own.
     void setSessionKey(const QString &key) { sessionKey_ = key; }
     QString sessionKey() const { return sessionKey_; }
     // The key the broker seals its next answer with: the session key once there is one.
@@ -82,6 +83,18 @@ public:
     // client's own write buffer grows; reading again takes in what has piled up.
     void setReading(bool reading);
 
+    // Several terminals may be connected at once. The current client is the one whose message
+    // is being handled (else the one that connected last); answers go to it. Each connection has
+    // a number of its own (its count at connecting), by which the broker reaches it later.
+    int currentPeer() const { return currentPeer_; }
+    bool isPeerConnected(int peer) const;
+    // Runs the work with the peer as the current client (its key, its socket), then returns to
+    // the client that was current; nothing happens when the peer is gone.
+    void withPeer(int peer, const std::function<void()> &work);
+    void sendSealedTo(int peer, const BrokerFields &fields);
+    // Called when a connection closes, with its number.
+    std::function<void(int peer)> peerDisconnected;
+
     // What goes to the current client.
     void sendRaw(const QByteArray &bytes);
     void sendFrame(const BrokerFields &fields);
@@ -101,8 +114,14 @@ private:
     void handleFrame(const QByteArray &bytes);
     BrokerTcpMessage readMessage(const QString &frameText) const;
 
+    void makeCurrent(QTcpSocket *socket);
+
     QTcpServer *server_ = nullptr;
     QPointer<QTcpSocket> client_;
+    int currentPeer_ = 0;
+    QHash<QTcpSocket *, int> peerIds_;
+    QHash<int, QPointer<QTcpSocket>> peers_;
+    QHash<QTcpSocket *, QString> peerKeys_; // the session keys of the clients not current
     QHash<QTcpSocket *, std::shared_ptr<FrameReassembler>> buffers_;
     QString perBuildKey_;
     QString sessionKey_;

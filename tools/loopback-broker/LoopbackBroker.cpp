@@ -1,5 +1,6 @@
 #include "LoopbackBroker.h"
 
+#include "BrokerChat.h"
 #include "BrokerDataServer.h"
 #include "BrokerPriceStream.h"
 #include "SampleDataServerAnswers.h"
@@ -15,7 +16,14 @@
 LoopbackBroker::LoopbackBroker(QObject *parent)
     : QObject(parent)
     , tcp_(new BrokerTcpServer(this))
+    , chat_(std::make_unique<BrokerChat>())
 {
+}
+
+void LoopbackBroker::serveChat()
+{
+    chat_->clock = &LoopbackBroker::wireTimeNow;
+    chat_->attach(*tcp_);
 }
 
 LoopbackBroker::~LoopbackBroker() = default;

@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 
+class BrokerChat;
 class BrokerDataServer;
 class BrokerPriceStream;
 class SampleLoginData;
@@ -42,6 +43,9 @@ public:
     BrokerTcpServer &tcp() { return *tcp_; }
     BrokerPriceStream &priceStream() { return *priceStream_; }
     BrokerDataServer &dataServer() { return *dataServer_; }
+    // The chat service; it answers the terminals' chat requests once serveChat() is called.
+    BrokerChat &chat() { return *chat_; }
+    void serveChat();
 
     void setPerBuildKey(const QString &key) { tcp_->setPerBuildKey(key); }
 
@@ -105,4 +109,5 @@ private:
     BrokerTcpServer *tcp_;
     std::unique_ptr<BrokerPriceStream> priceStream_;
     std::unique_ptr<BrokerDataServer> dataServer_;
+    std::unique_ptr<BrokerChat> chat_;
 };

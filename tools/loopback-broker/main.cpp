@@ -53,6 +53,7 @@ int main(int argc, char **argv)
     }
     broker.serveSample(sample);
     broker.answerPings();
+    broker.serveChat();
     broker.answerPasswordChanges();
     broker.answerDemoRegistrations();
     BrokerAccessRights rights = BrokerAccessRights::forSample(sample);

@@ -13,6 +13,7 @@
 #include <array>
 #include <memory>
 
+class ChatWindowController;
 class CustomDragView;
 class QAction;
 class QButtonGroup;
@@ -107,6 +108,9 @@ public:
     // The account statement window: made once (its first statement asked for then), then
     // shown again above the main window.
     void AccountStatementButtonClicked();
+    // The chat window: made at first use and kept; each showing starts with no conversation open.
+    void ChatButtonClicked();
+    ChatWindowController *chatWindowController() const { return chatWindowController_; }
     // The close-all command: the close-all sheet of the positions panel, when a position is open.
     void closeAllButtonClicked();
     // A new deposit window at every call (several may be open); the withdrawal window and the
@@ -215,6 +219,7 @@ private:
     DepositsWithdrawalsWindowController *historyWindow_ = nullptr;
     ResourcesViewController *resourcesViewController_ = nullptr;
     AccountStatementWindowController *accountStatementWindowController_ = nullptr;
+    ChatWindowController *chatWindowController_ = nullptr;
     bool paneWidthsTaken_ = false;
     void setDataLive(bool live, const char *notice);
     bool dataLive_ = true;

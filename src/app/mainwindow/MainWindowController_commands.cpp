@@ -5,6 +5,7 @@
 #include "AppGUIObjects.h"
 #include "AppTexts.h"
 #include "chart/ChartWindowController.h"
+#include "chat/ChatWindowController.h"
 #include "positions/PositionsPanel.h"
 #include "resources/ResourcesViewController.h"
 #include "session/AppDelegate.h"
@@ -54,7 +55,7 @@ const CommandSpec kCommands[] = {
     {"newDepositRequest", LanguageIds::k30527, false, &MainWindowController::newDepositRequest},
     {"newWithdrawalRequest", LanguageIds::k30528, false, &MainWindowController::newWithdrawalRequest},
     {"closeAllButtonClicked", LanguageIds::k0243, false, &MainWindowController::closeAllButtonClicked},
-    {"ChatButtonClicked", LanguageIds::k30525, true, nullptr},
+    {"ChatButtonClicked", LanguageIds::k30525, true, &MainWindowController::ChatButtonClicked},
     {"MessagesButtonClicked", LanguageIds::k30526, true, nullptr},
     {"resourcesButtonClicked", LanguageIds::k30529, true, &MainWindowController::resourcesButtonClicked},
     {"SettingsButtonClicked", LanguageIds::k10992, true, &MainWindowController::SettingsButtonClicked, Qt::Key(0),
@@ -211,6 +212,14 @@ void MainWindowController::AccountStatementButtonClicked()
     // The first opening asks at once for the first account's statement of the day.
     if (first)
         accountStatementWindowController_->showAccountStatement();
+}
+
+void MainWindowController::ChatButtonClicked()
+{
+    if (!chatWindowController_)
+        chatWindowController_ = new ChatWindowController(this);
+    chatWindowController_->showWindow();
+    showAsChildWindow(chatWindowController_);
 }
 
 void MainWindowController::applyFontSizes()

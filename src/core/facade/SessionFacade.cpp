@@ -2,6 +2,7 @@
 
 #include "facade/AccountsFacade.h"
 #include "facade/ChartsFacade.h"
+#include "facade/ChatFacade.h"
 #include "facade/DataServerFacade.h"
 #include "facade/FundsFacade.h"
 #include "facade/MarketDataFacade.h"
@@ -21,6 +22,6 @@ SessionFacade::SessionFacade()
     : orders_(new OrdersFacade(this)), accounts_(new AccountsFacade(this)), market_(new MarketDataFacade(this)),
       dataServer_(new DataServerFacade(this)), shell_(new ShellFacade(this)),
       funds_(new FundsFacade(this)), resources_(new ResourcesFacade(this)), statement_(new StatementFacade(this)),
-      charts_(new ChartsFacade(this))
+      charts_(new ChartsFacade(this)), chat_(new ChatFacade(this))
 {
 }

@@ -16,6 +16,7 @@
 
 class AccountsFacade;
 class ChartsFacade;
+class ChatFacade;
 class DataServerFacade;
 class FundsFacade;
 class MarketDataFacade;
@@ -39,6 +40,7 @@ public:
     ResourcesFacade &resources() const { return *resources_; }
     StatementFacade &statement() const { return *statement_; }
     ChartsFacade &charts() const { return *charts_; }
+    ChatFacade &chat() const { return *chat_; }
 
 private:
     SessionFacade();
@@ -51,4 +53,5 @@ private:
     ResourcesFacade *resources_;
     StatementFacade *statement_;
     ChartsFacade *charts_;
+    ChatFacade *chat_;
 };

@@ -2,9 +2,11 @@
 // session and the message; the dispatcher has already applied the session tags (request id,
 // reference id, server time) and writes the route's log line before calling it.
 #include "session/BusinessBase.h"
-#include "protocol/WireTags.h"
+#include "protocol/ChatWireTags.h"
+#include "session/ChatSession.h"
 #include "session/InboundRoutes.h"
 #include "support/LenientText.h"
+#include "support/MainThread.h"
 
 #include <QHash>
 
@@ -27,19 +29,27 @@ const InboundRoute kRoutes[] = {
     {WireMessage::PayGateTransactionResponse, "PayGateTransactionResponse", [](B b, M m) { b.payGateTransactionReceived(m); }},
     {WireMessage::PayGateStatusResponse, "PayGateStatusResponse", [](B b, M m) { b.payGateStatusReceived(m); }},
     {WireMessage::CompressedMessage, "CompressedMessage", [](B b, M m) { b.openCompressedEnvelope(m.value(WireTag::CompressedPayload)); }},
-    {WireMessage::NewRoomCreation, "NewRoomCreationRequest", nullptr},
-    {WireMessage::NewRoomCreationResponse, "NewRoomCreationResponse", nullptr},
-    {WireMessage::NewChatMessage, "NewChatMessage", nullptr},
-    {WireMessage::GetOfflineMessageResponse, "GetOfflineMessageResponse", nullptr},
-    {WireMessage::GetRoomMessageResponse, "GetRoomMessageResponse", nullptr},
-    {WireMessage::GetContactListInfoResponse, "GetContacListInfoResponse", nullptr},
-    {WireMessage::ChatStatusChange, "statusChange", nullptr},
-    {WireMessage::GetRecentConversationResponse, "GetRecentConversationResponse", nullptr},
+    {WireMessage::NewRoomCreation, "NewRoomCreationRequest", [](B b, M m) { ChatSession::of(b).FillChatRoomDetails(m.fields, m.value(WireTag::RoomUsers)); }},
+    {WireMessage::NewRoomCreationResponse, "NewRoomCreationResponse", [](B b, M m) { ChatSession::of(b).FillChatRoomDetails(m.fields, m.value(WireTag::RoomUsers)); }},
+    {WireMessage::NewChatMessage, "NewChatMessage", [](B b, M m) { ChatSession::of(b).FillChatMessages(m.fields, m.value(WireTag::RoomName)); }},
+    {WireMessage::GetOfflineMessageResponse, "GetOfflineMessageResponse", [](B b, M m) { ChatSession::of(b).FillOfflineMessages(m.fields); }},
+    {WireMessage::GetRoomMessageResponse, "GetRoomMessageResponse", [](B b, M m) { ChatSession::of(b).FillRoomMessage(m.fields); }},
+    {WireMessage::GetContactListInfoResponse, "GetContacListInfoResponse", [](B b, M m) { ChatSession::of(b).FillChatGroupsAndUsers(m.fields); }},
+    {WireMessage::ChatStatusChange, "statusChange", [](B b, M m) { ChatSession::of(b).UpdateChatUserStatus(m.value(WireTag::ChatUserName), m.fields); }},
+    {WireMessage::GetRecentConversationResponse, "GetRecentConversationResponse", [](B b, M m) { ChatSession::of(b).FillRecentConversation(m.fields); }},
     {WireMessage::AddUserResponse, "AddUserResponse", nullptr},
-    {WireMessage::ChatResponseFromQueue, "ChatResponseFromQueue", nullptr},
-    {WireMessage::ChatQueueStatus, "ChatQueueStatus", nullptr},
     {WireMessage::ApprovalResponse, "ApprovalResponse",
      [](B b, M m) { b.createApprovalAction(LenientText::longLongValue(m.value(WireTag::ApprovalAction)), m); }},
+    {WireMessage::ChatResponseFromQueue, "ChatResponseFromQueue",
+     [](B b, M m) {
+         ChatSession::of(b).UpdateChatResponseFromQueue(m.fields, m.value(WireTag::QueueId));
+         MainThread::post(&b, [s = &b] { ChatSession::ChatQueueStatusUpdateNotification(s); });
+     }},
+    {WireMessage::ChatQueueStatus, "ChatQueueStatus",
+     [](B b, M m) {
+         ChatSession::of(b).UpdateChatQueueStatus(m.fields, m.value(WireTag::QueueId));
+         MainThread::post(&b, [s = &b] { ChatSession::ChatQueueStatusUpdateNotification(s); });
+     }},
     {WireMessage::PingReply, nullptr, [](B b, M m) { b.pingReplyReceived(m); }},
     {WireMessage::DataServerResponse, "DSResponse",
      [](B b, M m) {

@@ -2,6 +2,8 @@
 // login elsewhere (44) and the server's request to log in again (1028).
 #include "session/BusinessBase.h"
 
+#include "session/ChatSession.h"
+
 #include "model/AccountDetails.h"
 #include "model/JournalData.h"
 #include "model/LoginInfoMessage.h"
@@ -97,8 +99,10 @@ void BusinessBase::sendLoginAcceptedRequests()
     for (const std::shared_ptr<AccountDetails> &account : accounts_.map())
         if (account && account->tradingStatus == AccountDetails::EquityHit)
             requestEquityPriceinfo(account->AccountId);
-    // The chat requests (contacts, recent conversations, offline messages) join before the
-    // instrument details.
+    ChatSession &chat = ChatSession::of(*this);
+    chat.requestContactlist();
+    chat.requestRecentConversation();
+    chat.requestOfflineMessages();
     requestAdvancedInstrumentInfo();
     requestResourceSearchForTypes({QStringLiteral("CAL"), QStringLiteral("ICO")});
     requestApprovalRequest();

@@ -1,0 +1,175 @@
+#include "chat/ConversationTableModel.h"
+
+#include "facade/ChatFacade.h"
+#include "facade/SessionFacade.h"
+#include "model/ChatStore.h"
+#include "support/Formatter.h"
+
+#include <QAbstractItemView>
+#include <QPainter>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace {
+
+constexpr char kWireFormat[] = "yyyyMMddHHmmss";
+constexpr char kShownFormat[] = "dd/MM/yyyy hh:mm:ss a";
+
+// The row as a document of plain text: the header in its colour, the message as it is.
+void fillDocument(QTextDocument &document, const QString &text, const QColor &header, const QColor &body,
+                  const QFont &font)
+{
+    document.setDefaultFont(font);
+    document.setDocumentMargin(2);
+    QTextCursor cursor(&document);
+    const qsizetype tab = text.indexOf(u'\t');
+    QTextCharFormat headerFormat;
+    headerFormat.setForeground(header);
+    QTextCharFormat bodyFormat;
+    bodyFormat.setForeground(body);
+    cursor.insertText(tab < 0 ? text : text.left(tab), headerFormat);
+    if (tab >= 0)
+        cursor.insertText(text.mid(tab), bodyFormat);
+}
+
+} // namespace
+
+ConversationTableModel::ConversationTableModel(QObject *parent) : RowTableModel(parent)
+{
+    bindStore();
+}
+
+void ConversationTableModel::bindStore()
+{
+    const ChatStore *store = SessionFacade::shared().chat().store();
+    if (store == store_)
+        return;
+    // The store of an earlier login may be gone; its connections went with it.
+    if (store_)
+        disconnect(store_, nullptr, this, nullptr);
+    if (roomEvents_)
+        disconnect(roomEvents_, nullptr, this, nullptr);
+    store_ = store;
+    if (!store_)
+        return;
+    connect(store_, &ChatStore::messagesAppended, this, &ConversationTableModel::messagesAppended);
+    // A room filed anew under the key (a recent conversation read again) brings its own list.
+    roomEvents_ = SessionFacade::shared().chat().roomEvents();
+    if (roomEvents_) {
+        connect(roomEvents_, &StoreEvents::rowsUpdated, this, &ConversationTableModel::roomsChanged);
+        connect(roomEvents_, &StoreEvents::rowsInserted, this, &ConversationTableModel::roomsChanged);
+    }
+}
+
+void ConversationTableModel::roomsChanged(const QStringList &keys)
+{
+    if (key_.isEmpty() || !keys.contains(key_))
+        return;
+    const int count = store_->messageCount(key_);
+    if (count > rows_) {
+        beginInsertRows({}, rows_, count - 1);
+        rows_ = count;
+        endInsertRows();
+    } else if (count < rows_) {
+        beginResetModel();
+        rows_ = count;
+        endResetModel();
+    }
+}
+
+void ConversationTableModel::showRoom(const QString &key)
+{
+    // Another room is another list: the rows are replaced, not updated.
+    beginResetModel();
+    bindStore();
+    key_ = key;
+    rows_ = store_ && !key.isEmpty() ? store_->messageCount(key) : 0;
+    endResetModel();
+}
+
+void ConversationTableModel::messagesAppended(const QString &key, int first, int count)
+{
+    if (key != key_ || count <= 0 || first != rows_)
+        return;
+    beginInsertRows({}, first, first + count - 1);
+    rows_ += count;
+    endInsertRows();
+}
+
+int ConversationTableModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : rows_;
+}
+
+int ConversationTableModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : 1;
+}
+
+QString ConversationTableModel::rowText(const ChatMessage &message)
+{
+    QString time = Formatter::formatDateandTimeFromStringSourceFormatDestinationFormat(
+        message.time, QLatin1String(kWireFormat), QLatin1String(kShownFormat));
+    if (time.isNull())
+        time = message.time;
+    QString text = message.msg;
+    while (text.endsWith(u'\n'))
+        text.chop(1);
+    return message.senderdisplayName + u'[' + time + QStringLiteral("]:\t") + text;
+}
+
+QVariant ConversationTableModel::data(const QModelIndex &index, int role) const
+{
+    if (!store_ || !index.isValid() || index.column() != 0)
+        return {};
+    const std::optional<ChatMessage> message = store_->messageAt(key_, index.row());
+    if (!message)
+        return {};
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
+        return rowText(*message);
+    if (role == HeaderColorRole)
+        return message->sender == SessionFacade::shared().chat().userName() ? ownHeaderColor() : otherHeaderColor();
+    return {};
+}
+
+QVariant ConversationTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && section == 0 && role == Qt::UserRole)
+        return QString::fromLatin1(kMessageColumn);
+    return {};
+}
+
+void ConversationRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                                    const QModelIndex &index) const
+{
+    QStyleOptionViewItem opt(option);
+    initStyleOption(&opt, index);
+    const QString text = opt.text;
+    opt.text.clear();
+    const QWidget *widget = opt.widget;
+    QStyle *style = widget ? widget->style() : nullptr;
+    if (style)
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+    QTextDocument document;
+    const QColor body = opt.palette.color(opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text);
+    fillDocument(document, text, index.data(ConversationTableModel::HeaderColorRole).value<QColor>(), body, opt.font);
+    document.setTextWidth(opt.rect.width());
+    painter->save();
+    painter->translate(opt.rect.topLeft());
+    painter->setClipRect(QRect(QPoint(0, 0), opt.rect.size()));
+    document.drawContents(painter);
+    painter->restore();
+}
+
+QSize ConversationRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QStyleOptionViewItem opt(option);
+    initStyleOption(&opt, index);
+    int width = opt.rect.width();
+    if (const auto *view = qobject_cast<const QAbstractItemView *>(opt.widget))
+        width = view->viewport()->width();
+    QTextDocument document;
+    fillDocument(document, opt.text, Qt::black, Qt::black, opt.font);
+    document.setTextWidth(qMax(width, 40));
+    return QSize(width, int(std::ceil(document.size().height())));
+}

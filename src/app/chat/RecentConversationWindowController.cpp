@@ -1,0 +1,206 @@
+#include "chat/RecentConversationWindowController.h"
+
+#include "AppTexts.h"
+#include "chat/ConversationTableModel.h"
+#include "facade/ChatFacade.h"
+#include "facade/SessionFacade.h"
+#include "model/ChatStore.h"
+#include "support/ChatLanguageIds.h"
+#include "support/LanguageIds.h"
+#include "support/LanguageString.h"
+#include "widgets/AppTheme.h"
+#include "widgets/RowChanges.h"
+
+#include <QHeaderView>
+#include <QVBoxLayout>
+
+namespace {
+
+ChatFacade &chat()
+{
+    return SessionFacade::shared().chat();
+}
+
+const char *const kColumns[] = {RecentConversationTableModel::SENDER_RC, RecentConversationTableModel::MESSAGE_RC};
+
+} // namespace
+
+RecentConversationTableModel::RecentConversationTableModel(QObject *parent) : RowTableModel(parent)
+{
+    rows_ = snapshot();
+    if (StoreEvents *events = chat().roomEvents()) {
+        connect(events, &StoreEvents::rowsInserted, this, &RecentConversationTableModel::reload);
+        connect(events, &StoreEvents::rowsUpdated, this, &RecentConversationTableModel::reload);
+        connect(events, &StoreEvents::storeReset, this, &RecentConversationTableModel::reload);
+    }
+}
+
+std::vector<RecentConversationTableModel::Row> RecentConversationTableModel::snapshot() const
+{
+    std::vector<Row> rows;
+    const ChatStore *store = chat().store();
+    if (!store)
+        return rows;
+    for (const QString &key : chat().recentConversationKeys()) {
+        const ChatRoomPtr room = store->room(key);
+        if (!room)
+            continue;
+        // A display name, even an empty one, stands before the sender's user name.
+        rows.push_back({key, room->RoomUserDisplayName.isNull() ? room->SenderName : room->RoomUserDisplayName,
+                        room->Message});
+    }
+    return rows;
+}
+
+void RecentConversationTableModel::reload()
+{
+    applyRowChanges(rows_, snapshot(), rowSignals(), [](const Row &r) { return r.key; },
+                    [](const Row &a, const Row &b) { return a.sender != b.sender || a.message != b.message; });
+}
+
+QString RecentConversationTableModel::keyAt(int row) const
+{
+    return row >= 0 && row < int(rows_.size()) ? rows_[size_t(row)].key : QString();
+}
+
+int RecentConversationTableModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(rows_.size());
+}
+
+int RecentConversationTableModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(std::size(kColumns));
+}
+
+QVariant RecentConversationTableModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() < 0 || index.row() >= int(rows_.size()) || role != Qt::DisplayRole)
+        return {};
+    const Row &row = rows_[size_t(index.row())];
+    switch (index.column()) {
+    case 0:
+        return row.sender;
+    case 1:
+        return row.message.trimmed();
+    default:
+        return {};
+    }
+}
+
+QVariant RecentConversationTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= int(std::size(kColumns)))
+        return {};
+    const QString identifier = QString::fromLatin1(kColumns[section]);
+    if (role == Qt::DisplayRole)
+        return appText(LanguageString::setLanguageKey(identifier));
+    if (role == Qt::UserRole)
+        return identifier;
+    return {};
+}
+
+// ---- Transcript -------------------------------------------------------------------------------
+
+ChatMessageWindowController::ChatMessageWindowController(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("ChatMessageWindowController"));
+    setWindowFlag(Qt::Window);
+    resize(520, 380);
+    chatmessageTableView = new QTableView(this);
+    chatmessageTableView->setObjectName(QStringLiteral("chatmessageTable"));
+    model = new ConversationTableModel(this);
+    chatmessageTableView->setModel(model);
+    chatmessageTableView->setItemDelegate(new ConversationRowDelegate(chatmessageTableView));
+    chatmessageTableView->horizontalHeader()->hide();
+    chatmessageTableView->horizontalHeader()->setStretchLastSection(true);
+    chatmessageTableView->verticalHeader()->hide();
+    chatmessageTableView->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    chatmessageTableView->setShowGrid(false);
+    chatmessageTableView->setSelectionMode(QAbstractItemView::NoSelection);
+    chatmessageTableView->setFocusPolicy(Qt::NoFocus);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(chatmessageTableView);
+}
+
+void ChatMessageWindowController::showWindow(const QString &key)
+{
+    applyTheme();
+    const ChatStore *store = chat().store();
+    const ChatRoomPtr room = store ? store->room(key) : nullptr;
+    QString title = room ? room->RoomUserDisplayName : QString();
+    if (title.isEmpty() && room)
+        title = room->SenderName;
+    setWindowTitle(title.isEmpty() ? appText(LanguageIds::k0309) : title);
+    model->showRoom(room ? key : QString());
+    chatmessageTableView->resizeRowsToContents();
+}
+
+void ChatMessageWindowController::applyTheme()
+{
+    ThemeRequest request;
+    request.windows = {this};
+    request.tableViews = {chatmessageTableView};
+    AppTheme::applyTheme(request, AppTheme::storedTheme());
+}
+
+// ---- List -------------------------------------------------------------------------------------
+
+RecentConversationWindowController::RecentConversationWindowController(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("RecentConversationWindowController"));
+    setWindowFlag(Qt::Window);
+    resize(480, 320);
+    recentconversationTableView = new QTableView(this);
+    recentconversationTableView->setObjectName(QStringLiteral("recentconversationTable"));
+    model = new RecentConversationTableModel(this);
+    recentconversationTableView->setModel(model);
+    recentconversationTableView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    recentconversationTableView->setSelectionMode(QAbstractItemView::SingleSelection);
+    recentconversationTableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    recentconversationTableView->verticalHeader()->hide();
+    recentconversationTableView->horizontalHeader()->setStretchLastSection(true);
+    recentconversationTableView->setColumnWidth(0, 150);
+    QFont cells = recentconversationTableView->font();
+    cells.setPointSize(12);
+    recentconversationTableView->setFont(cells);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(recentconversationTableView);
+    // A double click on the headers lands on no cell, so it opens nothing.
+    connect(recentconversationTableView, &QTableView::doubleClicked, this, &RecentConversationWindowController::doubleAction);
+    connect(&chat(), &ChatFacade::recentConversationReceived, this,
+            &RecentConversationWindowController::OpenRecentConversation);
+}
+
+void RecentConversationWindowController::showWindow()
+{
+    setWindowTitle(appText(LanguageIds::k0309));
+    applyTheme();
+    recentconversationTableView->clearSelection();
+    model->reload();
+}
+
+void RecentConversationWindowController::applyTheme()
+{
+    ThemeRequest request;
+    request.windows = {this};
+    request.tableViews = {recentconversationTableView};
+    AppTheme::applyTheme(request, AppTheme::storedTheme());
+}
+
+void RecentConversationWindowController::doubleAction(const QModelIndex &index)
+{
+    const QString key = index.isValid() ? model->keyAt(index.row()) : QString();
+    if (!key.isEmpty())
+        chat().openRecentConversation(key);
+}
+
+void RecentConversationWindowController::OpenRecentConversation(const QString &roomId)
+{
+    if (!chatMessageWindowController)
+        chatMessageWindowController = new ChatMessageWindowController(this);
+    chatMessageWindowController->showWindow(roomId);
+    chatMessageWindowController->show();
+    chatMessageWindowController->raise();
+    chatMessageWindowController->activateWindow();
+}

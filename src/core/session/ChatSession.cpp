@@ -1,0 +1,656 @@
+#include "session/ChatSession.h"
+
+#include "protocol/MessageBase.h"
+#include "protocol/TagField.h"
+#include "protocol/ChatWireTags.h"
+#include "session/BusinessBase.h"
+#include "session/SessionLog.h"
+#include "support/AppIdentity.h"
+#include "support/CommonAlert.h"
+#include "support/Formatter.h"
+#include "support/ChatLanguageIds.h"
+#include "support/ChatNotificationNames.h"
+#include "support/LanguageString.h"
+#include "support/LenientText.h"
+#include "support/LoginInputdata.h"
+#include "support/MainThread.h"
+#include "support/MessageConstants.h"
+#include "support/NotificationCenter.h"
+#include "support/Presenter.h"
+#include "support/RKReader.h"
+#include "support/RKWriter.h"
+
+#include <QCollator>
+#include <QCoreApplication>
+#include <algorithm>
+
+namespace {
+
+QString text(const char *id)
+{
+    return LanguageString::stringForKey(QLatin1String(id));
+}
+
+// The records of a list value, empty ones dropped, each split into its fields.
+QList<QStringList> recordsOf(QStringView value)
+{
+    QList<QStringList> records;
+    for (QStringView record : value.split(QChar(MessageInnerTagSeperatorthr), Qt::SkipEmptyParts)) {
+        QStringList fields;
+        for (QStringView field : record.split(QChar(MessageInnerTagSeperatortw)))
+            fields.append(field.toString());
+        records.append(fields);
+    }
+    return records;
+}
+
+void post(const char *name, std::any object = {}, const QVariantMap &userInfo = {})
+{
+    NotificationCenter::defaultCenter().postNotification(QLatin1String(name), std::move(object), userInfo);
+}
+
+void showBanner(const QString &subtitle, const QString &message, double seconds)
+{
+    BannerSpec banner;
+    banner.title = AppIdentity::bundleName();
+    banner.subtitle = subtitle;
+    banner.text = message;
+    banner.dismissAfterSeconds = seconds;
+    Presenter::current().showBanner(banner);
+}
+
+} // namespace
+
+ChatSession::ChatSession(BusinessBase &session, QObject *parent) : QObject(parent), session_(session) {}
+
+ChatSession &ChatSession::of(BusinessBase &session)
+{
+    static const QString kName = QStringLiteral("chatSession");
+    if (auto *chat = session.findChild<ChatSession *>(kName, Qt::FindDirectChildrenOnly))
+        return *chat;
+    auto *chat = new ChatSession(session, &session);
+    chat->setObjectName(kName);
+    return *chat;
+}
+
+QString ChatSession::userName() const
+{
+    return session_.logindata ? session_.logindata->userName : QString();
+}
+
+// ---- Requests ------------------------------------------------------------------------------------
+
+void ChatSession::beginRequest(int64_t type)
+{
+    MessageBase &builder = *session_.messageBase;
+    builder.messagetype = WireMessage(type);
+    builder.messageDataDictionary.clear();
+    builder.messageDataDictionary[WireTag::MessageType] = type;
+}
+
+void ChatSession::sendRequest()
+{
+    session_.setMessageProperties(*session_.messageBase);
+    session_.messageBase->BuildMessage();
+}
+
+void ChatSession::requestContactlist()
+{
+    beginRequest(int64_t(WireMessage::GetContactListInfo));
+    auto &table = session_.messageBase->messageDataDictionary;
+    table[WireTag::ContactListMode] = QStringLiteral("1");
+    table[WireTag::ChatSender] = userName();
+    sendRequest();
+}
+
+void ChatSession::requestRecentConversation()
+{
+    beginRequest(int64_t(WireMessage::GetRecentConversation));
+    session_.messageBase->messageDataDictionary[WireTag::ChatSender] = userName();
+    sendRequest();
+}
+
+void ChatSession::requestOfflineMessages()
+{
+    beginRequest(int64_t(WireMessage::GetOfflineMessage));
+    session_.messageBase->messageDataDictionary[WireTag::ChatSender] = userName();
+    sendRequest();
+}
+
+bool ChatSession::requestRoomMessage(const QString &roomKey)
+{
+    const ChatRoomPtr room = store_.room(roomKey);
+    if (!room || room->RoomId.isEmpty() || room->RoomName.isEmpty())
+        return false;
+    beginRequest(int64_t(WireMessage::GetRoomMessage));
+    auto &table = session_.messageBase->messageDataDictionary;
+    table[WireTag::RoomName] = room->RoomName;
+    table[WireTag::RoomId] = room->RoomId;
+    table[WireTag::ChatSender] = userName();
+    sendRequest();
+    return true;
+}
+
+bool ChatSession::requestChatMessageAcknowledgement(const ChatRoom &room)
+{
+    if (room.RoomName.isEmpty() || room.MessageId.isEmpty())
+        return false;
+    beginRequest(int64_t(WireMessage::ChatMessageAcknowledgement));
+    auto &table = session_.messageBase->messageDataDictionary;
+    table[WireTag::AcknowledgementSpare] = QStringLiteral("");
+    table[WireTag::AcknowledgedMessage] = room.RoomName + QChar(MessageInnerTagSeperatortw) + room.MessageId;
+    table[WireTag::ChatSender] = userName();
+    sendRequest();
+    return true;
+}
+
+// ---- Conversations -------------------------------------------------------------------------------
+
+void ChatSession::CreateRoomforChat(const QString &key)
+{
+    if (key.isEmpty() || store_.room(key))
+        return;
+    store_.putRoom(key, std::make_shared<ChatRoom>());
+}
+
+bool ChatSession::SendChat(const QString &key, const QString &typed)
+{
+    if (typed.isEmpty())
+        return false;
+    const QString rtf = RKWriter::ConvertStringtoRTF(typed);
+    const ChatRoomPtr room = store_.room(key);
+    if (room && room->isChatRoomCreated)
+        return SendNewChatMessageToServer(rtf, room->RoomId, room->RoomName);
+    SendRoomRequest(key);
+    if (!room)
+        return false;
+    // A second text typed before the confirmation replaces the first.
+    room->pendingOutgoing = rtf;
+    room->SenderName = userName();
+    store_.roomUpdated(key);
+    return true;
+}
+
+bool ChatSession::SendRoomRequest(const QString &key)
+{
+    if (key.isEmpty())
+        return false;
+    beginRequest(int64_t(WireMessage::NewRoomCreation));
+    auto &table = session_.messageBase->messageDataDictionary;
+    table[WireTag::RequestId] = session_.nextRequestId();
+    table[WireTag::RoomUsers] = key;
+    table[WireTag::AddUserToRoomMode] = QStringLiteral("0");
+    table[WireTag::ChatSender] = userName();
+    sendRequest();
+    return true;
+}
+
+bool ChatSession::SendNewChatMessageToServer(const QString &rtf, const QString &roomId, const QString &roomName)
+{
+    if (rtf.isEmpty() || roomId.isEmpty() || roomName.isEmpty())
+        return false;
+    beginRequest(int64_t(WireMessage::NewChatMessage));
+    auto &table = session_.messageBase->messageDataDictionary;
+    table[WireTag::RoomId] = roomId;
+    table[WireTag::ChatSender] = userName();
+    table[WireTag::RoomName] = roomName;
+    table[WireTag::ChatText] = rtf;
+    sendRequest();
+    return true;
+}
+
+bool ChatSession::SendChatQueueRequest(const QString &queueId, const QString &typed)
+{
+    const ChatQueuePtr queue = store_.queue(queueId);
+    const AccountStore &accounts = session_.accountStore();
+    if (!queue || accounts.isEmpty() || typed.isEmpty())
+        return false;
+    beginRequest(int64_t(WireMessage::NewChatRequestToQueue));
+    auto &table = session_.messageBase->messageDataDictionary;
+    table[WireTag::QueueId] = queue->QueueId;
+    table[WireTag::Account] = accounts.map().firstKey();
+    table[WireTag::ChatText] = RKWriter::ConvertStringtoRTF(typed);
+    table[WireTag::RequestId] = session_.nextRequestId();
+    table[WireTag::AddUserToRoomMode] = QStringLiteral("0");
+    table[WireTag::ChatSender] = userName();
+    sendRequest();
+    return true;
+}
+
+void ChatSession::sendParkedText(const QString &key, ChatRoom &room)
+{
+    if (room.pendingOutgoing.isEmpty())
+        return;
+    // Sent once: the text leaves the room before it goes, so a later confirmation of the same
+    // room finds nothing to send.
+    const QString rtf = std::exchange(room.pendingOutgoing, QString());
+    SendNewChatMessageToServer(rtf, room.RoomId, room.RoomName);
+    store_.roomUpdated(key);
+}
+
+QStringList ChatSession::recentChatKeys() const
+{
+    QStringList keys = store_.rooms().keys();
+    QCollator collator;
+    collator.setNumericMode(false);
+    std::stable_sort(keys.begin(), keys.end(),
+                     [&collator](const QString &a, const QString &b) { return collator.compare(a, b) > 0; });
+    QStringList shown;
+    for (const QString &key : keys) {
+        const ChatRoomPtr room = store_.room(key);
+        if (room && !room->isMessageNotices && !room->isChatRoomCreated)
+            shown.append(key);
+    }
+    return shown;
+}
+
+QList<ChatRoomPtr> ChatSession::getrecentChatCollection() const
+{
+    QList<ChatRoomPtr> rooms;
+    for (const QString &key : recentChatKeys())
+        rooms.append(store_.room(key));
+    return rooms;
+}
+
+// ---- Inbound: contacts and queues ------------------------------------------------------------------
+
+void ChatSession::FillChatGroupsAndUsers(const QStringList &fields)
+{
+    ChatStore::GroupMap groups;
+    for (const QString &field : fields) {
+        const TagField f = TagField::read(field);
+        if (!f.hasValue)
+            continue;
+        if (f.tag == WireTag::ChatGroups) {
+            const QList<QStringList> records = recordsOf(f.value);
+            for (qsizetype i = 0; i < records.size(); ++i) {
+                const QStringList &r = records.at(i);
+                if (r.size() < 3) {
+                    // The first record may be a heading of fewer fields; a later one ends the list.
+                    if (i == 0)
+                        continue;
+                    qCWarning(lcSession).noquote() << "FillChatGroupsAndUsers-GroupDetail"
+                                                   << QStringLiteral("group record %1 has %2 fields").arg(i).arg(r.size());
+                    break;
+                }
+                auto group = std::make_shared<ChatGroup>();
+                group->GroupID = r.at(0);
+                group->GroupName = r.at(1);
+                group->ParentID = r.at(2);
+                groups.insert(group->GroupID, group);
+            }
+        } else if (f.tag == WireTag::ChatUsers) {
+            const QList<QStringList> records = recordsOf(f.value);
+            for (qsizetype i = 0; i < records.size(); ++i) {
+                const QStringList &r = records.at(i);
+                if (r.size() < 8) {
+                    qCWarning(lcSession).noquote() << "FillChatGroupsAndUsers-UserDetail"
+                                                   << QStringLiteral("user record %1 has %2 fields").arg(i).arg(r.size());
+                    break;
+                }
+                auto user = std::make_shared<ChatUser>();
+                user->UserID = r.at(0);
+                user->UserName = r.at(1);
+                user->setStatus(r.at(2));
+                user->DisplayName = r.at(7);
+                user->GroupId = r.at(4);
+                if (const ChatGroupPtr group = groups.value(user->GroupId)) {
+                    user->Group = group;
+                    group->GroupUsers.insert(user->UserName, user);
+                }
+                user->IsUserInMyContactList = r.at(5) == QLatin1String("1");
+                store_.insertUser(user);
+            }
+        } else if (f.tag == WireTag::ChatQueues) {
+            for (const QStringList &r : recordsOf(f.value)) {
+                if (r.size() <= 2 || LenientText::longLongValue(r.at(0)) <= 0)
+                    continue;
+                auto queue = std::make_shared<ChatQueue>();
+                queue->QueueId = r.at(0);
+                queue->QueueName = r.at(1);
+                queue->isAgent = LenientText::boolValue(r.at(2));
+                if (r.size() > 3)
+                    queue->isAvailable = LenientText::boolValue(r.at(3));
+                store_.insertQueue(queue);
+            }
+        }
+    }
+    store_.resetGroups(std::move(groups));
+}
+
+void ChatSession::UpdateChatUserStatus(const QString &name, const QStringList &fields)
+{
+    if (const ChatUserPtr user = store_.user(name)) {
+        for (const QString &field : fields) {
+            const TagField f = TagField::read(field);
+            if (f.hasValue && f.tag == WireTag::ChatUserStatus)
+                user->setStatus(f.value.toString());
+        }
+        store_.userUpdated(name);
+    }
+    MainThread::post(&session_, [s = &session_] { UpdateChatNotification(NotificationNames::UserStatusNotification, s); });
+}
+
+void ChatSession::UpdateChatQueueStatus(const QStringList &fields, const QString &queueId)
+{
+    if (const ChatQueuePtr queue = store_.queue(queueId)) {
+        for (const QString &field : fields) {
+            const TagField f = TagField::read(field);
+            if (f.hasValue && f.tag == WireTag::QueueState)
+                queue->isAvailable = LenientText::boolValue(f.value);
+        }
+        store_.queueUpdated(queueId);
+    }
+}
+
+void ChatSession::UpdateChatResponseFromQueue(const QStringList &fields, const QString &queueId)
+{
+    if (const ChatQueuePtr queue = store_.queue(queueId)) {
+        for (const QString &field : fields) {
+            const TagField f = TagField::read(field);
+            if (!f.hasValue || f.tag != WireTag::QueueState)
+                continue;
+            const int64_t v = LenientText::longLongValue(f.value);
+            queue->chartRequestStatus = v >= 0 && v <= 2 ? int32_t(v) : int32_t(ChatQueue::OtherAnswer);
+        }
+        store_.queueUpdated(queueId);
+    }
+}
+
+// ---- Inbound: rooms and messages ---------------------------------------------------------------------
+
+void ChatSession::FillChatRoomDetails(const QStringList &fields, const QString &roomKey)
+{
+    const ChatRoomPtr held = roomKey.isNull() ? nullptr : store_.room(roomKey);
+    const ChatRoomPtr room = held ? held : std::make_shared<ChatRoom>();
+    for (const QString &field : fields) {
+        const TagField f = TagField::read(field);
+        if (!f.hasValue)
+            continue;
+        const QString value = f.value.toString();
+        switch (f.tag) {
+        case WireTag::RequestId:
+            room->RequestId = value;
+            break;
+        case WireTag::RoomId:
+            room->RoomId = value;
+            break;
+        case WireTag::RoomName:
+            room->RoomName = value;
+            break;
+        case WireTag::RoomUsers:
+            room->RoomUsers = value;
+            break;
+        case WireTag::ChatSender:
+            room->SenderName = value;
+            break;
+        case WireTag::AddUserToRoomMode:
+            room->AddUserToRoomMode = LenientText::intValue(value);
+            break;
+        case WireTag::NoticeSubject:
+            if (!held) {
+                room->MessageTitle = value;
+                room->isMessageNotices = true;
+                room->isanUnreadMessage = true;
+            }
+            break;
+        case WireTag::QueueId:
+            if (!held) {
+                room->QueueId = value;
+                room->isRoomCreationfromQueue = true;
+                const QStringList users = room->RoomUsers.split(u';');
+                const ChatQueuePtr queue = store_.queue(value);
+                if (queue && users.size() > 1) {
+                    queue->roomUserName = users.at(1);
+                    store_.queueUpdated(value);
+                }
+            }
+            break;
+        case WireTag::RoomUserDisplayNames:
+            if (!held) {
+                const QStringList first = value.split(u';').value(0).split(QChar(MessageInnerTagSeperatortw));
+                if (first.size() > 1)
+                    room->RoomUserDisplayName = first.at(1);
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    room->isChatRoomCreated = true;
+
+    if (held) {
+        store_.roomUpdated(roomKey);
+        sendParkedText(roomKey, *room);
+        QVariantMap info;
+        info.insert(QStringLiteral("RoomKey"), roomKey);
+        info.insert(QStringLiteral("RoomUsers"), room->RoomUsers);
+        info.insert(QStringLiteral("RoomId"), room->RoomId);
+        info.insert(QStringLiteral("RoomName"), room->RoomName);
+        MainThread::post(&session_, [s = &session_, info] {
+            post(NotificationNames::ChatRoomCreationNotification, static_cast<BusinessBase *>(s), info);
+        });
+        return;
+    }
+    const QString key = room->isRoomCreationfromQueue ? room->QueueId
+        : room->isMessageNotices                      ? room->RoomId
+                                                      : room->SenderName;
+    if (key.isEmpty()) {
+        qCWarning(lcSession).noquote() << "FillChatRoomDetails: room details without the key of a new room";
+        return;
+    }
+    store_.putRoom(key, room);
+}
+
+void ChatSession::FillChatMessages(const QStringList &fields, const QString &roomName)
+{
+    if (store_.rooms().isEmpty())
+        return;
+    QString sender;
+    QString plain;
+    QString displayName;
+    bool isNotice = false;
+    QString noticeTitle;
+    // The rooms are collected first: appending announces the change, and a window that reads
+    // the store then must find the walk finished for that room.
+    QStringList keys;
+    for (auto it = store_.rooms().cbegin(); it != store_.rooms().cend(); ++it)
+        if (it.value() && it.value()->RoomName == roomName)
+            keys.append(it.key());
+    for (const QString &key : keys) {
+        const ChatRoomPtr room = store_.room(key);
+        if (!room)
+            continue;
+        for (const QString &field : fields) {
+            const TagField f = TagField::read(field);
+            if (!f.hasValue)
+                continue;
+            switch (f.tag) {
+            case WireTag::ChatText: {
+                plain = RKReader::ConvertRTFtoString(f.value.toString());
+                if (displayName.isNull())
+                    displayName = room->RoomUserDisplayName;
+                ChatMessage message{plain, room->SenderName, displayName, room->chatTime};
+                room->Message = plain;
+                store_.appendMessage(key, message);
+                break;
+            }
+            case WireTag::MessageTime:
+                room->chatTime = f.value.toString();
+                break;
+            case WireTag::RoomId:
+                room->RoomId = f.value.toString();
+                break;
+            case WireTag::RoomName:
+                room->RoomName = f.value.toString();
+                break;
+            case WireTag::ChatSender:
+                room->SenderName = sender = f.value.toString();
+                break;
+            case WireTag::ChatMessageId:
+                room->MessageId = f.value.toString();
+                break;
+            case WireTag::SenderDisplayName:
+                displayName = f.value.toString();
+                break;
+            default:
+                if (room->isMessageNotices) {
+                    isNotice = true;
+                    noticeTitle = room->MessageTitle;
+                }
+                break;
+            }
+        }
+        store_.roomUpdated(key);
+    }
+
+    BusinessBase *s = &session_;
+    if (isNotice) {
+        MainThread::post(s, [noticeTitle] { NewMessageNotification(noticeTitle); });
+        MainThread::post(s, [s] { UpdateChatNotification(NotificationNames::NoticeMessageNotification, s); });
+        return;
+    }
+    const QStringList message{sender, plain, displayName};
+    MainThread::post(s, [this, message] { NewChatMessageNotification(message); });
+    MainThread::post(s, [s] { UpdateChatNotification(NotificationNames::UpdateChatMessageNotification, s); });
+}
+
+void ChatSession::FillRecentConversation(const QStringList &fields)
+{
+    for (const QString &field : fields) {
+        const TagField f = TagField::read(field);
+        if (!f.hasValue || f.tag != WireTag::ChatText)
+            continue;
+        for (const QStringList &r : recordsOf(f.value)) {
+            if (r.size() < 5) {
+                qCWarning(lcSession).noquote() << "FillRecentConversation: a record without a room id";
+                continue;
+            }
+            auto room = std::make_shared<ChatRoom>();
+            room->SenderName = r.at(0);
+            room->Message = r.at(1);
+            room->RoomUsers = r.at(2);
+            room->chatTime = r.at(3);
+            room->RoomId = r.at(4);
+            room->RoomName = r.value(5);
+            if (r.size() > 7 && !r.at(7).isEmpty()) {
+                room->MessageTitle = r.at(7);
+                room->isMessageNotices = true;
+            }
+            if (r.size() > 8)
+                room->RoomUserDisplayName = r.at(8);
+            if (!room->RoomId.isEmpty())
+                store_.putRoom(room->RoomId, room);
+        }
+    }
+}
+
+void ChatSession::FillOfflineMessages(const QStringList &fields)
+{
+    int count = 0;
+    for (const QString &field : fields) {
+        const TagField f = TagField::read(field);
+        if (!f.hasValue || f.tag != WireTag::ChatText)
+            continue;
+        for (const QStringList &r : recordsOf(f.value)) {
+            if (r.size() <= 7 || r.at(7).isEmpty())
+                continue;
+            if (const ChatRoomPtr room = store_.room(r.at(4))) {
+                room->isanUnreadMessage = true;
+                store_.roomUpdated(r.at(4));
+                ++count;
+            }
+        }
+    }
+    if (count > 0)
+        MainThread::post(&session_, [count] { NewMessagesNotification(QString::number(count)); });
+}
+
+void ChatSession::FillRoomMessage(const QStringList &fields)
+{
+    QString roomId;
+    ChatRoomPtr room;
+    for (const QString &field : fields) {
+        const TagField f = TagField::read(field);
+        if (!f.hasValue)
+            continue;
+        if (f.tag == WireTag::RoomId) {
+            roomId = f.value.toString();
+            continue;
+        }
+        if (f.tag != WireTag::ChatText)
+            continue;
+        room = roomId.isNull() ? nullptr : store_.room(roomId);
+        if (!room)
+            continue;
+        for (const QStringList &r : recordsOf(f.value)) {
+            if (r.size() < 4)
+                continue;
+            if (room->isMessageNotices)
+                room->MessageId = r.at(0);
+            ChatMessage message{RKReader::ConvertRTFtoString(r.at(2)), r.at(1), r.size() > 4 ? r.at(4) : QString(),
+                                r.at(3)};
+            store_.appendMessage(roomId, message);
+        }
+        store_.roomUpdated(roomId);
+    }
+    if (room && room->isMessageNotices) {
+        requestChatMessageAcknowledgement(*room);
+        MainThread::post(&session_, [roomId] { NoticeMessageReceivedNotification(roomId); });
+        return;
+    }
+    const QString shown = room ? room->RoomId : QString();
+    MainThread::post(&session_, [shown] { RecentConversationMessageReceivedNotification(shown); });
+}
+
+// ---- Notifications and banners --------------------------------------------------------------------
+
+void ChatSession::UpdateChatNotification(const char *name, BusinessBase *session)
+{
+    post(name, session);
+}
+
+void ChatSession::ChatQueueStatusUpdateNotification(BusinessBase *session)
+{
+    post(NotificationNames::ChatQueueStatusUpdate, session);
+}
+
+void ChatSession::NoticeMessageReceivedNotification(const QString &roomId)
+{
+    post(NotificationNames::NoticeMessageReceivedNotification, roomId);
+}
+
+void ChatSession::RecentConversationMessageReceivedNotification(const QString &roomId)
+{
+    post(NotificationNames::RecentConversationReceivedNotification, roomId);
+}
+
+void ChatSession::NewChatMessageNotification(const QStringList &message) const
+{
+    if (message.isEmpty())
+        return;
+    const QString sender = message.value(0);
+    if (sender.isEmpty() || sender == userName() || sender == chatUserName)
+        return;
+    TriggerNewChatNotification(message.value(2), message.value(1));
+}
+
+void ChatSession::TriggerNewChatNotification(const QString &displayName, const QString &message)
+{
+    const QString subtitle = text(LanguageIds::k20240) + QStringLiteral(" : ") + displayName;
+    showBanner(subtitle, message, kNewChatBannerSeconds);
+    CommonAlert::showLocalNotificationWithTitle(subtitle, message);
+}
+
+void ChatSession::NewMessageNotification(const QString &title)
+{
+    showBanner(title, text(LanguageIds::k1073), kNewNoticeBannerSeconds);
+    CommonAlert::showLocalNotificationWithTitle(title, text(LanguageIds::k1073));
+}
+
+void ChatSession::NewMessagesNotification(const QString &count)
+{
+    const QString filled = Formatter::fillPlaceholders(text(LanguageIds::k20234), {count});
+    showBanner(text(LanguageIds::k0099), filled, kOfflineNoticesBannerSeconds);
+    CommonAlert::showLocalNotificationWithTitle(text(LanguageIds::k0099), filled);
+}

@@ -1,0 +1,103 @@
+#pragma once
+// The chat side of a login session: the requests of the chat service, the handlers of its
+// messages, and what they tell the windows and the user. Each session object has one (of());
+// the dispatcher routes the chat messages to it; the model it fills is a ChatStore.
+//
+// Threads: everything runs on the main thread, where the session dispatches. Notifications and
+// banners are queued behind the handler (posted, not run), in the order the handler raised them.
+//
+// Texts travel as rich text: the sending operations take the plain text the user typed and write
+// it as RKWriter does; every text received is made plain by RKReader before it is stored.
+#include "model/ChatStore.h"
+
+#include <QObject>
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+class BusinessBase;
+
+class ChatSession : public QObject {
+    Q_OBJECT
+public:
+    explicit ChatSession(BusinessBase &session, QObject *parent = nullptr);
+
+    // The chat of the session, made on first use as a child of the session object (it goes
+    // with it).
+    static ChatSession &of(BusinessBase &session);
+
+    ChatStore &store() { return store_; }
+    const ChatStore &store() const { return store_; }
+
+    // The user name of the partner of the conversation open in the chat window (a queue's
+    // roomUserName for a queue); empty when none. Its messages raise no banner.
+    QString chatUserName;
+
+    // ---- Requests ------------------------------------------------------------------------------
+    // 617, 626, 613: asked once at the login's acceptance, in this order.
+    void requestContactlist();
+    void requestRecentConversation();
+    void requestOfflineMessages();
+    // 615 for the room under the key; false (nothing sent) without such a room, its id or name.
+    bool requestRoomMessage(const QString &roomKey);
+    // 608 for the room's latest message; false without the room's name or message id.
+    bool requestChatMessageAcknowledgement(const ChatRoom &room);
+
+    // ---- Conversations ---------------------------------------------------------------------------
+    // An empty room under the key when none is held; nothing is sent.
+    void CreateRoomforChat(const QString &key);
+    // Sends the text in the room under the key when the server has confirmed it; otherwise asks
+    // for the room and keeps the text until the confirmation, when it is sent once. An empty
+    // text sends nothing. True when the text was sent or kept.
+    bool SendChat(const QString &key, const QString &text);
+    // 601 asking for the room of the key.
+    bool SendRoomRequest(const QString &key);
+    // 603 with the text (already rich text); false when the text, room id or name is empty.
+    bool SendNewChatMessageToServer(const QString &rtf, const QString &roomId, const QString &roomName);
+    // 678 to the queue held under the id, with the first account of the session; false (nothing
+    // sent) for a queue not held, no account or an empty text.
+    bool SendChatQueueRequest(const QString &queueId, const QString &text);
+
+    // The rooms of the recent-conversations list: no notices, no room the server has confirmed
+    // in this run, keys in descending text order. A new list on every call.
+    QList<ChatRoomPtr> getrecentChatCollection() const;
+    QStringList recentChatKeys() const;
+
+    // ---- Inbound -------------------------------------------------------------------------------------
+    void FillChatGroupsAndUsers(const QStringList &fields);                      // 618
+    void FillChatRoomDetails(const QStringList &fields, const QString &roomKey);  // 601, 602 (tag 503)
+    void FillChatMessages(const QStringList &fields, const QString &roomName);    // 603 (tag 502)
+    void UpdateChatUserStatus(const QString &userName, const QStringList &fields); // 619 (tag 23)
+    void UpdateChatQueueStatus(const QStringList &fields, const QString &queueId); // 680 (tag 1026)
+    void UpdateChatResponseFromQueue(const QStringList &fields, const QString &queueId); // 679
+    void FillRecentConversation(const QStringList &fields);                      // 627
+    void FillOfflineMessages(const QStringList &fields);                         // 614
+    void FillRoomMessage(const QStringList &fields);                             // 616
+
+    // ---- Main-thread notifications and banners --------------------------------------------------
+    static void UpdateChatNotification(const char *name, BusinessBase *session);
+    static void ChatQueueStatusUpdateNotification(BusinessBase *session);
+    static void NoticeMessageReceivedNotification(const QString &roomId);
+    static void RecentConversationMessageReceivedNotification(const QString &roomId);
+    // Sender's user name, message, display name: no banner for an empty sender, the user's own
+    // messages or the conversation on screen.
+    void NewChatMessageNotification(const QStringList &message) const;
+    static void TriggerNewChatNotification(const QString &displayName, const QString &message);
+    static void NewMessageNotification(const QString &title);
+    static void NewMessagesNotification(const QString &count);
+
+    static constexpr double kNewChatBannerSeconds = 15;
+    static constexpr double kNewNoticeBannerSeconds = 30;
+    static constexpr double kOfflineNoticesBannerSeconds = 15;
+
+private:
+    QString userName() const;
+    void beginRequest(int64_t type);
+    void sendRequest();
+    void sendParkedText(const QString &key, ChatRoom &room);
+
+    BusinessBase &session_;
+    ChatStore store_;
+};

@@ -1,0 +1,155 @@
+// Chat over real sockets: two terminals logged in to the loopback broker at once exchange texts
+// in a room both ways with Cyrillic, Arabic and Chinese intact, one asks a dealer queue for a
+// chat, and a text and a broker notice sent while the other was away reach him at his next login.
+#include "BrokerChat.h"
+#include "E2eLogin.h"
+#include "LoopbackBroker.h"
+#include "NotificationRecorder.h"
+#include "RecordingAppDelegate.h"
+#include "SampleLoginData.h"
+#include "TestWait.h"
+
+#include "../support/RecordingPresenter.h"
+#include "session/BusinessBase.h"
+#include "session/ChatSession.h"
+#include "support/LoginInputdata.h"
+#include "support/ChatNotificationNames.h"
+#include "support/RKWriter.h"
+
+#include <QSettings>
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <memory>
+
+using tt::test::waitUntil;
+
+namespace {
+
+class ChatE2e : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QSettings().clear();
+        ASSERT_TRUE(tt::test::startBrokerFor(broker, *first));
+        *second = *first;
+        second->userName = QStringLiteral("trader02");
+        broker.serveSample(sample);
+        broker.answerPings();
+        broker.serveChat();
+    }
+    void TearDown() override { QSettings().clear(); }
+
+    // A session of the login, logged in and holding its contact list.
+    std::unique_ptr<BusinessBase> logIn(const std::shared_ptr<LoginInputdata> &login)
+    {
+        auto session = std::make_unique<BusinessBase>(login);
+        session->StreamingConnection(true, false);
+        const bool ready = waitUntil([&] {
+            return ChatSession::of(*session).store().users().size() >= 3 && broker.chat().isOnline(login->userName);
+        });
+        EXPECT_TRUE(ready) << login->userName.toStdString();
+        return session;
+    }
+
+    static QStringList texts(BusinessBase &session, const QString &key)
+    {
+        QStringList out;
+        const ChatStore &store = ChatSession::of(session).store();
+        for (int i = 0; i < store.messageCount(key); ++i)
+            out << store.messageAt(key, i)->msg;
+        return out;
+    }
+
+    RecordingAppDelegate app;
+    LoopbackBroker broker;
+    SampleLoginData sample = SampleLoginData::standard();
+    std::shared_ptr<LoginInputdata> first = std::make_shared<LoginInputdata>();
+    std::shared_ptr<LoginInputdata> second = std::make_shared<LoginInputdata>();
+};
+
+} // namespace
+
+TEST_F(ChatE2e, TwoTerminalsTalkInARoomBothWaysInAnyScript)
+{
+    std::unique_ptr<BusinessBase> a = logIn(first);
+    std::unique_ptr<BusinessBase> b = logIn(second);
+    ASSERT_TRUE(waitUntil([&] { return ChatSession::of(*a).store().user("trader02")->IsUserOnline; }))
+        << "the first terminal hears that the second came";
+
+    const QString hello = QStringLiteral("Привет, {друг} \\ 你好");
+    ChatSession::of(*a).CreateRoomforChat("trader02");
+    ASSERT_TRUE(ChatSession::of(*a).SendChat("trader02", hello));
+    ASSERT_TRUE(waitUntil([&] { return texts(*b, "trader01") == QStringList{hello + u'\n'}; }))
+        << texts(*b, "trader01").join('|').toStdString();
+    ASSERT_TRUE(waitUntil([&] { return texts(*a, "trader02") == QStringList{hello + u'\n'}; }))
+        << "the sender sees his text once the server sends it back";
+    EXPECT_EQ(ChatSession::of(*b).store().messageAt("trader01", 0)->sender, "trader01");
+    EXPECT_EQ(ChatSession::of(*b).store().messageAt("trader01", 0)->senderdisplayName, "Trader One");
+
+    const QString answer = QStringLiteral("مرحبا — 谢谢");
+    ASSERT_TRUE(ChatSession::of(*b).SendChat("trader01", answer));
+    ASSERT_TRUE(waitUntil([&] { return texts(*a, "trader02").size() == 2; }));
+    EXPECT_EQ(texts(*a, "trader02").last(), answer + u'\n');
+    EXPECT_EQ(broker.tcp().receivedCount(603), 2) << "each text went out once";
+
+    b.reset();
+    EXPECT_TRUE(waitUntil([&] { return !ChatSession::of(*a).store().user("trader02")->IsUserOnline; }))
+        << "the first terminal hears that the second left";
+}
+
+TEST_F(ChatE2e, DealerQueueRequestIsAnsweredAndItsRoomOpened)
+{
+    std::unique_ptr<BusinessBase> a = logIn(first);
+    const ChatStore &store = ChatSession::of(*a).store();
+    ASSERT_TRUE(store.queue("7"));
+    ASSERT_TRUE(ChatSession::of(*a).SendChatQueueRequest("7", "Hi"));
+    ASSERT_TRUE(waitUntil([&] { return store.queue("7")->chartRequestStatus == ChatQueue::WaitingForAcceptance; }));
+    const auto request = broker.tcp().lastReceived(678);
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->value(1026), "7");
+    EXPECT_FALSE(request->value(34).isEmpty());
+
+    broker.chat().acceptQueueRequest("7", "trader01", "dealer1");
+    ASSERT_TRUE(waitUntil([&] { return store.queue("7")->chartRequestStatus == ChatQueue::Answered; }));
+    const ChatRoomPtr room = store.room("7");
+    ASSERT_TRUE(room);
+    EXPECT_TRUE(room->isRoomCreationfromQueue);
+    EXPECT_EQ(store.queue("7")->roomUserName, "dealer1");
+    ASSERT_TRUE(ChatSession::of(*a).SendChat("7", "Gold, 10 lots?"));
+    EXPECT_TRUE(waitUntil([&] { return texts(*a, "7") == QStringList{"Gold, 10 lots?\n"}; }));
+
+    broker.chat().setQueueAvailable("7", false);
+    EXPECT_TRUE(waitUntil([&] { return !store.queue("7")->isAvailable; }));
+}
+
+TEST_F(ChatE2e, TextAndNoticeSentWhileAwayArriveAtTheNextLogin)
+{
+    RecordingPresenter presenter;
+    std::unique_ptr<BusinessBase> a = logIn(first);
+    std::unique_ptr<BusinessBase> b = logIn(second);
+    ChatSession::of(*a).CreateRoomforChat("trader02");
+    ASSERT_TRUE(ChatSession::of(*a).SendChat("trader02", "before"));
+    ASSERT_TRUE(waitUntil([&] { return texts(*b, "trader01").size() == 1; }));
+    b.reset();
+    ASSERT_TRUE(waitUntil([&] { return !broker.chat().isOnline("trader02"); }));
+
+    ASSERT_TRUE(ChatSession::of(*a).SendChat("trader02", "Пока — while you were out"));
+    ASSERT_TRUE(waitUntil([&] { return texts(*a, "trader02").size() == 2; }));
+    broker.chat().postNotice("trader02", "Holiday hours", RKWriter::ConvertStringtoRTF("Closed on Friday"));
+    presenter.banners.clear();
+
+    NotificationRecorder opened({QString::fromLatin1(NotificationNames::RecentConversationReceivedNotification)});
+    b = logIn(second);
+    const BrokerChat::Room *shared = broker.chat().roomOf("trader01", "trader02");
+    ASSERT_TRUE(shared);
+    ASSERT_TRUE(waitUntil([&] { return ChatSession::of(*b).recentChatKeys().contains(shared->id); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return std::any_of(presenter.banners.cbegin(), presenter.banners.cend(),
+                           [](const BannerSpec &b) { return b.text == "You have 1 new messages."; });
+    })) << "the notice that came while away is counted";
+
+    ASSERT_TRUE(ChatSession::of(*b).requestRoomMessage(shared->id));
+    ASSERT_TRUE(waitUntil([&] { return !opened.posted.empty(); }));
+    EXPECT_EQ(opened.posted.front().objectAs<QString>(), shared->id);
+    EXPECT_EQ(texts(*b, shared->id), QStringList({"before\n", "Пока — while you were out\n"}));
+}

@@ -1,0 +1,208 @@
+// The chat window of a real login over loopback sockets: the contact tree and the queues as the
+// broker lists them, a text typed and sent with Return that comes back in the conversation with
+// the other party's answer under it, the queue request, and a recent conversation opened in the
+// transcript window.
+#include "BrokerChat.h"
+#include "DesktopAppDelegate.h"
+#include "LoopbackBroker.h"
+#include "LoopbackDesktop.h"
+#include "chat/ChatWindowController.h"
+#include "chat/ConversationTableModel.h"
+#include "chat/RecentConversationWindowController.h"
+#include "facade/ChatFacade.h"
+#include "facade/SessionFacade.h"
+#include "mainwindow/MainWindowController.h"
+#include "model/ChatStore.h"
+#include "support/RKWriter.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ChatOverLoopback : ::testing::Test, tt::test::LoopbackDesktop {
+    ChatOverLoopback()
+    {
+        broker.serveSample(sample);
+        broker.serveChat();
+        broker.chat().addContact({QStringLiteral("700"), QStringLiteral("trader"), QStringLiteral("Desk Trader"),
+                                  QStringLiteral("1")});
+        // A conversation from before this login, which the recent conversations list.
+        earlierRoom = broker.chat().openRoom({QStringLiteral("trader"), QStringLiteral("trader02")});
+        broker.chat().sendText(earlierRoom, QStringLiteral("trader02"),
+                               RKWriter::ConvertStringtoRTF(QStringLiteral("Are you there? Вы здесь?")));
+        launch();
+    }
+    ~ChatOverLoopback() override { delegate.reset(); }
+
+    MainWindowController &main() { return *qobject_cast<MainWindowController *>(delegate->mWindowController()); }
+
+    ChatWindowController &openChat()
+    {
+        const ChatFacade &chat = SessionFacade::shared().chat();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return chat.store() && chat.store()->users().size() == 4; }, 10000));
+        main().command(QStringLiteral("ChatButtonClicked"))->trigger();
+        ChatWindowController *window = main().chatWindowController();
+        EXPECT_NE(window, nullptr);
+        return *window;
+    }
+
+    static QTreeWidgetItem *contact(ChatWindowController &window, const QString &displayName)
+    {
+        const QList<QTreeWidgetItem *> found =
+            window.contactsOutlineViewController->findItems(displayName, Qt::MatchExactly | Qt::MatchRecursive);
+        return found.isEmpty() ? nullptr : found.first();
+    }
+
+    static QStringList rows(const QAbstractItemModel &model)
+    {
+        QStringList out;
+        for (int r = 0; r < model.rowCount(); ++r)
+            out << model.index(r, 0).data().toString();
+        return out;
+    }
+
+    QString earlierRoom;
+};
+
+TEST_F(ChatOverLoopback, ReturnSendsTheTextAndTheAnswerShowsBelowIt)
+{
+    ASSERT_TRUE(logIn());
+    ChatWindowController &window = openChat();
+    ASSERT_TRUE(window.isVisible());
+    EXPECT_EQ(window.windowTitle(), "Chat");
+    EXPECT_FALSE(window.sendButton->isEnabled());
+    EXPECT_EQ(window.sendButton->text(), "Send");
+
+    // Groups by id, users by user name; online marks as the broker has them.
+    ContactsOutlineViewController &tree = *window.contactsOutlineViewController;
+    ASSERT_EQ(tree.topLevelItemCount(), 2);
+    EXPECT_EQ(tree.topLevelItem(0)->text(0), "Traders");
+    QStringList traders;
+    for (int i = 0; i < tree.topLevelItem(0)->childCount(); ++i)
+        traders << tree.topLevelItem(0)->child(i)->text(0);
+    EXPECT_EQ(traders, QStringList({"Desk Trader", "Trader One", "Trader Two"}));
+    EXPECT_EQ(rows(*window.chatQueueTableViewController->model()), QStringList({"Metals Desk", "FX Desk"}));
+
+    // The first row (the first group) changes nothing; a user row opens his conversation.
+    tree.setCurrentItem(tree.topLevelItem(0));
+    EXPECT_EQ(window.windowTitle(), "Chat");
+    tree.setCurrentItem(contact(window, "Trader Two"));
+    EXPECT_EQ(window.windowTitle(), "Trader Two");
+    ASSERT_TRUE(window.sendButton->isEnabled());
+    EXPECT_EQ(SessionFacade::shared().chat().chatUserName(), "trader02");
+
+    const QString typed = QStringLiteral("Hello {all} Привет 你好");
+    window.messageTextView->setFocus();
+    // Keys for the Latin letters; the other scripts arrive as an input method commits them.
+    QTest::keyClicks(window.messageTextView, QStringLiteral("Hello {all} "));
+    window.messageTextView->insert(QStringLiteral("Привет 你好"));
+    EXPECT_EQ(window.messageTextView->text(), typed);
+    QTest::keyClick(window.messageTextView, Qt::Key_Return);
+    EXPECT_TRUE(window.messageTextView->text().isEmpty());
+    const QAbstractItemModel &conversation = *window.messageTableView->model();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return conversation.rowCount() == 1; }, 10000));
+    EXPECT_TRUE(rows(conversation).first().startsWith("Desk Trader["));
+    EXPECT_TRUE(rows(conversation).first().endsWith("]:\t" + typed)) << rows(conversation).first().toStdString();
+
+    const BrokerChat::Room *room = broker.chat().roomOf("trader", "trader02");
+    ASSERT_NE(room, nullptr);
+    broker.chat().sendText(room->id, "trader02", RKWriter::ConvertStringtoRTF(QStringLiteral("Здравствуйте — 谢谢")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return conversation.rowCount() == 2; }, 10000));
+    EXPECT_TRUE(rows(conversation).last().startsWith("Trader Two["));
+    EXPECT_TRUE(rows(conversation).last().endsWith(QStringLiteral("]:\tЗдравствуйте — 谢谢")));
+    EXPECT_EQ(conversation.index(0, 0).data(ConversationTableModel::HeaderColorRole).value<QColor>(),
+              QColor::fromRgbF(0.6f, 0.0f, 0.0f)) << "own messages are headed in dark red";
+    EXPECT_EQ(conversation.index(1, 0).data(ConversationTableModel::HeaderColorRole).value<QColor>(),
+              QColor::fromRgbF(0.0f, 0.6f, 0.0f));
+
+    // Another group row resets the window; closing it too, and the tree stays.
+    tree.setCurrentItem(tree.topLevelItem(1));
+    EXPECT_EQ(window.windowTitle(), "Chat");
+    EXPECT_FALSE(window.sendButton->isEnabled());
+    EXPECT_EQ(conversation.rowCount(), 0);
+    window.close();
+    EXPECT_TRUE(SessionFacade::shared().chat().chatUserName().isEmpty());
+    main().command(QStringLiteral("ChatButtonClicked"))->trigger();
+    EXPECT_EQ(tree.topLevelItemCount(), 2);
+}
+
+TEST_F(ChatOverLoopback, QueueRequestAndRecentConversationTranscript)
+{
+    ASSERT_TRUE(logIn());
+    ChatWindowController &window = openChat();
+    ChatQueueTableViewController &queues = *window.chatQueueTableViewController;
+
+    // An unavailable queue resets the window; an available one asks for the request's text.
+    queues.selectRow(1);
+    EXPECT_EQ(window.windowTitle(), "Chat");
+    EXPECT_EQ(window.queueRequestDialog, nullptr);
+    queues.selectRow(0);
+    EXPECT_EQ(window.windowTitle(), "Metals Desk");
+    ASSERT_NE(window.queueRequestDialog, nullptr);
+    EXPECT_EQ(window.queueRequestDialog->field->text(), "Hi");
+    QTest::mouseClick(window.queueRequestDialog->requestButton, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return broker.tcp().receivedCount(678) == 1; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows(*queues.model()).first() == "Waiting for acceptance"; }, 10000));
+
+    // The recent conversation from before the login: its messages are asked for, then shown.
+    QTest::mouseClick(window.rcToolbarItem, Qt::LeftButton);
+    RecentConversationWindowController *recent = window.recentConversationWindowController;
+    ASSERT_NE(recent, nullptr);
+    EXPECT_EQ(recent->windowTitle(), "Recent Conversations");
+    QTableView &list = *recent->recentconversationTableView;
+    ASSERT_EQ(list.model()->rowCount(), 1);
+    EXPECT_EQ(list.model()->index(0, 0).data().toString(), "Trader Two");
+    EXPECT_EQ(list.model()->index(0, 1).data().toString(), QStringLiteral("Are you there? Вы здесь?"));
+    EXPECT_EQ(list.model()->headerData(0, Qt::Horizontal).toString(), "Sender");
+    const QRect cell = list.visualRect(list.model()->index(0, 1));
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, cell.center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recent->chatMessageWindowController && recent->chatMessageWindowController->isVisible(); }, 10000));
+    ChatMessageWindowController &transcript = *recent->chatMessageWindowController;
+    EXPECT_EQ(transcript.windowTitle(), "Trader Two");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return transcript.model->rowCount() == 1; }, 10000));
+    EXPECT_TRUE(rows(*transcript.model).first().endsWith(QStringLiteral("]:\tAre you there? Вы здесь?")));
+    EXPECT_EQ(broker.tcp().receivedCount(615), 1);
+}
+
+TEST_F(ChatOverLoopback, SavesScreenshotsWhenAsked)
+{
+    const QString out = qEnvironmentVariable("TT_SCREENSHOT_DIR");
+    if (out.isEmpty())
+        GTEST_SKIP() << "TT_SCREENSHOT_DIR not set";
+    const auto save = [&](QWidget *window, const char *name) {
+        QTest::qWait(300);
+        window->grab().save(out + "/" + name + ".png");
+    };
+    ASSERT_TRUE(logIn());
+    ChatWindowController &window = openChat();
+    window.contactsOutlineViewController->setCurrentItem(contact(window, "Trader Two"));
+    int shown = 0;
+    for (const QString &text : {QStringLiteral("Good morning, can you quote gold for 10 lots?"),
+                                QStringLiteral("Привет! 你好!")}) {
+        window.messageTextView->setText(text);
+        QTest::keyClick(window.messageTextView, Qt::Key_Return);
+        ++shown;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window.messageTableView->model()->rowCount() == shown; }, 10000));
+    }
+    const BrokerChat::Room *room = broker.chat().roomOf("trader", "trader02");
+    ASSERT_NE(room, nullptr);
+    broker.chat().sendText(room->id, "trader02",
+                           RKWriter::ConvertStringtoRTF(QStringLiteral("Morning! 1,942.30 / 1,942.80, good for two minutes.")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.messageTableView->model()->rowCount() == 3; }, 10000));
+    save(&window, "chat-window");
+
+    QTest::mouseClick(window.rcToolbarItem, Qt::LeftButton);
+    RecentConversationWindowController *recent = window.recentConversationWindowController;
+    save(recent, "chat-recent-conversations");
+    recent->doubleAction(recent->recentconversationTableView->model()->index(0, 0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recent->chatMessageWindowController && recent->chatMessageWindowController->model->rowCount() > 0; }, 10000));
+    save(recent->chatMessageWindowController, "chat-transcript");
+}
+
+} // namespace
