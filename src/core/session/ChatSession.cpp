@@ -9,6 +9,7 @@
 #include "support/CommonAlert.h"
 #include "support/Formatter.h"
 #include "support/ChatLanguageIds.h"
+#include "support/LanguageIds.h"
 #include "support/ChatNotificationNames.h"
 #include "support/LanguageString.h"
 #include "support/LenientText.h"

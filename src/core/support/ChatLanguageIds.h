@@ -5,7 +5,6 @@
 namespace LanguageIds {
 
 inline constexpr char k0090[] = "0090";   // "Chat" (chat window title)
-inline constexpr char k0099[] = "0099";   // "Messages" (offline notices banner)
 inline constexpr char k0157[] = "0157";   // "Message"
 inline constexpr char k0165[] = "0165";   // "Support" (dealer queue column)
 inline constexpr char k0309[] = "0309";   // "Recent Conversations"
