@@ -20,6 +20,7 @@
 #include "chart/ChartPainter.h"
 #include "chart/ChartState.h"
 #include "chart/ChartViewController.h"
+#include "BenchChartSource.h"
 #include "model/ChartDataStore.h"
 
 #include <benchmark/benchmark.h>
@@ -35,52 +36,11 @@
 
 namespace {
 
-class BenchSource : public ChartSource {
-public:
-    BenchSource()
-    {
-        item->Code = QStringLiteral("GOLD");
-        item->DecimalPlaces = 2;
-        item->Last = item->Bid = 2385.40;
-        item->Ask = 2385.70;
-        item->UpdateTime = QStringLiteral("03/02/2026 10:00:00");
-    }
-    ItemDetailsPtr instrument(const QString &code) const override { return code == item->Code ? item : nullptr; }
-    ChartDataStore *chartStore() override { return &store; }
-    uint64_t requestChartBars(const QString &code, const QString &interval, int32_t) override
-    {
-        store.requestSent(++lastId, ChartDataStore::chartKey(code, interval));
-        return lastId;
-    }
-
-    ItemDetailsPtr item = std::make_shared<ItemDetails>();
-    ChartDataStore store;
-    uint64_t lastId = 0;
-};
-
-QString answer(const QString &key, int n)
-{
-    QStringList d, t, c, h, l, o;
-    double v = 2385.40;
-    for (int k = 0; k < n; ++k) {
-        v += ((k * 7919) % 11 - 5) * 0.1;
-        d << QStringLiteral("03/02/26");
-        t << QStringLiteral("%1:%2:00").arg(k / 60 % 24, 2, 10, QChar('0')).arg(k % 60, 2, 10, QChar('0'));
-        c << QString::number(v, 'f', 2);
-        h << QString::number(v + 0.8, 'f', 2);
-        l << QString::number(v - 0.7, 'f', 2);
-        o << QString::number(v - 0.2, 'f', 2);
-    }
-    return QStringLiteral("<CH~%1~%2>").arg(key).arg(n) +
-           QStringList{d.join(','), t.join(','), c.join(','), h.join(','), l.join(','), o.join(',')}.join('#') +
-           QStringLiteral("<END>");
-}
-
 void BM_ChartLoad_ours(benchmark::State &state)
 {
     BenchSource source;
     ChartState chart(source);
-    const QString text = answer(QStringLiteral("GOLD^O"), int(state.range(0)));
+    const QString text = benchChartAnswer(QStringLiteral("GOLD^O"), int(state.range(0)));
     for (auto _ : state) {
         source.store.clear();
         chart.setValue(QStringLiteral("GOLD"), QStringLiteral("1#3"));
@@ -94,7 +54,7 @@ void BM_ChartLoad_ours(benchmark::State &state)
 
 void BM_ChartLoad_reference(benchmark::State &state)
 {
-    const QString text = answer(QStringLiteral("GOLD^O"), int(state.range(0)));
+    const QString text = benchChartAnswer(QStringLiteral("GOLD^O"), int(state.range(0)));
     for (auto _ : state) {
         qsizetype pieces = 0;
         for (QStringView list : QStringView(text).split(u'#'))
@@ -109,7 +69,7 @@ struct LiveChart {
     LiveChart()
     {
         chart.setValue(QStringLiteral("GOLD"), QStringLiteral("0#3"));
-        source.store.fileAnswer(source.lastId, answer(QStringLiteral("GOLD^T"), 200));
+        source.store.fileAnswer(source.lastId, benchChartAnswer(QStringLiteral("GOLD^T"), 200));
         chart.setLiveUpdatesEnabled(false); // the benchmark reads, not the timer
     }
     BenchSource source;
@@ -151,7 +111,7 @@ void BM_ChartDraw_ours(benchmark::State &state)
     ChartState chart(source);
     chart.setLiveUpdatesEnabled(false);
     chart.setValue(QStringLiteral("GOLD"), QStringLiteral("1#3"));
-    source.store.fileAnswer(source.lastId, answer(QStringLiteral("GOLD^O"), 100000));
+    source.store.fileAnswer(source.lastId, benchChartAnswer(QStringLiteral("GOLD^O"), 100000));
     if (state.range(0) == 0)
         chart.zoom(1e6, 0); // every bar in view
     QImage image(800, 400, QImage::Format_ARGB32_Premultiplied);
@@ -196,7 +156,7 @@ void BM_ChartMemory(benchmark::State &state)
                                      {QStringLiteral("ChartIntervalType"), n % 9 + 1}},
                                     QString());
             source.store.fileAnswer(source.lastId,
-                                    answer(charts.back()->chartController()->state().chartKey(), 200));
+                                    benchChartAnswer(charts.back()->chartController()->state().chartKey(), 200));
             charts.back()->grab();
         }
         grown = residentBytes() - before;
