@@ -20,10 +20,13 @@ QString readSource(const QString &path)
 QHash<QString, QString> declaredIds()
 {
     QHash<QString, QString> ids;
-    const QString header = readSource(QStringLiteral(TT_SOURCE_DIR "/src/core/support/LanguageIds.h"));
     static const QRegularExpression declaration(QStringLiteral(R"re((k\w+)\[\]\s*=\s*"([^"]*)")re"));
-    for (const QRegularExpressionMatch &m : declaration.globalMatch(header))
-        ids.insert(m.captured(1), m.captured(2));
+    // The chat's ids stand in a header of their own, in the same namespace.
+    for (const char *name : {"LanguageIds.h", "ChatLanguageIds.h"}) {
+        const QString header = readSource(QStringLiteral(TT_SOURCE_DIR "/src/core/support/") + QLatin1String(name));
+        for (const QRegularExpressionMatch &m : declaration.globalMatch(header))
+            ids.insert(m.captured(1), m.captured(2));
+    }
     return ids;
 }
 

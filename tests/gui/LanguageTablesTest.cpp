@@ -124,16 +124,21 @@ TEST(LanguageTables, EveryIdTheCodeNamesHasAnEnglishText)
     const QJsonObject english = loadTable(QStringLiteral("en"), &error);
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     QMap<QString, QString> used; // id -> where
-    // Every id the ids header declares, whoever uses it.
-    const QString header = readFile(QString::fromUtf8(kSource) + QStringLiteral("/src/core/support/LanguageIds.h"));
+    // Every id the ids headers declare, whoever uses it.
     static const QRegularExpression declaration(QStringLiteral(R"re(k\w+\[\]\s*=\s*"([^"]*)")re"));
-    for (const QRegularExpressionMatch &m : declaration.globalMatch(header))
-        used.insert(m.captured(1), QStringLiteral("LanguageIds.h"));
+    for (const char *name : {"LanguageIds.h", "ChatLanguageIds.h"}) {
+        const QString header = readFile(QString::fromUtf8(kSource) + QStringLiteral("/src/core/support/") + QLatin1String(name));
+        for (const QRegularExpressionMatch &m : declaration.globalMatch(header))
+            used.insert(m.captured(1), QLatin1String(name));
+    }
     ASSERT_GT(used.size(), 100);
-    // Numbers that name something other than a text: split-view identifiers and menu tags.
+    // Numbers that name something other than a text: split-view identifiers, menu tags and the
+    // chart window's overlay boxes.
     const QSet<QString> notTexts = {QStringLiteral("src/app/mainwindow/MainWindowController.h:1000"),
                                     QStringLiteral("src/app/mainwindow/MainWindowController.h:1001"),
-                                    QStringLiteral("ApplicationMenuTag"), QStringLiteral("LockItemTag")};
+                                    QStringLiteral("ApplicationMenuTag"), QStringLiteral("LockItemTag"),
+                                    QStringLiteral("kSmaTag"), QStringLiteral("kEmaTag"),
+                                    QStringLiteral("kBollingerTag"), QStringLiteral("kAlligatorTag")};
     // The windows name ids as literals (column keys, tab and box names) and as integer tags.
     static const QRegularExpression textId(QStringLiteral(R"(^\d{4,5}$)"));
     static const QRegularExpression tag(
