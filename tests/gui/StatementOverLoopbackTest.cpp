@@ -71,8 +71,9 @@ struct StatementOverLoopback : ::testing::Test, tt::test::LoopbackDesktop {
         main->command(QStringLiteral("AccountStatementButtonClicked"))->trigger();
         AccountStatementWindowController *w = main->accountStatementWindowController();
         EXPECT_NE(w, nullptr);
-        if (w)
+        if (w) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return w->cancelledOrderModel->rowCount() == 3; }, 10000));
+        }
         return w;
     }
 
