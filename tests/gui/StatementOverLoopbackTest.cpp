@@ -11,6 +11,7 @@
 #include "mainwindow/MainWindowController.h"
 #include "printing/TablePrintJob.h"
 #include "session/BusinessBase.h"
+#include "chart/PieChartController.h"
 #include "statement/AccountStatementWindowController.h"
 #include "statement/CancelledOrderHistoryModel.h"
 #include "statement/InstrumentHistoryModel.h"
@@ -149,6 +150,11 @@ TEST_F(StatementOverLoopback, OpeningAsksForTheFirstAccountsDayAndShowsEveryTabl
     EXPECT_EQ(w->closedStatusLabel->text(), kSettledLine);
     EXPECT_EQ(w->openStatusLabel->text(), kOpenLine);
     EXPECT_TRUE(w->messageLabel->isHidden());
+    // The pies: P/L by instrument of the settled and of the open positions.
+    EXPECT_EQ(w->settledPLPie->plotDataTitle(), (QStringList{"EURUSD"}));
+    EXPECT_EQ(w->settledPLPie->plotDataValue(), (QStringList{"42.50"}));
+    EXPECT_EQ(w->unrealisedPLPie->plotDataTitle(), (QStringList{"CL"}));
+    EXPECT_EQ(w->unrealisedPLPie->plotDataValue(), (QStringList{"-150.26"})) << "as the table rounds it";
 
     w->detailsButton->click();
     EXPECT_EQ(w->accountSummaryTabView->currentIndex(), 1);

@@ -1,6 +1,7 @@
 #include "statement/AccountStatementWindowController.h"
 
 #include "AppTexts.h"
+#include "chart/PieChartController.h"
 #include "facade/AccountsFacade.h"
 #include "facade/SessionFacade.h"
 #include "facade/ShellFacade.h"
@@ -11,6 +12,8 @@
 #include "statement/OpenPositionHistoryModel.h"
 #include "statement/PendingOrderHistoryModel.h"
 #include "statement/SettledPositionHistoryModel.h"
+#include "model/StatementFigures.h"
+#include "statement/StatementFormat.h"
 #include "statement/StatementSummaries.h"
 #include "statement/StatementSummaryModel.h"
 #include "support/Formatter.h"
@@ -18,6 +21,7 @@
 #include "widgets/AppTheme.h"
 
 #include <QComboBox>
+#include <functional>
 #include <QDateTimeEdit>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -36,6 +40,17 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// The pie's slices with the instruments' exact P/L, rounded to cents as the tables show it, in
+// place of the sums of doubles.
+QVariantMap exactPie(QVariantMap pie, const std::function<Decimal(const QString &)> &exactPL)
+{
+    QVariantList values;
+    for (const QString &code : pie.value(QString::fromLatin1(kPieChartTitle)).toStringList())
+        values << StatementFormat::money(exactPL(code));
+    pie.insert(QString::fromLatin1(kPieChartData), values);
+    return pie;
+}
 
 QString text(const char *key)
 {
@@ -201,12 +216,14 @@ QWidget *AccountStatementWindowController::buildSummaryTab()
     }
     grid->setColumnStretch(1, 1);
 
-    // The P/L areas by instrument; their charts come from the charting family's pie view.
+    // The P/L by instrument, as pies.
     settledPLBox = new QGroupBox;
     unrealisedPLBox = new QGroupBox;
-    for (QGroupBox *b : {settledPLBox, unrealisedPLBox}) {
+    settledPLPie = new PieChartController;
+    unrealisedPLPie = new PieChartController;
+    for (auto [b, pie] : {std::pair{settledPLBox, settledPLPie}, std::pair{unrealisedPLBox, unrealisedPLPie}}) {
         b->setMinimumHeight(220);
-        new QVBoxLayout(b);
+        (new QVBoxLayout(b))->addWidget(pie);
     }
 
     auto *left = new QVBoxLayout;
@@ -457,6 +474,11 @@ void AccountStatementWindowController::showStatement(std::shared_ptr<const Accou
     companyAddressLabel->setText(statement->getCompanyAddressForAccountId(accountId));
     marginSummaryModel->setRows(StatementSummaries::marginSummary(*statement, accountId));
     orderSummaryModel->setRows(StatementSummaries::orderSummary(*statement));
+    const StatementFigures figures(*statement);
+    settledPLPie->loadChart(exactPie(statement->getSettledPLForItems(),
+                                     [&](const QString &code) { return figures.settledPLFor(code); }));
+    unrealisedPLPie->loadChart(exactPie(statement->getOpendPLForItems(),
+                                        [&](const QString &code) { return figures.openPLFor(code); }));
     if (request) {
         const AccountDetailsPtr account = SessionFacade::shared().accounts().account(request->accountId);
         accountLabel->setText(QString::number(request->accountId));

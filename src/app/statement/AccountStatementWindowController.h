@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <memory>
 
+class PieChartController;
+
 class AccountStatementInfo;
 class CancelledOrderHistoryModel;
 class InstrumentHistoryModel;
@@ -77,6 +79,9 @@ public:
     QLabel *disclaimerTextField = nullptr;
     QGroupBox *settledPLBox = nullptr;
     QGroupBox *unrealisedPLBox = nullptr;
+    // P/L by instrument of the settled and of the open positions.
+    PieChartController *settledPLPie = nullptr;
+    PieChartController *unrealisedPLPie = nullptr;
     QLabel *closedStatusLabel = nullptr;
     QLabel *openStatusLabel = nullptr;
 

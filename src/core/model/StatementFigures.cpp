@@ -76,3 +76,17 @@ Decimal StatementFigures::openStorage() const
 {
     return total(s_.OpenPositionInfo, [](const OpenPositionHistoryInfo &p) { return p.amounts.Storage; });
 }
+
+Decimal StatementFigures::settledPLFor(const QString &itemCode) const
+{
+    return total(s_.SettledPositionInfo, [&](const SettledPositionHistoryInfo &p) {
+        return p.ItemCode == itemCode ? p.amounts.SettledPL : Decimal();
+    });
+}
+
+Decimal StatementFigures::openPLFor(const QString &itemCode) const
+{
+    return total(s_.OpenPositionInfo, [&](const OpenPositionHistoryInfo &p) {
+        return p.ItemCode == itemCode ? p.amounts.UnrealisedPL : Decimal();
+    });
+}

@@ -30,6 +30,9 @@ public:
     Decimal openProfitorLoss() const;
     Decimal openCommission() const;
     Decimal openStorage() const;
+    // The P/L of one instrument's settled, and open, positions.
+    Decimal settledPLFor(const QString &itemCode) const;
+    Decimal openPLFor(const QString &itemCode) const;
 
 private:
     Decimal sumOfNet(std::initializer_list<int32_t> types) const;
