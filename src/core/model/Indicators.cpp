@@ -197,14 +197,13 @@ Series exponentialMovingAverage(Values v, uint64_t n)
     return exponentialMovingAverage(v, seed, n);
 }
 
-Bands bollingerBands(Values closes, uint64_t n, double multiple)
+namespace {
+
+// Walks an n-close window over the closes and hands each position its mean and standard
+// deviation. The window keeps the closes at four decimals while the sums add them as they came,
+// as the bands have always been worked out.
+template <typename Each> void rollingMeanAndDeviation(Values closes, uint64_t n, Each each)
 {
-    Bands b;
-    if (n == 0)
-        return b;
-    b.mid.resize(closes.size());
-    b.upper.resize(closes.size());
-    b.lower.resize(closes.size());
     std::deque<double> history;
     double sum = 0, sumSqr = 0;
     for (std::size_t i = 0; i < closes.size(); ++i) {
@@ -220,11 +219,25 @@ Bands bollingerBands(Values closes, uint64_t n, double multiple)
         }
         const double count = double(history.size());
         const double mean = sum / count;
-        const double sigma = std::sqrt(std::max(0.0, (sumSqr - sum * mean) / count));
+        each(i, mean, std::sqrt(std::max(0.0, (sumSqr - sum * mean) / count)));
+    }
+}
+
+} // namespace
+
+Bands bollingerBands(Values closes, uint64_t n, double multiple)
+{
+    Bands b;
+    if (n == 0)
+        return b;
+    b.mid.resize(closes.size());
+    b.upper.resize(closes.size());
+    b.lower.resize(closes.size());
+    rollingMeanAndDeviation(closes, n, [&](std::size_t i, double mean, double sigma) {
         b.mid[i] = r4(mean);
         b.upper[i] = r4(mean + sigma * multiple);
         b.lower[i] = r4(mean - sigma * multiple);
-    }
+    });
     return b;
 }
 
@@ -233,22 +246,7 @@ Series standardDeviation(Values closes, uint64_t n)
     if (n == 0)
         return {};
     Series out(closes.size());
-    std::deque<double> history;
-    double sum = 0, sumSqr = 0;
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        const double x = closes[i];
-        history.push_back(r4(x));
-        sum += x;
-        sumSqr += x * x;
-        if (history.size() > n) {
-            const double price = history.front();
-            history.pop_front();
-            sum -= price;
-            sumSqr -= price * price;
-        }
-        const double count = double(history.size());
-        out[i] = r4(std::sqrt(std::max(0.0, (sumSqr - sum * (sum / count)) / count)));
-    }
+    rollingMeanAndDeviation(closes, n, [&](std::size_t i, double, double sigma) { out[i] = r4(sigma); });
     return out;
 }
 
