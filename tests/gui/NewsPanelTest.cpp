@@ -136,6 +136,15 @@ TEST_F(NewsPanel, TheFirstCategoryIsShownAtStartAndEachChoiceAsksForItsFeed)
     ASSERT_TRUE(QTest::qWaitFor([&] { return news.requests().size() == 3; }, 10000));
     QTest::qWait(200);
     EXPECT_EQ(shownTitles().value(0), "Forex headline 1");
+
+    // A feed past 4 MB is cut off and shows nothing of itself.
+    QByteArray huge = BrokerNewsServer::sampleFeed("Sports");
+    huge.insert(huge.indexOf("<item>"), "<!--" + QByteArray(5 * 1024 * 1024, 'x') + "-->");
+    news.setBody("Sports", huge);
+    choose("Sports");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return news.requests().size() == 4; }, 10000));
+    QTest::qWait(1500);
+    EXPECT_EQ(shownTitles().value(0), "Forex headline 1");
 }
 
 TEST_F(NewsPanel, OnlyTheLastChosenCategoryIsShownWhenAnswersCrossEachOther)

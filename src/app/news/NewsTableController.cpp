@@ -23,6 +23,9 @@ namespace {
 
 // A feed that has not come in this long is given up; the table keeps what it shows.
 constexpr int kFeedTimeoutMs = 30000;
+// A feed of headlines is a few kilobytes; a host that sends more than this is cut off rather
+// than held in memory whole.
+constexpr qint64 kMaxFeedBytes = 4 * 1024 * 1024;
 
 QString &hostOverride()
 {
@@ -124,6 +127,10 @@ void NewsTableController::LoadNews(const QString &category)
         return;
     }
     QNetworkReply *reply = manager->get(QNetworkRequest(address));
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
+        if (received > kMaxFeedBytes)
+            reply->abort();
+    });
     connect(reply, &QNetworkReply::finished, this, [this, reply, category] { answered(reply, category); });
 }
 
@@ -142,6 +149,10 @@ void NewsTableController::answered(QNetworkReply *reply, const QString &category
     // Answers come back in any order; only the chosen category's may fill the table.
     if (category != NewsCategoryPopButton->currentText())
         return;
+    if (reply->bytesAvailable() > kMaxFeedBytes) {
+        qWarning() << "news feed refused: larger than" << kMaxFeedBytes << "bytes";
+        return;
+    }
     model_->reload(NewsFeed::parse(reply->readAll()));
 }
 
