@@ -29,6 +29,7 @@ struct DataServerChannel::Queued {
     DataServerRequest request;
     uint64_t epoch = 0;          // the queue's epoch when it was queued: a clear() starts a new one
     Clock::time_point deadline;  // when it fails, answered or not, however long it waited in the queue
+    Clock::time_point sendBy;    // the last moment it is still sent; after that it fails unsent
 };
 
 // What outlives a request thread: the queue and the idle clock belong to the channel.
@@ -54,21 +55,30 @@ struct DataServerChannel::Shared {
         return asked + timeoutOf(request) * (request.readOnly ? MaxSends : 1);
     }
 
-    // Takes the queued requests whose deadline has passed, in queue order, and gives the
-    // earliest deadline of those left.
+    // The last moment a request is still sent: a tenth of its time-out before its deadline. An
+    // answer could hardly come in what is left, and a write the server acts on after the channel
+    // has failed it would be reported as failed though done; sending it would also cost the
+    // socket a reopen for every such request behind a silent server.
+    Clock::time_point sendByOf(const DataServerRequest &request, Clock::time_point deadline) const
+    {
+        return deadline - timeoutOf(request) / 10;
+    }
+
+    // Takes the queued requests that may no longer be sent, in queue order, and gives the
+    // earliest such moment of those left.
     std::vector<DataServerRequest> takeExpired(Clock::time_point now, std::optional<Clock::time_point> &next)
     {
         std::lock_guard lock(mutex);
         std::vector<DataServerRequest> expired;
         next.reset();
         for (auto it = queue.begin(); it != queue.end();) {
-            if (it->deadline <= now) {
+            if (it->sendBy <= now) {
                 expired.push_back(std::move(it->request));
                 it = queue.erase(it);
                 continue;
             }
-            if (!next || it->deadline < *next)
-                next = it->deadline;
+            if (!next || it->sendBy < *next)
+                next = it->sendBy;
             ++it;
         }
         return expired;
@@ -161,8 +171,8 @@ private:
         return any;
     }
 
-    // Fails at once whatever waited in the queue past its deadline; gives the earliest deadline
-    // still to come.
+    // Fails at once whatever waited in the queue too long to be sent; gives the earliest such
+    // moment still to come.
     std::optional<Clock::time_point> failExpired(Clock::time_point now)
     {
         std::optional<Clock::time_point> next;
@@ -331,7 +341,7 @@ private:
             postFailure(target_, queued.request, "it changes something and may have been acted on");
             return;
         }
-        if (Clock::now() < queued.deadline) {
+        if (Clock::now() < queued.sendBy) {
             requeueOrFail(std::move(queued));
             return;
         }
@@ -418,7 +428,8 @@ bool DataServerChannel::enqueue(DataServerRequest request)
         std::lock_guard lock(shared_->mutex);
         if (shared_->queue.size() < shared_->limits.maxQueued) {
             const Clock::time_point deadline = shared_->deadlineOf(request, Clock::now());
-            shared_->queue.push_back(Queued{std::move(request), shared_->epoch, deadline});
+            const Clock::time_point sendBy = shared_->sendByOf(request, deadline);
+            shared_->queue.push_back(Queued{std::move(request), shared_->epoch, deadline, sendBy});
             taken = true;
         }
     }

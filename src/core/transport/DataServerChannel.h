@@ -14,8 +14,8 @@
 // reconnected.
 //
 // Every request has a deadline counted from when it was queued: one time-out of its kind, two
-// for a read-only query. A request still queued when its deadline passes fails at once, even
-// while another waits for its answer, so a silent server fails the whole queue within one
+// for a read-only query. A request still queued in the last tenth of its time-out before its
+// deadline is no longer sent: it fails at once, even while another waits for its answer, so a silent server fails the whole queue within one
 // deadline and a write never waits behind reads for longer than its own time-out. A request that
 // will have no answer is handed back as requestFailed(), so that whoever waits for it can stop
 // waiting.
