@@ -11,7 +11,7 @@
 # window as a trader meets it (the lock screen's wait, a lost connection, the largest font size,
 # the dark theme's menus, 1024 x 700 and 800 x 500, the symbol chooser), the news pane and the
 # resources popover, a chart window with its indicators and the main window's pie in both views,
-# the chat window and its recent conversations and transcript, as PNGs under
+# the chat window and its recent conversations and transcript, the broker's notices, as PNGs under
 # build/screenshots/ (not part of CI).
 #   usage: scripts/screenshot.sh [build-dir] [seconds]
 set -euo pipefail
@@ -152,6 +152,10 @@ if [ -x "$gui_tests" ]; then
   mkdir -p "$home/chat"
   xvfb-run -a -s "-screen 0 1280x800x24" env HOME="$home/chat" XDG_CONFIG_HOME="$home/chat/.config" QT_QPA_PLATFORM=xcb \
     TT_SCREENSHOT_DIR="$out" "$gui_tests" --gtest_filter='ChatOverLoopback.SavesScreenshotsWhenAsked' >/dev/null
+  # The messages window of the broker's notices and one notice, in a home of their own.
+  mkdir -p "$home/notices"
+  xvfb-run -a -s "-screen 0 1280x800x24" env HOME="$home/notices" XDG_CONFIG_HOME="$home/notices/.config" QT_QPA_PLATFORM=xcb \
+    TT_SCREENSHOT_DIR="$out" "$gui_tests" --gtest_filter='NoticesOverLoopback.SavesScreenshotsWhenAsked' >/dev/null
   pdftoppm -png -r 90 -singlefile "$out/delivery-receipt.pdf" "$out/delivery-receipt-print"
   pdftoppm -png -r 90 -singlefile "$out/statement-print.pdf" "$out/statement-print"
 fi

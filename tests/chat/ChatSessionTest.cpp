@@ -357,6 +357,21 @@ TEST(ChatConversations, NoticesOfflineMessagesAndHistories)
     EXPECT_EQ(recorder.count(NotificationNames::NoticeMessageNotification), 1);
 }
 
+TEST(ChatConversations, NoticeKeysAreTheNoticeRoomsInDescendingTextOrder)
+{
+    TestSession s;
+    ChatSession &chat = ChatSession::of(*s);
+    EXPECT_TRUE(chat.messageNoticeKeys().isEmpty());
+    // Notices from the recent conversations and from room details; conversations beside them.
+    s.feed({{10, "627"},
+            {17, records({{"broker", "a", "u", "20240101000000", "120", "n120", "", "Rates"},
+                          {"peer", "hi", "u", "20240101000000", "8", "room8", "", ""},
+                          {"broker", "b", "u", "20240101000000", "7", "n7", "", "Hours"}})}});
+    s.feed({{10, "601"}, {501, "95"}, {502, "n95"}, {504, "broker"}, {161, "Holiday"}});
+    s.feed({{10, "601"}, {501, "200"}, {502, "room200"}, {504, "peer"}});
+    EXPECT_EQ(chat.messageNoticeKeys(), QStringList({"95", "7", "120"}));
+}
+
 TEST(ChatRequests, DealerQueueRequestNeedsAHeldQueueAndAnAccount)
 {
     TestSession s;

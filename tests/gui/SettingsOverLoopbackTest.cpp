@@ -16,6 +16,7 @@
 #include "login/LoginWindow.h"
 #include "mainwindow/MainWindowController.h"
 #include "model/UserInfo.h"
+#include "notices/MessagesWindowController.h"
 #include "positions/OrderTableController.h"
 #include "positions/OrderTableView.h"
 #include "sheets/CloseAllWindowController.h"
@@ -369,15 +370,11 @@ TEST_F(SettingsOverLoopback, EveryCommandOpensItsWindowOrIsDisabledAndLogoutEnds
 {
     ASSERT_TRUE(loginAs(QStringLiteral("trader"), QStringLiteral("old-Pass1")));
     MainWindowController &window = main();
-    // Windows that are not part of the application yet: present, disabled.
-    const QStringList notBuilt{"MessagesButtonClicked"};
-    for (const QString &name : notBuilt) {
-        ASSERT_NE(window.command(name), nullptr) << name.toStdString();
-        EXPECT_FALSE(window.command(name)->isEnabled()) << name.toStdString();
-    }
+    // Every window is part of the application: no command is disabled.
     for (const QString &name : window.commandNames()) {
         EXPECT_TRUE(window.commandsMenu->actions().contains(window.command(name))) << name.toStdString();
         EXPECT_FALSE(window.command(name)->text().isEmpty()) << name.toStdString();
+        EXPECT_TRUE(window.command(name)->isEnabled()) << name.toStdString();
     }
 
     window.command("TradeTicketButtonClicked")->trigger();
@@ -428,6 +425,16 @@ TEST_F(SettingsOverLoopback, EveryCommandOpensItsWindowOrIsDisabledAndLogoutEnds
     ASSERT_NE(window.depositsWithdrawalsWindowController(), nullptr);
     EXPECT_TRUE(window.depositsWithdrawalsWindowController()->isVisible());
     window.depositsWithdrawalsWindowController()->close();
+
+    window.command("MessagesButtonClicked")->trigger();
+    MessagesWindowController *messages = window.messagesWindowController();
+    ASSERT_NE(messages, nullptr);
+    EXPECT_TRUE(messages->isVisible());
+    messages->close();
+    window.command("MessagesButtonClicked")->trigger();
+    EXPECT_EQ(window.messagesWindowController(), messages) << "one messages window for the run";
+    EXPECT_TRUE(messages->isVisible());
+    messages->close();
 
     window.command("aboutApplication")->trigger();
     ASSERT_NE(delegate->appGuiObjects()->aboutWindowController(), nullptr);

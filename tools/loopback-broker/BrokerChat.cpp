@@ -68,7 +68,10 @@ void BrokerChat::attach(BrokerTcpServer &tcp)
     tcp.setResponder(603, [this](const BrokerTcpMessage &m) {
         text(m.value(WireTag::ChatSender), m.value(WireTag::RoomId), m.value(WireTag::ChatText));
     });
-    tcp.setResponder(615, [this](const BrokerTcpMessage &m) { history(m.value(WireTag::RoomId)); });
+    tcp.setResponder(615, [this](const BrokerTcpMessage &m) {
+        historiesAsked << m.value(WireTag::RoomId);
+        history(m.value(WireTag::RoomId));
+    });
     tcp.setResponder(608, [this](const BrokerTcpMessage &m) { acknowledged << m.value(WireTag::AcknowledgedMessage); });
     tcp.setResponder(678, [this](const BrokerTcpMessage &m) {
         const QString queueId = m.value(WireTag::QueueId);
@@ -130,11 +133,11 @@ void BrokerChat::userLeft(int peer)
     }
 }
 
-BrokerChat::Room &BrokerChat::newRoom(const QStringList &users)
+BrokerChat::Room &BrokerChat::newRoom(const QStringList &users, const QString &id)
 {
     const int n = nextRoom_++;
     Room room;
-    room.id = QString::number(100 + n);
+    room.id = id.isEmpty() ? QString::number(100 + n) : id;
     room.name = QStringLiteral("room-%1").arg(n);
     room.users = users;
     return rooms_.insert(room.id, room).value();
@@ -267,9 +270,9 @@ void BrokerChat::acceptQueueRequest(const QString &queueId, const QString &userN
                       {WireTag::QueueState, QStringLiteral("2")}});
 }
 
-QString BrokerChat::postNotice(const QString &userName, const QString &title, const QString &rtf)
+QString BrokerChat::postNotice(const QString &userName, const QString &title, const QString &rtf, const QString &roomId)
 {
-    Room &room = newRoom({userName});
+    Room &room = newRoom({userName}, roomId);
     room.noticeTitle = title;
     const Message message{QStringLiteral("M%1").arg(nextMessage_++), kBroker, rtf, now(), QStringLiteral("Broker")};
     room.messages.append(message);

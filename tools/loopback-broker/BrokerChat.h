@@ -66,8 +66,10 @@ public:
     // A text from a user (a dealer, say) into the room, as if his terminal had sent it.
     void sendText(const QString &roomId, const QString &sender, const QString &rtf);
     // A broker notice to the user: its room and text now when he is logged in, else at his next
-    // login (in the recent conversations and the offline messages).
-    QString postNotice(const QString &userName, const QString &title, const QString &rtf);
+    // login (in the recent conversations and the offline messages, its text only in its room's
+    // history). Its room takes the id given, else the next of the broker's own; the room's id.
+    QString postNotice(const QString &userName, const QString &title, const QString &rtf,
+                       const QString &roomId = QString());
 
     bool isOnline(const QString &userName) const { return online_.contains(userName); }
     const QMap<QString, Room> &rooms() const { return rooms_; }
@@ -75,6 +77,8 @@ public:
     const Room *roomOf(const QString &a, const QString &b) const;
     // Acknowledgements (608) received: "room name 0x05 message id".
     QStringList acknowledged;
+    // The rooms whose messages were asked for (615), by id, in the order asked.
+    QStringList historiesAsked;
 
     // The server's clock as the wire writes it.
     std::function<QString()> clock;
@@ -91,7 +95,7 @@ private:
     void userLeft(int peer);
     void toUser(const QString &user, const Fields &fields);
     void statusToOthers(const QString &user, const QString &status);
-    Room &newRoom(const QStringList &users);
+    Room &newRoom(const QStringList &users, const QString &id = QString());
     QString displayNameOf(const QString &user) const;
     QString now() const;
 

@@ -14,6 +14,7 @@
 #include <memory>
 
 class ChatWindowController;
+class MessagesWindowController;
 class CustomDragView;
 class QAction;
 class QButtonGroup;
@@ -111,6 +112,9 @@ public:
     // The chat window: made at first use and kept; each showing starts with no conversation open.
     void ChatButtonClicked();
     ChatWindowController *chatWindowController() const { return chatWindowController_; }
+    // The messages window of the broker's notices: made at first use and kept.
+    void MessagesButtonClicked();
+    MessagesWindowController *messagesWindowController() const { return messagesWindowController_; }
     // The close-all command: the close-all sheet of the positions panel, when a position is open.
     void closeAllButtonClicked();
     // A new deposit window at every call (several may be open); the withdrawal window and the
@@ -220,6 +224,7 @@ private:
     ResourcesViewController *resourcesViewController_ = nullptr;
     AccountStatementWindowController *accountStatementWindowController_ = nullptr;
     ChatWindowController *chatWindowController_ = nullptr;
+    MessagesWindowController *messagesWindowController_ = nullptr;
     bool paneWidthsTaken_ = false;
     void setDataLive(bool live, const char *notice);
     bool dataLive_ = true;

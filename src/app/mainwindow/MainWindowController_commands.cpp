@@ -6,6 +6,7 @@
 #include "AppTexts.h"
 #include "chart/ChartWindowController.h"
 #include "chat/ChatWindowController.h"
+#include "notices/MessagesWindowController.h"
 #include "positions/PositionsPanel.h"
 #include "resources/ResourcesViewController.h"
 #include "session/AppDelegate.h"
@@ -56,7 +57,7 @@ const CommandSpec kCommands[] = {
     {"newWithdrawalRequest", LanguageIds::k30528, false, &MainWindowController::newWithdrawalRequest},
     {"closeAllButtonClicked", LanguageIds::k0243, false, &MainWindowController::closeAllButtonClicked},
     {"ChatButtonClicked", LanguageIds::k30525, true, &MainWindowController::ChatButtonClicked},
-    {"MessagesButtonClicked", LanguageIds::k30526, true, nullptr},
+    {"MessagesButtonClicked", LanguageIds::k30526, true, &MainWindowController::MessagesButtonClicked},
     {"resourcesButtonClicked", LanguageIds::k30529, true, &MainWindowController::resourcesButtonClicked},
     {"SettingsButtonClicked", LanguageIds::k10992, true, &MainWindowController::SettingsButtonClicked, Qt::Key(0),
      Qt::NoModifier, QKeySequence::Preferences},
@@ -220,6 +221,14 @@ void MainWindowController::ChatButtonClicked()
         chatWindowController_ = new ChatWindowController(this);
     chatWindowController_->showWindow();
     showAsChildWindow(chatWindowController_);
+}
+
+void MainWindowController::MessagesButtonClicked()
+{
+    if (!messagesWindowController_)
+        messagesWindowController_ = new MessagesWindowController(this);
+    messagesWindowController_->showWindow();
+    showAsChildWindow(messagesWindowController_);
 }
 
 void MainWindowController::applyFontSizes()

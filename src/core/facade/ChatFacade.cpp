@@ -80,6 +80,12 @@ QStringList ChatFacade::recentConversationKeys() const
     return c ? c->recentChatKeys() : QStringList();
 }
 
+QStringList ChatFacade::noticeKeys() const
+{
+    const ChatSession *c = chat();
+    return c ? c->messageNoticeKeys() : QStringList();
+}
+
 void ChatFacade::setChatUserName(const QString &userName)
 {
     if (ChatSession *c = chat())

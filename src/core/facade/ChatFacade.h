@@ -25,6 +25,9 @@ public:
     // The keys of the recent conversations: no notices, no room the server confirmed in this run,
     // in descending text order; a new list on every call.
     QStringList recentConversationKeys() const;
+    // The keys of the broker's notices, in descending text order ("95", "7", "120"); a new list
+    // on every call.
+    QStringList noticeKeys() const;
 
     // The partner of the conversation on screen (a contact's user name, a queue's far side);
     // the empty text when none. His messages raise no banner.

@@ -229,7 +229,9 @@ void ChatSession::sendParkedText(const QString &key, ChatRoom &room)
     store_.roomUpdated(key);
 }
 
-QStringList ChatSession::recentChatKeys() const
+// The room keys that pass the filter, in descending order as texts by the localized comparison
+// (not as numbers: "95" before "7" before "120").
+QStringList ChatSession::roomKeysDescending(const std::function<bool(const ChatRoom &)> &keep) const
 {
     QStringList keys = store_.rooms().keys();
     QCollator collator;
@@ -239,10 +241,20 @@ QStringList ChatSession::recentChatKeys() const
     QStringList shown;
     for (const QString &key : keys) {
         const ChatRoomPtr room = store_.room(key);
-        if (room && !room->isMessageNotices && !room->isChatRoomCreated)
+        if (room && keep(*room))
             shown.append(key);
     }
     return shown;
+}
+
+QStringList ChatSession::recentChatKeys() const
+{
+    return roomKeysDescending([](const ChatRoom &room) { return !room.isMessageNotices && !room.isChatRoomCreated; });
+}
+
+QStringList ChatSession::messageNoticeKeys() const
+{
+    return roomKeysDescending([](const ChatRoom &room) { return room.isMessageNotices; });
 }
 
 QList<ChatRoomPtr> ChatSession::getrecentChatCollection() const

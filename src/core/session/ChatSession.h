@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 
 class BusinessBase;
 
@@ -64,6 +65,9 @@ public:
     // in this run, keys in descending text order. A new list on every call.
     QList<ChatRoomPtr> getrecentChatCollection() const;
     QStringList recentChatKeys() const;
+    // The keys of the broker's notices (the rooms marked as notices) in descending text order.
+    // A new list on every call.
+    QStringList messageNoticeKeys() const;
 
     // ---- Inbound -------------------------------------------------------------------------------------
     void FillChatGroupsAndUsers(const QStringList &fields);                      // 618
@@ -94,6 +98,7 @@ public:
 
 private:
     QString userName() const;
+    QStringList roomKeysDescending(const std::function<bool(const ChatRoom &)> &keep) const;
     void beginRequest(int64_t type);
     void sendRequest();
     void sendParkedText(const QString &key, ChatRoom &room);

@@ -1,0 +1,136 @@
+#include "notices/NoticeTableModel.h"
+
+#include "AppTexts.h"
+#include "facade/ChatFacade.h"
+#include "facade/SessionFacade.h"
+#include "facade/ShellFacade.h"
+#include "model/ChatStore.h"
+#include "support/Formatter.h"
+#include "support/LanguageString.h"
+#include "widgets/RowChanges.h"
+
+#include <QFont>
+
+namespace {
+
+ChatFacade &chat()
+{
+    return SessionFacade::shared().chat();
+}
+
+const char *const kColumns[] = {NoticeTableModel::SUBJECT_MSG, NoticeTableModel::MESSAGE_MSG,
+                                NoticeTableModel::TIME_MSG};
+
+// A cell holds one line: a text of several lines shows them side by side.
+QString oneLine(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    text.replace(u'\r', u' ');
+    text.replace(u'\n', u' ');
+    return text.trimmed();
+}
+
+} // namespace
+
+NoticeTableModel::NoticeTableModel(QObject *parent) : RowTableModel(parent)
+{
+    follow();
+    rows_ = snapshot();
+    // A new login brings a new chat store.
+    connect(&SessionFacade::shared().shell(), &ShellFacade::loginSuccess, this, &NoticeTableModel::reload);
+}
+
+void NoticeTableModel::follow()
+{
+    StoreEvents *events = chat().roomEvents();
+    if (events == followed_)
+        return;
+    if (followed_)
+        disconnect(followed_, nullptr, this, nullptr);
+    followed_ = events;
+    if (!events)
+        return;
+    connect(events, &StoreEvents::rowsInserted, this, &NoticeTableModel::reload);
+    connect(events, &StoreEvents::rowsUpdated, this, &NoticeTableModel::reload);
+    connect(events, &StoreEvents::rowsRemoved, this, &NoticeTableModel::reload);
+    connect(events, &StoreEvents::storeReset, this, &NoticeTableModel::reload);
+}
+
+std::vector<NoticeTableModel::Row> NoticeTableModel::snapshot() const
+{
+    std::vector<Row> rows;
+    const ChatStore *store = chat().store();
+    if (!store)
+        return rows;
+    for (const QString &key : chat().noticeKeys()) {
+        const ChatRoomPtr room = store->room(key);
+        if (!room)
+            continue;
+        const QString time = Formatter::formatDateandTimeFromStringSourceFormatDestinationFormat(
+            room->chatTime, QLatin1String(WIRE_DATE_FORMAT), QLatin1String(DISPLAY_DATE_TIME_FORMAT));
+        rows.push_back({key, room->MessageTitle, oneLine(room->Message), time, room->isanUnreadMessage});
+    }
+    return rows;
+}
+
+void NoticeTableModel::reload()
+{
+    follow();
+    applyRowChanges(rows_, snapshot(), rowSignals(), [](const Row &r) { return r.key; },
+                    [](const Row &a, const Row &b) {
+                        return a.subject != b.subject || a.message != b.message || a.time != b.time
+                            || a.unread != b.unread;
+                    });
+}
+
+QString NoticeTableModel::keyAt(int row) const
+{
+    return row >= 0 && row < int(rows_.size()) ? rows_[size_t(row)].key : QString();
+}
+
+int NoticeTableModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(rows_.size());
+}
+
+int NoticeTableModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(std::size(kColumns));
+}
+
+QVariant NoticeTableModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() < 0 || index.row() >= int(rows_.size()))
+        return {};
+    const Row &row = rows_[size_t(index.row())];
+    if (role == Qt::FontRole) {
+        QFont font;
+        font.setPointSize(kFontSize);
+        font.setBold(row.unread);
+        return font;
+    }
+    if (role != Qt::DisplayRole)
+        return {};
+    switch (index.column()) {
+    case 0:
+        return row.subject;
+    case 1:
+        return row.message;
+    case 2:
+        return row.time;
+    default:
+        return {};
+    }
+}
+
+QVariant NoticeTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= int(std::size(kColumns)))
+        return {};
+    const QString identifier = QString::fromLatin1(kColumns[section]);
+    if (role == Qt::DisplayRole)
+        return appText(LanguageString::setLanguageKey(identifier));
+    if (role == Qt::UserRole)
+        return identifier;
+    return {};
+}
