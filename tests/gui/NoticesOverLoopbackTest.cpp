@@ -197,9 +197,9 @@ TEST_F(NoticesOverLoopback, SavesScreenshotsWhenAsked)
     ASSERT_TRUE(QTest::qWaitFor([&] { return table.model()->rowCount() == 3; }, 10000));
     doubleClick(table, 1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.noticeMessageWindowController != nullptr; }, 10000));
-    save(window.noticeMessageWindowController, "notice");
+    save(window.noticeMessageWindowController, "notices-notice");
     table.clearSelection();
-    save(&window, "messages");
+    save(&window, "notices-messages");
 }
 
 } // namespace

@@ -27,7 +27,7 @@ MessagesWindowController::MessagesWindowController(QWidget *parent) : QDialog(pa
 {
     setObjectName(QStringLiteral("MessagesWindowController"));
     setWindowFlag(Qt::Window);
-    resize(760, 360);
+    resize(900, 360);
     messagesTableView = new QTableView(this);
     messagesTableView->setObjectName(QStringLiteral("messagesTableView"));
     model = new NoticeTableModel(this);
@@ -44,7 +44,7 @@ MessagesWindowController::MessagesWindowController(QWidget *parent) : QDialog(pa
     header->setSectionResizeMode(0, QHeaderView::Interactive);
     header->setSectionResizeMode(1, QHeaderView::Stretch);
     header->setSectionResizeMode(2, QHeaderView::ResizeToContents);
-    header->resizeSection(0, 220);
+    header->resizeSection(0, 280);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(messagesTableView);
 

@@ -39,6 +39,9 @@ NoticeMessageWindowController::NoticeMessageWindowController(QWidget *parent) : 
     resize(520, 360);
     subjectLabel = plainLabel(QStringLiteral("subjectLabel"), this);
     subjectLabel->setWordWrap(true);
+    QFont subjectFont = subjectLabel->font();
+    subjectFont.setBold(true);
+    subjectLabel->setFont(subjectFont);
     timeLabel = plainLabel(QStringLiteral("timeLabel"), this);
     messageTitleLabel = plainLabel(QStringLiteral("messageTitleLabel"), this);
     messageTextView = new QPlainTextEdit(this);
