@@ -283,8 +283,11 @@ TEST_F(FundsOverLoopback, TheAccountsTableFollowsATickAndChoosesTheCurrentAccoun
                                                               QStringLiteral("75.00"), {"0", "0", "5", "", "", "", ""}, 2));
     ASSERT_TRUE(QTest::qWaitFor([&] { return model->index(0, plColumn).data().toString() != before; }, 8000));
     const AccountDetailsPtr first = model->accountAt(0);
-    EXPECT_EQ(model->index(0, plColumn).data().toString(),
-              Formatter::formatDecimalWithString(QString::asprintf("%.2f", first->UnrealisedPL)));
+    const auto accountPL = [&] { return Formatter::formatDecimalWithString(QString::asprintf("%.2f", first->UnrealisedPL)); };
+    // The account's figure may move again between the table's refresh and this look: the table
+    // catches up at its next one.
+    QTest::qWaitFor([&] { return model->index(0, plColumn).data().toString() == accountPL(); }, 3000);
+    EXPECT_EQ(model->index(0, plColumn).data().toString(), accountPL());
 
     // A click on the second row makes its account the current one, in the status bar too.
     main->mainTabView->setCurrentWidget(main->mainTabView->findChild<QWidget *>(QStringLiteral("20312")));

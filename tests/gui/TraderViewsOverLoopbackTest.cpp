@@ -148,6 +148,9 @@ TEST_F(TraderViews, WhileThePriceStreamIsDownThePricesShowAsNotLiveAndTurnLiveWh
 {
     MainWindowController *main = login();
     ASSERT_NE(main, nullptr);
+    // A desktop's screen, not the headless platform's 800 x 600: every figure has room beside
+    // the notice.
+    main->resize(1280, 800);
     WatchlistTableModel &watchlist = *main->watchlistTableController->model();
     const auto bidCell = [&] { return watchlist.index(0, watchlist.columnOf(W::BID_WL)); };
     ASSERT_TRUE(QTest::qWaitFor([&] { return delegate->businessbase->isPriceStreamLive(); }, 10000));
@@ -220,6 +223,8 @@ TEST_F(TraderViews, DarkMenusAndDropDownListsAndBarsThatFitSmallWindows)
     // over the watchlist's tabs.
     main->resize(1024, 700);
     QTest::qWait(100);
+    // The positions' totals in two currencies wrap instead of making the window wider than asked.
+    EXPECT_EQ(main->width(), 1024);
     EXPECT_NE(main->mainToolbar->parentWidget(), main);
     const QRect bar(main->mainToolbar->mapTo(main, QPoint(0, 0)), main->mainToolbar->size());
     const QRect tabs(main->watchlistTabView->tabBar()->mapTo(main, QPoint(0, 0)), main->watchlistTabView->tabBar()->size());

@@ -41,6 +41,9 @@ QLabel *OrderTableController::addStatusLabel()
     statusLabel_->setTextFormat(Qt::PlainText);
     statusLabel_->setContentsMargins(6, 2, 6, 2);
     statusLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Totals in two currencies are longer than a small screen is wide: they go on to a second
+    // line rather than widening the main window past the screen.
+    statusLabel_->setWordWrap(true);
     layout_->addWidget(statusLabel_);
     return statusLabel_;
 }
