@@ -286,7 +286,7 @@ TEST_F(FundsOverLoopback, TheAccountsTableFollowsATickAndChoosesTheCurrentAccoun
     const auto accountPL = [&] { return Formatter::formatDecimalWithString(QString::asprintf("%.2f", first->UnrealisedPL)); };
     // The account's figure may move again between the table's refresh and this look: the table
     // catches up at its next one.
-    QTest::qWaitFor([&] { return model->index(0, plColumn).data().toString() == accountPL(); }, 3000);
+    (void)QTest::qWaitFor([&] { return model->index(0, plColumn).data().toString() == accountPL(); }, 3000);
     EXPECT_EQ(model->index(0, plColumn).data().toString(), accountPL());
 
     // A click on the second row makes its account the current one, in the status bar too.

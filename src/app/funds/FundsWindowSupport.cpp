@@ -1,13 +1,19 @@
 #include "funds/FundsWindowSupport.h"
 
 #include "AppTexts.h"
+#include "instrumentdetail/DetailWindowController.h"
 #include "support/CommonAlert.h"
 #include "support/LanguageIds.h"
 
 #include <QAbstractButton>
 #include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
 
 namespace FundsWindowSupport {
 
@@ -36,6 +42,54 @@ QLabel *addRow(QFormLayout *form, const char *key, QWidget *field)
     label->setProperty("tag", QString::fromLatin1(key).toLongLong());
     form->addRow(label, field);
     return label;
+}
+
+QPushButton *taggedButton(const char *objectName, const char *key)
+{
+    auto *button = new QPushButton;
+    button->setObjectName(QString::fromLatin1(objectName));
+    button->setProperty("tag", QString::fromLatin1(key).toLongLong());
+    return button;
+}
+
+RequestButtons requestButtons()
+{
+    auto *noAccountLabel = new QLabel;
+    noAccountLabel->setObjectName(QStringLiteral("noAccountLabel"));
+    noAccountLabel->setProperty("tag", QString::fromLatin1(LanguageIds::k31208).toLongLong());
+    noAccountLabel->hide();
+    QPushButton *sendRequestButton = taggedButton("sendRequestButton", LanguageIds::k0719);
+    sendRequestButton->setDefault(true);
+    QPushButton *notNowButton = taggedButton("notNowButton", LanguageIds::k0249);
+    auto *row = new QHBoxLayout;
+    row->addWidget(noAccountLabel, 1);
+    row->addStretch();
+    row->addWidget(notNowButton);
+    row->addWidget(sendRequestButton);
+    return {noAccountLabel, notNowButton, sendRequestButton, row};
+}
+
+ConfirmationPage confirmationPage(QWidget *owner, QLabel *header, QLabel *footer)
+{
+    auto *page = new QWidget;
+    auto *table = new QTableView;
+    table->setObjectName(QStringLiteral("detailTableView"));
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->verticalHeader()->hide();
+    auto *details = new DetailWindowController(owner);
+    details->setDetailTableView(table);
+    QPushButton *okButton = taggedButton("okButton", LanguageIds::k0167);
+    auto *column = new QVBoxLayout(page);
+    if (header)
+        column->addWidget(header);
+    column->addWidget(table, 1);
+    if (footer)
+        column->addWidget(footer);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(okButton);
+    column->addLayout(buttons);
+    return {page, table, details, okButton};
 }
 
 void applyTagTexts(QWidget *root)

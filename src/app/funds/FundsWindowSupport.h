@@ -5,9 +5,13 @@
 
 #include <QString>
 
+class DetailWindowController;
+class QBoxLayout;
 class QFormLayout;
 class QLabel;
 class QLineEdit;
+class QPushButton;
+class QTableView;
 class QWidget;
 
 namespace FundsWindowSupport {
@@ -18,6 +22,29 @@ QLineEdit *figureField(const char *objectName);
 QLineEdit *inputField(const char *objectName);
 // Adds a row whose label takes the text of the key (its tag).
 QLabel *addRow(QFormLayout *form, const char *key, QWidget *field);
+// A button whose text is that of the key (its tag).
+QPushButton *taggedButton(const char *objectName, const char *key);
+
+// The row under a request form: the note that no account may make the request, then "Not now"
+// and the default "Send request".
+struct RequestButtons {
+    QLabel *noAccountLabel;
+    QPushButton *notNowButton;
+    QPushButton *sendRequestButton;
+    QBoxLayout *row;
+};
+RequestButtons requestButtons();
+
+// The page that confirms a request: the lines of the server's answer in a table (above the
+// footer, when one is given) and an OK button. The detail controller belongs to the owner.
+struct ConfirmationPage {
+    QWidget *page;
+    QTableView *detailTableView;
+    DetailWindowController *detailWindowController;
+    QPushButton *okButton;
+};
+ConfirmationPage confirmationPage(QWidget *owner, QLabel *header = nullptr, QLabel *footer = nullptr);
+
 // Every label and button under the widget with a tag above 0 takes the text of its key; a
 // button shows a "&" of its text as written.
 void applyTagTexts(QWidget *root);

@@ -89,48 +89,24 @@ QWidget *WithdrawalRequestWindowController::buildForm()
     addRow(form, LanguageIds::k31207, resultingBalanceTextField);
     addRow(form, LanguageIds::k0622, remarksTextField);
 
-    noAccountLabel = new QLabel;
-    noAccountLabel->setObjectName(QStringLiteral("noAccountLabel"));
-    noAccountLabel->setProperty("tag", QString::fromLatin1(LanguageIds::k31208).toLongLong());
-    noAccountLabel->hide();
-    sendRequestButton = new QPushButton;
-    sendRequestButton->setObjectName(QStringLiteral("sendRequestButton"));
-    sendRequestButton->setProperty("tag", QString::fromLatin1(LanguageIds::k0719).toLongLong());
-    sendRequestButton->setDefault(true);
-    notNowButton = new QPushButton;
-    notNowButton->setObjectName(QStringLiteral("notNowButton"));
-    notNowButton->setProperty("tag", QString::fromLatin1(LanguageIds::k0249).toLongLong());
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(noAccountLabel, 1);
-    buttons->addStretch();
-    buttons->addWidget(notNowButton);
-    buttons->addWidget(sendRequestButton);
+    const RequestButtons buttons = requestButtons();
+    noAccountLabel = buttons.noAccountLabel;
+    notNowButton = buttons.notNowButton;
+    sendRequestButton = buttons.sendRequestButton;
     auto *column = new QVBoxLayout(page);
     column->addLayout(form);
     column->addStretch();
-    column->addLayout(buttons);
+    column->addLayout(buttons.row);
     return page;
 }
 
 QWidget *WithdrawalRequestWindowController::buildConfirmation()
 {
-    auto *page = new QWidget;
-    detailTableView = new QTableView;
-    detailTableView->setObjectName(QStringLiteral("detailTableView"));
-    detailTableView->horizontalHeader()->setStretchLastSection(true);
-    detailTableView->verticalHeader()->hide();
-    detailWindowController = new DetailWindowController(this);
-    detailWindowController->setDetailTableView(detailTableView);
-    okButton = new QPushButton;
-    okButton->setObjectName(QStringLiteral("okButton"));
-    okButton->setProperty("tag", QString::fromLatin1(LanguageIds::k0167).toLongLong());
-    auto *column = new QVBoxLayout(page);
-    column->addWidget(detailTableView, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(okButton);
-    column->addLayout(buttons);
-    return page;
+    const ConfirmationPage confirmation = confirmationPage(this);
+    detailTableView = confirmation.detailTableView;
+    detailWindowController = confirmation.detailWindowController;
+    okButton = confirmation.okButton;
+    return confirmation.page;
 }
 
 void WithdrawalRequestWindowController::windowDidAppear()
