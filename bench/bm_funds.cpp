@@ -5,9 +5,8 @@
 #include "model/GroupDetails.h"
 #include "model/Order.h"
 #include "model/TradeCurrency.h"
-#include "session/AppDelegate.h"
+#include "BenchSession.h"
 #include "session/BusinessBase.h"
-#include "support/LoginInputdata.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,14 +17,14 @@ namespace {
 
 constexpr int kAccounts = 20;
 
-std::shared_ptr<BusinessBase> makeSession(int positions)
+std::unique_ptr<tt::bench::BenchSession> makeSession(int positions)
 {
-    auto logindata = std::make_shared<LoginInputdata>();
-    auto session = std::make_shared<BusinessBase>(logindata);
+    auto desk = std::make_unique<tt::bench::BenchSession>();
+    const std::shared_ptr<BusinessBase> &session = desk->session;
     auto group = std::make_shared<GroupDetails>();
     group->LeverageOnFProfit = 100;
     group->RevLeverageOnFLoss = 80;
-    session->GroupDetailCollection.insert(QStringLiteral("1"), group);
+    desk->editLoginData([&group](LoginDataCollections &ld) { ld.GroupDetailCollection.insert(QStringLiteral("1"), group); });
     auto currency = std::make_shared<TradeCurrency>();
     currency->currencyCode = QStringLiteral("USD");
     for (int a = 0; a < kAccounts; ++a) {
@@ -49,14 +48,14 @@ std::shared_ptr<BusinessBase> makeSession(int positions)
         order->UnrealisedPL = (p % 7) - 3;
         session->openPositionStore().append(order);
     }
-    return session;
+    return desk;
 }
 
 void BM_AccountsTableRefresh(benchmark::State &state)
 {
-    const auto session = makeSession(int(state.range(0)));
-    AppDelegate::shared().logindata = session->logindata;
-    AppDelegate::shared().businessbase = session;
+    const auto desk = makeSession(int(state.range(0)));
+    desk->installForWindows();
+    const std::shared_ptr<BusinessBase> &session = desk->session;
     AccountsTableController table;
     const QList<OrderPtr> positions = session->openPositionStore().rows();
     int64_t tick = 0;
@@ -67,7 +66,6 @@ void BM_AccountsTableRefresh(benchmark::State &state)
         benchmark::DoNotOptimize(table.model()->index(0, 4).data().toString().size());
     }
     state.SetItemsProcessed(state.iterations() * kAccounts);
-    AppDelegate::shared().businessbase.reset();
 }
 BENCHMARK(BM_AccountsTableRefresh)->Arg(5000)->Unit(benchmark::kMicrosecond);
 

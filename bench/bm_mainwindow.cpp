@@ -7,9 +7,8 @@
 #include "model/ItemDetails.h"
 #include "model/Order.h"
 #include "model/TradeCurrency.h"
-#include "session/AppDelegate.h"
+#include "BenchSession.h"
 #include "session/BusinessBase.h"
-#include "support/LoginInputdata.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,14 +21,14 @@ namespace {
 constexpr int kInstruments = 200;
 constexpr int kAccounts = 20;
 
-std::shared_ptr<BusinessBase> makeSession(int positions)
+std::unique_ptr<tt::bench::BenchSession> makeSession(int positions)
 {
-    auto logindata = std::make_shared<LoginInputdata>();
-    auto session = std::make_shared<BusinessBase>(logindata);
+    auto desk = std::make_unique<tt::bench::BenchSession>();
+    const std::shared_ptr<BusinessBase> &session = desk->session;
     auto group = std::make_shared<GroupDetails>();
     group->LeverageOnFProfit = 100;
     group->RevLeverageOnFLoss = 80;
-    session->GroupDetailCollection.insert(QStringLiteral("1"), group);
+    desk->editLoginData([&group](LoginDataCollections &ld) { ld.GroupDetailCollection.insert(QStringLiteral("1"), group); });
     for (int i = 0; i < kInstruments; ++i) {
         auto item = std::make_shared<ItemDetails>();
         item->Code = QStringLiteral("SYM%1").arg(i);
@@ -64,14 +63,14 @@ std::shared_ptr<BusinessBase> makeSession(int positions)
         order->OrderPrice = QString::number(1.2 + (p % kInstruments) * 0.001 - 0.0005, 'f', 4);
         session->openPositionStore().append(order);
     }
-    return session;
+    return desk;
 }
 
 void BM_MainWindowRefresh(benchmark::State &state)
 {
-    const auto session = makeSession(int(state.range(0)));
-    AppDelegate::shared().logindata = session->logindata;
-    AppDelegate::shared().businessbase = session;
+    const auto desk = makeSession(int(state.range(0)));
+    desk->installForWindows();
+    const std::shared_ptr<BusinessBase> &session = desk->session;
     MainWindowController window;
     window.refreshTimer.stop(); // the benchmark drives the refresh itself
     ItemDetails &moving = *session->instrumentStore().map().first();
@@ -82,7 +81,6 @@ void BM_MainWindowRefresh(benchmark::State &state)
         benchmark::DoNotOptimize(window.ProfitLossTextField->text().size());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
-    AppDelegate::shared().businessbase.reset();
 }
 BENCHMARK(BM_MainWindowRefresh)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMicrosecond);
 

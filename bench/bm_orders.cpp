@@ -6,6 +6,7 @@
 //   BM_CloseAllDryRun/<n>:   the close-all sheet's dry run over n open positions: the close
 //                            rules of each, nothing sent. Aim: under 5 ms at 1,000.
 //   BM_CloseAllRequest/<n>:  building and sending the close-all request for n positions.
+#include "BenchSession.h"
 #include "model/AccountDetails.h"
 #include "model/GroupDetails.h"
 #include "model/GroupInstruments.h"
@@ -14,6 +15,7 @@
 #include "orders/OrderMananger.h"
 #include "protocol/MessageBase.h"
 #include "session/BusinessBase.h"
+#include "support/Formatter.h"
 #include "support/LoginInputdata.h"
 #include "transport/ConnectionBase.h"
 
@@ -36,20 +38,17 @@ QString codeOf(int i)
 // A session with instruments, accounts in one group, and n positions and n pending orders spread
 // over them. Requests are built and sealed but go nowhere.
 struct Market {
-    std::unique_ptr<BusinessBase> session;
+    tt::bench::BenchSession desk;
+    const std::shared_ptr<BusinessBase> &session = desk.session;
     std::unique_ptr<OrderMananger> manager;
 
     explicit Market(int n)
     {
-        auto login = std::make_shared<LoginInputdata>();
-        login->userName = QStringLiteral("trader01");
-        session = std::make_unique<BusinessBase>(login);
-        session->messageBase->sender = [](const RequestMessage &) {};
-        session->conn->isNetworkAvailable = true;
-        session->Referenceid = QStringLiteral("7301");
-        session->Requestid = 41;
-        session->ServerTime = QStringLiteral("20240305140709");
-        session->serverDate = QDateTime::currentDateTime();
+        desk.login->userName = QStringLiteral("trader01");
+        session->connection()->isNetworkAvailable = true;
+        desk.receiveReferenceId(QStringLiteral("7301"));
+        desk.receiveRequestId(41);
+        desk.receiveServerTime(Formatter::setWireFormat(QDateTime::currentDateTime()));
         addReferenceData();
         for (int i = 0; i < n; ++i) {
             session->openPositionStore().append(order(i, QStringLiteral("OpenPositionId")));
@@ -62,7 +61,7 @@ struct Market {
     {
         auto trading = std::make_shared<SessionSettings>();
         trading->allowNewMarket = trading->allowNewContigent = trading->allowNewTpSl = true;
-        session->SessionSettingCollection.insert(QStringLiteral("1"), trading);
+        desk.editLoginData([&trading](LoginDataCollections &ld) { ld.SessionSettingCollection.insert(QStringLiteral("1"), trading); });
         auto group = std::make_shared<GroupDetails>();
         group->TradingEnabled = true;
         for (int i = 0; i < kInstruments; ++i) {
@@ -95,7 +94,7 @@ struct Market {
             settings->AllowShortSelling = false;
             group->GroupInstrumentCollection.insert(QString::number(item->InstrumentId), settings);
         }
-        session->GroupDetailCollection.insert(QStringLiteral("1"), group);
+        desk.editLoginData([&group](LoginDataCollections &ld) { ld.GroupDetailCollection.insert(QStringLiteral("1"), group); });
         for (int a = 0; a < kAccounts; ++a) {
             auto account = std::make_shared<AccountDetails>();
             account->AccountId = 1001 + a;

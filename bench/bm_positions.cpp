@@ -11,9 +11,8 @@
 #include "positions/OpenPositionTableModel.h"
 #include "positions/OrderTableView.h"
 #include "positions/PendingOrderTableModel.h"
-#include "session/AppDelegate.h"
+#include "BenchSession.h"
 #include "session/BusinessBase.h"
-#include "support/LoginInputdata.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,9 +24,10 @@ namespace {
 constexpr int kInstruments = 200;
 constexpr int kAccounts = 20;
 
-std::shared_ptr<BusinessBase> makeSession(int orders)
+std::unique_ptr<tt::bench::BenchSession> makeSession(int orders)
 {
-    auto session = std::make_shared<BusinessBase>(std::make_shared<LoginInputdata>());
+    auto desk = std::make_unique<tt::bench::BenchSession>();
+    const std::shared_ptr<BusinessBase> &session = desk->session;
     auto group = std::make_shared<GroupDetails>();
     for (int i = 0; i < kInstruments; ++i) {
         auto item = std::make_shared<ItemDetails>();
@@ -42,7 +42,7 @@ std::shared_ptr<BusinessBase> makeSession(int orders)
         settings->InitialMargin = 250;
         group->GroupInstrumentCollection.insert(QString::number(item->InstrumentId), settings);
     }
-    session->GroupDetailCollection.insert(QStringLiteral("1"), group);
+    desk->editLoginData([&group](LoginDataCollections &ld) { ld.GroupDetailCollection.insert(QStringLiteral("1"), group); });
     for (int a = 0; a < kAccounts; ++a) {
         auto account = std::make_shared<AccountDetails>();
         account->AccountId = 1000 + a;
@@ -70,17 +70,13 @@ std::shared_ptr<BusinessBase> makeSession(int orders)
         session->openPositionStore().append(o);
         session->pendingOrderStore().append(o);
     }
-    return session;
+    return desk;
 }
 
 struct Installed {
-    explicit Installed(int orders) : session(makeSession(orders))
-    {
-        AppDelegate::shared().logindata = session->logindata;
-        AppDelegate::shared().businessbase = session;
-    }
-    ~Installed() { AppDelegate::shared().businessbase.reset(); }
-    std::shared_ptr<BusinessBase> session;
+    explicit Installed(int orders) : desk(makeSession(orders)) { desk->installForWindows(); }
+    std::unique_ptr<tt::bench::BenchSession> desk;
+    std::shared_ptr<BusinessBase> session = desk->session;
 };
 
 // Reads every cell's text, as a full repaint of every row would.

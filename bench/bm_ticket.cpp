@@ -13,9 +13,9 @@
 #include "model/ItemDetails.h"
 #include "model/Order.h"
 #include "orders/OrderMananger.h"
+#include "BenchSession.h"
 #include "session/AppDelegate.h"
 #include "session/BusinessBase.h"
-#include "support/LoginInputdata.h"
 #include "ticket/TradeTicketWindowController.h"
 #include "widgets/CustomLabelStyle.h"
 
@@ -31,9 +31,10 @@ namespace {
 constexpr int kInstruments = 50;
 constexpr int kAccounts = 20;
 
-std::shared_ptr<BusinessBase> makeSession(int positions)
+std::unique_ptr<tt::bench::BenchSession> makeSession(int positions)
 {
-    auto session = std::make_shared<BusinessBase>(std::make_shared<LoginInputdata>());
+    auto desk = std::make_unique<tt::bench::BenchSession>();
+    const std::shared_ptr<BusinessBase> &session = desk->session;
     auto group = std::make_shared<GroupDetails>();
     group->TradingEnabled = true;
     group->LeverageOnFProfit = 100;
@@ -67,11 +68,11 @@ std::shared_ptr<BusinessBase> makeSession(int positions)
         QStringList depth;
         for (int level = 0; level < 5; ++level)
             depth.append(QStringLiteral("%1,%2").arg(item->Bid - level * 0.00001, 0, 'f', 5).arg(10 + level));
-        session->buyMarketDepthDataCollection.insert(item->Code, depth);
-        session->sellMarketDepthDataCollection.insert(item->Code, depth);
+        const QString levels = depth.join(QLatin1Char('|'));
+        session->ZMQNewMessage(QStringLiteral("MD_%1;%2;%2").arg(item->Code, levels));
     }
-    session->GroupDetailCollection.insert(QStringLiteral("1"), group);
-    session->selectedSymbols = {QStringLiteral("SYM0"), QStringLiteral("SYM1")};
+    desk->editLoginData([&group](LoginDataCollections &ld) { ld.GroupDetailCollection.insert(QStringLiteral("1"), group); });
+    session->setWatchlist({QStringLiteral("SYM0"), QStringLiteral("SYM1")});
     for (int a = 0; a < kAccounts; ++a) {
         auto account = std::make_shared<AccountDetails>();
         account->AccountId = 1000 + a;
@@ -92,27 +93,22 @@ std::shared_ptr<BusinessBase> makeSession(int positions)
         order->OrderPrice = QString::number(1.08 + (p % kInstruments) * 0.001 - 0.0005, 'f', 5);
         session->openPositionStore().append(order);
     }
-    return session;
+    return desk;
 }
 
 struct OpenTicket {
-    explicit OpenTicket(int positions) : session(makeSession(positions))
+    explicit OpenTicket(int positions) : desk(makeSession(positions))
     {
-        AppDelegate::shared().logindata = session->logindata;
-        AppDelegate::shared().businessbase = session;
+        desk->installForWindows();
         AppDelegate::shared().orderMananger = std::make_shared<OrderMananger>(session.get());
         ticket.runModalWindow();
         ticket.stopRefresh(); // the benchmark drives the refresh itself
         ticket.toggleLeftDrawer();
         ticket.toggleRightDrawer();
     }
-    ~OpenTicket()
-    {
-        ticket.close();
-        AppDelegate::shared().orderMananger.reset();
-        AppDelegate::shared().businessbase.reset();
-    }
-    std::shared_ptr<BusinessBase> session;
+    ~OpenTicket() { ticket.close(); }
+    std::unique_ptr<tt::bench::BenchSession> desk;
+    std::shared_ptr<BusinessBase> session = desk->session;
     TradeTicketWindowController ticket;
 };
 
@@ -132,10 +128,10 @@ void BM_TicketRefresh_ours(benchmark::State &state)
 
 void BM_TicketRefresh_reference(benchmark::State &state)
 {
-    const auto session = makeSession(int(state.range(0)));
+    const auto desk = makeSession(int(state.range(0)));
     for (auto _ : state)
         for (int a = 0; a < kAccounts; ++a)
-            session->calcAccountDetails(1000 + a);
+            desk->session->calcAccountDetails(1000 + a);
 }
 
 PriceHighlightSettings settingsFor(int64_t i)

@@ -5,6 +5,7 @@
 //   BM_TickRoad/reference: the same bytes from a raw ZeroMQ PUB socket to a SUB socket on
 //                          loopback, timed until they are received.
 // Each reports the median and the 99th percentile of its latencies (median_us, p99_us).
+#include "BenchSession.h"
 #include "BrokerPriceStream.h"
 #include "model/ItemDetails.h"
 #include "session/BusinessBase.h"
@@ -48,15 +49,15 @@ void reportLatencies(benchmark::State &state, std::vector<double> &micros)
 void TickRoadOurs(benchmark::State &state)
 {
     BrokerPriceStream stream;
-    auto login = std::make_shared<LoginInputdata>();
-    BusinessBase session(login);
+    tt::bench::BenchSession desk{tt::bench::BenchSession::Sender::Connection};
+    BusinessBase &session = *desk;
     auto item = std::make_shared<ItemDetails>();
     item->Code = kCode;
     item->InstrumentId = 1;
     item->DecimalPlaces = 5;
     session.instrumentStore().insert(kCode, item);
-    session.conn->ConnectToZMQSubServer(QStringLiteral("127.0.0.1"), stream.port());
-    session.conn->ProcessSubscribeandUnSubscribeItems({kCode}, true);
+    session.connection()->ConnectToZMQSubServer(QStringLiteral("127.0.0.1"), stream.port());
+    session.connection()->ProcessSubscribeandUnSubscribeItems({kCode}, true);
 
     // Consecutive ticks carry different bids: a tick has arrived when the bid moved.
     const auto arrives = [&](double before, Clock::time_point deadline) {
@@ -94,7 +95,7 @@ void TickRoadOurs(benchmark::State &state)
         micros.push_back(seconds * 1e6);
     }
     reportLatencies(state, micros);
-    session.conn->cancelZMQThreads();
+    session.connection()->cancelZMQThreads();
 }
 
 void TickRoadReference(benchmark::State &state)

@@ -5,9 +5,8 @@
 // The references are the floors: formatting each row's ten live figures once with nothing
 // looked up or drawn, and a plain case-blind search of the "CODE:Name" texts.
 #include "model/ItemDetails.h"
-#include "session/AppDelegate.h"
+#include "BenchSession.h"
 #include "session/BusinessBase.h"
-#include "support/LoginInputdata.h"
 #include "positions/OrderTableView.h"
 #include "watchlist/AddRemoveWindowController.h"
 #include "watchlist/AdvancedWatchlistTableController.h"
@@ -25,10 +24,12 @@ namespace {
 
 const char *const kTypes[] = {"Currencies", "Energy", "Indices", "Metals"};
 
-std::shared_ptr<BusinessBase> makeSession(int instruments, int watched)
+std::unique_ptr<tt::bench::BenchSession> makeSession(int instruments, int watched)
 {
-    auto session = std::make_shared<BusinessBase>(std::make_shared<LoginInputdata>());
+    auto desk = std::make_unique<tt::bench::BenchSession>();
+    const std::shared_ptr<BusinessBase> &session = desk->session;
     QMap<QString, QString> entries;
+    QStringList watchlist;
     for (int i = 0; i < instruments; ++i) {
         auto item = std::make_shared<ItemDetails>();
         item->Code = QStringLiteral("SYM%1").arg(i, 5, 10, QLatin1Char('0'));
@@ -48,19 +49,15 @@ std::shared_ptr<BusinessBase> makeSession(int instruments, int watched)
         QString &list = entries[item->InstrumentTypeName];
         list += (list.isEmpty() ? QString() : QStringLiteral(",")) + item->Code + u':' + item->Name;
         if (i < watched)
-            session->selectedSymbols.append(item->Code);
+            watchlist.append(item->Code);
     }
-    session->symbolTypeCollection = entries;
-    return session;
+    desk->editLoginData([&entries](LoginDataCollections &ld) { ld.symbolTypeCollection = entries; });
+    session->setWatchlist(watchlist);
+    return desk;
 }
 
 struct Installed {
-    Installed(int instruments, int watched) : session(makeSession(instruments, watched))
-    {
-        AppDelegate::shared().logindata = session->logindata;
-        AppDelegate::shared().businessbase = session;
-    }
-    ~Installed() { AppDelegate::shared().businessbase.reset(); }
+    Installed(int instruments, int watched) : desk(makeSession(instruments, watched)) { desk->installForWindows(); }
     void movePrices(int64_t tick)
     {
         const double step = double(tick % 2 ? 1 : -1) * 0.0001;
@@ -69,7 +66,8 @@ struct Installed {
             item->Ask += step;
         }
     }
-    std::shared_ptr<BusinessBase> session;
+    std::unique_ptr<tt::bench::BenchSession> desk;
+    std::shared_ptr<BusinessBase> session = desk->session;
 };
 
 // One refresh of a watchlist view and a paint of its visible rows, per moved price set.
@@ -102,7 +100,7 @@ void BM_WatchlistRefresh_reference(benchmark::State &state)
     for (auto _ : state) {
         installed.movePrices(++tick);
         int64_t characters = 0;
-        for (const QString &code : std::as_const(installed.session->selectedSymbols)) {
+        for (const QString &code : std::as_const(installed.session->watchlist())) {
             const ItemDetails &i = *installed.session->instrumentStore().find(code);
             for (double v : {i.Bid, i.Ask, i.Ask - i.Bid, i.Open, i.High, i.Low, i.PrevClose, i.Last, 0.0, 0.0})
                 characters += QString::number(v, 'f', i.DecimalPlaces).size();
@@ -124,7 +122,7 @@ void BM_CardsRefresh_reference(benchmark::State &state)
     for (auto _ : state) {
         installed.movePrices(++tick);
         int64_t characters = 0;
-        for (const QString &code : std::as_const(installed.session->selectedSymbols)) {
+        for (const QString &code : std::as_const(installed.session->watchlist())) {
             const ItemDetails &i = *installed.session->instrumentStore().find(code);
             for (double v : {i.Bid, i.Ask, i.Ask - i.Bid, i.High, i.Low})
                 characters += QString::number(v, 'f', i.DecimalPlaces).size();

@@ -72,7 +72,7 @@ void DesktopAppDelegate::scheduleNetworkStatus()
     std::shared_ptr<BusinessBase> session = businessbase;
     if (!session)
         return;
-    QTimer::singleShot(kNetworkStatusDelayMsecs, this, [session] { session->calculateNetworkSpeed(session->serverDate); });
+    QTimer::singleShot(kNetworkStatusDelayMsecs, this, [session] { session->calculateNetworkSpeed(session->serverClock()); });
 }
 
 void DesktopAppDelegate::reachabilityChanged(const Notification &)

@@ -41,12 +41,35 @@ void TestSession::renew()
 {
     session = std::make_shared<BusinessBase>(login);
     if (sender_ == Sender::Recording)
-        session->messageBase->sender = [this](const RequestMessage &r) { sent.push_back(r); };
+        session->requestBuilder()->sender = [this](const RequestMessage &r) { sent.push_back(r); };
 }
 
 void TestSession::install()
 {
     AppDelegate::shared().businessbase = session;
+}
+
+void TestSession::editLoginData(const std::function<void(LoginDataCollections &)> &edit)
+{
+    LoginDataCollections data = session->loginDataCollections();
+    edit(data);
+    session->adoptLoginData(std::move(data));
+}
+
+void TestSession::receiveReferenceId(const QString &referenceId)
+{
+    feed({{10, QStringLiteral("33")}, {19, referenceId}});
+    session->journalStore().clear();
+}
+
+void TestSession::receiveServerTime(const QString &serverTime)
+{
+    feed({{10, QStringLiteral("1019")}, {21, serverTime}});
+}
+
+void TestSession::receiveRequestId(int32_t requestId)
+{
+    feed({{10, QStringLiteral("1019")}, {20, QString::number(requestId)}});
 }
 
 QStringList TestSession::lastRequestFields() const

@@ -6,11 +6,13 @@
 #include "protocol/FrameCodec.h"
 #include "protocol/RequestMessage.h"
 #include "session/BusinessBase.h"
+#include "session/LoginDataCollections.h"
 #include "support/LoginInputdata.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -58,6 +60,17 @@ struct TestSession {
     void feed(const Fields &fields) { session->ProcessMessage(frameOf(fields)); }
     // The fields of the last request sent, opened from its envelope when it has one.
     QStringList lastRequestFields() const;
+
+    // ---- Session state the way the server sets it
+    // The login data's collections edited and taken over whole, as a loaded payload is.
+    void editLoginData(const std::function<void(LoginDataCollections &)> &edit);
+    // A login-data message that carries only the reference id (tag 19): the session keeps the id,
+    // and the journal line the message leaves is cleared again.
+    void receiveReferenceId(const QString &referenceId);
+    // A ping reply carrying the server's time ("yyyyMMddHHmmss", tag 21), which becomes the
+    // session's clock; and one carrying only a request id (tag 20), the last the session saw.
+    void receiveServerTime(const QString &serverTime);
+    void receiveRequestId(int32_t requestId);
 
 private:
     Sender sender_;

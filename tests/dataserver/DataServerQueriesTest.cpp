@@ -92,9 +92,9 @@ TEST(DataServerQueries, TheWeekOfAMarket)
         st->marketTradingStatus = status;
         return st;
     };
-    s->SessionSettingCollection.insert("1", settings(1, 1));
-    s->SessionSettingCollection.insert("2", settings(2, 2));
-    s->SessionSettingCollection.insert("3", settings(3, 0));
+    s.editLoginData([&](LoginDataCollections &ld) { ld.SessionSettingCollection.insert("1", settings(1, 1)); });
+    s.editLoginData([&](LoginDataCollections &ld) { ld.SessionSettingCollection.insert("2", settings(2, 2)); });
+    s.editLoginData([&](LoginDataCollections &ld) { ld.SessionSettingCollection.insert("3", settings(3, 0)); });
     auto schedule = [](uint64_t settingsId, uint64_t day, const char *start, const char *stop) {
         auto sc = std::make_shared<SessionScheduleInfo>();
         sc->marketID = 4;

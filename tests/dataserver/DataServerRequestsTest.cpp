@@ -89,7 +89,7 @@ TEST(DataServerRequests, EveryQueryCarriesItsKindContextAndTags)
     };
     for (const QueryCase &c : cases) {
         DataServerSession s;
-        s->Requestid = 41;
+        s.receiveRequestId(41);
         c.ask(*s.session);
         ASSERT_EQ(s.sent.size(), 1u) << c.name;
         const RequestMessage &r = s.sent.back();
@@ -107,7 +107,7 @@ TEST(DataServerRequests, EveryQueryCarriesItsKindContextAndTags)
         EXPECT_EQ(valueOf(f, 21).size(), 14) << c.name;
         for (const auto &[tag, value] : c.values)
             EXPECT_EQ(valueOf(f, tag), value) << c.name << " tag " << tag;
-        EXPECT_EQ(s->Requestid, 41) << c.name;
+        EXPECT_EQ(s->lastRequestId(), 41) << c.name;
     }
 }
 
@@ -125,9 +125,9 @@ TEST(DataServerRequests, ResourceSearchSendsOneQueryPerTypeInListOrder)
 TEST(DataServerRequests, ChartDataSendsTheRaisedIdAndKeepsTheLastKind)
 {
     DataServerSession s;
-    s->Requestid = 41;
+    s.receiveRequestId(41);
     s->requestCancelledOrderHistoryForAccount(period());
-    s->Requestid = 42; // the chart raises it before asking
+    s.receiveRequestId(42); // the chart raises it before asking
     s->requestChartData("XAUUSD", "1", 300);
     ASSERT_EQ(s.sent.size(), 2u);
     EXPECT_EQ(s.sent[0].dsrequestType, 10); // the statement's queued request keeps its kind

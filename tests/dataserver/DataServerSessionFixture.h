@@ -51,9 +51,11 @@ struct DataServerSession : tt::test::TestSession {
     DataServerSession() : TestSession(std::make_shared<LoginInputdata>())
     {
         login->userName = QStringLiteral("trader01");
-        session->userInfo = std::make_shared<UserInfo>();
-        session->userInfo->UserId = 5;
-        session->Referenceid = QStringLiteral("7301");
+        editLoginData([](LoginDataCollections &ld) {
+            ld.userInfo = std::make_shared<UserInfo>();
+            ld.userInfo->UserId = 5;
+        });
+        receiveReferenceId(QStringLiteral("7301"));
     }
 
     FrameFields lastFields() const { return sent.empty() ? FrameFields() : frameFields(sent.back().message); }

@@ -81,16 +81,16 @@ TEST_P(LoginDataE2e, LoginFillsTheSessionSwitchesKeysSubscribesAndTakesTicks)
     ASSERT_TRUE(waitUntil([&] { return !success.posted.empty(); }));
 
     // The collections.
-    ASSERT_TRUE(session->userInfo);
-    EXPECT_EQ(session->userInfo->marketdepthPort, broker.priceStream().port());
-    EXPECT_EQ(session->userInfo->hdServerPort, broker.dataServer().port());
+    ASSERT_TRUE(session->user());
+    EXPECT_EQ(session->user()->marketdepthPort, broker.priceStream().port());
+    EXPECT_EQ(session->user()->hdServerPort, broker.dataServer().port());
     EXPECT_EQ(session->instrumentStore().map().keys().size(), sample.instruments.size());
     EXPECT_DOUBLE_EQ(session->instrumentStore().map()["XAUUSD"]->TickSize, 0.01);
     EXPECT_EQ(session->instrumentStore().map()["CL"]->FND, "12/15/2025 12:00:00");
     EXPECT_EQ(session->accountStore().find("5002")->AccountName, "Pro EUR");
-    EXPECT_EQ(session->GroupDetailCollection.size(), 2);
-    EXPECT_EQ(session->GroupDetailCollection["11"]->GroupInstrumentCollection.size(), sample.instruments.size());
-    EXPECT_EQ(session->SessionSettingCollection.size(), 3);
+    EXPECT_EQ(session->groups().size(), 2);
+    EXPECT_EQ(session->groups()["11"]->GroupInstrumentCollection.size(), sample.instruments.size());
+    EXPECT_EQ(session->sessionSettings().size(), 3);
 
     // The session key: in force on the session's side, and the key the broker opens the next
     // request with (the first ping after the acceptance).
@@ -108,7 +108,7 @@ TEST_P(LoginDataE2e, LoginFillsTheSessionSwitchesKeysSubscribesAndTakesTicks)
 
     // The watchlist: the first instrument type by name, each code's price and depth topic
     // subscribed once beside the two fixed topics.
-    ASSERT_EQ(session->selectedSymbols, QStringList({"EURUSD", "USDJPY"}));
+    ASSERT_EQ(session->watchlist(), QStringList({"EURUSD", "USDJPY"}));
     ASSERT_TRUE(waitUntil([&] {
         return subscriptions("IS;") == 1 && subscriptions("*#bm#*:") == 1 && subscriptions("EURUSD") == 1
                && subscriptions("MD_EURUSD;") == 1 && subscriptions("USDJPY") == 1 && subscriptions("MD_USDJPY;") == 1;

@@ -68,8 +68,8 @@ public:
     {
         broker.answerLogins(answer);
         session.renew();
-        session->conn->dataServerTiming.pollInterval = 20ms;
-        session->conn->dataServerTiming.answerTimeout = 300ms;
+        session->connection()->dataServerTiming.pollInterval = 20ms;
+        session->connection()->dataServerTiming.answerTimeout = 300ms;
         session->StreamingConnection(true, false);
     }
 
@@ -159,7 +159,7 @@ TEST_F(LoginFailures, EveryRefusalReasonIsShownAndTheConnectionClosedQuietly)
         EXPECT_EQ(shown.value("Tag").toString(), QString::fromLatin1(c.tag));
         EXPECT_EQ(shown.value("URL").toString(), c.url);
         EXPECT_EQ(shown.contains("URL"), !c.url.isEmpty());
-        ASSERT_TRUE(waitUntil([&] { return !session->conn->isConnected(); }));
+        ASSERT_TRUE(waitUntil([&] { return !session->connection()->isConnected(); }));
         spinFor(50);
         EXPECT_EQ(app.connectionFailures, 0) << "a refusal is no connection failure";
         EXPECT_TRUE(success.posted.empty());
@@ -200,11 +200,11 @@ TEST_F(LoginFailures, UnreadableLoginDataIsLoggedAndLeavesNothingHalfLoaded)
         spinFor(200);
         EXPECT_TRUE(success.posted.empty());
         EXPECT_EQ(session->currentMessageKey(), perBuildKey);
-        EXPECT_FALSE(session->userInfo);
+        EXPECT_FALSE(session->user());
         EXPECT_TRUE(session->instrumentStore().map().isEmpty());
         EXPECT_TRUE(session->accountStore().isEmpty());
-        EXPECT_TRUE(session->GroupDetailCollection.isEmpty());
-        EXPECT_TRUE(session->selectedSymbols.isEmpty());
+        EXPECT_TRUE(session->groups().isEmpty());
+        EXPECT_TRUE(session->watchlist().isEmpty());
         EXPECT_FALSE(session->isPinging());
         broker.tcp().clearReceived();
     }
@@ -235,10 +235,10 @@ TEST_F(LoginFailures, TroubleAfterTheLogin)
              EXPECT_EQ(t.app.connectionFailures, 1);
              EXPECT_TRUE(changed.posted.empty()) << "half a frame is never handled";
              EXPECT_EQ(t.login->password, "s3cret-pw");
-             EXPECT_FALSE(t.session->conn->isNetworkAvailable);
+             EXPECT_FALSE(t.session->connection()->isNetworkAvailable);
              EXPECT_FALSE(t.session->isPinging());
-             EXPECT_FALSE(t.session->conn->subSock->isReading());
-             EXPECT_FALSE(t.session->conn->reqSocket->isServing());
+             EXPECT_FALSE(t.session->connection()->subSock->isReading());
+             EXPECT_FALSE(t.session->connection()->reqSocket->isServing());
          }},
         {"the data server is silent, once and for good",
          [&answers](LoginFailures &t) {
@@ -253,7 +253,7 @@ TEST_F(LoginFailures, TroubleAfterTheLogin)
              // Every login query was asked at once, so each has the same deadline: the settled
              // positions, sent behind the lost answer, have no time left to be sent again, and
              // what waits behind them fails with them instead of waiting for hours.
-             ASSERT_TRUE(waitUntil([&] { return t.session->conn->reqSocket->queuedCount() == 0; }, 10000));
+             ASSERT_TRUE(waitUntil([&] { return t.session->connection()->reqSocket->queuedCount() == 0; }, 10000));
              spinFor(700); // past every deadline of the login's queries
              EXPECT_EQ(t.queries("getopenpositions"), 2) << "sent again after the time-out";
              EXPECT_FALSE(t.session->openPositionStore().isEmpty()) << "and its answer taken";

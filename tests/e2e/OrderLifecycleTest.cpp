@@ -78,11 +78,11 @@ public:
     int32_t placeOrder(const OrderRequest &r)
     {
         auto order = std::make_shared<Order>();
-        order->RequestId = session->Requestid + 1;
+        order->RequestId = session->lastRequestId() + 1;
         order->ItemCode = "GOLD";
         order->AccountNumber = "1001";
         session->pendingOrderStore().append(order);
-        MessageBase &m = *session->messageBase;
+        MessageBase &m = *session->requestBuilder();
         m.messagetype = WireMessage{60};
         m.neworderrequestType = NewOrderKind{0};
         fillCommon(m, order->RequestId, r);
@@ -92,20 +92,20 @@ public:
 
     void closePosition(const QString &positionId, int side, const QString &quantity)
     {
-        MessageBase &m = *session->messageBase;
+        MessageBase &m = *session->requestBuilder();
         m.messagetype = WireMessage{60};
         m.neworderrequestType = NewOrderKind{1};
-        fillCommon(m, session->Requestid + 1, {side, 29, quantity, "", "", ""});
+        fillCommon(m, session->lastRequestId() + 1, {side, 29, quantity, "", "", ""});
         m.messageDataDictionary[125] = positionId;
         m.BuildMessage();
     }
 
     void cancelPendingOrder(const QString &pendingOrderId)
     {
-        MessageBase &m = *session->messageBase;
+        MessageBase &m = *session->requestBuilder();
         m.messagetype = WireMessage{72};
         m.editorderrequestType = EditOrderKind{1};
-        fillCommon(m, session->Requestid + 1, {45, 30, "0", "2000.00", "0", "0"});
+        fillCommon(m, session->lastRequestId() + 1, {45, 30, "0", "2000.00", "0", "0"});
         m.messageDataDictionary[1035] = QStringLiteral("EWO");
         m.messageDataDictionary[79] = pendingOrderId;
         m.BuildMessage();
@@ -119,7 +119,7 @@ public:
         t[34] = QStringLiteral("1001");
         t[23] = login->userName;
         t[33] = QString::number(requestId);
-        t[19] = session->Referenceid;
+        t[19] = session->referenceId();
         t[12] = QStringLiteral("GOLD");
         t[32] = QString::number(r.type);
         t[117] = QStringLiteral("51");

@@ -75,7 +75,7 @@ public:
         NotificationRecorder success({name(NotificationNames::LoginSuccessNotification)});
         session->StreamingConnection(true, false);
         ASSERT_TRUE(waitUntil([&] { return !success.posted.empty(); }));
-        ASSERT_TRUE(waitUntil([&] { return !session->ServerTime.isEmpty(); }));
+        ASSERT_TRUE(waitUntil([&] { return !session->serverClockText().isEmpty(); }));
         if (!session->instrumentStore().map().contains("CL"))
             takeReferenceData(answer.loginData);
         ASSERT_TRUE(session->instrumentStore().map().contains("CL"));
@@ -88,10 +88,12 @@ public:
     {
         LoginDataCollections data;
         DelimitedLoginDataLoader(data).FillWireDetails(loginData);
-        session->instrumentStore().reset(data.ItemCollection);
-        session->accountStore().reset(data.AccountDetailCollection);
-        session->GroupDetailCollection = data.GroupDetailCollection;
-        session->SessionSettingCollection = data.SessionSettingCollection;
+        session.editLoginData([&data](LoginDataCollections &ld) {
+            ld.ItemCollection = data.ItemCollection;
+            ld.AccountDetailCollection = data.AccountDetailCollection;
+            ld.GroupDetailCollection = data.GroupDetailCollection;
+            ld.SessionSettingCollection = data.SessionSettingCollection;
+        });
     }
 
     // A market, limit or stop order of crude oil for account 5001.
@@ -146,7 +148,7 @@ public:
     QString ask() const { return QString::number(crude->Ask, 'f', crude->DecimalPlaces); }
     QString bid() const { return QString::number(crude->Bid, 'f', crude->DecimalPlaces); }
 
-    QString nextRequestId() const { return QString::number(session->Requestid + 1); }
+    QString nextRequestId() const { return QString::number(session->lastRequestId() + 1); }
 
     RecordingAppDelegate app;
     RecordingPresenter presenter;
@@ -165,7 +167,7 @@ public:
 TEST_F(OrdersE2e, MarketOrderIsFilledAndThenPartlyClosed)
 {
     const QString requestId = nextRequestId();
-    const QString serverTime = session->ServerTime;
+    const QString serverTime = session->serverClockText();
     const Fields figures = marketTags();
     const QString buyPrice = ask();
     const OrderPtr opened = openPosition(0, "2");
@@ -186,7 +188,7 @@ TEST_F(OrdersE2e, MarketOrderIsFilledAndThenPartlyClosed)
     close.timeinForce = 0;
     close.deviation = 4;
     const QString closeId = nextRequestId();
-    const QString closeTime = session->ServerTime;
+    const QString closeTime = session->serverClockText();
     const Fields closeFigures = marketTags();
     const QString sellPrice = bid();
     manager->PlacePartialOrder(close, reply);
@@ -204,7 +206,7 @@ TEST_F(OrdersE2e, MarketOrderIsFilledAndThenPartlyClosed)
 TEST_F(OrdersE2e, LimitOrderIsConfirmedModifiedAndCancelled)
 {
     const QString placeId = nextRequestId();
-    const QString placeTime = session->ServerTime;
+    const QString placeTime = session->serverClockText();
     const Fields placeFigures = marketTags();
     manager->PlaceOrder(order(2, 0, "1", "70.00"), reply);
     expectFields(lastReceived(60), Fields{{10, "60"}, {34, "5001"}, {23, "trader01"}, {33, placeId}, {19, "7301"},
@@ -222,7 +224,7 @@ TEST_F(OrdersE2e, LimitOrderIsConfirmedModifiedAndCancelled)
     modify.editorderReqType = 2;
     modify.isEWO = true;
     const QString modifyId = nextRequestId();
-    const QString modifyTime = session->ServerTime;
+    const QString modifyTime = session->serverClockText();
     const Fields modifyFigures = marketTags();
     manager->PlaceEditWorkingOrder(modify, reply);
     expectFields(lastReceived(72), Fields{{10, "72"}, {1035, "EWO"}, {34, "5001"}, {23, "trader01"},
@@ -244,7 +246,7 @@ TEST_F(OrdersE2e, LimitOrderIsConfirmedModifiedAndCancelled)
     cancel.isEWO = cancel.isCancelOrder = true;
     replies.clear();
     const QString cancelId = nextRequestId();
-    const QString cancelTime = session->ServerTime;
+    const QString cancelTime = session->serverClockText();
     const Fields cancelFigures = marketTags();
     manager->PlaceEditWorkingOrder(cancel, reply);
     ASSERT_TRUE(waitUntil([&] { return broker.tcp().receivedCount(72) == 2; }));
@@ -270,7 +272,7 @@ TEST_F(OrdersE2e, StopLossOfAPositionBecomesItsBracketOrder)
     edit.StopLossEnabled = true;
     edit.stopPrice = "70.00";
     const QString editId = nextRequestId();
-    const QString editTime = session->ServerTime;
+    const QString editTime = session->serverClockText();
     const Fields figures = marketTags();
     manager->PlaceEditBracketOrder(edit, reply);
     expectFields(lastReceived(72), Fields{{10, "72"}, {1035, "EBO"}, {34, "5001"}, {23, "trader01"},
@@ -294,7 +296,7 @@ TEST_F(OrdersE2e, HedgedPositionsAreOffset)
     ASSERT_TRUE(bought && sold);
     NotificationRecorder answered({name(NotificationNames::CloseHedgePositionNotification)});
     const QString list = bought->OpenPositionId + "\x05" "1\x06\x07" + sold->OpenPositionId + "\x05" "1\x06\x07";
-    const QString serverTime = session->ServerTime;
+    const QString serverTime = session->serverClockText();
     manager->PlaceOffsetOrder(list, "CL", "5001", reply);
     expectFields(lastReceived(1052), Fields{{10, "1052"}, {34, "5001"}, {12, "CL"}, {583, list}, {23, "trader01"},
                                             {19, "7301"}, {21, serverTime}});
@@ -309,7 +311,7 @@ TEST_F(OrdersE2e, OneOrderForTwoAccounts)
     info.accountNo = 0;
     const QString id = nextRequestId();
     info.orderDetails = "5001\x05" "1.000000\x05" + id + "\x06" "5002\x05" "0.500000\x05" + id + "\x06";
-    const QString serverTime = session->ServerTime;
+    const QString serverTime = session->serverClockText();
     const Fields figures = marketTags();
     const QString buyPrice = ask();
     manager->CreateNewBulkOrderMessage(info, reply);
@@ -338,7 +340,7 @@ TEST_F(OrdersE2e, CloseAllSettlesEveryListedPosition)
         + "\x05" "5001\x06\x07" + instrument + "\x05" + QString::asprintf("%f", crude->Bid) + "\x05"
         + QString::asprintf("%f", crude->Ask) + "\x05" "20251103093015\x06\x07" "0\x07" "0\x07" "0\x07" "0\x07" "\x07";
     const QString requestId = nextRequestId();
-    const QString serverTime = session->serverDate.toString("yyyyMMddHHmmss");
+    const QString serverTime = session->serverClock().toString("yyyyMMddHHmmss");
     manager->createBulkClosePositionInfo({a, b}, 3, reply);
     expectFields(lastReceived(82), Fields{{10, "82"}, {583, payload}, {20, requestId}, {23, "trader01"},
                                           {19, "7301"}, {21, serverTime}});

@@ -155,8 +155,8 @@ TEST_F(SessionTcp, LoginRoadEndsInTheSessionKeyAndPingsUseTheTwoFieldEnvelope)
     connectAndLogIn();
     EXPECT_EQ(session->currentMessageKey(), tcp().sessionKey());
     EXPECT_NE(session->currentMessageKey(), login->SecurityKey);
-    EXPECT_TRUE(session->conn->isNetworkAvailable);
-    EXPECT_EQ(session->Referenceid, "7301");
+    EXPECT_TRUE(session->connection()->isNetworkAvailable);
+    EXPECT_EQ(session->referenceId(), "7301");
 
     // The ping timer runs from the acceptance on.
     ASSERT_TRUE(waitUntil([&] { return tcp().receivedCount(1018) >= 1; }, 3000));
@@ -168,9 +168,9 @@ TEST_F(SessionTcp, LoginRoadEndsInTheSessionKeyAndPingsUseTheTwoFieldEnvelope)
     EXPECT_EQ(ping.tags(), QList<int64_t>({10, 20, 21}));
     EXPECT_EQ(ping.value(20), "3") << "the acceptance carried request id 2";
 
-    ASSERT_TRUE(waitUntil([&] { return !session->ServerTime.isEmpty(); }));
-    EXPECT_TRUE(session->serverDate.isValid());
-    EXPECT_EQ(session->networkspeedStatus, 0);
+    ASSERT_TRUE(waitUntil([&] { return !session->serverClockText().isEmpty(); }));
+    EXPECT_TRUE(session->serverClock().isValid());
+    EXPECT_EQ(session->networkSpeedLevel(), 0);
 }
 
 TEST_F(SessionTcp, AnswersAreOpenedAndDispatchedByType)
@@ -246,10 +246,10 @@ TEST_F(SessionTcp, EndsOfTheConnectionAfterLogin)
         session.renew();
         connectAndLogIn();
         c.end(*this);
-        ASSERT_TRUE(waitUntil([&] { return !session->conn->isConnected(); }));
+        ASSERT_TRUE(waitUntil([&] { return !session->connection()->isConnected(); }));
         spinFor(50);
         EXPECT_EQ(app.connectionFailures, c.failures);
-        EXPECT_EQ(session->conn->isNetworkAvailable, c.failures == 0);
+        EXPECT_EQ(session->connection()->isNetworkAvailable, c.failures == 0);
         EXPECT_FALSE(session->isPinging());
     }
     EXPECT_EQ(app.elsewhere, QStringList({"10.9.8.7"}));
@@ -260,7 +260,7 @@ TEST_F(SessionTcp, PingsStopWithTheirConnectionAndNeverReachTheNextOne)
     connectAndLogIn();
     ASSERT_TRUE(waitUntil([&] { return tcp().receivedCount(1018) >= 1; }, 3000));
     tcp().disconnectClient();
-    ASSERT_TRUE(waitUntil([&] { return !session->conn->isConnected(); }));
+    ASSERT_TRUE(waitUntil([&] { return !session->connection()->isConnected(); }));
 
     // The same session connects again; its next login is never answered, so nothing may ping.
     tcp().setResponder(32, [](const BrokerTcpMessage &) {});
@@ -291,11 +291,11 @@ TEST_F(SessionTcp, DemoRegistrationHandsTheConnectionOverAndItsEndIsNoFailure)
     NotificationRecorder recorder({name(NotificationNames::SendLoginRegistrationRequest)});
     session->StreamingConnection(false, true);
     ASSERT_TRUE(waitUntil([&] { return recorder.posted.size() == 1; }));
-    EXPECT_EQ(recorder.posted[0].objectAs<ConnectionBase *>(), session->conn.get());
+    EXPECT_EQ(recorder.posted[0].objectAs<ConnectionBase *>(), session->connection());
     spinFor(50);
     EXPECT_EQ(tcp().received().size(), 0) << "no login request";
     tcp().disconnectClient();
-    ASSERT_TRUE(waitUntil([&] { return !session->conn->isConnected(); }));
+    ASSERT_TRUE(waitUntil([&] { return !session->connection()->isConnected(); }));
     spinFor(50);
     EXPECT_EQ(app.connectionFailures, 0);
 }
@@ -303,7 +303,7 @@ TEST_F(SessionTcp, DemoRegistrationHandsTheConnectionOverAndItsEndIsNoFailure)
 TEST_F(SessionTcp, ABrokerThatGoesSilentAfterLoginIsALostConnectionWithinThreePingPeriods)
 {
     connectAndLogIn();
-    ASSERT_TRUE(waitUntil([&] { return !session->ServerTime.isEmpty(); }, 3000)) << "a ping was answered";
+    ASSERT_TRUE(waitUntil([&] { return !session->serverClockText().isEmpty(); }, 3000)) << "a ping was answered";
     QElapsedTimer silence;
     tcp().setSilent(true);
     silence.start();
@@ -312,8 +312,8 @@ TEST_F(SessionTcp, ABrokerThatGoesSilentAfterLoginIsALostConnectionWithinThreePi
     const qint64 elapsed = silence.elapsed();
     EXPECT_LE(elapsed, 3000 + 1500) << "liveness period plus scheduling slack";
     EXPECT_GE(elapsed, 3000 - 1000) << "the last reply may have come up to a ping period before the silence";
-    EXPECT_FALSE(session->conn->isConnected());
-    EXPECT_FALSE(session->conn->isNetworkAvailable);
+    EXPECT_FALSE(session->connection()->isConnected());
+    EXPECT_FALSE(session->connection()->isNetworkAvailable);
     EXPECT_FALSE(session->isPinging());
     spinFor(200);
     EXPECT_EQ(app.connectionFailures, 1) << "reported once";
@@ -321,9 +321,9 @@ TEST_F(SessionTcp, ABrokerThatGoesSilentAfterLoginIsALostConnectionWithinThreePi
 
 TEST_F(SessionTcp, AMainThreadBusyForLongerThanThreePingPeriodsDoesNotEndAnAnsweringConnection)
 {
-    session->conn->timeouts.pingPeriod = 100ms;
+    session->connection()->timeouts.pingPeriod = 100ms;
     connectAndLogIn();
-    ASSERT_TRUE(waitUntil([&] { return !session->ServerTime.isEmpty(); }, 3000)) << "a ping was answered";
+    ASSERT_TRUE(waitUntil([&] { return !session->serverClockText().isEmpty(); }, 3000)) << "a ping was answered";
     // Neither side of the loopback runs while the main thread sleeps: nothing is heard, but the
     // server has not gone silent.
     for (int stall = 0; stall < 3; ++stall) {
@@ -331,12 +331,12 @@ TEST_F(SessionTcp, AMainThreadBusyForLongerThanThreePingPeriodsDoesNotEndAnAnswe
         spinFor(150);
     }
     EXPECT_EQ(app.connectionFailures, 0);
-    EXPECT_TRUE(session->conn->isConnected());
+    EXPECT_TRUE(session->connection()->isConnected());
 
     // Silence that the event loop sees pass still ends it, within three to four periods.
     tcp().setSilent(true);
     ASSERT_TRUE(waitUntil([&] { return app.connectionFailures == 1; }, 3000));
-    EXPECT_FALSE(session->conn->isConnected());
+    EXPECT_FALSE(session->connection()->isConnected());
 }
 
 TEST_F(SessionTcp, AConnectThatNeverCompletesIsALostConnectionAtTheConnectTimeout)
@@ -350,14 +350,14 @@ TEST_F(SessionTcp, AConnectThatNeverCompletesIsALostConnectionAtTheConnectTimeou
 
     login->PortNo = listener.port();
     session.renew();
-    session->conn->timeouts.connect = 300ms;
+    session->connection()->timeouts.connect = 300ms;
     QElapsedTimer waited;
     waited.start();
     session->StreamingConnection(true, false);
     ASSERT_TRUE(waitUntil([&] { return app.connectionFailures == 1; }, 5000));
     EXPECT_GE(waited.elapsed(), 250) << "not before the time-out";
-    EXPECT_FALSE(session->conn->isConnected());
-    EXPECT_EQ(session->conn->Socket->state(), QAbstractSocket::UnconnectedState) << "the connect is abandoned";
+    EXPECT_FALSE(session->connection()->isConnected());
+    EXPECT_EQ(session->connection()->Socket->state(), QAbstractSocket::UnconnectedState) << "the connect is abandoned";
     spinFor(200);
     EXPECT_EQ(app.connectionFailures, 1) << "reported once";
 }
@@ -366,25 +366,25 @@ TEST_F(SessionTcp, ALoginWithoutAnAnswerIsALostConnectionAtTheLoginTimeout)
 {
     // An answered login stops the wait: no failure once the period has passed. (Long enough for a
     // loaded machine to answer within it.)
-    session->conn->timeouts.loginAnswer = 2000ms;
+    session->connection()->timeouts.loginAnswer = 2000ms;
     connectAndLogIn();
     spinFor(2300);
     EXPECT_EQ(app.connectionFailures, 0);
-    EXPECT_TRUE(session->conn->isConnected());
+    EXPECT_TRUE(session->connection()->isConnected());
 
     // The next session's login is never answered.
     tcp().setResponder(32, [](const BrokerTcpMessage &) {});
     tcp().clearReceived();
     session.renew();
-    session->conn->timeouts.loginAnswer = 300ms;
+    session->connection()->timeouts.loginAnswer = 300ms;
     QElapsedTimer waited;
     session->StreamingConnection(true, false);
     ASSERT_TRUE(waitUntil([&] { return tcp().receivedCount(32) == 1; }));
     waited.start();
     ASSERT_TRUE(waitUntil([&] { return app.connectionFailures == 1; }, 5000));
     EXPECT_GE(waited.elapsed(), 200) << "not before the time-out";
-    EXPECT_FALSE(session->conn->isConnected());
-    EXPECT_FALSE(session->conn->isNetworkAvailable);
+    EXPECT_FALSE(session->connection()->isConnected());
+    EXPECT_FALSE(session->connection()->isNetworkAvailable);
     EXPECT_FALSE(session->isPinging());
     EXPECT_TRUE(waitUntil([&] { return !tcp().hasClient(); })) << "the socket is closed";
     spinFor(200);
@@ -394,13 +394,13 @@ TEST_F(SessionTcp, ALoginWithoutAnAnswerIsALostConnectionAtTheLoginTimeout)
 TEST_F(SessionTcp, AServerThatStopsReadingIsALostConnectionOnceTheUnsentBytesPassTheCap)
 {
     constexpr qint64 cap = 256 * 1024;
-    session->conn->timeouts.maxUnsentBytes = cap;
+    session->connection()->timeouts.maxUnsentBytes = cap;
     connectAndLogIn();
     const QString frame = BrokerTcpServer::makeFrame({{10, "9999"}, {9999, QString(32 * 1024, u'x')}});
     const auto sendUpTo = [&](qint64 bytes) {
         int frames = 0;
         for (qint64 sent = 0; sent < bytes && app.connectionFailures == 0; sent += frame.size(), ++frames) {
-            session->conn->sendMessage(frame);
+            session->connection()->sendMessage(frame);
             QCoreApplication::processEvents();
         }
         return frames;
@@ -415,10 +415,10 @@ TEST_F(SessionTcp, AServerThatStopsReadingIsALostConnectionOnceTheUnsentBytesPas
     tcp().setReading(false);
     sendUpTo(qint64(64) * 1024 * 1024);
     ASSERT_EQ(app.connectionFailures, 1) << "the unsent bytes never reached the cap";
-    EXPECT_FALSE(session->conn->isConnected());
-    EXPECT_FALSE(session->conn->isNetworkAvailable);
+    EXPECT_FALSE(session->connection()->isConnected());
+    EXPECT_FALSE(session->connection()->isNetworkAvailable);
     EXPECT_FALSE(session->isPinging());
-    EXPECT_EQ(session->conn->Socket->bytesToWrite(), 0) << "what was unsent is dropped";
+    EXPECT_EQ(session->connection()->Socket->bytesToWrite(), 0) << "what was unsent is dropped";
     spinFor(200);
     EXPECT_EQ(app.connectionFailures, 1) << "reported once";
 }

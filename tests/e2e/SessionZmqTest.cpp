@@ -38,17 +38,17 @@ public:
         ASSERT_TRUE(startBrokerFor(broker, *login));
         broker.nameChannelsIn(data);
         session.renew();
-        session->conn->dataServerTiming.pollInterval = 20ms;
-        session->conn->dataServerTiming.answerTimeout = 500ms;
+        session->connection()->dataServerTiming.pollInterval = 20ms;
+        session->connection()->dataServerTiming.answerTimeout = 500ms;
         // This broker answers no pings; the server's liveness is another test's subject.
-        session->conn->timeouts.silentPingPeriods = 600;
+        session->connection()->timeouts.silentPingPeriods = 600;
     }
 
     // What the login data gives the session, in place before the login in case its loaders
     // are not part of the build yet; they load the same records again.
     void preload()
     {
-        session->userInfo = std::make_shared<UserInfo>(data.user);
+        session.editLoginData([this](LoginDataCollections &ld) { ld.userInfo = std::make_shared<UserInfo>(data.user); });
         for (const ItemDetails &item : data.instruments)
             session->instrumentStore().insert(item.Code, std::make_shared<ItemDetails>(item));
         for (AccountDetails account : data.accounts) {
@@ -67,7 +67,7 @@ public:
         broker.answerLogins(answer);
         session->StreamingConnection(true, false);
         ASSERT_TRUE(waitUntil([&] { return !success.posted.empty(); }));
-        QObject::connect(session->conn->subSock.get(), &PriceStreamChannel::messageReceived, session.get(),
+        QObject::connect(session->connection()->subSock.get(), &PriceStreamChannel::messageReceived, session.get(),
                          [this](const QString &text) { delivered << text; });
     }
 
@@ -92,8 +92,8 @@ public:
 
     void watch(const QStringList &codes)
     {
-        session->selectedSymbols = codes;
-        session->conn->ProcessSubscribeandUnSubscribeItems(session->getAllItems(), true);
+        session->setWatchlist(codes);
+        session->connection()->ProcessSubscribeandUnSubscribeItems(session->getAllItems(), true);
     }
 
     static QString eurusdTick(int bidOffset)
@@ -142,8 +142,8 @@ TEST_F(SessionZmq, AcceptedLoginOpensBothChannelsOnTheLoginDataPorts)
     prices().publish(eurusdTick(437)); // the sample bid is 1.08412: a change shows the tick arrived
     ASSERT_TRUE(waitUntil([&] { return eurusdBid() == 1.08437; }));
     prices().publish(BrokerPriceStream::depthText("XAUUSD", {"2385.1,5", "2385.0,12"}, {"2385.3,7"}));
-    ASSERT_TRUE(waitUntil([&] { return session->buyMarketDepthDataCollection.contains("XAUUSD"); }));
-    EXPECT_EQ(session->sellMarketDepthDataCollection.value("XAUUSD"), QStringList{"2385.3,7"});
+    ASSERT_TRUE(waitUntil([&] { return !session->marketDepth("XAUUSD", true).isEmpty(); }));
+    EXPECT_EQ(session->marketDepth("XAUUSD", false), QStringList{"2385.3,7"});
 
     // A data-server query goes out on the request socket; its answer is dispatched.
     broker.dataServer().setContextHandler("getequityhitpriceinfo", [](const BrokerDataServer::Request &r) {
@@ -151,7 +151,7 @@ TEST_F(SessionZmq, AcceptedLoginOpensBothChannelsOnTheLoginDataPorts)
             BrokerDataServer::makeFrame({{10, "1024"}, {151, r.context}, {20, "77"}}));
     });
     session->requestEquityPriceinfo(5001);
-    ASSERT_TRUE(waitUntil([&] { return session->Requestid == 77; }));
+    ASSERT_TRUE(waitUntil([&] { return session->lastRequestId() == 77; }));
     EXPECT_EQ(equityQueries().constLast().fields.value(34), "5001");
 }
 
@@ -199,7 +199,7 @@ TEST_F(SessionZmq, ReconnectionReplacesBothSocketsAndSubscribesEveryInstrumentOn
     logIn();
     watch({"EURUSD"});
     syncPrices();
-    const PriceStreamChannel *channel = session->conn->subSock.get();
+    const PriceStreamChannel *channel = session->connection()->subSock.get();
 
     // A query whose answer is due when the network comes back, and one still queued.
     broker.dataServer().setContextHandler("getequityhitpriceinfo", [&](const BrokerDataServer::Request &r) {
@@ -214,8 +214,8 @@ TEST_F(SessionZmq, ReconnectionReplacesBothSocketsAndSubscribesEveryInstrumentOn
 
     session->reconnectZMQandSubscribeAllItems();
     session->reconnectZMQandSubscribeAllItems(); // two reachable reports in a row
-    EXPECT_EQ(session->conn->subSock.get(), channel) << "the channel object stays, its socket is new";
-    EXPECT_EQ(session->conn->subSock->topics(), (QSet<QByteArray>{"IS;", "*#bm#*:", "EURUSD", "MD_EURUSD;"}));
+    EXPECT_EQ(session->connection()->subSock.get(), channel) << "the channel object stays, its socket is new";
+    EXPECT_EQ(session->connection()->subSock->topics(), (QSet<QByteArray>{"IS;", "*#bm#*:", "EURUSD", "MD_EURUSD;"}));
 
     syncPrices();
     for (int i = 0; i < 10; ++i)
@@ -231,7 +231,7 @@ TEST_F(SessionZmq, ReconnectionReplacesBothSocketsAndSubscribesEveryInstrumentOn
     // Both queries are answered on the new socket, in order. Either may have gone out once more
     // on the socket of the first reconnection before the second replaced it, but never out of
     // order: no 5001 follows a 5002.
-    ASSERT_TRUE(waitUntil([&] { return session->Requestid == 5002; })) << session->Requestid;
+    ASSERT_TRUE(waitUntil([&] { return session->lastRequestId() == 5002; })) << session->lastRequestId();
     const QList<BrokerDataServer::Request> queries = equityQueries();
     ASSERT_GE(queries.size(), 3);
     EXPECT_LE(queries.size(), 5);
@@ -251,7 +251,7 @@ TEST_F(SessionZmq, SuspendedOnlyAccountGetsTheFixedTopicsButNoInstruments)
     logIn();
     watch({"EURUSD"});
     session->reconnectZMQandSubscribeAllItems();
-    EXPECT_EQ(session->conn->subSock->topics(), (QSet<QByteArray>{"IS;", "*#bm#*:"}));
+    EXPECT_EQ(session->connection()->subSock->topics(), (QSet<QByteArray>{"IS;", "*#bm#*:"}));
     syncPrices();
     prices().publish(eurusdTick(1));
     syncPrices();
@@ -263,23 +263,23 @@ TEST_F(SessionZmq, NothingReconnectsOnceTheTcpConnectionIsGone)
     logIn();
     syncPrices();
     session->disconnectServer();
-    ASSERT_TRUE(waitUntil([&] { return !session->conn->isConnected(); }));
-    EXPECT_FALSE(session->conn->subSock->isReading());
-    EXPECT_FALSE(session->conn->reqSocket->isServing());
+    ASSERT_TRUE(waitUntil([&] { return !session->connection()->isConnected(); }));
+    EXPECT_FALSE(session->connection()->subSock->isReading());
+    EXPECT_FALSE(session->connection()->reqSocket->isServing());
     prices().publish(QStringLiteral("*#bm#*:after"));
     spinFor(100);
     EXPECT_TRUE(delivered.isEmpty());
 
     session->reconnectZMQandSubscribeAllItems();
-    EXPECT_FALSE(session->conn->subSock->isReading());
-    EXPECT_FALSE(session->conn->reqSocket->isServing());
+    EXPECT_FALSE(session->connection()->subSock->isReading());
+    EXPECT_FALSE(session->connection()->reqSocket->isServing());
     spinFor(50);
     EXPECT_EQ(app.connectionFailures, 0) << "an asked-for disconnection is no failure";
 }
 
 TEST_F(SessionZmq, IdleDataServerChannelSendsKeepAlives)
 {
-    session->conn->dataServerTiming.keepAliveIdle = 300ms;
+    session->connection()->dataServerTiming.keepAliveIdle = 300ms;
     logIn(); // the login's own queries start the idle clock
     ASSERT_TRUE(waitUntil([&] { return broker.dataServer().receivedCount(1002) >= 2; }, 3000));
     const QList<BrokerDataServer::Request> all = broker.dataServer().received();
@@ -295,7 +295,7 @@ TEST_F(SessionZmq, OnlyWhatThePriceStreamCarriesPassesItsRoute)
     watch({"EURUSD"});
     ASSERT_TRUE(waitUntil([&] { return prices().subscriptionCount("EURUSD") == 1; }));
     syncPrices();
-    const int32_t requestId = session->Requestid;
+    const int32_t requestId = session->lastRequestId();
     const QString password = login->password;
     NotificationRecorder changed({QString::fromLatin1(NotificationNames::PasswordChangeNotification)});
     const auto framed = [](const BrokerFields &fields) { return QStringLiteral("IS;") + BrokerTcpServer::makeFrame(fields); };
@@ -322,9 +322,9 @@ TEST_F(SessionZmq, OnlyWhatThePriceStreamCarriesPassesItsRoute)
 
     EXPECT_TRUE(app.elsewhere.isEmpty());
     EXPECT_EQ(app.connectionFailures, 0);
-    EXPECT_TRUE(session->conn->isConnected());
+    EXPECT_TRUE(session->connection()->isConnected());
     EXPECT_EQ(login->password, "tcp-pw");
-    EXPECT_EQ(session->Requestid, requestId) << "the price stream moves no request id";
+    EXPECT_EQ(session->lastRequestId(), requestId) << "the price stream moves no request id";
     EXPECT_EQ(session->droppedPriceStreamMessages(), 6u) << "three foreign frames, two plain texts, the half frame";
 }
 
@@ -384,7 +384,7 @@ TEST_F(SessionZmq, AnOverSizePriceMessageCostsThatMessageAndPricesAreLiveAgain)
         << "no price arrived after the over-size message";
     EXPECT_EQ(liveChanges, (QList<bool>{false, true})) << "not live from the drop until the stream is back";
     EXPECT_TRUE(session->isPriceStreamLive());
-    EXPECT_TRUE(session->conn->isConnected());
+    EXPECT_TRUE(session->connection()->isConnected());
     EXPECT_EQ(prices().subscriptionCount("EURUSD"), 1) << "the new socket holds the instrument again";
 }
 

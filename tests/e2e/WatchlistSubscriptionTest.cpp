@@ -2,6 +2,7 @@
 // broker's publisher, which counts every subscribe and unsubscribe it receives.
 #include "BrokerPriceStream.h"
 #include "LoopbackBroker.h"
+#include "TestSession.h"
 #include "TestWait.h"
 #include "model/AccountDetails.h"
 #include "model/ItemDetails.h"
@@ -26,11 +27,11 @@ protected:
         for (const char *code : {"A", "B", "C", "D"}) {
             auto item = std::make_shared<ItemDetails>();
             item->Code = code;
-            session.instrumentStore().insert(code, item);
+            session->instrumentStore().insert(code, item);
         }
         addAccount("1", 1);
-        session.conn->ConnectToZMQSubServer(QStringLiteral("127.0.0.1"), prices.port());
-        QObject::connect(session.conn->subSock.get(), &PriceStreamChannel::messageReceived, &session,
+        session->connection()->ConnectToZMQSubServer(QStringLiteral("127.0.0.1"), prices.port());
+        QObject::connect(session->connection()->subSock.get(), &PriceStreamChannel::messageReceived, session.get(),
                          [this](const QString &text) { delivered << text; });
     }
     void TearDown() override { QSettings().clear(); }
@@ -40,7 +41,7 @@ protected:
         auto account = std::make_shared<AccountDetails>();
         account->tradingStatus = status;
         account->accountaccessType = 1;
-        session.accountStore().insert(id, account);
+        session->accountStore().insert(id, account);
     }
 
     void openPosition(const QString &account, const QString &code)
@@ -48,14 +49,14 @@ protected:
         auto position = std::make_shared<Order>();
         position->AccountNumber = account;
         position->ItemCode = code;
-        session.openPositionStore().append(position);
+        session->openPositionStore().append(position);
     }
 
     // What the login acceptance does once the watchlist is loaded.
     void loggedInWatching(const QStringList &codes)
     {
-        session.selectedSymbols = codes;
-        session.conn->ProcessSubscribeandUnSubscribeItems(session.getAllItems(), true);
+        session->setWatchlist(codes);
+        session->connection()->ProcessSubscribeandUnSubscribeItems(session->getAllItems(), true);
     }
 
     // Every code's price and depth topic as the publisher counts them, for codes A to D.
@@ -101,7 +102,7 @@ protected:
 
     std::shared_ptr<LoginInputdata> login = std::make_shared<LoginInputdata>();
     BrokerPriceStream prices;
-    BusinessBase session{login};
+    tt::test::TestSession session{login, tt::test::TestSession::Sender::Connection};
     QStringList delivered;
     int syncs = 0;
 };
@@ -114,12 +115,12 @@ TEST_F(WatchlistSubscriptions, SaveKeepsWhatPositionsHoldAndDropsTheRest)
     loggedInWatching({"A", "B"});
     ASSERT_TRUE(countsBecome("1100")) << counts().toStdString();
 
-    session.SaveItemstoWatchList({"A", "C"});
+    session->SaveItemstoWatchList({"A", "C"});
     ASSERT_TRUE(countsBecome("1110")) << "B is held by the open position; nothing counted twice: "
                                       << counts().toStdString();
     EXPECT_EQ(deliveredTicks(), QStringList({"A", "B", "C"}));
 
-    session.SaveItemstoWatchList({"C", "D"});
+    session->SaveItemstoWatchList({"C", "D"});
     ASSERT_TRUE(countsBecome("0111")) << counts().toStdString();
     EXPECT_EQ(deliveredTicks(), QStringList({"B", "C", "D"})) << "a dropped code stops arriving";
 }
@@ -128,7 +129,7 @@ TEST_F(WatchlistSubscriptions, SaveWithoutAPositionDropsTheOldCode)
 {
     loggedInWatching({"A", "B"});
     ASSERT_TRUE(countsBecome("1100")) << counts().toStdString();
-    session.SaveItemstoWatchList({"A", "C"});
+    session->SaveItemstoWatchList({"A", "C"});
     ASSERT_TRUE(countsBecome("1010")) << counts().toStdString();
     EXPECT_EQ(deliveredTicks(), QStringList({"A", "C"}));
 }
@@ -137,8 +138,8 @@ TEST_F(WatchlistSubscriptions, SavingTheSameListAgainUnsubscribesNothing)
 {
     loggedInWatching({"A", "B"});
     ASSERT_TRUE(countsBecome("1100"));
-    session.SaveItemstoWatchList({"A", "B"});
-    session.SaveItemstoWatchList({"A", "B"});
+    session->SaveItemstoWatchList({"A", "B"});
+    session->SaveItemstoWatchList({"A", "B"});
     spinFor(100);
     for (const BrokerPriceStream::SubscriptionEvent &event : prices.subscriptionEvents())
         EXPECT_TRUE(event.subscribe) << event.topic.toStdString();
@@ -150,8 +151,8 @@ TEST_F(WatchlistSubscriptions, SuspendedOnlyAccountSubscribesNothingButStillLets
 {
     loggedInWatching({"A", "B"});
     ASSERT_TRUE(countsBecome("1100"));
-    session.accountStore().map().first()->tradingStatus = 3;
-    session.SaveItemstoWatchList({"C"});
+    session->accountStore().map().first()->tradingStatus = 3;
+    session->SaveItemstoWatchList({"C"});
     ASSERT_TRUE(countsBecome("0000")) << counts().toStdString();
     EXPECT_EQ(QSettings().value("trader01").toStringList(), QStringList({"C"}));
     EXPECT_TRUE(deliveredTicks().isEmpty());

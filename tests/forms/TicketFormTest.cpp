@@ -30,7 +30,7 @@ struct Form : ::testing::Test {
         session->ZMQNewMessage(BrokerPriceStream::priceText(QStringLiteral("EURUSD"), LoopbackBroker::wireTimeNow(),
                                                             QStringLiteral("1.08410"),
                                                             {"0", "0", "10", "", "", "", ""}, 5));
-        session->conn->isNetworkAvailable = true; // as after the login's acceptance
+        session->connection()->isNetworkAvailable = true; // as after the login's acceptance
         session.install();
         AppDelegate::shared().orderMananger = std::make_shared<OrderMananger>(session.get());
         form.setMessageHandler([this](const QString &text) { messages << text; });
@@ -137,7 +137,7 @@ TEST_F(Form, MarketOrderIsCheckedBeforeTheQuestion)
     EXPECT_EQ(messages, QStringList{QStringLiteral("Please enter a valid quantity.")});
 
     // A lost connection stops both ways before the question, with the reason.
-    session->conn->isNetworkAvailable = false;
+    session->connection()->isNetworkAvailable = false;
     form.setQuantityText(QStringLiteral("1"));
     messages.clear();
     EXPECT_EQ(form.placeFromOrderForm(), TicketForm::Placement::Stopped);

@@ -180,7 +180,7 @@ TEST_F(FundsMessages, AGatewayPaymentIsKeptFromItsMasterThroughItsResult)
     auto gateway = std::make_shared<PayGateSetting>();
     gateway->payGateId = 4;
     s->dataServerResults().insertPayGateSetting(gateway);
-    s->serverTime = QStringLiteral("20251103101500");
+    s.receiveServerTime(QStringLiteral("20251103101500"));
     const auto updates = [&] {
         QList<PayGateTransactionUpdate> u;
         for (const Notification &n : recorder.posted)
@@ -195,14 +195,14 @@ TEST_F(FundsMessages, AGatewayPaymentIsKeptFromItsMasterThroughItsResult)
     s.feed({{10, "94"}, {572, "1"}});                          // no id: nothing
     settle();
     ASSERT_EQ(updates().size(), 1);
-    const PayGateTransactionPtr t = s->payGateTransactions.value("77");
+    const PayGateTransactionPtr t = s->payGateRequests().value("77");
     ASSERT_TRUE(t);
     EXPECT_EQ(updates()[0].state, 1);
     EXPECT_EQ(updates()[0].data, t);
     EXPECT_EQ(t->payGate, gateway);
     EXPECT_EQ(t->status, 1);
     EXPECT_EQ(t->transactionKey, QStringLiteral("k=1"));
-    EXPECT_FALSE(s->payGateTransactions.contains("78"));
+    EXPECT_FALSE(s->payGateRequests().contains("78"));
 
     t->initiatedTime = QStringLiteral("old");
     t->notifiedTime = QStringLiteral("kept");
@@ -248,14 +248,14 @@ TEST_F(FundsMessages, AGatewayPaymentIsKeptFromItsMasterThroughItsResult)
     s.feed({{10, "96"}, {1061, rec("2|88|PR|10|d|1|0|A|USD|ok|P9|low|card|visa|0|3#")}});
     s.feed({{10, "94"}, {147, "88"}, {572, "1"}});
     settle();
-    ASSERT_TRUE(s->payGateTransactions.contains("88"));
-    EXPECT_EQ(s->payGateTransactions["88"]->status, 0);
+    ASSERT_TRUE(s->payGateRequests().contains("88"));
+    EXPECT_EQ(s->payGateRequests()["88"]->status, 0);
     EXPECT_EQ(updates().size(), 6);
 }
 
 TEST_F(FundsMessages, TheMasterAnswerCarriesTheTicketOfTheRequestItAnswers)
 {
-    s->userInfo = std::make_shared<UserInfo>();
+    s.editLoginData([](LoginDataCollections &ld) { ld.userInfo = std::make_shared<UserInfo>(); });
     for (int32_t id : {1001, 1002}) {
         auto a = std::make_shared<AccountDetails>();
         a->AccountId = id;

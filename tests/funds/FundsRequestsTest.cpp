@@ -31,10 +31,12 @@ QString rec(const char *readable)
 struct FundsDesk : ::testing::Test {
     FundsDesk()
     {
-        s->Requestid = 41;
-        s->userInfo = std::make_shared<UserInfo>();
-        s->userInfo->UserId = 9;
-        s->Referenceid = QStringLiteral("7301");
+        s.receiveRequestId(41);
+        s.editLoginData([](LoginDataCollections &ld) {
+            ld.userInfo = std::make_shared<UserInfo>();
+            ld.userInfo->UserId = 9;
+        });
+        s.receiveReferenceId(QStringLiteral("7301"));
         account = addAccount(1001, 0x10 | 0x20 | 0x100);
     }
 
@@ -125,7 +127,7 @@ TEST_F(FundsDesk, RequestsGoOutInTheirWireOrderWithPlainNumbers)
         EXPECT_EQ(lastFields(), c.fields);
     }
     // Tag 20 does not move until the server sends an id.
-    EXPECT_EQ(s->Requestid, 41);
+    EXPECT_EQ(s->lastRequestId(), 41);
 }
 
 TEST_F(FundsDesk, AnAmountIsWrittenWithoutTrailingZeros)

@@ -46,7 +46,7 @@ struct AccountFigures : ::testing::Test, tt::test::LoopbackDesktop {
         main = qobject_cast<MainWindowController *>(delegate->mWindowController());
         EXPECT_TRUE(QTest::qWaitFor([&] { return session->openPositionStore().size() == 3; }, 10000));
         // Orders go out once the server's time is known.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !session->ServerTime.isEmpty(); }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !session->serverClockText().isEmpty(); }, 10000));
     }
 
     // A market order or the close of a position through the order manager, as the windows send them.
@@ -84,7 +84,7 @@ struct AccountFigures : ::testing::Test, tt::test::LoopbackDesktop {
 TEST_F(AccountFigures, OpeningHoldsMarginAndClosingMovesTheBalanceInTheStatusBar)
 {
     ASSERT_NE(main, nullptr);
-    ASSERT_EQ(session->currentAccountSelected, 5001);
+    ASSERT_EQ(session->selectedAccount(), 5001);
     // The summary after the login: the sample's CL (2 lots) and gold (1 lot) hold 1,000 a lot.
     ASSERT_TRUE(statusBarShows(main->UsedMarginTextField, QStringLiteral("Used Margin : 3,000.00")))
         << main->UsedMarginTextField->text().toStdString();

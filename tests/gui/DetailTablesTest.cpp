@@ -40,13 +40,13 @@ struct DetailFixture : ::testing::Test {
         auto group = std::make_shared<GroupDetails>();
         settings = std::make_shared<GroupInstruments>();
         group->GroupInstrumentCollection.insert(QStringLiteral("101"), settings);
-        session->GroupDetailCollection.insert(QStringLiteral("G"), group);
+        session.editLoginData([&](LoginDataCollections &ld) { ld.GroupDetailCollection.insert(QStringLiteral("G"), group); });
         account = std::make_shared<AccountDetails>();
         account->AccountId = 5001;
         account->AccountName = QStringLiteral("Main USD");
         account->GroupId = QStringLiteral("G");
         session->accountStore().insert(QStringLiteral("5001"), account);
-        session->currentAccountSelected = 5001;
+        session->selectAccount(5001);
     }
     ~DetailFixture() override
     {
@@ -150,7 +150,7 @@ TEST_F(DetailFixture, MarginsShowTheirShortFormWithAPercentInMode2AndOptionalRow
     EXPECT_FALSE(summary.join(u'|').contains("Intraday Margin"));
 
     // Without settings for the instrument every group figure is 0 and no margin carries "%".
-    session->currentAccountSelected = 9999;
+    session->selectAccount(9999);
     EXPECT_EQ(rows(5), (QStringList{"Margin=0", "Initial Margin=0"}));
     EXPECT_EQ(rows(8), (QStringList{"Buy Storage Rate=0", "Sell Storage Rate=0"}));
 }
@@ -178,7 +178,7 @@ TEST_F(DetailFixture, TradingSessionsComeByDayWithEachSessionOnItsOwnLine)
 {
     auto shown = std::make_shared<SessionSettings>();
     shown->marketTradingStatus = 1;
-    session->SessionSettingCollection.insert(QStringLiteral("1"), shown);
+    session.editLoginData([&](LoginDataCollections &ld) { ld.SessionSettingCollection.insert(QStringLiteral("1"), shown); });
     QList<SessionScheduleInfoPtr> week;
     const struct {
         uint64_t day;

@@ -89,7 +89,7 @@ struct FundsOverLoopback : ::testing::Test, tt::test::LoopbackDesktop {
         session = delegate->businessbase.get();
         main = qobject_cast<MainWindowController *>(delegate->mWindowController());
         EXPECT_TRUE(QTest::qWaitFor([&] { return session->openPositionStore().size() == 3; }, 10000));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !session->ServerTime.isEmpty(); }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !session->serverClockText().isEmpty(); }, 10000));
         Presenter::install(&shown);
     }
     ~FundsOverLoopback() override
@@ -298,7 +298,7 @@ TEST_F(FundsOverLoopback, TheAccountsTableFollowsATickAndChoosesTheCurrentAccoun
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
     const AccountDetailsPtr second = model->accountAt(1);
     EXPECT_EQ(main->account, second);
-    EXPECT_EQ(session->currentAccountSelected, second->AccountId);
+    EXPECT_EQ(session->selectedAccount(), second->AccountId);
     EXPECT_EQ(main->AccountIdTextField->text(), QStringLiteral("Account : %1").arg(second->AccountId));
 }
 

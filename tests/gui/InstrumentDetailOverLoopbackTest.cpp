@@ -221,7 +221,7 @@ TEST_F(DetailOverLoopback, ExecutedPositionsRowMenuOpensTheReceipt)
     auto *main = qobject_cast<MainWindowController *>(delegate->mWindowController());
     ASSERT_NE(main, nullptr);
     // The executed positions' row menu offers the receipt where the group allows delivery.
-    for (const auto &group : session->GroupDetailCollection)
+    for (const auto &group : session->groups())
         for (const GroupInstrumentsPtr &settings : group->GroupInstrumentCollection)
             settings->availableOrderSettings |= 0x04;
     OrderTableView *executed = main->positionsPanel->executedPositionTableController()->tableView();

@@ -13,6 +13,7 @@
 #include "login/LoginWindow.h"
 #include "session/BusinessBase.h"
 #include "support/CommonAlert.h"
+#include "support/Formatter.h"
 #include "support/LanguageIds.h"
 #include "support/LoginInputdata.h"
 #include "support/NotificationCenter.h"
@@ -193,7 +194,8 @@ TEST_F(Outcomes, LoginElsewhereShowsTheServersTextAndEnds)
 TEST_F(Outcomes, LostConnectionPlaysTheSoundIdlesTheFormAlertsAndRecomputesTheStatusLater)
 {
     tt::test::TestSession session{delegate->logindata, tt::test::TestSession::Sender::Connection};
-    session->serverDate = QDateTime::currentDateTime().addSecs(-60);
+    session.receiveServerTime(Formatter::setWireFormat(QDateTime::currentDateTime().addSecs(-60)));
+    QCoreApplication::processEvents(); // the reply's own status notice goes before the recording starts
     delegate->businessbase = session.session;
     delegate->setDisableUIObjects();
     NotificationRecorder recorder({QString::fromLatin1(NotificationNames::NetworkSpeedNotification)});
@@ -210,7 +212,7 @@ TEST_F(Outcomes, LostConnectionPlaysTheSoundIdlesTheFormAlertsAndRecomputesTheSt
     delegate->businessbase.reset();
     EXPECT_EQ(recorder.posted.size(), 0u);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder.posted.empty(); }, 5000));
-    EXPECT_EQ(session->networkspeedStatus, 3);
+    EXPECT_EQ(session->networkSpeedLevel(), 3);
 }
 
 TEST_F(Outcomes, AShortMessageUnderATitleStaysOnOneLine)
@@ -308,11 +310,11 @@ TEST_F(Outcomes, ReachabilityBeforeAndAfterTheLogin)
     delegate->businessbase = session.session;
     reachable = false;
     delegate->reachability()->poll();
-    EXPECT_FALSE(session->conn->isNetworkAvailable);
+    EXPECT_FALSE(session->connection()->isNetworkAvailable);
     EXPECT_EQ(presenter.banners.size(), 2);
     reachable = true;
     delegate->reachability()->poll();
-    EXPECT_TRUE(session->conn->isNetworkAvailable);
+    EXPECT_TRUE(session->connection()->isNetworkAvailable);
     EXPECT_EQ(delegate->reconnects, 1);
 }
 

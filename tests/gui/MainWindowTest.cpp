@@ -44,7 +44,7 @@ struct MainWindowFixture : ::testing::Test {
         auto group = std::make_shared<GroupDetails>();
         group->LeverageOnFProfit = 100;
         group->RevLeverageOnFLoss = 100;
-        session->GroupDetailCollection.insert("G", group);
+        session.editLoginData([&](LoginDataCollections &ld) { ld.GroupDetailCollection.insert("G", group); });
         currency->instrumentID = 2;
         currency->conversionMode = 1;
         account = addAccount(1001, AccountDetails::Normal);
@@ -106,7 +106,7 @@ struct MainWindowFixture : ::testing::Test {
 
 TEST_F(MainWindowFixture, ChartsShowTheFirstWatchlistCodeAndADropKeepsThePaneTypeAndInterval)
 {
-    session->selectedSymbols = {QStringLiteral("GOLD"), QStringLiteral("USDEUR")};
+    session->setWatchlist({QStringLiteral("GOLD"), QStringLiteral("USDEUR")});
     open();
     for (int n = 0; n < 4; ++n) {
         EXPECT_EQ(window->ChartViews[n]->objectName(), QStringLiteral("Chart%1").arg(n + 1));
@@ -170,7 +170,7 @@ TEST_F(MainWindowFixture, SummaryShowsTheFirstShownAccountAndZeroWithoutOne)
     account->Balance = 1234567.25;
     open();
     EXPECT_EQ(window->account, account);
-    EXPECT_EQ(session->currentAccountSelected, 1001);
+    EXPECT_EQ(session->selectedAccount(), 1001);
     window->RefreshValues();
     EXPECT_EQ(window->AccountIdTextField->text(), QStringLiteral("Account : 1001"));
     EXPECT_EQ(window->BalanceTextField->text(), QStringLiteral("Balance : 1,234,567.25"));
@@ -243,7 +243,7 @@ TEST_F(MainWindowFixture, NetworkStatusImagesTextAndServerTime)
         {-1, "Network_Speed_Poor.png", "network-status-offline.png", "Disconnected"},
     };
     for (const Case &c : cases) {
-        session->networkspeedStatus = c.status;
+        session->setNetworkSpeedLevel(c.status);
         NotificationCenter::defaultCenter().postNotification(NotificationNames::NetworkSpeedNotification,
                                                              QStringLiteral("20261231235959"));
         EXPECT_EQ(window->NetworkStatusIndicatorImage->property("imageName").toString(), QLatin1String(c.speed));

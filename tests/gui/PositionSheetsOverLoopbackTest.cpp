@@ -65,7 +65,7 @@ struct SheetsOverLoopback : ::testing::Test, tt::test::LoopbackDesktop {
         session = delegate->businessbase.get();
         main = qobject_cast<MainWindowController *>(delegate->mWindowController());
         panel = main ? main->positionsPanel : nullptr;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !session->ServerTime.isEmpty(); }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !session->serverClockText().isEmpty(); }, 10000));
         EXPECT_TRUE(QTest::qWaitFor(
             [&] { return panel->openPositionTableController()->model()->rowCount() == 3; }, 10000));
     }
@@ -414,7 +414,7 @@ TEST_F(SheetsOverLoopback, OffsetOfTwoHedgedPositionsWaitsForItsAnswerAndShowsAR
     ASSERT_TRUE(QTest::qWaitFor([&] { return open()->model()->rowOf(again) >= 0; }, 5000));
     const AccountDetailsPtr account = session->accountStore().find("5001");
     const ItemDetailsPtr eurusd = session->instrumentStore().find("EURUSD");
-    session->GroupDetailCollection.value(account->GroupId)
+    session->groups().value(account->GroupId)
         ->GroupInstrumentCollection.value(QString::number(eurusd->InstrumentId))
         ->OrderQtyStep = 0;
     ASSERT_TRUE(chooseFromRowMenu(open()->tableView(), buy, "0247"));
@@ -566,7 +566,7 @@ TEST_F(SheetsOverLoopback, RowMenuFollowsTheGroupsRightsAndPendingClosesRefuseAC
 {
     const AccountDetailsPtr account = session->accountStore().find("5001");
     const ItemDetailsPtr cl = session->instrumentStore().find("CL");
-    GroupInstrumentsPtr settings = session->GroupDetailCollection.value(account->GroupId)
+    GroupInstrumentsPtr settings = session->groups().value(account->GroupId)
                                        ->GroupInstrumentCollection.value(QString::number(cl->InstrumentId));
     struct Case {
         int32_t groupSettings, accountTypes, itemTypes;

@@ -47,7 +47,7 @@ struct TablesFixture : ::testing::Test {
         settings->InitialMargin = 500;
         settings->availableOrderSettings = 3;
         group->GroupInstrumentCollection.insert(QStringLiteral("101"), settings);
-        session->GroupDetailCollection.insert(QStringLiteral("G"), group);
+        session.editLoginData([&](LoginDataCollections &ld) { ld.GroupDetailCollection.insert(QStringLiteral("G"), group); });
         account = addAccount("5001", AccountDetails::Normal, AccountDetails::TRADE_AC);
     }
     ~TablesFixture() override

@@ -180,7 +180,7 @@ TEST_F(PanelOverLoopback, AnOrderShowsAsPendingAndOnceFilledAsAnOpenPosition)
     ASSERT_TRUE(QTest::qWaitFor([&] { return open.rowCount() == 3 && pending.rowCount() == 3; }, 10000));
 
     // Orders go out once the first ping reply has told the server's time.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !delegate->businessbase->ServerTime.isEmpty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !delegate->businessbase->serverClockText().isEmpty(); }, 10000));
     OrderInfo info;
     info.itemCode = QStringLiteral("CL");
     info.accountNo = 5001;

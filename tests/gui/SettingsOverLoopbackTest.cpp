@@ -346,7 +346,7 @@ TEST_F(SettingsOverLoopback, SwitchesAndTheConditionsOfTheSheets)
     idle->closeModal();
 
     // Without the connection the change of password is refused with a message.
-    delegate->businessbase->conn->isNetworkAvailable = false;
+    delegate->businessbase->connection()->isNetworkAvailable = false;
     QTest::mouseClick(settings.ChangePasswordButton, Qt::LeftButton);
     EXPECT_EQ(presenter.alerts, QStringList{kTitle + "Disconnected"});
     EXPECT_EQ(settings.changePasswordWindowController, nullptr);

@@ -158,10 +158,9 @@ TEST_F(DepthSession, TablesShowAtMostFiveLevelsInStreamOrder)
     QStringList eight;
     for (int i = 0; i < 8; ++i)
         eight.append(QStringLiteral("1.%1,%2").arg(i + 1).arg(10 * (i + 1)));
-    session->buyMarketDepthDataCollection.insert(QStringLiteral("EURUSD"), eight);
-    session->sellMarketDepthDataCollection.insert(QStringLiteral("EURUSD"), {QStringLiteral("1.2,10"),
-                                                                             QStringLiteral("1.3")});
-    session->buyMarketDepthDataCollection.insert(QStringLiteral("DE40"), {QStringLiteral("18150,3,x")});
+    // Depth texts of the price stream: code; buy levels; sell levels, the levels joined by "|".
+    session->ZMQNewMessage(QStringLiteral("MD_EURUSD;") + eight.join(QLatin1Char('|')) + QStringLiteral(";1.2,10|1.3"));
+    session->ZMQNewMessage(QStringLiteral("MD_DE40;18150,3,x;"));
     BuyMarketDepthTableController buy;
     SellMarketDepthTableController sell;
     buy.setValue(QStringLiteral("EURUSD"), QStringLiteral("ItemCode"));

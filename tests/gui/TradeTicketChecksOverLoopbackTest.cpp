@@ -38,7 +38,7 @@ struct TicketChecks : ::testing::Test, tt::test::LoopbackDesktop {
         launch();
         ASSERT_TRUE(logIn());
         session = delegate->businessbase.get();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !session->ServerTime.isEmpty(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !session->serverClockText().isEmpty(); }, 10000));
         ASSERT_TRUE(QTest::qWaitFor([&] { return broker.priceStream().subscriptionCount("EURUSD") > 0; }, 10000));
         // A quote to trade at.
         const ItemDetailsPtr item = session->instrumentStore().find(QStringLiteral("EURUSD"));

@@ -44,7 +44,7 @@ struct TicketOverLoopback : ::testing::Test, tt::test::LoopbackDesktop {
         EXPECT_TRUE(logIn());
         session = delegate->businessbase.get();
         // Orders need the server's time of a ping reply, prices the subscription.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !session->ServerTime.isEmpty(); }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !session->serverClockText().isEmpty(); }, 10000));
         EXPECT_TRUE(QTest::qWaitFor([&] { return broker.priceStream().subscriptionCount("EURUSD") > 0; }, 10000));
         main = qobject_cast<MainWindowController *>(delegate->mWindowController());
         main->TradeTicketButtonClicked();

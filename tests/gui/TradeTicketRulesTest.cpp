@@ -39,7 +39,7 @@ struct TicketRules : ::testing::Test {
         item->Ask = 2385.70;
         item->availableOrderTypes = 0xC1;
         session->instrumentStore().insert(item->Code, item);
-        session->selectedSymbols = {item->Code};
+        session->setWatchlist({item->Code});
         group = std::make_shared<GroupDetails>();
         group->TradingEnabled = true;
         settings = std::make_shared<GroupInstruments>();
@@ -51,7 +51,7 @@ struct TicketRules : ::testing::Test {
         settings->BTSTOrderMargin = 0;
         settings->availableOrderSettings = 3;
         group->GroupInstrumentCollection.insert(QStringLiteral("7"), settings);
-        session->GroupDetailCollection.insert(QStringLiteral("1"), group);
+        session.editLoginData([&](LoginDataCollections &ld) { ld.GroupDetailCollection.insert(QStringLiteral("1"), group); });
         for (int id : {7, 3, 9}) {
             auto a = std::make_shared<AccountDetails>();
             a->AccountId = id;

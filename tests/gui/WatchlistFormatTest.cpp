@@ -32,7 +32,7 @@ struct WatchlistFormatTest : ::testing::Test {
             s->settingsID = id;
             s->settingsName = QString::fromLatin1(name);
             s->sessionColor = SessionColor::fromRgb(rgb);
-            session->SessionSettingCollection.insert(QString::number(id), s);
+            session.editLoginData([&](LoginDataCollections &ld) { ld.SessionSettingCollection.insert(QString::number(id), s); });
         }
     }
     ~WatchlistFormatTest() override { AppDelegate::shared().businessbase.reset(); }
@@ -129,7 +129,7 @@ TEST_F(WatchlistFormatTest, ChooserEntriesKeepCodeAndNameWhole)
         EXPECT_EQ(entry.name, c.name) << c.text;
     }
     // The session lists a type's entries joined by ","; a name holding "," stays one entry.
-    session->symbolTypeCollection.insert("Indices", "DE40:Germany 40, Cash: Rolling,A:B:Colon code");
+    session.editLoginData([&](LoginDataCollections &ld) { ld.symbolTypeCollection.insert("Indices", "DE40:Germany 40, Cash: Rolling,A:B:Colon code"); });
     ASSERT_EQ(session->getSymbolTypes().size(), 1);
     EXPECT_EQ(session->getSymbolTypes().first().second,
               (QStringList{"DE40:Germany 40, Cash: Rolling", "A:B:Colon code"}));
@@ -147,7 +147,7 @@ TEST_F(WatchlistFormatTest, TableCellsOfARow)
     item->UpdateTime = "03/15/2024 14:05:09";
     item->CurrentTradeSessionSettingId = 2;
     item->InstrumentTypeName = "Energy";
-    session->selectedSymbols = {"NG", "GONE"};
+    session->setWatchlist({"NG", "GONE"});
     WatchlistTableModel model;
     model.reload();
     ASSERT_EQ(model.rowCount(), 2) << "a watched code without a record still has its row";
@@ -180,7 +180,7 @@ TEST_F(WatchlistFormatTest, FontSizeFollowsTheSetterAndTheStoredPreference)
 {
     QSettings().remove("WatchlistFontSize");
     add("NG", "Natural Gas")->Bid = 3.412;
-    session->selectedSymbols = {"NG"};
+    session->setWatchlist({"NG"});
     WatchlistTableController table;
     OrderTableView *view = table.watchlistTableView();
     EXPECT_EQ(view->font().pixelSize(), 12) << "12 when nothing is stored";

@@ -297,7 +297,7 @@ TEST_F(WatchlistOverLoopback, ChooserAddsAndRemovesInstrumentsAndThePriceStreamF
     QTest::mouseClick(chooser->ItemTableView->viewport(), Qt::LeftButton, Qt::NoModifier, ng.center());
     QTest::mouseDClick(chooser->ItemTableView->viewport(), Qt::LeftButton, Qt::NoModifier, ng.center());
     EXPECT_TRUE(m->index(1, 0).data(SymbolChooserModel::WatchedRole).toBool());
-    EXPECT_EQ(session->selectedSymbols, (QStringList{"EURUSD", "NG", "USDJPY"}));
+    EXPECT_EQ(session->watchlist(), (QStringList{"EURUSD", "NG", "USDJPY"}));
     EXPECT_EQ(posted.names, (QStringList{"WatchlistTableNotification", "ItemUpdateNotification"}));
     EXPECT_EQ(QSettings().value("trader").toStringList(), (QStringList{"EURUSD", "NG", "USDJPY"}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return broker.priceStream().subscriptionCount("NG") == 1; }, 5000));
@@ -308,7 +308,7 @@ TEST_F(WatchlistOverLoopback, ChooserAddsAndRemovesInstrumentsAndThePriceStreamF
     QTest::mouseClick(chooser->removeButton, Qt::LeftButton);
     EXPECT_FALSE(m->index(0, 0).data(SymbolChooserModel::WatchedRole).toBool());
     EXPECT_FALSE(m->index(1, 0).data(SymbolChooserModel::WatchedRole).toBool());
-    EXPECT_EQ(session->selectedSymbols, (QStringList{"EURUSD", "USDJPY"}));
+    EXPECT_EQ(session->watchlist(), (QStringList{"EURUSD", "USDJPY"}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return broker.priceStream().subscriptionCount("NG") == 0; }, 5000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return model->rowCount() == 2; }, 3000));
 
@@ -316,7 +316,7 @@ TEST_F(WatchlistOverLoopback, ChooserAddsAndRemovesInstrumentsAndThePriceStreamF
     posted.names.clear();
     chooser->ItemTableView->clearSelection();
     QTest::mouseClick(chooser->addButton, Qt::LeftButton);
-    EXPECT_EQ(session->selectedSymbols, (QStringList{"EURUSD", "USDJPY"}));
+    EXPECT_EQ(session->watchlist(), (QStringList{"EURUSD", "USDJPY"}));
     EXPECT_EQ(posted.names, (QStringList{"WatchlistTableNotification", "ItemUpdateNotification"}));
 
     // Escape closes the sheet; it opens again on the type chosen last, search cleared.
@@ -366,7 +366,7 @@ TEST_F(WatchlistOverLoopback, ChooserSearchKeepsCodesAndNamesWhole)
     chooser->symbolSearchField->setText("cash");
     selectRows(chooser->ItemTableView, {0});
     QTest::keyClick(chooser->ItemTableView, Qt::Key_Return);
-    EXPECT_TRUE(session->selectedSymbols.contains("DE40"));
+    EXPECT_TRUE(session->watchlist().contains("DE40"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return rowOf("DE40") >= 0; }, 3000));
     EXPECT_EQ(cell("DE40", W::NAME_WL), "Germany 40, Cash: Rolling");
 }

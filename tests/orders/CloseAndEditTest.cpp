@@ -145,8 +145,7 @@ TEST(Close, AGoneOrForeignRecordRefusesTheRequest)
 
 TEST(Close, NoServerTimeYetIsRefused)
 {
-    OrderDesk desk;
-    desk.session->ServerTime = QString();
+    OrderDesk desk{false};
     desk.manager->PlacePartialOrder(OrderDesk::close(*desk.addPosition("P1", 0, "2"), "1"), desk.reply);
     EXPECT_TRUE(desk.sent.empty());
     EXPECT_EQ(desk.lastNotice(), text(LanguageIds::k30102));

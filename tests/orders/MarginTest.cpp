@@ -113,13 +113,13 @@ TEST(Margin, HeldLotsOfAnotherDeliveryModeDoNotOffset)
 TEST(Margin, PieChartFigureOfTheCurrentAccountPerItemAndDeliveryMode)
 {
     OrderDesk desk;
-    desk.session->currentAccountSelected = 1001;
+    desk.session->selectAccount(1001);
     const OrderPtr a = desk.addPosition("P1", 0, "3");
     desk.addPosition("P2", 1, "1");
     desk.addPosition("P3", 0, "7", "1002"); // another account's lots do not count
     desk.manager->CalcHedgeMargin(*a);
     desk.manager->CalcHedgeMargin(*a);
-    ASSERT_EQ(desk.session->HedgeMarginCollection.size(), 1);
+    ASSERT_EQ(desk.session->hedgeMargins().size(), 1);
     // Hedged: one pair at 50 % of 1000 plus two unhedged lots.
-    EXPECT_EQ(desk.session->HedgeMarginCollection.value("GOLD#1"), "2500.00");
+    EXPECT_EQ(desk.session->hedgeMargins().value("GOLD#1"), "2500.00");
 }

@@ -26,7 +26,7 @@ OrderInfo bulk(int32_t type, int32_t side, const QString &details)
 }
 
 struct TwoAccounts : OrderDesk {
-    TwoAccounts()
+    explicit TwoAccounts(bool serverTime = true) : OrderDesk(serverTime)
     {
         settings->MinOrderQty = 0.5;
         second = addAccount(1002);
@@ -74,16 +74,17 @@ TEST(MultiAccount, EveryAccountIsValidatedAgainWhenSent)
         const char *what;
         std::function<void(TwoAccounts &)> change;
         QString refusal;
+        bool serverTime = true;
     };
     const Case cases[] = {
         {"second account suspended since the ticket checked it",
          [](TwoAccounts &d) { d.second->tradingStatus = 3; }, text(LanguageIds::k0334)},
-        {"connection dropped", [](TwoAccounts &d) { d.session->conn->isNetworkAvailable = false; },
+        {"connection dropped", [](TwoAccounts &d) { d.session->connection()->isNetworkAvailable = false; },
          text(LanguageIds::k1007)},
-        {"no server time yet", [](TwoAccounts &d) { d.session->ServerTime.clear(); }, text(LanguageIds::k30102)},
+        {"no server time yet", [](TwoAccounts &) {}, text(LanguageIds::k30102), false},
     };
     for (const Case &c : cases) {
-        TwoAccounts desk;
+        TwoAccounts desk{c.serverTime};
         c.change(desk);
         desk.manager->CreateNewBulkOrderMessage(bulk(1, 0, record(1001, 1, 42) + record(1002, 1, 42)), desk.reply);
         EXPECT_TRUE(desk.sent.empty()) << c.what;

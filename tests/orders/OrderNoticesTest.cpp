@@ -41,7 +41,7 @@ TEST(OrderNotices, RefusalGoesOnlyToTheWindowThatAsked)
     std::vector<Notice> other;
     const OrderMananger::Reply otherWindow = [&](const QString &m, const OrderPtr &o) { other.push_back({m, o}); };
 
-    desk.session->conn->isNetworkAvailable = false;
+    desk.session->connection()->isNetworkAvailable = false;
     desk.manager->PlaceOrder(OrderDesk::market(0, "1"), desk.reply);
     ASSERT_EQ(desk.notices.size(), 1u);
     EXPECT_EQ(desk.notices[0].text, text(LanguageIds::k1007));

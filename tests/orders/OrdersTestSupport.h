@@ -55,14 +55,15 @@ struct Notice {
 
 class OrderDesk : public TestSession {
 public:
-    OrderDesk() : TestSession(std::make_shared<LoginInputdata>())
+    // Without the server's time the session has had no ping reply yet.
+    explicit OrderDesk(bool serverTime = true) : TestSession(std::make_shared<LoginInputdata>())
     {
         login->userName = QStringLiteral("trader01");
-        session->conn->isNetworkAvailable = true;
-        session->Referenceid = QStringLiteral("7301");
-        session->Requestid = 41;
-        session->ServerTime = QStringLiteral("20240305140709");
-        session->serverDate = QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9));
+        session->connection()->isNetworkAvailable = true;
+        receiveReferenceId(QStringLiteral("7301"));
+        receiveRequestId(41);
+        if (serverTime)
+            receiveServerTime(QStringLiteral("20240305140709"));
         buildMarket();
         manager = std::make_unique<OrderMananger>(session.get());
     }
@@ -207,7 +208,7 @@ private:
 
         trading->settingsID = 1;
         trading->allowNewMarket = trading->allowNewContigent = trading->allowNewTpSl = true;
-        session->SessionSettingCollection.insert(QStringLiteral("1"), trading);
+        editLoginData([&](LoginDataCollections &ld) { ld.SessionSettingCollection.insert(QStringLiteral("1"), trading); });
 
         settings->InstrumentId = 7;
         settings->MinOrderQty = 1;
@@ -226,7 +227,7 @@ private:
         group->GroupId = 5;
         group->TradingEnabled = true;
         group->GroupInstrumentCollection.insert(QStringLiteral("7"), settings);
-        session->GroupDetailCollection.insert(QStringLiteral("5"), group);
+        editLoginData([&](LoginDataCollections &ld) { ld.GroupDetailCollection.insert(QStringLiteral("5"), group); });
 
         account->AccountId = 1001;
         account->GroupId = QStringLiteral("5");

@@ -27,7 +27,7 @@ TEST(Placement, RecordCarriesTheRequestAndTheMarket)
     ASSERT_TRUE(order) << desk.lastNotice().toStdString();
     EXPECT_EQ(order->AccountNumber, "1001");
     EXPECT_EQ(order->RequestId, 42);
-    EXPECT_EQ(desk.session->Requestid, 41) << "the session's id follows the server only";
+    EXPECT_EQ(desk.session->lastRequestId(), 41) << "the session's id follows the server only";
     EXPECT_EQ(order->ItemCode, "GOLD");
     EXPECT_EQ(order->orderTypeTag, 29);
     EXPECT_EQ(order->deliveryModeTag, 52);
@@ -153,7 +153,7 @@ TEST(Placement, NewOrderRequestAndItsAftermath)
 TEST(Placement, RequestIdPastTheSigned32BitRangeGoesOutWhole)
 {
     OrderDesk desk;
-    desk.session->Requestid = 2147483647;
+    desk.receiveRequestId(2147483647);
     OrderInfo info = OrderDesk::pendingOrder(2, 0, "1.5", "99.00");
     info.limitPrice = "0";
     info.stopPrice = "98.00";
@@ -183,16 +183,16 @@ TEST(Placement, WhatCannotBeSentIsRefusedAndLeavesNoTrace)
         const char *what;
         std::function<void(OrderDesk &, OrderInfo &)> setup;
         QString refusal;
+        bool serverTime = true;
     };
     const Case cases[] = {
         {"refused by a rule", [](OrderDesk &, OrderInfo &i) { i.quantity = "0"; }, text(LanguageIds::k1003)},
-        {"no server time yet", [](OrderDesk &d, OrderInfo &) { d.session->ServerTime.clear(); },
-         text(LanguageIds::k30102)},
+        {"no server time yet", [](OrderDesk &, OrderInfo &) {}, text(LanguageIds::k30102), false},
         {"a separator in a typed text", [](OrderDesk &, OrderInfo &i) { i.quantity = QStringLiteral("1\x05" "3"); },
          text(LanguageIds::k30104)},
     };
     for (const Case &c : cases) {
-        OrderDesk desk;
+        OrderDesk desk{c.serverTime};
         OrderInfo info = OrderDesk::pendingOrder(2, 0, "1", "99.00");
         c.setup(desk, info);
         desk.manager->PlaceOrder(info, desk.reply);
@@ -202,7 +202,7 @@ TEST(Placement, WhatCannotBeSentIsRefusedAndLeavesNoTrace)
         EXPECT_FALSE(desk.manager->isAwaitingConfirmation()) << c.what;
         EXPECT_EQ(desk.lastNotice(), c.refusal) << c.what;
         EXPECT_EQ(desk.notices.size(), 1u) << c.what;
-        EXPECT_TRUE(desk.session->messageBase->messageDataDictionary.isEmpty()) << c.what;
+        EXPECT_TRUE(desk.session->requestBuilder()->messageDataDictionary.isEmpty()) << c.what;
     }
 }
 

@@ -43,7 +43,7 @@ TEST(Validation, ChecksInTheirOrder)
     const Case cases[] = {
         {"no network beats everything else",
          [](OrderDesk &d, OrderInfo &i) {
-             d.session->conn->isNetworkAvailable = false;
+             d.session->connection()->isNetworkAvailable = false;
              i.itemCode = "NOPE";
              i.orderType = 0;
          },

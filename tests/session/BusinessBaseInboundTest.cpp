@@ -54,9 +54,9 @@ TEST(SessionInbound, SessionTagsFollowTheFieldsOfEveryMessage)
     TestSession s;
     for (const Case &c : cases) {
         s.feed(c.fields);
-        EXPECT_EQ(s->Requestid, c.requestId) << c.name;
-        EXPECT_EQ(s->Referenceid, c.referenceId) << c.name;
-        EXPECT_EQ(s->serverTime, c.serverTime) << c.name;
+        EXPECT_EQ(s->lastRequestId(), c.requestId) << c.name;
+        EXPECT_EQ(s->referenceId(), c.referenceId) << c.name;
+        EXPECT_EQ(s->lastMessageTime(), c.serverTime) << c.name;
     }
 }
 
@@ -81,9 +81,9 @@ TEST(SessionInbound, FrameSplitOverTextsIsHandledOnceWhenComplete)
     NotificationRecorder recorder(kTableNames);
     const QString frame = frameOf({{10, "643"}, {20, "12"}});
     s->ProcessMessage(frame.left(5));
-    EXPECT_EQ(s->Requestid, 0);
+    EXPECT_EQ(s->lastRequestId(), 0);
     s->ProcessMessage(frame.mid(5) + frameOf({{10, "643"}, {20, "13"}}).left(3));
-    EXPECT_EQ(s->Requestid, 12);
+    EXPECT_EQ(s->lastRequestId(), 12);
     settle();
     EXPECT_EQ(recorder.names.size(), 7);
 }
@@ -97,7 +97,7 @@ TEST(SessionInbound, EncryptedEnvelopeCarriesSeveralMessages)
     ASSERT_TRUE(sealed);
     s->ProcessMessage(*sealed);
     settle();
-    EXPECT_EQ(s->Requestid, 22);
+    EXPECT_EQ(s->lastRequestId(), 22);
     EXPECT_EQ(recorder.names.size(), 7) << "the messages of one turn refresh the tables once";
 }
 
@@ -108,7 +108,7 @@ TEST(SessionInbound, CompressedEnvelopeIsInflatedAndDispatched)
     const QString inner = frameOf({{10, "643"}, {20, "31"}}) + frameOf({{10, "643"}, {20, "32"}});
     s.feed({{10, "105"}, {1050, packedPayload(inner)}});
     settle();
-    EXPECT_EQ(s->Requestid, 32);
+    EXPECT_EQ(s->lastRequestId(), 32);
     EXPECT_EQ(recorder.names.size(), 7);
 }
 
@@ -126,7 +126,7 @@ TEST(SessionInbound, BrokenEnvelopesAreDroppedWhole)
     for (const QString &payload : {notBase64, tooShort, notZlib})
         s.feed({{10, "105"}, {1050, payload}});
     settle();
-    EXPECT_EQ(s->Requestid, 0) << "nothing inside a broken envelope was handled";
+    EXPECT_EQ(s->lastRequestId(), 0) << "nothing inside a broken envelope was handled";
     EXPECT_TRUE(recorder.names.isEmpty());
 }
 
@@ -140,12 +140,12 @@ TEST(SessionInbound, EnvelopesNestedTooDeeplyAreDropped)
         return frame;
     };
     s->ProcessMessage(nest(4, frameOf({{10, "643"}, {20, "51"}})));
-    EXPECT_EQ(s->Requestid, 51);
+    EXPECT_EQ(s->lastRequestId(), 51);
     s->ProcessMessage(nest(5, frameOf({{10, "643"}, {20, "52"}})));
     s->ProcessMessage(nest(40, frameOf({{10, "643"}, {20, "53"}})));
-    EXPECT_EQ(s->Requestid, 51);
+    EXPECT_EQ(s->lastRequestId(), 51);
     s.feed({{10, "643"}, {20, "54"}});
-    EXPECT_EQ(s->Requestid, 54) << "the engine goes on after a dropped envelope";
+    EXPECT_EQ(s->lastRequestId(), 54) << "the engine goes on after a dropped envelope";
 }
 
 TEST(SessionInbound, DecompressDataReadsThePayloadBehindItsPrefix)

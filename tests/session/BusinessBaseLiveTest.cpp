@@ -105,7 +105,7 @@ TEST(SessionLive, OrderJournalLinesTakeTheServerTimeOfThePing)
 {
     TestSession s;
     addInstrument(*s, "GOLD", 5);
-    s->ServerTime = "20240131120000"; // the last ping answer's
+    s.receiveServerTime("20240131120000"); // the last ping answer's
     // Every message carries a header time of its own, which is not the server's clock.
     const QString header = "20991231235959";
     s.feed({{10, "62"}, {21, header}, {73, "28"}, {79, "5001"}, {12, "GOLD"}, {32, "30"}, {36, "45"}, {37, "2"},
@@ -117,7 +117,7 @@ TEST(SessionLive, OrderJournalLinesTakeTheServerTimeOfThePing)
             {38, "2049.00"}, {76, "2"}});
     s.feed({{10, "66"}, {21, header}, {12, "5"}, {34, "1001"}, {80, "7001"}, {86, "9001"}, {87, "7001"},
             {88, "400.00"}, {89, "2"}});
-    ASSERT_EQ(s->serverTime, header);
+    ASSERT_EQ(s->lastMessageTime(), header);
     // Pending twice, cancelled, executed, settled.
     ASSERT_EQ(s->journalStore().rows().size(), 5);
     for (const QString &line : std::as_const(s->journalStore().rows()))
@@ -137,8 +137,8 @@ TEST(SessionLive, PriceStreamTextsAreRoutedByPrefix)
     EXPECT_EQ(gold->UpdateTime, "01/31/2024 12:00:00");
 
     s->ZMQNewMessage(QStringLiteral("MD_GOLD;2050.1,5|2050.0,12;2050.3,7"));
-    EXPECT_EQ(s->buyMarketDepthDataCollection.value("GOLD").size(), 2);
-    EXPECT_EQ(s->sellMarketDepthDataCollection.value("GOLD").size(), 1);
+    EXPECT_EQ(s->marketDepth("GOLD", true).size(), 2);
+    EXPECT_EQ(s->marketDepth("GOLD", false).size(), 1);
     EXPECT_DOUBLE_EQ(gold->Bid, 2050.25); // depth is no price
 
     s->ZMQNewMessage(QStringLiteral("IS;") + frameOf({{10, "1049"}, {12, "GOLD"}, {574, "4"}}));
@@ -148,7 +148,6 @@ TEST(SessionLive, PriceStreamTextsAreRoutedByPrefix)
     s->ZMQNewMessage(QStringLiteral("*#bm#*:GOLD") + QChar(0x04) + "x");
     s->ZMQNewMessage(QStringLiteral("GOLD") + QChar(0x04) + "short");
     EXPECT_DOUBLE_EQ(gold->Bid, 2050.25);
-    EXPECT_FALSE(s->queue.peekHead().has_value());
 }
 
 TEST(SessionLive, SpreadsApplyOnceTheLoginDataIsIn)
@@ -166,7 +165,7 @@ TEST(SessionLive, SpreadsApplyOnceTheLoginDataIsIn)
     settings->SpreadAsk = 2;
     auto group = std::make_shared<GroupDetails>();
     group->GroupInstrumentCollection.insert("5", settings);
-    s->GroupDetailCollection.insert("3", group);
+    s.editLoginData([&](LoginDataCollections &ld) { ld.GroupDetailCollection.insert("3", group); });
     auto account = std::make_shared<AccountDetails>();
     account->GroupId = "3";
     s->accountStore().insert("1001", account);

@@ -29,20 +29,20 @@ TEST(SessionLoginData, BothFormsFillTheSessionAndApplyTheSpreads)
         SCOPED_TRACE(wireForm ? "delimited" : "data set");
         TestSession s;
         feedLoginData(s, wireForm ? sample.delimited() : sample.dataSet(), wireForm);
-        ASSERT_TRUE(s->userInfo);
-        EXPECT_EQ(s->userInfo->UserId, 1001);
+        ASSERT_TRUE(s->user());
+        EXPECT_EQ(s->user()->UserId, 1001);
         EXPECT_EQ(s->instrumentStore().map().size(), sample.instruments.size());
         EXPECT_EQ(s->accountStore().size(), 2);
-        EXPECT_EQ(s->GroupDetailCollection["11"]->GroupInstrumentCollection.size(), sample.instruments.size());
-        EXPECT_EQ(s->symbolTypeCollection["Energy"], "CL:Crude Oil,NG:Natural Gas");
-        EXPECT_FALSE(s->selectedSymbols.isEmpty()) << "the watchlist follows the instruments";
+        EXPECT_EQ(s->groups()["11"]->GroupInstrumentCollection.size(), sample.instruments.size());
+        EXPECT_EQ(s->symbolTypeLists()["Energy"], "CL:Crude Oil,NG:Natural Gas");
+        EXPECT_FALSE(s->watchlist().isEmpty()) << "the watchlist follows the instruments";
         // The accounts' two groups: only one sets a spread for crude oil, they disagree on gas.
         EXPECT_EQ(s->instrumentStore().map()["CL"]->Spreadtype, ItemDetails::FixedSpread);
         EXPECT_EQ(s->instrumentStore().map()["CL"]->BidSpread, 2);
         EXPECT_EQ(s->instrumentStore().map()["NG"]->Spreadtype, ItemDetails::ConflictingSpread);
-        EXPECT_EQ(s->loginInfoMessageCollection.size(), wireForm ? 3 : 0);
-        EXPECT_EQ(s->resourceCollection.size(), wireForm ? 2 : 0);
-        EXPECT_EQ(s->TableDataCollection.isEmpty(), wireForm);
+        EXPECT_EQ(s->loginInfoMessages().size(), wireForm ? 3 : 0);
+        EXPECT_EQ(s->resources().size(), wireForm ? 2 : 0);
+        EXPECT_EQ(s->loginDataTables().isEmpty(), wireForm);
     }
 }
 
@@ -50,7 +50,7 @@ TEST(SessionLoginData, APayloadThatCannotBeReadLeavesTheSessionAsItWas)
 {
     TestSession s;
     ASSERT_TRUE(s->FillWireDetails(SampleLoginData::standard().delimited()));
-    const auto userBefore = s->userInfo;
+    const auto userBefore = s->user();
     const auto itemsBefore = s->instrumentStore().map();
 
     EXPECT_FALSE(s->FillWireDetails(QString()));
@@ -58,13 +58,13 @@ TEST(SessionLoginData, APayloadThatCannotBeReadLeavesTheSessionAsItWas)
     for (const char *text : broken) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(s->parseXml(QString::fromUtf8(text)));
-        EXPECT_TRUE(s->TableDataCollection.isEmpty());
+        EXPECT_TRUE(s->loginDataTables().isEmpty());
         s->FillTableDetails(); // nothing to load
     }
     // The data-set message with a broken document takes the same road.
     s.feed({{10, "33"}, {160, "XML"}, {1050, SampleLoginData::packed("<NewDataSet><Table1>")}});
-    EXPECT_EQ(s->userInfo, userBefore);
-    EXPECT_EQ(s->userInfo->UserId, 1001);
+    EXPECT_EQ(s->user(), userBefore);
+    EXPECT_EQ(s->user()->UserId, 1001);
     EXPECT_EQ(s->instrumentStore().map().keys(), itemsBefore.keys());
     EXPECT_EQ(s->instrumentStore().map().first(), itemsBefore.first());
 }

@@ -115,7 +115,7 @@ TEST(SessionLogin, RefusalShowsTheTextOfItsReason)
         RecordingAppDelegate app;
         TestSession s;
         if (c.message)
-            s->loginInfoMessageCollection.insert(QString::number(c.message->ErrorCode), c.message);
+            s.editLoginData([&](LoginDataCollections &ld) { ld.loginInfoMessageCollection.insert(QString::number(c.message->ErrorCode), c.message); });
         s.feed({{10, "47"}, {160, "WIRE"}, {1050, packedPayload("")}});
         settle();
         ASSERT_EQ(app.loginMessages.size(), 1u);
@@ -144,11 +144,11 @@ TEST(SessionLogin, AcceptanceOffersTheUpdateOfItsLoginMessage)
     RecordingAppDelegate app;
     TestSession s;
     NotificationRecorder recorder({QString::fromLatin1(NotificationNames::LoginSuccessNotification)});
-    s->loginInfoMessageCollection.insert("15", loginMessage(15, "https://example.invalid/new"));
+    s.editLoginData([&](LoginDataCollections &ld) { ld.loginInfoMessageCollection.insert("15", loginMessage(15, "https://example.invalid/new")); });
     s.feed({{10, "18"}});
     settle();
     EXPECT_EQ(recorder.names.size(), 1);
-    EXPECT_TRUE(s->conn->isNetworkAvailable);
+    EXPECT_TRUE(s->connection()->isNetworkAvailable);
     ASSERT_EQ(presenter.banners.size(), 1u);
     EXPECT_EQ(presenter.banners[0].text, "https://example.invalid/new");
     EXPECT_EQ(presenter.banners[0].userInfo.value("AppDownloadURL").toString(), "https://example.invalid/new");
@@ -184,7 +184,7 @@ TEST(SessionRequests, HeaderAndRequestIdOfTheChangeOfPassword)
     EXPECT_EQ(first.mid(0, 6), QStringList({"10=37", "23=trader01", "104=old-pw", "103=new-pw", "20=42", "19=7301"}));
     EXPECT_TRUE(first[6].startsWith("21=") && first[6].size() == 17);
     EXPECT_EQ(second.mid(0, 6), first.mid(0, 6)) << "no inbound message between: the same request id";
-    EXPECT_EQ(s->Requestid, 41);
+    EXPECT_EQ(s->lastRequestId(), 41);
 }
 
 TEST(SessionPing, NetworkLevelsByDelay)
@@ -205,16 +205,16 @@ TEST(SessionPing, PingCarriesTheNextRequestIdAndReplySetsTheServerTime)
     ASSERT_EQ(ping.size(), 3);
     EXPECT_EQ(ping[0], "10=1018");
     EXPECT_EQ(ping[1], "20=6");
-    EXPECT_EQ(s->Requestid, 5);
-    EXPECT_TRUE(s->pingTime.isValid());
+    EXPECT_EQ(s->lastRequestId(), 5);
+    EXPECT_TRUE(s->lastPingTime().isValid());
 
     NotificationRecorder recorder({QString::fromLatin1(NotificationNames::NetworkSpeedNotification)});
     s.feed({{10, "1019"}, {21, "20240305140709"}});
     s.feed({{10, "1019"}});                     // keeps the server time
     s.feed({{10, "1019"}, {21, "2024-03-05"}}); // unreadable: keeps it too
     settle();
-    EXPECT_EQ(s->ServerTime, "20240305140709");
-    EXPECT_EQ(s->networkspeedStatus, 0);
+    EXPECT_EQ(s->serverClockText(), "20240305140709");
+    EXPECT_EQ(s->networkSpeedLevel(), 0);
     ASSERT_EQ(recorder.posted.size(), 3u);
     EXPECT_EQ(recorder.posted[0].objectAs<QString>(), "20240305140709");
 }
@@ -225,6 +225,6 @@ TEST(SessionPing, NoServerTimeYetPostsNothing)
     NotificationRecorder recorder({QString::fromLatin1(NotificationNames::NetworkSpeedNotification)});
     s->calculateNetworkSpeed(QDateTime::currentDateTime().addMSecs(-1500));
     settle();
-    EXPECT_EQ(s->networkspeedStatus, 1);
+    EXPECT_EQ(s->networkSpeedLevel(), 1);
     EXPECT_TRUE(recorder.posted.empty());
 }

@@ -139,7 +139,7 @@ TEST(SessionQueries, InstrumentLookups)
     auto type = std::make_shared<ItemType>();
     type->InstrumentTypeId = 3;
     type->InstrumentTypeName = "Energy";
-    s->ItemTypeCollection.insert("3", type);
+    s.editLoginData([&](LoginDataCollections &ld) { ld.ItemTypeCollection.insert("3", type); });
 
     EXPECT_EQ(s->getItemCode(12), "XAUUSD");
     EXPECT_TRUE(s->getItemCode(99).isEmpty());
@@ -158,8 +158,8 @@ TEST(SessionQueries, SymbolTypesSplitEntriesAndKeepNamesThatHoldSeparators)
 
     for (const char *code : {"CL", "NG", "XAU", "EUR:USD"})
         addItem(*s, code, 1);
-    s->symbolTypeCollection.insert("Metals", "XAU:Gold, spot: London,EUR:USD:Euro");
-    s->symbolTypeCollection.insert("Energy", "NG:Natural Gas,CL:Crude Oil");
+    s.editLoginData([&](LoginDataCollections &ld) { ld.symbolTypeCollection.insert("Metals", "XAU:Gold, spot: London,EUR:USD:Euro"); });
+    s.editLoginData([&](LoginDataCollections &ld) { ld.symbolTypeCollection.insert("Energy", "NG:Natural Gas,CL:Crude Oil"); });
     const QList<QPair<QString, QStringList>> types = s->getSymbolTypes();
     ASSERT_EQ(types.size(), 2);
     EXPECT_EQ(types[0].first, "Energy");
@@ -181,7 +181,7 @@ TEST(SessionQueries, AllItemsJoinWatchlistPositionsAndPendingOrdersOnce)
     before.sort();
     EXPECT_EQ(before, QStringList({"B", "C"})) << "before the watchlist is loaded";
 
-    s->selectedSymbols = {"A", "B"};
+    s->setWatchlist({"A", "B"});
     QStringList all = s->getAllItems();
     all.sort();
     EXPECT_EQ(all, QStringList({"A", "B", "C"}));

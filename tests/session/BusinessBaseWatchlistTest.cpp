@@ -21,26 +21,28 @@ protected:
     void SetUp() override { QSettings().clear(); }
     void TearDown() override { QSettings().clear(); }
 
-    static void addItem(BusinessBase &s, const QString &code, const QString &type, const QString &name = "n")
+    static void addItem(TestSession &s, const QString &code, const QString &type, const QString &name = "n")
     {
         auto item = std::make_shared<ItemDetails>();
         item->Code = code;
         item->Name = name;
-        s.instrumentStore().insert(code, item);
+        s->instrumentStore().insert(code, item);
         if (type.isEmpty())
             return;
-        QString &list = s.symbolTypeCollection[type];
-        list += (list.isEmpty() ? "" : ",") + code + ":" + name;
+        s.editLoginData([&](LoginDataCollections &ld) {
+            QString &list = ld.symbolTypeCollection[type];
+            list += (list.isEmpty() ? "" : ",") + code + ":" + name;
+        });
     }
 
     // A session of the user with the instruments of two types (Energy is the first by name).
     static void market(TestSession &s)
     {
-        addItem(*s, "X1", "Energy");
-        addItem(*s, "X2", "Energy");
-        addItem(*s, "A", "Metals");
-        addItem(*s, "B", "Metals");
-        addItem(*s, "C", "");
+        addItem(s, "X1", "Energy");
+        addItem(s, "X2", "Energy");
+        addItem(s, "A", "Metals");
+        addItem(s, "B", "Metals");
+        addItem(s, "C", "");
     }
 
     static QVariant stored(const QString &user) { return QSettings().value(BusinessBase::watchlistSettingsKey(user)); }
@@ -63,7 +65,7 @@ TEST_F(Watchlist, FirstLoginTakesTheFirstTypesInstrumentsAndStoresThem)
     TestSession s;
     market(s);
     s->LoadItemstoWatchlist();
-    EXPECT_EQ(s->selectedSymbols, QStringList({"X1", "X2"}));
+    EXPECT_EQ(s->watchlist(), QStringList({"X1", "X2"}));
     EXPECT_EQ(stored("trader01").toStringList(), QStringList({"X1", "X2"}));
     EXPECT_TRUE(marked(*s, "X1"));
     EXPECT_TRUE(marked(*s, "X2"));
@@ -76,7 +78,7 @@ TEST_F(Watchlist, StoredListLosesCodesTheServerNoLongerOffers)
     TestSession s;
     market(s);
     s->LoadItemstoWatchlist();
-    EXPECT_EQ(s->selectedSymbols, QStringList({"A", "B", "A"}));
+    EXPECT_EQ(s->watchlist(), QStringList({"A", "B", "A"}));
     EXPECT_EQ(stored("trader01").toStringList(), QStringList({"A", "B", "A"}));
     EXPECT_TRUE(marked(*s, "A"));
     EXPECT_TRUE(marked(*s, "B"));
@@ -88,7 +90,7 @@ TEST_F(Watchlist, LoginDataWithoutInstrumentsLeavesTheStoredListAlone)
     store("trader01", {"A", "B"});
     TestSession s;
     s->LoadItemstoWatchlist();
-    EXPECT_TRUE(s->selectedSymbols.isEmpty());
+    EXPECT_TRUE(s->watchlist().isEmpty());
     EXPECT_EQ(stored("trader01").toStringList(), QStringList({"A", "B"}));
 }
 
@@ -99,14 +101,14 @@ TEST_F(Watchlist, EmptyStoredListOrUnreadableValueBuildsTheDefaultAgain)
         TestSession s;
         market(s);
         s->LoadItemstoWatchlist();
-        EXPECT_EQ(s->selectedSymbols, QStringList({"X1", "X2"})) << value.typeName();
+        EXPECT_EQ(s->watchlist(), QStringList({"X1", "X2"})) << value.typeName();
     }
 }
 
 TEST_F(Watchlist, NothingWatchableLeavesTheWatchlistAbsentAndStoresNothing)
 {
     TestSession s;
-    addItem(*s, "C", "");
+    addItem(s, "C", "");
     auto account = std::make_shared<AccountDetails>();
     account->tradingStatus = 1;
     account->accountaccessType = 1;
@@ -117,7 +119,7 @@ TEST_F(Watchlist, NothingWatchableLeavesTheWatchlistAbsentAndStoresNothing)
     s->openPositionStore().append(position);
 
     s->LoadItemstoWatchlist();
-    EXPECT_TRUE(s->selectedSymbols.isEmpty());
+    EXPECT_TRUE(s->watchlist().isEmpty());
     EXPECT_FALSE(QSettings().contains(BusinessBase::watchlistSettingsKey("trader01")));
     EXPECT_EQ(s->getAllItems(), QStringList({"C"}));
 }
@@ -149,10 +151,10 @@ TEST_F(Watchlist, NamesWithSeparatorsGetKeysOfTheirOwnAtTheTopLevel)
     for (const Case &c : cases) {
         TestSession s;
         s.login->userName = c.user;
-        addItem(*s, "B", "");
-        addItem(*s, c.user, "");
+        addItem(s, "B", "");
+        addItem(s, c.user, "");
         s->LoadItemstoWatchlist();
-        EXPECT_EQ(s->selectedSymbols, QStringList({"B", c.user})) << c.user.toStdString();
+        EXPECT_EQ(s->watchlist(), QStringList({"B", c.user})) << c.user.toStdString();
     }
 }
 
@@ -163,7 +165,7 @@ TEST_F(Watchlist, SavedListIsStoredAtOnceAndAnnouncedAfterTheCurrentWork)
     market(s);
     s->LoadItemstoWatchlist();
     s->SaveItemstoWatchList({"A", "Q"});
-    EXPECT_EQ(s->selectedSymbols, QStringList({"A", "Q"})) << "the save takes the list as given";
+    EXPECT_EQ(s->watchlist(), QStringList({"A", "Q"})) << "the save takes the list as given";
     EXPECT_EQ(stored("trader01").toStringList(), QStringList({"A", "Q"}));
     EXPECT_TRUE(recorder.names.isEmpty()) << "posted after the current main-thread work";
     ASSERT_TRUE(waitUntil([&] { return recorder.names.size() == 1; }));
@@ -173,5 +175,5 @@ TEST_F(Watchlist, SavedListIsStoredAtOnceAndAnnouncedAfterTheCurrentWork)
     TestSession next;
     market(next);
     next->LoadItemstoWatchlist();
-    EXPECT_EQ(next->selectedSymbols, QStringList({"A"}));
+    EXPECT_EQ(next->watchlist(), QStringList({"A"}));
 }

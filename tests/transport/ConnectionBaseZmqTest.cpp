@@ -22,7 +22,7 @@ protected:
         conn().ConnectToZMQSubServer(QStringLiteral("127.0.0.1"), 9);
     }
 
-    ConnectionBase &conn() { return *session.conn; }
+    ConnectionBase &conn() { return *session.connection(); }
 
     void setAccounts(const QList<int32_t> &statuses)
     {
@@ -76,19 +76,19 @@ TEST_F(ConnectionZmq, EachDataServerAnswerIsSplitIntoFramesOnItsOwn)
     conn().showDataServerAnswer(frame("10=1024\x03" "20=5\x03") + frame("10=1024\x03" "20=6\x03")
                                     + "\x01" "99\x03" "10=1024\x03" "20=98",
                                 7, 0);
-    EXPECT_EQ(session.Requestid, 6) << "both whole frames dispatched in order, the cut one not";
+    EXPECT_EQ(session.lastRequestId(), 6) << "both whole frames dispatched in order, the cut one not";
 
     // The rest of the cut frame in the next answer must not complete it (into 20=9855).
     conn().showDataServerAnswer("55\x03\x02", 7, 0);
-    EXPECT_EQ(session.Requestid, 6);
+    EXPECT_EQ(session.lastRequestId(), 6);
 
     for (const QByteArray &odd : {QByteArray(), QByteArray("ERROR"), QByteArray("\x01\x02"),
                                   frame("10=1024\x03" "20=\xff\x03")})
         conn().showDataServerAnswer(odd, 0, 0);
-    EXPECT_EQ(session.Requestid, 6);
+    EXPECT_EQ(session.lastRequestId(), 6);
 
     conn().showDataServerAnswer(frame("10=1024\x03" "20=7\x03"), 0, 0);
-    EXPECT_EQ(session.Requestid, 7);
+    EXPECT_EQ(session.lastRequestId(), 7);
 }
 
 } // namespace

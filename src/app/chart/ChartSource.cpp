@@ -1,7 +1,7 @@
 #include "chart/ChartSource.h"
 
-#include "session/AppDelegate.h"
-#include "session/BusinessBase.h"
+#include "facade/MarketDataFacade.h"
+#include "facade/SessionFacade.h"
 
 namespace {
 
@@ -9,18 +9,12 @@ class SessionChartSource : public ChartSource {
 public:
     ItemDetailsPtr instrument(const QString &code) const override
     {
-        const BusinessBase *s = AppDelegate::shared().businessbase.get();
-        return s && !code.isEmpty() ? s->instrumentStore().find(code) : nullptr;
+        return code.isEmpty() ? nullptr : SessionFacade::shared().market().instrument(code);
     }
-    ChartDataStore *chartStore() override
-    {
-        BusinessBase *s = AppDelegate::shared().businessbase.get();
-        return s ? &s->chartDataStore() : nullptr;
-    }
+    const ChartDataStore *chartStore() override { return SessionFacade::shared().market().chartStore(); }
     uint64_t requestChartBars(const QString &code, const QString &interval, int32_t bars) override
     {
-        BusinessBase *s = AppDelegate::shared().businessbase.get();
-        return s ? s->requestChartBars(code, interval, bars) : 0;
+        return SessionFacade::shared().market().requestChartBars(code, interval, bars);
     }
 };
 

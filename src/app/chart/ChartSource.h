@@ -15,7 +15,7 @@ public:
     // The instrument of the code, null when the login has none.
     virtual ItemDetailsPtr instrument(const QString &code) const = 0;
     // The login's chart answers; null before a login.
-    virtual ChartDataStore *chartStore() = 0;
+    virtual const ChartDataStore *chartStore() = 0;
     // Asks the data server for `bars` bars; returns the request's id, 0 when nothing was sent.
     virtual uint64_t requestChartBars(const QString &code, const QString &interval, int32_t bars) = 0;
 

@@ -129,7 +129,7 @@ void ChartState::showChart(int64_t intervalIndex)
 
 void ChartState::attachStore()
 {
-    ChartDataStore *store = source_.chartStore();
+    const ChartDataStore *store = source_.chartStore();
     if (store == store_)
         return;
     disconnect(storeConnection_);

@@ -167,7 +167,7 @@ private:
     void followEnd();
 
     ChartSource &source_;
-    QPointer<ChartDataStore> store_;
+    QPointer<const ChartDataStore> store_;
     QMetaObject::Connection storeConnection_;
 
     QString symbolName_;

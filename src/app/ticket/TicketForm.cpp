@@ -3,22 +3,20 @@
 
 #include "model/GroupDetails.h"
 #include "model/GroupInstruments.h"
+#include "facade/AccountsFacade.h"
+#include "facade/MarketDataFacade.h"
+#include "facade/OrdersFacade.h"
+#include "facade/SessionFacade.h"
+#include "facade/ShellFacade.h"
 #include "orders/OrderMananger.h"
-#include "session/AppDelegate.h"
-#include "session/BusinessBase.h"
 #include "support/Decimal.h"
 #include "ticket/TicketQuantityList.h"
 
 // ---- Session -----------------------------------------------------------------------------------------
 
-BusinessBase *TicketForm::session() const
-{
-    return AppDelegate::shared().businessbase.get();
-}
-
 OrderMananger *TicketForm::orders() const
 {
-    return AppDelegate::shared().orderMananger.get();
+    return SessionFacade::shared().orders().manager();
 }
 
 void TicketForm::say(const QString &text) const
@@ -40,16 +38,14 @@ std::function<void(const QString &, const std::shared_ptr<Order> &)> TicketForm:
 
 QStringList TicketForm::watchlist() const
 {
-    const BusinessBase *s = session();
-    return s ? s->selectedSymbols : QStringList();
+    return SessionFacade::shared().market().watchlist();
 }
 
 std::shared_ptr<GroupInstruments> TicketForm::groupInstrumentFor(const AccountDetails *account) const
 {
-    const BusinessBase *s = session();
-    if (!s || !account || !item_)
+    if (!account || !item_)
         return nullptr;
-    const GroupDetailsPtr group = s->GroupDetailCollection.value(account->GroupId);
+    const GroupDetailsPtr group = SessionFacade::shared().accounts().group(account->GroupId);
     return group ? group->GroupInstrumentCollection.value(QString::number(item_->InstrumentId)) : nullptr;
 }
 
@@ -72,19 +68,20 @@ bool mayTrade(const AccountDetails &account)
 QList<AccountDetailsPtr> TicketForm::eligibleAccounts()
 {
     QList<AccountDetailsPtr> eligible;
-    const BusinessBase *s = session();
-    if (!s)
+    const SessionFacade &desk = SessionFacade::shared();
+    if (!desk.shell().hasSession())
         return eligible;
-    if (itemCode_.isEmpty() && !s->selectedSymbols.isEmpty())
-        itemCode_ = s->selectedSymbols.first();
-    const ItemDetailsPtr item = s->instrumentStore().find(itemCode_);
+    const QStringList watched = desk.market().watchlist();
+    if (itemCode_.isEmpty() && !watched.isEmpty())
+        itemCode_ = watched.first();
+    const ItemDetailsPtr item = desk.market().instrument(itemCode_);
     if (!item)
         return eligible;
     const QString instrument = QString::number(item->InstrumentId);
-    for (const AccountDetailsPtr &account : s->getAccountCollection()) {
+    for (const AccountDetailsPtr &account : desk.accounts().accounts()) {
         if (!account || !mayTrade(*account))
             continue;
-        const GroupDetailsPtr group = s->GroupDetailCollection.value(account->GroupId);
+        const GroupDetailsPtr group = desk.accounts().group(account->GroupId);
         if (group && group->TradingEnabled && group->GroupInstrumentCollection.contains(instrument))
             eligible.append(account);
     }
@@ -115,15 +112,13 @@ QStringList TicketForm::loadAccounts()
 
 void TicketForm::chooseAccount(const QString &accountId)
 {
-    const BusinessBase *s = session();
-    account_ = s ? s->accountStore().find(accountId) : nullptr;
+    account_ = SessionFacade::shared().accounts().account(accountId);
 }
 
 void TicketForm::chooseItem(const QString &code)
 {
-    const BusinessBase *s = session();
     itemCode_ = code;
-    item_ = s ? s->instrumentStore().find(code) : nullptr;
+    item_ = SessionFacade::shared().market().instrument(code);
 }
 
 // ---- Mode and side -----------------------------------------------------------------------------------

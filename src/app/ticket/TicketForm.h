@@ -17,7 +17,6 @@
 #include <functional>
 #include <memory>
 
-class BusinessBase;
 class Order;
 class GroupInstruments;
 class OrderMananger;
@@ -56,7 +55,6 @@ public:
     };
 
     // ---- Session ------------------------------------------------------------------------------------
-    BusinessBase *session() const;
     OrderMananger *orders() const;
     // Receives every text the form has for the user.
     void setMessageHandler(std::function<void(const QString &)> handler) { message_ = std::move(handler); }

@@ -2,7 +2,9 @@
 // boxes and quantities, and the per-account list of the request.
 #include "ticket/TicketForm.h"
 
-#include "session/BusinessBase.h"
+#include "facade/OrdersFacade.h"
+#include "facade/SessionFacade.h"
+#include "facade/ShellFacade.h"
 #include "support/Decimal.h"
 #include "support/MessageConstants.h"
 
@@ -110,8 +112,7 @@ void TicketForm::setTickedQuantity(const QString &quantity)
 
 QString TicketForm::multiTradeOrderDetails() const
 {
-    const BusinessBase *s = session();
-    const int64_t requestId = s ? s->nextRequestId() : 1;
+    const int64_t requestId = SessionFacade::shared().orders().nextRequestId();
     QString details;
     for (const MultiTradePtr &row : ticked_)
         details += QString::asprintf("%d%c%f%c%lld%c", row->accountDet->AccountId, MessageInnerTagSeperatortw,
@@ -122,9 +123,8 @@ QString TicketForm::multiTradeOrderDetails() const
 
 void TicketForm::refreshMargins()
 {
-    BusinessBase *s = session();
-    if (!multiTrade_ || !s)
+    if (!multiTrade_ || !SessionFacade::shared().shell().hasSession())
         return;
     for (const MultiTradePtr &row : std::as_const(rows_))
-        s->calcAccountDetails(row->accountDet->AccountId);
+        SessionFacade::shared().orders().recalculateAccount(row->accountDet->AccountId);
 }

@@ -6,8 +6,8 @@
 #include "model/GroupInstruments.h"
 #include "orders/OrderMananger.h"
 #include "orders/OrderRuleText.h"
-#include "session/AppDelegate.h"
-#include "session/BusinessBase.h"
+#include "facade/OrdersFacade.h"
+#include "facade/SessionFacade.h"
 #include "support/Decimal.h"
 #include "support/LanguageIds.h"
 
@@ -114,7 +114,7 @@ QString TicketForm::validateTickedAccounts(int side)
 
 bool TicketForm::askFirst() const
 {
-    return !AppDelegate::shared().dontshowOrderConfirmation;
+    return SessionFacade::shared().orders().asksBeforePlacing();
 }
 
 TicketForm::Placement TicketForm::placeFromOrderForm()

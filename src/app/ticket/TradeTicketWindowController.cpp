@@ -2,8 +2,9 @@
 
 #include "AppGUIObjects.h"
 #include "AppTexts.h"
+#include "facade/MarketDataFacade.h"
+#include "facade/SessionFacade.h"
 #include "session/AppDelegate.h"
-#include "session/BusinessBase.h"
 #include "support/CommonAlert.h"
 #include "support/Decimal.h"
 #include "support/Formatter.h"
@@ -70,9 +71,8 @@ QString TradeTicketWindowController::text(const char *key) const
 
 bool TradeTicketWindowController::openFromWatchlist(const QString &code)
 {
-    const BusinessBase *s = AppDelegate::shared().businessbase.get();
     auto *gui = dynamic_cast<AppGUIObjects *>(AppDelegate::shared().guiObjects.get());
-    const ItemDetailsPtr item = s ? s->instrumentStore().find(code) : nullptr;
+    const ItemDetailsPtr item = SessionFacade::shared().market().instrument(code);
     if (!gui)
         return false;
     if (!item || !item->isInstrumentTradingStatusActive()) {

@@ -5,8 +5,9 @@
 #include "ticket/TradeTicketWindowController.h"
 
 #include "AppTexts.h"
+#include "facade/OrdersFacade.h"
+#include "facade/SessionFacade.h"
 #include "orders/OrderMananger.h"
-#include "session/AppDelegate.h"
 #include "support/Decimal.h"
 #include "support/LanguageIds.h"
 #include "widgets/CustomComboBox.h"
@@ -98,7 +99,7 @@ void TradeTicketWindowController::handleResult(QMessageBox *alert, int result)
     if (result != 1)
         return;
     if (alert && alert->checkBox() && alert->checkBox()->isChecked())
-        AppDelegate::shared().dontshowOrderConfirmation = true;
+        SessionFacade::shared().orders().stopAskingBeforePlacing();
     form_.send();
 }
 

@@ -56,7 +56,7 @@ GroupDetailsPtr AccountsFacade::groupOf(const AccountDetails &account) const
 GroupDetailsPtr AccountsFacade::group(const QString &groupId) const
 {
     const BusinessBase *s = session();
-    return s ? s->GroupDetailCollection.value(groupId) : nullptr;
+    return s ? s->groups().value(groupId) : nullptr;
 }
 
 GroupInstrumentsPtr AccountsFacade::groupInstrument(const ItemDetails &item, int32_t accountId) const
@@ -69,7 +69,7 @@ GroupInstrumentsPtr AccountsFacade::groupInstrument(const ItemDetails &item, int
 std::shared_ptr<const UserInfo> AccountsFacade::user() const
 {
     const BusinessBase *s = session();
-    return s ? s->userInfo : nullptr;
+    return s ? s->user() : nullptr;
 }
 
 uint64_t AccountsFacade::userId() const

@@ -43,9 +43,9 @@ QList<PayGateSettingPtr> FundsFacade::payGateSettings() const
 TradeCurrencyPtr FundsFacade::systemCurrency() const
 {
     const BusinessBase *s = session();
-    if (!s || !s->userInfo)
+    if (!s || !s->user())
         return nullptr;
-    return s->tradeCurrencyCollection.value(QString::number(s->userInfo->systemCurrencyId));
+    return s->tradeCurrencies().value(QString::number(s->user()->systemCurrencyId));
 }
 
 QList<ApprovalReqPtr> FundsFacade::approvalRequests() const
@@ -64,7 +64,7 @@ FundsRules FundsFacade::rules() const
 {
     FundsRules r;
     const BusinessBase *s = session();
-    const LoginInputdata *login = s && s->logindata ? s->logindata.get() : AppDelegate::shared().logindata.get();
+    const LoginInputdata *login = s && s->loginSettings() ? s->loginSettings() : AppDelegate::shared().logindata.get();
     if (!login)
         return r;
     r.canSpecifyBankDetails = login->canSpecifyBankDetails;

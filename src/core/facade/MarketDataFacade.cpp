@@ -1,6 +1,7 @@
 #include "facade/MarketDataFacade.h"
 
 #include "facade/FacadeSupport.h"
+#include "model/ChartDataStore.h"
 #include "model/InstrumentStore.h"
 #include "support/NotificationNames.h"
 
@@ -70,7 +71,7 @@ QList<QPair<QString, QStringList>> MarketDataFacade::symbolTypes() const
 QStringList MarketDataFacade::watchlist() const
 {
     const BusinessBase *s = session();
-    return s ? s->selectedSymbols : QStringList();
+    return s ? s->watchlist() : QStringList();
 }
 
 QStringList MarketDataFacade::knownCodes(const QStringList &codes) const
@@ -82,7 +83,7 @@ QStringList MarketDataFacade::knownCodes(const QStringList &codes) const
 SessionSettingsPtr MarketDataFacade::sessionSettings(int64_t sessionSettingId) const
 {
     const BusinessBase *s = session();
-    return s ? s->SessionSettingCollection.value(QString::number(sessionSettingId)) : nullptr;
+    return s ? s->sessionSettings().value(QString::number(sessionSettingId)) : nullptr;
 }
 
 SessionSettingsPtr MarketDataFacade::tradeSessionOf(const ItemDetails &item) const
@@ -93,7 +94,7 @@ SessionSettingsPtr MarketDataFacade::tradeSessionOf(const ItemDetails &item) con
 QList<SessionSettingsPtr> MarketDataFacade::allSessionSettings() const
 {
     const BusinessBase *s = session();
-    return s ? s->SessionSettingCollection.values() : QList<SessionSettingsPtr>();
+    return s ? s->sessionSettings().values() : QList<SessionSettingsPtr>();
 }
 
 QStringList MarketDataFacade::depth(const QString &itemCode, bool buySide) const
@@ -101,7 +102,7 @@ QStringList MarketDataFacade::depth(const QString &itemCode, bool buySide) const
     const BusinessBase *s = session();
     if (!s)
         return {};
-    return (buySide ? s->buyMarketDepthDataCollection : s->sellMarketDepthDataCollection).value(itemCode);
+    return s->marketDepth(itemCode, buySide);
 }
 
 bool MarketDataFacade::hasMarketSessionSchedules(uint64_t marketId) const
@@ -138,4 +139,16 @@ void MarketDataFacade::requestMarketSessionSchedule(uint64_t marketId)
 {
     if (BusinessBase *s = session())
         s->requestSessionSchedule(marketId);
+}
+
+const ChartDataStore *MarketDataFacade::chartStore() const
+{
+    const BusinessBase *s = session();
+    return s ? &s->chartDataStore() : nullptr;
+}
+
+uint64_t MarketDataFacade::requestChartBars(const QString &itemCode, const QString &interval, int32_t bars)
+{
+    BusinessBase *s = session();
+    return s ? s->requestChartBars(itemCode, interval, bars) : 0;
 }

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <cstdint>
 
+class ChartDataStore;
 class InstrumentStore;
 
 class MarketDataFacade : public QObject {
@@ -44,6 +45,8 @@ public:
     static QString dayName(uint64_t dayId);
     // Whether the price stream is connected, so the prices shown are current.
     bool isPriceStreamLive() const;
+    // The login's chart answers, shared by every chart; null before a login.
+    const ChartDataStore *chartStore() const;
 
     // ---- Commands
     // Stores the user's new list and moves the subscriptions; raises watchlistUpdate.
@@ -53,6 +56,9 @@ public:
     void announceWatchlistEdited();
     // Asks for a market's session schedules; the answer raises marketSessionSchedule.
     void requestMarketSessionSchedule(uint64_t marketId);
+    // Asks for `bars` bars of the instrument; the answer lands in chartStore() under the
+    // returned request id (0: nothing was sent).
+    uint64_t requestChartBars(const QString &itemCode, const QString &interval, int32_t bars);
 
 signals:
     // "WatchlistUpdateNotification": the watchlist was saved.

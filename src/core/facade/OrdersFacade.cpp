@@ -194,7 +194,17 @@ int64_t OrdersFacade::nextRequestId() const
 bool OrdersFacade::isExecutedPositionSearch() const
 {
     const BusinessBase *s = session();
-    return s && s->isExecutedPositionSearch;
+    return s && s->isExecutedPositionSearching();
+}
+
+bool OrdersFacade::asksBeforePlacing() const
+{
+    return !AppDelegate::shared().dontshowOrderConfirmation;
+}
+
+void OrdersFacade::stopAskingBeforePlacing()
+{
+    AppDelegate::shared().dontshowOrderConfirmation = true;
 }
 
 OrderMananger *OrdersFacade::manager() const

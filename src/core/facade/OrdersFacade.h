@@ -50,6 +50,8 @@ public:
     int64_t nextRequestId() const;
     // Whether the executed-positions search is waiting for its answer.
     bool isExecutedPositionSearch() const;
+    // Whether the ticket asks before it sends an order (until the user says not to, for the run).
+    bool asksBeforePlacing() const;
 
     // ---- Commands
     // Places, changes, offsets and closes orders; its replies come back to the caller. Null
@@ -65,6 +67,8 @@ public:
     void searchExecutedPositions(const SearchInfo &search);
     // Forgets the rows and state of the executed-positions search.
     void clearExecutedPositionSearch();
+    // The user asked not to be asked before an order again; kept in memory for the run.
+    void stopAskingBeforePlacing();
 
 signals:
     // The session asks a table to read its records again (a settlement, the login data...).

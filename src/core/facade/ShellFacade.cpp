@@ -58,7 +58,7 @@ bool ShellFacade::isConnected() const
 int32_t ShellFacade::networkSpeedLevel() const
 {
     const BusinessBase *s = session();
-    return s ? s->networkspeedStatus : 0;
+    return s ? s->networkSpeedLevel() : 0;
 }
 
 const LoginInputdata *ShellFacade::loginSettings() const

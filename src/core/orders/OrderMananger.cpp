@@ -192,7 +192,7 @@ OrderPtr OrderMananger::orderRecord(const OrderInfo &info, const ItemDetails *fo
     order->Spread = QStringLiteral("0");
     order->CurrentStatus = QStringLiteral("0");
     fillOrderFromItem(*order, item);
-    order->TransactionDateTime = s ? s->ServerTime : QString();
+    order->TransactionDateTime = s ? s->serverClockText() : QString();
     order->deviation = info.deviation;
     fillEntryPrices(*order, info, item);
     return order;
@@ -239,7 +239,7 @@ bool OrderMananger::ValidationsBeforeOrderPlacing(const OrderInfo &info, const R
 bool OrderMananger::hasServerTime(const OrderPtr &order)
 {
     const BusinessBase *s = session();
-    if (s && !s->ServerTime.isEmpty())
+    if (s && !s->serverClockText().isEmpty())
         return true;
     sendNotification(text(LanguageIds::k30102), order);
     return false;
@@ -249,9 +249,9 @@ bool OrderMananger::sendRequest(const OrderPtr &order, OrderRequestType type,
                                 const std::function<void(TagTable &)> &fill)
 {
     BusinessBase *s = session();
-    if (!s || !s->messageBase)
+    if (!s || !s->requestBuilder())
         return false;
-    MessageBase &builder = *s->messageBase;
+    MessageBase &builder = *s->requestBuilder();
     TagTable &tags = builder.messageDataDictionary;
     builder.messagetype = type.type;
     if (type.type == WireMessage::NewOrder)
@@ -281,8 +281,8 @@ bool OrderMananger::sendRequest(const OrderPtr &order, OrderRequestType type,
 void OrderMananger::fillSharedOrderTags(TagTable &t, const Order &order) const
 {
     const BusinessBase &s = *session();
-    t[WireTag::UserName] = s.logindata ? s.logindata->userName : QString();
-    t[WireTag::ReferenceId] = s.Referenceid;
+    t[WireTag::UserName] = s.loginSettings() ? s.loginSettings()->userName : QString();
+    t[WireTag::ReferenceId] = s.referenceId();
     t[WireTag::ItemCode] = order.ItemCode;
     t[WireTag::OrderType] = QString::number(order.orderTypeTag);
     t[WireTag::DeliveryMode] = QString::number(order.deliveryModeTag);
@@ -341,7 +341,7 @@ void OrderMananger::ShowNewOrderMessages(const OrderPtr &order, int32_t kind)
     BusinessBase *s = session();
     if (kind != kNewOrderSent || !order || !s)
         return;
-    const QString line = JournalData::getOrderJournalData(JournalData::kOrderSent, *order, s->ServerTime);
+    const QString line = JournalData::getOrderJournalData(JournalData::kOrderSent, *order, s->serverClockText());
     if (!line.isEmpty())
         s->journalStore().append(line);
     if (order->orderType == 1)

@@ -131,7 +131,7 @@ bool OrderMananger::sendCloseAll(const QList<OrderPtr> &positions, int32_t reque
     }
     if (live.isEmpty() && !positions.isEmpty())
         return false;
-    if (!s.serverDate.isValid()) {
+    if (!s.serverClock().isValid()) {
         sendNotification(text(LanguageIds::k30102), nullptr);
         return false;
     }
@@ -140,9 +140,9 @@ bool OrderMananger::sendCloseAll(const QList<OrderPtr> &positions, int32_t reque
         t[WireTag::MessageType] = WireMessage::ClosePositions;
         t[WireTag::PositionList] = payload;
         t[WireTag::RequestId] = QString::number(static_cast<uint64_t>(s.nextRequestId()));
-        t[WireTag::UserName] = s.logindata ? s.logindata->userName : QString();
-        t[WireTag::ReferenceId] = s.Referenceid;
-        t[WireTag::MessageTime] = Formatter::setWireFormat(s.serverDate);
+        t[WireTag::UserName] = s.loginSettings() ? s.loginSettings()->userName : QString();
+        t[WireTag::ReferenceId] = s.referenceId();
+        t[WireTag::MessageTime] = Formatter::setWireFormat(s.serverClock());
     });
     if (sent)
         NotificationCenter::defaultCenter().postNotification(QLatin1String(NotificationNames::BulkCloseNotification),

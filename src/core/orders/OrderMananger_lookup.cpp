@@ -29,7 +29,7 @@ std::shared_ptr<ItemDetails> OrderMananger::itemFor(const QString &itemCode) con
 std::shared_ptr<GroupDetails> OrderMananger::groupFor(const AccountDetails *account) const
 {
     const BusinessBase *s = session();
-    return s && account ? s->GroupDetailCollection.value(account->GroupId) : nullptr;
+    return s && account ? s->groups().value(account->GroupId) : nullptr;
 }
 
 std::shared_ptr<GroupInstruments> OrderMananger::groupInstrumentFor(const AccountDetails *account,
@@ -46,7 +46,7 @@ std::shared_ptr<SessionSettings> OrderMananger::sessionSettingsFor(const ItemDet
     const BusinessBase *s = session();
     if (!s || !item)
         return nullptr;
-    return s->SessionSettingCollection.value(QString::number(item->CurrentTradeSessionSettingId));
+    return s->sessionSettings().value(QString::number(item->CurrentTradeSessionSettingId));
 }
 
 OrderMananger::Records OrderMananger::recordsFor(const Order &order) const

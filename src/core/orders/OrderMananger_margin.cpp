@@ -92,7 +92,7 @@ void OrderMananger::CalcHedgeMargin(const Order &position)
         BusinessBase *s = session();
         if (!s)
             return;
-        const std::shared_ptr<AccountDetails> account = accountFor(QString::number(s->currentAccountSelected));
+        const std::shared_ptr<AccountDetails> account = accountFor(QString::number(s->selectedAccount()));
         const std::shared_ptr<ItemDetails> item = itemFor(position.ItemCode);
         const std::shared_ptr<GroupInstruments> settings = groupInstrumentFor(account.get(), item.get());
         const double p = settings ? settings->LiquidationMargin : 0;
@@ -102,7 +102,7 @@ void OrderMananger::CalcHedgeMargin(const Order &position)
         GetTotalLots(position.ItemCode, QString::number(account ? account->AccountId : 0), position.deliveryMode, buy,
                      sell);
         const double hedged = Hedge(account.get(), buy, sell, m, p, net, false);
-        s->HedgeMarginCollection.insert(position.ItemCode + u'#' + QString::number(position.deliveryMode),
+        s->setHedgeMargin(position.ItemCode + u'#' + QString::number(position.deliveryMode),
                                         QString::asprintf("%.2f", hedged));
     });
 }

@@ -163,9 +163,9 @@ bool OrderMananger::sendOffset(const QString &positions, const QString &itemCode
         t[WireTag::Account] = accountNo;
         t[WireTag::ItemCode] = itemCode;
         t[WireTag::PositionList] = positions;
-        t[WireTag::UserName] = s.logindata ? s.logindata->userName : QString();
-        t[WireTag::ReferenceId] = s.Referenceid;
-        t[WireTag::MessageTime] = s.ServerTime;
+        t[WireTag::UserName] = s.loginSettings() ? s.loginSettings()->userName : QString();
+        t[WireTag::ReferenceId] = s.referenceId();
+        t[WireTag::MessageTime] = s.serverClockText();
     });
 }
 

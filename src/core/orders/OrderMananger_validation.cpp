@@ -43,7 +43,7 @@ bool OrderMananger::isOrderAlongWithTPSL(const Order &order)
 QString OrderMananger::connectionRefusal() const
 {
     const BusinessBase *s = session();
-    if (!s || !s->conn || !s->conn->isNetworkAvailable)
+    if (!s || !s->connection() || !s->connection()->isNetworkAvailable)
         return text(LanguageIds::k1007);
     return QString();
 }

@@ -22,8 +22,6 @@
 class MessageBase {
 public:
     WireMessage messagetype{};
-    int64_t messagetagvalue = 0;     // kept for the record; nothing sets or reads it
-    int64_t messagetagkey = 0;       // likewise
     NewOrderKind neworderrequestType = NewOrderKind::NewOrder;
     EditOrderKind editorderrequestType = EditOrderKind::BracketOrder;
     DataServerQuery dsrequestType = DataServerQuery::Lists;

@@ -1,6 +1,6 @@
 #pragma once
-// The session object of one login: it owns the connection, the one request builder, the inbound
-// queue and every live collection, and it is where every inbound message is dispatched. The
+// The session object of one login: it owns the connection, the one request builder and every
+// live collection, and it is where every inbound message is dispatched. The
 // application delegate makes a new one for each login (and each demo registration).
 //
 // Threads: the object lives on the main thread. The TCP socket, the ping timer and the windows run
@@ -21,7 +21,6 @@
 #include "protocol/FrameReassembler.h"
 #include "protocol/MessageTypes.h"
 #include "session/PriceStreamState.h"
-#include "support/Queue.h"
 
 #include <QByteArrayView>
 #include <QDateTime>
@@ -43,6 +42,7 @@ class MessageBase;
 struct RequestMessage;
 class LoginInputdata;
 struct InboundMessage;
+struct LoginDataCollections;
 
 // Records of the live collections (model/, funds/, chat/).
 class UserInfo;
@@ -51,14 +51,11 @@ class GroupDetails;
 class ItemType;
 class ItemDetails;
 class SessionSettings;
-class SessionScheduleInfo;
 class LoginInfoMessage;
 class TradeCurrency;
 class UserAccountMaps;
 class Order;
-class BankDetails;
 class ResourceDetails;
-class FileResource;
 class PayGateSetting;
 class PayGateTransaction;
 struct PayGateTransactionUpdate;
@@ -66,10 +63,8 @@ class WirePayGateTransaction;
 class NewDeposit;
 class NewWithdrawal;
 struct FundsSendResult;
-class ApprovalReq;
 class FinancialApproval;
 class AccountStatementInfo;
-class FinancialTransactionDetails;
 class SearchInfo;
 class PriceUpdate;
 class LiveOrderBook;
@@ -103,12 +98,11 @@ public:
     // The data-server keep-alive (1002); marshalled to the main thread when called elsewhere.
     void requestControlClientConnectMessage();
 
-    // ---- Inbound reassembly, queue and dispatch (BusinessBase_inbound.cpp) -----------------------
+    // ---- Inbound reassembly and dispatch (BusinessBase_inbound.cpp) ------------------------------
     // Reassembles decrypted/inflated envelope contents and instrument-status broadcasts.
     void ProcessMessage(const QString &text);
-    // One frame without its start and end characters: queued, then handled at once.
+    // One frame without its start and end characters, handled at once.
     void NewMessage(const QString &frame);
-    void checkNewMessage();
     void ProcessNewMessage(const QStringList &fields, WireMessage type, MessageBase &message);
     // The seven table notifications once, after the current turn of the event loop, however
     // many messages ask for them before it ends.
@@ -324,7 +318,7 @@ public:
     // "PayGateTransactionNotification" on the main thread.
     void payGateTransactionResponseNotification(const PayGateTransactionUpdate &update);
     // The session's payment-gateway requests by request id as decimal text; never emptied.
-    QMap<QString, std::shared_ptr<PayGateTransaction>> payGateTransactions;
+    const QMap<QString, std::shared_ptr<PayGateTransaction>> &payGateRequests() const { return payGateTransactions; }
 
     // ---- Notifications to the windows (BusinessBase_notifications.cpp) ----------------------------
     // Each runs on the main thread; handlers hand them over with a queued call.
@@ -356,7 +350,6 @@ public:
     // ---- Price stream, depth and instrument status (BusinessBase_prices.cpp) -----------------------
     // One text of the price stream, routed by its prefix: prices, depth, instrument status.
     void ZMQNewMessage(const QString &text);
-    void checkZMQNewMessage();
     void PriceUpdateDecode(const QString &text);
     void UpdateItemCollection(PriceUpdate &update);
     void MarketDepthDecode(const QString &text);
@@ -437,6 +430,69 @@ public:
     AccountStatementStore &accountStatementStore() { return accountStatement_; }
     const AccountStatementStore &accountStatementStore() const { return accountStatement_; }
 
+    // ---- Session state -----------------------------------------------------------------------------
+    // The login settings the session was made with, its connection and its one request builder.
+    LoginInputdata *loginSettings() const { return logindata.get(); }
+    ConnectionBase *connection() const { return conn.get(); }
+    MessageBase *requestBuilder() const { return messageBase.get(); }
+    // The logged-in user; null before the login data.
+    const std::shared_ptr<UserInfo> &user() const { return userInfo; }
+    // Tag 19 of the login data, sent back in tag 19 of every request.
+    const QString &referenceId() const { return Referenceid; }
+    // The last request id received (tags 20 and 33).
+    int32_t lastRequestId() const { return Requestid; }
+    // Tag 21 of the latest inbound message.
+    const QString &lastMessageTime() const { return serverTime; }
+    // The server's time at the latest ping reply, and the same as "yyyyMMddHHmmss".
+    const QDateTime &serverClock() const { return serverDate; }
+    const QString &serverClockText() const { return ServerTime; }
+    // When the latest ping was sent.
+    const QDateTime &lastPingTime() const { return pingTime; }
+    // 0 excellent .. 3 poor, from the latest ping reply.
+    int32_t networkSpeedLevel() const { return networkspeedStatus; }
+    // A level as a window may meet it, any number included (the ping reply sets 0..3).
+    void setNetworkSpeedLevel(int32_t level) { networkspeedStatus = level; }
+
+    // The reference collections of the login data, keyed by the decimal id text (instrument
+    // types' watchable entries by type name).
+    const QMap<QString, std::shared_ptr<GroupDetails>> &groups() const { return GroupDetailCollection; }
+    const QMap<QString, std::shared_ptr<ItemType>> &instrumentTypes() const { return ItemTypeCollection; }
+    const QMap<QString, QString> &symbolTypeLists() const { return symbolTypeCollection; }
+    const QMap<QString, std::shared_ptr<SessionSettings>> &sessionSettings() const { return SessionSettingCollection; }
+    const QMap<QString, std::shared_ptr<LoginInfoMessage>> &loginInfoMessages() const
+    {
+        return loginInfoMessageCollection;
+    }
+    const QMap<QString, std::shared_ptr<TradeCurrency>> &tradeCurrencies() const { return tradeCurrencyCollection; }
+    // By icon id, else caption.
+    const QMap<QString, std::shared_ptr<ResourceDetails>> &resources() const { return resourceCollection; }
+    // The login data's collections as a loader begins them (sharing the records), and a whole set
+    // taken over in their place: the accounts and instruments go to their stores.
+    LoginDataCollections loginDataCollections() const;
+    void adoptLoginData(LoginDataCollections &&data);
+
+    // The watchlist's codes, in the user's order.
+    const QStringList &watchlist() const { return selectedSymbols; }
+    // The watchlist as the session has it now, without storing it or moving subscriptions.
+    void setWatchlist(const QStringList &codes) { selectedSymbols = codes; }
+    // The depth rows of one side of an instrument, best first.
+    QStringList marketDepth(const QString &itemCode, bool buySide) const
+    {
+        return (buySide ? buyMarketDepthDataCollection : sellMarketDepthDataCollection).value(itemCode);
+    }
+    // The margin of each hedged instrument and delivery ("CODE#delivery"), as last worked out.
+    const QMap<QString, QString> &hedgeMargins() const { return HedgeMarginCollection; }
+    void setHedgeMargin(const QString &key, const QString &margin) { HedgeMarginCollection.insert(key, margin); }
+    // The account chosen in the main window's account list (0: none yet).
+    int32_t selectedAccount() const { return currentAccountSelected; }
+    void selectAccount(int32_t accountId) { currentAccountSelected = accountId; }
+    bool isExecutedPositionSearching() const { return isExecutedPositionSearch; }
+    // The data set of the login data last read in its data-set form (empty after the delimited form).
+    const DataSetTables &loginDataTables() const { return TableDataCollection; }
+    // The calendars merged so far while their files arrive; emptied once the merged file is saved.
+    const QString &mergedCalendar() const { return mergedCalendarData; }
+
+private:
     // ---- Fields ------------------------------------------------------------------------------------
     std::shared_ptr<LoginInputdata> logindata;
     std::unique_ptr<ConnectionBase> conn;
@@ -477,10 +533,10 @@ public:
     QString mergedCalendarData;
 
     // Inbound state.
-    Queue<QString> queue;   // frames between NewMessage and checkNewMessage
     FrameReassembler inDataBuffer; // unfinished tail of ProcessMessage's reassembly
 
-private:
+    QMap<QString, std::shared_ptr<PayGateTransaction>> payGateTransactions; // see payGateRequests()
+
     OrderStore openPositions_{&OrderStore::openPositionId};
     OrderStore closedPositions_{&OrderStore::openPositionId};
     OrderStore pendingOrders_{&OrderStore::pendingOrderId};

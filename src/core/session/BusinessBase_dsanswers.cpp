@@ -57,7 +57,7 @@ struct AnswerReaders {
                   s.accountStore()},
                  s.instrumentIndex()),
           records({s.dataServerResults(), s.executedOrderStore(), statement, s.chartDataStore(),
-                   s.accountStore().map(), s.tradeCurrencyCollection},
+                   s.accountStore().map(), s.tradeCurrencies()},
                   s.instrumentIndex(), events)
     {
     }

@@ -1,5 +1,5 @@
 // Inbound messages: the engine's own reassembly (envelope contents, instrument-status
-// broadcasts), the queue, the parse of each frame and the tag loop before the handler runs.
+// broadcasts), the parse of each frame and the tag loop before the handler runs.
 #include "session/BusinessBase.h"
 
 #include "protocol/Base64.h"
@@ -84,16 +84,7 @@ void BusinessBase::processInboundBytes(QByteArrayView bytes)
 
 void BusinessBase::NewMessage(const QString &frame)
 {
-    queue.enqueue(frame);
-    checkNewMessage();
-}
-
-void BusinessBase::checkNewMessage()
-{
-    const std::optional<QString> head = queue.dequeue();
-    if (!head)
-        return;
-    const QStringList fields = FrameCodec::splitFrameBody(*head);
+    const QStringList fields = FrameCodec::splitFrameBody(frame);
     const std::optional<int64_t> number = FrameCodec::messageTypeOf(fields);
     if (!number) {
         badFrameLog().warning(lcSession(), QStringLiteral("dropped a frame without a message type"));

@@ -24,7 +24,7 @@ void SessionOrderEvents::bulkCloseRejected(const QVariantMap &notice)
 
 void SessionOrderEvents::orderExecuted(const OrderPtr &order)
 {
-    SessionNotifications::orderexecutedNotification(order, session_.journalStore(), session_.ServerTime);
+    SessionNotifications::orderexecutedNotification(order, session_.journalStore(), session_.serverClockText());
 }
 
 void SessionOrderEvents::settlementAnnounced(const QString &itemPriceId)

@@ -10,38 +10,38 @@
 
 #include <exception>
 
-namespace {
-
 // Copies share the records and the maps' storage until a loader writes to them.
-LoginDataCollections collectionsOf(const BusinessBase &session)
+LoginDataCollections BusinessBase::loginDataCollections() const
 {
     LoginDataCollections data;
-    data.userInfo = session.userInfo;
-    data.AccountDetailCollection = session.accountStore().map();
-    data.GroupDetailCollection = session.GroupDetailCollection;
-    data.ItemTypeCollection = session.ItemTypeCollection;
-    data.ItemCollection = session.instrumentStore().map();
-    data.symbolTypeCollection = session.symbolTypeCollection;
-    data.SessionSettingCollection = session.SessionSettingCollection;
-    data.loginInfoMessageCollection = session.loginInfoMessageCollection;
-    data.resourceCollection = session.resourceCollection;
-    data.tradeCurrencyCollection = session.tradeCurrencyCollection;
+    data.userInfo = userInfo;
+    data.AccountDetailCollection = accountStore().map();
+    data.GroupDetailCollection = GroupDetailCollection;
+    data.ItemTypeCollection = ItemTypeCollection;
+    data.ItemCollection = instrumentStore().map();
+    data.symbolTypeCollection = symbolTypeCollection;
+    data.SessionSettingCollection = SessionSettingCollection;
+    data.loginInfoMessageCollection = loginInfoMessageCollection;
+    data.resourceCollection = resourceCollection;
+    data.tradeCurrencyCollection = tradeCurrencyCollection;
     return data;
 }
 
-void adopt(BusinessBase &session, LoginDataCollections &&data)
+void BusinessBase::adoptLoginData(LoginDataCollections &&data)
 {
-    session.userInfo = std::move(data.userInfo);
-    session.accountStore().reset(std::move(data.AccountDetailCollection));
-    session.GroupDetailCollection = std::move(data.GroupDetailCollection);
-    session.ItemTypeCollection = std::move(data.ItemTypeCollection);
-    session.instrumentStore().reset(std::move(data.ItemCollection));
-    session.symbolTypeCollection = std::move(data.symbolTypeCollection);
-    session.SessionSettingCollection = std::move(data.SessionSettingCollection);
-    session.loginInfoMessageCollection = std::move(data.loginInfoMessageCollection);
-    session.resourceCollection = std::move(data.resourceCollection);
-    session.tradeCurrencyCollection = std::move(data.tradeCurrencyCollection);
+    userInfo = std::move(data.userInfo);
+    accountStore().reset(std::move(data.AccountDetailCollection));
+    GroupDetailCollection = std::move(data.GroupDetailCollection);
+    ItemTypeCollection = std::move(data.ItemTypeCollection);
+    instrumentStore().reset(std::move(data.ItemCollection));
+    symbolTypeCollection = std::move(data.symbolTypeCollection);
+    SessionSettingCollection = std::move(data.SessionSettingCollection);
+    loginInfoMessageCollection = std::move(data.loginInfoMessageCollection);
+    resourceCollection = std::move(data.resourceCollection);
+    tradeCurrencyCollection = std::move(data.tradeCurrencyCollection);
 }
+
+namespace {
 
 // What depends on the loaded collections runs once they are in place, in the order of their
 // dependence: the watchlist needs the instruments, the spreads the accounts and their groups.
@@ -58,7 +58,7 @@ void afterLoad(BusinessBase &session, bool instrumentsRead, bool accountsRead)
 template <typename Load>
 bool loadInto(BusinessBase &session, Load load)
 {
-    LoginDataCollections data = collectionsOf(session);
+    LoginDataCollections data = session.loginDataCollections();
     try {
         load(data);
     } catch (const std::exception &e) {
@@ -67,7 +67,7 @@ bool loadInto(BusinessBase &session, Load load)
     }
     const bool instrumentsRead = data.instrumentsRead;
     const bool accountsRead = data.accountsRead;
-    adopt(session, std::move(data));
+    session.adoptLoginData(std::move(data));
     afterLoad(session, instrumentsRead, accountsRead);
     return true;
 }

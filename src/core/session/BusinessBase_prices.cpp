@@ -29,25 +29,15 @@ RateLimitedLog &priceRouteLog()
 
 void BusinessBase::ZMQNewMessage(const QString &text)
 {
-    // Everything inbound runs on the main thread, so the text is the head when it is taken.
-    queue.enqueue(text);
-    checkZMQNewMessage();
-}
-
-void BusinessBase::checkZMQNewMessage()
-{
-    const std::optional<QString> text = queue.dequeue();
-    if (!text)
-        return;
     QStringView payload;
-    switch (PriceDecoder::route(*text, &payload)) {
+    switch (PriceDecoder::route(text, &payload)) {
     case PriceDecoder::Route::MarketDepth:
         if (!MarketDepthDecoder::MarketDepthDecode(payload, buyMarketDepthDataCollection, sellMarketDepthDataCollection))
             ++droppedPriceStreamMessages_;
         break;
     case PriceDecoder::Route::InstrumentStatus: priceStreamStatusReceived(payload); break;
     case PriceDecoder::Route::Broadcast: break;
-    case PriceDecoder::Route::Price: PriceUpdateDecode(*text); break;
+    case PriceDecoder::Route::Price: PriceUpdateDecode(text); break;
     }
 }
 

@@ -13,40 +13,40 @@ namespace WindowCommands {
 
 bool isConnected(const BusinessBase &session)
 {
-    return session.conn && session.conn->isConnected();
+    return session.connection() && session.connection()->isConnected();
 }
 
 bool isNetworkAvailable(const BusinessBase &session)
 {
-    return session.conn && session.conn->isNetworkAvailable;
+    return session.connection() && session.connection()->isNetworkAvailable;
 }
 
 void setNetworkReachable(BusinessBase &session, bool reachable)
 {
-    if (session.conn)
-        session.conn->isNetworkAvailable = reachable;
+    if (session.connection())
+        session.connection()->isNetworkAvailable = reachable;
 }
 
 void recalculateNetworkSpeed(BusinessBase &session)
 {
-    session.calculateNetworkSpeed(session.serverDate);
+    session.calculateNetworkSpeed(session.serverClock());
 }
 
 int32_t selectedAccount(const BusinessBase &session)
 {
-    return session.currentAccountSelected;
+    return session.selectedAccount();
 }
 
 void selectAccount(BusinessBase &session, int32_t accountId)
 {
-    session.currentAccountSelected = accountId;
+    session.selectAccount(accountId);
 }
 
 void requestDemoRegistration(BusinessBase &session, const DemoRegistration &form)
 {
-    if (!session.messageBase)
+    if (!session.requestBuilder())
         return;
-    MessageBase &request = *session.messageBase;
+    MessageBase &request = *session.requestBuilder();
     request.messageDataDictionary.clear();
     request.messagetype = WireMessage::DemoUserCreation;
     using namespace WireTag;
@@ -61,7 +61,7 @@ void requestDemoRegistration(BusinessBase &session, const DemoRegistration &form
     tags[RegistrationTelephone] = form.telephone;
     tags[RegistrationNewsletter] = form.newsletter ? QStringLiteral("1") : QStringLiteral("0");
     tags[RegistrationName] = form.name;
-    tags[RegistrationProductName] = session.logindata ? session.logindata->productName : QString(QLatin1String(""));
+    tags[RegistrationProductName] = session.loginSettings() ? session.loginSettings()->productName : QString(QLatin1String(""));
     tags[RequestId] = QStringLiteral("1");
     tags[ReferenceId] = QStringLiteral("1");
     tags[HostAddress] = DeviceInfo::ipAddress();
