@@ -6,6 +6,8 @@
 #include "protocol/MessageBase.h"
 #include "session/AppDelegate.h"
 
+#include <QCoreApplication>
+
 namespace tt::test {
 
 namespace {
@@ -25,6 +27,13 @@ std::shared_ptr<LoginInputdata> brokerLogin()
     login->password = QStringLiteral("s3cret-pw");
     login->IPAddress = QStringLiteral("127.0.0.1");
     return login;
+}
+
+// The notices a message leaves for after the current turn (table refreshes, the network status)
+// go now, so that they are not taken for the test's own.
+void settleFeed()
+{
+    QCoreApplication::processEvents();
 }
 
 } // namespace
@@ -59,18 +68,22 @@ void TestSession::editLoginData(const std::function<void(LoginDataCollections &)
 void TestSession::receiveReferenceId(const QString &referenceId)
 {
     feed({{10, QStringLiteral("33")}, {19, referenceId}});
+    settleFeed();
     session->journalStore().clear();
 }
 
 void TestSession::receiveServerTime(const QString &serverTime)
 {
     feed({{10, QStringLiteral("1019")}, {21, serverTime}});
+    settleFeed();
 }
 
 void TestSession::receiveRequestId(int32_t requestId)
 {
     feed({{10, QStringLiteral("1019")}, {20, QString::number(requestId)}});
+    settleFeed();
 }
+
 
 QStringList TestSession::lastRequestFields() const
 {

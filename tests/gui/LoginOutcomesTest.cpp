@@ -195,7 +195,6 @@ TEST_F(Outcomes, LostConnectionPlaysTheSoundIdlesTheFormAlertsAndRecomputesTheSt
 {
     tt::test::TestSession session{delegate->logindata, tt::test::TestSession::Sender::Connection};
     session.receiveServerTime(Formatter::setWireFormat(QDateTime::currentDateTime().addSecs(-60)));
-    QCoreApplication::processEvents(); // the reply's own status notice goes before the recording starts
     delegate->businessbase = session.session;
     delegate->setDisableUIObjects();
     NotificationRecorder recorder({QString::fromLatin1(NotificationNames::NetworkSpeedNotification)});
