@@ -1,9 +1,9 @@
 // The chat's inbound work at the sizes the issue names: the rich-text reader over 10,000 typical
 // message texts (as terminals write them, a third of them in Cyrillic, Arabic or Chinese) and over
 // one document of 1 MB, and the contact-list answer with 5,000 users, 50 groups and 20 queues.
+#include "BenchSession.h"
 #include "session/BusinessBase.h"
 #include "session/ChatSession.h"
-#include "support/LoginInputdata.h"
 #include "support/RKReader.h"
 #include "support/RKWriter.h"
 
@@ -83,10 +83,10 @@ QStringList contactList(int users)
 
 void BM_ContactListAnswer(benchmark::State &state)
 {
-    BusinessBase session(std::make_shared<LoginInputdata>());
+    tt::bench::BenchSession session;
     const QStringList fields = contactList(int(state.range(0)));
     for (auto _ : state) {
-        auto chat = std::make_unique<ChatSession>(session);
+        auto chat = std::make_unique<ChatSession>(*session);
         chat->FillChatGroupsAndUsers(fields);
         benchmark::DoNotOptimize(chat->store().users().size());
         state.PauseTiming();

@@ -40,7 +40,7 @@ protected:
         auto l = std::make_shared<ResourceDetails>();
         l->caption = caption;
         l->iconResourceId = icon.isNull() ? key : icon;
-        s->resourceCollection.insert(key, l);
+        s.editLoginData([&](LoginDataCollections &data) { data.resourceCollection.insert(key, l); });
     }
     void found(const QString &name)
     {

@@ -7,6 +7,7 @@
 #include "NotificationRecorder.h"
 #include "RecordingAppDelegate.h"
 #include "SampleLoginData.h"
+#include "TestSession.h"
 #include "TestWait.h"
 
 #include "../support/RecordingPresenter.h"
@@ -40,9 +41,10 @@ protected:
     void TearDown() override { QSettings().clear(); }
 
     // A session of the login, logged in and holding its contact list.
-    std::unique_ptr<BusinessBase> logIn(const std::shared_ptr<LoginInputdata> &login)
+    std::shared_ptr<BusinessBase> logIn(const std::shared_ptr<LoginInputdata> &login)
     {
-        auto session = std::make_unique<BusinessBase>(login);
+        std::shared_ptr<BusinessBase> session =
+            tt::test::TestSession(login, tt::test::TestSession::Sender::Connection).session;
         session->StreamingConnection(true, false);
         const bool ready = waitUntil([&] {
             return ChatSession::of(*session).store().users().size() >= 3 && broker.chat().isOnline(login->userName);
@@ -71,8 +73,8 @@ protected:
 
 TEST_F(ChatE2e, TwoTerminalsTalkInARoomBothWaysInAnyScript)
 {
-    std::unique_ptr<BusinessBase> a = logIn(first);
-    std::unique_ptr<BusinessBase> b = logIn(second);
+    std::shared_ptr<BusinessBase> a = logIn(first);
+    std::shared_ptr<BusinessBase> b = logIn(second);
     ASSERT_TRUE(waitUntil([&] { return ChatSession::of(*a).store().user("trader02")->IsUserOnline; }))
         << "the first terminal hears that the second came";
 
@@ -99,7 +101,7 @@ TEST_F(ChatE2e, TwoTerminalsTalkInARoomBothWaysInAnyScript)
 
 TEST_F(ChatE2e, DealerQueueRequestIsAnsweredAndItsRoomOpened)
 {
-    std::unique_ptr<BusinessBase> a = logIn(first);
+    std::shared_ptr<BusinessBase> a = logIn(first);
     const ChatStore &store = ChatSession::of(*a).store();
     ASSERT_TRUE(store.queue("7"));
     ASSERT_TRUE(ChatSession::of(*a).SendChatQueueRequest("7", "Hi"));
@@ -125,8 +127,8 @@ TEST_F(ChatE2e, DealerQueueRequestIsAnsweredAndItsRoomOpened)
 TEST_F(ChatE2e, TextAndNoticeSentWhileAwayArriveAtTheNextLogin)
 {
     RecordingPresenter presenter;
-    std::unique_ptr<BusinessBase> a = logIn(first);
-    std::unique_ptr<BusinessBase> b = logIn(second);
+    std::shared_ptr<BusinessBase> a = logIn(first);
+    std::shared_ptr<BusinessBase> b = logIn(second);
     ChatSession::of(*a).CreateRoomforChat("trader02");
     ASSERT_TRUE(ChatSession::of(*a).SendChat("trader02", "before"));
     ASSERT_TRUE(waitUntil([&] { return texts(*b, "trader01").size() == 1; }));

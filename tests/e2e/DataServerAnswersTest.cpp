@@ -42,7 +42,7 @@ protected:
         timing.pollInterval = 20ms;
         timing.answerTimeout = 500ms;
         channel = std::make_unique<DataServerChannel>(context, timing);
-        session->messageBase->sender = [this](const RequestMessage &r) {
+        session->requestBuilder()->sender = [this](const RequestMessage &r) {
             channel->enqueue({r.message.toUtf8(), r.receivingStrategy, r.dsrequestType, r.requestId});
         };
         QObject::connect(channel.get(), &DataServerChannel::answerReceived, channel.get(),
@@ -56,7 +56,7 @@ protected:
     void loadSampleReferenceData()
     {
         const SampleLoginData &data = answers.data();
-        session->userInfo = std::make_shared<UserInfo>(data.user);
+        session.editLoginData([&data](LoginDataCollections &ld) { ld.userInfo = std::make_shared<UserInfo>(data.user); });
         for (const ItemDetails &i : data.instruments)
             session->instrumentStore().insert(i.Code, std::make_shared<ItemDetails>(i));
         for (const AccountDetails &a : data.accounts)
@@ -79,7 +79,7 @@ protected:
     {
         FileResource file;
         file.resourceName = name;
-        MessageBase &b = *session->messageBase;
+        MessageBase &b = *session->requestBuilder();
         b.messagetype = WireMessage{1023};
         b.dsrequestType = DataServerQuery{12};
         b.messageDataDictionary.clear();
@@ -201,12 +201,12 @@ TEST_F(DataServerAnswersTest, ChartDataReachesTheChartThatAsked)
         return BrokerDataServer::Reply::frame(BrokerDataServer::makeFrame({{10, "1041"}, {17, text}}));
     });
     NotificationRecorder posted({"ChartDataReceivedNotification42", "ChartDataReceivedNotification43"});
-    session->Requestid = 42;
+    session.receiveRequestId(42);
     session->requestChartData("XAUUSD", "1", 3);
     session->requestOpenPosition();
-    session->Requestid = 43;
+    session.receiveRequestId(43);
     session->requestChartData("CL", "5", 3);
-    session->Requestid = 99; // other messages came in meanwhile
+    session.receiveRequestId(99); // other messages came in meanwhile
     ASSERT_TRUE(answersReach(3));
     ASSERT_TRUE(waitUntil([&] { return posted.names.size() == 2; }));
     EXPECT_EQ(posted.names, QStringList({"ChartDataReceivedNotification42", "ChartDataReceivedNotification43"}));
@@ -242,7 +242,7 @@ TEST_F(DataServerAnswersTest, DownloadedCalendarsAreSavedAndMergedAndForeignName
     for (const QString name : {"calendar.ics", "holidays.ics"}) {
         auto link = std::make_shared<ResourceDetails>();
         link->iconResourceId = name;
-        session->resourceCollection.insert(name, link);
+        session.editLoginData([&](LoginDataCollections &data) { data.resourceCollection.insert(name, link); });
     }
     requestResourceDownload("../outside.ics");
     requestResourceDownload("calendar.ics");

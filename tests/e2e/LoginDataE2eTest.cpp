@@ -11,6 +11,7 @@
 #include "NotificationRecorder.h"
 #include "RecordingAppDelegate.h"
 #include "SampleLoginData.h"
+#include "TestSession.h"
 #include "TestWait.h"
 #include "model/AccountDetails.h"
 #include "model/GroupDetails.h"
@@ -75,7 +76,7 @@ TEST_P(LoginDataE2e, LoginFillsTheSessionSwitchesKeysSubscribesAndTakesTicks)
     broker.answerLogins(answer);
     broker.answerPings();
 
-    auto session = std::make_unique<BusinessBase>(login);
+    tt::test::TestSession session{login, tt::test::TestSession::Sender::Connection};
     NotificationRecorder success({QString::fromLatin1(NotificationNames::LoginSuccessNotification)});
     session->StreamingConnection(true, false);
     ASSERT_TRUE(waitUntil([&] { return !success.posted.empty(); }));

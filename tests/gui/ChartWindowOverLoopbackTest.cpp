@@ -264,7 +264,7 @@ TEST_F(ChartWindowOverLoopback, ThePieFollowsATickAndSwitchesBetweenProfitLossAn
     // Only the current account's instruments, each once, in code order.
     QStringList codes;
     for (const OrderPtr &o : session->getOpenOrderCollection())
-        if (o->AccountNumber.toInt() == session->currentAccountSelected && !codes.contains(o->ItemCode))
+        if (o->AccountNumber.toInt() == session->selectedAccount() && !codes.contains(o->ItemCode))
             codes << o->ItemCode;
     codes.sort();
     ASSERT_FALSE(codes.isEmpty());

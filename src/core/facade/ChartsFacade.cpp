@@ -11,7 +11,7 @@ PositionPie ChartsFacade::positionPie(PositionPie::View view) const
     BusinessBase *s = facade::session();
     if (!s)
         return {};
-    const int32_t accountId = s->currentAccountSelected;
+    const int32_t accountId = s->selectedAccount();
     const AccountDetailsPtr account = s->accountStore().find(QString::number(accountId));
     OrderMananger *manager = AppDelegate::shared().orderMananger.get();
     const auto convertedPL = [s](Order &o) {
@@ -26,7 +26,7 @@ PositionPie ChartsFacade::positionPie(PositionPie::View view) const
         manager->CalcHedgeMargin(o);
         bool ok = false;
         const double m =
-            s->HedgeMarginCollection.value(o.ItemCode + u'#' + QString::number(o.deliveryMode)).toDouble(&ok);
+            s->hedgeMargins().value(o.ItemCode + u'#' + QString::number(o.deliveryMode)).toDouble(&ok);
         return ok ? m : 0.0;
     };
     return PositionPie::build(view, s->getOpenOrderCollection(), accountId, account.get(), convertedPL, margin);

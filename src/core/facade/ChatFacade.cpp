@@ -71,7 +71,7 @@ StoreEvents *ChatFacade::roomEvents() const
 QString ChatFacade::userName() const
 {
     const BusinessBase *s = session();
-    return s && s->logindata ? s->logindata->userName : QString();
+    return s && s->loginSettings() ? s->loginSettings()->userName : QString();
 }
 
 QStringList ChatFacade::recentConversationKeys() const

@@ -76,14 +76,14 @@ ChatSession &ChatSession::of(BusinessBase &session)
 
 QString ChatSession::userName() const
 {
-    return session_.logindata ? session_.logindata->userName : QString();
+    return session_.loginSettings() ? session_.loginSettings()->userName : QString();
 }
 
 // ---- Requests ------------------------------------------------------------------------------------
 
 void ChatSession::beginRequest(int64_t type)
 {
-    MessageBase &builder = *session_.messageBase;
+    MessageBase &builder = *session_.requestBuilder();
     builder.messagetype = WireMessage(type);
     builder.messageDataDictionary.clear();
     builder.messageDataDictionary[WireTag::MessageType] = type;
@@ -91,14 +91,14 @@ void ChatSession::beginRequest(int64_t type)
 
 void ChatSession::sendRequest()
 {
-    session_.setMessageProperties(*session_.messageBase);
-    session_.messageBase->BuildMessage();
+    session_.setMessageProperties(*session_.requestBuilder());
+    session_.requestBuilder()->BuildMessage();
 }
 
 void ChatSession::requestContactlist()
 {
     beginRequest(int64_t(WireMessage::GetContactListInfo));
-    auto &table = session_.messageBase->messageDataDictionary;
+    auto &table = session_.requestBuilder()->messageDataDictionary;
     table[WireTag::ContactListMode] = QStringLiteral("1");
     table[WireTag::ChatSender] = userName();
     sendRequest();
@@ -107,14 +107,14 @@ void ChatSession::requestContactlist()
 void ChatSession::requestRecentConversation()
 {
     beginRequest(int64_t(WireMessage::GetRecentConversation));
-    session_.messageBase->messageDataDictionary[WireTag::ChatSender] = userName();
+    session_.requestBuilder()->messageDataDictionary[WireTag::ChatSender] = userName();
     sendRequest();
 }
 
 void ChatSession::requestOfflineMessages()
 {
     beginRequest(int64_t(WireMessage::GetOfflineMessage));
-    session_.messageBase->messageDataDictionary[WireTag::ChatSender] = userName();
+    session_.requestBuilder()->messageDataDictionary[WireTag::ChatSender] = userName();
     sendRequest();
 }
 
@@ -124,7 +124,7 @@ bool ChatSession::requestRoomMessage(const QString &roomKey)
     if (!room || room->RoomId.isEmpty() || room->RoomName.isEmpty())
         return false;
     beginRequest(int64_t(WireMessage::GetRoomMessage));
-    auto &table = session_.messageBase->messageDataDictionary;
+    auto &table = session_.requestBuilder()->messageDataDictionary;
     table[WireTag::RoomName] = room->RoomName;
     table[WireTag::RoomId] = room->RoomId;
     table[WireTag::ChatSender] = userName();
@@ -137,7 +137,7 @@ bool ChatSession::requestChatMessageAcknowledgement(const ChatRoom &room)
     if (room.RoomName.isEmpty() || room.MessageId.isEmpty())
         return false;
     beginRequest(int64_t(WireMessage::ChatMessageAcknowledgement));
-    auto &table = session_.messageBase->messageDataDictionary;
+    auto &table = session_.requestBuilder()->messageDataDictionary;
     table[WireTag::AcknowledgementSpare] = QStringLiteral("");
     table[WireTag::AcknowledgedMessage] = room.RoomName + QChar(MessageInnerTagSeperatortw) + room.MessageId;
     table[WireTag::ChatSender] = userName();
@@ -177,7 +177,7 @@ bool ChatSession::SendRoomRequest(const QString &key)
     if (key.isEmpty())
         return false;
     beginRequest(int64_t(WireMessage::NewRoomCreation));
-    auto &table = session_.messageBase->messageDataDictionary;
+    auto &table = session_.requestBuilder()->messageDataDictionary;
     table[WireTag::RequestId] = session_.nextRequestId();
     table[WireTag::RoomUsers] = key;
     table[WireTag::AddUserToRoomMode] = QStringLiteral("0");
@@ -191,7 +191,7 @@ bool ChatSession::SendNewChatMessageToServer(const QString &rtf, const QString &
     if (rtf.isEmpty() || roomId.isEmpty() || roomName.isEmpty())
         return false;
     beginRequest(int64_t(WireMessage::NewChatMessage));
-    auto &table = session_.messageBase->messageDataDictionary;
+    auto &table = session_.requestBuilder()->messageDataDictionary;
     table[WireTag::RoomId] = roomId;
     table[WireTag::ChatSender] = userName();
     table[WireTag::RoomName] = roomName;
@@ -207,7 +207,7 @@ bool ChatSession::SendChatQueueRequest(const QString &queueId, const QString &ty
     if (!queue || accounts.isEmpty() || typed.isEmpty())
         return false;
     beginRequest(int64_t(WireMessage::NewChatRequestToQueue));
-    auto &table = session_.messageBase->messageDataDictionary;
+    auto &table = session_.requestBuilder()->messageDataDictionary;
     table[WireTag::QueueId] = queue->QueueId;
     table[WireTag::Account] = accounts.map().firstKey();
     table[WireTag::ChatText] = RKWriter::ConvertStringtoRTF(typed);
