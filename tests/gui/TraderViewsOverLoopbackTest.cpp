@@ -235,6 +235,9 @@ TEST_F(TraderViews, DarkMenusAndDropDownListsAndBarsThatFitSmallWindows)
     QTest::qWait(100);
     main->loadAccountDetails();
     QTest::qWait(100);
+    // A text the network reckoning set during the wait is laid out before the look, as it would
+    // be before the next paint.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     for (QLabel *figure : main->statusBar()->findChildren<QLabel *>()) {
         if (!figure->isVisible() || figure->text().isEmpty())
             continue;

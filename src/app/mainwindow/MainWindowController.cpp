@@ -559,6 +559,13 @@ void MainWindowController::changeNetworkStatusimage(const NetworkSpeed &speed)
     const QString shownTime = serverTimeText(speed.serverTime);
     if (!shownTime.isEmpty())
         ServerTimeTextField->setText(shownTime);
+    showConnectionLook(speed.level);
+    // The time's text, as well as the connection's, may have changed width.
+    fitSummaryBar();
+}
+
+void MainWindowController::showConnectionLook(int32_t level)
+{
     if (!SessionFacade::shared().shell().hasSession())
         return;
     struct Look {
@@ -571,7 +578,7 @@ void MainWindowController::changeNetworkStatusimage(const NetworkSpeed &speed)
         {"Network_Speed_Poor.png", "network-status-offline.png", LanguageIds::k1007},
     };
     // Nothing reconnects within a run: a lost connection stays shown as lost.
-    const int32_t status = connectionLost_ ? kDisconnectedLevel : speed.level;
+    const int32_t status = connectionLost_ ? kDisconnectedLevel : level;
     if (status < 0 || status > 3)
         return;
     const Look &look = looks[status];
@@ -580,7 +587,6 @@ void MainWindowController::changeNetworkStatusimage(const NetworkSpeed &speed)
     ConnectionStatusImage->setPixmap(NetworkStatusImages::pixmap(QString::fromLatin1(look.connection)));
     ConnectionStatusImage->setProperty("imageName", QString::fromLatin1(look.connection));
     ConnectionStatusTextField->setText(appText(QString::fromLatin1(look.key)));
-    fitSummaryBar();
 }
 
 // ---- Ways out ----------------------------------------------------------------------------------

@@ -208,6 +208,8 @@ protected:
 private:
     void buildToolbar();
     void fitSummaryBar();
+    // The connection's images and text for the reckoned level (a lost connection wins).
+    void showConnectionLook(int32_t level);
     QWidget *buildSummaryBar();
     QWidget *buildCentre();
     QWidget *buildChartGrid();
