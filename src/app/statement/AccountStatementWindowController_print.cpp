@@ -11,6 +11,7 @@
 
 #include "support/AppIdentity.h"
 
+#include <QLabel>
 #include <QTableView>
 
 StatementPrintDocument::Contents AccountStatementWindowController::printContents() const
