@@ -17,23 +17,13 @@ QString upper(QStringView text)
     return text.toString().toUpper();
 }
 
-// Writes the upper-case text in place, except for texts starting with 'r', left to `upper`.
-qsizetype writeUpper(QStringView text, char16_t *out)
-{
-    if (text.startsWith(u'r'))
-        return -1;
-    for (qsizetype i = 0; i < text.size(); ++i)
-        out[i] = QChar(text[i]).toUpper().unicode();
-    return text.size();
-}
-
 const RecordLayout<Record> &layout()
 {
     using L = RecordLayout<Record>;
     static const L l{
         L::field<&Record::a>(-1, u"A"),
         L::field<&Record::b>(-1, u"B"),
-        L::field<&Record::shout, &upper, &writeUpper>(-1, u"S"),
+        L::field<&Record::shout, &upper>(-1, u"S"),
         L::field<&Record::n>(-1, u"N"),
     };
     return l;
@@ -53,7 +43,7 @@ std::vector<Record> readAll(const QString &xml)
     return out;
 }
 
-TEST(ResolvedLayout, ARowsTextsShareOneBlockAndReadAsBefore)
+TEST(ResolvedLayout, ReadsEachNamedColumnThroughItsConverter)
 {
     const std::vector<Record> rows = readAll(
         "<D><Table><A>x&amp;y</A><B></B><S>ok</S><N>5</N></Table>"
@@ -67,17 +57,13 @@ TEST(ResolvedLayout, ARowsTextsShareOneBlockAndReadAsBefore)
     EXPECT_EQ(r0.n, 5);
     EXPECT_TRUE(r0.b.isEmpty());
     EXPECT_FALSE(r0.b.isNull());
-    const auto blockOf = [](QString s) { return s.data_ptr().d_ptr(); };
-    EXPECT_EQ(blockOf(r0.a), blockOf(r0.shout));
-    EXPECT_EQ(r0.a.constData()[r0.a.size()], QChar(u'\0'));
-    EXPECT_EQ(r0.shout.constData()[r0.shout.size()], QChar(u'\0'));
 
     // Of two columns of one name, the later; absent columns stay null.
     EXPECT_EQ(rows[1].a, "second");
     EXPECT_TRUE(rows[1].b.isNull());
     EXPECT_TRUE(rows[1].shout.isNull());
 
-    // A text its writer leaves to the converter.
+    // A converted column among plain ones.
     EXPECT_EQ(rows[2].shout, "REFUSED");
     EXPECT_EQ(rows[2].b, "b");
     EXPECT_TRUE(rows[2].a.isNull());

@@ -86,16 +86,6 @@ QString StatementRow::displayDate(QStringView text)
     return display(text, false);
 }
 
-qsizetype StatementRow::writeDisplayDateTime(QStringView text, char16_t *out)
-{
-    return isPlainDataServerTime(text) ? rearranged(text, true, out) : -1;
-}
-
-qsizetype StatementRow::writeDisplayDate(QStringView text, char16_t *out)
-{
-    return isPlainDataServerTime(text) ? rearranged(text, false, out) : -1;
-}
-
 int32_t StatementRow::side(QStringView isBuy)
 {
     return LenientText::boolValue(isBuy) ? 0 : 1;

@@ -14,11 +14,6 @@ public:
     static QString displayDate(QStringView text);
     static QString displayDateTime(const QString &text) { return displayDateTime(QStringView(text)); }
     static QString displayDate(const QString &text) { return displayDate(QStringView(text)); }
-    // The same written at `out`, which has room for as many characters as `text` has, for the
-    // data-server times whose display form is no longer than they are; the length written, or
-    // -1 for any other text (the functions above give its display form).
-    static qsizetype writeDisplayDateTime(QStringView text, char16_t *out);
-    static qsizetype writeDisplayDate(QStringView text, char16_t *out);
     // "IsBuy" into a side: a buy is 0, a sell 1.
     static int32_t side(QStringView isBuy);
 };

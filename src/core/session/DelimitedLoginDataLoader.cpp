@@ -5,11 +5,10 @@
 #include "protocol/WireRow.h"
 
 #include <QHash>
-#include <QSet>
+#include <QMap>
 #include <algorithm>
 #include <cmath>
-#include <iterator>
-#include <type_traits>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -35,81 +34,138 @@ void forEachRow(QStringView section, ReadRow readRow)
     forEachRow(section.utf16(), section.utf16() + section.size(), readRow);
 }
 
-// An id as plain decimal text, the key form of the collections: what QString::number writes,
-// without its general formatting machinery, since the settings section files one key per row.
-template <typename Int>
-QString decimalKey(Int id)
+// Calls `readRecord` for every non-empty row of the list section that starts at `from`, read
+// through `layout` into a record from `newRecord`, with the number of columns the row has;
+// returns where the section ends, as forEachRow does.
+template <typename Record, typename NewRecord, typename ReadRecord>
+const char16_t *forEachRecord(const RecordLayout<Record> &layout, const char16_t *from, const char16_t *const end,
+                              NewRecord newRecord, ReadRecord readRecord)
 {
-    static_assert(std::is_integral_v<Int> && sizeof(Int) <= sizeof(uint64_t));
-    char16_t digits[24];
-    char16_t *const end = digits + std::size(digits);
-    char16_t *p = end;
-    bool negative = false;
-    uint64_t magnitude = uint64_t(id);
-    if constexpr (std::is_signed_v<Int>) {
-        negative = id < 0;
-        if (negative)
-            magnitude = 0 - magnitude;
+    for (;;) {
+        std::shared_ptr<Record> record = newRecord();
+        int columns = 0;
+        const char16_t *const rowEnd = layout.readRow(from, end, *record, columns);
+        if (rowEnd != from)
+            readRecord(std::move(record), columns);
+        if (rowEnd == end || *rowEnd == WireRow::kSectionSeparator)
+            return rowEnd;
+        from = rowEnd + 1;
     }
-    do {
-        *--p = char16_t(u'0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    if (negative)
-        *--p = u'-';
-    return QString(reinterpret_cast<const QChar *>(p), end - p);
 }
 
-// An instrument of the collection as linking needs it: its entry (entries stay put while
-// linking, so they are pointed at), its id and its currency, side by side, so that the searches
-// need not visit the records.
-struct LinkedItem {
-    const ItemDetailsPtr *item;
-    int32_t id;
-    int32_t currency;
+// Records handed out from blocks of 128, each block one allocation that lives while any of its
+// records is held: relies on the records of a section being held and let go of together; saves
+// an allocation per row.
+template <typename Record>
+class RecordBlocks {
+public:
+    std::shared_ptr<Record> operator()()
+    {
+        if (used_ == kBlock) {
+            block_ = std::make_shared<Record[]>(kBlock);
+            used_ = 0;
+        }
+        return std::shared_ptr<Record>(block_, &block_[used_++]);
+    }
+
+private:
+    static constexpr size_t kBlock = 128;
+    std::shared_ptr<Record[]> block_;
+    size_t used_ = kBlock;
 };
 
 // An instrument with a currency converts its P/L through the instrument whose InstrumentId is
 // that currency; the first such instrument in code order wins, as a scan would find it.
-// `inCodeOrder` holds the instrument collection in its order.
-void linkCalculationItems(const std::vector<LinkedItem> &inCodeOrder)
+void linkCalculationItems(const QMap<QString, ItemDetailsPtr> &items)
 {
-    // Ids usually ascend with the codes: then each id is found by a search over the code order,
-    // where it stands once.
-    const bool idsAscend = std::adjacent_find(inCodeOrder.begin(), inCodeOrder.end(), [](const LinkedItem &a, const LinkedItem &b) {
-                               return a.id >= b.id;
-                           }) == inCodeOrder.end();
-    if (idsAscend) {
-        for (const LinkedItem &linked : inCodeOrder) {
-            if (linked.currency <= 0)
-                continue;
-            const auto calculation = std::lower_bound(inCodeOrder.begin(), inCodeOrder.end(), linked.currency,
-                                                      [](const LinkedItem &c, int32_t id) { return c.id < id; });
-            ItemDetails &i = **linked.item;
-            if (calculation != inCodeOrder.end() && calculation->id == linked.currency)
-                i.CalculationItems = *calculation->item;
-            else
-                i.CalculationItems.reset();
-        }
-        return;
-    }
-    QHash<int32_t, const ItemDetailsPtr *> byInstrumentId;
-    byInstrumentId.reserve(qsizetype(inCodeOrder.size()));
-    for (const LinkedItem &linked : inCodeOrder) {
-        const ItemDetailsPtr *&first = byInstrumentId[linked.id];
-        if (!first)
-            first = linked.item;
-    }
-    for (const LinkedItem &linked : inCodeOrder) {
+    // The instruments in id order (a stable sort keeps those of one id in code order), searched
+    // for each currency: relies on the ids usually ascending with the codes, so the list seldom
+    // needs sorting; saves a table of the ids.
+    struct Linked {
+        int32_t id;
+        int32_t currency;
+        const ItemDetailsPtr *item;
+    };
+    std::vector<Linked> byId;
+    byId.reserve(size_t(items.size()));
+    for (const ItemDetailsPtr &item : items)
+        byId.push_back({item->InstrumentId, item->CurrencyID, &item});
+    const auto idBefore = [](const Linked &a, const Linked &b) { return a.id < b.id; };
+    if (!std::is_sorted(byId.begin(), byId.end(), idBefore))
+        std::stable_sort(byId.begin(), byId.end(), idBefore);
+    for (const Linked &linked : byId) {
         if (linked.currency <= 0)
             continue;
-        ItemDetails &i = **linked.item;
-        if (const ItemDetailsPtr *calculation = byInstrumentId.value(linked.currency))
-            i.CalculationItems = *calculation;
-        else
-            i.CalculationItems.reset();
+        const auto calculation = std::lower_bound(byId.begin(), byId.end(), Linked{linked.currency, 0, nullptr}, idBefore);
+        const bool found = calculation != byId.end() && calculation->id == linked.currency;
+        (*linked.item)->CalculationItems = found ? *calculation->item : ItemDetailsPtr();
     }
 }
+
+// The key texts of a group's settings, the instruments' ids. Groups list much the same
+// instruments in the same order, so the text made for the previous group's row at the same
+// place is shared when its id is the same: relies on that order; saves a string per row.
+class InstrumentKeys {
+public:
+    void startGroup() { next_ = 0; }
+    const QString &next(int32_t id)
+    {
+        if (next_ == keys_.size())
+            keys_.push_back({id, QString::number(id)});
+        else if (keys_[next_].id != id)
+            keys_[next_] = {id, QString::number(id)};
+        return keys_[next_++].text;
+    }
+
+private:
+    struct Key {
+        int32_t id;
+        QString text;
+    };
+    std::vector<Key> keys_;
+    size_t next_ = 0;
+};
+
+// Files group settings into their groups' tables, row by row in the order they come.
+class GroupSettingsFiler {
+public:
+    // `presizeBudget`: how many entries the groups' tables may be sized for in all (see file()).
+    GroupSettingsFiler(LoginDataCollections &data, qsizetype presizeBudget) : data_(data), presizeBudget_(presizeBudget) {}
+
+    // False when the row's group is not loaded: its settings have nowhere to go.
+    bool file(GroupInstrumentsPtr settings)
+    {
+        // The rows of one group stand together: the group is looked up once per run of them.
+        if (!group_ || group_->GroupId != settings->GroupId)
+            startGroup(settings->GroupId);
+        if (!group_)
+            return false;
+        const QString &key = keys_.next(settings->InstrumentId);
+        group_->GroupInstrumentCollection.emplace(key, std::move(settings));
+        return true;
+    }
+
+private:
+    void startGroup(int32_t groupId)
+    {
+        group_ = data_.GroupDetailCollection.value(QString::number(groupId));
+        keys_.startGroup();
+        if (!group_ || !group_->GroupInstrumentCollection.isEmpty())
+            return;
+        // A group's table is sized once, for one entry per instrument, instead of growing row by
+        // row: relies on a group listing each instrument once; saves rehashing as it grows. The
+        // sizes handed out stay within one entry per 32 characters of the text (a row is far
+        // longer), so a hostile section cannot make the tables outgrow the payload itself.
+        const qsizetype size = std::min(presizeBudget_, data_.ItemCollection.size());
+        group_->GroupInstrumentCollection.reserve(size);
+        presizeBudget_ -= size;
+    }
+
+    LoginDataCollections &data_;
+    qsizetype presizeBudget_;
+    GroupDetailsPtr group_;
+    InstrumentKeys keys_;
+};
 
 // The first row of a single-record section (the text up to the first row separator).
 WireRow firstRow(QStringView section)
@@ -124,8 +180,9 @@ void DelimitedLoginDataLoader::FillWireDetails(QStringView payload)
 {
     if (payload.isNull())
         return;
-    // The two long sections find their own end while reading their rows, which spares a pass
-    // over most of the payload; the others are cut out first.
+    // The two long sections find their own end while reading their rows: relies on their rows
+    // being walked anyway; saves a search for the end over most of the payload. The others are
+    // cut out first.
     const char16_t *from = payload.utf16();
     const char16_t *const end = from + payload.size();
     for (int index = 0;; ++index) {
@@ -187,7 +244,7 @@ void DelimitedLoginDataLoader::FillWireItemType(QStringView section)
     forEachRow(section, [this](const WireRow &row) {
         auto type = std::make_shared<ItemType>();
         LoginDataLayouts::itemType().read(row, *type);
-        data_.ItemTypeCollection.insert(decimalKey(type->InstrumentTypeId), type);
+        data_.ItemTypeCollection.insert(QString::number(type->InstrumentTypeId), type);
     });
 }
 
@@ -205,7 +262,7 @@ void DelimitedLoginDataLoader::FillWireSessionSettingCollection(QStringView sect
             s.allowNewTpSl = s.enterMarketOrder;
         else if (row.has(2))
             s.allowNewTpSl = s.enterLimitOrder;
-        data_.SessionSettingCollection.insert(decimalKey(s.settingsID), settings);
+        data_.SessionSettingCollection.insert(QString::number(s.settingsID), settings);
     });
 }
 
@@ -217,27 +274,21 @@ void DelimitedLoginDataLoader::FillWireItemDetails(QStringView section)
 const char16_t *DelimitedLoginDataLoader::readItemRows(const char16_t *from, const char16_t *end)
 {
     data_.instrumentsRead = true;
-    // Thousands of instruments share a handful of types: each type's name, and its list in the
-    // symbol types, is looked up once. The lists are entries of a map that nothing else copies
-    // while the section loads, so they stay where they are.
+    // Each type's name, and its list in the symbol types, is looked up once: relies on thousands
+    // of instruments sharing a handful of types; saves two map searches per instrument. The lists
+    // are entries of a map that nothing else changes while the section loads, so they stay put.
     struct Type {
         QString name;
         QString *symbols = nullptr;
     };
     QHash<int32_t, Type> types;
-    // Rows in strictly ascending code order (the rule) each file at the end of the collection,
-    // so their own order is the collection's, and linking needs no walk over it.
-    std::vector<LinkedItem> inCodeOrder;
-    bool ascending = data_.ItemCollection.isEmpty();
-    const char16_t *const sectionEnd = forEachRow(from, end, [&](const WireRow &row) {
-        if (!row.has(2)) {
+    const char16_t *const sectionEnd = forEachRecord(LoginDataLayouts::item(), from, end, &std::make_shared<ItemDetails>, [&](ItemDetailsPtr item, int columns) {
+        if (columns <= 2) {
             ++skippedRows_;
             return;
         }
-        auto item = std::make_shared<ItemDetails>();
         ItemDetails &i = *item;
-        LoginDataLayouts::item().read(row, i);
-        if (row.has(43)) {
+        if (columns > 43) {
             // An instrument without a tick size ticks in its last decimal place.
             if (i.TickSize == 0 && i.DecimalPlaces > 0)
                 i.TickSize = 1.0 / std::pow(10.0, i.DecimalPlaces);
@@ -253,21 +304,13 @@ const char16_t *DelimitedLoginDataLoader::readItemRows(const char16_t *from, con
                 type->symbols = &data_.symbolTypeCollection[i.InstrumentTypeName];
             addToSymbolList(*type->symbols, i);
         }
-        // Filed empty and then handed the record, which saves the map a count on it.
-        const qsizetype filedBefore = data_.ItemCollection.size();
-        const auto filed = data_.ItemCollection.insert(data_.ItemCollection.cend(), i.Code, ItemDetailsPtr());
-        filed.value() = std::move(item);
-        // Still in ascending order while each code is new and files last.
-        ascending = ascending && data_.ItemCollection.size() > filedBefore && filed == std::prev(data_.ItemCollection.end());
-        if (ascending)
-            inCodeOrder.push_back({&filed.value(), i.InstrumentId, i.CurrencyID});
+        // Filed with the end as the hint: relies on the codes coming in ascending order, as the
+        // server sends them; saves a search of the map per instrument (any order still files right).
+        // The map copies what it is given, so it is given an empty pointer and then the record,
+        // which saves a count on the record.
+        data_.ItemCollection.insert(data_.ItemCollection.cend(), i.Code, ItemDetailsPtr()).value() = std::move(item);
     });
-    if (!ascending) {
-        inCodeOrder.clear();
-        for (const ItemDetailsPtr &item : std::as_const(data_.ItemCollection))
-            inCodeOrder.push_back({&item, item->InstrumentId, item->CurrencyID});
-    }
-    linkCalculationItems(inCodeOrder);
+    linkCalculationItems(data_.ItemCollection);
     return sectionEnd;
 }
 
@@ -277,7 +320,7 @@ void DelimitedLoginDataLoader::FillWireGroupDetails(QStringView section)
         auto group = std::make_shared<GroupDetails>();
         GroupDetails &g = *group;
         LoginDataLayouts::group().read(row, g);
-        data_.GroupDetailCollection.insert(decimalKey(g.GroupId), group);
+        data_.GroupDetailCollection.insert(QString::number(g.GroupId), group);
     });
 }
 
@@ -288,214 +331,12 @@ void DelimitedLoginDataLoader::FillWireGroupInstruments(QStringView section)
 
 const char16_t *DelimitedLoginDataLoader::readGroupInstrumentRows(const char16_t *from, const char16_t *const end)
 {
-    const char16_t *const sectionStart = from;
-    // Every group lists its settings for much the same instruments in the same order, so the
-    // key text of the previous run's row at the same place is shared when it has the same id.
-    struct Key {
-        int32_t instrumentId;
-        QString text;
-    };
-    std::vector<Key> keys, previousKeys;
-
-    // The records are handed out in row order from blocks of kBlock, each block one allocation
-    // that lives while any record in it is held. Blocks stay small, so the allocator reuses
-    // their memory as it does any record's.
-    static constexpr size_t kBlock = 128;
-    std::vector<std::shared_ptr<GroupInstruments[]>> blocks;
-    size_t filled = 0; // records handed out so far
-    const auto record = [&blocks](size_t index) -> GroupInstruments & { return blocks[index / kBlock][index % kBlock]; };
-    const auto recordPtr = [&blocks](size_t index) {
-        const std::shared_ptr<GroupInstruments[]> &block = blocks[index / kBlock];
-        return GroupInstrumentsPtr(block, &block[index % kBlock]);
-    };
-
-    // The last run of rows filed one by one into an empty collection: the collection as that left
-    // it and where its rows stand. A later run into an empty collection with the same presize and
-    // the same instrument ids in the same order would build the same table entry by entry, so it
-    // takes a copy of that one and puts its own records in (see Plan). When a run first follows
-    // it, the pattern becomes a copy without the records it was made with, so that later copies
-    // neither take a count on those records nor give one back when their entries take their own;
-    // `rowOfEntry` then gives, per entry in the collection's own order, the row of the run whose
-    // record the entry takes.
-    struct Pattern {
-        QHash<QString, GroupInstrumentsPtr> collection;
-        size_t runStart = 0; // the record of the run's first row, while the pattern holds records
-        size_t size = 0;
-        bool emptied = false;
-        std::vector<uint32_t> rowOfEntry;
-    } pattern;
-    // Finds each entry's row from the block its record stands in, and lets go of the record.
-    const auto emptyPattern = [&] {
-        const size_t runStart = pattern.runStart;
-        const size_t runEnd = runStart + pattern.size;
-        std::vector<std::pair<uintptr_t, size_t>> blockStarts;
-        for (size_t first = runStart - runStart % kBlock; first < runEnd; first += kBlock)
-            blockStarts.emplace_back(uintptr_t(&record(first)), first);
-        std::sort(blockStarts.begin(), blockStarts.end());
-        pattern.rowOfEntry.clear();
-        pattern.rowOfEntry.reserve(size_t(pattern.collection.size()));
-        for (auto entry = pattern.collection.begin(); entry != pattern.collection.end(); ++entry) {
-            const uintptr_t at = uintptr_t(entry.value().get());
-            // The last block that starts at or before the record. The entries come in no order
-            // of their rows, so the search runs without branches.
-            const std::pair<uintptr_t, size_t> *block = blockStarts.data();
-            for (size_t count = blockStarts.size(); count > 1;) {
-                const size_t half = count / 2;
-                block = block[half].first <= at ? block + half : block;
-                count -= half;
-            }
-            pattern.rowOfEntry.push_back(uint32_t(block->second + (at - block->first) / sizeof(GroupInstruments) - runStart));
-            entry.value().reset();
-        }
-        pattern.emptied = true;
-    };
-
-    // The rows of one group usually stand together: the group is looked up once per run of them.
-    // The runs are filed once the section's end is known, in the order they came.
-    struct Run {
-        GroupDetailsPtr group;
-        size_t start = 0; // its records, from start up to end
-        size_t end = 0;
-    };
-    std::vector<Run> runs;
-    std::vector<int32_t> instrumentIds; // of each record handed out, in row order
-    // How each run is filed, planned once all runs are known: the presize of a run into an empty
-    // collection (-1 for one that adds to a filled collection), whether it takes a copy of the
-    // pattern, and whether a later run is filed one by one (and may share this run's key texts).
-    struct Plan {
-        qsizetype presize = -1;
-        bool followsPattern = false;
-        bool lastToFollow = false; // no later run follows the same pattern: this one takes it over
-        bool keysShared = false;
-    };
-    const auto plan = [&](qsizetype budget) {
-        std::vector<Plan> plans(runs.size());
-        // The groups an earlier run of this section filed into: rows of groups that take turns
-        // make as many runs as rows, so this is looked up, not searched.
-        QSet<const GroupDetails *> filedGroups;
-        qsizetype patternRun = -1;
-        for (size_t k = 0; k < runs.size(); ++k) {
-            const Run &run = runs[k];
-            Plan &p = plans[k];
-            const qsizetype filedBefore = filedGroups.size();
-            filedGroups.insert(run.group.get());
-            const bool empty = run.group->GroupInstrumentCollection.isEmpty() && filedGroups.size() > filedBefore;
-            if (!empty)
-                continue;
-            p.presize = std::min(budget, data_.ItemCollection.size());
-            budget -= p.presize;
-            if (patternRun >= 0) {
-                const Run &model = runs[size_t(patternRun)];
-                p.followsPattern = p.presize == plans[size_t(patternRun)].presize &&
-                                   run.end - run.start == model.end - model.start &&
-                                   std::equal(instrumentIds.begin() + qsizetype(run.start), instrumentIds.begin() + qsizetype(run.end),
-                                              instrumentIds.begin() + qsizetype(model.start));
-            }
-            if (!p.followsPattern)
-                patternRun = qsizetype(k);
-        }
-        // Walking back, a follower is the last of its pattern's when no follower came after it
-        // since the run that made the next pattern (or the end).
-        bool followerLater = false;
-        for (size_t k = runs.size(), later = 0; k-- > 0;) {
-            Plan &p = plans[k];
-            p.keysShared = later > 0;
-            later += p.followsPattern ? 0 : 1;
-            if (p.followsPattern) {
-                p.lastToFollow = !followerLater;
-                followerLater = true;
-            } else if (p.presize >= 0) {
-                followerLater = false; // a pattern of its own starts here
-            }
-        }
-        return plans;
-    };
-    const auto fileRun = [&](const Run &run, const Plan &how) {
-        const size_t runStart = run.start;
-        const size_t size = run.end - run.start;
-        QHash<QString, GroupInstrumentsPtr> &collection = run.group->GroupInstrumentCollection;
-        if (how.followsPattern) {
-            if (!pattern.emptied)
-                emptyPattern();
-            // A copy of the pattern, or the pattern itself for the last run to follow it.
-            if (how.lastToFollow)
-                collection = std::move(pattern.collection);
-            else
-                collection = pattern.collection;
-            auto entry = collection.begin(); // a table of its own from here on
-            for (const uint32_t row : pattern.rowOfEntry) {
-                // The copied entry holds no record: its record is made in place.
-                GroupInstrumentsPtr &value = (entry++).value();
-                const std::shared_ptr<GroupInstruments[]> &block = blocks[(runStart + row) / kBlock];
-                value.~GroupInstrumentsPtr();
-                new (&value) GroupInstrumentsPtr(block, &block[(runStart + row) % kBlock]);
-            }
-            return;
-        }
-        if (how.presize >= 0)
-            collection.reserve(how.presize);
-        previousKeys.swap(keys);
-        keys.clear();
-        if (how.keysShared)
-            keys.reserve(size);
-        for (size_t position = 0; position < size; ++position) {
-            const int32_t id = instrumentIds[runStart + position];
-            const bool same = position < previousKeys.size() && previousKeys[position].instrumentId == id;
-            QString key = same ? previousKeys[position].text : decimalKey(id);
-            if (how.keysShared)
-                keys.push_back({id, key});
-            collection.emplace(std::move(key), recordPtr(runStart + position));
-        }
-        if (how.presize < 0)
-            return;
-        pattern.collection = collection;
-        pattern.runStart = runStart;
-        pattern.size = size;
-        pattern.emptied = false;
-    };
-    const RecordLayout<GroupInstruments> &layout = LoginDataLayouts::groupInstruments();
-    PreviousRow<GroupInstruments> previous;
-    GroupDetailsPtr group;
-    const char16_t *sectionEnd = end;
-    for (;; from = from + 1) {
-        // Each row is read into the next free record, which it keeps only when it is filed.
-        if (filled % kBlock == 0 && blocks.size() == filled / kBlock)
-            blocks.push_back(std::make_shared<GroupInstruments[]>(kBlock));
-        GroupInstruments &s = record(filled);
-        int columns = 0;
-        const char16_t *const rowEnd = layout.readRow(from, end, s, columns, previous);
-        if (rowEnd == from) { // an empty row
-            s = GroupInstruments();
-            previous.record = nullptr;
-        } else {
-            if (!group || group->GroupId != s.GroupId) {
-                // Settings of a group the login data does not list have nowhere to go.
-                group = data_.GroupDetailCollection.value(decimalKey(s.GroupId));
-                if (group)
-                    runs.push_back({group, filled, filled});
-            }
-            if (!group) {
-                ++skippedRows_;
-                s = GroupInstruments();
-                previous.record = nullptr;
-            } else {
-                instrumentIds.push_back(s.InstrumentId);
-                runs.back().end = ++filled;
-            }
-        }
-        if (rowEnd == end || *rowEnd == WireRow::kSectionSeparator) {
-            sectionEnd = rowEnd;
-            break;
-        }
-        from = rowEnd;
-    }
-    // A group's settings are sized once for up to one per instrument instead of growing row by
-    // row. A full row is far longer than 32 characters, so the sizes handed out stay within what
-    // the section can fill, and a hostile section cannot make them outgrow its own size.
-    const std::vector<Plan> plans = plan((sectionEnd - sectionStart) / 32 + 1);
-    for (size_t k = 0; k < runs.size(); ++k)
-        fileRun(runs[k], plans[k]);
-    return sectionEnd;
+    GroupSettingsFiler filer(data_, (end - from) / 32 + 1);
+    return forEachRecord(LoginDataLayouts::groupInstruments(), from, end, RecordBlocks<GroupInstruments>(),
+                         [&](GroupInstrumentsPtr settings, int) {
+        if (!filer.file(std::move(settings)))
+            ++skippedRows_;
+    });
 }
 
 void DelimitedLoginDataLoader::FillWireAccountDetails(QStringView section)
@@ -505,7 +346,7 @@ void DelimitedLoginDataLoader::FillWireAccountDetails(QStringView section)
         auto account = std::make_shared<AccountDetails>();
         AccountDetails &a = *account;
         LoginDataLayouts::account().read(row, a);
-        data_.AccountDetailCollection.insert(decimalKey(a.AccountId), account);
+        data_.AccountDetailCollection.insert(QString::number(a.AccountId), account);
     });
 }
 
@@ -523,7 +364,7 @@ void DelimitedLoginDataLoader::FillWireLoginInfoDetails(QStringView section)
         row.read(0, message->DisplayMode);
         row.read(1, message->Message);
         message->ErrorCode = code;
-        data_.loginInfoMessageCollection.insert(decimalKey(code), message);
+        data_.loginInfoMessageCollection.insert(QString::number(code), message);
     });
 }
 
@@ -570,7 +411,7 @@ void DelimitedLoginDataLoader::fillCurrencyListDetails(QStringView section)
     forEachRow(section, [this](const WireRow &row) {
         auto currency = std::make_shared<CurrenyList>();
         readCurrency(row, *currency);
-        data_.tradeCurrencyCollection.insert(decimalKey(currency->currencyID), currency);
+        data_.tradeCurrencyCollection.insert(QString::number(currency->currencyID), currency);
     });
 }
 
@@ -581,7 +422,7 @@ void DelimitedLoginDataLoader::fillTradeCurrencyDetails(QStringView section)
         readCurrency(row, *currency);
         row.read(6, currency->isDirect);
         row.read(7, currency->depositRate);
-        data_.tradeCurrencyCollection.insert(decimalKey(currency->currencyID), currency);
+        data_.tradeCurrencyCollection.insert(QString::number(currency->currencyID), currency);
     });
     linkTradeCurrencies();
 }
@@ -589,5 +430,5 @@ void DelimitedLoginDataLoader::fillTradeCurrencyDetails(QStringView section)
 void DelimitedLoginDataLoader::linkTradeCurrencies()
 {
     for (const AccountDetailsPtr &account : std::as_const(data_.AccountDetailCollection))
-        account->tradeCurrency = data_.tradeCurrencyCollection.value(decimalKey(account->currencyID));
+        account->tradeCurrency = data_.tradeCurrencyCollection.value(QString::number(account->currencyID));
 }
