@@ -5,9 +5,8 @@
 // a number after every change. When editing ends, "TableHeaderEditNotification" is posted
 // with the typed text as object; the section's own title stays as it was.
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPointer>
-
-class QLineEdit;
 
 class EditableTableHeaderCell : public QHeaderView {
     Q_OBJECT
