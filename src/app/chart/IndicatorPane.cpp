@@ -24,6 +24,122 @@ QColor axisColour(int64_t theme)
     return theme == 0 ? QColor(170, 170, 170) : theme == 1 ? QColor(Qt::black) : QColor(Qt::transparent);
 }
 
+// Bar positions and values to the pixels of the plot area.
+struct PlotMapping {
+    QRectF plot;
+    double fromX = 0;
+    double length = 1;
+    double low = 0;
+    double high = 0;
+    double x(double bar) const { return plot.left() + (bar - fromX) / length * plot.width(); }
+    double y(double value) const { return plot.bottom() - (value - low) / (high - low) * plot.height(); }
+};
+
+QPen gridPen()
+{
+    QPen grid(kGrid, 0.8, Qt::DashLine);
+    grid.setDashPattern({3, 3});
+    return grid;
+}
+
+// A dashed line and a tick under the plot at each grid bar inside it.
+void drawBarGrid(QPainter &p, const PlotMapping &m, const std::vector<int64_t> &ticks)
+{
+    const QPen grid = gridPen();
+    for (int64_t tick : ticks) {
+        const double x = m.x(double(tick));
+        if (x < m.plot.left() || x > m.plot.right())
+            continue;
+        p.setPen(grid);
+        p.drawLine(QPointF(x, m.plot.top()), QPointF(x, m.plot.bottom()));
+        p.setPen(QPen(QColor(128, 128, 128), 1.0, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(x, m.plot.bottom()), QPointF(x, m.plot.bottom() + 3));
+    }
+}
+
+// A value with `decimals` decimals, its trailing zeros (and a bare point) dropped.
+QString valueText(const QLocale &english, double value, int decimals)
+{
+    QString text = english.toString(value, 'f', decimals);
+    if (text.contains(u'.')) {
+        while (text.endsWith(u'0'))
+            text.chop(1);
+        if (text.endsWith(u'.'))
+            text.chop(1);
+    }
+    return text;
+}
+
+// Four major steps of the visible values from `low` to `high`, each a grid line, a tick and a
+// label right of the plot.
+void drawValueAxis(QPainter &p, const PlotMapping &m, double low, double high, int decimals, const QColor &axis)
+{
+    const QPen grid = gridPen();
+    const QFontMetricsF fm(p.font());
+    const double step = (high - low) / 4;
+    QLocale english(QLocale::English, QLocale::UnitedStates);
+    english.setNumberOptions(QLocale::OmitGroupSeparator);
+    for (int k = 0; k <= 4; ++k) {
+        const double v = low + step * k;
+        const double y = m.y(v);
+        if (y < m.plot.top() - 1 || y > m.plot.bottom() + 1)
+            continue;
+        p.setPen(grid);
+        p.drawLine(QPointF(m.plot.left(), y), QPointF(m.plot.right(), y));
+        p.setPen(QPen(axis, 1.0, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(m.plot.right(), y), QPointF(m.plot.right() + 3, y));
+        p.drawText(QRectF(m.plot.right() + 4, y - fm.height() / 2, IndicatorPane::kRightMargin - 6, fm.height()),
+                   Qt::AlignRight | Qt::AlignVCenter, valueText(english, v, decimals));
+        if (step == 0)
+            break;
+    }
+}
+
+// The bars of `plotted` from bar `first` to `last`, each rising from (or falling to) zero.
+void drawBars(QPainter &p, const PlotMapping &m, const IndicatorPane::Plot &plotted, int64_t first, int64_t last)
+{
+    const double width = std::max(1.0, 0.3 / m.length * m.plot.width());
+    const double base = m.y(0);
+    p.setPen(Qt::NoPen);
+    for (int64_t i = first; i <= last; ++i) {
+        const double v = plotted.values[std::size_t(i)];
+        if (!std::isfinite(v))
+            continue;
+        const bool rising =
+            plotted.rising.empty() || (std::size_t(i) < plotted.rising.size() && plotted.rising[std::size_t(i)]);
+        p.setBrush(rising ? plotted.colour : plotted.fallingColour);
+        const double x = m.x(double(i + 1) - 0.25);
+        const double y = m.y(v);
+        p.drawRect(QRectF(x - width / 2, std::min(y, base), width, std::max(1.0, std::fabs(base - y))));
+    }
+}
+
+// The line of `plotted` from bar `first` to `last`, broken where a value is missing.
+void drawLine(QPainter &p, const PlotMapping &m, const IndicatorPane::Plot &plotted, int64_t first, int64_t last)
+{
+    QPainterPath path;
+    bool joined = false;
+    for (int64_t i = first; i <= last; ++i) {
+        const double v = plotted.values[std::size_t(i)];
+        if (!std::isfinite(v)) {
+            joined = false;
+            continue;
+        }
+        const QPointF at(m.x(double(i + 1)), m.y(v));
+        if (joined)
+            path.lineTo(at);
+        else
+            path.moveTo(at);
+        joined = true;
+    }
+    QPen pen(plotted.colour, 1.8);
+    if (plotted.dashed)
+        pen.setDashPattern({3 / 1.8, 3 / 1.8});
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(path);
+}
+
 } // namespace
 
 IndicatorPane::IndicatorPane(const ChartState &state, QWidget *parent) : QWidget(parent), state_(state)
@@ -134,7 +250,6 @@ void IndicatorPane::paint(QPainter &p, const QRectF &bounds) const
     QFont font = p.font();
     font.setPixelSize(11);
     p.setFont(font);
-    const QFontMetricsF fm(font);
     QRectF plot = bounds.adjusted(0, kTitleHeight, -kRightMargin, -kBottomMargin);
     plot.setWidth(std::max(1.0, plot.width()));
     plot.setHeight(std::max(1.0, plot.height()));
@@ -151,98 +266,23 @@ void IndicatorPane::paint(QPainter &p, const QRectF &bounds) const
         p.restore();
     }
 
-    double low = 0, high = 0;
-    const bool ranged = isIndicatorPlot_ && valueRange(&low, &high);
-    const double length = std::max(1.0, state_.lengthX());
-    const double fromX = double(state_.fromX());
-    const auto toPixel = [&](double x) { return plot.left() + (x - fromX) / length * plot.width(); };
-    const auto toY = [&](double v) { return plot.bottom() - (v - low) / (high - low) * plot.height(); };
-
-    QPen grid(kGrid, 0.8, Qt::DashLine);
-    grid.setDashPattern({3, 3});
-    for (int64_t tick : xTicks()) {
-        const double x = toPixel(double(tick));
-        if (x < plot.left() || x > plot.right())
-            continue;
-        p.setPen(grid);
-        p.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
-        p.setPen(QPen(QColor(128, 128, 128), 1.0, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(x, plot.bottom()), QPointF(x, plot.bottom() + 3));
-    }
+    PlotMapping m{plot, double(state_.fromX()), std::max(1.0, state_.lengthX())};
+    const bool ranged = isIndicatorPlot_ && valueRange(&m.low, &m.high);
+    drawBarGrid(p, m, xTicks());
 
     if (ranged) {
-        // Four major steps of the visible values, labelled with the instrument's decimals.
-        const double step = (double(range_->high) - double(range_->low)) / 4;
-        QLocale english(QLocale::English, QLocale::UnitedStates);
-        english.setNumberOptions(QLocale::OmitGroupSeparator);
-        const int decimals = std::max(0, state_.dotPosition());
-        for (int k = 0; k <= 4; ++k) {
-            const double v = double(range_->low) + step * k;
-            const double y = toY(v);
-            if (y < plot.top() - 1 || y > plot.bottom() + 1)
-                continue;
-            p.setPen(grid);
-            p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
-            p.setPen(QPen(axis, 1.0, Qt::SolidLine, Qt::RoundCap));
-            p.drawLine(QPointF(plot.right(), y), QPointF(plot.right() + 3, y));
-            QString text = english.toString(v, 'f', decimals);
-            if (text.contains(u'.')) {
-                while (text.endsWith(u'0'))
-                    text.chop(1);
-                if (text.endsWith(u'.'))
-                    text.chop(1);
-            }
-            p.drawText(QRectF(plot.right() + 4, y - fm.height() / 2, kRightMargin - 6, fm.height()),
-                       Qt::AlignRight | Qt::AlignVCenter, text);
-            if (step == 0)
-                break;
-        }
-
+        drawValueAxis(p, m, double(range_->low), double(range_->high), std::max(0, state_.dotPosition()), axis);
         p.save();
         p.setClipRect(plot);
         p.setRenderHint(QPainter::Antialiasing);
-        const int64_t first = std::max<int64_t>(0, int64_t(std::floor(fromX - 1)));
-        const int64_t lastShown = std::min<int64_t>(state_.dataPoints() - 1, int64_t(std::ceil(fromX + length - 1)));
+        const int64_t first = std::max<int64_t>(0, int64_t(std::floor(m.fromX - 1)));
+        const int64_t lastShown = std::min<int64_t>(state_.dataPoints() - 1, int64_t(std::ceil(m.fromX + m.length - 1)));
         for (const Plot &plotted : plots_) {
             const int64_t last = std::min<int64_t>(lastShown, int64_t(plotted.values.size()) - 1);
-            if (plotted.kind == Plot::Bars) {
-                const double width = std::max(1.0, 0.3 / length * plot.width());
-                const double base = toY(0);
-                p.setPen(Qt::NoPen);
-                for (int64_t i = first; i <= last; ++i) {
-                    const double v = plotted.values[std::size_t(i)];
-                    if (!std::isfinite(v))
-                        continue;
-                    const bool rising = plotted.rising.empty() || (std::size_t(i) < plotted.rising.size()
-                                                                   && plotted.rising[std::size_t(i)]);
-                    p.setBrush(rising ? plotted.colour : plotted.fallingColour);
-                    const double x = toPixel(double(i + 1) - 0.25);
-                    const double y = toY(v);
-                    p.drawRect(QRectF(x - width / 2, std::min(y, base), width, std::max(1.0, std::fabs(base - y))));
-                }
-                continue;
-            }
-            QPainterPath path;
-            bool joined = false;
-            for (int64_t i = first; i <= last; ++i) {
-                const double v = plotted.values[std::size_t(i)];
-                if (!std::isfinite(v)) {
-                    joined = false;
-                    continue;
-                }
-                const QPointF at(toPixel(double(i + 1)), toY(v));
-                if (joined)
-                    path.lineTo(at);
-                else
-                    path.moveTo(at);
-                joined = true;
-            }
-            QPen pen(plotted.colour, 1.8);
-            if (plotted.dashed)
-                pen.setDashPattern({3 / 1.8, 3 / 1.8});
-            p.setPen(pen);
-            p.setBrush(Qt::NoBrush);
-            p.drawPath(path);
+            if (plotted.kind == Plot::Bars)
+                drawBars(p, m, plotted, first, last);
+            else
+                drawLine(p, m, plotted, first, last);
         }
         p.restore();
     }

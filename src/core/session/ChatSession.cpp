@@ -45,6 +45,70 @@ QList<QStringList> recordsOf(QStringView value)
     return records;
 }
 
+// The contact list's groups, by id.
+void readChatGroups(QStringView value, ChatStore::GroupMap &groups)
+{
+    const QList<QStringList> records = recordsOf(value);
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        const QStringList &r = records.at(i);
+        if (r.size() < 3) {
+            // The first record may be a heading of fewer fields; a later one ends the list.
+            if (i == 0)
+                continue;
+            qCWarning(lcSession).noquote() << "FillChatGroupsAndUsers-GroupDetail"
+                                           << QStringLiteral("group record %1 has %2 fields").arg(i).arg(r.size());
+            return;
+        }
+        auto group = std::make_shared<ChatGroup>();
+        group->GroupID = r.at(0);
+        group->GroupName = r.at(1);
+        group->ParentID = r.at(2);
+        groups.insert(group->GroupID, group);
+    }
+}
+
+// The contact list's users, each listed in its group when the group is known.
+void readChatUsers(QStringView value, const ChatStore::GroupMap &groups, ChatStore &store)
+{
+    const QList<QStringList> records = recordsOf(value);
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        const QStringList &r = records.at(i);
+        if (r.size() < 8) {
+            qCWarning(lcSession).noquote() << "FillChatGroupsAndUsers-UserDetail"
+                                           << QStringLiteral("user record %1 has %2 fields").arg(i).arg(r.size());
+            return;
+        }
+        auto user = std::make_shared<ChatUser>();
+        user->UserID = r.at(0);
+        user->UserName = r.at(1);
+        user->setStatus(r.at(2));
+        user->DisplayName = r.at(7);
+        user->GroupId = r.at(4);
+        if (const ChatGroupPtr group = groups.value(user->GroupId)) {
+            user->Group = group;
+            group->GroupUsers.insert(user->UserName, user);
+        }
+        user->IsUserInMyContactList = r.at(5) == QLatin1String("1");
+        store.insertUser(user);
+    }
+}
+
+// The queues of the contact list; records without a positive id are passed over.
+void readChatQueues(QStringView value, ChatStore &store)
+{
+    for (const QStringList &r : recordsOf(value)) {
+        if (r.size() <= 2 || LenientText::longLongValue(r.at(0)) <= 0)
+            continue;
+        auto queue = std::make_shared<ChatQueue>();
+        queue->QueueId = r.at(0);
+        queue->QueueName = r.at(1);
+        queue->isAgent = LenientText::boolValue(r.at(2));
+        if (r.size() > 3)
+            queue->isAvailable = LenientText::boolValue(r.at(3));
+        store.insertQueue(queue);
+    }
+}
+
 void post(const char *name, std::any object = {}, const QVariantMap &userInfo = {})
 {
     NotificationCenter::defaultCenter().postNotification(QLatin1String(name), std::move(object), userInfo);
@@ -274,59 +338,12 @@ void ChatSession::FillChatGroupsAndUsers(const QStringList &fields)
         const TagField f = TagField::read(field);
         if (!f.hasValue)
             continue;
-        if (f.tag == WireTag::ChatGroups) {
-            const QList<QStringList> records = recordsOf(f.value);
-            for (qsizetype i = 0; i < records.size(); ++i) {
-                const QStringList &r = records.at(i);
-                if (r.size() < 3) {
-                    // The first record may be a heading of fewer fields; a later one ends the list.
-                    if (i == 0)
-                        continue;
-                    qCWarning(lcSession).noquote() << "FillChatGroupsAndUsers-GroupDetail"
-                                                   << QStringLiteral("group record %1 has %2 fields").arg(i).arg(r.size());
-                    break;
-                }
-                auto group = std::make_shared<ChatGroup>();
-                group->GroupID = r.at(0);
-                group->GroupName = r.at(1);
-                group->ParentID = r.at(2);
-                groups.insert(group->GroupID, group);
-            }
-        } else if (f.tag == WireTag::ChatUsers) {
-            const QList<QStringList> records = recordsOf(f.value);
-            for (qsizetype i = 0; i < records.size(); ++i) {
-                const QStringList &r = records.at(i);
-                if (r.size() < 8) {
-                    qCWarning(lcSession).noquote() << "FillChatGroupsAndUsers-UserDetail"
-                                                   << QStringLiteral("user record %1 has %2 fields").arg(i).arg(r.size());
-                    break;
-                }
-                auto user = std::make_shared<ChatUser>();
-                user->UserID = r.at(0);
-                user->UserName = r.at(1);
-                user->setStatus(r.at(2));
-                user->DisplayName = r.at(7);
-                user->GroupId = r.at(4);
-                if (const ChatGroupPtr group = groups.value(user->GroupId)) {
-                    user->Group = group;
-                    group->GroupUsers.insert(user->UserName, user);
-                }
-                user->IsUserInMyContactList = r.at(5) == QLatin1String("1");
-                store_.insertUser(user);
-            }
-        } else if (f.tag == WireTag::ChatQueues) {
-            for (const QStringList &r : recordsOf(f.value)) {
-                if (r.size() <= 2 || LenientText::longLongValue(r.at(0)) <= 0)
-                    continue;
-                auto queue = std::make_shared<ChatQueue>();
-                queue->QueueId = r.at(0);
-                queue->QueueName = r.at(1);
-                queue->isAgent = LenientText::boolValue(r.at(2));
-                if (r.size() > 3)
-                    queue->isAvailable = LenientText::boolValue(r.at(3));
-                store_.insertQueue(queue);
-            }
-        }
+        if (f.tag == WireTag::ChatGroups)
+            readChatGroups(f.value, groups);
+        else if (f.tag == WireTag::ChatUsers)
+            readChatUsers(f.value, groups, store_);
+        else if (f.tag == WireTag::ChatQueues)
+            readChatQueues(f.value, store_);
     }
     store_.resetGroups(std::move(groups));
 }
