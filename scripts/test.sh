@@ -4,7 +4,9 @@
 #      AddressSanitizer and UndefinedBehaviorSanitizer, optimised with line tables;
 #   2. every test in it: unit, end-to-end over loopback and headless windows (the benchmarks
 #      are built, not run);
-#   3. a clang build of the fuzz targets and the core layers they reach, each target run
+#   3. no function under src/ above cognitive complexity 40 (clang-tidy over the files of the
+#      sanitizer build, side by side; scripts/complexity-check.sh);
+#   4. a clang build of the fuzz targets and the core layers they reach, each target run
 #      briefly over its seed corpus.
 # Each stage prints its wall time, and a table of them closes the run.
 # Set TT_SKIP_FUZZ=1 to leave out the fuzz stages while developing.
@@ -79,6 +81,7 @@ stage "bootstrap" bash scripts/bootstrap.sh
 stage "sanitizer build" sanitizer_build
 if [ $status -eq 0 ]; then
   stage "tests under the sanitizers" sanitizer_tests
+  stage "complexity check" bash scripts/complexity-check.sh "$root/build-asan"
 fi
 if [ "${TT_SKIP_FUZZ:-0}" != 1 ] && ls fuzz/fuzz_*.cpp >/dev/null 2>&1; then
   stage "fuzz build" fuzz_build
