@@ -6,6 +6,7 @@
 #include "DesktopAppDelegate.h"
 #include "LoopbackBroker.h"
 #include "LoopbackDesktop.h"
+#include "Screenshots.h"
 #include "chat/ChatWindowController.h"
 #include "chat/ConversationTableModel.h"
 #include "chat/RecentConversationWindowController.h"
@@ -175,10 +176,7 @@ TEST_F(ChatOverLoopback, SavesScreenshotsWhenAsked)
     const QString out = qEnvironmentVariable("TT_SCREENSHOT_DIR");
     if (out.isEmpty())
         GTEST_SKIP() << "TT_SCREENSHOT_DIR not set";
-    const auto save = [&](QWidget *window, const char *name) {
-        QTest::qWait(300);
-        window->grab().save(out + "/" + name + ".png");
-    };
+    const auto save = [&](QWidget *window, const char *name) { saveScreenshot(out, window, name); };
     ASSERT_TRUE(logIn());
     ChatWindowController &window = openChat();
     window.contactsOutlineViewController->setCurrentItem(contact(window, "Trader Two"));

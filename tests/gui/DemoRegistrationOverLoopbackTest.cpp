@@ -6,6 +6,7 @@
 #include "LogCapture.h"
 #include "LoopbackBroker.h"
 #include "SampleLoginData.h"
+#include "Screenshots.h"
 #include "login/LoginRegistrationWindowController.h"
 #include "login/LoginWindow.h"
 #include "mainwindow/MainWindowController.h"
@@ -309,10 +310,7 @@ TEST_F(DemoRegistration, SavesScreenshotsWhenAsked)
     const QString out = qEnvironmentVariable("TT_SCREENSHOT_DIR");
     if (out.isEmpty())
         GTEST_SKIP() << "TT_SCREENSHOT_DIR not set";
-    const auto save = [&](QWidget *window, const char *name) {
-        QTest::qWait(300);
-        window->grab().save(out + "/" + name + ".png");
-    };
+    const auto save = [&](QWidget *window, const char *name) { saveScreenshot(out, window, name); };
     LoginRegistrationWindowController &sheet = openSheet();
     fill(sheet, QStringLiteral("Asha Rai"), QStringLiteral("asha.rai@example.org"), QStringLiteral("9779800000"),
          QStringLiteral("NP"));

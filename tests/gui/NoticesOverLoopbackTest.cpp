@@ -5,6 +5,7 @@
 #include "BrokerChat.h"
 #include "LoopbackBroker.h"
 #include "LoopbackDesktop.h"
+#include "Screenshots.h"
 #include "mainwindow/MainWindowController.h"
 #include "notices/MessagesWindowController.h"
 #include "notices/NoticeMessageWindowController.h"
@@ -180,10 +181,7 @@ TEST_F(NoticesOverLoopback, SavesScreenshotsWhenAsked)
     const QString out = qEnvironmentVariable("TT_SCREENSHOT_DIR");
     if (out.isEmpty())
         GTEST_SKIP() << "TT_SCREENSHOT_DIR not set";
-    const auto save = [&](QWidget *window, const char *name) {
-        QTest::qWait(300);
-        window->grab().save(out + "/" + name + ".png");
-    };
+    const auto save = [&](QWidget *window, const char *name) { saveScreenshot(out, window, name); };
     ASSERT_TRUE(logIn());
     ASSERT_TRUE(QTest::qWaitFor([&] { return broker.chat().isOnline(QStringLiteral("trader")); }, 10000));
     MessagesWindowController &window = openMessages();

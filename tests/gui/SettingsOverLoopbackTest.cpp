@@ -8,6 +8,7 @@
 #include "LoopbackDesktop.h"
 #include "SampleLoginData.h"
 #include "AppGUIObjects.h"
+#include "Screenshots.h"
 #include "about/AboutWindowController.h"
 #include "funds/DepositRequestWindowController.h"
 #include "funds/DepositsWithdrawalsWindowController.h"
@@ -568,10 +569,7 @@ TEST_F(SettingsOverLoopback, SavesScreenshotsWhenAsked)
     const QString out = qEnvironmentVariable("TT_SCREENSHOT_DIR");
     if (out.isEmpty())
         GTEST_SKIP() << "TT_SCREENSHOT_DIR not set";
-    const auto save = [&](QWidget *window, const char *name) {
-        QTest::qWait(300);
-        window->grab().save(out + "/" + name + ".png");
-    };
+    const auto save = [&](QWidget *window, const char *name) { saveScreenshot(out, window, name); };
     ASSERT_TRUE(loginAs(QStringLiteral("trader"), QStringLiteral("old-Pass1")));
     SettingsWindowController &settings = openSettings();
     save(&settings, "settings");
