@@ -35,6 +35,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 #include <QTimer>
 #include <QToolBar>
 #include <gtest/gtest.h>
@@ -246,6 +247,19 @@ TEST_F(TraderViews, DarkMenusAndDropDownListsAndBarsThatFitSmallWindows)
         EXPECT_LE(shown.right(), main->statusBar()->width()) << figure->objectName().toStdString();
     }
     EXPECT_TRUE(main->AccountIdTextField->isVisible());
+    // The mini charts' tool buttons that show are whole, side by side; those that do not fit
+    // are left out. The chart type always shows.
+    for (QWidget *bar : main->findChildren<QWidget *>(QStringLiteral("chartToolBar"))) {
+        int right = -1;
+        for (QToolButton *button : bar->findChildren<QToolButton *>()) {
+            if (!button->isVisible())
+                continue;
+            EXPECT_GE(button->width(), button->sizeHint().width()) << button->objectName().toStdString();
+            EXPECT_GT(button->x(), right) << button->objectName().toStdString();
+            right = button->x() + button->width() - 1;
+        }
+        EXPECT_TRUE(bar->findChild<QToolButton *>(QStringLiteral("chartTypeButton"))->isVisible());
+    }
     ThemeManager::saveTheme(ThemeManager::kLightTheme);
 }
 

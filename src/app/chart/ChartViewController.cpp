@@ -3,10 +3,13 @@
 #include "AppTexts.h"
 #include "support/LanguageIds.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <vector>
 
 namespace {
 
@@ -25,6 +28,45 @@ QString text(const char *id)
 {
     return appText(QString::fromLatin1(id));
 }
+
+// Shows only the tool bar's buttons that fit whole, the least needed left out first, rather
+// than squeezing them over each other in a narrow pane. Runs when the bar is resized and when a
+// button's text changes its width (the bar is then asked to lay out again).
+class ToolBarFitter : public QObject {
+public:
+    ToolBarFitter(QWidget *bar, std::vector<QToolButton *> byNeed)
+        : QObject(bar), bar_(bar), byNeed_(std::move(byNeed))
+    {
+        bar->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == bar_ && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
+            fit();
+        return false;
+    }
+
+private:
+    void fit()
+    {
+        const QMargins margins = bar_->layout()->contentsMargins();
+        int room = bar_->width() - margins.left() - margins.right();
+        for (QToolButton *button : byNeed_) {
+            const int width = button->sizeHint().width();
+            const bool fits = width <= room;
+            if (fits)
+                room -= width;
+            // Only a change: an unchanged button asks for no new layout.
+            if (button->isVisibleTo(bar_) != fits)
+                button->setVisible(fits);
+        }
+    }
+
+    QWidget *bar_;
+    std::vector<QToolButton *> byNeed_;
+};
 
 QToolButton *toolButton(QWidget *parent, const QString &name)
 {
@@ -88,8 +130,9 @@ ChartViewController::ChartViewController(QWidget *parent, ChartSource &source)
     row->addStretch(1);
     row->addWidget(crosshairButton);
     row->addWidget(scrollToEndButton);
-    // A narrow pane cuts its tool bar rather than widening the main window.
+    // A narrow pane leaves buttons out rather than widening the main window.
     bar->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    new ToolBarFitter(bar, {chartTypeButton, chartIntervalButton, crosshairButton, scrollToEndButton, chartThemeButton});
     layout->addWidget(bar);
     layout->addWidget(chart_, 1);
     retranslate();
