@@ -174,15 +174,3 @@ BENCHMARK(BM_ChartLiveTick_reference)->Name("BM_ChartLiveTick/reference")->Unit(
 BENCHMARK(BM_ChartDraw_ours)->Name("BM_ChartDraw/ours")->Arg(0)->Arg(35)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChartDraw_reference)->Name("BM_ChartDraw/reference")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChartMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStandardPaths::setTestModeEnabled(true); // never the user's settings
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

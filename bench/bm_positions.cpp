@@ -214,15 +214,3 @@ BENCHMARK(BM_PendingOrdersReload_ours)->Name("BM_PendingOrdersReload/ours")->Arg
 BENCHMARK(BM_PendingOrdersReload_reference)->Name("BM_PendingOrdersReload/reference")->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JournalReload_ours)->Name("BM_JournalReload/ours")->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JournalReload_reference)->Name("BM_JournalReload/reference")->Arg(10000)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStandardPaths::setTestModeEnabled(true); // never the user's settings
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -172,15 +172,3 @@ BENCHMARK(BM_TicketRefresh_ours)->Name("BM_TicketRefresh/ours")->Arg(500)->Arg(2
 BENCHMARK(BM_TicketRefresh_reference)->Name("BM_TicketRefresh/reference")->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PriceText_ours)->Name("BM_PriceText/ours")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PriceText_reference)->Name("BM_PriceText/reference")->Unit(benchmark::kMicrosecond);
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStandardPaths::setTestModeEnabled(true); // never the user's settings
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -170,15 +170,3 @@ BENCHMARK(BM_CardsRefresh_ours)->Name("BM_CardsRefresh/ours")->Arg(50)->Unit(ben
 BENCHMARK(BM_CardsRefresh_reference)->Name("BM_CardsRefresh/reference")->Arg(50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChooserSearch_ours)->Name("BM_ChooserSearch/ours")->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChooserSearch_reference)->Name("BM_ChooserSearch/reference")->Arg(10000)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStandardPaths::setTestModeEnabled(true); // never the user's settings
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
