@@ -151,7 +151,7 @@ const RecordLayout<OpenPositionHistoryInfo> &openPositionLayout()
         L::field<&P::TOPDate>(-1, u"TOPDate"),
         L::field<&P::TOPEntryDateTime>(-1, u"TOPEntryDateTime"),
         L::field<&P::OpenPositionId>(-1, u"PositionId"),
-        L::field<&P::AccountNumber>(-1, u"AccountId"),
+        L::repeatedField<&P::AccountNumber>(-1, u"AccountId"),
         L::field<&P::tradingMode, &StatementRow::side>(-1, u"IsBuy"),
         L::field<&P::RefOrderTicketId>(-1, u"RefOrderTicketId"),
         L::field<&P::RefPositionIdOfBracket>(-1, u"RefPendingOrderId"),
@@ -205,7 +205,7 @@ const RecordLayout<PendingOrderHistoryInfo> &pendingOrderLayout()
         L::field<&O::TPOHEntryDateTime>(-1, u"TPOHEntryDateTime"),
         L::field<&O::PendingOrderId>(-1, u"PendingOrderId"),
         L::field<&O::RefTicketId>(-1, u"RefTicketId"),
-        L::field<&O::AccountNumber>(-1, u"AccountId"),
+        L::repeatedField<&O::AccountNumber>(-1, u"AccountId"),
         L::field<&O::tradingMode, &StatementRow::side>(-1, u"IsBuy"),
         L::field<&O::orderType>(-1, u"OrderTypeId"),
         L::field<&O::OrderQty>(-1, u"OrderQty"),
@@ -243,7 +243,7 @@ const RecordLayout<SettledPositionHistoryInfo> &settledPositionLayout()
     using S = SettledPositionHistoryInfo;
     static const L layout{
         L::field<&S::SettlementId>(-1, u"SettlementId"),
-        L::field<&S::AccountNumber>(-1, u"AccountId"),
+        L::repeatedField<&S::AccountNumber>(-1, u"AccountId"),
         L::field<&S::OpenPositionId>(-1, u"RefPositionId"),
         L::field<&S::ClosingPositionId>(-1, u"RefClosingPositionId"),
         L::field<&S::SettledQty>(-1, u"SettledQty"),

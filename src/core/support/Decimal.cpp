@@ -105,8 +105,10 @@ std::optional<Decimal> Decimal::parse(QStringView text)
     if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
         negative = text[i++] == u'-';
 
-    QString digits; // significant digits, leading zeros dropped
-    int fractionDigits = 0, seen = 0;
+    // The significant digits go straight into the mantissa: leading zeros are dropped, and zeros
+    // after a digit wait until a later digit shows they are not trailing ones.
+    i128 mantissa = 0;
+    int significant = 0, pendingZeros = 0, fractionDigits = 0, seen = 0;
     bool inFraction = false;
     for (; i < text.size(); ++i) {
         const QChar c = text[i];
@@ -118,8 +120,16 @@ std::optional<Decimal> Decimal::parse(QStringView text)
             break;
         ++seen;
         fractionDigits += inFraction;
-        if (!(digits.isEmpty() && c == u'0'))
-            digits += c;
+        const int digit = c.unicode() - u'0';
+        if (digit == 0) {
+            pendingZeros += significant > 0;
+            continue;
+        }
+        significant += pendingZeros + 1;
+        if (significant > kMaxDigits)
+            return std::nullopt;
+        mantissa = mantissa * pow10(pendingZeros + 1) + digit;
+        pendingZeros = 0;
     }
     if (seen == 0)
         return std::nullopt;
@@ -132,17 +142,8 @@ std::optional<Decimal> Decimal::parse(QStringView text)
     if (i != text.size())
         return std::nullopt;
 
-    exponent -= fractionDigits;
-    while (digits.endsWith(u'0')) {
-        digits.chop(1);
-        ++exponent;
-    }
-    if (digits.size() > kMaxDigits)
-        return std::nullopt;
-    i128 mantissa = 0;
-    for (QChar c : std::as_const(digits))
-        mantissa = mantissa * 10 + (c.unicode() - u'0');
-    const Decimal d = fromParts(negative ? -mantissa : mantissa, digits.isEmpty() ? 0 : exponent);
+    exponent += pendingZeros - fractionDigits;
+    const Decimal d = fromParts(negative ? -mantissa : mantissa, significant == 0 ? 0 : exponent);
     if (d.isNaN())
         return std::nullopt;
     return d;
