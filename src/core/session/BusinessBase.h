@@ -64,7 +64,6 @@ class NewDeposit;
 class NewWithdrawal;
 struct FundsSendResult;
 class FinancialApproval;
-class AccountStatementInfo;
 class SearchInfo;
 class PriceUpdate;
 class LiveOrderBook;
