@@ -1,5 +1,6 @@
 // The chart's engine over a session of its own: loading, the answers it takes and refuses, the
 // visible window and its limits, the time axis, the live bar and the crosshair.
+#include "chart/ChartPainter.h"
 #include "chart/ChartState.h"
 #include "model/ChartDataStore.h"
 
@@ -344,6 +345,34 @@ TEST_F(ChartStateTest, TypesThemesAndTheCrosshair)
     EXPECT_FALSE(chart.interactive());
     chart.crosshairToggleSelection();
     EXPECT_FALSE(chart.crosshairToggle());
+}
+
+TEST_F(ChartStateTest, AShortChartLeavesOutValueLabelsThatWouldOverlapAndKeepsEveryGridLine)
+{
+    chart.setValue("GOLD", "1#3");
+    source.store.fileAnswer(source.lastId, answer("GOLD^O", 200));
+    const double textHeight = 14;
+    const auto tall = ChartPainter(chart, QRectF(0, 0, 800, 400)).valueTicks(textHeight);
+    ASSERT_GE(tall.size(), 6u);
+    for (const auto &tick : tall)
+        EXPECT_TRUE(tick.labelled) << "room for every label at " << tick.y;
+
+    // 40 px of plot: the grid lines stand about 6 px apart.
+    const auto shortTicks = ChartPainter(chart, QRectF(0, 0, 300, 40 + ChartPainter::kTitleHeight + ChartPainter::kBottomMargin))
+                                .valueTicks(textHeight);
+    ASSERT_EQ(shortTicks.size(), tall.size());
+    EXPECT_TRUE(shortTicks.front().labelled) << "the lowest value is always read";
+    double lastLabelY = 1e9;
+    int labels = 0;
+    for (const auto &tick : shortTicks) {
+        if (!tick.labelled)
+            continue;
+        EXPECT_GE(lastLabelY - tick.y, textHeight) << "labels at " << lastLabelY << " and " << tick.y << " overlap";
+        lastLabelY = tick.y;
+        ++labels;
+    }
+    EXPECT_GE(labels, 2);
+    EXPECT_LT(labels, int(shortTicks.size()));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -109,6 +110,29 @@ void ChartPainter::paint(QPainter &p) const
     p.drawRect(plot_);
 }
 
+std::vector<ChartPainter::ValueTick> ChartPainter::valueTicks(double textHeight) const
+{
+    std::vector<ValueTick> ticks;
+    const double span = high_ - low_;
+    const double step = span / 1.1 / 6;
+    if (!(step > 0 && std::isfinite(step)))
+        return ticks;
+    const double origin = std::max(low_, s_.minY() > low_ ? s_.minY() : low_);
+    double lastLabelTop = std::numeric_limits<double>::infinity();
+    for (int k = 0; k < 12; ++k) {
+        const double v = origin + step * k;
+        if (v > high_)
+            break;
+        const double y = valueToPixel(v);
+        // Ticks climb the axis: a label shows where it ends above the top of the last one shown.
+        const bool labelled = y + textHeight / 2 <= lastLabelTop;
+        if (labelled)
+            lastLabelTop = y - textHeight / 2;
+        ticks.push_back({v, y, labelled});
+    }
+    return ticks;
+}
+
 void ChartPainter::paintTitle(QPainter &p) const
 {
     p.setPen(axisColour(s_.theme()));
@@ -128,25 +152,18 @@ void ChartPainter::paintGrid(QPainter &p) const
     grid.setDashPattern({3, 3});
     const QFontMetricsF fm(p.font());
 
-    // Value axis: six steps of the visible span from its lowest value, with the instrument's
-    // decimals.
-    const double span = high_ - low_;
-    const double step = span / 1.1 / 6;
-    if (step > 0 && std::isfinite(step)) {
-        const double origin = std::max(low_, s_.minY() > low_ ? s_.minY() : low_);
-        for (int k = 0; k < 12; ++k) {
-            const double v = origin + step * k;
-            if (v > high_)
-                break;
-            const double y = valueToPixel(v);
-            p.setPen(grid);
-            p.drawLine(QPointF(plot_.left(), y), QPointF(plot_.right(), y));
-            p.setPen(axis);
-            p.drawLine(QPointF(plot_.right(), y), QPointF(plot_.right() + 3, y));
-            const QString text = Formatter::formatDecimal(v, std::max(1, s_.dotPosition()));
-            p.drawText(QRectF(plot_.right() + 5, y - fm.height() / 2, kRightMargin - 6, fm.height()),
-                       Qt::AlignLeft | Qt::AlignVCenter, s_.dotPosition() == 0 ? QString::number(std::llround(v)) : text);
-        }
+    // Value axis, with the instrument's decimals.
+    for (const ValueTick &tick : valueTicks(fm.height())) {
+        p.setPen(grid);
+        p.drawLine(QPointF(plot_.left(), tick.y), QPointF(plot_.right(), tick.y));
+        p.setPen(axis);
+        p.drawLine(QPointF(plot_.right(), tick.y), QPointF(plot_.right() + 3, tick.y));
+        if (!tick.labelled)
+            continue;
+        const QString text = s_.dotPosition() == 0 ? QString::number(std::llround(tick.value))
+                                                   : Formatter::formatDecimal(tick.value, std::max(1, s_.dotPosition()));
+        p.drawText(QRectF(plot_.right() + 5, tick.y - fm.height() / 2, kRightMargin - 6, fm.height()),
+                   Qt::AlignLeft | Qt::AlignVCenter, text);
     }
 
     // Time axis: labels at their bars' own positions (bar p's label at x = p).

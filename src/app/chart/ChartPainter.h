@@ -31,6 +31,16 @@ public:
     double toBars(double pixelX) const;
     double valueToPixel(double v) const;
 
+    // The value axis: six steps of the visible span from its lowest value, each with a grid line
+    // at `y`; `labelled` where its text, `textHeight` high, clears the label below it, so a short
+    // chart shows fewer labels instead of labels over each other.
+    struct ValueTick {
+        double value;
+        double y;
+        bool labelled;
+    };
+    std::vector<ValueTick> valueTicks(double textHeight) const;
+
 private:
     void paintTitle(QPainter &p) const;
     void paintGrid(QPainter &p) const;
