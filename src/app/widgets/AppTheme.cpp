@@ -10,6 +10,8 @@ namespace {
 const char *const kFieldBorderDark = "rgb(77, 77, 77)";  // white level 0.3
 const char *const kFieldBorderLight = "lightgray";
 const char *const kGridDark = "rgba(51, 51, 51, 128)";   // white level 0.2 at half opacity
+const char *const kScrollHandleDark = "rgb(96, 96, 96)";
+const char *const kScrollHandleHoverDark = "rgb(128, 128, 128)";
 
 QPalette standardPalette() { return QApplication::style()->standardPalette(); }
 } // namespace
@@ -107,14 +109,42 @@ void AppTheme::styleTable(QWidget *table, int theme)
 {
     // As with the text fields, a style sheet cuts the table off from its window's palette: it
     // would paint the platform's white base inside a dark window unless it names its colours.
+    // The header past its last section, the scroll bars and the corner between them are the
+    // table's too; the style paints them light unless the sheet dresses them.
     if (theme == Dark)
-        table->setStyleSheet(QStringLiteral("QTableView { gridline-color: %1; background-color: rgb(28, 28, 28);"
-                                            " alternate-background-color: rgb(38, 38, 38); color: rgb(230, 230, 230); }"
-                                            " QHeaderView::section { background-color: rgb(48, 48, 48);"
-                                            " color: rgb(230, 230, 230); border: 0px; padding: 2px 6px; }")
-                                 .arg(QString::fromLatin1(kGridDark)));
+        table->setStyleSheet(darkTableSheet());
     else if (theme == Light)
         table->setStyleSheet(QString());
+}
+
+QString AppTheme::darkTableSheet()
+{
+    const QPalette p = darkPalette();
+    const auto rgb = [&p](QPalette::ColorRole role) { return p.color(role).name(QColor::HexRgb); };
+    const QString base = rgb(QPalette::Base);
+    const QString groove = rgb(QPalette::AlternateBase);
+    const QString header = rgb(QPalette::Button);
+    const QString text = rgb(QPalette::Text);
+    return QStringLiteral("QTableView { gridline-color: %1; background-color: %2; alternate-background-color: %3;"
+                          " color: %4; }"
+                          " QHeaderView { background-color: %5; border: 0px; }"
+                          " QHeaderView::section { background-color: %5; color: %4; border: 0px; padding: 2px 6px; }"
+                          // Whole bars, as a dark desktop draws them: a flat groove, a rounded
+                          // handle that lights up under the pointer, no arrow buttons.
+                          " QScrollBar { background-color: %3; border: 0px; margin: 0px; }"
+                          " QScrollBar:horizontal { height: 12px; }"
+                          " QScrollBar:vertical { width: 12px; }"
+                          " QScrollBar::handle { background-color: %6; border-radius: 3px; margin: 3px; }"
+                          " QScrollBar::handle:horizontal { min-width: 24px; }"
+                          " QScrollBar::handle:vertical { min-height: 24px; }"
+                          " QScrollBar::handle:hover { background-color: %7; }"
+                          " QScrollBar::handle:disabled { background-color: %3; }"
+                          " QScrollBar::add-line, QScrollBar::sub-line { width: 0px; height: 0px; border: 0px;"
+                          " background: none; }"
+                          " QScrollBar::add-page, QScrollBar::sub-page { background: none; }"
+                          " QAbstractScrollArea::corner { background-color: %3; border: 0px; }")
+        .arg(QString::fromLatin1(kGridDark), base, groove, text, header, QString::fromLatin1(kScrollHandleDark),
+             QString::fromLatin1(kScrollHandleHoverDark));
 }
 
 void AppTheme::styleDrawer(QWidget *drawer, int theme)

@@ -34,6 +34,9 @@ private:
     static void stylePopups(int theme);
     static void styleTextField(QWidget *field, int theme);
     static void styleTable(QWidget *table, int theme);
+    // The dark theme's style sheet of a table: its cells, its header (the part past the last
+    // column too), its scroll bars and the corner between them.
+    static QString darkTableSheet();
     static void styleDrawer(QWidget *drawer, int theme);
     static void styleValueCombo(QWidget *combo, int theme);
 };
