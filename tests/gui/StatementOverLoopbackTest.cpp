@@ -1,6 +1,6 @@
 // The account statement window over real sockets against the loopback broker: opened from the
 // main window it asks for the first account's statement of the day and shows every table and
-// total of the broker's answer; a failed or empty answer shows its message over an empty
+// total of the broker's answer, its figures right-aligned; a failed or empty answer shows its message over an empty
 // statement; an account that is not the user's is refused before any request; the print holds
 // the statement shown, under its own account and period.
 #include "LoopbackBroker.h"
@@ -73,7 +73,7 @@ struct StatementOverLoopback : ::testing::Test, tt::test::LoopbackDesktop {
         AccountStatementWindowController *w = main->accountStatementWindowController();
         EXPECT_NE(w, nullptr);
         if (w) {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return w->cancelledOrderModel->rowCount() == 3; }, 10000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return w->cancelledOrderModel->rowCount() == 2; }, 10000));
         }
         return w;
     }
@@ -113,6 +113,7 @@ TEST_F(StatementOverLoopback, OpeningAsksForTheFirstAccountsDayAndShowsEveryTabl
     EXPECT_EQ(asked.fields.value(575), today + "000000");
     EXPECT_EQ(asked.fields.value(576), today + "120000");
     EXPECT_EQ(lastRequest("getcancelledorders").fields.value(575), today + "000000");
+    EXPECT_EQ(lastRequest("getcancelledorders").fields.value(34), "5001");
 
     const QString day = QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy"));
     EXPECT_EQ(w->accountLabel->text(), "5001");
@@ -136,20 +137,52 @@ TEST_F(StatementOverLoopback, OpeningAsksForTheFirstAccountsDayAndShowsEveryTabl
     EXPECT_EQ(valueOf("Equity"), "23,850.50");
     EXPECT_EQ(valueOf("Used Margin"), "1,420.13");
     EXPECT_EQ(valueOf("Available Margin"), "22,430.38");
-    EXPECT_EQ(column(w->orderSummaryModel, 1), (QStringList{"1", "2", "1", "10003.5"}));
+    EXPECT_EQ(column(w->orderSummaryModel, 1), (QStringList{"1", "2", "1", "3.5"}));
     EXPECT_EQ(column(w->marginSummaryModel, 1), (QStringList{"1"}));
 
     // The details and their status lines.
     EXPECT_EQ(column(w->openPositionModel, 0), (QStringList{"10000"}));
     EXPECT_EQ(column(w->pendingOrderModel, 0), (QStringList{"10001"}));
     EXPECT_EQ(column(w->settledPositionModel, 0), (QStringList{"10002"}));
-    EXPECT_EQ(column(w->cancelledOrderModel, 2), (QStringList{"1", "2.5", "10000"}));
+    // The account's own cancelled orders only, though the user has a second account with one.
+    EXPECT_EQ(column(w->cancelledOrderModel, 0), (QStringList{"5001", "5001"}));
+    EXPECT_EQ(column(w->cancelledOrderModel, 2), (QStringList{"1", "2.5"}));
     EXPECT_EQ(w->instrumentModel->rowCount(), int(sample.instruments.size()));
     EXPECT_EQ(w->settledPositionModel->index(0, 6).data().toString(), "42.50");
     EXPECT_EQ(w->settledPositionModel->index(0, 7).data().toString(), "2.68");
     EXPECT_EQ(w->closedStatusLabel->text(), kSettledLine);
     EXPECT_EQ(w->openStatusLabel->text(), kOpenLine);
     EXPECT_TRUE(w->messageLabel->isHidden());
+
+    // Figures right-aligned so that their decimals line up, the side centred, ids and texts
+    // left, in the cells and the headers over them, as the main window's order tables have it.
+    const struct {
+        const QAbstractItemModel *model;
+        QStringList figures;
+    } tables[] = {
+        {w->openPositionModel, {"Quantity", "Open Price", "Current Price", "P/L", "Commission", "Storage"}},
+        {w->pendingOrderModel, {"Order Qty", "Remaining Qty", "Price", "Take Profit", "Stop Loss"}},
+        {w->settledPositionModel,
+         {"Quantity", "Open Price", "Settled Price", "P/L", "Commission", "Storage", "Rate", "Other Charges"}},
+        {w->cancelledOrderModel, {"Quantity", "Price"}},
+        {w->instrumentModel, {"Bid", "Ask"}},
+    };
+    const auto horizontal = [](const QVariant &v) { return v.value<Qt::Alignment>() & Qt::AlignHorizontal_Mask; };
+    for (const auto &t : tables) {
+        QStringList titles;
+        for (int c = 0; c < t.model->columnCount(); ++c) {
+            const QString title = t.model->headerData(c, Qt::Horizontal).toString();
+            titles << title;
+            const Qt::Alignment expected = t.figures.contains(title) ? Qt::AlignRight
+                                           : title == QLatin1String("B/S") ? Qt::AlignHCenter
+                                                                           : Qt::AlignLeft;
+            EXPECT_EQ(horizontal(t.model->index(0, c).data(Qt::TextAlignmentRole)), expected) << title.toStdString();
+            EXPECT_EQ(horizontal(t.model->headerData(c, Qt::Horizontal, Qt::TextAlignmentRole)), expected)
+                << title.toStdString();
+        }
+        for (const QString &figure : t.figures)
+            EXPECT_TRUE(titles.contains(figure)) << figure.toStdString();
+    }
     // The pies: P/L by instrument of the settled and of the open positions.
     EXPECT_EQ(w->settledPLPie->plotDataTitle(), (QStringList{"EURUSD"}));
     EXPECT_EQ(w->settledPLPie->plotDataValue(), (QStringList{"42.50"}));

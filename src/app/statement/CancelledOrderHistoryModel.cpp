@@ -9,6 +9,7 @@ namespace F = StatementFormat;
 CancelledOrderHistoryModel::CancelledOrderHistoryModel(QObject *parent)
     : StatementHistoryModel({Live::ACCOUNT_CO, Live::SYMBOL_CO, Live::QUANTITY_CO, Live::TYPE_CO, Live::ORDERTYPE_CO,
                              Live::PRICE_CO, Live::PENDINGID_CO, Live::VALIDITY_CO, Live::CANCELLEDTIME_CO},
+                            {Live::QUANTITY_CO, Live::PRICE_CO},
                             parent)
 {
 }

@@ -5,7 +5,8 @@
 namespace F = StatementFormat;
 
 InstrumentHistoryModel::InstrumentHistoryModel(QObject *parent)
-    : StatementHistoryModel({Live::SYMBOL_WL, Live::BID_WL, Live::ASK_WL}, parent)
+    : StatementHistoryModel({Live::SYMBOL_WL, Live::BID_WL, Live::ASK_WL}, {Live::BID_WL, Live::ASK_WL},
+                            parent)
 {
 }
 

@@ -8,6 +8,8 @@ OpenPositionHistoryModel::OpenPositionHistoryModel(QObject *parent)
     : StatementHistoryModel({Live::POSITIONID_OP, Live::SYMBOL_OP, Live::QUANTITY_OP, Live::BS_OP, Live::OPENPRICE_OP,
                              Live::CURRENTPRICE_OP, Live::PL_OP, Live::CONFIRMEDTIME_OP, Live::COMMISSION_OP,
                              Live::STORAGE_OP, Live::VALIDITY_OP, Live::VALUEDATE_OP, Live::EXPIRYDATE_OP},
+                            {Live::QUANTITY_OP, Live::OPENPRICE_OP, Live::CURRENTPRICE_OP, Live::PL_OP, Live::COMMISSION_OP,
+                             Live::STORAGE_OP},
                             parent)
 {
 }

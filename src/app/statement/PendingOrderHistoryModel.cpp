@@ -8,6 +8,8 @@ PendingOrderHistoryModel::PendingOrderHistoryModel(QObject *parent)
     : StatementHistoryModel({Live::PENDINGID_PO, Live::SYMBOL_PO, Live::ORDERQUANTITY_PO, Live::REMAININGQUANTITY_PO,
                              Live::TYPE_PO, Live::ORDERTYPE_PO, Live::PRICE_PO, Live::TAKEPROFIT_PO, Live::STOPLOSS_PO,
                              Live::ORDERTIME_PO, Live::TIMEINFORCE_PO, Live::RELATEDPOSITION_PO, Live::VALIDITY_PO},
+                            {Live::ORDERQUANTITY_PO, Live::REMAININGQUANTITY_PO, Live::PRICE_PO, Live::TAKEPROFIT_PO,
+                             Live::STOPLOSS_PO},
                             parent)
 {
 }

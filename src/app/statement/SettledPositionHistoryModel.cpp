@@ -10,6 +10,8 @@ SettledPositionHistoryModel::SettledPositionHistoryModel(QObject *parent)
                              Live::STORAGE_SP, Live::SETTLEDTIME_SP, Live::OPENID_SP, Live::CLOSEID_SP,
                              Live::RATE_SP, Live::VALIDITY_SP, Live::OPENTIME_SP, CLOSETIME_SP,
                              Live::OTHERCHARGES_SP},
+                            {Live::QUANTITY_SP, Live::OPENPRICE_SP, Live::SETTLEDPRICE_SP, Live::PROFIT_SP, Live::COMMISSION_SP,
+                             Live::STORAGE_SP, Live::RATE_SP, Live::OTHERCHARGES_SP},
                             parent)
 {
 }

@@ -1,12 +1,14 @@
 #include "statement/StatementHistoryModel.h"
 
 #include "AppTexts.h"
+#include "positions/OpenPositionTableModel.h"
 #include "support/LanguageString.h"
 
 #include <QHash>
 
-StatementHistoryModel::StatementHistoryModel(QStringList columnKeys, QObject *parent)
-    : RowTableModel(parent), columnKeys_(std::move(columnKeys)), statement_(std::make_shared<AccountStatementInfo>())
+StatementHistoryModel::StatementHistoryModel(QStringList columnKeys, QStringList figureKeys, QObject *parent)
+    : RowTableModel(parent), columnKeys_(std::move(columnKeys)), figureKeys_(std::move(figureKeys)),
+      statement_(std::make_shared<AccountStatementInfo>())
 {
 }
 
@@ -41,9 +43,22 @@ int StatementHistoryModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : int(columnKeys_.size());
 }
 
+Qt::Alignment StatementHistoryModel::alignment(int column) const
+{
+    const QString key = columnKey(column);
+    // Every order table names its side column by the same key.
+    if (key == QLatin1String(OpenPositionTableModel::BS_OP))
+        return Qt::AlignHCenter | Qt::AlignVCenter;
+    return (figureKeys_.contains(key) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+}
+
 QVariant StatementHistoryModel::data(const QModelIndex &index, int role) const
 {
-    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= int(rows_.size()))
+    if (!index.isValid() || index.row() >= int(rows_.size()))
+        return {};
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(alignment(index.column()));
+    if (role != Qt::DisplayRole)
         return {};
     const QString text = cellText(rows_[size_t(index.row())], columnKey(index.column()), index.column());
     return text.isNull() ? QVariant() : QVariant(text);
@@ -51,7 +66,11 @@ QVariant StatementHistoryModel::data(const QModelIndex &index, int role) const
 
 QVariant StatementHistoryModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= columnKeys_.size())
+    if (orientation != Qt::Horizontal || section < 0 || section >= columnKeys_.size())
+        return {};
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(alignment(section));
+    if (role != Qt::DisplayRole)
         return {};
     return appText(LanguageString::setLanguageKey(columnKeys_.at(section)));
 }

@@ -3,7 +3,8 @@
 // statement shown, its columns named by the language keys of their titles. A new statement is
 // applied row by row (rows that left removed, new ones inserted, rows of a new answer redrawn),
 // and every cell reads its record and instrument when it is drawn or printed. Rows never
-// select.
+// select. Figures are right-aligned so that their decimals line up, the one-letter side is
+// centred, ids and texts stay left, as in the main window's order tables.
 #include "model/AccountStatementInfo.h"
 #include "model/ItemDetails.h"
 #include "widgets/RowTableModel.h"
@@ -22,7 +23,8 @@ public:
         ItemDetailsPtr item;    // the instruments table
     };
 
-    StatementHistoryModel(QStringList columnKeys, QObject *parent = nullptr);
+    // `figureKeys`: the columns that show numbers to be read against each other.
+    StatementHistoryModel(QStringList columnKeys, QStringList figureKeys, QObject *parent = nullptr);
 
     // Shows the statement's list, row by row against the rows shown.
     void reload(std::shared_ptr<const AccountStatementInfo> statement);
@@ -30,6 +32,7 @@ public:
     QString columnKey(int column) const { return columnKeys_.value(column); }
     int columnOf(const QString &key) const { return int(columnKeys_.indexOf(key)); }
     const QStringList &columnKeys() const { return columnKeys_; }
+    Qt::Alignment alignment(int column) const;
     // The width a time column is drawn at (the view's), which decides its form.
     void setColumnWidthSource(std::function<double(int column)> width) { columnWidth_ = std::move(width); }
 
@@ -54,6 +57,7 @@ protected:
 
 private:
     QStringList columnKeys_;
+    QStringList figureKeys_;
     std::shared_ptr<const AccountStatementInfo> statement_;
     std::vector<Row> rows_;
     std::function<double(int)> columnWidth_;
