@@ -157,7 +157,9 @@ TEST_F(DataServerAnswersTest, AStatementQueryReturnsTheStatementModel)
     EXPECT_EQ(st.SettledPositionInfo.size(), 1);
     EXPECT_EQ(st.FinancialTransactionInfo.size(), 1);
     EXPECT_EQ(st.getCompanyAddressForAccountId(5001), "Loopback Brokers, 127 Local Road");
-    ASSERT_EQ(st.cancelledOrderInfo.size(), 3); // the sample's cancelled orders
+    ASSERT_EQ(st.cancelledOrderInfo.size(), 2); // the sample's cancelled orders of account 5001
+    for (const OrderPtr &o : st.cancelledOrderInfo)
+        EXPECT_EQ(o->AccountNumber, "5001");
     EXPECT_TRUE(session->cancelledOrderStore().isEmpty());
 }
 

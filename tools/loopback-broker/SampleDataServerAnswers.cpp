@@ -140,14 +140,21 @@ QString SampleDataServerAnswers::settledPositions() const
                             "0", "0", "1.0912", "1.0837", "20251102090000", "20251103143000", "1", "0", "1"})});
 }
 
-QString SampleDataServerAnswers::cancelledOrders() const
+QString SampleDataServerAnswers::cancelledOrders(const QString &accountId) const
 {
-    return answerOf({rowOf({"6001", "1", "T6001", "7000", "101", "5001", "1", "20251102120000", "1001", "1", "1",
-                            "71.3", "71.25", "71.9", "70.8", "2", "70", "12:00:00"}),
-                     rowOf({"6002", "2.50", "T6002", "7004", "201", "5001", "1", "20251103093000", "1001", "0", "2",
-                            "2391", "2390.6", "2395", "2385", "3", "2375.5", "09:30:00"}),
-                     rowOf({"6003", "10000", "T6003", "7005", "301", "5002", "2", "20251103101500", "1001", "1", "1",
-                            "1.0839", "1.0837", "1.0851", "1.0822", "2", "1.0805", "10:15:00"})});
+    const QStringList rows{rowOf({"6001", "1", "T6001", "7000", "101", "5001", "1", "20251102120000", "1001", "1", "1",
+                                  "71.3", "71.25", "71.9", "70.8", "2", "70", "12:00:00"}),
+                           rowOf({"6002", "2.50", "T6002", "7004", "201", "5001", "1", "20251103093000", "1001", "0",
+                                  "2", "2391", "2390.6", "2395", "2385", "3", "2375.5", "09:30:00"}),
+                           rowOf({"6003", "10000", "T6003", "7005", "301", "5002", "2", "20251103101500", "1001", "1",
+                                  "1", "1.0839", "1.0837", "1.0851", "1.0822", "2", "1.0805", "10:15:00"})};
+    if (accountId.isEmpty())
+        return answerOf(rows);
+    QStringList asked;
+    for (const QString &row : rows)
+        if (row.section(kField, 5, 5) == accountId)
+            asked << row;
+    return answerOf(asked);
 }
 
 QString SampleDataServerAnswers::equityHitPrices(const QString &accountId) const
@@ -386,7 +393,8 @@ QString SampleDataServerAnswers::payload(const BrokerDataServer::Request &r) con
     if (c == u"getopenpositions") return openPositions();
     if (c == u"getpendingorders") return pendingOrders();
     if (c == u"getsettledpositions") return settledPositions();
-    if (c == u"getcancelledorders") return cancelledOrders();
+    // The login asks for every account's (no account named), the statement for one account's.
+    if (c == u"getcancelledorders") return cancelledOrders(account);
     if (c == u"getequityhitpriceinfo") return equityHitPrices(account);
     if (c == u"getfinancialtransactions") return financialTransactions(account);
     if (c == u"getdsaccountstatement") return statement(account);

@@ -33,7 +33,8 @@ public:
     QStringList recordIds() const;
     QString pendingOrders() const;
     QString settledPositions() const;
-    QString cancelledOrders() const;
+    // Every account's cancelled orders, or only those of the account named.
+    QString cancelledOrders(const QString &accountId = QString()) const;
     QString equityHitPrices(const QString &accountId) const;
     QString financialTransactions(const QString &accountId) const;
     QString bankAccounts(const QString &accountId) const;
