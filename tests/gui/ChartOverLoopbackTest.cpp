@@ -22,7 +22,12 @@
 #include <QSet>
 #include <QTest>
 #include <QToolButton>
+#include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -175,15 +180,32 @@ TEST_F(ChartOverLoopback, ADroppedCodeChangesTheChartsSymbolAndRequest)
 
 TEST_F(ChartOverLoopback, FailedAnswersLeaveTheChartEmptyWithItsStatus)
 {
-    QString failure;
-    SampleDataServerAnswers answers(sample);
+    // The broker's thread reads the failure while the test changes it between cases, and may
+    // still answer after the test's body has ended.
+    struct Failure {
+        QString get()
+        {
+            std::lock_guard lock(mutex);
+            return text;
+        }
+        void set(const QString &value)
+        {
+            std::lock_guard lock(mutex);
+            text = value;
+        }
+        std::mutex mutex;
+        QString text;
+    };
+    const auto failure = std::make_shared<Failure>();
+    const SampleDataServerAnswers answers(sample);
     broker.serveSample(sample);
-    broker.dataServer().setTypeHandler(1040, [&](const BrokerDataServer::Request &r) {
-        if (failure.isNull())
+    broker.dataServer().setTypeHandler(1040, [failure, answers](const BrokerDataServer::Request &r) {
+        const QString scripted = failure->get();
+        if (scripted.isNull())
             return answers.answer(r);
-        const QString text = failure == "cut"
+        const QString text = scripted == "cut"
                                  ? answers.chartData(r.fields.value(12), r.fields.value(83), 200).chopped(700)
-                                 : failure;
+                                 : scripted;
         return BrokerDataServer::Reply::frame(
             BrokerDataServer::makeFrame({{10, "1041"}, {20, r.fields.value(20)}, {17, text}}));
     });
@@ -199,7 +221,7 @@ TEST_F(ChartOverLoopback, FailedAnswersLeaveTheChartEmptyWithItsStatus)
                  {"XAUUSD", "", ChartState::Status::Empty, "No bars for this instrument and interval."},
                  {"US500", "cut", ChartState::Status::Truncated, "The chart data arrived incomplete."}};
     for (const auto &c : cases) {
-        failure = c.answer;
+        failure->set(c.answer);
         QMimeData drop;
         drop.setText(c.code);
         ASSERT_TRUE(main->ChartViews[2]->performDrop(&drop));
@@ -214,12 +236,54 @@ TEST_F(ChartOverLoopback, FailedAnswersLeaveTheChartEmptyWithItsStatus)
         EXPECT_TRUE(state(2).bars().empty());
     }
     // Asked again once the server answers, the chart fills.
-    failure = QString();
+    failure->set(QString());
     QMimeData drop;
     drop.setText("NG");
     ASSERT_TRUE(main->ChartViews[2]->performDrop(&drop));
     ASSERT_TRUE(QTest::qWaitFor([&] { return state(2).status() == ChartState::Status::Loaded; }, 30000));
     EXPECT_EQ(state(2).bars().size(), 200u);
+}
+
+TEST_F(ChartOverLoopback, AChartAskedWhileAnotherWaitsGetsItsOwnBars)
+{
+    // The broker holds its answer to the fifteen-minute pane's request until the test lets it
+    // go, and sends it without the header that names its instrument: only the request's id
+    // says whose bars they are.
+    const auto release = std::make_shared<std::atomic<bool>>(false);
+    const SampleDataServerAnswers answers(sample);
+    broker.serveSample(sample);
+    broker.dataServer().setTypeHandler(1040, [release, answers](const BrokerDataServer::Request &r) {
+        if (r.fields.value(83) != "15")
+            return answers.answer(r);
+        for (int waited = 0; !*release && waited < 1000; ++waited)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const QString text = answers.chartData(r.fields.value(12), r.fields.value(83), 200);
+        return BrokerDataServer::Reply::frame(BrokerDataServer::makeFrame(
+            {{10, "1041"}, {20, r.fields.value(20)}, {17, text.mid(text.indexOf('>') + 1)}}));
+    });
+    ASSERT_NO_FATAL_FAILURE(logIn(false));
+    // The ten-minute pane's answer carries its own request's id, an id below the one still
+    // waiting; a symbol dropped now asks while that request waits.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state(2).status() == ChartState::Status::Loaded; }, 30000));
+    ASSERT_EQ(state(3).status(), ChartState::Status::Waiting);
+    QMimeData drop;
+    drop.setText("NG");
+    ASSERT_TRUE(main->ChartViews[2]->performDrop(&drop));
+    *release = true;
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state(2).status() != ChartState::Status::Waiting; }, 30000));
+    EXPECT_EQ(state(2).status(), ChartState::Status::Loaded);
+    EXPECT_EQ(state(2).title(), "NG, Ten Minutes");
+    EXPECT_EQ(state(2).bars().lastCloseText, "3.412") << "never the bars another pane asked for";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state(3).status() != ChartState::Status::Waiting; }, 30000));
+    EXPECT_EQ(state(3).status(), ChartState::Status::Loaded);
+    EXPECT_EQ(state(3).bars().lastCloseText, "1.08412");
+    // Every chart request went out under an id of its own.
+    QStringList ids;
+    for (const BrokerDataServer::Request &r : broker.dataServer().received())
+        if (r.messageType == 1040)
+            ids << r.fields.value(20);
+    EXPECT_EQ(QSet<QString>(ids.cbegin(), ids.cend()).size(), ids.size()) << ids.join(' ').toStdString();
 }
 
 TEST_F(ChartOverLoopback, TheTicketsChartShowsHistoryOnOpening)

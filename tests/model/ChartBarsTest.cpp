@@ -194,6 +194,21 @@ TEST(ChartDataStore, AnUnansweredRequestTimesOutAndCanBeAskedAgain)
     EXPECT_EQ(store.entry("CL^H")->status, ChartAnswerStatus::TimedOut);
 }
 
+TEST(ChartDataStore, ARequestIdIsNeverOneStillWaitingNorOneGivenOutBefore)
+{
+    ChartDataStore store;
+    store.requestSent(store.nextRequestId(5), "NG^H");
+    EXPECT_TRUE(store.isPending("NG^H"));
+    // The answer to request 5 came after request 6 went out and moved the session's id back.
+    EXPECT_EQ(store.nextRequestId(5), 7);
+    EXPECT_EQ(store.nextRequestId(100), 101) << "the server's id is ahead";
+    EXPECT_EQ(store.nextRequestId(0), 102) << "an id answered already is not given again";
+    // Past the largest 32-bit id it starts at 1, leaving out the ids that wait for an answer.
+    store.requestSent(1, "CL^H");
+    store.requestSent(2, "CL^5");
+    EXPECT_EQ(store.nextRequestId(2147483647), 3);
+}
+
 // ---- The live bar -------------------------------------------------------------------------------
 
 struct Step {

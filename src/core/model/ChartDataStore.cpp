@@ -1,6 +1,8 @@
 #include "model/ChartDataStore.h"
 
 #include <QTimer>
+#include <algorithm>
+#include <limits>
 
 ChartDataStore::ChartDataStore(QObject *parent) : QObject(parent) {}
 
@@ -27,6 +29,16 @@ bool ChartDataStore::isPending(const QString &key) const
         if (it.value() == key)
             return true;
     return false;
+}
+
+int32_t ChartDataStore::nextRequestId(int32_t lastRequestId)
+{
+    int32_t id = std::max(lastRequestId, lastGivenId_);
+    do
+        id = id < std::numeric_limits<int32_t>::max() ? id + 1 : 1;
+    while (requests_.contains(uint64_t(id)));
+    lastGivenId_ = id;
+    return id;
 }
 
 void ChartDataStore::requestSent(uint64_t requestId, const QString &key)

@@ -41,6 +41,11 @@ public:
     // Whether a request for the key is on its way and not yet timed out.
     bool isPending(const QString &key) const;
 
+    // The id for the next request: past the session's last request id and past every id given
+    // out here before. An answer carries its request's id and moves the session's id back to it,
+    // so counting from the session's id alone would hand a new request the id of one still
+    // waiting. After the largest 32-bit id it starts again at 1, past ids still waiting.
+    int32_t nextRequestId(int32_t lastRequestId);
     // A request for the key went out under its own id. A failed entry of the key is dropped,
     // so that this request's answer is filed whatever it is.
     void requestSent(uint64_t requestId, const QString &key);
@@ -65,5 +70,6 @@ private:
     QHash<QString, Entry> entries_;
     QStringList order_;                 // keys of entries_, oldest first
     QHash<uint64_t, QString> requests_; // pending request id to its key
+    int32_t lastGivenId_ = 0;           // kept through clear(): answers to earlier ids may still come
     std::chrono::milliseconds timeout_{20000};
 };

@@ -179,7 +179,8 @@ public:
     void requestEditUserAccountAccessByClient(const UserAccountMaps &map);
     // Sends Requestid as it stands: the chart has raised it and waits for an answer under it.
     void requestChartData(const QString &itemCode, const QString &interval, int32_t noOfData);
-    // Raises Requestid, asks for the bars under it and files the request with the chart store,
+    // Raises Requestid past every chart request id given out before (ChartDataStore::
+    // nextRequestId), asks for the bars under it and files the request with the chart store,
     // which matches the answer by that id. Returns the id, 0 when nothing was sent (no code or
     // interval, no connection).
     uint64_t requestChartBars(const QString &itemCode, const QString &interval, int32_t bars);

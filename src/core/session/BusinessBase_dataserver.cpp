@@ -248,7 +248,7 @@ uint64_t BusinessBase::requestChartBars(const QString &itemCode, const QString &
 {
     if (itemCode.isEmpty() || interval.isEmpty())
         return 0;
-    Requestid = Requestid < std::numeric_limits<int32_t>::max() ? Requestid + 1 : 1;
+    Requestid = chartData_.nextRequestId(Requestid);
     const uint64_t id = uint64_t(Requestid);
     // Filed before the frame goes out, so an answer can never come before its request is known.
     chartData_.requestSent(id, ChartDataStore::chartKey(itemCode, interval));
