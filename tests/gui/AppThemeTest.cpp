@@ -5,6 +5,8 @@
 
 #include <QHeaderView>
 #include <QImage>
+#include <QLabel>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -101,4 +103,35 @@ TEST(ThemedTable, HeaderPastItsColumnsScrollBarsAndCornerWearTheDarkTheme)
     t.table->horizontalHeader()->setDefaultSectionSize(60);
     QTest::qWait(50);
     EXPECT_GT(t.headerPastColumns().lightness(), 150);
+}
+
+TEST(ThemedScrollArea, APageScrollsOnDarkBarsAndGivesThemBackToTheLightTheme)
+{
+    QWidget window;
+    window.resize(300, 200);
+    auto *area = new QScrollArea(&window);
+    area->setGeometry(0, 0, 300, 200);
+    auto *page = new QLabel(QStringLiteral("statement"));
+    page->setMinimumSize(600, 800);
+    area->setWidget(page);
+    const auto dress = [&](int theme) {
+        ThemeRequest request;
+        request.windows = {&window};
+        request.scrollAreas = {area};
+        AppTheme::applyTheme(request, theme);
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QTest::qWait(50);
+    };
+    // The far end of the vertical bar's groove, away from its handle at the top.
+    const auto groove = [&] {
+        const QScrollBar *bar = area->verticalScrollBar();
+        return area->grab().toImage().pixelColor(bar->mapTo(area, QPoint(bar->width() / 2, bar->height() - 4)));
+    };
+
+    dress(AppTheme::Dark);
+    ASSERT_TRUE(area->verticalScrollBar()->isVisible());
+    EXPECT_EQ(groove().name(), AppTheme::darkPalette().color(QPalette::AlternateBase).name());
+    dress(AppTheme::Light);
+    EXPECT_GT(groove().lightness(), 150);
 }

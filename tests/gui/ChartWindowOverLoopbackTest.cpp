@@ -24,6 +24,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QLabel>
 #include <QSplitter>
 #include <QTest>
@@ -145,6 +147,10 @@ TEST_F(ChartWindowOverLoopback, CheckedIndicatorsAreDrawnAndOnlyOneInThePane)
     ChartAnalysisViewController &panel = *w->chartAnalysisViewController();
     w->analysisButtonClicked();
     EXPECT_TRUE(w->analysisPopover()->isVisible());
+    // The pop-up wears the window's dark theme and shows every row whole, with no sideways scrolling.
+    EXPECT_LT(w->analysisPopover()->palette().color(QPalette::Window).lightness(), 80);
+    QTest::qWait(50);
+    EXPECT_EQ(panel.scrollView()->horizontalScrollBar()->maximum(), 0) << "a parameter field is cut at the right";
     const ChartState &state = chart(*w);
     const std::size_t bars = state.bars().size();
 

@@ -15,9 +15,11 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -132,7 +134,11 @@ void ChartWindowController::updateLanguageStrings()
 
 void ChartWindowController::applyTheme()
 {
-    AppTheme::applyToOwnWindow(this);
+    // The indicator panel's pop-up is a window of its own, which takes no palette from this one.
+    ThemeRequest request;
+    request.windows = {this, popover_};
+    request.scrollAreas = {panel_->scrollView()};
+    AppTheme::applyTheme(request, AppTheme::storedTheme());
 }
 
 void ChartWindowController::windowDidAppear()
@@ -227,6 +233,11 @@ void ChartWindowController::analysisButtonClicked()
     resetCrosshair();
     const QPoint below = analysisButton->mapToGlobal(QPoint(0, analysisButton->height()));
     popover_->move(below);
+    // As wide as the panel's longest row, so no parameter field is cut at the right.
+    const QScrollArea *scroll = panel_->scrollView();
+    const int content = scroll->widget()->sizeHint().width() + scroll->verticalScrollBar()->sizeHint().width()
+                        + 2 * (scroll->frameWidth() + popover_->frameWidth());
+    popover_->resize(std::max(popover_->width(), content), popover_->height());
     popover_->show();
 }
 

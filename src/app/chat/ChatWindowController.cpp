@@ -369,15 +369,8 @@ void ChatWindowController::applyTheme()
     ThemeRequest request;
     request.windows = {this};
     request.textFields = {messageTextView};
-    request.tableViews = {messageTableView, chatQueueTableViewController};
-    const int theme = AppTheme::storedTheme();
-    AppTheme::applyTheme(request, theme);
-    // The theme dresses table views; the contact tree is an item view of another kind.
-    contactsOutlineViewController->setStyleSheet(
-        theme == AppTheme::Dark ? QStringLiteral("QTreeView { background-color: rgb(28, 28, 28); color: rgb(230, 230, 230); }"
-                                                 " QHeaderView::section { background-color: rgb(48, 48, 48);"
-                                                 " color: rgb(230, 230, 230); border: 0px; padding: 2px 6px; }")
-                                : QString());
+    request.tableViews = {messageTableView, chatQueueTableViewController, contactsOutlineViewController};
+    AppTheme::applyTheme(request, AppTheme::storedTheme());
 }
 
 void ChatWindowController::loadDefaults()

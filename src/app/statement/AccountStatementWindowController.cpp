@@ -368,6 +368,8 @@ void AccountStatementWindowController::applyTheme()
     request.tableViews = {openPositionTable,   pendingOrderTable,   settledPositionTable, cancelledOrderTable,
                           instrumentTable,     accountSummaryTable, orderSummaryTable,    marginSummaryTable};
     request.textFields = {fromDatePicker, toDatePicker};
+    request.scrollAreas = {findChild<QScrollArea *>(QStringLiteral("summaryScrollView")),
+                           findChild<QScrollArea *>(QStringLiteral("detailsScrollView"))};
     AppTheme::applyTheme(request, AppTheme::storedTheme());
 }
 

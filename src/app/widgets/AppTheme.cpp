@@ -51,6 +51,8 @@ void AppTheme::applyTheme(const ThemeRequest &request, int theme)
         if (w) styleTextField(w, theme);
     for (QWidget *w : request.tableViews)
         if (w) styleTable(w, theme);
+    for (QWidget *w : request.scrollAreas)
+        if (w) styleScrollArea(w, theme);
     for (QWidget *w : request.drawers)
         if (w) styleDrawer(w, theme);
     for (QWidget *w : request.valueCombos)
@@ -121,30 +123,44 @@ QString AppTheme::darkTableSheet()
 {
     const QPalette p = darkPalette();
     const auto rgb = [&p](QPalette::ColorRole role) { return p.color(role).name(QColor::HexRgb); };
-    const QString base = rgb(QPalette::Base);
-    const QString groove = rgb(QPalette::AlternateBase);
     const QString header = rgb(QPalette::Button);
     const QString text = rgb(QPalette::Text);
-    return QStringLiteral("QTableView { gridline-color: %1; background-color: %2; alternate-background-color: %3;"
+    // Trees and lists dressed as tables take the same cells; the grid colour is a table's only.
+    return QStringLiteral("QAbstractItemView { gridline-color: %1; background-color: %2; alternate-background-color: %3;"
                           " color: %4; }"
                           " QHeaderView { background-color: %5; border: 0px; }"
-                          " QHeaderView::section { background-color: %5; color: %4; border: 0px; padding: 2px 6px; }"
-                          // Whole bars, as a dark desktop draws them: a flat groove, a rounded
-                          // handle that lights up under the pointer, no arrow buttons.
-                          " QScrollBar { background-color: %3; border: 0px; margin: 0px; }"
+                          " QHeaderView::section { background-color: %5; color: %4; border: 0px; padding: 2px 6px; }")
+               .arg(QString::fromLatin1(kGridDark), rgb(QPalette::Base), rgb(QPalette::AlternateBase), text, header)
+           + darkScrollBarSheet();
+}
+
+QString AppTheme::darkScrollBarSheet()
+{
+    const QString groove = darkPalette().color(QPalette::AlternateBase).name(QColor::HexRgb);
+    // Whole bars, as a dark desktop draws them: a flat groove, a rounded handle that lights up
+    // under the pointer, no arrow buttons.
+    return QStringLiteral(" QScrollBar { background-color: %1; border: 0px; margin: 0px; }"
                           " QScrollBar:horizontal { height: 12px; }"
                           " QScrollBar:vertical { width: 12px; }"
-                          " QScrollBar::handle { background-color: %6; border-radius: 3px; margin: 3px; }"
+                          " QScrollBar::handle { background-color: %2; border-radius: 3px; margin: 3px; }"
                           " QScrollBar::handle:horizontal { min-width: 24px; }"
                           " QScrollBar::handle:vertical { min-height: 24px; }"
-                          " QScrollBar::handle:hover { background-color: %7; }"
-                          " QScrollBar::handle:disabled { background-color: %3; }"
+                          " QScrollBar::handle:hover { background-color: %3; }"
+                          " QScrollBar::handle:disabled { background-color: %1; }"
                           " QScrollBar::add-line, QScrollBar::sub-line { width: 0px; height: 0px; border: 0px;"
                           " background: none; }"
                           " QScrollBar::add-page, QScrollBar::sub-page { background: none; }"
-                          " QAbstractScrollArea::corner { background-color: %3; border: 0px; }")
-        .arg(QString::fromLatin1(kGridDark), base, groove, text, header, QString::fromLatin1(kScrollHandleDark),
-             QString::fromLatin1(kScrollHandleHoverDark));
+                          " QAbstractScrollArea::corner { background-color: %1; border: 0px; }")
+        .arg(groove, QString::fromLatin1(kScrollHandleDark), QString::fromLatin1(kScrollHandleHoverDark));
+}
+
+void AppTheme::styleScrollArea(QWidget *area, int theme)
+{
+    // Only the bars: the page inside keeps its window's palette.
+    if (theme == Dark)
+        area->setStyleSheet(darkScrollBarSheet());
+    else if (theme == Light)
+        area->setStyleSheet(QString());
 }
 
 void AppTheme::styleDrawer(QWidget *drawer, int theme)

@@ -9,7 +9,10 @@
 struct ThemeRequest {
     QList<QWidget *> windows;
     QList<QWidget *> textFields;
+    // Table, tree and list views: cells, header, scroll bars.
     QList<QWidget *> tableViews;
+    // Scrolled pages that are no item view: their scroll bars only.
+    QList<QWidget *> scrollAreas;
     QList<QWidget *> drawers;
     // Combo boxes whose shown text, with no item chosen, is a stored value: drawn in the text
     // colour rather than the grey of a hint.
@@ -37,6 +40,9 @@ private:
     // The dark theme's style sheet of a table: its cells, its header (the part past the last
     // column too), its scroll bars and the corner between them.
     static QString darkTableSheet();
+    // The dark theme's scroll bars and the corner between them, for tables and scrolled pages.
+    static QString darkScrollBarSheet();
+    static void styleScrollArea(QWidget *area, int theme);
     static void styleDrawer(QWidget *drawer, int theme);
     static void styleValueCombo(QWidget *combo, int theme);
 };
