@@ -16,8 +16,8 @@
 #   --jobs N              compile jobs (default $TT_JOBS or 2)
 #
 # Each base commit gets a detached git work tree (made once, kept for later runs) and every tree a
-# Release build of its benchmark programs only, in <tree>/build-bench. The base trees run first,
-# then this work tree, each benchmark pinned with taskset. Times are CPU time, except the tick
+# Release build of its benchmark programs only, in <tree>/build-bench. Each program runs on its
+# base tree and then on this work tree, pinned with taskset. Times are CPU time, except the tick
 # road's latencies (wall time, median and 99th percentile). A benchmark missing from a tree shows
 # as "—". The table is markdown, on standard output and in <out>/table.md.
 set -euo pipefail
@@ -89,21 +89,30 @@ run() {
     echo "== $tag: $program failed (see $out/$tag.log)" >&2
 }
 
-growth_filter_statement='^BM_Statement(Answer|XmlWalk)'
-growth_filter_orders='^BM_(Validate|CloseAllDryRun)/'
-growth_filter_window='^BM_MainWindowRefresh/'
-growth_filter_live='^BM_AccountRefresh/'
-run_growth() {
-  run "$1" "$2" bm_statement "$growth_filter_statement" "$cpu"
-  run "$1" "$2" bm_orders "$growth_filter_orders" "$cpu"
-  run "$1" "$2" bm_mainwindow "$growth_filter_window" "$cpu"
-  run "$1" "$2" bm_live "$growth_filter_live" "$cpu"
-}
-run_ratio() {
-  run "$1" "$2" bm_live '^BM_Tick/' "$cpu"
-  run "$1" "$2" bm_codec '^BM_Envelope/' "$cpu"
-  run "$1" "$2" bm_logindata '^BM_LoginData/' "$cpu"
-  run "$1" "$2" bm_tickroad '^BM_TickRoad/' "$road_cpus"
+# Each program runs on the base tree and then on this one before the next program starts, so a
+# machine whose load drifts over the run weighs on both sides of a row alike.
+growth_runs=(
+  "bm_statement|^BM_Statement(Answer|XmlWalk)"
+  "bm_orders|^BM_(Validate|CloseAllDryRun)/"
+  "bm_mainwindow|^BM_MainWindowRefresh/"
+  "bm_live|^BM_AccountRefresh/"
+)
+ratio_runs=(
+  "bm_live|^BM_Tick/"
+  "bm_codec|^BM_Envelope/"
+  "bm_logindata|^BM_LoginData/"
+  "bm_tickroad|^BM_TickRoad/"
+)
+# side_by_side <base tree> <kind> <runs...>: each program's filter on the base tree, then here.
+side_by_side() {
+  local base="$1" kind="$2" spec program filter cores
+  shift 2
+  for spec in "$@"; do
+    program="${spec%%|*}" filter="${spec#*|}" cores="$cpu"
+    [ "$program" = bm_tickroad ] && cores="$road_cpus"
+    run "$base" "before-$kind" "$program" "$filter" "$cores"
+    run "$root" "after-$kind" "$program" "$filter" "$cores"
+  done
 }
 
 growth_tree="$(base_tree "$growth_base")"
@@ -117,10 +126,8 @@ done
 mkdir -p "$out"
 out="$(cd "$out" && pwd)"
 start=$SECONDS
-run_growth "$growth_tree" before-growth
-run_ratio "$ratio_tree" before-ratio
-run_growth "$root" after-growth
-run_ratio "$root" after-ratio
+side_by_side "$growth_tree" growth "${growth_runs[@]}"
+side_by_side "$ratio_tree" ratio "${ratio_runs[@]}"
 echo "== benchmarks took $((SECONDS - start)) s; results in $out" >&2
 
 python3 - "$out" "$growth_base" "$ratio_base" "$(git -C "$root" rev-parse --short=7 HEAD)" <<'EOF' | tee "$out/table.md"
