@@ -132,6 +132,8 @@ TEST(ThemedScrollArea, APageScrollsOnDarkBarsAndGivesThemBackToTheLightTheme)
     dress(AppTheme::Dark);
     ASSERT_TRUE(area->verticalScrollBar()->isVisible());
     EXPECT_EQ(groove().name(), AppTheme::darkPalette().color(QPalette::AlternateBase).name());
+    EXPECT_LT(area->grab().toImage().pixelColor(page->mapTo(area, QPoint(200, 400))).lightness(), 80)
+        << "the page keeps its window's dark palette";
     dress(AppTheme::Light);
     EXPECT_GT(groove().lightness(), 150);
 }

@@ -149,6 +149,7 @@ TEST_F(ChartWindowOverLoopback, CheckedIndicatorsAreDrawnAndOnlyOneInThePane)
     EXPECT_TRUE(w->analysisPopover()->isVisible());
     // The pop-up wears the window's dark theme and shows every row whole, with no sideways scrolling.
     EXPECT_LT(w->analysisPopover()->palette().color(QPalette::Window).lightness(), 80);
+    EXPECT_LT(panel.scrollView()->widget()->palette().color(QPalette::Window).lightness(), 80) << "its rows too";
     QTest::qWait(50);
     EXPECT_EQ(panel.scrollView()->horizontalScrollBar()->maximum(), 0) << "a parameter field is cut at the right";
     const ChartState &state = chart(*w);

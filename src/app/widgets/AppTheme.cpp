@@ -3,7 +3,9 @@
 #include "support/DefaultsKeys.h"
 #include "support/ThemeManager.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
+#include <QScrollBar>
 #include <QStyle>
 
 namespace {
@@ -156,11 +158,13 @@ QString AppTheme::darkScrollBarSheet()
 
 void AppTheme::styleScrollArea(QWidget *area, int theme)
 {
-    // Only the bars: the page inside keeps its window's palette.
-    if (theme == Dark)
-        area->setStyleSheet(darkScrollBarSheet());
-    else if (theme == Light)
-        area->setStyleSheet(QString());
+    // The bars only: a style sheet on the area would cut the page inside off from its window's
+    // palette and paint it the platform's light colours.
+    auto *scrolled = qobject_cast<QAbstractScrollArea *>(area);
+    if (!scrolled || (theme != Dark && theme != Light))
+        return;
+    for (QScrollBar *bar : {scrolled->horizontalScrollBar(), scrolled->verticalScrollBar()})
+        bar->setStyleSheet(theme == Dark ? darkScrollBarSheet() : QString());
 }
 
 void AppTheme::styleDrawer(QWidget *drawer, int theme)

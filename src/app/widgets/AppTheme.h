@@ -11,7 +11,7 @@ struct ThemeRequest {
     QList<QWidget *> textFields;
     // Table, tree and list views: cells, header, scroll bars.
     QList<QWidget *> tableViews;
-    // Scrolled pages that are no item view: their scroll bars only.
+    // Scrolled pages that are no item view: their scroll bars only (QAbstractScrollArea).
     QList<QWidget *> scrollAreas;
     QList<QWidget *> drawers;
     // Combo boxes whose shown text, with no item chosen, is a stored value: drawn in the text
