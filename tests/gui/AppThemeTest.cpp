@@ -15,6 +15,16 @@
 
 namespace {
 
+// Dresses the window and the widgets the request names, and shows the window painted.
+void dressAndShow(QWidget &window, ThemeRequest request, int theme)
+{
+    request.windows = {&window};
+    AppTheme::applyTheme(request, theme);
+    window.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(50);
+}
+
 struct ThemedTable {
     ThemedTable()
     {
@@ -33,12 +43,8 @@ struct ThemedTable {
     void dress(int theme)
     {
         ThemeRequest request;
-        request.windows = {&window};
         request.tableViews = {table};
-        AppTheme::applyTheme(request, theme);
-        window.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
-        QTest::qWait(50);
+        dressAndShow(window, request, theme);
     }
 
     // The colour drawn at a point of one of the table's parts.
@@ -114,26 +120,19 @@ TEST(ThemedScrollArea, APageScrollsOnDarkBarsAndGivesThemBackToTheLightTheme)
     auto *page = new QLabel(QStringLiteral("statement"));
     page->setMinimumSize(600, 800);
     area->setWidget(page);
-    const auto dress = [&](int theme) {
-        ThemeRequest request;
-        request.windows = {&window};
-        request.scrollAreas = {area};
-        AppTheme::applyTheme(request, theme);
-        window.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
-        QTest::qWait(50);
-    };
+    ThemeRequest request;
+    request.scrollAreas = {area};
     // The far end of the vertical bar's groove, away from its handle at the top.
     const auto groove = [&] {
         const QScrollBar *bar = area->verticalScrollBar();
         return area->grab().toImage().pixelColor(bar->mapTo(area, QPoint(bar->width() / 2, bar->height() - 4)));
     };
 
-    dress(AppTheme::Dark);
+    dressAndShow(window, request, AppTheme::Dark);
     ASSERT_TRUE(area->verticalScrollBar()->isVisible());
     EXPECT_EQ(groove().name(), AppTheme::darkPalette().color(QPalette::AlternateBase).name());
     EXPECT_LT(area->grab().toImage().pixelColor(page->mapTo(area, QPoint(200, 400))).lightness(), 80)
         << "the page keeps its window's dark palette";
-    dress(AppTheme::Light);
+    dressAndShow(window, request, AppTheme::Light);
     EXPECT_GT(groove().lightness(), 150);
 }
