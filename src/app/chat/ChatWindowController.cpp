@@ -2,6 +2,7 @@
 
 #include "AppTexts.h"
 #include "chat/ChatStatusImages.h"
+#include "chat/ChatStoreFollower.h"
 #include "chat/ConversationTableModel.h"
 #include "chat/RecentConversationWindowController.h"
 #include "facade/ChatFacade.h"
@@ -215,10 +216,7 @@ ChatQueueTableViewController::ChatQueueTableViewController(QWidget *parent)
     verticalHeader()->hide();
     horizontalHeader()->setStretchLastSection(true);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { tableViewSelectionDidChange(); });
-    if (StoreEvents *events = chat().queueEvents()) {
-        connect(events, &StoreEvents::rowsInserted, this, &ChatQueueTableViewController::reloadChatQueueTableView);
-        connect(events, &StoreEvents::rowsUpdated, this, &ChatQueueTableViewController::reloadChatQueueTableView);
-    }
+    new ChatStoreFollower(&ChatFacade::queueEvents, [this] { reloadChatQueueTableView(); }, this);
 }
 
 void ChatQueueTableViewController::deselectTableView()

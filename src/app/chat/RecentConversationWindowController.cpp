@@ -1,6 +1,7 @@
 #include "chat/RecentConversationWindowController.h"
 
 #include "AppTexts.h"
+#include "chat/ChatStoreFollower.h"
 #include "chat/ConversationTableModel.h"
 #include "facade/ChatFacade.h"
 #include "facade/SessionFacade.h"
@@ -28,11 +29,7 @@ const char *const kColumns[] = {RecentConversationTableModel::SENDER_RC, RecentC
 RecentConversationTableModel::RecentConversationTableModel(QObject *parent) : RowTableModel(parent)
 {
     rows_ = snapshot();
-    if (StoreEvents *events = chat().roomEvents()) {
-        connect(events, &StoreEvents::rowsInserted, this, &RecentConversationTableModel::reload);
-        connect(events, &StoreEvents::rowsUpdated, this, &RecentConversationTableModel::reload);
-        connect(events, &StoreEvents::storeReset, this, &RecentConversationTableModel::reload);
-    }
+    new ChatStoreFollower(&ChatFacade::roomEvents, [this] { reload(); }, this);
 }
 
 std::vector<RecentConversationTableModel::Row> RecentConversationTableModel::snapshot() const

@@ -1,9 +1,9 @@
 #include "notices/NoticeTableModel.h"
 
 #include "AppTexts.h"
+#include "chat/ChatStoreFollower.h"
 #include "facade/ChatFacade.h"
 #include "facade/SessionFacade.h"
-#include "facade/ShellFacade.h"
 #include "model/ChatStore.h"
 #include "support/Formatter.h"
 #include "support/LanguageString.h"
@@ -34,26 +34,8 @@ QString oneLine(QString text)
 
 NoticeTableModel::NoticeTableModel(QObject *parent) : RowTableModel(parent)
 {
-    follow();
     rows_ = snapshot();
-    // A new login brings a new chat store.
-    connect(&SessionFacade::shared().shell(), &ShellFacade::loginSuccess, this, &NoticeTableModel::reload);
-}
-
-void NoticeTableModel::follow()
-{
-    StoreEvents *events = chat().roomEvents();
-    if (events == followed_)
-        return;
-    if (followed_)
-        disconnect(followed_, nullptr, this, nullptr);
-    followed_ = events;
-    if (!events)
-        return;
-    connect(events, &StoreEvents::rowsInserted, this, &NoticeTableModel::reload);
-    connect(events, &StoreEvents::rowsUpdated, this, &NoticeTableModel::reload);
-    connect(events, &StoreEvents::rowsRemoved, this, &NoticeTableModel::reload);
-    connect(events, &StoreEvents::storeReset, this, &NoticeTableModel::reload);
+    new ChatStoreFollower(&ChatFacade::roomEvents, [this] { reload(); }, this);
 }
 
 std::vector<NoticeTableModel::Row> NoticeTableModel::snapshot() const
@@ -75,7 +57,6 @@ std::vector<NoticeTableModel::Row> NoticeTableModel::snapshot() const
 
 void NoticeTableModel::reload()
 {
-    follow();
     applyRowChanges(rows_, snapshot(), rowSignals(), [](const Row &r) { return r.key; },
                     [](const Row &a, const Row &b) {
                         return a.subject != b.subject || a.message != b.message || a.time != b.time

@@ -4,11 +4,8 @@
 // store's rooms one by one, and follow the store of each new login.
 #include "widgets/RowTableModel.h"
 
-#include <QPointer>
 #include <QString>
 #include <vector>
-
-class StoreEvents;
 
 class NoticeTableModel : public RowTableModel {
     Q_OBJECT
@@ -39,8 +36,6 @@ private:
         bool unread = false;
     };
     std::vector<Row> snapshot() const;
-    void follow();
 
     std::vector<Row> rows_;
-    QPointer<StoreEvents> followed_;
 };
