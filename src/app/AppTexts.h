@@ -4,6 +4,8 @@
 #include "support/LanguageString.h"
 
 #include <QString>
+#include <QVariant>
+#include <cstddef>
 
 inline QString appText(const QString &key)
 {
@@ -27,4 +29,19 @@ inline QString menuText(QString text)
 inline QString appTextForTag(qint64 tag)
 {
     return appText(LanguageString::setLanguageKey(QString::number(tag)));
+}
+
+// The horizontal header of a table whose columns are named by text ids: the column's text in
+// the selected language to show, and the id itself under Qt::UserRole.
+template <std::size_t N>
+QVariant textIdHeader(const char *const (&ids)[N], int section, Qt::Orientation orientation, int role)
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= int(N))
+        return {};
+    const QString identifier = QString::fromLatin1(ids[section]);
+    if (role == Qt::DisplayRole)
+        return appText(LanguageString::setLanguageKey(identifier));
+    if (role == Qt::UserRole)
+        return identifier;
+    return {};
 }

@@ -8,7 +8,6 @@
 #include "model/ChatStore.h"
 #include "support/ChatLanguageIds.h"
 #include "support/LanguageIds.h"
-#include "support/LanguageString.h"
 #include "widgets/AppTheme.h"
 #include "widgets/RowChanges.h"
 
@@ -87,14 +86,7 @@ QVariant RecentConversationTableModel::data(const QModelIndex &index, int role) 
 
 QVariant RecentConversationTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || section < 0 || section >= int(std::size(kColumns)))
-        return {};
-    const QString identifier = QString::fromLatin1(kColumns[section]);
-    if (role == Qt::DisplayRole)
-        return appText(LanguageString::setLanguageKey(identifier));
-    if (role == Qt::UserRole)
-        return identifier;
-    return {};
+    return textIdHeader(kColumns, section, orientation, role);
 }
 
 // ---- Transcript -------------------------------------------------------------------------------

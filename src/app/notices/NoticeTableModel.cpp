@@ -6,7 +6,6 @@
 #include "facade/SessionFacade.h"
 #include "model/ChatStore.h"
 #include "support/Formatter.h"
-#include "support/LanguageString.h"
 #include "widgets/RowChanges.h"
 
 #include <QFont>
@@ -106,12 +105,5 @@ QVariant NoticeTableModel::data(const QModelIndex &index, int role) const
 
 QVariant NoticeTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || section < 0 || section >= int(std::size(kColumns)))
-        return {};
-    const QString identifier = QString::fromLatin1(kColumns[section]);
-    if (role == Qt::DisplayRole)
-        return appText(LanguageString::setLanguageKey(identifier));
-    if (role == Qt::UserRole)
-        return identifier;
-    return {};
+    return textIdHeader(kColumns, section, orientation, role);
 }
