@@ -167,7 +167,9 @@ TEST_F(DataServerAnswersTest, AStatementQueryReturnsTheStatementModel)
 // bare one does.
 TEST_F(DataServerAnswersTest, AStatementWithItsTablesWrappedReadsTheSame)
 {
-    broker.setContextHandler("getdsaccountstatement", [this](const BrokerDataServer::Request &r) {
+    // The handlers take their own copy of the answers, as install() does: the fixture's answers
+    // go before its broker, whose thread may still be answering.
+    broker.setContextHandler("getdsaccountstatement", [answers = answers](const BrokerDataServer::Request &r) {
         QString statement = answers.statement(r.fields.value(34));
         statement.replace(QStringLiteral("<NewDataSet>"), QStringLiteral("<NewDataSet><Statement>"));
         statement.replace(QStringLiteral("</NewDataSet>"), QStringLiteral("</Statement></NewDataSet>"));
@@ -197,7 +199,7 @@ TEST_F(DataServerAnswersTest, AStatementWithItsTablesWrappedReadsTheSame)
 // has moved since.
 TEST_F(DataServerAnswersTest, ChartDataReachesTheChartThatAsked)
 {
-    broker.setTypeHandler(1040, [this](const BrokerDataServer::Request &r) {
+    broker.setTypeHandler(1040, [answers = answers](const BrokerDataServer::Request &r) {
         // No request id in the answer: it cannot tell which chart it is for.
         const QString text = answers.chartData(r.fields.value(12), r.fields.value(83), 3);
         return BrokerDataServer::Reply::frame(BrokerDataServer::makeFrame({{10, "1041"}, {17, text}}));
