@@ -4,9 +4,15 @@
 #      AddressSanitizer and UndefinedBehaviorSanitizer, optimised with line tables;
 #   2. every test in it: unit, end-to-end over loopback and headless windows (the benchmarks
 #      are built, not run);
-#   3. no function under src/ above cognitive complexity 40 (clang-tidy over the files of the
+#   3. the README's run path once, headless: the loopback broker and the terminal of the sanitizer
+#      build started as scripts/run.sh starts them, until the main window shows live prices and
+#      the account's figures (scripts/run.sh --check);
+#   4. no function under src/ above cognitive complexity 40 (clang-tidy over the files of the
 #      sanitizer build, side by side; scripts/complexity-check.sh);
-#   4. a clang build of the fuzz targets and the core layers they reach, each target run
+#   5. every file of the sanitizer build compiles without its precompiled headers, as the
+#      README's and the developers' builds compile it (a syntax-only pass, side by side;
+#      scripts/no-pch-check.sh);
+#   6. a clang build of the fuzz targets and the core layers they reach, each target run
 #      briefly over its seed corpus.
 # Each stage prints its wall time, and a table of them closes the run.
 # Set TT_SKIP_FUZZ=1 to leave out the fuzz stages while developing.
@@ -81,7 +87,9 @@ stage "bootstrap" bash scripts/bootstrap.sh
 stage "sanitizer build" sanitizer_build
 if [ $status -eq 0 ]; then
   stage "tests under the sanitizers" sanitizer_tests
+  stage "run check" bash scripts/run.sh --check "$root/build-asan"
   stage "complexity check" bash scripts/complexity-check.sh "$root/build-asan"
+  stage "compile without precompiled headers" bash scripts/no-pch-check.sh "$root/build-asan"
 fi
 if [ "${TT_SKIP_FUZZ:-0}" != 1 ] && ls fuzz/fuzz_*.cpp >/dev/null 2>&1; then
   stage "fuzz build" fuzz_build
