@@ -52,6 +52,13 @@ sanitizer_tests() {
   (cd build-asan && ctest --output-on-failure -j "$((jobs * 2))" --timeout 300 --repeat until-pass:2)
 }
 
+# The README's run path on the sanitizer build. An error the sanitizers find still ends the
+# terminal and fails the stage; leaks are the tests' subject, checked there with the project's
+# suppressions, which the terminal's own exit does not load.
+run_check() {
+  ASAN_OPTIONS=detect_leaks=0 bash scripts/run.sh --check "$root/build-asan"
+}
+
 fuzz_build() {
   CXX=clang++ CC=clang bash scripts/build.sh "$root/build-fuzz" \
     -DTT_FUZZ=ON -DTT_PCH=ON -DTT_BUILD_APP=OFF -DTT_BUILD_TESTS=OFF -DTT_BUILD_BENCH=OFF
@@ -87,7 +94,7 @@ stage "bootstrap" bash scripts/bootstrap.sh
 stage "sanitizer build" sanitizer_build
 if [ $status -eq 0 ]; then
   stage "tests under the sanitizers" sanitizer_tests
-  stage "run check" bash scripts/run.sh --check "$root/build-asan"
+  stage "run check" run_check
   stage "complexity check" bash scripts/complexity-check.sh "$root/build-asan"
   stage "compile without precompiled headers" bash scripts/no-pch-check.sh "$root/build-asan"
 fi
