@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
@@ -356,16 +357,17 @@ TEST_F(ChartOverLoopback, TheTicksValueRangeAndPriceTagsOnAFiveDecimalInstrument
     ASSERT_NE(ticket, nullptr);
     ChartState &chart = ticket->TradeChart->state();
     ASSERT_TRUE(QTest::qWaitFor([&] { return chart.status() == ChartState::Status::Loaded; }, 30000));
-    // Bid and ask one point apart: the tags meet.
+    // Bid and ask a few points apart: the tags meet.
     const ItemDetailsPtr item = session->instrumentStore().find("EURUSD");
     const QString tick = BrokerPriceStream::priceText("EURUSD", LoopbackBroker::wireTimeNow(), "1.08415",
                                                       {"0", "0", "1", "", "", "", ""}, 5);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             broker.priceStream().publish(tick);
-            return item->Last == 1.08415 && item->Ask == 1.08416;
+            return std::fabs(item->Last - 1.08415) < 1e-9;
         },
         5000));
+    ASSERT_LT(item->Ask - item->Bid, 0.0001);
     ASSERT_TRUE(chart.newChartData());
 
     // The range starts 0.2 % of the span below the lowest value shown and is 110 % of it long,

@@ -403,8 +403,10 @@ TEST_F(ChartStateTest, TypesThemesAndTheCrosshair)
 
 TEST_F(ChartStateTest, AShortChartLeavesOutValueLabelsThatWouldOverlapAndKeepsEveryGridLine)
 {
-    chart.setValue("GOLD", "1#3");
+    // The closes away from the newest bar, so that no price tag covers a label here.
+    chart.setValue("GOLD", "1#1");
     source.store.fileAnswer(source.lastId, answer("GOLD^O", 200));
+    chart.pan(-60);
     const double textHeight = 14;
     const auto tall = ChartPainter(chart, QRectF(0, 0, 800, 400)).valueTicks(textHeight);
     ASSERT_GE(tall.size(), 6u);

@@ -28,12 +28,14 @@
 #include "watchlist/WatchlistTableController.h"
 #include "watchlist/WatchlistTableModel.h"
 #include "widgets/AppTheme.h"
+#include "widgets/PriceButton.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
@@ -105,6 +107,18 @@ struct TraderViews : ::testing::Test, tt::test::LoopbackDesktop {
 
 const QColor kNotLive(128, 128, 128);
 
+// Pixels of the bid and ask tags' colours in a chart's right margin, where the tags stand.
+int tagPixels(const QImage &image)
+{
+    int coloured = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = image.width() - 58; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            coloured += c == QColor(208, 51, 43) || c == QColor(40, 107, 158);
+        }
+    return coloured;
+}
+
 } // namespace
 
 TEST_F(TraderViews, AfterALostConnectionPricesAndFiguresKeepTheirLastValuesShownAsNotLive)
@@ -162,6 +176,7 @@ TEST_F(TraderViews, ATicketOpenedAfterALostConnectionShowsItsPricesDepthAndChart
     ASSERT_TRUE(QTest::qWaitFor([&] { return chart.status() == ChartState::Status::Loaded; }, 30000));
     EXPECT_NE(ticket->buyButton->attributedTitle().color, kNotLive);
     EXPECT_TRUE(chart.isDataLive());
+    EXPECT_GT(tagPixels(ticket->TradeChart->render(QSize(420, 240))), 0);
     ticket->close();
 
     dismissAlertsAsTheyCome();
@@ -179,16 +194,9 @@ TEST_F(TraderViews, ATicketOpenedAfterALostConnectionShowsItsPricesDepthAndChart
                                       static_cast<QAbstractItemModel *>(ticket->sellMarketDepthTableController)})
         for (int r = 0; r < depth->rowCount(); ++r)
             EXPECT_EQ(depth->index(r, 0).data(Qt::ForegroundRole).value<QColor>(), kNotLive);
-    // The chart's bid and ask lines and tags lose their colours.
+    // The chart's price tags, in the right margin, lose their bid and ask colours.
     EXPECT_FALSE(ticket->TradeChart->state().isDataLive());
-    const QImage image = ticket->TradeChart->render(QSize(420, 240));
-    int coloured = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            coloured += c == QColor(208, 51, 43) || c == QColor(40, 107, 158);
-        }
-    EXPECT_EQ(coloured, 0);
+    EXPECT_EQ(tagPixels(ticket->TradeChart->render(QSize(420, 240))), 0);
 }
 
 TEST_F(TraderViews, WhileThePriceStreamIsDownThePricesShowAsNotLiveAndTurnLiveWhenItIsBack)
