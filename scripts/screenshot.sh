@@ -124,7 +124,7 @@ if [ -x "$gui_tests" ]; then
   mkdir -p "$home/charts"
   xvfb-run -a -s "-screen 0 1600x1000x24" env HOME="$home/charts" XDG_CONFIG_HOME="$home/charts/.config" QT_QPA_PLATFORM=xcb \
     TT_SCREENSHOT_DIR="$out" "$gui_tests" --gtest_filter='ChartOverLoopback.SavesScreenshotsWhenAsked' >/dev/null
-  # A chart window with two overlays and MACD, its indicator panel, and the main window's pie in
+  # A chart window with SMA, Bollinger bands and MACD, its indicator panel, and the main window's pie in
   # both views, in a home of their own.
   mkdir -p "$home/chartwindow"
   xvfb-run -a -s "-screen 0 1600x1000x24" env HOME="$home/chartwindow" XDG_CONFIG_HOME="$home/chartwindow/.config" QT_QPA_PLATFORM=xcb \

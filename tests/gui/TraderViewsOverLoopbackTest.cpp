@@ -401,7 +401,12 @@ TEST_F(TraderViews, SavesScreenshotsWhenAsked)
     delegate->unLockButtonClicked();
     QTest::qWait(300);
 
-    // After a lost connection.
+    // After a lost connection. The ticket's chart has loaded its bars before.
+    if (TradeTicketWindowController::openFromWatchlist("EURUSD")) {
+        TradeTicketWindowController *ticket = delegate->appGuiObjects()->tradeTicketWindowController();
+        QTest::qWaitFor([&] { return ticket->TradeChart->state().status() == ChartState::Status::Loaded; }, 10000);
+        ticket->close();
+    }
     dismissAlertsAsTheyCome();
     broker.tcp().disconnectClient();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !main->isDataLive(); }, 10000));
