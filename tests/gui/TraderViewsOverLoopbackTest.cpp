@@ -404,7 +404,7 @@ TEST_F(TraderViews, SavesScreenshotsWhenAsked)
     // After a lost connection. The ticket's chart has loaded its bars before.
     if (TradeTicketWindowController::openFromWatchlist("EURUSD")) {
         TradeTicketWindowController *ticket = delegate->appGuiObjects()->tradeTicketWindowController();
-        QTest::qWaitFor([&] { return ticket->TradeChart->state().status() == ChartState::Status::Loaded; }, 10000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ticket->TradeChart->state().status() == ChartState::Status::Loaded; }, 10000));
         ticket->close();
     }
     dismissAlertsAsTheyCome();
