@@ -2,10 +2,13 @@
 // figures after the connection is lost, the tables at the largest font size, the dark theme's
 // menus and drop-down lists, and the window's bars at small sizes; and, when asked, pictures of
 // them for the screenshot script.
+#include "AppGUIObjects.h"
 #include "BrokerPriceStream.h"
 #include "BrokerTcpServer.h"
 #include "DesktopAppDelegate.h"
 #include "LoopbackDesktop.h"
+#include "chart/ChartController.h"
+#include "chart/ChartState.h"
 #include "login/LockWindow.h"
 #include "mainwindow/MainWindowController.h"
 #include "positions/OpenPositionTableController.h"
@@ -17,16 +20,20 @@
 #include "support/LoginInputdata.h"
 #include "support/PreferenceManager.h"
 #include "support/ThemeManager.h"
+#include "ticket/MarketDepthTableController.h"
+#include "ticket/TradeTicketWindowController.h"
 #include "watchlist/AddRemoveWindowController.h"
 #include "watchlist/AdvancedWatchlistModel.h"
 #include "watchlist/AdvancedWatchlistTableController.h"
 #include "watchlist/WatchlistTableController.h"
 #include "watchlist/WatchlistTableModel.h"
 #include "widgets/AppTheme.h"
+#include "widgets/PriceButton.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -100,6 +107,18 @@ struct TraderViews : ::testing::Test, tt::test::LoopbackDesktop {
 
 const QColor kNotLive(128, 128, 128);
 
+// Pixels of the bid and ask tags' colours in a chart's right margin, where the tags stand.
+int tagPixels(const QImage &image)
+{
+    int coloured = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = image.width() - 58; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            coloured += c == QColor(208, 51, 43) || c == QColor(40, 107, 158);
+        }
+    return coloured;
+}
+
 } // namespace
 
 TEST_F(TraderViews, AfterALostConnectionPricesAndFiguresKeepTheirLastValuesShownAsNotLive)
@@ -144,6 +163,40 @@ TEST_F(TraderViews, AfterALostConnectionPricesAndFiguresKeepTheirLastValuesShown
     EXPECT_FALSE(bidCell().data(Qt::BackgroundRole).isValid());
     EXPECT_TRUE(cards.index(0).data(AdvancedWatchlistModel::NotLiveRole).toBool());
     EXPECT_EQ(delegate->terminations, 0);
+}
+
+TEST_F(TraderViews, ATicketOpenedAfterALostConnectionShowsItsPricesDepthAndChartAsNotLive)
+{
+    MainWindowController *main = login();
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(TradeTicketWindowController::openFromWatchlist("EURUSD"));
+    TradeTicketWindowController *ticket = delegate->appGuiObjects()->tradeTicketWindowController();
+    ASSERT_NE(ticket, nullptr);
+    ChartState &chart = ticket->TradeChart->state();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chart.status() == ChartState::Status::Loaded; }, 30000));
+    EXPECT_NE(ticket->buyButton->attributedTitle().color, kNotLive);
+    EXPECT_TRUE(chart.isDataLive());
+    EXPECT_GT(tagPixels(ticket->TradeChart->render(QSize(420, 240))), 0);
+    ticket->close();
+
+    dismissAlertsAsTheyCome();
+    broker.tcp().disconnectClient();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !main->isDataLive(); }, 10000));
+    ASSERT_TRUE(TradeTicketWindowController::openFromWatchlist("EURUSD"));
+    ticket = delegate->appGuiObjects()->tradeTicketWindowController();
+    ASSERT_NE(ticket, nullptr);
+    QTest::qWait(1100); // a second's refresh passes over the kept prices
+
+    EXPECT_EQ(ticket->buyButton->attributedTitle().color, kNotLive);
+    EXPECT_EQ(ticket->sellButton->attributedTitle().color, kNotLive);
+    EXPECT_TRUE(ticket->buyIndicatorImageView->text().isEmpty()) << "no tick direction on a kept price";
+    for (QAbstractItemModel *depth : {static_cast<QAbstractItemModel *>(ticket->buyMarketDepthTableController),
+                                      static_cast<QAbstractItemModel *>(ticket->sellMarketDepthTableController)})
+        for (int r = 0; r < depth->rowCount(); ++r)
+            EXPECT_EQ(depth->index(r, 0).data(Qt::ForegroundRole).value<QColor>(), kNotLive);
+    // The chart's price tags, in the right margin, lose their bid and ask colours.
+    EXPECT_FALSE(ticket->TradeChart->state().isDataLive());
+    EXPECT_EQ(tagPixels(ticket->TradeChart->render(QSize(420, 240))), 0);
 }
 
 TEST_F(TraderViews, WhileThePriceStreamIsDownThePricesShowAsNotLiveAndTurnLiveWhenItIsBack)
@@ -348,11 +401,24 @@ TEST_F(TraderViews, SavesScreenshotsWhenAsked)
     delegate->unLockButtonClicked();
     QTest::qWait(300);
 
-    // After a lost connection.
+    // After a lost connection. The ticket's chart has loaded its bars before.
+    if (TradeTicketWindowController::openFromWatchlist("EURUSD")) {
+        TradeTicketWindowController *ticket = delegate->appGuiObjects()->tradeTicketWindowController();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ticket->TradeChart->state().status() == ChartState::Status::Loaded; }, 10000));
+        ticket->close();
+    }
     dismissAlertsAsTheyCome();
     broker.tcp().disconnectClient();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !main->isDataLive(); }, 10000));
     QTest::qWait(1500);
     save(main, "main-connection-lost.png");
+    // A ticket opened after it, with its depth drawer open.
+    if (TradeTicketWindowController::openFromWatchlist("EURUSD")) {
+        TradeTicketWindowController *ticket = delegate->appGuiObjects()->tradeTicketWindowController();
+        ticket->toggleRightDrawer();
+        QTest::qWait(1500);
+        save(ticket, "ticket-disconnected.png");
+        ticket->close();
+    }
     ThemeManager::saveTheme(ThemeManager::kLightTheme);
 }

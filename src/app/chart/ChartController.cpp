@@ -1,6 +1,7 @@
 #include "chart/ChartController.h"
 
 #include "chart/ChartPainter.h"
+#include "widgets/DataLiveness.h"
 
 #include <QImage>
 #include <QMouseEvent>
@@ -13,6 +14,8 @@ ChartController::ChartController(QWidget *parent, ChartSource &source) : QWidget
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(false);
     connect(&state_, &ChartState::changed, this, qOverload<>(&QWidget::update));
+    state_.setDataLive(DataLiveness::shared().isLive());
+    connect(&DataLiveness::shared(), &DataLiveness::liveChanged, this, [this](bool live) { state_.setDataLive(live); });
 }
 
 QImage ChartController::render(const QSize &size) const

@@ -30,6 +30,7 @@
 #include "widgets/AppTheme.h"
 #include "widgets/CustomDragView.h"
 #include "widgets/PlainMessageBox.h"
+#include "widgets/DataLiveness.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -77,6 +78,7 @@ QString labelled(const char *key, const QString &value)
 MainWindowController::MainWindowController(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("MainWindow"));
+    DataLiveness::shared().setLive(dataLive_); // a new login's prices start current
     buildToolbar();
     // The toolbar heads the window's content rather than the window's toolbar area: there, the
     // items that do not fit would unfold over the watchlist's tabs; here they drop down as a menu.
@@ -540,6 +542,7 @@ void MainWindowController::priceStreamLiveChanged(bool live)
 void MainWindowController::setDataLive(bool live, const char *notice)
 {
     dataLive_ = live;
+    DataLiveness::shared().setLive(live);
     notLiveTextField->setText(appText(notice));
     fitSummaryBar();
     // A disabled label draws its text in the theme's grey: the figures stay readable but no

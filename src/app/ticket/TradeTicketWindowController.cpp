@@ -12,6 +12,7 @@
 #include "ticket/MarketDepthTableController.h"
 #include "chart/ChartController.h"
 #include "widgets/CustomComboBox.h"
+#include "widgets/DataLiveness.h"
 #include "widgets/PlainMessageBox.h"
 #include "widgets/PriceButton.h"
 
@@ -31,6 +32,7 @@ namespace {
 
 const char kDisplayTimeFormat[] = "MM/dd/yyyy HH:mm:ss";
 const QColor kRisingArrow(0x3c, 0xd0, 0x70);
+const QColor kNotLivePrice(128, 128, 128);
 const QColor kFallingArrow(0xff, 0x5a, 0x5a);
 
 // The record every figure reads 0 from when the item code names no instrument.
@@ -48,6 +50,13 @@ TradeTicketWindowController::TradeTicketWindowController(QWidget *parent) : QDia
     timer_.setInterval(1000);
     timer_.setTimerType(Qt::CoarseTimer);
     connect(&timer_, &QTimer::timeout, this, &TradeTicketWindowController::UpdateValuesinTimer);
+    connect(&DataLiveness::shared(), &DataLiveness::liveChanged, this, [this] {
+        UpdateValuesinTimer();
+        for (MarketDepthTableController *depth : {static_cast<MarketDepthTableController *>(buyMarketDepthTableController),
+                                                  static_cast<MarketDepthTableController *>(sellMarketDepthTableController)})
+            if (depth)
+                depth->restyle();
+    });
     QPointer<TradeTicketWindowController> self(this);
     form_.setMessageHandler([self](const QString &message) {
         if (self)
@@ -241,9 +250,14 @@ void TradeTicketWindowController::updatePriceButton(PriceButton *button, QLabel 
     settings.kPrice = Formatter::formatDecimal(price, item.DecimalPlaces);
     settings.kMostSignificantDigitLength = QString::number(item.mostSignificantDigitLength);
     settings.kLeastSignificantDigitLength = QString::number(item.leastSignificantDigitLength);
-    settings.kTextColor = Qt::white;
+    // Prices that are not current are greyed and show no tick direction.
+    const bool live = DataLiveness::shared().isLive();
+    settings.kTextColor = live ? QColor(Qt::white) : kNotLivePrice;
     button->setAttributedTitle(CustomLabelStyle::getPriceHighlightAttributedStringWithSettings(settings));
-    if (price > previous) {
+    if (!live) {
+        arrow->clear();
+        arrow->setProperty("image", QString());
+    } else if (price > previous) {
         arrow->setText(QStringLiteral("\u25B2"));
         arrow->setStyleSheet(QStringLiteral("color: %1;").arg(kRisingArrow.name()));
         arrow->setProperty("image", QStringLiteral("banner_green_arrow"));

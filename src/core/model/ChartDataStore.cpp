@@ -31,6 +31,12 @@ bool ChartDataStore::isPending(const QString &key) const
     return false;
 }
 
+bool ChartDataStore::isOlderThan(const QString &key, std::chrono::seconds age) const
+{
+    const Entry *e = entry(key);
+    return e && e->status == ChartAnswerStatus::Loaded && clock_() - e->filedAt > age;
+}
+
 int32_t ChartDataStore::nextRequestId(int32_t lastRequestId)
 {
     int32_t id = std::max(lastRequestId, lastGivenId_);
@@ -65,6 +71,7 @@ bool ChartDataStore::fileAnswer(uint64_t requestId, const QString &text)
     Entry e;
     e.status = answer.status;
     e.text = text;
+    e.filedAt = clock_();
     if (answer.status == ChartAnswerStatus::Loaded)
         e.bars = std::make_shared<const ChartBars>(std::move(answer.bars));
     file(key, std::move(e), requestId);
@@ -102,8 +109,9 @@ void ChartDataStore::file(const QString &key, Entry entry, uint64_t requestId)
 {
     const auto it = entries_.find(key);
     if (it != entries_.end()) {
-        // The first answer of a key serves every later load of it; only bars replace a failure.
-        if (it->status == ChartAnswerStatus::Loaded || entry.status != ChartAnswerStatus::Loaded) {
+        // Newer bars replace the held ones (a load asked again for an aged key); a failure
+        // replaces nothing.
+        if (entry.status != ChartAnswerStatus::Loaded) {
             emit chartDataChanged(key, requestId);
             return;
         }

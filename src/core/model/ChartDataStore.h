@@ -1,8 +1,10 @@
 #pragma once
 // The chart answers of a login, shared by every chart: chart key ("CODE^interval") to the bars
-// of the first usable answer for that key, or to how the last request for it ended. A loaded
-// key is never replaced for the rest of the login, so a second load of it asks nothing; a key
-// that failed (refused, empty, cut short, no answer in time) is asked again by its next load.
+// of the newest usable answer for that key, or to how the last request for it ended. A loaded
+// key serves every later load of it while it is younger than the load's age limit (the chart
+// asks again past it, and the new bars replace the held ones); a key that failed (refused,
+// empty, cut short, no answer in time) is asked again by its next load, and a failure never
+// replaces bars.
 //
 // Answers are matched to their request by the request's own id; an answer whose header names
 // a key is filed under that key, one without under the key its request asked for. Everything
@@ -15,6 +17,7 @@
 #include <QStringList>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class ChartDataStore : public QObject {
@@ -24,7 +27,9 @@ public:
         ChartAnswerStatus status = ChartAnswerStatus::Empty;
         std::shared_ptr<const ChartBars> bars; // set when Loaded
         QString text;                          // the answer as received
+        std::chrono::steady_clock::time_point filedAt;
     };
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
 
     // Loaded answers kept; the oldest keys go first.
     static constexpr qsizetype kKeptAnswers = 32;
@@ -40,6 +45,10 @@ public:
     qsizetype size() const { return entries_.size(); }
     // Whether a request for the key is on its way and not yet timed out.
     bool isPending(const QString &key) const;
+    // Whether the key's bars were filed longer than `age` ago (false when it holds no bars).
+    bool isOlderThan(const QString &key, std::chrono::seconds age) const;
+    // The clock the answers' age is read from; tests set their own.
+    void setClock(Clock clock) { clock_ = std::move(clock); }
 
     // The id for the next request: past the session's last request id and past every id given
     // out here before. An answer carries its request's id and moves the session's id back to it,
@@ -72,4 +81,5 @@ private:
     QHash<uint64_t, QString> requests_; // pending request id to its key
     int32_t lastGivenId_ = 0;           // kept through clear(): answers to earlier ids may still come
     std::chrono::milliseconds timeout_{20000};
+    Clock clock_ = [] { return std::chrono::steady_clock::now(); };
 };
