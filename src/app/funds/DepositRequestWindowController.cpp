@@ -7,7 +7,6 @@
 #include "funds/DepositForm.h"
 #include "funds/FundsAmount.h"
 #include "funds/FundsWindowSupport.h"
-#include "instrumentdetail/DetailWindowController.h"
 #include "model/FinancialEnum.h"
 #include "model/NewDeposit.h"
 #include "support/Formatter.h"
@@ -15,6 +14,7 @@
 #include "widgets/AppTheme.h"
 #include "widgets/UnopenedAddressBar.h"
 #include "widgets/UrlOpener.h"
+#include "widgets/DetailTable.h"
 
 #include <QCloseEvent>
 #include <QDateTimeEdit>
@@ -200,7 +200,7 @@ QWidget *DepositRequestWindowController::buildConfirmation()
     footerColumn->addWidget(unopenedAddressBar);
     const ConfirmationPage confirmation = confirmationPage(this, headerLabel, footer);
     detailTableView = confirmation.detailTableView;
-    detailWindowController = confirmation.detailWindowController;
+    detailTable = confirmation.detailTable;
     okButton = confirmation.okButton;
     return confirmation.page;
 }
@@ -488,8 +488,7 @@ void DepositRequestWindowController::sendRequest()
 void DepositRequestWindowController::showDepositRequestResponse(const QStringList &lines)
 {
     depositRequestTabView->setCurrentIndex(1);
-    detailWindowController->setDetailViewType(DetailWindowController::DepositWithdrawalInfo);
-    detailWindowController->setValue(QVariant(lines), QStringLiteral("DepositWithdrawalInfo"));
+    detailTable->replaceRowsWithLines(lines);
     detailTableView->resizeColumnToContents(0);
 }
 

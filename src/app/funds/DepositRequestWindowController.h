@@ -19,7 +19,7 @@
 #include <QStringList>
 #include <QTimer>
 
-class DetailWindowController;
+class DetailTable;
 class UnopenedAddressBar;
 class QDateTimeEdit;
 class QLabel;
@@ -110,7 +110,7 @@ public:
     UnopenedAddressBar *unopenedAddressBar = nullptr;
     QPushButton *okButton = nullptr;
     QTableView *detailTableView = nullptr;
-    DetailWindowController *detailWindowController = nullptr;
+    DetailTable *detailTable = nullptr;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -2,12 +2,12 @@
 
 #include "AppTexts.h"
 #include "funds/FundsAmount.h"
-#include "instrumentdetail/DetailWindowController.h"
 #include "support/CommonAlert.h"
 #include "support/Formatter.h"
 #include "support/FundsLanguageIds.h"
 #include "support/LanguageIds.h"
 #include "support/MoneyFormat.h"
+#include "widgets/DetailTable.h"
 
 #include <QAbstractButton>
 #include <QFormLayout>
@@ -80,8 +80,8 @@ ConfirmationPage confirmationPage(QWidget *owner, QLabel *header, QWidget *foote
     table->setObjectName(QStringLiteral("detailTableView"));
     table->horizontalHeader()->setStretchLastSection(true);
     table->verticalHeader()->hide();
-    auto *details = new DetailWindowController(owner);
-    details->setDetailTableView(table);
+    auto *details = new DetailTable(owner);
+    details->setView(table);
     QPushButton *okButton = taggedButton("okButton", LanguageIds::k0167);
     auto *column = new QVBoxLayout(page);
     if (header)
