@@ -4,8 +4,9 @@
 # positions panel, the watchlist as a table of every column and as cards, the trade ticket in
 # both modes, the instrument detail window and a delivery receipt on screen and printed, the
 # settings window with each of its sheets, the logout question and the lost connection's alert,
-# the demo registration (form and result), the deposit, online payment, withdrawal and funds
-# history windows and the accounts table, the account statement's tabs and printed page, the
+# the demo registration (form and result), the deposit, online payment, withdrawal (form and
+# confirmation) and funds history windows and the accounts table, the account statement's tabs
+# of both accounts and its printed first and second pages, the
 # login and main windows in Chinese, Arabic and
 # Russian, the main window's mini charts in both themes, its one-minute chart alone and the
 # ticket's chart, and the main window as a trader meets it (the lock screen's wait, a lost
@@ -159,5 +160,6 @@ if [ -x "$gui_tests" ]; then
     TT_SCREENSHOT_DIR="$out" "$gui_tests" --gtest_filter='NoticesOverLoopback.SavesScreenshotsWhenAsked' >/dev/null
   pdftoppm -png -r 90 -singlefile "$out/delivery-receipt.pdf" "$out/delivery-receipt-print"
   pdftoppm -png -r 90 -singlefile "$out/statement-print.pdf" "$out/statement-print"
+  pdftoppm -png -r 90 -f 2 -l 2 -singlefile "$out/statement-print.pdf" "$out/statement-print-page2"
 fi
 echo "saved: $(ls "$out"/*.png | tr "\n" " ")"

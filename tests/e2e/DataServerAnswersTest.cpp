@@ -137,9 +137,11 @@ TEST_F(DataServerAnswersTest, TheLoginListsAndEquityHitPricesFillTheLiveCollecti
 TEST_F(DataServerAnswersTest, AStatementQueryReturnsTheStatementModel)
 {
     NotificationRecorder posted({N::AccountStatementNotification});
+    // The broker's ledger of account 5001 for this morning.
+    const QDate today = QDate::currentDate();
     const QVariantMap period{{"AccountId", "5001"},
-                             {"FromDate", QDateTime(QDate(2025, 11, 1), QTime(0, 0))},
-                             {"ToDate", QDateTime(QDate(2025, 11, 3), QTime(23, 59))}};
+                             {"FromDate", QDateTime(today, QTime(0, 0))},
+                             {"ToDate", QDateTime(today, QTime(12, 0))}};
     session->requestAccountStatement(period);
     session->requestCancelledOrderHistoryForAccount(period);
     session->requestChartData("CL", "1", 5); // built after them: their kinds stay theirs
@@ -148,14 +150,16 @@ TEST_F(DataServerAnswersTest, AStatementQueryReturnsTheStatementModel)
 
     const AccountStatementInfo &st = session->accountStatementStore().statement();
     ASSERT_TRUE(st.StartInfo && st.EndInfo);
-    EXPECT_EQ(st.StartInfo->Balance, 20000);
-    EXPECT_EQ(st.EndInfo->Balance, 24000);
+    // 25,000 now, less what the afternoon's position paid, less the morning's movements.
+    EXPECT_DOUBLE_EQ(st.StartInfo->Balance, 23468.135);
+    EXPECT_DOUBLE_EQ(st.EndInfo->Balance, 25002.5);
     ASSERT_EQ(st.OpenPositionInfo.size(), 1);
     EXPECT_EQ(st.OpenPositionInfo[0]->ItemCode, "CL");
-    EXPECT_EQ(st.OpenPositionInfo[0]->TransactionDateTime, "11/02/2025 10:15:00");
+    EXPECT_EQ(st.OpenPositionInfo[0]->TransactionDateTime, today.toString("MM/dd/yyyy") + " 07:30:00");
     EXPECT_EQ(st.PendingOrderInfo.size(), 1);
     EXPECT_EQ(st.SettledPositionInfo.size(), 1);
-    EXPECT_EQ(st.FinancialTransactionInfo.size(), 1);
+    // The deposit, the withdrawal, and the commission, tax, storage and profit of the period.
+    EXPECT_EQ(st.FinancialTransactionInfo.size(), 6);
     EXPECT_EQ(st.getCompanyAddressForAccountId(5001), "Loopback Brokers, 127 Local Road");
     ASSERT_EQ(st.cancelledOrderInfo.size(), 2); // the sample's cancelled orders of account 5001
     for (const OrderPtr &o : st.cancelledOrderInfo)

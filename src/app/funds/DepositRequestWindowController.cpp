@@ -12,6 +12,7 @@
 #include "support/Formatter.h"
 #include "support/LanguageIds.h"
 #include "widgets/AppTheme.h"
+#include "widgets/UnopenedAddressBar.h"
 #include "widgets/UrlOpener.h"
 #include "widgets/DetailTable.h"
 
@@ -30,11 +31,6 @@
 using namespace FundsWindowSupport;
 
 namespace {
-
-QString money(double value)
-{
-    return Formatter::formatDecimalWithString(QString::asprintf("%.2f", value));
-}
 
 QString accountKey(const AccountDetails &a)
 {
@@ -196,7 +192,13 @@ QWidget *DepositRequestWindowController::buildConfirmation()
     footerLabel = new QLabel;
     footerLabel->setObjectName(QStringLiteral("footerLabel"));
     footerLabel->setWordWrap(true);
-    const ConfirmationPage confirmation = confirmationPage(this, headerLabel, footerLabel);
+    unopenedAddressBar = new UnopenedAddressBar;
+    auto *footer = new QWidget;
+    auto *footerColumn = new QVBoxLayout(footer);
+    footerColumn->setContentsMargins(0, 0, 0, 0);
+    footerColumn->addWidget(footerLabel);
+    footerColumn->addWidget(unopenedAddressBar);
+    const ConfirmationPage confirmation = confirmationPage(this, headerLabel, footer);
     detailTableView = confirmation.detailTableView;
     detailTable = confirmation.detailTable;
     okButton = confirmation.okButton;
@@ -428,13 +430,22 @@ bool DepositRequestWindowController::verifyDepositInformation()
         showValidationInfo(appText(LanguageIds::k1007));
         return false;
     }
-    const std::optional<double> amount = FundsAmount::parse(amountTextField->text());
-    if (!amount || !(*amount > 0)) {
+    const FundsAmount::Money amount = FundsAmount::money(amountTextField->text());
+    if (amount.check == FundsAmount::MoneyCheck::NotPositive) {
         showValidationInfo(appText(LanguageIds::k1118));
+        return false;
+    }
+    if (amount.check == FundsAmount::MoneyCheck::BeyondField) {
+        showValidationInfo(amountBeyondFieldText());
         return false;
     }
     if (ftMode != FinancialEnum::kOnlinePayment)
         return true;
+    // The estimate goes to the broker as well, in the account's currency.
+    if (FundsAmount::money(depositTextField->text()).check == FundsAmount::MoneyCheck::BeyondField) {
+        showValidationInfo(amountBeyondFieldText());
+        return false;
+    }
     if (paymentGatewayComboBox->currentText().isEmpty() || !activePayGate) {
         showValidationInfo(appText(LanguageIds::k20302));
         return false;
@@ -459,11 +470,11 @@ void DepositRequestWindowController::sendRequest()
     deposit.bankBranch = sourceBankBranchTextField->text();
     deposit.sourceAccount = sourceBankAccountTextField->text();
     deposit.depositedAccount = depositedBankAccountTextField->text();
-    deposit.amount = FundsAmount::parse(amountTextField->text()).value_or(0);
+    deposit.amount = FundsAmount::money(amountTextField->text()).amount;
     deposit.remarks = remarksTextField->text();
     deposit.email = emailTextField->text();
     deposit.payGate = activePayGate;
-    deposit.estimatedAmount = FundsAmount::parse(depositTextField->text()).value_or(0);
+    deposit.estimatedAmount = Decimal::parse(depositTextField->text().trimmed()).value_or(Decimal());
     const FundsSendResult result = SessionFacade::shared().funds().sendDeposit(deposit);
     if (!result.sent()) {
         showRefusal(result.outcome);
@@ -546,8 +557,13 @@ void DepositRequestWindowController::redirectToPaymentGateway(const PayGateTrans
         return;
     }
     openedRequests_.insert(transaction.requestId);
-    if (!UrlOpener::open(page))
-        qWarning("Failed to open url");
+    if (UrlOpener::open(page))
+        return;
+    // No browser to wait for: the trader opens the page by hand and may close the wait.
+    qWarning("Failed to open url");
+    footerLabel->clear();
+    unopenedAddressBar->showFor(page);
+    okButton->setEnabled(true);
 }
 
 void DepositRequestWindowController::closeEvent(QCloseEvent *event)

@@ -20,6 +20,7 @@
 #include <QTimer>
 
 class DetailTable;
+class UnopenedAddressBar;
 class QDateTimeEdit;
 class QLabel;
 class QLineEdit;
@@ -106,6 +107,7 @@ public:
     QPushButton *notNowButton = nullptr;
     QLabel *headerLabel = nullptr;
     QLabel *footerLabel = nullptr;
+    UnopenedAddressBar *unopenedAddressBar = nullptr;
     QPushButton *okButton = nullptr;
     QTableView *detailTableView = nullptr;
     DetailTable *detailTable = nullptr;

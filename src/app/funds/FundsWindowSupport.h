@@ -43,7 +43,7 @@ struct ConfirmationPage {
     DetailTable *detailTable;
     QPushButton *okButton;
 };
-ConfirmationPage confirmationPage(QWidget *owner, QLabel *header = nullptr, QLabel *footer = nullptr);
+ConfirmationPage confirmationPage(QWidget *owner, QLabel *header = nullptr, QWidget *footer = nullptr);
 
 // Every label and button under the widget with a tag above 0 takes the text of its key; a
 // button shows a "&" of its text as written.
@@ -52,7 +52,9 @@ void applyTagTexts(QWidget *root);
 void showValidationInfo(const QString &message);
 // The alert for a request the session refused; nothing for one it sent.
 void showRefusal(FundsSendResult::Outcome outcome);
-// "%.2f" of the value.
-QString plain(double value);
+// The refusal of an amount finer than a cent or above the largest amount, naming that amount.
+QString amountBeyondFieldText();
+// The value in the windows' one money format.
+QString money(double value);
 
 } // namespace FundsWindowSupport

@@ -208,13 +208,13 @@ void WithdrawalRequestWindowController::updateAccountDetails()
     if (!accountDetail)
         return;
     const AccountDetails &a = *accountDetail;
-    balanceTextField->setText(plain(a.Balance));
-    unrealisedPLTextField->setText(plain(a.UnrealisedPL));
-    equityTextField->setText(plain(a.Equity));
-    marginTextField->setText(plain(a.oneSideMargin));
-    availableMarginTextField->setText(plain(a.AvailableMargin));
-    pendingWithdrawalsTextField->setText(plain(existingWithdrawalAmount()));
-    minimumBalanceTextField->setText(plain(SessionFacade::shared().funds().rules().minimumBalance));
+    balanceTextField->setText(money(a.Balance));
+    unrealisedPLTextField->setText(money(a.UnrealisedPL));
+    equityTextField->setText(money(a.Equity));
+    marginTextField->setText(money(a.oneSideMargin));
+    availableMarginTextField->setText(money(a.AvailableMargin));
+    pendingWithdrawalsTextField->setText(money(existingWithdrawalAmount()));
+    minimumBalanceTextField->setText(money(SessionFacade::shared().funds().rules().minimumBalance));
     withdrawableFundTextField->setText(WithdrawalForm::withdrawableText(withdrawableFunds()));
     calculateResultingBalance(amountTextField->text());
 }
@@ -223,9 +223,18 @@ void WithdrawalRequestWindowController::calculateResultingBalance(const QString 
 {
     if (!accountDetail)
         return;
+    const double pending = existingWithdrawalAmount();
+    // A figure for an amount that Send would refuse would be a balance nobody can reach.
+    if (amountText.trimmed().isEmpty()) {
+        resultingBalanceTextField->setText(money(WithdrawalForm::resultingBalance(accountDetail->Balance, 0, pending)));
+        return;
+    }
+    if (!WithdrawalForm::amountAllowed(amountText, withdrawableFunds())) {
+        resultingBalanceTextField->clear();
+        return;
+    }
     const double amount = FundsAmount::parse(amountText).value_or(0);
-    resultingBalanceTextField->setText(
-        plain(WithdrawalForm::resultingBalance(accountDetail->Balance, amount, existingWithdrawalAmount())));
+    resultingBalanceTextField->setText(money(WithdrawalForm::resultingBalance(accountDetail->Balance, amount, pending)));
 }
 
 void WithdrawalRequestWindowController::startTimer()
@@ -262,6 +271,10 @@ bool WithdrawalRequestWindowController::verifyWithdrawalInformation()
         showValidationInfo(appText(LanguageIds::k1007));
         return false;
     }
+    if (FundsAmount::money(amountTextField->text()).check == FundsAmount::MoneyCheck::BeyondField) {
+        showValidationInfo(amountBeyondFieldText());
+        return false;
+    }
     if (!WithdrawalForm::amountAllowed(amountTextField->text(), withdrawableFunds())) {
         showValidationInfo(appText(LanguageIds::k1117));
         return false;
@@ -275,7 +288,7 @@ void WithdrawalRequestWindowController::sendRequest()
         return;
     NewWithdrawal withdrawal;
     withdrawal.accountDetail = accountDetail;
-    withdrawal.amount = FundsAmount::parse(amountTextField->text()).value_or(0);
+    withdrawal.amount = FundsAmount::money(amountTextField->text()).amount;
     withdrawal.remarks = remarksTextField->text();
     const FundsSendResult result = SessionFacade::shared().funds().sendWithdrawal(withdrawal);
     if (!result.sent()) {

@@ -6,6 +6,7 @@
 #include "support/LanguageIds.h"
 #include "support/LoginInputdata.h"
 #include "support/PropertyListKeys.h"
+#include "widgets/UnopenedAddressBar.h"
 #include "widgets/UrlOpener.h"
 
 #include <QComboBox>
@@ -77,6 +78,8 @@ NewsTableController::NewsTableController(QWidget *parent) : QWidget(parent)
     newsTableView->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     newsTableView->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     layout->addWidget(newsTableView);
+    unopenedAddressBar_ = new UnopenedAddressBar;
+    layout->addWidget(unopenedAddressBar_);
     connect(newsTableView, &QTableView::doubleClicked, this, [this](const QModelIndex &index) { doubleAction(index.row()); });
 
     updateLanguageStrings();
@@ -162,6 +165,12 @@ void NewsTableController::doubleAction(int row)
     if (!item)
         return;
     const QUrl address(item->value(QStringLiteral("link")).trimmed(), QUrl::StrictMode);
-    if (!UrlOpener::openWebAddress(address))
-        qWarning() << "Failed to open url:" << address.toDisplayString();
+    if (UrlOpener::openWebAddress(address)) {
+        unopenedAddressBar_->hide();
+        return;
+    }
+    qWarning() << "Failed to open url:" << address.toDisplayString();
+    // Only a web address is worth opening by hand; anything else stays refused.
+    if (UrlOpener::isWebAddress(address))
+        unopenedAddressBar_->showFor(address);
 }

@@ -14,6 +14,7 @@ class QLabel;
 class QNetworkAccessManager;
 class QNetworkReply;
 class QTableView;
+class UnopenedAddressBar;
 
 class NewsTableController : public QWidget {
     Q_OBJECT
@@ -48,4 +49,5 @@ private:
 
     NewsTableModel *model_ = nullptr;
     QNetworkAccessManager *manager = nullptr;
+    UnopenedAddressBar *unopenedAddressBar_ = nullptr;
 };

@@ -35,6 +35,13 @@ bool holdsControlCharacter(std::initializer_list<const QString *> texts)
     return false;
 }
 
+// The record keeps amounts as doubles and writes them to the cent; the windows send at most
+// fourteen significant digits, which a double holds to the cent.
+double recordAmount(const Decimal &amount)
+{
+    return amount.isNaN() ? 0 : amount.toString().toDouble();
+}
+
 FundsSendResult outcome(FundsSendResult::Outcome o, uint64_t ticket = 0)
 {
     FundsSendResult r;
@@ -68,7 +75,7 @@ std::shared_ptr<FinancialApproval> BusinessBase::createFinancialApprovalForDepos
     auto approval = std::make_shared<FinancialApproval>();
     approval->financialTransactionTypeId = FinancialApproval::kDeposit;
     approval->beneficiaryAccount = deposit.accountDetail ? uint64_t(deposit.accountDetail->AccountId) : 0;
-    approval->requestedAmount = deposit.amount;
+    approval->requestedAmount = recordAmount(deposit.amount);
     approval->isCollateral = false;
     approval->transferMode = uint64_t(std::max<int64_t>(deposit.mode, 0));
     approval->dateOfTransaction = deposit.depositDate;
@@ -84,7 +91,7 @@ std::shared_ptr<FinancialApproval> BusinessBase::createFinancialApprovalForWithd
     auto approval = std::make_shared<FinancialApproval>();
     approval->financialTransactionTypeId = FinancialApproval::kWithdrawal;
     approval->benefactorAccount = withdrawal.accountDetail ? uint64_t(withdrawal.accountDetail->AccountId) : 0;
-    approval->requestedAmount = withdrawal.amount;
+    approval->requestedAmount = recordAmount(withdrawal.amount);
     return approval;
 }
 
@@ -97,8 +104,9 @@ MessageBase &BusinessBase::createDepositPayGateRequest(const NewDeposit &deposit
     b.messageDataDictionary[WireTag::PayGateId] = deposit.payGate ? deposit.payGate->payGateId : uint64_t(0);
     b.messageDataDictionary[WireTag::PayGateEmail] = deposit.email;
     b.messageDataDictionary[WireTag::Account] = deposit.accountDetail ? deposit.accountDetail->AccountId : 0;
-    b.messageDataDictionary[WireTag::DepositAmount] = deposit.amount;
-    b.messageDataDictionary[WireTag::EstimatedAmount] = deposit.estimatedAmount;
+    // As typed, never through a binary double: "250.5" goes as 250.5, "100" as 100.
+    b.messageDataDictionary[WireTag::DepositAmount] = deposit.amount.toString();
+    b.messageDataDictionary[WireTag::EstimatedAmount] = deposit.estimatedAmount.toString();
     return b;
 }
 

@@ -15,11 +15,13 @@
 #include "session/InboundRoutes.h"
 #include "support/CommonAlert.h"
 #include "support/Formatter.h"
+#include "support/FundsLanguageIds.h"
 #include "support/LanguageIds.h"
 #include "support/LanguageString.h"
 #include "support/LenientText.h"
 #include "support/MainThread.h"
 #include "support/MessageConstants.h"
+#include "support/MoneyFormat.h"
 #include "support/NotificationCenter.h"
 #include "support/NotificationNames.h"
 
@@ -54,7 +56,7 @@ QString displayDate(const QString &wireTime, const char *format)
         wireTime, QStringLiteral("yyyyMMddHHmmss"), QString::fromLatin1(format));
 }
 
-QString money(double value) { return QString::asprintf("%.2f", value); }
+QString money(double value) { return MoneyFormat::money(value); }
 
 uint64_t whole(const InboundMessage &m, int64_t tag) { return LenientText::unsignedValue(m.value(tag)); }
 
@@ -107,7 +109,8 @@ QStringList depositLines(const ApprovalReq &r)
             displayLine(LanguageIds::k0726, displayDate(r.requestedDateTime, "MM/dd/yyyy")),
             displayLine(LanguageIds::k0714, FinancialEnum::getFinancialTransferMode(int64_t(i.transferMode))),
             displayLine(LanguageIds::k0715, displayDate(i.dateOfTransaction, "MM/dd/yyyy")),
-            displayLine(LanguageIds::k0590, money(i.approvedAmount)),
+            // What the trader asked for; nothing is approved yet when the request is confirmed.
+            displayLine(LanguageIds::k0590, money(i.requestedAmount)),
             displayLine(LanguageIds::k0624, i.bankName),
             displayLine(LanguageIds::k0716, i.branch),
             displayLine(LanguageIds::k0717, i.sourceBankAccount),
@@ -121,7 +124,7 @@ QStringList withdrawalLines(const ApprovalReq &r)
     return {displayLine(LanguageIds::k0725, QString::number(r.approvalRequestId)),
             displayLine(LanguageIds::k0012, QString::number(i.benefactorAccount)),
             displayLine(LanguageIds::k0726, displayDate(r.requestedDateTime, "MM/dd/yyyy")),
-            displayLine(LanguageIds::k0590, money(i.approvedAmount)),
+            displayLine(LanguageIds::k0590, money(i.requestedAmount)),
             displayLine(LanguageIds::k0622, r.remarks)};
 }
 
@@ -140,7 +143,7 @@ void approvalBanner(ApprovalAction action, const ApprovalReq &r)
         message = QStringLiteral("%1 : %2\n%3 : %4")
                       .arg(text(LanguageIds::k0012))
                       .arg(deposit ? i.beneficiaryAccount : i.benefactorAccount)
-                      .arg(text(LanguageIds::k0590), money(i.approvedAmount));
+                      .arg(text(LanguageIds::k31215), QString::asprintf("%.2f", i.approvedAmount));
     }
     MainThread::post([title, message] {
         CommonAlert::ShowCommonUserNotificationwithMessage(message, title);
