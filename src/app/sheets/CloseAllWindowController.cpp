@@ -337,7 +337,7 @@ void CloseAllWindowController::validateCloseAllPositions()
         info.itemCode = position->ItemCode;
         info.tradingMode = oppositeSide(position->tradingMode);
         info.accountNo = position->AccountNumber.toInt();
-        info.orderType = numberOf(OrderTypeId::Market);
+        info.orderType = ::numberOf(OrderTypeId::Market);
         info.quantity = info.previousQuantity = position->RemainingQty;
         info.deliveryMode = position->deliveryMode;
         info.timeinForce = position->timeinForce;

@@ -359,7 +359,7 @@ void ClosendCancelPositionWindowController::CloseandCancelButtonClicked()
         info.itemCode = position->ItemCode;
         info.tradingMode = oppositeSide(position->tradingMode);
         info.accountNo = position->AccountNumber.toInt();
-        info.orderType = numberOf(OrderTypeId::Market);
+        info.orderType = ::numberOf(OrderTypeId::Market);
         info.quantity = QuantityComboField->currentText();
         info.previousQuantity = position->RemainingQty;
         info.deliveryMode = position->deliveryMode;
@@ -378,7 +378,7 @@ void ClosendCancelPositionWindowController::CloseandCancelButtonClicked()
         info.itemCode = order->ItemCode;
         info.tradingMode = order->tradingMode;
         info.accountNo = order->AccountNumber.toInt();
-        info.orderType = numberOf(OrderTypeId::Market);
+        info.orderType = ::numberOf(OrderTypeId::Market);
         info.quantity = order->RemainingQty;
         info.deliveryMode = order->deliveryMode;
         info.timeinForce = order->timeinForce;

@@ -296,7 +296,7 @@ void ModifyPositionWindowController::switchPrice(bool takeProfit)
         // From the record as loaded: a price typed since then does not move the suggestion.
         field->setText(manager->UpdateTakeProfitandStopLoss(oppositeSide(loaded_->tradingMode), loaded_->ItemCode, takeProfit,
                                                             AccountTextField->text().toInt(),
-                                                            pending ? loaded_->orderType : numberOf(OrderTypeId::Market),
+                                                            pending ? loaded_->orderType : ::numberOf(OrderTypeId::Market),
                                                             pending ? loaded_->OrderPrice : QStringLiteral(""), false));
     } else if (!on) {
         field->clear();
@@ -336,7 +336,7 @@ void ModifyPositionWindowController::ModifyButtonClicked()
     info.StopLossEnabled = stopLossCheckBox->isChecked();
     if (!pending) {
         info.tradingMode = oppositeSide(record->tradingMode);
-        info.orderType = numberOf(OrderTypeId::Market);
+        info.orderType = ::numberOf(OrderTypeId::Market);
         info.price = record->OrderPrice;
         info.orderNo = record->OpenPositionId;
         info.isEBO = true;
