@@ -6,7 +6,7 @@
 #include "model/OrderEnums.h"
 #include "model/OrderInfo.h"
 #include "support/LanguageIds.h"
-#include "ticket/TicketStepper.h"
+#include "widgets/TicketStepper.h"
 #include "widgets/CustomComboBox.h"
 #include "widgets/DecimalTextField.h"
 #include "widgets/OrderTexts.h"
