@@ -29,8 +29,6 @@ std::optional<double> signedValue(const AccountDetails &a, const char *key)
     return std::nullopt;
 }
 
-constexpr int32_t kEquityHit = 5;
-
 } // namespace
 
 const QList<const char *> &AccountsTableModel::columnKeys()
@@ -116,7 +114,7 @@ QVariant AccountsTableModel::data(const QModelIndex &index, int role) const
         return {};
     const Row &row = rows_[size_t(index.row())];
     const char *key = columnKeys().at(index.column());
-    const bool equityHit = isKey(key, STATUS_AC) && row.account->tradingStatus == kEquityHit;
+    const bool equityHit = isKey(key, STATUS_AC) && row.account->tradingStatus == AccountDetails::EquityHit;
     switch (role) {
     case Qt::DisplayRole: return row.texts.value(index.column());
     case Qt::ForegroundRole:

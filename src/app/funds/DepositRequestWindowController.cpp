@@ -508,12 +508,12 @@ void DepositRequestWindowController::handleMasterUpdate(const PayGateTransaction
     if (!update.data)
         return;
     const PayGateTransaction &t = *update.data;
-    if (t.status == 1) {
+    if (t.isReadyForGateway()) {
         headerLabel->setText(appText(LanguageIds::k20296).toUpper());
         footerLabel->setText(appText(LanguageIds::k20301));
         showOnlinePaymentConfirmation(t);
         redirectToPaymentGateway(t);
-    } else if (t.status == 2 || t.status == 4 || t.status == 9) {
+    } else if (t.isFinal()) {
         headerLabel->setText(appText(LanguageIds::k20300).toUpper());
         showOnlinePaymentConfirmation(t);
         okButton->setEnabled(true);

@@ -48,6 +48,7 @@
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace {
 // Tab identifiers are text keys. The open-positions pane comes first: the pie chart sits in it.
@@ -58,8 +59,6 @@ const char *const kWatchlistTabs[] = {LanguageIds::k20313, "20314"};
 // How long the price stream may be down before the prices show as not live: long enough for the
 // stream's own reconnection, short enough that a trader never takes stale prices for current.
 constexpr int kPriceStreamDropGraceMsecs = 3000;
-// The network level the status bar shows as disconnected.
-constexpr int32_t kDisconnectedLevel = 3;
 
 QLabel *summaryLabel(const QString &objectName)
 {
@@ -72,6 +71,22 @@ QLabel *summaryLabel(const QString &objectName)
 QString labelled(const char *key, const QString &value)
 {
     return QStringLiteral("%1 : %2").arg(appText(QString::fromLatin1(key)), value);
+}
+
+// The status bar's pictures and text of a network level.
+struct ConnectionLook {
+    const char *speed, *connection, *key;
+};
+
+std::optional<ConnectionLook> connectionLook(NetworkLevel level)
+{
+    switch (level) {
+    case NetworkLevel::Excellent: return ConnectionLook{"Network_Speed_Excellent.png", "network-status-online.png", LanguageIds::k0051};
+    case NetworkLevel::Good: return ConnectionLook{"Network_Speed_Good.png", "network-status-online.png", LanguageIds::k0051};
+    case NetworkLevel::Fair: return ConnectionLook{"Network_Speed_Fair.png", "network-status-away.png", LanguageIds::k0051};
+    case NetworkLevel::Poor: return ConnectionLook{"Network_Speed_Poor.png", "network-status-offline.png", LanguageIds::k1007};
+    }
+    return std::nullopt;
 }
 } // namespace
 
@@ -523,7 +538,7 @@ void MainWindowController::connectionLost()
     priceStreamDropTimer_.stop();
     setDataLive(false, LanguageIds::k30573);
     // The indicator says so at once, not at the next reckoning of the network's speed.
-    changeNetworkStatusimage(NetworkSpeed{QString(), kDisconnectedLevel});
+    changeNetworkStatusimage(NetworkSpeed{QString(), NetworkLevel::Poor});
 }
 
 void MainWindowController::priceStreamLiveChanged(bool live)
@@ -565,24 +580,15 @@ void MainWindowController::changeNetworkStatusimage(const NetworkSpeed &speed)
     fitSummaryBar();
 }
 
-void MainWindowController::showConnectionLook(int32_t level)
+void MainWindowController::showConnectionLook(NetworkLevel level)
 {
     if (!SessionFacade::shared().shell().hasSession())
         return;
-    struct Look {
-        const char *speed, *connection, *key;
-    };
-    static const Look looks[] = {
-        {"Network_Speed_Excellent.png", "network-status-online.png", LanguageIds::k0051},
-        {"Network_Speed_Good.png", "network-status-online.png", LanguageIds::k0051},
-        {"Network_Speed_Fair.png", "network-status-away.png", LanguageIds::k0051},
-        {"Network_Speed_Poor.png", "network-status-offline.png", LanguageIds::k1007},
-    };
     // Nothing reconnects within a run: a lost connection stays shown as lost.
-    const int32_t status = connectionLost_ ? kDisconnectedLevel : level;
-    if (status < 0 || status > 3)
+    const std::optional<ConnectionLook> found = connectionLook(connectionLost_ ? NetworkLevel::Poor : level);
+    if (!found)
         return;
-    const Look &look = looks[status];
+    const ConnectionLook &look = *found;
     NetworkStatusIndicatorImage->setPixmap(NetworkStatusImages::pixmap(QString::fromLatin1(look.speed)));
     NetworkStatusIndicatorImage->setProperty("imageName", QString::fromLatin1(look.speed));
     ConnectionStatusImage->setPixmap(NetworkStatusImages::pixmap(QString::fromLatin1(look.connection)));

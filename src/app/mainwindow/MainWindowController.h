@@ -5,6 +5,7 @@
 // state and speed of the connection. Made once, at the first successful login, and kept for
 // the run; closing it ends the application.
 #include "model/AccountDetails.h"
+#include "model/NetworkLevel.h"
 
 #include <QMainWindow>
 #include <QMap>
@@ -209,7 +210,7 @@ private:
     void buildToolbar();
     void fitSummaryBar();
     // The connection's images and text for the reckoned level (a lost connection wins).
-    void showConnectionLook(int32_t level);
+    void showConnectionLook(NetworkLevel level);
     QWidget *buildSummaryBar();
     QWidget *buildCentre();
     QWidget *buildChartGrid();

@@ -1,6 +1,7 @@
 #include "positions/OpenPositionTableModel.h"
 
 #include "AppTexts.h"
+#include "model/OrderEnums.h"
 #include "orders/OrderMananger.h"
 #include "support/Formatter.h"
 
@@ -111,9 +112,9 @@ bool OpenPositionTableModel::refreshRow(Row &row, bool tick)
             changed = true;
         row.tick = 0;
     } else {
-        closing = row.item ? (o.tradingMode == 0 ? row.item->Bid : row.item->Ask) : 0.0;
+        closing = row.item ? (isBuy(o.tradingMode) ? row.item->Bid : row.item->Ask) : 0.0;
         if (tick) {
-            double &previous = o.tradingMode == 0 ? o.previousBid : o.previousAsk;
+            double &previous = isBuy(o.tradingMode) ? o.previousBid : o.previousAsk;
             const int now = closing > previous ? 1 : closing < previous ? -1 : 0;
             changed = changed || now != row.tick;
             row.tick = now;

@@ -4,8 +4,10 @@
 #include "model/ItemDetails.h"
 #include "facade/OrdersFacade.h"
 #include "facade/SessionFacade.h"
+#include "model/OrderEnums.h"
 #include "sheets/ClosePositionStatusWindowController.h"
 #include "support/LanguageIds.h"
+#include "widgets/OrderTexts.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -92,10 +94,10 @@ QString CloseAllPositionsTableModel::cellText(const Order &p, int column) const
     case 1: return p.AccountNumber;
     case 2: return p.OpenPositionId;
     case 3: return p.ItemCode;
-    case 4: return p.tradingMode == 0 ? appText(LanguageIds::k30832) : appText(LanguageIds::k30833);
+    case 4: return OrderTexts::side(p.tradingMode);
     case 5: return PositionSheet::shortestText(PositionSheet::numberOf(p.RemainingQty));
     case 6: return PositionSheet::priceText(PositionSheet::numberOf(p.OrderPrice), decimals);
-    case 7: return item ? PositionSheet::priceText(p.tradingMode == 0 ? item->Bid : item->Ask, decimals) : QString();
+    case 7: return item ? PositionSheet::priceText(isBuy(p.tradingMode) ? item->Bid : item->Ask, decimals) : QString();
     case 8: return QString::asprintf("%.2f", p.UnrealisedPL);
     default: return QString();
     }
@@ -333,9 +335,9 @@ void CloseAllWindowController::validateCloseAllPositions()
         }
         OrderInfo info;
         info.itemCode = position->ItemCode;
-        info.tradingMode = position->tradingMode == 0 ? 1 : 0;
+        info.tradingMode = oppositeSide(position->tradingMode);
         info.accountNo = position->AccountNumber.toInt();
-        info.orderType = 1;
+        info.orderType = ::numberOf(OrderTypeId::Market);
         info.quantity = info.previousQuantity = position->RemainingQty;
         info.deliveryMode = position->deliveryMode;
         info.timeinForce = position->timeinForce;

@@ -8,6 +8,7 @@
 #include "facade/SessionFacade.h"
 #include "support/Formatter.h"
 #include "support/NaturalCompare.h"
+#include "widgets/OrderTexts.h"
 #include "widgets/RowChanges.h"
 
 #include <QDate>
@@ -133,28 +134,17 @@ QString OrderTableModel::MoneyTotal::text() const
 
 QString OrderTableModel::sideText(int32_t tradingMode)
 {
-    return tradingMode == 0 ? appText(LanguageIds::k30832) : appText(LanguageIds::k30833);
+    return OrderTexts::side(tradingMode);
 }
 
 QString OrderTableModel::orderTypeText(int32_t orderType)
 {
-    switch (orderType) {
-    case 0: return appText(LanguageIds::k30834);
-    case 1: return appText(LanguageIds::k30835);
-    case 2: return appText(LanguageIds::k30836);
-    case 3: return appText(LanguageIds::k30837);
-    default: return QString();
-    }
+    return OrderTexts::orderType(orderType);
 }
 
 QString OrderTableModel::deliveryModeText(int32_t mode)
 {
-    switch (mode) {
-    case 1: return appText(LanguageIds::k30838);
-    case 2: return appText(LanguageIds::k30839);
-    case 3: return QStringLiteral("BTST"); // a market code, the same in every language
-    default: return appText(LanguageIds::k30840);
-    }
+    return OrderTexts::deliveryMode(mode);
 }
 
 QString OrderTableModel::pendingIdText(const QString &id)

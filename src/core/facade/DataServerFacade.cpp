@@ -12,7 +12,7 @@ DataServerFacade::DataServerFacade(QObject *parent) : QObject(parent)
     facade::bridge(this, DataServerRequestFailedNotification, [this](const Notification &n) {
         DataServerRequestFailed failure;
         failure.requestId = n.userInfo.value(QStringLiteral("RequestId")).toString().toULongLong();
-        failure.kind = n.userInfo.value(QStringLiteral("Kind")).toInt();
+        failure.kind = DataServerQuery(n.userInfo.value(QStringLiteral("Kind")).toInt());
         emit dataServerRequestFailed(failure);
     });
 }

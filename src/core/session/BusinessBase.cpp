@@ -109,7 +109,7 @@ void BusinessBase::connectTransport()
         if (accountStore().size() != 1)
             return false;
         const std::shared_ptr<AccountDetails> &only = accountStore().map().first();
-        return only && only->tradingStatus == 3;
+        return only && only->tradingStatus == AccountDetails::Suspended;
     });
     // The keep-alive is built like every request, on the main thread, and queued by the
     // session's own sending path.

@@ -13,6 +13,7 @@
 #include "model/PayGateSetting.h"
 #include "model/UserInfo.h"
 #include "protocol/MessageBase.h"
+#include "protocol/MessageTypes.h"
 #include "protocol/WireTags.h"
 
 #include <algorithm>
@@ -20,8 +21,6 @@
 
 namespace {
 
-constexpr int64_t kDepositAction = 801;
-constexpr int64_t kWithdrawalAction = 802;
 constexpr int64_t kApprovalType = 1;
 
 // A text the user typed that could add a field or a record to the frame if it went out: any
@@ -117,7 +116,7 @@ MessageBase &BusinessBase::createDepositApprovalRequest(const NewDeposit &deposi
     b.messageDataDictionary.clear();
     b.messageDataDictionary[WireTag::MessageType] = WireMessage::Approval;
     b.messageDataDictionary[WireTag::ApprovalType] = kApprovalType;
-    b.messageDataDictionary[WireTag::ApprovalAction] = kDepositAction;
+    b.messageDataDictionary[WireTag::ApprovalAction] = numberOf(ApprovalActionType::NewDeposit);
     // A missing account or text goes out as an empty field, as everywhere else in the protocol.
     b.messageDataDictionary[WireTag::ApprovalRecord] =
         createFinancialApprovalForDeposit(deposit)->getString(0, FinancialApproval::Absent::EmptyField);
@@ -158,7 +157,7 @@ FundsSendResult BusinessBase::sendWithdrawalRequest(const NewWithdrawal &withdra
     b.messageDataDictionary.clear();
     b.messageDataDictionary[WireTag::MessageType] = WireMessage::Approval;
     b.messageDataDictionary[WireTag::ApprovalType] = kApprovalType;
-    b.messageDataDictionary[WireTag::ApprovalAction] = kWithdrawalAction;
+    b.messageDataDictionary[WireTag::ApprovalAction] = numberOf(ApprovalActionType::NewWithdrawal);
     b.messageDataDictionary[WireTag::Remarks] = withdrawal.remarks;
     b.messageDataDictionary[WireTag::RequestId] = nextRequestId();
     b.messageDataDictionary[WireTag::FundsUserId] = userInfo ? userInfo->UserId : 0;

@@ -11,6 +11,7 @@
 #include "model/PayGateTransaction.h"
 #include "model/WirePayGateTransaction.h"
 #include "protocol/MessageBase.h"
+#include "protocol/MessageTypes.h"
 #include "protocol/WireTags.h"
 #include "session/InboundRoutes.h"
 #include "support/CommonAlert.h"
@@ -28,16 +29,6 @@
 namespace {
 
 using Set = DataServerResultStore::ResultSet;
-
-enum class ApprovalAction : int64_t {
-    NewDeposit = 801,
-    NewWithdrawal = 802,
-    Update = 927,
-    Update2 = 928,
-    AmountChange = 929,
-    Approved = 930,
-    Posted = 931,
-};
 
 constexpr int64_t kDepositSubType = 1;
 constexpr int64_t kWithdrawalSubType = 2;
@@ -129,13 +120,13 @@ QStringList withdrawalLines(const ApprovalReq &r)
 }
 
 // Actions 930 and 931: a banner and a system notification with the account and the amount.
-void approvalBanner(ApprovalAction action, const ApprovalReq &r)
+void approvalBanner(ApprovalActionType action, const ApprovalReq &r)
 {
     QString title;
     QString message;
     const bool deposit = r.approvalSubType == kDepositSubType;
     if (deposit || r.approvalSubType == kWithdrawalSubType) {
-        const bool approved = action == ApprovalAction::Approved;
+        const bool approved = action == ApprovalActionType::Approved;
         title = text(deposit ? (approved ? LanguageIds::k1181 : LanguageIds::k1183)
                              : (approved ? LanguageIds::k1182 : LanguageIds::k1184));
         const FinancialApproval empty;
@@ -161,11 +152,11 @@ void post(const char *name, const QStringList &lines)
 void BusinessBase::createApprovalAction(int64_t actionType, const InboundMessage &m)
 {
     DataServerResultStore &results = dataServerResults_;
-    const auto action = ApprovalAction(actionType);
+    const auto action = ApprovalActionType(actionType);
     switch (action) {
-    case ApprovalAction::NewDeposit:
-    case ApprovalAction::NewWithdrawal: {
-        const bool deposit = action == ApprovalAction::NewDeposit;
+    case ApprovalActionType::NewDeposit:
+    case ApprovalActionType::NewWithdrawal: {
+        const bool deposit = action == ApprovalActionType::NewDeposit;
         const uint64_t id = whole(m, WireTag::ApprovalRequestId);
         const FinancialApprovalPtr information = getFinancialApproval(m);
         if (id == 0 || information->approvalRequestId != id)
@@ -187,11 +178,11 @@ void BusinessBase::createApprovalAction(int64_t actionType, const InboundMessage
             post(NotificationNames::DepositRequestNotification, depositLines(*request));
         return;
     }
-    case ApprovalAction::Update:
-    case ApprovalAction::Update2:
-    case ApprovalAction::AmountChange:
-    case ApprovalAction::Approved:
-    case ApprovalAction::Posted: break;
+    case ApprovalActionType::Update:
+    case ApprovalActionType::Update2:
+    case ApprovalActionType::AmountChange:
+    case ApprovalActionType::Approved:
+    case ApprovalActionType::Posted: break;
     default: return;
     }
 
@@ -200,11 +191,11 @@ void BusinessBase::createApprovalAction(int64_t actionType, const InboundMessage
     if (!request)
         return;
     setApprovalStatus(*request, m);
-    if (action == ApprovalAction::AmountChange && request->information) {
+    if (action == ApprovalActionType::AmountChange && request->information) {
         const FinancialApprovalPtr amounts = getFinancialApproval(m);
         request->information->requestedAmount = amounts->requestedAmount;
         request->information->approvedAmount = amounts->approvedAmount;
-    } else if (action == ApprovalAction::Approved || action == ApprovalAction::Posted) {
+    } else if (action == ApprovalActionType::Approved || action == ApprovalActionType::Posted) {
         if (!request->information) {
             const FinancialApprovalPtr information = getFinancialApproval(m);
             request->information = information;
