@@ -44,12 +44,6 @@ struct ChartSymbolDrag {
     QString pane;
 };
 
-// "DataServerRequestFailedNotification": a data-server request that will have no answer.
-struct DataServerRequestFailed {
-    uint64_t requestId = 0;
-    int32_t kind = 0;
-};
-
 // The seven order tables that "HistoryDataUpdateNotification" refreshes, in its order.
 enum class OrderTable {
     OpenPositions,
