@@ -5,6 +5,7 @@
 #include "model/ItemDetails.h"
 #include "model/OrderInfo.h"
 #include "facade/OrdersFacade.h"
+#include "facade/MarketDataFacade.h"
 #include "facade/SessionFacade.h"
 #include "support/LanguageIds.h"
 #include "widgets/CustomComboBox.h"
@@ -130,8 +131,10 @@ ClosendCancelPositionWindowController::ClosendCancelPositionWindowController(QWi
         QuantityComboField->setEditText(shortestText(numberOf(picked)));
         UpdateValuesonTimer(false);
     });
-    timer.setInterval(1000);
-    connect(&timer, &QTimer::timeout, this, [this] { UpdateValuesonTimer(true); });
+    connect(&SessionFacade::shared().market(), &MarketDataFacade::priceClock, this, [this] {
+        if (refreshing_)
+            UpdateValuesonTimer(true);
+    });
     updateLanguageStrings();
 }
 
@@ -145,7 +148,7 @@ void ClosendCancelPositionWindowController::setValue(const QString &recordId, co
 
 void ClosendCancelPositionWindowController::StartTimerandNotification()
 {
-    timer.start();
+    refreshing_ = true;
 }
 
 void ClosendCancelPositionWindowController::windowDidAppear()
@@ -391,6 +394,6 @@ void ClosendCancelPositionWindowController::CloseandCancelButtonClicked()
 
 void ClosendCancelPositionWindowController::closeModal()
 {
-    timer.stop();
+    refreshing_ = false;
     PositionSheet::closeModal();
 }
