@@ -5,7 +5,7 @@
 // it, down when it fell, none when it stayed (a price the card has not shown before keeps the
 // side's arrow as it was).
 #include "model/ClockBeat.h"
-#include "watchlist/WatchlistFormat.h"
+#include "widgets/WatchlistFormat.h"
 
 #include <QAbstractListModel>
 #include <QHash>
