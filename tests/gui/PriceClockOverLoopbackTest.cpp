@@ -30,8 +30,8 @@
 
 namespace {
 
-struct PriceClock : ::testing::Test, tt::test::LoopbackDesktop {
-    PriceClock()
+struct OneClock : ::testing::Test, tt::test::LoopbackDesktop {
+    OneClock()
     {
         broker.serveSample(sample);
         market.addInstruments(sample.instruments);
@@ -94,7 +94,7 @@ struct PriceClock : ::testing::Test, tt::test::LoopbackDesktop {
 
 } // namespace
 
-TEST_F(PriceClock, TheAccountsTabAndTheStatusBarShowTheSameFiguresAfterEachBeat)
+TEST_F(OneClock, TheAccountsTabAndTheStatusBarShowTheSameFiguresAfterEachBeat)
 {
     ASSERT_NO_FATAL_FAILURE(logInAndWait());
     ASSERT_EQ(session->selectedAccount(), 5001);
@@ -125,7 +125,7 @@ TEST_F(PriceClock, TheAccountsTabAndTheStatusBarShowTheSameFiguresAfterEachBeat)
     EXPECT_EQ(floating.size(), 4) << "the floating P/L follows the prices";
 }
 
-TEST_F(PriceClock, TheAccountFiguresShowWellWithinASecondOfLogin)
+TEST_F(OneClock, TheAccountFiguresShowWellWithinASecondOfLogin)
 {
     QElapsedTimer sincePress;
     submitLogin();
@@ -140,7 +140,7 @@ TEST_F(PriceClock, TheAccountFiguresShowWellWithinASecondOfLogin)
     EXPECT_LT(sincePress.elapsed(), 900);
 }
 
-TEST_F(PriceClock, ATickOfOneInstrumentRedrawsItsRowsAlone)
+TEST_F(OneClock, ATickOfOneInstrumentRedrawsItsRowsAlone)
 {
     ASSERT_NO_FATAL_FAILURE(logInAndWait());
     // Two quiet beats: the login's figures are in and no row keeps a tick colour.

@@ -83,7 +83,8 @@ public:
     bool isDataLive() const { return dataLive_; }
 
     // The one-second refresh.
-    void RefreshValues(const ClockBeat &beat);
+    // A beat of the price clock: the summary when it names the shown account, and the live rows.
+    void RefreshValues(const ClockBeat &beat = ClockBeat::all());
     void loadAccountDetails();
 
     // The pie-chart pane beside the open positions.

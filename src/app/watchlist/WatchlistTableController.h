@@ -9,6 +9,8 @@
 // picture opens the instrument's detail window. A row dragged out
 // carries its instrument code as plain text (the chart panes take it). The header's menu hides
 // and shows columns; the cells follow the "WatchlistFontSize" preference.
+#include "model/ClockBeat.h"
+
 #include <QWidget>
 
 class OrderTableView;
