@@ -174,6 +174,7 @@ TEST_F(MainWindowFixture, SummaryShowsTheFirstShownAccountAndZeroWithoutOne)
     open();
     EXPECT_EQ(window->account, account);
     EXPECT_EQ(session->selectedAccount(), 1001);
+    session->refreshOpenPositionsAndAccounts(); // the clock's pass before its beat
     window->RefreshValues();
     EXPECT_EQ(window->AccountIdTextField->text(), QStringLiteral("Account : 1001"));
     EXPECT_EQ(window->BalanceTextField->text(), QStringLiteral("Balance : 1,234,567.25"));

@@ -52,12 +52,12 @@ struct OneClock : ::testing::Test, tt::test::LoopbackDesktop {
         ASSERT_TRUE(QTest::qWaitFor([&] { return session->openPositionStore().size() == 3; }, 10000));
     }
 
-    // Publishes the bid of a two-decimal instrument (and the ask four points above it) until the
-    // session holds it.
-    void tick(const QString &code, double bid)
+    // Publishes the bid (and the ask four points above it) until the session holds it.
+    void tick(const QString &code, double bid, int decimals = 2)
     {
-        const QString text = BrokerPriceStream::priceText(code, LoopbackBroker::wireTimeNow(), QString::number(bid, 'f', 2),
-                                                          {"0", "0", "4", "", "", "", ""}, 2);
+        const QString text = BrokerPriceStream::priceText(code, LoopbackBroker::wireTimeNow(),
+                                                          QString::number(bid, 'f', decimals),
+                                                          {"0", "0", "4", "", "", "", ""}, decimals);
         const ItemDetailsPtr item = session->instrumentStore().find(code);
         ASSERT_NE(item, nullptr);
         ASSERT_TRUE(QTest::qWaitFor(
@@ -158,8 +158,9 @@ TEST_F(OneClock, ATickOfOneInstrumentRedrawsItsRowsAlone)
         for (int r = from.row(); r <= to.row(); ++r)
             positionCodes.insert(positions->orderAt(r)->ItemCode);
     });
-    ASSERT_NO_FATAL_FAILURE(tick(QStringLiteral("XAUUSD"), 2391.10));
+    // The watchlist starts with the currencies; the euro account holds one EURUSD position.
+    ASSERT_NO_FATAL_FAILURE(tick(QStringLiteral("EURUSD"), 1.08600, 5));
     ASSERT_NO_FATAL_FAILURE(nextBeat());
-    EXPECT_EQ(watchlistCodes, QSet<QString>{QStringLiteral("XAUUSD")});
-    EXPECT_EQ(positionCodes, QSet<QString>{QStringLiteral("XAUUSD")});
+    EXPECT_EQ(watchlistCodes, QSet<QString>{QStringLiteral("EURUSD")});
+    EXPECT_EQ(positionCodes, QSet<QString>{QStringLiteral("EURUSD")});
 }

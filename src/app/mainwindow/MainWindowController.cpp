@@ -441,7 +441,7 @@ void MainWindowController::uncollapseLeftView()
 
 void MainWindowController::RefreshValues(const ClockBeat &beat)
 {
-    if (account && beat.changed(account->AccountId))
+    if (!account || beat.changed(account->AccountId))
         loadAccountDetails();
     positionsPanel->refreshLiveColumns(beat);
     IdleTimeChecker::startCheckingIdleTime();
