@@ -23,6 +23,7 @@
 #include "widgets/AppTheme.h"
 #include "widgets/CustomTextField.h"
 #include "widgets/PlainMessageBox.h"
+#include "widgets/WindowOpener.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -133,6 +134,8 @@ void DesktopAppDelegate::applicationDidFinishLaunching()
     connect(&desk.shell(), &ShellFacade::loginSuccess, this, &DesktopAppDelegate::onLoginSuccess);
     connect(&desk.accounts(), &AccountsFacade::passwordChange, this, &DesktopAppDelegate::passwordChanged);
     guiObjects = std::make_shared<AppGUIObjects>();
+    appGuiObjects()->setMainWindowSource([this] { return mWindowController(); });
+    WindowOpener::setCurrent(appGuiObjects());
     logindata = std::make_shared<LoginInputdata>();
     loadUserInfo(LIVE_ACCOUNT_INFO);
     buildApplicationMenu();

@@ -289,7 +289,7 @@ TEST_F(ChartOverLoopback, AChartAskedWhileAnotherWaitsGetsItsOwnBars)
 TEST_F(ChartOverLoopback, TheTicketsChartShowsHistoryOnOpening)
 {
     ASSERT_NO_FATAL_FAILURE(logIn());
-    ASSERT_TRUE(TradeTicketWindowController::openFromWatchlist("NG"));
+    ASSERT_TRUE(delegate->appGuiObjects()->openTradeTicket("NG"));
     TradeTicketWindowController *ticket = delegate->appGuiObjects()->tradeTicketWindowController();
     ASSERT_NE(ticket, nullptr);
     ASSERT_NE(ticket->TradeChart, nullptr);
@@ -338,7 +338,7 @@ TEST_F(ChartOverLoopback, SavesScreenshotsWhenAsked)
     QTest::qWait(300);
     main->grab().save(out + "/main-window-charts-white.png");
 
-    ASSERT_TRUE(TradeTicketWindowController::openFromWatchlist("EURUSD"));
+    ASSERT_TRUE(delegate->appGuiObjects()->openTradeTicket("EURUSD"));
     TradeTicketWindowController *ticket = delegate->appGuiObjects()->tradeTicketWindowController();
     ASSERT_TRUE(QTest::qWaitFor([&] { return ticket->TradeChart->state().status() == ChartState::Status::Loaded; }, 30000));
     for (int k = 0; k < 6; ++k) {

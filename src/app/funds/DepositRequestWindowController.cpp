@@ -8,13 +8,13 @@
 #include "funds/DepositForm.h"
 #include "funds/FundsAmount.h"
 #include "funds/FundsWindowSupport.h"
-#include "instrumentdetail/DetailWindowController.h"
 #include "model/FinancialEnum.h"
 #include "model/NewDeposit.h"
 #include "support/Formatter.h"
 #include "support/LanguageIds.h"
 #include "widgets/AppTheme.h"
 #include "widgets/UrlOpener.h"
+#include "widgets/DetailTable.h"
 
 #include <QCloseEvent>
 #include <QDateTimeEdit>
@@ -199,7 +199,7 @@ QWidget *DepositRequestWindowController::buildConfirmation()
     footerLabel->setWordWrap(true);
     const ConfirmationPage confirmation = confirmationPage(this, headerLabel, footerLabel);
     detailTableView = confirmation.detailTableView;
-    detailWindowController = confirmation.detailWindowController;
+    detailTable = confirmation.detailTable;
     okButton = confirmation.okButton;
     return confirmation.page;
 }
@@ -475,8 +475,7 @@ void DepositRequestWindowController::sendRequest()
 void DepositRequestWindowController::showDepositRequestResponse(const QStringList &lines)
 {
     depositRequestTabView->setCurrentIndex(1);
-    detailWindowController->setDetailViewType(DetailWindowController::DepositWithdrawalInfo);
-    detailWindowController->setValue(QVariant(lines), QStringLiteral("DepositWithdrawalInfo"));
+    detailTable->replaceRowsWithLines(lines);
     detailTableView->resizeColumnToContents(0);
 }
 

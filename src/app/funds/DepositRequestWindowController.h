@@ -19,7 +19,7 @@
 #include <QSet>
 #include <QStringList>
 
-class DetailWindowController;
+class DetailTable;
 class QDateTimeEdit;
 class QLabel;
 class QLineEdit;
@@ -108,7 +108,7 @@ public:
     QLabel *footerLabel = nullptr;
     QPushButton *okButton = nullptr;
     QTableView *detailTableView = nullptr;
-    DetailWindowController *detailWindowController = nullptr;
+    DetailTable *detailTable = nullptr;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -1,9 +1,9 @@
 #include "funds/FundsWindowSupport.h"
 
 #include "AppTexts.h"
-#include "instrumentdetail/DetailWindowController.h"
 #include "support/CommonAlert.h"
 #include "support/LanguageIds.h"
+#include "widgets/DetailTable.h"
 
 #include <QAbstractButton>
 #include <QFormLayout>
@@ -76,8 +76,8 @@ ConfirmationPage confirmationPage(QWidget *owner, QLabel *header, QLabel *footer
     table->setObjectName(QStringLiteral("detailTableView"));
     table->horizontalHeader()->setStretchLastSection(true);
     table->verticalHeader()->hide();
-    auto *details = new DetailWindowController(owner);
-    details->setDetailTableView(table);
+    auto *details = new DetailTable(owner);
+    details->setView(table);
     QPushButton *okButton = taggedButton("okButton", LanguageIds::k0167);
     auto *column = new QVBoxLayout(page);
     if (header)

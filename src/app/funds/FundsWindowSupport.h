@@ -5,7 +5,7 @@
 
 #include <QString>
 
-class DetailWindowController;
+class DetailTable;
 class QBoxLayout;
 class QFormLayout;
 class QLabel;
@@ -36,11 +36,11 @@ struct RequestButtons {
 RequestButtons requestButtons();
 
 // The page that confirms a request: the lines of the server's answer in a table (above the
-// footer, when one is given) and an OK button. The detail controller belongs to the owner.
+// footer, when one is given) and an OK button. The detail table belongs to the owner.
 struct ConfirmationPage {
     QWidget *page;
     QTableView *detailTableView;
-    DetailWindowController *detailWindowController;
+    DetailTable *detailTable;
     QPushButton *okButton;
 };
 ConfirmationPage confirmationPage(QWidget *owner, QLabel *header = nullptr, QLabel *footer = nullptr);

@@ -7,10 +7,10 @@
 #include "funds/FundsAmount.h"
 #include "funds/FundsWindowSupport.h"
 #include "funds/WithdrawalForm.h"
-#include "instrumentdetail/DetailWindowController.h"
 #include "model/NewWithdrawal.h"
 #include "support/LanguageIds.h"
 #include "widgets/AppTheme.h"
+#include "widgets/DetailTable.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -105,7 +105,7 @@ QWidget *WithdrawalRequestWindowController::buildConfirmation()
 {
     const ConfirmationPage confirmation = confirmationPage(this);
     detailTableView = confirmation.detailTableView;
-    detailWindowController = confirmation.detailWindowController;
+    detailTable = confirmation.detailTable;
     okButton = confirmation.okButton;
     return confirmation.page;
 }
@@ -286,8 +286,7 @@ void WithdrawalRequestWindowController::sendRequest()
 void WithdrawalRequestWindowController::showWithdrawalRequestResponse(const QStringList &lines)
 {
     withdrawalRequestTabView->setCurrentIndex(1);
-    detailWindowController->setDetailViewType(DetailWindowController::DepositWithdrawalInfo);
-    detailWindowController->setValue(QVariant(lines), QStringLiteral("DepositWithdrawalInfo"));
+    detailTable->replaceRowsWithLines(lines);
     detailTableView->resizeColumnToContents(0);
 }
 

@@ -11,7 +11,7 @@
 #include <QMap>
 #include <QStringList>
 
-class DetailWindowController;
+class DetailTable;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -68,7 +68,7 @@ public:
     QPushButton *notNowButton = nullptr;
     QPushButton *okButton = nullptr;
     QTableView *detailTableView = nullptr;
-    DetailWindowController *detailWindowController = nullptr;
+    DetailTable *detailTable = nullptr;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

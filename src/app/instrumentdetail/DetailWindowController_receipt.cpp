@@ -134,8 +134,7 @@ void DetailWindowController::requestBankDetails()
 
 TablePrintJob *DetailWindowController::print()
 {
-    if (!detailTableView_)
+    if (!table_.view())
         return nullptr;
-    return TablePrintJob::start(window_, text(LanguageIds::k0248),
-                                {{detailTableView_.data(), uint64_t(detailList_.size())}});
+    return TablePrintJob::start(window_, text(LanguageIds::k0248), {{table_.view(), uint64_t(table_.labels().size())}});
 }

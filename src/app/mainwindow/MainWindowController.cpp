@@ -1,6 +1,5 @@
 #include "mainwindow/MainWindowController.h"
 
-#include "AppGUIObjects.h"
 #include "AppTexts.h"
 #include "chart/ChartViewController.h"
 #include "chart/PieChartViewController.h"
@@ -24,7 +23,6 @@
 #include "support/Formatter.h"
 #include "support/LanguageIds.h"
 #include "support/LoginInputdata.h"
-#include "ticket/TradeTicketWindowController.h"
 #include "watchlist/AdvancedWatchlistModel.h"
 #include "watchlist/AdvancedWatchlistTableController.h"
 #include "watchlist/WatchlistTableController.h"

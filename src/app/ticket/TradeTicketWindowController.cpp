@@ -1,12 +1,10 @@
 #include "ticket/TradeTicketWindowController.h"
 
-#include "AppGUIObjects.h"
 #include "AppTexts.h"
 #include "facade/MarketDataFacade.h"
 #include "facade/SessionFacade.h"
 #include "facade/ShellFacade.h"
 #include "session/AppDelegate.h"
-#include "support/CommonAlert.h"
 #include "support/Decimal.h"
 #include "support/Formatter.h"
 #include "support/LanguageIds.h"
@@ -75,25 +73,6 @@ QString TradeTicketWindowController::text(const char *key) const
 }
 
 // ---- Opening -----------------------------------------------------------------------------------
-
-bool TradeTicketWindowController::openFromWatchlist(const QString &code)
-{
-    auto *gui = dynamic_cast<AppGUIObjects *>(AppDelegate::shared().guiObjects.get());
-    const ItemDetailsPtr item = SessionFacade::shared().market().instrument(code);
-    if (!gui)
-        return false;
-    if (!item || !item->isInstrumentTradingStatusActive()) {
-        CommonAlert::ShowCommonAlertVieWwithMessage(appText(QString::fromLatin1(LanguageIds::k1069)),
-                                                    appText(QString::fromLatin1(LanguageIds::k10980)));
-        return false;
-    }
-    TradeTicketWindowController *ticket = gui->getTradeTicketWindowController();
-    ticket->setIsTradeTicketfromWatchlist(true);
-    ticket->setValue(code, QStringLiteral("ItemCode"));
-    ticket->windowDidAppear();
-    ticket->runModalWindow();
-    return true;
-}
 
 void TradeTicketWindowController::setValue(const QString &value, const QString &)
 {

@@ -49,10 +49,6 @@ public:
     ~TradeTicketWindowController() override;
 
     // ---- Opening and the frame (TradeTicketWindowController.cpp) --------------------------------
-    // What a watchlist row opens: the application's ticket on that instrument when its trading
-    // status is active; otherwise the common alert says it cannot be traded now. Answers
-    // whether the ticket opened.
-    static bool openFromWatchlist(const QString &itemCode);
     void setIsTradeTicketfromWatchlist(bool fromWatchlist) { isTradeTicketfromWatchlist_ = fromWatchlist; }
     bool isTradeTicketfromWatchlist() const { return isTradeTicketfromWatchlist_; }
     // Keeps the item code to open on, whatever the key ("ItemCode").

@@ -3,7 +3,6 @@
 #include "facade/MarketDataFacade.h"
 #include "facade/SessionFacade.h"
 #include "facade/ShellFacade.h"
-#include "instrumentdetail/InstrumentDetailWindowController.h"
 #include "model/ItemDetails.h"
 #include "widgets/OrderTableView.h"
 #include "support/DefaultsKeys.h"
@@ -12,6 +11,7 @@
 #include "widgets/WatchlistFormat.h"
 #include "watchlist/WatchlistTableModel.h"
 #include "widgets/AppTheme.h"
+#include "widgets/WindowOpener.h"
 
 #include <QAction>
 #include <QApplication>
@@ -255,7 +255,8 @@ void WatchlistTableController::contractDetailButtonClicked(int row)
 {
     const QString code = model_->codeAt(row);
     if (!code.isEmpty())
-        InstrumentDetailWindowController::showForInstrument(code);
+        if (WindowOpener *opener = WindowOpener::current())
+            opener->openInstrumentDetail(code);
 }
 
 void WatchlistTableController::openTicketForRow(int row)
