@@ -17,8 +17,6 @@
 #include "support/DefaultsKeys.h"
 #include "support/LanguageIds.h"
 #include "support/LoginInputdata.h"
-#include "support/NotificationCenter.h"
-#include "support/NotificationNames.h"
 #include "support/PreferenceManager.h"
 #include "support/Reachability.h"
 #include "support/ThemeManager.h"
@@ -85,7 +83,6 @@ DesktopAppDelegate::DesktopAppDelegate(std::unique_ptr<PasswordVault> vault, QOb
 
 DesktopAppDelegate::~DesktopAppDelegate()
 {
-    NotificationCenter::defaultCenter().removeObserver(this);
     guiObjects.reset(); // its windows go before the application does
 }
 
@@ -131,11 +128,9 @@ void DesktopAppDelegate::applicationDidFinishLaunching()
     languagesArray = kLanguageNames;
     loadLanguages();
     reachability_ = std::make_unique<Reachability>();
-    NotificationCenter::defaultCenter().addObserver(
-        this, QString::fromLatin1(NotificationNames::kReachabilityChangedNotification),
-        [this](const Notification &n) { reachabilityChanged(n); });
-    reachability_->startNotifier();
     const SessionFacade &desk = SessionFacade::shared();
+    connect(&desk.shell(), &ShellFacade::reachabilityChanged, this, &DesktopAppDelegate::reachabilityChanged);
+    reachability_->startNotifier();
     connect(&desk.shell(), &ShellFacade::loginSuccess, this, &DesktopAppDelegate::onLoginSuccess);
     connect(&desk.accounts(), &AccountsFacade::passwordChange, this, &DesktopAppDelegate::passwordChanged);
     guiObjects = std::make_shared<AppGUIObjects>();

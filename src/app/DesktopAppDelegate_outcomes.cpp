@@ -13,7 +13,6 @@
 #include "session/BusinessBase.h"
 #include "support/LanguageIds.h"
 #include "support/LoginInputdata.h"
-#include "support/NotificationCenter.h"
 #include "support/Presenter.h"
 #include "support/Reachability.h"
 #include "support/SoundNotification.h"
@@ -75,9 +74,8 @@ void DesktopAppDelegate::scheduleNetworkStatus()
     QTimer::singleShot(kNetworkStatusDelayMsecs, this, [session] { session->calculateNetworkSpeed(session->serverClock()); });
 }
 
-void DesktopAppDelegate::reachabilityChanged(const Notification &)
+void DesktopAppDelegate::reachabilityChanged(bool reachable)
 {
-    const bool reachable = reachability_ && reachability_->isReachable();
     ShellFacade &shell = SessionFacade::shared().shell();
     shell.setNetworkReachable(reachable);
     if (reachable) {

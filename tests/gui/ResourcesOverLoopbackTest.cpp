@@ -7,7 +7,6 @@
 #include "LoopbackDesktop.h"
 #include "SampleDataServerAnswers.h"
 #include "dataserver/ResourceFileStore.h"
-#include "facade/ResourcesFacade.h"
 #include "facade/SessionFacade.h"
 #include "mainwindow/MainWindowController.h"
 #include "news/NewsTableController.h"
@@ -20,7 +19,6 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -135,9 +133,10 @@ struct ResourcesOverLoopback : ::testing::Test, tt::test::LoopbackDesktop {
 
 TEST_F(ResourcesOverLoopback, TheFirstShowingDownloadsTheLinksFilesIntoTheFolderAndMergesTheCalendars)
 {
-    QSignalSpy merged(&SessionFacade::shared().resources(), &ResourcesFacade::resourceDownloadCompleted);
     ResourcesViewController &view = popover();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return merged.size() == 1; }, 10000)) << downloads().join(", ").toStdString();
+    // The merged calendar is written once every download is in.
+    const QString merged = QDir(store.folder()).filePath("calendar_ios.ics");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(merged); }, 10000)) << downloads().join(", ").toStdString();
     QStringList asked = downloads();
     asked.sort();
     EXPECT_EQ(asked, (QStringList{"../x", "/tmp/loopback-broker-x.ics", "calendar.ics", "holidays.ics",

@@ -1,5 +1,8 @@
 #include "chart/ChartState.h"
 
+#include "facade/MarketDataFacade.h"
+#include "facade/SessionFacade.h"
+
 #include "AppTexts.h"
 #include "model/ChartDataStore.h"
 #include "support/Formatter.h"
@@ -71,8 +74,10 @@ int64_t updateTime(const QString &text)
 
 ChartState::ChartState(ChartSource &source, QObject *parent) : QObject(parent), source_(source)
 {
-    timer_.setInterval(1000);
-    connect(&timer_, &QTimer::timeout, this, [this] { newChartData(); });
+    connect(&SessionFacade::shared().market(), &MarketDataFacade::priceClock, this, [this] {
+        if (reading_)
+            newChartData();
+    });
 }
 
 ChartState::~ChartState()
@@ -240,8 +245,7 @@ void ChartState::processBars(const ChartBars &bars)
     if (type_ == BidAsk)
         crosshair_ = false;
     findHighLow();
-    if (liveEnabled_)
-        timer_.start();
+    reading_ = liveEnabled_;
     emit changed();
 }
 
@@ -256,10 +260,7 @@ void ChartState::setDataLive(bool live)
 void ChartState::setLiveUpdatesEnabled(bool enabled)
 {
     liveEnabled_ = enabled;
-    if (!enabled)
-        timer_.stop();
-    else if (status_ == Status::Loaded && !timer_.isActive())
-        timer_.start();
+    reading_ = enabled && status_ == Status::Loaded;
 }
 
 void ChartState::typeSegmentChanged(uint64_t segment)

@@ -18,7 +18,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QTimer>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -101,18 +100,18 @@ public:
     QString askTag() const;
 
     // ---- Live bar ---------------------------------------------------------------------------
-    // One reading of the instrument's last price, bid and ask; the timer calls it each second
-    // from the first drawing on. True when it changed the bars.
+    // One reading of the instrument's last price, bid and ask; each beat of the session's price
+    // clock calls it from the first drawing on. True when it changed the bars.
     bool newChartData();
     const LiveBar &liveBar() const { return liveBar_; }
-    bool isLiveTimerRunning() const { return timer_.isActive(); }
+    bool isLiveTimerRunning() const { return reading_; }
     // While set, readings do nothing (an indicator is being shown).
     void setChartAnalysisState(bool enabled) { analysis_ = enabled; }
     // Whether the instrument's prices are current; the bid and ask lines and their tags are
     // greyed while they are not.
     void setDataLive(bool live);
     bool isDataLive() const { return dataLive_; }
-    // Off while the chart's host is hidden: the timer stops, and starts again when turned on.
+    // Off while the chart's host is hidden: the readings stop, and start again when turned on.
     void setLiveUpdatesEnabled(bool enabled);
 
     // ---- Window, crosshair, theme -----------------------------------------------------------
@@ -199,7 +198,7 @@ private:
     double liveAsk_ = 0;
 
     LiveBar liveBar_;
-    QTimer timer_;
+    bool reading_ = false; // the clock's beats read the live bar
     bool analysis_ = false;
     bool dataLive_ = true;
     bool liveEnabled_ = true;

@@ -3,6 +3,7 @@
 #include "AppTexts.h"
 #include "facade/DataServerFacade.h"
 #include "facade/FundsFacade.h"
+#include "facade/MarketDataFacade.h"
 #include "facade/SessionFacade.h"
 #include "funds/DepositForm.h"
 #include "funds/FundsAmount.h"
@@ -74,8 +75,8 @@ DepositRequestWindowController::DepositRequestWindowController(QWidget *parent) 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(depositRequestTabView);
 
-    timer_.setInterval(1000);
-    connect(&timer_, &QTimer::timeout, this, &DepositRequestWindowController::calcAccountDetails);
+    connect(&SessionFacade::shared().market(), &MarketDataFacade::priceClock, this,
+            &DepositRequestWindowController::refreshAccountFigures);
     connect(accountComboBox, &QComboBox::activated, this, &DepositRequestWindowController::accountChanged);
     connect(depositModeComboBox, &QComboBox::activated, this, &DepositRequestWindowController::modeChanged);
     connect(paymentGatewayComboBox, &QComboBox::activated, this, &DepositRequestWindowController::gatewayChanged);
@@ -214,7 +215,7 @@ void DepositRequestWindowController::windowDidAppear()
     loadAccountsData();
     loadFinancialTransferModes();
     updateValuesinViews();
-    startTimer();
+    startRefreshing();
 }
 
 void DepositRequestWindowController::updateLanguageStrings()
@@ -308,23 +309,20 @@ void DepositRequestWindowController::showAccountFigures()
     availableMarginTextField->setText(money(accountDetail->AvailableMargin));
 }
 
-void DepositRequestWindowController::startTimer()
+void DepositRequestWindowController::startRefreshing()
 {
-    if (!timer_.isActive())
-        timer_.start();
+    refreshing_ = true;
 }
 
-void DepositRequestWindowController::stopTimer()
+void DepositRequestWindowController::stopRefreshing()
 {
-    timer_.stop();
+    refreshing_ = false;
 }
 
-void DepositRequestWindowController::calcAccountDetails()
+void DepositRequestWindowController::refreshAccountFigures(const ClockBeat &beat)
 {
-    if (!accountDetail)
-        return;
-    SessionFacade::shared().funds().recalculateAccount(accountDetail->AccountId);
-    showAccountFigures();
+    if (refreshing_ && accountDetail && beat.changed(accountDetail->AccountId))
+        showAccountFigures();
 }
 
 void DepositRequestWindowController::leaveOnlinePayment()
@@ -568,6 +566,6 @@ void DepositRequestWindowController::redirectToPaymentGateway(const PayGateTrans
 
 void DepositRequestWindowController::closeEvent(QCloseEvent *event)
 {
-    stopTimer();
+    stopRefreshing();
     QDialog::closeEvent(event);
 }

@@ -2,6 +2,7 @@
 
 #include "AppTexts.h"
 #include "facade/FundsFacade.h"
+#include "facade/MarketDataFacade.h"
 #include "facade/SessionFacade.h"
 #include "funds/FundsAmount.h"
 #include "funds/FundsWindowSupport.h"
@@ -37,8 +38,8 @@ WithdrawalRequestWindowController::WithdrawalRequestWindowController(QWidget *pa
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(withdrawalRequestTabView);
 
-    timer_.setInterval(1000);
-    connect(&timer_, &QTimer::timeout, this, &WithdrawalRequestWindowController::calcAccountDetails);
+    connect(&SessionFacade::shared().market(), &MarketDataFacade::priceClock, this,
+            &WithdrawalRequestWindowController::refreshAccountFigures);
     connect(amountTextField, &QLineEdit::textChanged, this, &WithdrawalRequestWindowController::calculateResultingBalance);
     connect(accountComboBox, &QComboBox::activated, this, &WithdrawalRequestWindowController::accountChanged);
     connect(sendRequestButton, &QPushButton::clicked, this, &WithdrawalRequestWindowController::sendRequest);
@@ -117,7 +118,7 @@ void WithdrawalRequestWindowController::windowDidAppear()
     applyTheme();
     loadAccountsData();
     updateValuesinViews();
-    startTimer();
+    startRefreshing();
 }
 
 void WithdrawalRequestWindowController::updateLanguageStrings()
@@ -237,23 +238,20 @@ void WithdrawalRequestWindowController::calculateResultingBalance(const QString 
     resultingBalanceTextField->setText(money(WithdrawalForm::resultingBalance(accountDetail->Balance, amount, pending)));
 }
 
-void WithdrawalRequestWindowController::startTimer()
+void WithdrawalRequestWindowController::startRefreshing()
 {
-    if (!timer_.isActive())
-        timer_.start();
+    refreshing_ = true;
 }
 
-void WithdrawalRequestWindowController::stopTimer()
+void WithdrawalRequestWindowController::stopRefreshing()
 {
-    timer_.stop();
+    refreshing_ = false;
 }
 
-void WithdrawalRequestWindowController::calcAccountDetails()
+void WithdrawalRequestWindowController::refreshAccountFigures(const ClockBeat &beat)
 {
-    if (!accountDetail)
-        return;
-    SessionFacade::shared().funds().recalculateAccount(accountDetail->AccountId);
-    updateAccountDetails();
+    if (refreshing_ && accountDetail && beat.changed(accountDetail->AccountId))
+        updateAccountDetails();
 }
 
 void WithdrawalRequestWindowController::accountChanged(int index)
@@ -307,12 +305,12 @@ void WithdrawalRequestWindowController::showWithdrawalRequestResponse(const QStr
 
 void WithdrawalRequestWindowController::closeEvent(QCloseEvent *event)
 {
-    stopTimer();
+    stopRefreshing();
     QDialog::closeEvent(event);
 }
 
 void WithdrawalRequestWindowController::hideEvent(QHideEvent *event)
 {
-    stopTimer();
+    stopRefreshing();
     QDialog::hideEvent(event);
 }

@@ -286,11 +286,9 @@ void MainWindowController::windowDidLoad()
     observeNotifications();
     getAccountDetails();
     followAccountStore();
-    connect(&refreshTimer, &QTimer::timeout, this, &MainWindowController::RefreshValues);
-    // Queued: the tables redraw once this second's P/L is stored in the positions.
-    connect(&refreshTimer, &QTimer::timeout, positionsPanel, &PositionsPanel::refreshLiveColumns,
-            Qt::QueuedConnection);
-    refreshTimer.start(1000);
+    connect(&SessionFacade::shared().market(), &MarketDataFacade::priceClock, this,
+            &MainWindowController::RefreshValues);
+    loadAccountDetails();
     setChartViewIdentifier();
     getChartSymbolDetails();
     SetOpenPositionSplitViewDefaultSize();
@@ -456,24 +454,16 @@ void MainWindowController::uncollapseLeftView()
 
 // ---- Refresh -----------------------------------------------------------------------------------
 
-void MainWindowController::RefreshValues()
+void MainWindowController::RefreshValues(const ClockBeat &beat)
 {
-    CalcFloatingPL();
-    loadAccountDetails();
+    if (!account || beat.changed(account->AccountId))
+        loadAccountDetails();
+    positionsPanel->refreshLiveColumns(beat);
     IdleTimeChecker::startCheckingIdleTime();
-}
-
-void MainWindowController::CalcFloatingPL()
-{
-    // The P/L is computed from the live price and converted into the account's currency in one
-    // step, so a figure stored by an earlier refresh is never converted again; positions of an
-    // account in the equity-hit state keep the figure the data server gave them.
-    SessionFacade::shared().orders().refreshPositionsPL();
 }
 
 void MainWindowController::loadAccountDetails()
 {
-    SessionFacade::shared().orders().recalculateAccount(account ? account->AccountId : 0);
     const AccountDetails shown = account ? *account : AccountDetails();
     AccountIdTextField->setText(QStringLiteral("%1 : %2").arg(appText(LanguageIds::k0012)).arg(shown.AccountId));
     equityTextField->setText(labelled(LanguageIds::k0222, moneyText(shown.Equity)));

@@ -137,9 +137,9 @@ void OpenPositionTableController::reloadNow()
     model_->reload();
 }
 
-void OpenPositionTableController::refreshLiveColumns()
+void OpenPositionTableController::refreshLiveColumns(const ClockBeat &beat)
 {
-    model_->refreshLiveColumns();
+    model_->refreshLiveColumns(beat);
 }
 
 void OpenPositionTableController::updateStatusLabel()

@@ -59,9 +59,9 @@ void PendingOrderTableController::reloadNow()
     model_->reload();
 }
 
-void PendingOrderTableController::refreshLiveColumns()
+void PendingOrderTableController::refreshLiveColumns(const ClockBeat &beat)
 {
-    model_->refreshLiveColumns();
+    model_->refreshLiveColumns(beat);
 }
 
 QList<const StoreEvents *> PendingOrderTableController::followedStores() const

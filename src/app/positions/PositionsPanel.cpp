@@ -64,11 +64,11 @@ void PositionsPanel::reloadAll()
         c->reloadNow();
 }
 
-void PositionsPanel::refreshLiveColumns()
+void PositionsPanel::refreshLiveColumns(const ClockBeat &beat)
 {
     applyFontSize();
     for (OrderTableController *c : std::as_const(controllers_))
-        c->refreshLiveColumns();
+        c->refreshLiveColumns(beat);
 }
 
 int PositionsPanel::storedFontSize()

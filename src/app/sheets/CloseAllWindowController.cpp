@@ -3,6 +3,7 @@
 #include "AppTexts.h"
 #include "model/ItemDetails.h"
 #include "facade/OrdersFacade.h"
+#include "facade/MarketDataFacade.h"
 #include "facade/SessionFacade.h"
 #include "model/OrderEnums.h"
 #include "sheets/ClosePositionStatusWindowController.h"
@@ -53,14 +54,19 @@ void CloseAllPositionsTableModel::reload()
 {
     beginResetModel();
     rows_ = openPositions();
+    items_.clear();
+    items_.reserve(rows_.size());
+    for (const OrderPtr &p : std::as_const(rows_))
+        items_.append(p ? PositionSheet::itemFor(p->ItemCode) : nullptr);
     endResetModel();
 }
 
-void CloseAllPositionsTableModel::refreshLiveColumns()
+void CloseAllPositionsTableModel::refreshLiveColumns(const ClockBeat &beat)
 {
-    if (rows_.isEmpty())
-        return;
-    emit dataChanged(index(0, columnOf(CURRENTPRICE_CA)), index(int(rows_.size()) - 1, columnOf(UNREALIZEDPL_CA)));
+    const int from = columnOf(CURRENTPRICE_CA), to = columnOf(UNREALIZEDPL_CA);
+    for (int r = 0; r < rows_.size(); ++r)
+        if (beat.ticked(items_.at(r).get()) || beat.changed(rows_.at(r).get()))
+            emit dataChanged(index(r, from), index(r, to));
 }
 
 OrderPtr CloseAllPositionsTableModel::positionAt(int row) const
@@ -86,9 +92,8 @@ int CloseAllPositionsTableModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : kColumnCount;
 }
 
-QString CloseAllPositionsTableModel::cellText(const Order &p, int column) const
+QString CloseAllPositionsTableModel::cellText(const Order &p, const ItemDetails *item, int column) const
 {
-    const auto item = PositionSheet::itemFor(p.ItemCode);
     const int32_t decimals = item ? item->DecimalPlaces : 2;
     switch (column) {
     case 1: return p.AccountNumber;
@@ -114,7 +119,7 @@ QVariant CloseAllPositionsTableModel::data(const QModelIndex &index, int role) c
                                           : QVariant();
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::ToolTipRole: return cellText(*p, column);
+    case Qt::ToolTipRole: return cellText(*p, items_.at(index.row()).get(), column);
     case Qt::TextAlignmentRole:
         return column == 4 ? int(Qt::AlignCenter) : int(Qt::AlignRight | Qt::AlignVCenter);
     case Qt::ForegroundRole:
@@ -197,8 +202,10 @@ CloseAllWindowController::CloseAllWindowController(QWidget *parent)
 
     connect(closeAllButton, &QPushButton::clicked, this, &CloseAllWindowController::closeAllButtonClicked);
     connect(notNowButton, &QPushButton::clicked, this, &CloseAllWindowController::closeModal);
-    timer.setInterval(1000);
-    connect(&timer, &QTimer::timeout, this, &CloseAllWindowController::refreshTableView);
+    connect(&SessionFacade::shared().market(), &MarketDataFacade::priceClock, this, [this](const ClockBeat &beat) {
+        if (refreshing_)
+            refreshTableView(beat);
+    });
     updateLanguageStrings();
 }
 
@@ -232,8 +239,7 @@ void CloseAllWindowController::windowDidAppear()
                                &CloseAllWindowController::bulkCloseNotification);
     applySheetTheme({}, {closeAllTableView, closeAllStatusTableView});
     loadData();
-    if (!timer.isActive())
-        timer.start();
+    refreshing_ = true;
     setButtonTitle();
 }
 
@@ -282,13 +288,13 @@ void CloseAllWindowController::hitCheckbox(int row)
     setButtonTitle();
 }
 
-void CloseAllWindowController::refreshTableView()
+void CloseAllWindowController::refreshTableView(const ClockBeat &beat)
 {
     // A position opened or closed meanwhile is shown (unticked) or dropped.
     if (positionsModel->rowCount() != openPositions().size())
         positionsModel->reload();
     else
-        positionsModel->refreshLiveColumns();
+        positionsModel->refreshLiveColumns(beat);
     setButtonTitle();
 }
 
@@ -391,7 +397,7 @@ void CloseAllWindowController::bulkCloseNotification(const BulkClose &event)
         // The request this sheet has just sent, and no other window's.
         if (!sending_)
             return;
-        timer.stop();
+        refreshing_ = false;
         statusRows.clear();
         for (const QString &id : std::as_const(checkPoints)) {
             const OrderPtr p = findPosition(id);
@@ -440,6 +446,6 @@ void CloseAllWindowController::bulkCloseNotification(const BulkClose &event)
 void CloseAllWindowController::closeModal()
 {
     disconnect(bulkCloseEvents_);
-    timer.stop();
+    refreshing_ = false;
     PositionSheet::closeModal();
 }

@@ -6,6 +6,7 @@
 #include "model/OrderEnums.h"
 #include "model/OrderInfo.h"
 #include "facade/OrdersFacade.h"
+#include "facade/MarketDataFacade.h"
 #include "facade/SessionFacade.h"
 #include "support/LanguageIds.h"
 #include "widgets/CustomComboBox.h"
@@ -132,8 +133,10 @@ ClosendCancelPositionWindowController::ClosendCancelPositionWindowController(QWi
         QuantityComboField->setEditText(shortestText(numberOf(picked)));
         UpdateValuesonTimer(false);
     });
-    timer.setInterval(1000);
-    connect(&timer, &QTimer::timeout, this, [this] { UpdateValuesonTimer(true); });
+    connect(&SessionFacade::shared().market(), &MarketDataFacade::priceClock, this, [this] {
+        if (refreshing_)
+            UpdateValuesonTimer(true);
+    });
     updateLanguageStrings();
 }
 
@@ -147,7 +150,7 @@ void ClosendCancelPositionWindowController::setValue(const QString &recordId, co
 
 void ClosendCancelPositionWindowController::StartTimerandNotification()
 {
-    timer.start();
+    refreshing_ = true;
 }
 
 void ClosendCancelPositionWindowController::windowDidAppear()
@@ -395,6 +398,6 @@ void ClosendCancelPositionWindowController::CloseandCancelButtonClicked()
 
 void ClosendCancelPositionWindowController::closeModal()
 {
-    timer.stop();
+    refreshing_ = false;
     PositionSheet::closeModal();
 }

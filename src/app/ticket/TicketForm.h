@@ -173,8 +173,6 @@ public:
     // Every ticked row's quantity; the quantity becomes the total of the ticked rows.
     void setTickedQuantity(const QString &quantity);
     QString multiTradeOrderDetails() const;
-    // Recomputes the available margin of every row's account.
-    void refreshMargins();
 
     // ---- Placing (TicketForm_placement.cpp) --------------------------------------------------------------
     // Place Order in order mode, and Buy or Sell in instant mode: the checks run before the

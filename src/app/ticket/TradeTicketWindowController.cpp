@@ -3,12 +3,11 @@
 #include "AppTexts.h"
 #include "facade/MarketDataFacade.h"
 #include "facade/SessionFacade.h"
+#include "facade/ShellFacade.h"
 #include "session/AppDelegate.h"
 #include "support/Decimal.h"
 #include "support/Formatter.h"
 #include "support/LanguageIds.h"
-#include "support/NotificationCenter.h"
-#include "support/NotificationNames.h"
 #include "ticket/MarketDepthTableController.h"
 #include "chart/ChartController.h"
 #include "widgets/CustomComboBox.h"
@@ -47,15 +46,26 @@ const ItemDetails &noItem()
 TradeTicketWindowController::TradeTicketWindowController(QWidget *parent) : QDialog(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("TradeTicketWindowController"));
-    timer_.setInterval(1000);
-    timer_.setTimerType(Qt::CoarseTimer);
-    connect(&timer_, &QTimer::timeout, this, &TradeTicketWindowController::UpdateValuesinTimer);
     connect(&DataLiveness::shared(), &DataLiveness::liveChanged, this, [this] {
         UpdateValuesinTimer();
         for (MarketDepthTableController *depth : {static_cast<MarketDepthTableController *>(buyMarketDepthTableController),
                                                   static_cast<MarketDepthTableController *>(sellMarketDepthTableController)})
             if (depth)
                 depth->restyle();
+    });
+    const SessionFacade &desk = SessionFacade::shared();
+    // Heard only while the ticket shows (observing_): from its opening to its closing.
+    connect(&desk.market(), &MarketDataFacade::priceClock, this, [this] {
+        if (refreshing_)
+            UpdateValuesinTimer();
+    });
+    connect(&desk.shell(), &ShellFacade::tableHeaderEdit, this, [this](const QString &quantity) {
+        if (observing_)
+            TableHeaderEdited(quantity);
+    });
+    connect(&desk.market(), &MarketDataFacade::itemUpdate, this, [this] {
+        if (observing_)
+            updateItemsinSymbolComboBox();
     });
     QPointer<TradeTicketWindowController> self(this);
     form_.setMessageHandler([self](const QString &message) {
@@ -64,10 +74,7 @@ TradeTicketWindowController::TradeTicketWindowController(QWidget *parent) : QDia
     });
 }
 
-TradeTicketWindowController::~TradeTicketWindowController()
-{
-    NotificationCenter::defaultCenter().removeObserver(this);
-}
+TradeTicketWindowController::~TradeTicketWindowController() = default;
 
 QString TradeTicketWindowController::text(const char *key) const
 {
@@ -107,16 +114,8 @@ void TradeTicketWindowController::windowDidAppear()
     TradeTicketRadioButtonClicked();
     LoadQuantity();
     UpdateValuesinTimer();
-    if (!observing_) {
-        observing_ = true;
-        NotificationCenter &centre = NotificationCenter::defaultCenter();
-        centre.addObserver(this, QLatin1String(NotificationNames::TableHeaderEditNotification),
-                           [this](const Notification &n) { TableHeaderEdited(n); });
-        centre.addObserver(this, QLatin1String(NotificationNames::ItemUpdateNotification),
-                           [this](const Notification &n) { updateItemsinSymbolComboBox(n); });
-    }
-    if (!timer_.isActive())
-        timer_.start();
+    observing_ = true;
+    refreshing_ = true;
     checkMultiTradeisAvailable();
     setDefaultWindow();
 }
@@ -357,7 +356,7 @@ void TradeTicketWindowController::setDefaultWindow()
 
 // ---- Notifications and switches ------------------------------------------------------------------
 
-void TradeTicketWindowController::updateItemsinSymbolComboBox(const Notification &)
+void TradeTicketWindowController::updateItemsinSymbolComboBox()
 {
     if (form_.watchlist().isEmpty()) {
         close();
@@ -383,9 +382,8 @@ void TradeTicketWindowController::windowWillClose()
     if (!windowLoaded_)
         return;
     setDefaultWindow();
-    NotificationCenter::defaultCenter().removeObserver(this);
     observing_ = false;
-    timer_.stop();
+    refreshing_ = false;
     if (currentSheet)
         currentSheet->reject();
 }

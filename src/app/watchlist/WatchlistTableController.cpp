@@ -151,8 +151,7 @@ WatchlistTableController::WatchlistTableController(QWidget *parent)
     storedFontSize_ = storedFontSize();
     setTableFontSize(storedFontSize_);
     RefreshWatchlist();
-    connect(&refreshTimer_, &QTimer::timeout, this, &WatchlistTableController::RefreshTableview);
-    refreshTimer_.start(1000);
+    connect(&desk.market(), &MarketDataFacade::priceClock, this, &WatchlistTableController::RefreshTableview);
 }
 
 WatchlistTableController::~WatchlistTableController() = default;
@@ -182,7 +181,7 @@ void WatchlistTableController::HideandShowTableColumns(const QString &identifier
     model_->setColumnShown(model_->columnOf(identifier.toLatin1().constData()), !hide);
 }
 
-void WatchlistTableController::RefreshTableview()
+void WatchlistTableController::RefreshTableview(const ClockBeat &beat)
 {
     // A selection lasts until the next refresh, so that it never hides a price's colour for
     // long; the current row stays, for the keyboard.
@@ -194,7 +193,7 @@ void WatchlistTableController::RefreshTableview()
         storedFontSize_ = stored;
         setTableFontSize(stored);
     }
-    model_->refreshLiveColumns();
+    model_->refreshLiveColumns(beat);
 }
 
 void WatchlistTableController::scheduleReload()

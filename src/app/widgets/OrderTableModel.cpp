@@ -233,6 +233,35 @@ void OrderTableModel::refreshLiveColumns()
     emit liveColumnsRefreshed();
 }
 
+void OrderTableModel::refreshLiveColumns(const ClockBeat &beat)
+{
+    // Runs of neighbouring refreshed rows share one dataChanged per live column.
+    int first = -1;
+    const int n = int(rows_.size());
+    for (int r = 0; r < n; ++r) {
+        Row &row = rows_[size_t(r)];
+        const bool due = row.tick != 0 || beat.ticked(row.item.get()) || beat.changed(row.order.get());
+        if (due && refreshRow(row, true)) {
+            if (first < 0)
+                first = r;
+            continue;
+        }
+        if (first >= 0)
+            emitLiveChanged(first, r - 1);
+        first = -1;
+    }
+    if (first >= 0)
+        emitLiveChanged(first, n - 1);
+    emit liveColumnsRefreshed();
+}
+
+void OrderTableModel::emitLiveChanged(int firstRow, int lastRow)
+{
+    for (int c = 0; c < columns_.size(); ++c)
+        if (columns_.at(c).live)
+            emit dataChanged(index(firstRow, c), index(lastRow, c));
+}
+
 void OrderTableModel::replaceRows(std::vector<Row> rows)
 {
     emit layoutAboutToBeChanged();

@@ -212,18 +212,6 @@ OrderMananger *OrdersFacade::manager() const
     return AppDelegate::shared().orderMananger.get();
 }
 
-void OrdersFacade::recalculateAccount(int32_t accountId)
-{
-    if (BusinessBase *s = session())
-        s->calcAccountDetails(accountId);
-}
-
-void OrdersFacade::refreshPositionsPL()
-{
-    if (BusinessBase *s = session())
-        s->profitLoss().refreshShownPositionsPL();
-}
-
 void OrdersFacade::searchExecutedPositions(const SearchInfo &search)
 {
     BusinessBase *s = session();

@@ -57,11 +57,6 @@ public:
     // Places, changes, offsets and closes orders; its replies come back to the caller. Null
     // before a login.
     OrderMananger *manager() const;
-    // The account's P/L and equity figures worked out again from its shown positions.
-    void recalculateAccount(int32_t accountId);
-    // The one-second refresh: every shown position's P/L from the live price, in its account's
-    // currency.
-    void refreshPositionsPL();
     // An executed-positions search: the previous rows go at once, the answer raises
     // executedPositionSearch.
     void searchExecutedPositions(const SearchInfo &search);

@@ -46,12 +46,6 @@ struct ChartSymbolDrag {
     QString pane;
 };
 
-// "DataServerRequestFailedNotification": a data-server request that will have no answer.
-struct DataServerRequestFailed {
-    uint64_t requestId = 0;
-    DataServerQuery kind = DataServerQuery::Lists;
-};
-
 // The seven order tables that "HistoryDataUpdateNotification" refreshes, in its order.
 enum class OrderTable {
     OpenPositions,

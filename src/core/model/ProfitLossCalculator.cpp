@@ -314,7 +314,7 @@ void ProfitLossCalculator::calcAllAccountDetails() const
     }
 }
 
-void ProfitLossCalculator::refreshAllFigures() const
+void ProfitLossCalculator::refreshAllFigures(ClockBeat *changes) const
 {
     AccountSlots accountsOf(*this);
     // The sum of each account id (texts that read as the same id share one).
@@ -324,7 +324,10 @@ void ProfitLossCalculator::refreshAllFigures() const
         AccountSlots::Slot &slot = accountsOf.of(o.AccountNumber);
         if (!slot.shown)
             return;
+        const double before = o.UnrealisedPL;
         refreshPositionPL(o, slot.account, slot.conversion);
+        if (changes && o.UnrealisedPL != before)
+            changes->positions.insert(&o);
         if (slot.sum < 0) {
             const auto hit = sumOf.constFind(slot.id);
             if (hit != sumOf.cend()) {

@@ -76,6 +76,7 @@ BusinessBase::BusinessBase(std::shared_ptr<LoginInputdata> settings)
     messageBase->pingBuilt = [this] { pingTime = QDateTime::currentDateTime(); };
     conn->priceCoalescing = {&PriceDecoder::coalescingKey, &PriceDecoder::mergeTexts};
     QObject::connect(&pingTimer_, &QTimer::timeout, this, [this] { pingToserver(); });
+    makePriceClock();
 }
 
 BusinessBase::~BusinessBase() = default;

@@ -20,6 +20,7 @@
 #include "protocol/DataSetReader.h"
 #include "protocol/FrameReassembler.h"
 #include "protocol/MessageTypes.h"
+#include "session/PriceClock.h"
 #include "session/PriceStreamState.h"
 
 #include <QByteArrayView>
@@ -359,6 +360,8 @@ public:
     uint64_t droppedPriceStreamMessages() const;
     // Whether the prices shown are live; liveChanged() says when that changes.
     const PriceStreamState &priceStreamState() const { return priceStreamState_; }
+    // The one-second clock of the live figures (BusinessBase_pl.cpp): windows refresh from its beats.
+    const PriceClock &priceClock() const { return *priceClock_; }
     bool isPriceStreamLive() const { return priceStreamState_.isLive(); }
     // Copies the groups' spread settings into the instruments and spreads their loaded prices.
     // The login-data loaders call it once the collections are filled; it also tells the
@@ -557,6 +560,8 @@ private:
     FrameReassembler priceStatusBuffer_{64 * 1024};
     uint64_t droppedPriceStreamMessages_ = 0;
     PriceStreamState priceStreamState_;
+    std::unique_ptr<PriceClock> priceClock_;
+    void makePriceClock();
     int zmqRestartsInARow_ = 0;
     bool zmqRestartPending_ = false;
     void priceStreamStatusReceived(QStringView payload);
