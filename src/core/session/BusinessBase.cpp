@@ -76,6 +76,7 @@ BusinessBase::BusinessBase(std::shared_ptr<LoginInputdata> settings)
     messageBase->pingBuilt = [this] { pingTime = QDateTime::currentDateTime(); };
     conn->priceCoalescing = {&PriceDecoder::coalescingKey, &PriceDecoder::mergeTexts};
     QObject::connect(&pingTimer_, &QTimer::timeout, this, [this] { pingToserver(); });
+    resourceWriter_.setMaxThreadCount(1);
 }
 
 BusinessBase::~BusinessBase() = default;
@@ -97,8 +98,8 @@ void BusinessBase::connectTransport()
     QObject::connect(c, &ConnectionBase::priceStreamMessageReceived, this,
                      [this](const QString &text) { ZMQNewMessage(text); });
     QObject::connect(c, &ConnectionBase::dataServerAnswerReceived, this,
-                     [this](const QByteArray &answer, int32_t kind, uint64_t requestId) {
-                         dataServerAnswerReceived(answer, kind, requestId);
+                     [this](const QByteArray &answer, int32_t kind, uint64_t requestId, int32_t requestType) {
+                         dataServerAnswerReceived(answer, kind, requestId, WireMessage{requestType});
                      });
     QObject::connect(c, &ConnectionBase::dataServerRequestFailed, this,
                      [this](const QByteArray &message, int32_t kind, uint64_t requestId) {
