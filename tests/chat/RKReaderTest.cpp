@@ -63,7 +63,9 @@ const Case kCases[] = {
 
     // Limits.
     {"longest word allowed", "\\" + repeated("a", 32) + " x", "x", 0},
-    {"word past the limit", "\\" + repeated("a", 33) + " x", "", 8},
+    {"word past the limit ignored", "a\\" + repeated("a", 33) + " x", "ax", 0},
+    {"long word ignored with its parameter", "a\\" + repeated("b", 5000) + "-12 x", "ax", 0},
+    {"long starred word skips its group", "{\\*\\" + repeated("c", 40) + " gone}kept", "kept", 0},
     {"deepest group allowed", repeated("{", 256) + "x" + repeated("}", 256), "x", 0},
     {"group past the limit", repeated("{", 257) + "x" + repeated("}", 257), "", 2},
     {"parameter saturates", "\\b99999999999999999999999999 x\\fi-99999999999999999999999 y", "xy", 0},

@@ -13,7 +13,7 @@
 #include "model/OrderInfo.h"
 #include "orders/OrderMananger.h"
 #include "positions/OpenPositionTableController.h"
-#include "positions/OrderTableView.h"
+#include "widgets/OrderTableView.h"
 #include "positions/PositionsPanel.h"
 #include "session/BusinessBase.h"
 #include "sheets/ClosendCancelPositionWindowController.h"

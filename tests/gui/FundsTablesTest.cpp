@@ -8,6 +8,7 @@
 #include <QBrush>
 #include <QFont>
 #include <QMenu>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
 #include <gtest/gtest.h>

@@ -16,7 +16,7 @@
 #include "model/GroupDetails.h"
 #include "model/GroupInstruments.h"
 #include "positions/ExecutedPositionTableController.h"
-#include "positions/OrderTableView.h"
+#include "widgets/OrderTableView.h"
 #include "positions/PositionsPanel.h"
 #include "model/ItemDetails.h"
 #include "printing/TablePrintJob.h"

@@ -3,7 +3,7 @@
 // never converts a stored P/L twice.
 #include "TestSession.h"
 #include "chart/ChartViewController.h"
-#include "mainwindow/MainWindowChart.h"
+#include "chart/MainWindowChart.h"
 #include "mainwindow/MainWindowController.h"
 #include "model/GroupDetails.h"
 #include "model/ItemDetails.h"

@@ -10,7 +10,7 @@
 #include "mainwindow/MainWindowController.h"
 #include "positions/OpenPositionTableController.h"
 #include "positions/OpenPositionTableModel.h"
-#include "positions/OrderTableView.h"
+#include "widgets/OrderTableView.h"
 #include "positions/PositionsPanel.h"
 #include "session/BusinessBase.h"
 #include "support/DefaultsKeys.h"

@@ -8,9 +8,9 @@
 #include "session/AppDelegate.h"
 #include "session/BusinessBase.h"
 #include "support/LoginInputdata.h"
-#include "positions/OrderTableView.h"
+#include "widgets/OrderTableView.h"
 #include "watchlist/SymbolChooserModel.h"
-#include "watchlist/WatchlistFormat.h"
+#include "widgets/WatchlistFormat.h"
 #include "watchlist/WatchlistTableController.h"
 #include "watchlist/WatchlistTableModel.h"
 

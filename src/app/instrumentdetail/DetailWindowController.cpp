@@ -4,7 +4,7 @@
 #include "support/LanguageIds.h"
 #include "AppTexts.h"
 
-#include "instrumentdetail/DetailTableModel.h"
+#include "widgets/DetailTableModel.h"
 #include "support/MessageConstants.h"
 #include "facade/DataServerFacade.h"
 #include "facade/SessionFacade.h"

@@ -5,7 +5,7 @@
 #include "support/LanguageIds.h"
 #include "dataserver/SearchInfo.h"
 #include "positions/ExecutedPositionTableModel.h"
-#include "positions/OrderTableView.h"
+#include "widgets/OrderTableView.h"
 #include "facade/AccountsFacade.h"
 #include "facade/OrdersFacade.h"
 #include "facade/SessionFacade.h"

@@ -3,7 +3,7 @@
 #include "AppTexts.h"
 #include "support/LanguageIds.h"
 #include "positions/OpenPositionTableModel.h"
-#include "positions/OrderTableView.h"
+#include "widgets/OrderTableView.h"
 #include "facade/AccountsFacade.h"
 #include "facade/MarketDataFacade.h"
 #include "facade/OrdersFacade.h"

@@ -2,7 +2,7 @@
 
 #include "AppTexts.h"
 #include "support/LanguageIds.h"
-#include "positions/OrderTableView.h"
+#include "widgets/OrderTableView.h"
 #include "positions/PendingOrderTableModel.h"
 #include "facade/AccountsFacade.h"
 #include "facade/OrdersFacade.h"

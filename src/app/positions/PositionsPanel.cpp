@@ -6,7 +6,7 @@
 #include "positions/OpenPositionTableController.h"
 #include "positions/PendingOrderTableController.h"
 #include "positions/SettledPositionTableController.h"
-#include "positions/OrderTableView.h"
+#include "widgets/OrderTableView.h"
 #include "facade/OrdersFacade.h"
 #include "facade/SessionFacade.h"
 #include "facade/ShellFacade.h"

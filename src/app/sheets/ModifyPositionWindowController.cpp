@@ -5,7 +5,7 @@
 #include "model/ItemDetails.h"
 #include "model/OrderInfo.h"
 #include "support/LanguageIds.h"
-#include "ticket/TicketStepper.h"
+#include "widgets/TicketStepper.h"
 #include "widgets/CustomComboBox.h"
 #include "widgets/DecimalTextField.h"
 

@@ -4,7 +4,7 @@
 // spread, bid and ask, and an arrow per side: up when the price rose since the card last showed
 // it, down when it fell, none when it stayed (a price the card has not shown before keeps the
 // side's arrow as it was).
-#include "watchlist/WatchlistFormat.h"
+#include "widgets/WatchlistFormat.h"
 
 #include <QAbstractListModel>
 #include <QHash>

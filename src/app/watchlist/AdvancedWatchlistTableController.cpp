@@ -2,7 +2,7 @@
 
 #include "watchlist/AdvancedTableCell.h"
 #include "watchlist/AdvancedWatchlistModel.h"
-#include "watchlist/WatchlistFormat.h"
+#include "widgets/WatchlistFormat.h"
 
 #include <QDebug>
 #include <QKeyEvent>

@@ -5,11 +5,11 @@
 #include "facade/ShellFacade.h"
 #include "instrumentdetail/InstrumentDetailWindowController.h"
 #include "model/ItemDetails.h"
-#include "positions/OrderTableView.h"
+#include "widgets/OrderTableView.h"
 #include "support/DefaultsKeys.h"
 #include "support/MainThread.h"
 #include "support/PreferenceManager.h"
-#include "watchlist/WatchlistFormat.h"
+#include "widgets/WatchlistFormat.h"
 #include "watchlist/WatchlistTableModel.h"
 #include "widgets/AppTheme.h"
 

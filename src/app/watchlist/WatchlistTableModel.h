@@ -7,9 +7,10 @@
 // Bid and ask carry a tick: up or down when the price moved since this table last showed it,
 // unchanged otherwise. The shown prices are this table's own, so a move is coloured here however
 // many other price windows show the same instrument.
-#include "watchlist/WatchlistFormat.h"
+#include "widgets/WatchlistFormat.h"
 
 #include "widgets/RowTableModel.h"
+#include "widgets/TableColumns.h"
 
 #include <QAbstractTableModel>
 #include <QBitArray>
@@ -17,26 +18,9 @@
 #include <QStringList>
 #include <vector>
 
-class WatchlistTableModel : public RowTableModel {
+class WatchlistTableModel : public RowTableModel, public WatchlistColumns {
     Q_OBJECT
 public:
-    // Column identifiers: language keys of their titles (the type picture's title is "i").
-    static constexpr char ITEMTYPEIMG_WL[] = "0";
-    static constexpr char SYMBOL_WL[] = "0011";
-    static constexpr char BID_WL[] = "0192";
-    static constexpr char ASK_WL[] = "0193";
-    static constexpr char SPREAD_WL[] = "0130";
-    static constexpr char OPEN_WL[] = "10987";
-    static constexpr char HIGH_WL[] = "0195";
-    static constexpr char LOW_WL[] = "0196";
-    static constexpr char PREVIOUSCLOSE_WL[] = "0376";
-    static constexpr char LAST_WL[] = "0194";
-    static constexpr char ITEMTYPE_WL[] = "0199";
-    static constexpr char NAME_WL[] = "0021";
-    static constexpr char TIME_WL[] = "0153";
-    static constexpr char STATUS_WL[] = "0144";
-    static constexpr char TRADINGSTATUS_WL[] = "0514";
-
     // The same roles as the positions tables: a row's code, a column's identifier.
     static constexpr int CodeRole = Qt::UserRole + 1;
     static constexpr int ColumnKeyRole = Qt::UserRole + 2;

@@ -216,12 +216,13 @@ int RKReader::parseNextKeyword()
         const char symbol = char(c);
         return translateKeyword(QByteArrayView(&symbol, 1), 0, false);
     }
-    char keyword[kMaxKeywordLength];
+    // A word longer than any in the table cannot match one: its first letters are kept, the
+    // rest read and dropped, and the whole word is ignored with its parameter like any unknown one.
+    char keyword[kMaxKeywordLength + 1];
     int length = 0;
     for (; isLetter(c); c = getCharacterFromBuffer()) {
-        if (length == kMaxKeywordLength)
-            return KeywordTooLong;
-        keyword[length++] = char(c);
+        if (length <= kMaxKeywordLength)
+            keyword[length++] = char(c);
     }
     bool negative = false;
     if (c == '-') {

@@ -8,9 +8,10 @@
 // it (1 by default), and bytes of 0x80 and above in the input are read as the UTF-8 they are, so
 // Cyrillic, Arabic and Chinese text arrives as it was written whichever way the sender chose.
 //
-// The reader is bounded: a control word of more than kMaxKeywordLength letters fails with
-// KeywordTooLong, a group nested deeper than kMaxGroupDepth fails with GroupStackFull, and
-// numeric parameters saturate at the limits of their type instead of overflowing.
+// The reader is bounded: a control word keeps at most kMaxKeywordLength + 1 letters (a longer
+// one is read to its end and ignored as unknown), a group nested deeper than kMaxGroupDepth
+// fails with GroupStackFull, and numeric parameters saturate at the limits of their type
+// instead of overflowing.
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -52,7 +53,7 @@ public:
         BadTableEntry = 5,
         BadReadingState = 6,
         UnexpectedEnd = 7,     // the input ends after a backslash or a parameter's "-"
-        KeywordTooLong = 8,    // a control word of more than kMaxKeywordLength letters
+        KeywordTooLong = 8,    // kept for its number; an over-long control word is now ignored
     };
 
     static constexpr int kMaxKeywordLength = 32;

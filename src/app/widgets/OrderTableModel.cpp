@@ -1,4 +1,4 @@
-#include "positions/OrderTableModel.h"
+#include "widgets/OrderTableModel.h"
 #include "support/LanguageIds.h"
 
 #include "AppTexts.h"

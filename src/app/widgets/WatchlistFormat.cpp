@@ -1,4 +1,4 @@
-#include "watchlist/WatchlistFormat.h"
+#include "widgets/WatchlistFormat.h"
 
 #include "model/SessionSettings.h"
 #include "facade/MarketDataFacade.h"
