@@ -17,6 +17,7 @@
 #include "support/Reachability.h"
 #include "support/SoundNotification.h"
 #include "ticket/TradeTicketWindowController.h"
+#include "widgets/UrlOpener.h"
 
 #include <QDebug>
 #include <QLabel>
@@ -230,9 +231,7 @@ void DesktopAppDelegate::quitButtonClicked()
 bool DesktopAppDelegate::openWebAddress(const QUrl &address)
 {
     // Addresses from the server or a banner reach the browser only as web addresses.
-    const QString scheme = address.scheme().toLower();
-    const bool web = address.isValid() && (scheme == QLatin1String("https") || scheme == QLatin1String("http"));
-    return web && openInBrowser(address);
+    return UrlOpener::isWebAddress(address) && openInBrowser(address);
 }
 
 bool DesktopAppDelegate::openInBrowser(const QUrl &address)

@@ -368,6 +368,9 @@ TEST_F(Outcomes, BannerClickOpensOnlyTheUpdateAddressThenEnds)
         {{{"AppDownloadURL", ""}}, 0, 0},
         {{{"AppDownloadURL", "https://downloads.example.com/new"}}, 1, 1},
         {{{"AppDownloadURL", "javascript:alert(1)"}}, 0, 1},
+        {{{"AppDownloadURL", "HTTPS://downloads.example.com/new"}}, 1, 1},
+        {{{"AppDownloadURL", "http:///new"}}, 0, 1},
+        {{{"AppDownloadURL", "http:new"}}, 0, 1},
     };
     for (const Case &c : cases) {
         delegate->opened.clear();

@@ -189,6 +189,30 @@ TEST_F(ResourcesOverLoopback, LinksAreListedInKeyOrderAndOpenOnlyAsWebAddresses)
         << shown.join(", ").toStdString();
 }
 
+// A link's scheme may come in any case and keeps its kind; what opens has a host.
+TEST(ResourceLinkAddress, SchemesAreReadInAnyCaseAndAHostIsRequired)
+{
+    const struct {
+        const char *link;
+        const char *opened; // empty: nothing opens
+    } cases[] = {
+        {"HTTPS://help.loopback.invalid/a", "https://help.loopback.invalid/a"},
+        {"Http://help.loopback.invalid/b", "http://help.loopback.invalid/b"},
+        {"help.loopback.invalid/c", "http://help.loopback.invalid/c"},
+        {"https:///no-host", ""},
+        {"http://", ""},
+        {"javascript:alert(1)", ""},
+        {"FILE:///etc/passwd", ""},
+    };
+    for (const auto &c : cases) {
+        const QUrl url(ResourcesViewController::addressOf(QString::fromUtf8(c.link)), QUrl::StrictMode);
+        const bool opens = UrlOpener::isWebAddress(url);
+        EXPECT_EQ(opens, *c.opened != 0) << c.link;
+        if (opens)
+            EXPECT_EQ(url, QUrl(QString::fromUtf8(c.opened))) << c.link;
+    }
+}
+
 TEST_F(ResourcesOverLoopback, TheNewsPaneShowsTheFirstCategorysHeadlines)
 {
     NewsTableController *panel = main().newsTableController;

@@ -38,7 +38,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QElapsedTimer>
 #include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -47,6 +50,8 @@
 #include <QTimer>
 #include <QToolBar>
 #include <gtest/gtest.h>
+#include <csignal>
+#include <sys/types.h>
 
 namespace {
 
@@ -239,6 +244,55 @@ TEST_F(TraderViews, WhileThePriceStreamIsDownThePricesShowAsNotLiveAndTurnLiveWh
     EXPECT_FALSE(main->isDataLive());
     EXPECT_EQ(main->notLiveTextField->text(),
               QStringLiteral("Not live: connection lost. Prices and figures as last received."));
+}
+
+// A price server that stops (its process halted) while its connection stays open is noticed by
+// the heartbeats within their 6 s time-out: the prices show as not live, and live again once it
+// runs on.
+TEST_F(TraderViews, APriceServerThatStopsAnsweringShowsAsNotLiveAndLiveWhenItResumes)
+{
+    QProcess publisher;
+    publisher.start(QStringLiteral(TT_LOOPBACK_BROKER_PROGRAM), {});
+    ASSERT_TRUE(publisher.waitForStarted(5000));
+    int port = 0;
+    const QRegularExpression line(QStringLiteral(R"(price stream\s+tcp://127\.0\.0\.1:(\d+))"));
+    QString printed;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            publisher.waitForReadyRead(50);
+            printed += QString::fromUtf8(publisher.readAllStandardOutput());
+            const QRegularExpressionMatch m = line.match(printed);
+            port = m.hasMatch() ? m.captured(1).toInt() : 0;
+            return port > 0;
+        },
+        10000))
+        << printed.toStdString();
+    // The login data names the other process's price stream.
+    sample.user.marketdepthPort = port;
+    LoopbackBroker::LoginAnswer answer;
+    answer.loginData = sample.delimited();
+    broker.answerLogins(answer);
+
+    ASSERT_TRUE(logIn());
+    auto *main = qobject_cast<MainWindowController *>(delegate->mWindowController());
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate->businessbase->isPriceStreamLive(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main->isDataLive(); }, 10000));
+
+    ::kill(pid_t(publisher.processId()), SIGSTOP);
+    QElapsedTimer stopped;
+    stopped.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !delegate->businessbase->isPriceStreamLive(); }, 12000));
+    EXPECT_GE(stopped.elapsed(), 2000) << "a live stream is not dropped before its heartbeats fail";
+    EXPECT_LE(stopped.elapsed(), 8000) << "6 s without an answer to a heartbeat, and a little more";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !main->isDataLive(); }, 10000));
+    EXPECT_TRUE(main->notLiveTextField->isVisible());
+
+    ::kill(pid_t(publisher.processId()), SIGCONT);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return main->isDataLive(); }, 20000)) << "live again once it answers";
+    EXPECT_TRUE(delegate->businessbase->isPriceStreamLive());
+    publisher.kill();
+    publisher.waitForFinished(5000);
 }
 
 TEST_F(TraderViews, TheLargestFontSizeFitsPricesAndProfitLossWhole)

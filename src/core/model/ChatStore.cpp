@@ -57,16 +57,27 @@ void ChatStore::queueUpdated(const QString &queueId)
         emit queueEvents_.rowsUpdated({queueId});
 }
 
-void ChatStore::putRoom(const QString &key, const ChatRoomPtr &room)
+QString ChatStore::roomKeyNamed(const QString &roomName) const
+{
+    for (auto it = rooms_.cbegin(); it != rooms_.cend(); ++it)
+        if (it.value() && it.value()->RoomName == roomName)
+            return it.key();
+    return QString();
+}
+
+bool ChatStore::putRoom(const QString &key, const ChatRoomPtr &room)
 {
     if (!room)
-        return;
+        return false;
     const bool replaces = rooms_.contains(key);
+    if (!replaces && rooms_.size() >= kMaxRooms)
+        return false;
     rooms_.insert(key, room);
     if (replaces)
         emit roomEvents_.rowsUpdated({key});
     else
         emit roomEvents_.rowsInserted({key});
+    return true;
 }
 
 void ChatStore::roomUpdated(const QString &key)
@@ -80,6 +91,10 @@ void ChatStore::appendMessage(const QString &key, const ChatMessage &message)
     const ChatRoomPtr r = room(key);
     if (!r)
         return;
+    if (r->messages.size() >= kMaxMessagesPerRoom) {
+        r->messages.removeFirst();
+        emit messagesRemoved(key, 0, 1);
+    }
     r->messages.append(message);
     emit messagesAppended(key, int(r->messages.size()) - 1, 1);
 }

@@ -77,6 +77,7 @@ BusinessBase::BusinessBase(std::shared_ptr<LoginInputdata> settings)
     conn->priceCoalescing = {&PriceDecoder::coalescingKey, &PriceDecoder::mergeTexts};
     QObject::connect(&pingTimer_, &QTimer::timeout, this, [this] { pingToserver(); });
     makePriceClock();
+    resourceWriter_.setMaxThreadCount(1);
 }
 
 BusinessBase::~BusinessBase() = default;
@@ -98,8 +99,8 @@ void BusinessBase::connectTransport()
     QObject::connect(c, &ConnectionBase::priceStreamMessageReceived, this,
                      [this](const QString &text) { ZMQNewMessage(text); });
     QObject::connect(c, &ConnectionBase::dataServerAnswerReceived, this,
-                     [this](const QByteArray &answer, int32_t kind, uint64_t requestId) {
-                         dataServerAnswerReceived(answer, kind, requestId);
+                     [this](const QByteArray &answer, int32_t kind, uint64_t requestId, int32_t requestType) {
+                         dataServerAnswerReceived(answer, kind, requestId, WireMessage{requestType});
                      });
     QObject::connect(c, &ConnectionBase::dataServerRequestFailed, this,
                      [this](const QByteArray &message, int32_t kind, uint64_t requestId) {
