@@ -39,13 +39,7 @@ struct ChartWindowOverLoopback : ::testing::Test, tt::test::LoopbackDesktop {
 
     void logIn()
     {
-        broker.serveSample(sample);
-        market.addInstruments(sample.instruments);
-        market.keepAccounts(sample);
-        for (const BrokerMarket::Position &p : SampleDataServerAnswers(sample).marketPositions())
-            market.addPosition(p);
-        market.attach(broker.tcp());
-        broker.loginAccepted = [this](const QString &) { market.sendAccountSummaries(); };
+        serveSampleMarket();
         launch();
         ASSERT_TRUE(LoopbackDesktop::logIn());
         session = delegate->businessbase.get();

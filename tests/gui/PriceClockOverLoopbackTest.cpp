@@ -33,13 +33,7 @@ namespace {
 struct OneClock : ::testing::Test, tt::test::LoopbackDesktop {
     OneClock()
     {
-        broker.serveSample(sample);
-        market.addInstruments(sample.instruments);
-        market.keepAccounts(sample);
-        for (const BrokerMarket::Position &p : SampleDataServerAnswers(sample).marketPositions())
-            market.addPosition(p);
-        market.attach(broker.tcp());
-        broker.loginAccepted = [this](const QString &) { market.sendAccountSummaries(); };
+        serveSampleMarket();
         launch();
     }
 
