@@ -169,7 +169,7 @@ TEST_F(TraderViews, ATicketOpenedAfterALostConnectionShowsItsPricesDepthAndChart
 {
     MainWindowController *main = login();
     ASSERT_NE(main, nullptr);
-    ASSERT_TRUE(TradeTicketWindowController::openFromWatchlist("EURUSD"));
+    ASSERT_TRUE(delegate->appGuiObjects()->openTradeTicket("EURUSD"));
     TradeTicketWindowController *ticket = delegate->appGuiObjects()->tradeTicketWindowController();
     ASSERT_NE(ticket, nullptr);
     ChartState &chart = ticket->TradeChart->state();
@@ -182,7 +182,7 @@ TEST_F(TraderViews, ATicketOpenedAfterALostConnectionShowsItsPricesDepthAndChart
     dismissAlertsAsTheyCome();
     broker.tcp().disconnectClient();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !main->isDataLive(); }, 10000));
-    ASSERT_TRUE(TradeTicketWindowController::openFromWatchlist("EURUSD"));
+    ASSERT_TRUE(delegate->appGuiObjects()->openTradeTicket("EURUSD"));
     ticket = delegate->appGuiObjects()->tradeTicketWindowController();
     ASSERT_NE(ticket, nullptr);
     QTest::qWait(1100); // a second's refresh passes over the kept prices
@@ -402,7 +402,7 @@ TEST_F(TraderViews, SavesScreenshotsWhenAsked)
     QTest::qWait(300);
 
     // After a lost connection. The ticket's chart has loaded its bars before.
-    if (TradeTicketWindowController::openFromWatchlist("EURUSD")) {
+    if (delegate->appGuiObjects()->openTradeTicket("EURUSD")) {
         TradeTicketWindowController *ticket = delegate->appGuiObjects()->tradeTicketWindowController();
         ASSERT_TRUE(QTest::qWaitFor([&] { return ticket->TradeChart->state().status() == ChartState::Status::Loaded; }, 10000));
         ticket->close();
@@ -413,7 +413,7 @@ TEST_F(TraderViews, SavesScreenshotsWhenAsked)
     QTest::qWait(1500);
     save(main, "main-connection-lost.png");
     // A ticket opened after it, with its depth drawer open.
-    if (TradeTicketWindowController::openFromWatchlist("EURUSD")) {
+    if (delegate->appGuiObjects()->openTradeTicket("EURUSD")) {
         TradeTicketWindowController *ticket = delegate->appGuiObjects()->tradeTicketWindowController();
         ticket->toggleRightDrawer();
         QTest::qWait(1500);
