@@ -45,7 +45,8 @@ const QString DesktopAppDelegate::LIVE_ACCOUNT_INFO = QString::fromLatin1(Defaul
 const QString DesktopAppDelegate::DEMO_ACCOUNT_INFO = QString::fromLatin1(DefaultsKeys::DEMO_ACCOUNT_INFO);
 
 namespace {
-// Each language is named in its own script, so a user who reads only that one finds it.
+// Each language is named in its own script and as its speakers write it at the head of a menu
+// item, so a user who reads only that one finds it.
 const QStringList kLanguageNames = {
     QStringLiteral("English"),
     QStringLiteral("中文"),
@@ -53,7 +54,7 @@ const QStringList kLanguageNames = {
     QStringLiteral("دری"),
     QStringLiteral("پښتو"),
     QStringLiteral("العربية"),
-    QStringLiteral("ру\u0301сский"), // the accent combines with the second letter
+    QStringLiteral("Русский"),
 };
 
 void centreOnScreen(QWidget *w)
