@@ -57,6 +57,12 @@ const QStringList kLanguageNames = {
     QStringLiteral("Русский"),
 };
 
+// Dari, Pashto and Arabic are written from the right.
+bool isRightToLeftLanguage(int64_t index)
+{
+    return index == 3 || index == 4 || index == 5;
+}
+
 void centreOnScreen(QWidget *w)
 {
     w->adjustSize();
@@ -230,6 +236,8 @@ void DesktopAppDelegate::setLanguage(int64_t index)
         window_->languagesComboBox->setCurrentIndex(int(index));
     }
     selectedLanguage = index;
+    // Forms, tables and toolbars then read from the right, as the language does.
+    QApplication::setLayoutDirection(isRightToLeftLanguage(index) ? Qt::RightToLeft : Qt::LeftToRight);
     QSettings settings;
     settings.setValue(DefaultsKeys::kLanguageKey, qlonglong(index));
     settings.sync();

@@ -10,6 +10,7 @@
 #include "chart/ChartController.h"
 #include "chart/ChartState.h"
 #include "login/LockWindow.h"
+#include "login/LoginWindow.h"
 #include "mainwindow/MainWindowController.h"
 #include "positions/OpenPositionTableController.h"
 #include "positions/OpenPositionTableModel.h"
@@ -197,6 +198,39 @@ TEST_F(TraderViews, ATicketOpenedAfterALostConnectionShowsItsPricesDepthAndChart
     // The chart's price tags, in the right margin, lose their bid and ask colours.
     EXPECT_FALSE(ticket->TradeChart->state().isDataLive());
     EXPECT_EQ(tagPixels(ticket->TradeChart->render(QSize(420, 240))), 0);
+}
+
+TEST_F(TraderViews, InArabicTheWindowsReadFromTheRightWhileChartsKeepTimeLeftToRight)
+{
+    struct LeftToRightAfterwards {
+        ~LeftToRightAfterwards() { QApplication::setLayoutDirection(Qt::LeftToRight); }
+    } restore;
+    QComboBox *languages = delegate->window()->languagesComboBox;
+    languages->setCurrentIndex(5);
+    emit languages->activated(5);
+    EXPECT_EQ(QApplication::layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(delegate->window()->layoutDirection(), Qt::RightToLeft);
+
+    MainWindowController *main = login();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->layoutDirection(), Qt::RightToLeft);
+    const QList<ChartController *> miniCharts = main->findChildren<ChartController *>();
+    ASSERT_FALSE(miniCharts.isEmpty());
+    for (ChartController *chart : miniCharts) {
+        EXPECT_EQ(chart->layoutDirection(), Qt::LeftToRight);
+        EXPECT_EQ(chart->parentWidget()->layoutDirection(), Qt::RightToLeft);
+    }
+    ASSERT_TRUE(delegate->appGuiObjects()->openTradeTicket("EURUSD"));
+    TradeTicketWindowController *ticket = delegate->appGuiObjects()->tradeTicketWindowController();
+    ASSERT_NE(ticket, nullptr);
+    EXPECT_EQ(ticket->layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(ticket->TradeChart->layoutDirection(), Qt::LeftToRight);
+    ticket->close();
+
+    // Back in a language written from the left, nothing stays mirrored.
+    delegate->setLanguage(0);
+    EXPECT_EQ(QApplication::layoutDirection(), Qt::LeftToRight);
+    EXPECT_EQ(main->layoutDirection(), Qt::LeftToRight);
 }
 
 TEST_F(TraderViews, WhileThePriceStreamIsDownThePricesShowAsNotLiveAndTurnLiveWhenItIsBack)
