@@ -40,6 +40,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -214,6 +215,12 @@ TEST_F(TraderViews, InArabicTheWindowsReadFromTheRightWhileChartsKeepTimeLeftToR
     MainWindowController *main = login();
     ASSERT_NE(main, nullptr);
     EXPECT_EQ(main->layoutDirection(), Qt::RightToLeft);
+    // The status bar's account figures keep their sign with their number, read from the right.
+    const QRegularExpression isolatedFigure(QStringLiteral(" : \u2066-?[0-9][0-9,]*\\.[0-9]{2}\u2069$"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !main->AvailableMarginTextField->text().isEmpty(); }, 5000));
+    for (QLabel *figure : {main->BalanceTextField, main->equityTextField, main->ProfitLossTextField,
+                           main->UsedMarginTextField, main->AvailableMarginTextField})
+        EXPECT_TRUE(isolatedFigure.match(figure->text()).hasMatch()) << figure->text().toStdString();
     const QList<ChartController *> miniCharts = main->findChildren<ChartController *>();
     ASSERT_FALSE(miniCharts.isEmpty());
     for (ChartController *chart : miniCharts) {
