@@ -43,7 +43,8 @@ const QString DesktopAppDelegate::LIVE_ACCOUNT_INFO = QString::fromLatin1(Defaul
 const QString DesktopAppDelegate::DEMO_ACCOUNT_INFO = QString::fromLatin1(DefaultsKeys::DEMO_ACCOUNT_INFO);
 
 namespace {
-// Each language is named in its own script, so a user who reads only that one finds it.
+// Each language is named in its own script and as its speakers write it at the head of a menu
+// item, so a user who reads only that one finds it.
 const QStringList kLanguageNames = {
     QStringLiteral("English"),
     QStringLiteral("中文"),
@@ -51,8 +52,14 @@ const QStringList kLanguageNames = {
     QStringLiteral("دری"),
     QStringLiteral("پښتو"),
     QStringLiteral("العربية"),
-    QStringLiteral("ру\u0301сский"), // the accent combines with the second letter
+    QStringLiteral("Русский"),
 };
+
+// Dari, Pashto and Arabic are written from the right.
+bool isRightToLeftLanguage(int64_t index)
+{
+    return index == 3 || index == 4 || index == 5;
+}
 
 void centreOnScreen(QWidget *w)
 {
@@ -224,6 +231,8 @@ void DesktopAppDelegate::setLanguage(int64_t index)
         window_->languagesComboBox->setCurrentIndex(int(index));
     }
     selectedLanguage = index;
+    // Forms, tables and toolbars then read from the right, as the language does.
+    QApplication::setLayoutDirection(isRightToLeftLanguage(index) ? Qt::RightToLeft : Qt::LeftToRight);
     QSettings settings;
     settings.setValue(DefaultsKeys::kLanguageKey, qlonglong(index));
     settings.sync();

@@ -197,6 +197,10 @@ void DesktopAppDelegate::unLockButtonClicked()
         return;
     QLineEdit *field = unLockWindow_->lockPasswordTextField;
     if (field->text() != logindata->password) {
+        // Left in the field, the refused password would be prefixed to the next one typed, which
+        // is refused in turn and lengthens the wait.
+        field->clear();
+        field->setFocus();
         shakeWindow(unLockWindow_.get());
         const int delay = unlockDelayMsecs(++wrongUnlocksInARow_);
         if (delay > 0) {

@@ -352,7 +352,7 @@ TEST_F(ChartOverLoopback, AChartAnswerOlderThanOneBarIsAskedForAgainAndItsNewBar
 TEST_F(ChartOverLoopback, TheTicksValueRangeAndPriceTagsOnAFiveDecimalInstrument)
 {
     ASSERT_NO_FATAL_FAILURE(logIn());
-    ASSERT_TRUE(TradeTicketWindowController::openFromWatchlist("EURUSD"));
+    ASSERT_TRUE(delegate->appGuiObjects()->openTradeTicket("EURUSD"));
     TradeTicketWindowController *ticket = delegate->appGuiObjects()->tradeTicketWindowController();
     ASSERT_NE(ticket, nullptr);
     ChartState &chart = ticket->TradeChart->state();

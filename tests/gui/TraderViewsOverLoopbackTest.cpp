@@ -10,6 +10,7 @@
 #include "chart/ChartController.h"
 #include "chart/ChartState.h"
 #include "login/LockWindow.h"
+#include "login/LoginWindow.h"
 #include "mainwindow/MainWindowController.h"
 #include "positions/OpenPositionTableController.h"
 #include "positions/OpenPositionTableModel.h"
@@ -174,7 +175,7 @@ TEST_F(TraderViews, ATicketOpenedAfterALostConnectionShowsItsPricesDepthAndChart
 {
     MainWindowController *main = login();
     ASSERT_NE(main, nullptr);
-    ASSERT_TRUE(TradeTicketWindowController::openFromWatchlist("EURUSD"));
+    ASSERT_TRUE(delegate->appGuiObjects()->openTradeTicket("EURUSD"));
     TradeTicketWindowController *ticket = delegate->appGuiObjects()->tradeTicketWindowController();
     ASSERT_NE(ticket, nullptr);
     ChartState &chart = ticket->TradeChart->state();
@@ -187,7 +188,7 @@ TEST_F(TraderViews, ATicketOpenedAfterALostConnectionShowsItsPricesDepthAndChart
     dismissAlertsAsTheyCome();
     broker.tcp().disconnectClient();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !main->isDataLive(); }, 10000));
-    ASSERT_TRUE(TradeTicketWindowController::openFromWatchlist("EURUSD"));
+    ASSERT_TRUE(delegate->appGuiObjects()->openTradeTicket("EURUSD"));
     ticket = delegate->appGuiObjects()->tradeTicketWindowController();
     ASSERT_NE(ticket, nullptr);
     QTest::qWait(1100); // a second's refresh passes over the kept prices
@@ -202,6 +203,45 @@ TEST_F(TraderViews, ATicketOpenedAfterALostConnectionShowsItsPricesDepthAndChart
     // The chart's price tags, in the right margin, lose their bid and ask colours.
     EXPECT_FALSE(ticket->TradeChart->state().isDataLive());
     EXPECT_EQ(tagPixels(ticket->TradeChart->render(QSize(420, 240))), 0);
+}
+
+TEST_F(TraderViews, InArabicTheWindowsReadFromTheRightWhileChartsKeepTimeLeftToRight)
+{
+    struct LeftToRightAfterwards {
+        ~LeftToRightAfterwards() { QApplication::setLayoutDirection(Qt::LeftToRight); }
+    } restore;
+    QComboBox *languages = delegate->window()->languagesComboBox;
+    languages->setCurrentIndex(5);
+    emit languages->activated(5);
+    EXPECT_EQ(QApplication::layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(delegate->window()->layoutDirection(), Qt::RightToLeft);
+
+    MainWindowController *main = login();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->layoutDirection(), Qt::RightToLeft);
+    // The status bar's account figures keep their sign with their number, read from the right.
+    const QRegularExpression isolatedFigure(QStringLiteral(" : \u2066-?[0-9][0-9,]*\\.[0-9]{2}\u2069$"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !main->AvailableMarginTextField->text().isEmpty(); }, 5000));
+    for (QLabel *figure : {main->BalanceTextField, main->equityTextField, main->ProfitLossTextField,
+                           main->UsedMarginTextField, main->AvailableMarginTextField})
+        EXPECT_TRUE(isolatedFigure.match(figure->text()).hasMatch()) << figure->text().toStdString();
+    const QList<ChartController *> miniCharts = main->findChildren<ChartController *>();
+    ASSERT_FALSE(miniCharts.isEmpty());
+    for (ChartController *chart : miniCharts) {
+        EXPECT_EQ(chart->layoutDirection(), Qt::LeftToRight);
+        EXPECT_EQ(chart->parentWidget()->layoutDirection(), Qt::RightToLeft);
+    }
+    ASSERT_TRUE(delegate->appGuiObjects()->openTradeTicket("EURUSD"));
+    TradeTicketWindowController *ticket = delegate->appGuiObjects()->tradeTicketWindowController();
+    ASSERT_NE(ticket, nullptr);
+    EXPECT_EQ(ticket->layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(ticket->TradeChart->layoutDirection(), Qt::LeftToRight);
+    ticket->close();
+
+    // Back in a language written from the left, nothing stays mirrored.
+    delegate->setLanguage(0);
+    EXPECT_EQ(QApplication::layoutDirection(), Qt::LeftToRight);
+    EXPECT_EQ(main->layoutDirection(), Qt::LeftToRight);
 }
 
 TEST_F(TraderViews, WhileThePriceStreamIsDownThePricesShowAsNotLiveAndTurnLiveWhenItIsBack)
@@ -456,7 +496,7 @@ TEST_F(TraderViews, SavesScreenshotsWhenAsked)
     QTest::qWait(300);
 
     // After a lost connection. The ticket's chart has loaded its bars before.
-    if (TradeTicketWindowController::openFromWatchlist("EURUSD")) {
+    if (delegate->appGuiObjects()->openTradeTicket("EURUSD")) {
         TradeTicketWindowController *ticket = delegate->appGuiObjects()->tradeTicketWindowController();
         ASSERT_TRUE(QTest::qWaitFor([&] { return ticket->TradeChart->state().status() == ChartState::Status::Loaded; }, 10000));
         ticket->close();
@@ -467,7 +507,7 @@ TEST_F(TraderViews, SavesScreenshotsWhenAsked)
     QTest::qWait(1500);
     save(main, "main-connection-lost.png");
     // A ticket opened after it, with its depth drawer open.
-    if (TradeTicketWindowController::openFromWatchlist("EURUSD")) {
+    if (delegate->appGuiObjects()->openTradeTicket("EURUSD")) {
         TradeTicketWindowController *ticket = delegate->appGuiObjects()->tradeTicketWindowController();
         ticket->toggleRightDrawer();
         QTest::qWait(1500);

@@ -12,6 +12,8 @@
 ChartController::ChartController(QWidget *parent, ChartSource &source) : QWidget(parent), state_(source)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // Time runs from left to right in every language: a mirrored chart would read backwards.
+    setLayoutDirection(Qt::LeftToRight);
     setMouseTracking(false);
     connect(&state_, &ChartState::changed, this, qOverload<>(&QWidget::update));
     state_.setDataLive(DataLiveness::shared().isLive());

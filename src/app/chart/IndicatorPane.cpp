@@ -146,6 +146,8 @@ IndicatorPane::IndicatorPane(const ChartState &state, QWidget *parent) : QWidget
 {
     setObjectName(QStringLiteral("indicatorPane"));
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // Its time axis lines up with the chart's above it, which runs left to right in every language.
+    setLayoutDirection(Qt::LeftToRight);
     connect(&state_, &ChartState::changed, this, &IndicatorPane::followChart);
 }
 

@@ -28,6 +28,7 @@
 #include "watchlist/WatchlistTableController.h"
 #include "watchlist/WatchlistTableModel.h"
 #include "widgets/AppTheme.h"
+#include "widgets/BidiText.h"
 #include "widgets/CustomDragView.h"
 #include "widgets/PlainMessageBox.h"
 #include "widgets/DataLiveness.h"
@@ -466,11 +467,11 @@ void MainWindowController::loadAccountDetails()
 {
     const AccountDetails shown = account ? *account : AccountDetails();
     AccountIdTextField->setText(QStringLiteral("%1 : %2").arg(appText(LanguageIds::k0012)).arg(shown.AccountId));
-    equityTextField->setText(labelled(LanguageIds::k0222, moneyText(shown.Equity)));
-    BalanceTextField->setText(labelled(LanguageIds::k0013, moneyText(shown.Balance)));
-    ProfitLossTextField->setText(labelled(LanguageIds::k0319, moneyText(shown.UnrealisedPL)));
-    UsedMarginTextField->setText(labelled(LanguageIds::k0015, moneyText(shown.UsedMargin)));
-    AvailableMarginTextField->setText(labelled(LanguageIds::k10966, moneyText(shown.AvailableMargin)));
+    equityTextField->setText(labelled(LanguageIds::k0222, leftToRightRun(moneyText(shown.Equity))));
+    BalanceTextField->setText(labelled(LanguageIds::k0013, leftToRightRun(moneyText(shown.Balance))));
+    ProfitLossTextField->setText(labelled(LanguageIds::k0319, leftToRightRun(moneyText(shown.UnrealisedPL))));
+    UsedMarginTextField->setText(labelled(LanguageIds::k0015, leftToRightRun(moneyText(shown.UsedMargin))));
+    AvailableMarginTextField->setText(labelled(LanguageIds::k10966, leftToRightRun(moneyText(shown.AvailableMargin))));
     fitSummaryBar();
 }
 

@@ -6,6 +6,7 @@
 #include "facade/AccountsFacade.h"
 #include "facade/MarketDataFacade.h"
 #include "facade/SessionFacade.h"
+#include "widgets/BidiText.h"
 #include "support/Formatter.h"
 #include "support/NaturalCompare.h"
 #include "widgets/OrderTexts.h"
@@ -125,10 +126,11 @@ QString OrderTableModel::MoneyTotal::text() const
         return Formatter::formatDecimalWithString(QString::asprintf("%.2f", value));
     };
     if (sums_.size() <= 1)
-        return grouped(sums_.isEmpty() ? 0.0 : sums_.first());
+        return leftToRightRun(grouped(sums_.isEmpty() ? 0.0 : sums_.first()));
     QStringList figures;
     for (auto it = sums_.cbegin(); it != sums_.cend(); ++it)
-        figures << (it.key().isEmpty() ? grouped(it.value()) : QStringLiteral("%1 %2").arg(grouped(it.value()), it.key()));
+        figures << leftToRightRun(it.key().isEmpty() ? grouped(it.value())
+                                                     : QStringLiteral("%1 %2").arg(grouped(it.value()), it.key()));
     return figures.join(QStringLiteral(", "));
 }
 
