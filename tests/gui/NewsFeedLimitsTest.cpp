@@ -143,7 +143,7 @@ TEST_F(NewsLimits, ChoosingAnotherCategoryAbandonsTheStuckRequestAndTheHostIsHea
     auto pane = open(host);
     for (int i = 1; i <= 8; ++i) {
         pane->PopUpItemSelected(i);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return host.connections == i + 1 && host.closed == i; }, 5000)) << i;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return host.connections == i + 1 && host.closed == i; }, 5000)) << i << " connections " << host.connections << " closed " << host.closed;
     }
     host.mode = NewsHost::Mode::Feed;
     pane->PopUpItemSelected(9);

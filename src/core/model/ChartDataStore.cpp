@@ -65,11 +65,16 @@ void ChartDataStore::requestSent(uint64_t requestId, const QString &key)
 bool ChartDataStore::fileAnswer(uint64_t requestId, const QString &text)
 {
     QString asked = requests_.take(requestId);
-    if (asked.isEmpty())
-        asked = late_.take(requestId);
+    const bool late = asked.isEmpty();
+    if (late)
+        asked = late_.value(requestId);
     if (asked.isEmpty())
         return false;
     ChartAnswer answer = parseChartAnswer(text);
+    // A late failure changes nothing the time-out did not; the request may still bring its bars.
+    if (late && answer.status != ChartAnswerStatus::Loaded)
+        return false;
+    late_.remove(requestId);
     const QString key = !answer.key.isNull() ? answer.key : asked;
     if (key.isEmpty())
         return false;

@@ -57,12 +57,13 @@ void ChatStore::queueUpdated(const QString &queueId)
         emit queueEvents_.rowsUpdated({queueId});
 }
 
-QString ChatStore::roomKeyNamed(const QString &roomName) const
+QStringList ChatStore::roomKeysNamed(const QString &roomName) const
 {
+    QStringList keys;
     for (auto it = rooms_.cbegin(); it != rooms_.cend(); ++it)
         if (it.value() && it.value()->RoomName == roomName)
-            return it.key();
-    return QString();
+            keys.append(it.key());
+    return keys;
 }
 
 bool ChatStore::putRoom(const QString &key, const ChatRoomPtr &room)

@@ -43,8 +43,9 @@ public:
     ChatGroupPtr group(const QString &groupId) const { return groups_.value(groupId); }
     ChatQueuePtr queue(const QString &queueId) const { return queues_.value(queueId); }
     ChatRoomPtr room(const QString &key) const { return rooms_.value(key); }
-    // The key of the room with this name; null when none has it.
-    QString roomKeyNamed(const QString &roomName) const;
+    // The keys of the rooms with this name: a recent conversation and the chat the user opened
+    // with its peer may share one.
+    QStringList roomKeysNamed(const QString &roomName) const;
     // The queue at a row of the queue list; null past its end.
     ChatQueuePtr queueAt(int row) const;
     // A message of the room under the key; nothing when there is no such room or row.

@@ -488,20 +488,27 @@ void ChatSession::FillChatMessages(const QStringList &fields, const QString &roo
     QString displayName;
     bool isNotice = false;
     QString noticeTitle;
-    // A name belongs to one room (duplicates are refused when filed): the text is converted and
-    // kept once.
-    const QString roomKey = store_.roomKeyNamed(roomName);
-    for (const QString &key : roomKey.isNull() ? QStringList() : QStringList{roomKey}) {
+    // A recent conversation refuses a second room of a name, so few rooms share one; the text is
+    // converted once, before any of them keeps it. The rooms are collected first: appending
+    // announces the change, and a window that reads the store then must find the walk finished.
+    QStringList texts;
+    for (const QString &field : fields) {
+        const TagField f = TagField::read(field);
+        if (f.hasValue && f.tag == WireTag::ChatText)
+            texts.append(RKReader::ConvertRTFtoString(f.value.toString()));
+    }
+    for (const QString &key : store_.roomKeysNamed(roomName)) {
         const ChatRoomPtr room = store_.room(key);
         if (!room)
             continue;
+        qsizetype nextText = 0;
         for (const QString &field : fields) {
             const TagField f = TagField::read(field);
             if (!f.hasValue)
                 continue;
             switch (f.tag) {
             case WireTag::ChatText: {
-                plain = RKReader::ConvertRTFtoString(f.value.toString());
+                plain = texts.value(nextText++);
                 if (displayName.isNull())
                     displayName = room->RoomUserDisplayName;
                 ChatMessage message{plain, room->SenderName, displayName, room->chatTime};
