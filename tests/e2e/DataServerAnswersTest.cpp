@@ -424,10 +424,12 @@ TEST_F(DataServerAnswersTest, TheResourceFolderIsCappedInFilesAndBytes)
 {
     const ResourceFileStore store;
     QDir(store.folder()).removeRecursively();
-    broker.setContextHandler("resourcedownload", [](const BrokerDataServer::Request &r) {
+    // Packed once, here: packing 20 MiB in the handler would take much of the channel's wait.
+    const auto big = packedFile(QByteArray(20 * 1024 * 1024, 'B'));
+    const auto small = packedFile(QByteArray("x"));
+    broker.setContextHandler("resourcedownload", [big, small](const BrokerDataServer::Request &r) {
         const QString name = r.fields.value(159).section(QChar(0x05), 0, 0);
-        const QByteArray content = name.startsWith(u"big") ? QByteArray(20 * 1024 * 1024, 'B') : QByteArray("x");
-        return downloadAnswer(r, {name}, packedFile(content));
+        return downloadAnswer(r, {name}, name.startsWith(u"big") ? big : small);
     });
     // One at a time: the test's channel gives each request half a second.
     for (int i = 0; i < 300; ++i) {
