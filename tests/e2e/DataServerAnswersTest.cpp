@@ -42,9 +42,16 @@ protected:
         session.renew();
         loadSampleReferenceData();
         answers.install(broker);
+        openChannel(500ms);
+    }
+
+    // A channel that waits `answerTimeout` for each answer; the tests of answers many megabytes
+    // long give it longer, since a sanitizer build writes and reads them several times slower.
+    void openChannel(std::chrono::milliseconds answerTimeout)
+    {
         DataServerChannel::Timing timing;
         timing.pollInterval = 20ms;
-        timing.answerTimeout = 500ms;
+        timing.answerTimeout = answerTimeout;
         channel = std::make_unique<DataServerChannel>(context, timing);
         session->requestBuilder()->sender = [this](const RequestMessage &r) {
             channel->enqueue({r.message.toUtf8(), r.receivingStrategy, r.dsrequestType, r.requestId});
@@ -252,6 +259,7 @@ TEST_F(DataServerAnswersTest, ChartDataReachesTheChartThatAsked)
 // not file is not kept.
 TEST_F(DataServerAnswersTest, ChartAnswersAreBoundedAndFiledOnlyForTheirRequests)
 {
+    openChannel(5000ms);
     // Each answer names a key of its own and brings 150,000 bars. The bars are written once,
     // here: writing them in the handler would take much of the channel's half second.
     const int count = 150000;
@@ -422,6 +430,7 @@ TEST_F(DataServerAnswersTest, ADownloadAnswerWritesOnlyWhatWasAskedOffTheMainThr
 // The resource folder keeps at most 256 downloaded files and 64 MiB, however many are asked.
 TEST_F(DataServerAnswersTest, TheResourceFolderIsCappedInFilesAndBytes)
 {
+    openChannel(5000ms);
     const ResourceFileStore store;
     QDir(store.folder()).removeRecursively();
     // Packed once, here: packing 20 MiB in the handler would take much of the channel's wait.
@@ -436,7 +445,7 @@ TEST_F(DataServerAnswersTest, TheResourceFolderIsCappedInFilesAndBytes)
         requestResourceDownload(QStringLiteral("s%1.txt").arg(i));
         ASSERT_TRUE(answersReach(i + 1));
     }
-    ASSERT_TRUE(waitUntil([&] { return filesIn(store.folder()).size() == 256; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return filesIn(store.folder()).size() == 256; }, 90000));
     tt::test::spinFor(300);
     EXPECT_EQ(filesIn(store.folder()).size(), 256);
 
@@ -445,7 +454,7 @@ TEST_F(DataServerAnswersTest, TheResourceFolderIsCappedInFilesAndBytes)
         requestResourceDownload(QStringLiteral("big%1.txt").arg(i));
         ASSERT_TRUE(answersReach(301 + i));
     }
-    ASSERT_TRUE(waitUntil([&] { return filesIn(store.folder()).size() == 3; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return filesIn(store.folder()).size() == 3; }, 90000));
     tt::test::spinFor(500);
     EXPECT_EQ(filesIn(store.folder()).size(), 3);
     EXPECT_LE(bytesIn(store.folder()), 64 * 1024 * 1024);

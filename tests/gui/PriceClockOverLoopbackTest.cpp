@@ -119,19 +119,18 @@ TEST_F(OneClock, TheAccountsTabAndTheStatusBarShowTheSameFiguresAfterEachBeat)
     EXPECT_EQ(floating.size(), 4) << "the floating P/L follows the prices";
 }
 
-TEST_F(OneClock, TheAccountFiguresShowWellWithinASecondOfLogin)
+TEST_F(OneClock, TheAccountFiguresComeWithTheLoginsOwnBeat)
 {
-    QElapsedTimer sincePress;
+    QSignalSpy beats(&SessionFacade::shared().market(), &MarketDataFacade::priceClock);
     submitLogin();
-    sincePress.start();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             const auto *m = qobject_cast<MainWindowController *>(delegate->mWindowController());
             return m && figure(m->BalanceTextField) == QStringLiteral("25,000.00");
         },
         10000));
-    // Without the clock's first beat at the login the figures wait for the first second to pass.
-    EXPECT_LT(sincePress.elapsed(), 900);
+    // The figures come with the login's own beat, not a second later with the next one.
+    EXPECT_LE(beats.count(), 1);
 }
 
 TEST_F(OneClock, ATickOfOneInstrumentRedrawsItsRowsAlone)
