@@ -14,8 +14,11 @@ check=0
 if [ "${1:-}" = "--check" ]; then check=1; shift; fi
 build="${1:-$root/build}"
 . "$root/scripts/loopback-broker.sh"
-bash "$root/scripts/bootstrap.sh"
-bash "$root/scripts/build.sh" "$build"
+# TT_RUN_BUILT=1: the build is done already (CI's run check on its sanitizer build).
+if [ "${TT_RUN_BUILT:-0}" != 1 ]; then
+  bash "$root/scripts/bootstrap.sh"
+  bash "$root/scripts/build.sh" "$build"
+fi
 app="$build/src/app/trading-terminal"
 
 log="$(mktemp)"

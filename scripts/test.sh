@@ -52,11 +52,12 @@ sanitizer_tests() {
   (cd build-asan && ctest --output-on-failure -j "$((jobs * 2))" --timeout 300 --repeat until-pass:2)
 }
 
-# The README's run path on the sanitizer build. An error the sanitizers find still ends the
+# The README's run path on the sanitizer build, which the first stage has built (configuring it
+# again from run.sh rebuilt it whole). An error the sanitizers find still ends the
 # terminal and fails the stage; leaks are the tests' subject, checked there with the project's
 # suppressions, which the terminal's own exit does not load.
 run_check() {
-  ASAN_OPTIONS=detect_leaks=0 bash scripts/run.sh --check "$root/build-asan"
+  ASAN_OPTIONS=detect_leaks=0 TT_RUN_BUILT=1 bash scripts/run.sh --check "$root/build-asan"
 }
 
 fuzz_build() {
