@@ -32,7 +32,8 @@ struct WatchlistFormatTest : ::testing::Test {
             s->settingsID = id;
             s->settingsName = QString::fromLatin1(name);
             s->sessionColor = SessionColor::fromRgb(rgb);
-            session.editLoginData([&](LoginDataCollections &ld) { ld.SessionSettingCollection.insert(QString::number(id), s); });
+            const QString key = QString::number(id);
+            session.editLoginData([&](LoginDataCollections &ld) { ld.SessionSettingCollection.insert(key, s); });
         }
     }
     ~WatchlistFormatTest() override { AppDelegate::shared().businessbase.reset(); }

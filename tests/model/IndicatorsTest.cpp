@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <functional>
 #include <random>
-#include <ranges>
 #include <string>
 #include <string_view>
 #include <gtest/gtest.h>
@@ -190,8 +189,9 @@ TEST(Indicators, FiveDecimalPricesKeepTheirMovesInTheIndicators)
     EXPECT_GT(m.signal[3], 0);
     EXPECT_LT(m.line[6], 0);
     EXPECT_LT(m.histogram[6], 0);
-    for (double v : standardDeviation(b.closes(), 3, places) | std::views::drop(1))
-        EXPECT_GT(v, 0);
+    const Series deviation = standardDeviation(b.closes(), 3, places);
+    for (std::size_t i = 1; i < deviation.size(); ++i)
+        EXPECT_GT(deviation[i], 0) << i;
     const Bands bands = bollingerBands(b.closes(), 3, 2, places);
     for (std::size_t i = 1; i < bands.mid.size(); ++i) {
         EXPECT_GT(bands.upper[i], bands.mid[i]) << i;
