@@ -4,7 +4,10 @@
 #include "model/ChartBars.h"
 #include "model/ChartDataStore.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QString>
+#include <memory>
 #include <cstdint>
 #include <cstdlib>
 
@@ -19,7 +22,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::abort();
     if ((a.status == ChartAnswerStatus::Loaded) != (n > 0))
         std::abort();
-    static ChartDataStore store;
+    // A store per input: each request leaves a time-out timer behind, which goes with its store
+    // once the deferred deletions are run (no event loop runs here).
+    static int argc = 1;
+    static char name[] = "fuzz_chartanswer";
+    static char *argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+    auto owned = std::make_unique<ChartDataStore>();
+    ChartDataStore &store = *owned;
+    struct Done {
+        std::unique_ptr<ChartDataStore> &store;
+        ~Done()
+        {
+            store.reset();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    } done{owned};
     // Only an answer to a request is filed: under its header's key, else the request's.
     if (store.fileAnswer(1, text))
         std::abort();
