@@ -2,6 +2,7 @@
 
 #include "AppTexts.h"
 #include "widgets/RowChanges.h"
+#include "widgets/RowRuns.h"
 #include "facade/MarketDataFacade.h"
 #include "facade/SessionFacade.h"
 
@@ -193,25 +194,17 @@ void WatchlistTableModel::refreshLiveColumns()
 
 void WatchlistTableModel::refreshLiveColumns(const ClockBeat &beat)
 {
-    // Runs of neighbouring refreshed rows share one dataChanged per live column.
-    int first = -1;
-    const int n = int(rows_.size());
-    for (int r = 0; r < n; ++r) {
-        Row &row = rows_[size_t(r)];
-        const bool due = row.item
-            && (beat.ticked(row.item.get()) || row.bidTick != Tick::Unchanged || row.askTick != Tick::Unchanged);
-        if (due) {
-            refreshRow(row);
-            if (first < 0)
-                first = r;
-            continue;
-        }
-        if (first >= 0)
-            emitLiveChanged(first, r - 1);
-        first = -1;
-    }
-    if (first >= 0)
-        emitLiveChanged(first, n - 1);
+    announceRefreshedRuns(
+        int(rows_.size()),
+        [&](int r) {
+            Row &row = rows_[size_t(r)];
+            const bool due = row.item
+                && (beat.ticked(row.item.get()) || row.bidTick != Tick::Unchanged || row.askTick != Tick::Unchanged);
+            if (due)
+                refreshRow(row);
+            return due;
+        },
+        [this](int first, int last) { emitLiveChanged(first, last); });
 }
 
 void WatchlistTableModel::emitLiveChanged(int firstRow, int lastRow)

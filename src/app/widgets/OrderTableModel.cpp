@@ -2,6 +2,7 @@
 #include "support/LanguageIds.h"
 
 #include "AppTexts.h"
+#include "widgets/RowRuns.h"
 #include "model/GroupDetails.h"
 #include "facade/AccountsFacade.h"
 #include "facade/MarketDataFacade.h"
@@ -237,23 +238,14 @@ void OrderTableModel::refreshLiveColumns()
 
 void OrderTableModel::refreshLiveColumns(const ClockBeat &beat)
 {
-    // Runs of neighbouring refreshed rows share one dataChanged per live column.
-    int first = -1;
-    const int n = int(rows_.size());
-    for (int r = 0; r < n; ++r) {
-        Row &row = rows_[size_t(r)];
-        const bool due = row.tick != 0 || beat.ticked(row.item.get()) || beat.changed(row.order.get());
-        if (due && refreshRow(row, true)) {
-            if (first < 0)
-                first = r;
-            continue;
-        }
-        if (first >= 0)
-            emitLiveChanged(first, r - 1);
-        first = -1;
-    }
-    if (first >= 0)
-        emitLiveChanged(first, n - 1);
+    announceRefreshedRuns(
+        int(rows_.size()),
+        [&](int r) {
+            Row &row = rows_[size_t(r)];
+            const bool due = row.tick != 0 || beat.ticked(row.item.get()) || beat.changed(row.order.get());
+            return due && refreshRow(row, true);
+        },
+        [this](int first, int last) { emitLiveChanged(first, last); });
     emit liveColumnsRefreshed();
 }
 
