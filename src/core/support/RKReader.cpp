@@ -3,6 +3,7 @@
 #include <QStringDecoder>
 #include <algorithm>
 #include <limits>
+#include <string_view>
 
 namespace {
 
@@ -11,7 +12,7 @@ enum Property { FontIndex, FontSize, Bold, Italic, LeftIndent, RightIndent, Firs
 enum Special { BinaryData, HexEscape, SkipUnknownDestination };
 
 struct KeywordDescription {
-    const char *keyword;
+    std::string_view keyword; // its length known when the table is built, not measured per look-up
     int32_t defaultValue;
     bool passDefault;
     Kind kind;
@@ -107,8 +108,13 @@ bool isDigit(int c)
 
 const KeywordDescription *findKeyword(QByteArrayView keyword)
 {
+    // Texts dense in escapes look a word up every few characters: the length and the first
+    // letter rule out nearly every entry before any text is compared.
+    if (keyword.isEmpty())
+        return nullptr;
+    const std::string_view word(keyword.data(), size_t(keyword.size()));
     for (const KeywordDescription &entry : keywordDescription)
-        if (keyword == QByteArrayView(entry.keyword))
+        if (entry.keyword.size() == word.size() && entry.keyword.front() == word.front() && entry.keyword == word)
             return &entry;
     return nullptr;
 }
