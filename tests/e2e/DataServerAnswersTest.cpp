@@ -42,7 +42,7 @@ protected:
         session.renew();
         loadSampleReferenceData();
         answers.install(broker);
-        openChannel(500ms);
+        openChannel(10000ms);
     }
 
     // A channel that waits `answerTimeout` for each answer; the tests of answers many megabytes
@@ -76,7 +76,8 @@ protected:
             session->accountStore().insert(QString::number(a.AccountId), std::make_shared<AccountDetails>(a));
     }
 
-    bool answersReach(int count) { return waitUntil([&] { return answered >= count; }, 10000); }
+    // Generous: under the sanitizers, with other tests beside it, a many-megabyte answer takes seconds.
+    bool answersReach(int count) { return waitUntil([&] { return answered >= count; }, 60000); }
 
     OrderPtr open(const QString &id) const
     {
@@ -259,9 +260,9 @@ TEST_F(DataServerAnswersTest, ChartDataReachesTheChartThatAsked)
 // not file is not kept.
 TEST_F(DataServerAnswersTest, ChartAnswersAreBoundedAndFiledOnlyForTheirRequests)
 {
-    openChannel(5000ms);
+    openChannel(30000ms);
     // Each answer names a key of its own and brings 150,000 bars. The bars are written once,
-    // here: writing them in the handler would take much of the channel's half second.
+    // here: writing them in the handler would take much of the channel's wait.
     const int count = 150000;
     QStringList dates, times, prices;
     for (int i = 0; i < count; ++i) {
@@ -276,7 +277,7 @@ TEST_F(DataServerAnswersTest, ChartAnswersAreBoundedAndFiledOnlyForTheirRequests
         const QString text = QStringLiteral("<CH~X%1^1~%2>").arg(r.fields.value(20)).arg(count) + body;
         return BrokerDataServer::Reply::frame(BrokerDataServer::makeFrame({{10, "1041"}, {17, text}}));
     });
-    // One at a time: the test's channel gives each request half a second.
+    // One at a time, so that each answer has the channel's whole wait to itself.
     QList<uint64_t> ids;
     for (int i = 0; i < 12; ++i) {
         ids << session->requestChartBars("CL", QString::number(i + 1), 100000);
@@ -430,7 +431,7 @@ TEST_F(DataServerAnswersTest, ADownloadAnswerWritesOnlyWhatWasAskedOffTheMainThr
 // The resource folder keeps at most 256 downloaded files and 64 MiB, however many are asked.
 TEST_F(DataServerAnswersTest, TheResourceFolderIsCappedInFilesAndBytes)
 {
-    openChannel(5000ms);
+    openChannel(30000ms);
     const ResourceFileStore store;
     QDir(store.folder()).removeRecursively();
     // Packed once, here: packing 20 MiB in the handler would take much of the channel's wait.
@@ -440,7 +441,7 @@ TEST_F(DataServerAnswersTest, TheResourceFolderIsCappedInFilesAndBytes)
         const QString name = r.fields.value(159).section(QChar(0x05), 0, 0);
         return downloadAnswer(r, {name}, name.startsWith(u"big") ? big : small);
     });
-    // One at a time: the test's channel gives each request half a second.
+    // One at a time, so that each answer has the channel's whole wait to itself.
     for (int i = 0; i < 300; ++i) {
         requestResourceDownload(QStringLiteral("s%1.txt").arg(i));
         ASSERT_TRUE(answersReach(i + 1));
@@ -449,14 +450,23 @@ TEST_F(DataServerAnswersTest, TheResourceFolderIsCappedInFilesAndBytes)
     tt::test::spinFor(300);
     EXPECT_EQ(filesIn(store.folder()).size(), 256);
 
+    // The writer takes the downloads in turn: once a file asked after them is on disk, the
+    // refused ones are done with, and the folder can be emptied for the next part.
+    int asked = 300;
+    const auto askAndWaitFor = [&](const QString &name) {
+        requestResourceDownload(name);
+        return answersReach(++asked) && waitUntil([&] { return filesIn(store.folder()).contains(name); }, 90000);
+    };
     QDir(store.folder()).removeRecursively();
+    ASSERT_TRUE(askAndWaitFor("drained.txt"));
+    QDir(store.folder()).removeRecursively();
+
     for (int i = 0; i < 5; ++i) {
         requestResourceDownload(QStringLiteral("big%1.txt").arg(i));
-        ASSERT_TRUE(answersReach(301 + i));
+        ASSERT_TRUE(answersReach(++asked));
     }
-    ASSERT_TRUE(waitUntil([&] { return filesIn(store.folder()).size() == 3; }, 90000));
-    tt::test::spinFor(500);
-    EXPECT_EQ(filesIn(store.folder()).size(), 3);
+    ASSERT_TRUE(askAndWaitFor("after.txt"));
+    EXPECT_EQ(filesIn(store.folder()), (QStringList{"after.txt", "big0.txt", "big1.txt", "big2.txt"}));
     EXPECT_LE(bytesIn(store.folder()), 64 * 1024 * 1024);
     QDir(store.folder()).removeRecursively();
 }
