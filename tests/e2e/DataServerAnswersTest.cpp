@@ -255,14 +255,13 @@ TEST_F(DataServerAnswersTest, ChartDataReachesTheChartThatAsked)
     EXPECT_TRUE(session->chartDataStore().contains("CL^5"));
 }
 
-// A chart answer keeps the newest 100,000 bars however many it brings, the store keeps within
-// 64 MiB of bars whatever keys the answers name, and an answer to a chart request the store did
-// not file is not kept.
+// A chart answer keeps the newest 100,000 bars however many it brings, and an answer to a chart
+// request the store did not file is not kept. (The store's byte budget is the store's own test.)
 TEST_F(DataServerAnswersTest, ChartAnswersAreBoundedAndFiledOnlyForTheirRequests)
 {
     openChannel(30000ms);
-    // Each answer names a key of its own and brings 150,000 bars. The bars are written once,
-    // here: writing them in the handler would take much of the channel's wait.
+    // The answer brings 150,000 bars. The bars are written once, here: writing them in the
+    // handler would take much of the channel's wait.
     const int count = 150000;
     QStringList dates, times, prices;
     for (int i = 0; i < count; ++i) {
@@ -277,22 +276,16 @@ TEST_F(DataServerAnswersTest, ChartAnswersAreBoundedAndFiledOnlyForTheirRequests
         const QString text = QStringLiteral("<CH~X%1^1~%2>").arg(r.fields.value(20)).arg(count) + body;
         return BrokerDataServer::Reply::frame(BrokerDataServer::makeFrame({{10, "1041"}, {17, text}}));
     });
-    // One at a time, so that each answer has the channel's whole wait to itself.
-    QList<uint64_t> ids;
-    for (int i = 0; i < 12; ++i) {
-        ids << session->requestChartBars("CL", QString::number(i + 1), 100000);
-        ASSERT_TRUE(answersReach(i + 1));
-    }
+    const uint64_t id = session->requestChartBars("CL", "1", 100000);
+    ASSERT_TRUE(answersReach(1));
     session.receiveRequestId(5000);
     session->requestChartData("CL", "99", 100000); // not filed with the store
-    ASSERT_TRUE(answersReach(13));
+    ASSERT_TRUE(answersReach(2));
 
     const ChartDataStore &store = session->chartDataStore();
-    EXPECT_LE(store.bytes(), 64 * 1024 * 1024);
-    EXPECT_GE(store.size(), 2);
-    const QString newest = QStringLiteral("X%1^1").arg(ids.last());
-    ASSERT_TRUE(store.entry(newest));
-    const ChartBars &bars = *store.entry(newest)->bars;
+    const QString key = QStringLiteral("X%1^1").arg(id);
+    ASSERT_TRUE(store.entry(key));
+    const ChartBars &bars = *store.entry(key)->bars;
     ASSERT_EQ(bars.size(), 100000u);
     EXPECT_DOUBLE_EQ(bars.close.front(), 50000) << "the newest bars are kept";
     EXPECT_DOUBLE_EQ(bars.close.back(), 149999);
