@@ -1,6 +1,7 @@
 // The accounts table's one-second refresh: every shown account's figures recomputed from its
 // open positions and its thirteen cells written, for 20 accounts over 5,000 open positions.
 #include "funds/AccountsTableController.h"
+#include "BusinessBaseTestAccess.h"
 #include "funds/AccountsTableModel.h"
 #include "model/GroupDetails.h"
 #include "model/Order.h"
@@ -37,7 +38,7 @@ std::unique_ptr<tt::bench::BenchSession> makeSession(int positions)
         account->Balance = 100000;
         account->UsedMargin = 2500;
         account->tradeCurrency = currency;
-        session->accountStore().insert(QString::number(account->AccountId), account);
+        tt::test::inside(*session).accountStore().insert(QString::number(account->AccountId), account);
     }
     for (int p = 0; p < positions; ++p) {
         auto order = std::make_shared<Order>();
@@ -46,7 +47,7 @@ std::unique_ptr<tt::bench::BenchSession> makeSession(int positions)
         order->AccountNumber = QString::number(1000 + p % kAccounts);
         order->RemainingQty = QStringLiteral("2");
         order->UnrealisedPL = (p % 7) - 3;
-        session->openPositionStore().append(order);
+        tt::test::inside(*session).openPositionStore().append(order);
     }
     return desk;
 }

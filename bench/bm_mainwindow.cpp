@@ -3,6 +3,7 @@
 // and the six summary fields. Positions spread over 20 accounts and 200 instruments; the
 // prices move between refreshes, as they do in a session.
 #include "mainwindow/MainWindowController.h"
+#include "BusinessBaseTestAccess.h"
 #include "model/GroupDetails.h"
 #include "model/ItemDetails.h"
 #include "model/Order.h"
@@ -38,7 +39,7 @@ std::unique_ptr<tt::bench::BenchSession> makeSession(int positions)
         item->DecimalPlaces = 4;
         item->Bid = 1.2 + i * 0.001;
         item->Ask = item->Bid + 0.0002;
-        session->instrumentStore().insert(item->Code, item);
+        tt::test::inside(*session).instrumentStore().insert(item->Code, item);
     }
     auto currency = std::make_shared<TradeCurrency>();
     currency->instrumentID = 2;
@@ -52,7 +53,7 @@ std::unique_ptr<tt::bench::BenchSession> makeSession(int positions)
         account->Balance = 100000;
         if (a % 2)
             account->tradeCurrency = currency;
-        session->accountStore().insert(QString::number(account->AccountId), account);
+        tt::test::inside(*session).accountStore().insert(QString::number(account->AccountId), account);
     }
     for (int p = 0; p < positions; ++p) {
         auto order = std::make_shared<Order>();
@@ -61,7 +62,7 @@ std::unique_ptr<tt::bench::BenchSession> makeSession(int positions)
         order->tradingMode = p % 2;
         order->RemainingQty = QStringLiteral("2");
         order->OrderPrice = QString::number(1.2 + (p % kInstruments) * 0.001 - 0.0005, 'f', 4);
-        session->openPositionStore().append(order);
+        tt::test::inside(*session).openPositionStore().append(order);
     }
     return desk;
 }

@@ -3,6 +3,7 @@
 // which answers from its sample data; the answers go back into the session with the kind and id
 // of their requests.
 #include "TestSession.h"
+#include "BusinessBaseTestAccess.h"
 #include "BrokerDataServer.h"
 #include "NotificationRecorder.h"
 #include "SampleDataServerAnswers.h"
@@ -47,7 +48,7 @@ protected:
         };
         QObject::connect(channel.get(), &DataServerChannel::answerReceived, channel.get(),
                          [this](const QByteArray &answer, int32_t kind, uint64_t requestId) {
-                             session->dataServerAnswerReceived(answer, kind, requestId);
+                             tt::test::inside(*session).dataServerAnswerReceived(answer, kind, requestId);
                              ++answered;
                          });
         channel->connectTo(broker.endpoint());
@@ -58,9 +59,9 @@ protected:
         const SampleLoginData &data = answers.data();
         session.editLoginData([&data](LoginDataCollections &ld) { ld.userInfo = std::make_shared<UserInfo>(data.user); });
         for (const ItemDetails &i : data.instruments)
-            session->instrumentStore().insert(i.Code, std::make_shared<ItemDetails>(i));
+            tt::test::inside(*session).instrumentStore().insert(i.Code, std::make_shared<ItemDetails>(i));
         for (const AccountDetails &a : data.accounts)
-            session->accountStore().insert(QString::number(a.AccountId), std::make_shared<AccountDetails>(a));
+            tt::test::inside(*session).accountStore().insert(QString::number(a.AccountId), std::make_shared<AccountDetails>(a));
     }
 
     bool answersReach(int count) { return waitUntil([&] { return answered >= count; }, 10000); }
@@ -90,7 +91,7 @@ protected:
         b.messageDataDictionary[159] = file.getString(0);
         b.messageDataDictionary[20] = 1;
         b.messageDataDictionary[115] = 1001;
-        session->setMessageProperties(b);
+        tt::test::inside(*session).setMessageProperties(b);
         b.BuildMessage();
     }
 
@@ -108,12 +109,12 @@ protected:
 TEST_F(DataServerAnswersTest, TheLoginListsAndEquityHitPricesFillTheLiveCollections)
 {
     session->accountStore().find("5001")->tradingStatus = AccountDetails::EquityHit;
-    session->requestOpenPosition();
-    session->requestPendingOrders();
-    session->requestSettledOrders();
-    session->requestCancelledOrders();
-    session->requestEquityPriceinfo(5001);
-    session->requestAdvancedInstrumentInfo();
+    tt::test::inside(*session).requestOpenPosition();
+    tt::test::inside(*session).requestPendingOrders();
+    tt::test::inside(*session).requestSettledOrders();
+    tt::test::inside(*session).requestCancelledOrders();
+    tt::test::inside(*session).requestEquityPriceinfo(5001);
+    tt::test::inside(*session).requestAdvancedInstrumentInfo();
     ASSERT_TRUE(answersReach(6));
 
     ASSERT_EQ(session->openPositionStore().size(), 3);
@@ -142,7 +143,7 @@ TEST_F(DataServerAnswersTest, AStatementQueryReturnsTheStatementModel)
                              {"ToDate", QDateTime(QDate(2025, 11, 3), QTime(23, 59))}};
     session->requestAccountStatement(period);
     session->requestCancelledOrderHistoryForAccount(period);
-    session->requestChartData("CL", "1", 5); // built after them: their kinds stay theirs
+    tt::test::inside(*session).requestChartData("CL", "1", 5); // built after them: their kinds stay theirs
     ASSERT_TRUE(answersReach(3));
     ASSERT_TRUE(waitUntil([&] { return posted.count(N::AccountStatementNotification) == 2; }));
 
@@ -204,10 +205,10 @@ TEST_F(DataServerAnswersTest, ChartDataReachesTheChartThatAsked)
     });
     NotificationRecorder posted({"ChartDataReceivedNotification42", "ChartDataReceivedNotification43"});
     session.receiveRequestId(42);
-    session->requestChartData("XAUUSD", "1", 3);
-    session->requestOpenPosition();
+    tt::test::inside(*session).requestChartData("XAUUSD", "1", 3);
+    tt::test::inside(*session).requestOpenPosition();
     session.receiveRequestId(43);
-    session->requestChartData("CL", "5", 3);
+    tt::test::inside(*session).requestChartData("CL", "5", 3);
     session.receiveRequestId(99); // other messages came in meanwhile
     ASSERT_TRUE(answersReach(3));
     ASSERT_TRUE(waitUntil([&] { return posted.names.size() == 2; }));
@@ -222,12 +223,12 @@ TEST_F(DataServerAnswersTest, FailedAnswersSkipWhatTheyLackAndTheChannelGoesOn)
     answers.fail(broker, "getpendingorders", Failure::TruncatedRow);
     answers.fail(broker, "getsettledpositions", Failure::NoAnswer);
     answers.fail(broker, "getcancelledorders", Failure::Error);
-    session->requestOpenPosition();
-    session->requestPendingOrders();
-    session->requestCancelledOrders();
+    tt::test::inside(*session).requestOpenPosition();
+    tt::test::inside(*session).requestPendingOrders();
+    tt::test::inside(*session).requestCancelledOrders();
     // Never answered: given up after its time-out and one retry. Asked last, since what waits
     // behind it would reach its own deadline meanwhile.
-    session->requestSettledOrders();
+    tt::test::inside(*session).requestSettledOrders();
     ASSERT_TRUE(answersReach(3));
     EXPECT_EQ(session->openPositionStore().size(), 3);
     EXPECT_EQ(session->pendingOrderStore().size(), 2); // the cut row alone is lost

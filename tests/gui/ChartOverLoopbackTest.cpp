@@ -41,7 +41,7 @@ struct ChartOverLoopback : ::testing::Test, tt::test::LoopbackDesktop {
             broker.serveSample(sample);
         launch();
         ASSERT_TRUE(LoopbackDesktop::logIn());
-        session = delegate->businessbase.get();
+        session = delegate->businessbase().get();
         main = qobject_cast<MainWindowController *>(delegate->mWindowController());
         ASSERT_NE(main, nullptr);
     }

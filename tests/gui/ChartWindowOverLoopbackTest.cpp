@@ -48,7 +48,7 @@ struct ChartWindowOverLoopback : ::testing::Test, tt::test::LoopbackDesktop {
         broker.loginAccepted = [this](const QString &) { market.sendAccountSummaries(); };
         launch();
         ASSERT_TRUE(LoopbackDesktop::logIn());
-        session = delegate->businessbase.get();
+        session = delegate->businessbase().get();
         main = qobject_cast<MainWindowController *>(delegate->mWindowController());
         ASSERT_NE(main, nullptr);
     }

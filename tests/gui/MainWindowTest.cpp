@@ -2,6 +2,7 @@
 // the account summary and its money texts, the network status, the theme, and the refresh that
 // never converts a stored P/L twice.
 #include "TestSession.h"
+#include "BusinessBaseTestAccess.h"
 #include "chart/ChartViewController.h"
 #include "mainwindow/MainWindowChart.h"
 #include "mainwindow/MainWindowController.h"
@@ -36,8 +37,8 @@ struct MainWindowFixture : ::testing::Test {
     MainWindowFixture()
     {
         QSettings().clear();
-        AppDelegate::shared().logindata = session.login;
-        AppDelegate::shared().logindata->userName = QStringLiteral("trader");
+        AppDelegate::shared().setLogindata(session.login);
+        AppDelegate::shared().logindata()->userName = QStringLiteral("trader");
         session.install();
         addInstrument("GOLD", 1, 50.25, 50.50);
         addInstrument("USDEUR", 2, 0.8, 0.9);
@@ -66,7 +67,7 @@ struct MainWindowFixture : ::testing::Test {
         item->ContractSize = 100;
         item->Bid = bid;
         item->Ask = ask;
-        session->instrumentStore().insert(item->Code, item);
+        tt::test::inside(*session).instrumentStore().insert(item->Code, item);
     }
     AccountDetailsPtr addAccount(int32_t id, int32_t status)
     {
@@ -75,7 +76,7 @@ struct MainWindowFixture : ::testing::Test {
         a->GroupId = "G";
         a->tradingStatus = status;
         a->accountaccessType = AccountDetails::TRADE_AC;
-        session->accountStore().insert(QString::number(id), a);
+        tt::test::inside(*session).accountStore().insert(QString::number(id), a);
         return a;
     }
     OrderPtr addPosition(const QString &accountNumber, const QString &price)
@@ -86,7 +87,7 @@ struct MainWindowFixture : ::testing::Test {
         o->tradingMode = 0;
         o->RemainingQty = "2";
         o->OrderPrice = price;
-        session->openPositionStore().append(o);
+        tt::test::inside(*session).openPositionStore().append(o);
         return o;
     }
     MainWindowController &open()
@@ -106,7 +107,7 @@ struct MainWindowFixture : ::testing::Test {
 
 TEST_F(MainWindowFixture, ChartsShowTheFirstWatchlistCodeAndADropKeepsThePaneTypeAndInterval)
 {
-    session->setWatchlist({QStringLiteral("GOLD"), QStringLiteral("USDEUR")});
+    tt::test::inside(*session).setWatchlist({QStringLiteral("GOLD"), QStringLiteral("USDEUR")});
     open();
     for (int n = 0; n < 4; ++n) {
         EXPECT_EQ(window->ChartViews[n]->objectName(), QStringLiteral("Chart%1").arg(n + 1));
@@ -191,17 +192,17 @@ TEST_F(MainWindowFixture, SummaryFollowsTheAccountStoreWithoutWaitingForTheRefre
     window->refreshTimer.stop();
 
     // A summary from the server for the shown account (tag 560: balance) shows at once.
-    session->UpdateAccountDetails({QStringLiteral("34=1001"), QStringLiteral("560=2500")}, QStringLiteral("1001"));
+    tt::test::inside(*session).UpdateAccountDetails({QStringLiteral("34=1001"), QStringLiteral("560=2500")}, QStringLiteral("1001"));
     EXPECT_EQ(window->BalanceTextField->text(), QStringLiteral("Balance : 2,500.00"));
     // One for another account leaves the shown figures as they are.
-    session->UpdateAccountDetails({QStringLiteral("34=1002"), QStringLiteral("560=99")}, QStringLiteral("1002"));
+    tt::test::inside(*session).UpdateAccountDetails({QStringLiteral("34=1002"), QStringLiteral("560=99")}, QStringLiteral("1002"));
     EXPECT_DOUBLE_EQ(other->Balance, 99);
     EXPECT_EQ(window->BalanceTextField->text(), QStringLiteral("Balance : 2,500.00"));
 
     // Reloaded accounts: the summary shows the shown account's new record.
     auto reloaded = std::make_shared<AccountDetails>(*account);
     reloaded->Balance = 777;
-    session->accountStore().reset({{QStringLiteral("1001"), reloaded}, {QStringLiteral("1002"), other}});
+    tt::test::inside(*session).accountStore().reset({{QStringLiteral("1001"), reloaded}, {QStringLiteral("1002"), other}});
     EXPECT_EQ(window->account, reloaded);
     EXPECT_EQ(window->BalanceTextField->text(), QStringLiteral("Balance : 777.00"));
 }
@@ -243,7 +244,7 @@ TEST_F(MainWindowFixture, NetworkStatusImagesTextAndServerTime)
         {-1, "Network_Speed_Poor.png", "network-status-offline.png", "Disconnected"},
     };
     for (const Case &c : cases) {
-        session->setNetworkSpeedLevel(c.status);
+        tt::test::inside(*session).setNetworkSpeedLevel(c.status);
         NotificationCenter::defaultCenter().postNotification(NotificationNames::NetworkSpeedNotification,
                                                              QStringLiteral("20261231235959"));
         EXPECT_EQ(window->NetworkStatusIndicatorImage->property("imageName").toString(), QLatin1String(c.speed));

@@ -28,6 +28,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
@@ -154,13 +155,13 @@ TEST_F(TraderViews, WhileThePriceStreamIsDownThePricesShowAsNotLiveAndTurnLiveWh
     main->resize(1280, 800);
     WatchlistTableModel &watchlist = *main->watchlistTableController->model();
     const auto bidCell = [&] { return watchlist.index(0, watchlist.columnOf(W::BID_WL)); };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate->businessbase->isPriceStreamLive(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate->businessbase()->priceStreamState().isLive(); }, 10000));
     QTest::qWait(3500); // past the grace a drop gets: nothing shows as not live while the stream is up
     EXPECT_TRUE(main->isDataLive());
     EXPECT_FALSE(main->notLiveTextField->isVisible());
 
     broker.priceStream().stop();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !delegate->businessbase->isPriceStreamLive(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !delegate->businessbase()->priceStreamState().isLive(); }, 10000));
     EXPECT_TRUE(main->isDataLive()) << "a drop the stream may mend at once is not shown yet";
     ASSERT_TRUE(QTest::qWaitFor([&] { return !main->isDataLive(); }, 10000));
     EXPECT_TRUE(main->notLiveTextField->isVisible());

@@ -140,7 +140,7 @@ void MainWindowController::toggleLeftView(int segment)
 
 void MainWindowController::TradeTicketButtonClicked()
 {
-    auto *gui = dynamic_cast<AppGUIObjects *>(AppDelegate::shared().guiObjects.get());
+    auto *gui = dynamic_cast<AppGUIObjects *>(AppDelegate::shared().guiObjects().get());
     if (!SessionFacade::shared().shell().hasSession() || SessionFacade::shared().market().watchlist().isEmpty() || !gui)
         return;
     TradeTicketWindowController *ticket = gui->getTradeTicketWindowController();

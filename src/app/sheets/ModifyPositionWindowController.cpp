@@ -292,11 +292,11 @@ void ModifyPositionWindowController::switchPrice(bool takeProfit)
     QLineEdit *field = takeProfit ? static_cast<QLineEdit *>(TakeProfitTextField) : StopLossTextField;
     const bool on = box->isChecked();
     takeProfit ? EnableTakeProfitControl(on) : EnableStopLossControl(on);
-    OrderMananger *manager = orders();
+    OrdersFacade *manager = orders();
     if (on && loaded_ && manager) {
         const bool pending = editOrder == kPending;
         // From the record as loaded: a price typed since then does not move the suggestion.
-        field->setText(manager->UpdateTakeProfitandStopLoss(loaded_->tradingMode == 0 ? 1 : 0, loaded_->ItemCode, takeProfit,
+        field->setText(manager->suggestedBracketPrice(loaded_->tradingMode == 0 ? 1 : 0, loaded_->ItemCode, takeProfit,
                                                             AccountTextField->text().toInt(),
                                                             pending ? loaded_->orderType : 1,
                                                             pending ? loaded_->OrderPrice : QStringLiteral(""), false));
@@ -318,7 +318,7 @@ void ModifyPositionWindowController::stopLossCheckboxSelect()
 
 void ModifyPositionWindowController::ModifyButtonClicked()
 {
-    OrderMananger *manager = orders();
+    OrdersFacade *manager = orders();
     const bool pending = editOrder == kPending;
     if (!manager || (editOrder != kPosition && !pending))
         return;
@@ -344,7 +344,7 @@ void ModifyPositionWindowController::ModifyButtonClicked()
         info.isEBO = true;
         info.openPositionID = record->OpenPositionId;
         info.pendingOrderID = record->PendingOrderId;
-        manager->PlaceEditBracketOrder(info, reply());
+        manager->editBrackets(info, reply());
     } else {
         info.tradingMode = record->tradingMode;
         info.orderType = record->orderType;
@@ -354,6 +354,6 @@ void ModifyPositionWindowController::ModifyButtonClicked()
         info.isEWO = true;
         info.openPositionID = record->OpenPositionId;
         info.pendingOrderID = record->PendingOrderId;
-        manager->PlaceEditWorkingOrder(info, reply());
+        manager->editPendingOrder(info, reply());
     }
 }

@@ -71,7 +71,7 @@ QString TradeTicketWindowController::text(const char *key) const
 
 bool TradeTicketWindowController::openFromWatchlist(const QString &code)
 {
-    auto *gui = dynamic_cast<AppGUIObjects *>(AppDelegate::shared().guiObjects.get());
+    auto *gui = dynamic_cast<AppGUIObjects *>(AppDelegate::shared().guiObjects().get());
     const ItemDetailsPtr item = SessionFacade::shared().market().instrument(code);
     if (!gui)
         return false;
@@ -379,7 +379,7 @@ void TradeTicketWindowController::updateItemsinSymbolComboBox(const Notification
 
 void TradeTicketWindowController::showConfirmationCheckBoxClicked()
 {
-    if (const std::shared_ptr<GUIObjects> gui = AppDelegate::shared().guiObjects)
+    if (const std::shared_ptr<GUIObjects> gui = AppDelegate::shared().guiObjects())
         gui->showConfirmationAlert = showConfirmationCheckBox->isChecked();
 }
 
