@@ -1,9 +1,12 @@
-// The accounts table's one-second refresh: every shown account's figures recomputed from its
-// open positions and its thirteen cells written, for 20 accounts over 5,000 open positions.
+// The accounts table's share of a beat of the price clock: every account's figures worked out
+// from its open positions (the session's pass, which every window's beat shares) and the table's
+// figure cells written from the beat, for 20 accounts over 5,000 open positions.
 #include "funds/AccountsTableController.h"
 #include "BusinessBaseTestAccess.h"
 #include "funds/AccountsTableModel.h"
+#include "model/ClockBeat.h"
 #include "model/GroupDetails.h"
+#include "model/ProfitLossCalculator.h"
 #include "model/Order.h"
 #include "model/TradeCurrency.h"
 #include "BenchSession.h"
@@ -63,7 +66,8 @@ void BM_AccountsTableRefresh(benchmark::State &state)
     for (auto _ : state) {
         // The prices moved since the last second: every position's stored P/L changes.
         positions[qsizetype(++tick % positions.size())]->UnrealisedPL += 1;
-        table.RefreshTableview();
+        session->profitLoss().calcAllAccountDetails();
+        table.model()->refreshFigures(ClockBeat::all());
         benchmark::DoNotOptimize(table.model()->index(0, 4).data().toString().size());
     }
     state.SetItemsProcessed(state.iterations() * kAccounts);

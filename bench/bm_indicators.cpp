@@ -1,7 +1,9 @@
 // The chart's indicators.
 //
-// BM_Indicator/<name>: one indicator computed over 100,000 bars, with the periods the panel
-// starts with. Aim: each under 10 ms.
+// BM_Indicator/<name>/<decimals>: one indicator computed over 100,000 bars of an instrument
+// quoted to four or five decimals (a random walk on its tick, as a currency pair moves), with
+// the periods the panel starts with and the values kept to the instrument's decimals and two
+// more. Aim: each under 5 ms.
 //
 // BM_ChartWindowLiveUpdate: a chart window's one-second live update while three indicators are
 // shown (Bollinger bands and an EMA over the price graph, MACD in the pane): one changed price
@@ -23,66 +25,81 @@
 #include <QPainter>
 #include <QStandardPaths>
 #include <QStringList>
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <random>
 
 namespace {
 
 using namespace Indicators;
 
-ChartBars syntheticBars(int n)
+// Bars of a currency pair: each opens at the last close, wanders a few ticks and closes; the
+// prices are whole ticks, as the data server's texts read.
+ChartBars randomWalkBars(int n, int decimals)
 {
+    std::mt19937 random(20261216);
+    std::uniform_int_distribution<int> move(-6, 6), reach(0, 4);
+    const double tick = std::pow(10.0, decimals);
+    int64_t close = decimals == 5 ? 108412 : 13456;
     ChartBars b;
     b.reserve(std::size_t(n));
-    double v = 2385.40;
     for (int k = 0; k < n; ++k) {
-        v += double((k * 7919) % 11 - 5) * 0.1;
-        b.append(k * 60, v - 0.2, v + 0.8, v - 0.7, v);
+        const int64_t open = close;
+        close = std::max<int64_t>(1, open + move(random));
+        const int64_t high = std::max(open, close) + reach(random);
+        const int64_t low = std::max<int64_t>(1, std::min(open, close) - reach(random));
+        b.append(k * 60, double(open) / tick, double(high) / tick, double(low) / tick, double(close) / tick);
     }
     return b;
 }
 
-const ChartBars &hundredThousand()
+const ChartBars &hundredThousand(int decimals)
 {
-    static const ChartBars bars = syntheticBars(100000);
-    return bars;
+    static const ChartBars four = randomWalkBars(100000, 4);
+    static const ChartBars five = randomWalkBars(100000, 5);
+    return decimals == 5 ? five : four;
 }
 
 struct Named {
     const char *name;
-    std::function<std::size_t(const Bars &)> run;
+    std::function<std::size_t(const Bars &, int places)> run;
 };
 
 const Named kIndicators[] = {
-    {"SMA", [](const Bars &b) { return simpleMovingAverage(b.closes(), 14).size(); }},
-    {"EMA", [](const Bars &b) { return exponentialMovingAverage(b.closes(), 21).size(); }},
-    {"Bollinger", [](const Bars &b) { return bollingerBands(b.closes(), 20, 2).mid.size(); }},
-    {"Alligator", [](const Bars &b) { return alligator(b, 13, 8, 5).jaws.size(); }},
-    {"MACD", [](const Bars &b) { return macd(b.closes(), 12, 26, 9).line.size(); }},
-    {"ROC", [](const Bars &b) { return rateOfChange(b.closes(), 12).size(); }},
-    {"Momentum", [](const Bars &b) { return momentum(b, 14).size(); }},
-    {"RSI", [](const Bars &b) { return relativeStrengthIndex(b.closes(), 14).size(); }},
-    {"TRIX", [](const Bars &b) { return trix(b.closes(), 14).size(); }},
-    {"Stochastic", [](const Bars &b) { return stochastic(b, 5, 3, 3).signal.size(); }},
-    {"WilliamsR", [](const Bars &b) { return williamsPercentRange(b, 14).size(); }},
-    {"DeMarker", [](const Bars &b) { return deMarker(b, 14).size(); }},
-    {"RVI", [](const Bars &b) { return relativeVigourIndex(b, 10).signal.size(); }},
-    {"StdDev", [](const Bars &b) { return standardDeviation(b.closes(), 20).size(); }},
-    {"CCI", [](const Bars &b) { return commodityChannelIndex(b, 14).size(); }},
-    {"ATR", [](const Bars &b) { return averageTrueRange(b, 14).size(); }},
-    {"BearsPower", [](const Bars &b) { return bearsPower(b, 13).size(); }},
-    {"BullsPower", [](const Bars &b) { return bullsPower(b, 13).size(); }},
-    {"Awesome", [](const Bars &b) { return awesomeOscillator(b).size(); }},
-    {"Accelerator", [](const Bars &b) { return acceleratorOscillator(b).size(); }},
-    {"Aroon", [](const Bars &b) { return aroon(b, 14).up.size(); }},
-    {"AroonOscillator", [](const Bars &b) { return aroonOscillator(b, 14).size(); }},
+    {"SMA", [](const Bars &b, int p) { return simpleMovingAverage(b.closes(), 14, p).size(); }},
+    {"EMA", [](const Bars &b, int p) { return exponentialMovingAverage(b.closes(), 21, p).size(); }},
+    {"Bollinger", [](const Bars &b, int p) { return bollingerBands(b.closes(), 20, 2, p).mid.size(); }},
+    {"Alligator", [](const Bars &b, int p) { return alligator(b, 13, 8, 5, p).jaws.size(); }},
+    {"MACD", [](const Bars &b, int p) { return macd(b.closes(), 12, 26, 9, p).line.size(); }},
+    {"MACDHistogram", [](const Bars &b, int p) { return macd(b.closes(), 12, 26, 9, p).histogram.size(); }},
+    {"ROC", [](const Bars &b, int p) { return rateOfChange(b.closes(), 12, p).size(); }},
+    {"Momentum", [](const Bars &b, int p) { return momentum(b, 14, p).size(); }},
+    {"RSI", [](const Bars &b, int) { return relativeStrengthIndex(b.closes(), 14).size(); }},
+    {"TRIX", [](const Bars &b, int p) { return trix(b.closes(), 14, p).size(); }},
+    {"Stochastic", [](const Bars &b, int p) { return stochastic(b, 5, 3, 3, p).signal.size(); }},
+    {"WilliamsR", [](const Bars &b, int p) { return williamsPercentRange(b, 14, p).size(); }},
+    {"DeMarker", [](const Bars &b, int p) { return deMarker(b, 14, p).size(); }},
+    {"RVI", [](const Bars &b, int p) { return relativeVigourIndex(b, 10, p).signal.size(); }},
+    {"StdDev", [](const Bars &b, int p) { return standardDeviation(b.closes(), 20, p).size(); }},
+    {"CCI", [](const Bars &b, int p) { return commodityChannelIndex(b, 14, p).size(); }},
+    {"ATR", [](const Bars &b, int p) { return averageTrueRange(b, 14, p).size(); }},
+    {"BearsPower", [](const Bars &b, int p) { return bearsPower(b, 13, p).size(); }},
+    {"BullsPower", [](const Bars &b, int p) { return bullsPower(b, 13, p).size(); }},
+    {"Awesome", [](const Bars &b, int p) { return awesomeOscillator(b, p).size(); }},
+    {"Accelerator", [](const Bars &b, int p) { return acceleratorOscillator(b, p).size(); }},
+    {"Aroon", [](const Bars &b, int) { return aroon(b, 14).up.size(); }},
+    {"AroonOscillator", [](const Bars &b, int) { return aroonOscillator(b, 14).size(); }},
 };
 
 void BM_Indicator(benchmark::State &state, const Named *indicator)
 {
-    const ChartBars &store = hundredThousand();
+    const int decimals = int(state.range(0));
+    const ChartBars &store = hundredThousand(decimals);
     const Bars bars = Bars::of(store, int64_t(store.size()) - 1);
+    const int places = valuePlaces(decimals);
     for (auto _ : state)
-        benchmark::DoNotOptimize(indicator->run(bars));
+        benchmark::DoNotOptimize(indicator->run(bars, places));
     state.SetItemsProcessed(state.iterations() * int64_t(store.size()));
 }
 
@@ -126,6 +143,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     for (const Named &indicator : kIndicators)
         benchmark::RegisterBenchmark((std::string("BM_Indicator/") + indicator.name).c_str(), BM_Indicator, &indicator)
+            ->Arg(4)
+            ->Arg(5)
             ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_ChartWindowLiveUpdate", BM_ChartWindowLiveUpdate)->Unit(benchmark::kMicrosecond);
     benchmark::Initialize(&argc, argv);

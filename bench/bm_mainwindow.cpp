@@ -1,14 +1,17 @@
-// The main window's one-second refresh: the P/L of every shown open position computed from its
-// instrument's price and converted into its account's currency, the current account's figures
-// and the six summary fields. Positions spread over 20 accounts and 200 instruments; the
-// prices move between refreshes, as they do in a session.
+// The main window's share of a beat of the price clock: the session's one pass over the open
+// positions (the P/L of each from its instrument's price, converted into its account's currency,
+// and every account's figures), then the window's six summary fields and the position rows of
+// the instrument that ticked. Positions spread over 20 accounts and 200 instruments; one
+// instrument's price moves between beats.
 #include "mainwindow/MainWindowController.h"
 #include "BusinessBaseTestAccess.h"
+#include "model/ClockBeat.h"
 #include "model/GroupDetails.h"
 #include "model/ItemDetails.h"
 #include "model/Order.h"
 #include "model/TradeCurrency.h"
 #include "BenchSession.h"
+#include "model/ProfitLossCalculator.h"
 #include "session/BusinessBase.h"
 
 #include <benchmark/benchmark.h>
@@ -73,12 +76,16 @@ void BM_MainWindowRefresh(benchmark::State &state)
     desk->installForWindows();
     const std::shared_ptr<BusinessBase> &session = desk->session;
     MainWindowController window;
-    window.refreshTimer.stop(); // the benchmark drives the refresh itself
     ItemDetails &moving = *session->instrumentStore().map().first();
     int64_t tick = 0;
     for (auto _ : state) {
         moving.Bid = 1.2 + double(++tick % 10) * 0.0001;
-        window.RefreshValues();
+        ClockBeat beat;
+        beat.instruments.insert(&moving);
+        session->profitLoss().refreshAllFigures(&beat);
+        for (int a = 0; a < kAccounts; ++a)
+            beat.accounts.insert(1000 + a);
+        window.RefreshValues(beat);
         benchmark::DoNotOptimize(window.ProfitLossTextField->text().size());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));

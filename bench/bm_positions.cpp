@@ -10,7 +10,7 @@
 #include "model/Order.h"
 #include "positions/JournalTableModel.h"
 #include "positions/OpenPositionTableModel.h"
-#include "positions/OrderTableView.h"
+#include "widgets/OrderTableView.h"
 #include "positions/PendingOrderTableModel.h"
 #include "BenchSession.h"
 #include "session/BusinessBase.h"

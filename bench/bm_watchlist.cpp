@@ -8,7 +8,7 @@
 #include "BusinessBaseTestAccess.h"
 #include "BenchSession.h"
 #include "session/BusinessBase.h"
-#include "positions/OrderTableView.h"
+#include "widgets/OrderTableView.h"
 #include "watchlist/AddRemoveWindowController.h"
 #include "watchlist/AdvancedWatchlistTableController.h"
 #include "watchlist/WatchlistTableController.h"

@@ -4,11 +4,13 @@
 # positions panel, the watchlist as a table of every column and as cards, the trade ticket in
 # both modes, the instrument detail window and a delivery receipt on screen and printed, the
 # settings window with each of its sheets, the logout question and the lost connection's alert,
-# the demo registration (form and result), the deposit, online payment, withdrawal and funds
-# history windows and the accounts table, the account statement's tabs and printed page, the
+# the demo registration (form and result), the deposit, online payment, withdrawal (form and
+# confirmation) and funds history windows and the accounts table, the account statement's tabs
+# of both accounts and its printed first and second pages, the
 # login and main windows in Chinese, Arabic and
-# Russian, the main window's mini charts in both themes and the ticket's chart, and the main
-# window as a trader meets it (the lock screen's wait, a lost connection, the largest font size,
+# Russian, the main window's mini charts in both themes, its one-minute chart alone and the
+# ticket's chart, and the main window as a trader meets it (the lock screen's wait, a lost
+# connection and a ticket opened after it, the largest font size,
 # the dark theme's menus, 1024 x 700 and 800 x 500, the symbol chooser), the news pane and the
 # resources popover, a chart window with its indicators and the main window's pie in both views,
 # the chat window and its recent conversations and transcript, the broker's notices, as PNGs under
@@ -123,7 +125,7 @@ if [ -x "$gui_tests" ]; then
   mkdir -p "$home/charts"
   xvfb-run -a -s "-screen 0 1600x1000x24" env HOME="$home/charts" XDG_CONFIG_HOME="$home/charts/.config" QT_QPA_PLATFORM=xcb \
     TT_SCREENSHOT_DIR="$out" "$gui_tests" --gtest_filter='ChartOverLoopback.SavesScreenshotsWhenAsked' >/dev/null
-  # A chart window with two overlays and MACD, its indicator panel, and the main window's pie in
+  # A chart window with SMA, Bollinger bands and MACD, its indicator panel, and the main window's pie in
   # both views, in a home of their own.
   mkdir -p "$home/chartwindow"
   xvfb-run -a -s "-screen 0 1600x1000x24" env HOME="$home/chartwindow" XDG_CONFIG_HOME="$home/chartwindow/.config" QT_QPA_PLATFORM=xcb \
@@ -158,5 +160,6 @@ if [ -x "$gui_tests" ]; then
     TT_SCREENSHOT_DIR="$out" "$gui_tests" --gtest_filter='NoticesOverLoopback.SavesScreenshotsWhenAsked' >/dev/null
   pdftoppm -png -r 90 -singlefile "$out/delivery-receipt.pdf" "$out/delivery-receipt-print"
   pdftoppm -png -r 90 -singlefile "$out/statement-print.pdf" "$out/statement-print"
+  pdftoppm -png -r 90 -f 2 -l 2 -singlefile "$out/statement-print.pdf" "$out/statement-print-page2"
 fi
 echo "saved: $(ls "$out"/*.png | tr "\n" " ")"

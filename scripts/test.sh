@@ -4,9 +4,15 @@
 #      AddressSanitizer and UndefinedBehaviorSanitizer, optimised with line tables;
 #   2. every test in it: unit, end-to-end over loopback and headless windows (the benchmarks
 #      are built, not run);
-#   3. no function under src/ above cognitive complexity 40 (clang-tidy over the files of the
+#   3. the README's run path once, headless: the loopback broker and the terminal of the sanitizer
+#      build started as scripts/run.sh starts them, until the main window shows live prices and
+#      the account's figures (scripts/run.sh --check);
+#   4. no function under src/ above cognitive complexity 40 (clang-tidy over the files of the
 #      sanitizer build, side by side; scripts/complexity-check.sh);
-#   4. a clang build of the fuzz targets and the core layers they reach, each target run
+#   5. every file of the sanitizer build compiles without its precompiled headers, as the
+#      README's and the developers' builds compile it (a syntax-only pass, side by side;
+#      scripts/no-pch-check.sh);
+#   6. a clang build of the fuzz targets and the core layers they reach, each target run
 #      briefly over its seed corpus.
 # Each stage prints its wall time, and a table of them closes the run.
 # Set TT_SKIP_FUZZ=1 to leave out the fuzz stages while developing.
@@ -46,6 +52,14 @@ sanitizer_tests() {
   (cd build-asan && ctest --output-on-failure -j "$((jobs * 2))" --timeout 300 --repeat until-pass:2)
 }
 
+# The README's run path on the sanitizer build, which the first stage has built (configuring it
+# again from run.sh rebuilt it whole). An error the sanitizers find still ends the
+# terminal and fails the stage; leaks are the tests' subject, checked there with the project's
+# suppressions, which the terminal's own exit does not load.
+run_check() {
+  ASAN_OPTIONS=detect_leaks=0 TT_RUN_BUILT=1 bash scripts/run.sh --check "$root/build-asan"
+}
+
 fuzz_build() {
   CXX=clang++ CC=clang bash scripts/build.sh "$root/build-fuzz" \
     -DTT_FUZZ=ON -DTT_PCH=ON -DTT_BUILD_APP=OFF -DTT_BUILD_TESTS=OFF -DTT_BUILD_BENCH=OFF
@@ -81,7 +95,9 @@ stage "bootstrap" bash scripts/bootstrap.sh
 stage "sanitizer build" sanitizer_build
 if [ $status -eq 0 ]; then
   stage "tests under the sanitizers" sanitizer_tests
+  stage "run check" run_check
   stage "complexity check" bash scripts/complexity-check.sh "$root/build-asan"
+  stage "compile without precompiled headers" bash scripts/no-pch-check.sh "$root/build-asan"
 fi
 if [ "${TT_SKIP_FUZZ:-0}" != 1 ] && ls fuzz/fuzz_*.cpp >/dev/null 2>&1; then
   stage "fuzz build" fuzz_build

@@ -64,8 +64,19 @@ QString AppPresenter::bannerSoundName(int soundIndex)
     return soundIndex == 1 ? QStringLiteral("bannerAlert") : QStringLiteral("banner");
 }
 
-void AppPresenter::showBanner(const BannerSpec &spec)
+void AppPresenter::showBanner(const BannerSpec &given)
 {
+    BannerSpec spec = given;
+    spec.title = BannerSpec::cut(spec.title);
+    spec.subtitle = BannerSpec::cut(spec.subtitle);
+    spec.text = BannerSpec::cut(spec.text);
+    // A few banners at once: the oldest makes room for the newest.
+    banners_.removeAll(nullptr);
+    while (banners_.size() >= kMaxShownBanners) {
+        const QPointer<BannerWidget> oldest = banners_.takeFirst();
+        oldest->hide();
+        oldest->deleteLater();
+    }
     auto *banner = new BannerWidget(spec);
     connect(banner, &BannerWidget::activated, this, &AppPresenter::bannerActivated);
     connect(banner, &BannerWidget::dismissed, this, [this] {

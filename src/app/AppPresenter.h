@@ -16,6 +16,8 @@ class QSystemTrayIcon;
 class AppPresenter : public QObject, public Presenter {
     Q_OBJECT
 public:
+    static constexpr qsizetype kMaxShownBanners = 3;
+
     explicit AppPresenter(QObject *parent = nullptr);
     ~AppPresenter() override;
 

@@ -17,14 +17,13 @@
 #include "support/DefaultsKeys.h"
 #include "support/LanguageIds.h"
 #include "support/LoginInputdata.h"
-#include "support/NotificationCenter.h"
-#include "support/NotificationNames.h"
 #include "support/PreferenceManager.h"
 #include "support/Reachability.h"
 #include "support/ThemeManager.h"
 #include "widgets/AppTheme.h"
 #include "widgets/CustomTextField.h"
 #include "widgets/PlainMessageBox.h"
+#include "widgets/WindowOpener.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -44,7 +43,8 @@ const QString DesktopAppDelegate::LIVE_ACCOUNT_INFO = QString::fromLatin1(Defaul
 const QString DesktopAppDelegate::DEMO_ACCOUNT_INFO = QString::fromLatin1(DefaultsKeys::DEMO_ACCOUNT_INFO);
 
 namespace {
-// Each language is named in its own script, so a user who reads only that one finds it.
+// Each language is named in its own script and as its speakers write it at the head of a menu
+// item, so a user who reads only that one finds it.
 const QStringList kLanguageNames = {
     QStringLiteral("English"),
     QStringLiteral("中文"),
@@ -52,8 +52,14 @@ const QStringList kLanguageNames = {
     QStringLiteral("دری"),
     QStringLiteral("پښتو"),
     QStringLiteral("العربية"),
-    QStringLiteral("ру\u0301сский"), // the accent combines with the second letter
+    QStringLiteral("Русский"),
 };
+
+// Dari, Pashto and Arabic are written from the right.
+bool isRightToLeftLanguage(int64_t index)
+{
+    return index == 3 || index == 4 || index == 5;
+}
 
 void centreOnScreen(QWidget *w)
 {
@@ -84,7 +90,6 @@ DesktopAppDelegate::DesktopAppDelegate(std::unique_ptr<PasswordVault> vault, QOb
 
 DesktopAppDelegate::~DesktopAppDelegate()
 {
-    NotificationCenter::defaultCenter().removeObserver(this);
     setGuiObjects(nullptr); // its windows go before the application does
 }
 
@@ -130,14 +135,14 @@ void DesktopAppDelegate::applicationDidFinishLaunching()
     languagesArray = kLanguageNames;
     loadLanguages();
     reachability_ = std::make_unique<Reachability>();
-    NotificationCenter::defaultCenter().addObserver(
-        this, QString::fromLatin1(NotificationNames::kReachabilityChangedNotification),
-        [this](const Notification &n) { reachabilityChanged(n); });
-    reachability_->startNotifier();
     const SessionFacade &desk = SessionFacade::shared();
+    connect(&desk.shell(), &ShellFacade::reachabilityChanged, this, &DesktopAppDelegate::reachabilityChanged);
+    reachability_->startNotifier();
     connect(&desk.shell(), &ShellFacade::loginSuccess, this, &DesktopAppDelegate::onLoginSuccess);
     connect(&desk.accounts(), &AccountsFacade::passwordChange, this, &DesktopAppDelegate::passwordChanged);
     setGuiObjects(std::make_shared<AppGUIObjects>());
+    appGuiObjects()->setMainWindowSource([this] { return mWindowController(); });
+    WindowOpener::setCurrent(appGuiObjects());
     setLogindata(std::make_shared<LoginInputdata>());
     loadUserInfo(LIVE_ACCOUNT_INFO);
     buildApplicationMenu();
@@ -226,6 +231,8 @@ void DesktopAppDelegate::setLanguage(int64_t index)
         window_->languagesComboBox->setCurrentIndex(int(index));
     }
     setSelectedLanguage(index);
+    // Forms, tables and toolbars then read from the right, as the language does.
+    QApplication::setLayoutDirection(isRightToLeftLanguage(index) ? Qt::RightToLeft : Qt::LeftToRight);
     QSettings settings;
     settings.setValue(DefaultsKeys::kLanguageKey, qlonglong(index));
     settings.sync();

@@ -81,7 +81,7 @@ public:
     void LogininAnotherLocation(const QString &address) override;
     void ConnectionFailureNotification() override;
     void demoUserCreationFailed() override;
-    void reachabilityChanged(const Notification &notification);
+    void reachabilityChanged(bool reachable);
     void NetworkStatusNotification();
 
     // Demo registration from the login window.

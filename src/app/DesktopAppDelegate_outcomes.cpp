@@ -13,11 +13,11 @@
 #include "session/BusinessBase.h"
 #include "support/LanguageIds.h"
 #include "support/LoginInputdata.h"
-#include "support/NotificationCenter.h"
 #include "support/Presenter.h"
 #include "support/Reachability.h"
 #include "support/SoundNotification.h"
 #include "ticket/TradeTicketWindowController.h"
+#include "widgets/UrlOpener.h"
 
 #include <QDebug>
 #include <QLabel>
@@ -75,9 +75,8 @@ void DesktopAppDelegate::scheduleNetworkStatus()
     QTimer::singleShot(kNetworkStatusDelayMsecs, this, [session] { session->calculateNetworkSpeed(session->serverClock()); });
 }
 
-void DesktopAppDelegate::reachabilityChanged(const Notification &)
+void DesktopAppDelegate::reachabilityChanged(bool reachable)
 {
-    const bool reachable = reachability_ && reachability_->isReachable();
     ShellFacade &shell = SessionFacade::shared().shell();
     shell.setNetworkReachable(reachable);
     if (reachable) {
@@ -198,6 +197,10 @@ void DesktopAppDelegate::unLockButtonClicked()
         return;
     QLineEdit *field = unLockWindow_->lockPasswordTextField;
     if (field->text() != logindata()->password) {
+        // Left in the field, the refused password would be prefixed to the next one typed, which
+        // is refused in turn and lengthens the wait.
+        field->clear();
+        field->setFocus();
         shakeWindow(unLockWindow_.get());
         const int delay = unlockDelayMsecs(++wrongUnlocksInARow_);
         if (delay > 0) {
@@ -232,9 +235,7 @@ void DesktopAppDelegate::quitButtonClicked()
 bool DesktopAppDelegate::openWebAddress(const QUrl &address)
 {
     // Addresses from the server or a banner reach the browser only as web addresses.
-    const QString scheme = address.scheme().toLower();
-    const bool web = address.isValid() && (scheme == QLatin1String("https") || scheme == QLatin1String("http"));
-    return web && openInBrowser(address);
+    return UrlOpener::isWebAddress(address) && openInBrowser(address);
 }
 
 bool DesktopAppDelegate::openInBrowser(const QUrl &address)

@@ -287,7 +287,8 @@ TEST(ChatConversations, MessagesAreAppendedToEveryRoomOfTheNameWithTheSenderBefo
     s.feed({{10, "603"}, {502, "room5"}, {504, "peer"}, {17, "{\\rtf1 later\\par}"}});
     s.feed({{10, "603"}, {502, "no-such-room"}, {504, "peer"}, {17, "{\\rtf1 lost\\par}"}});
     drain();
-    EXPECT_EQ(presenter.banners.size(), 2u);
+    // The room had its banner this period: the later text waits for the period's count.
+    EXPECT_EQ(presenter.banners.size(), 1u);
     EXPECT_EQ(recorder.count(NotificationNames::UpdateChatMessageNotification), 5);
     EXPECT_EQ(store.messageCount("peer"), 4);
 }

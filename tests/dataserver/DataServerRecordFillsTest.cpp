@@ -197,11 +197,14 @@ TEST(ChartKey, IsTheSecondPieceOfTheHeader)
     }
 }
 
-TEST_F(RecordFillsTest, ChartDataKeepsTheFirstAnswerOfAKey)
+TEST_F(RecordFillsTest, ChartDataIsFiledOnlyForTheRequestsItAnswers)
 {
+    charts.requestSent(42, "K1");
+    charts.requestSent(43, "K1");
     fill.fillChartData("XA~K1~60>first", 42);
     fill.fillChartData("XA~K1~60>second", 43);
-    fill.fillChartData("no key at all", 44);
-    EXPECT_EQ(charts.text("K1"), "XA~K1~60>first");
+    fill.fillChartData("XA~K2~60>never asked", 44);
+    EXPECT_TRUE(charts.contains("K1"));
+    EXPECT_FALSE(charts.contains("K2"));
     EXPECT_EQ(events.charts, QList<uint64_t>({42, 43}));
 }

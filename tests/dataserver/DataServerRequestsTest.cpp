@@ -1,6 +1,8 @@
 #include "DataServerSessionFixture.h"
 #include "BusinessBaseTestAccess.h"
 #include "DataServerTestSupport.h"
+#include "LogCapture.h"
+#include "protocol/ProtocolLog.h"
 #include "dataserver/SearchInfo.h"
 #include "model/UserAccountMaps.h"
 
@@ -168,4 +170,21 @@ TEST(DataServerRequests, AQueryMissingAValueIsNotSent)
     tt::test::inside(*s).requestOpenPosition();
     ASSERT_EQ(s.sent.size(), 1u);
     EXPECT_EQ(tagsOf(s.lastFields()), QList<int>({10, 151, 152, 153, 20, 115, 23, 19, 21}));
+}
+
+// Queries and chart requests come by the thousand in a day's work: by default they write no
+// line, while the protocol's warnings still do.
+TEST(DataServerRequests, RequestsWriteNoLogLineByDefault)
+{
+    DataServerSession s;
+    LogCapture log;
+    for (int i = 0; i < 1000; ++i) {
+        tt::test::inside(*s).requestOpenPosition();
+        s->requestChartBars("CL", "1", 100);
+    }
+    EXPECT_EQ(s.sent.size(), 2000u);
+    EXPECT_TRUE(log.captured().isEmpty()) << log.captured().value(0).toStdString();
+    EXPECT_STREQ(lcProtocol().categoryName(), "tt.protocol");
+    EXPECT_FALSE(lcProtocol().isDebugEnabled());
+    EXPECT_TRUE(lcProtocol().isInfoEnabled());
 }

@@ -105,7 +105,6 @@ TEST_F(ResourceDownloads, CalendarsAreMergedOnceEveryLinkedCalendarIsKeptAndOnly
     // The first file lacks a closing line break: the second still starts on a line of its own.
     EXPECT_EQ(contentOf(inFolder("calendar_ios.ics")),
               "BEGIN:VCALENDAR\r\nX-A:1\r\nEND:VCALENDAR\r\nBEGIN:VCALENDAR\r\nX-B:1\r\nEND:VCALENDAR\r\n");
-    EXPECT_TRUE(tt::test::inside(*s).mergedCalendar().isEmpty());
 
     // Fetched again with other content: neither the file nor the merged calendar changes.
     tt::test::inside(*s).saveFileWithName("a.ics", packed("changed"));
@@ -113,7 +112,6 @@ TEST_F(ResourceDownloads, CalendarsAreMergedOnceEveryLinkedCalendarIsKeptAndOnly
     EXPECT_EQ(contentOf(inFolder("a.ics")), "BEGIN:VCALENDAR\r\nX-A:1\r\nEND:VCALENDAR");
     EXPECT_EQ(contentOf(inFolder("calendar_ios.ics")),
               "BEGIN:VCALENDAR\r\nX-A:1\r\nEND:VCALENDAR\r\nBEGIN:VCALENDAR\r\nX-B:1\r\nEND:VCALENDAR\r\n");
-    EXPECT_TRUE(tt::test::inside(*s).mergedCalendar().isEmpty());
 }
 
 TEST_F(ResourceDownloads, ForeignNamesAndTextsThatAreNotUtf8AreRefusedAndLogged)
@@ -128,7 +126,7 @@ TEST_F(ResourceDownloads, ForeignNamesAndTextsThatAreNotUtf8AreRefusedAndLogged)
     EXPECT_FALSE(QFile::exists(outside));
     EXPECT_FALSE(QFile::exists(QDir::temp().filePath("absolute.ics")));
     EXPECT_FALSE(QFile::exists(inFolder("a.ics")));
-    EXPECT_TRUE(tt::test::inside(*s).mergedCalendar().isEmpty()) << "an unreadable calendar is not merged";
+    EXPECT_FALSE(QFile::exists(inFolder("calendar_ios.ics"))) << "an unreadable calendar is not merged";
     EXPECT_TRUE(log.all().contains("\"../x\" is not a plain file name")) << log.all().toStdString();
     EXPECT_TRUE(log.all().contains("a.ics not saved: it is not UTF-8 text")) << log.all().toStdString();
 }

@@ -17,6 +17,7 @@
 #include "support/ChatNotificationNames.h"
 #include "support/RKWriter.h"
 
+#include <QElapsedTimer>
 #include <QSettings>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -154,4 +155,61 @@ TEST_F(ChatE2e, TextAndNoticeSentWhileAwayArriveAtTheNextLogin)
     ASSERT_TRUE(waitUntil([&] { return !opened.posted.empty(); }));
     EXPECT_EQ(opened.posted.front().objectAs<QString>(), shared->id);
     EXPECT_EQ(texts(*b, shared->id), QStringList({"before\n", "Пока — while you were out\n"}));
+}
+
+// A recent-conversations answer of 10,000 rooms named alike and 1,500 more keeps one room per
+// name and at most 1,000 rooms; a 100 KB text to that name is converted and kept once, and
+// quickly; a room keeps its newest 1,000 texts; and a flood of texts opens at most 3 banners,
+// each cut to 300 characters.
+TEST_F(ChatE2e, RoomsAndTextsAndBannersStayBoundedUnderAFlood)
+{
+    RecordingPresenter presenter;
+    std::shared_ptr<BusinessBase> a = logIn(first);
+    const ChatStore &store = ChatSession::of(*a).store();
+    const auto record = [](const QString &id, const QString &name) {
+        return QStringList{"trader02", "hi", "trader01;trader02", "20251103100000", id, name}.join(QChar(0x05)) + QChar(0x06);
+    };
+    QString records;
+    for (int i = 0; i < 10000; ++i)
+        records += record(QStringLiteral("D%1").arg(i), "R1");
+    for (int i = 0; i < 1500; ++i)
+        records += record(QStringLiteral("U%1").arg(i, 4, 10, QChar(u'0')), QStringLiteral("N%1").arg(i));
+    broker.tcp().sendSealed({{10, "627"}, {17, records}});
+    ASSERT_TRUE(waitUntil([&] { return store.rooms().size() == 1000; }));
+    tt::test::spinFor(200);
+    EXPECT_EQ(store.rooms().size(), 1000);
+    QStringList namedR1;
+    for (auto it = store.rooms().cbegin(); it != store.rooms().cend(); ++it)
+        if (it.value()->RoomName == "R1")
+            namedR1 << it.key();
+    ASSERT_EQ(namedR1, QStringList{"D0"});
+
+    const auto text = [&](int i, const QString &body) {
+        broker.tcp().sendSealed({{10, "603"}, {501, "D0"}, {502, "R1"}, {504, "trader02"}, {517, "Trader Two"},
+                                 {506, QStringLiteral("M%1").arg(i)}, {21, "20251103100000"},
+                                 {17, RKWriter::ConvertStringtoRTF(body)}});
+    };
+    QElapsedTimer clock;
+    clock.start();
+    text(0, QString(100000, u'x'));
+    ASSERT_TRUE(waitUntil([&] { return store.messageCount("D0") == 1; }));
+    EXPECT_LT(clock.elapsed(), 3000);
+    int kept = 0;
+    for (auto it = store.rooms().cbegin(); it != store.rooms().cend(); ++it)
+        kept += int(it.value()->messages.size());
+    EXPECT_EQ(kept, 1);
+
+    for (int i = 1; i <= 1100; ++i)
+        text(i, QStringLiteral("text %1").arg(i));
+    ASSERT_TRUE(waitUntil([&] { return store.room("D0")->Message == "text 1100\n"; }, 20000));
+    EXPECT_EQ(store.messageCount("D0"), 1000);
+    EXPECT_EQ(store.messageAt("D0", 999)->msg, "text 1100\n");
+    EXPECT_EQ(store.messageAt("D0", 0)->msg, "text 101\n");
+
+    QCoreApplication::processEvents();
+    EXPECT_GE(presenter.banners.size(), 1u);
+    EXPECT_LE(presenter.banners.size(), 3u);
+    EXPECT_LE(presenter.locals.size(), 3u);
+    for (const BannerSpec &banner : presenter.banners)
+        EXPECT_LE(banner.text.size(), 300);
 }

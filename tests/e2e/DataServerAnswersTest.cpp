@@ -6,12 +6,15 @@
 #include "BusinessBaseTestAccess.h"
 #include "BrokerDataServer.h"
 #include "NotificationRecorder.h"
+#include "RecordingAppDelegate.h"
 #include "SampleDataServerAnswers.h"
 #include "TestWait.h"
 #include "dataserver/ResourceFileStore.h"
 #include "model/AccountStatementInfo.h"
 #include "model/BankDetails.h"
+#include "model/ChartDataStore.h"
 #include "model/FileResource.h"
+#include "model/ItemDetails.h"
 #include "model/ResourceDetails.h"
 #include "protocol/MessageBase.h"
 #include "session/BusinessBase.h"
@@ -21,6 +24,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 #include <zmq.hpp>
 
@@ -39,16 +43,25 @@ protected:
         session.renew();
         loadSampleReferenceData();
         answers.install(broker);
+        openChannel(500ms);
+    }
+
+    // A channel that waits `answerTimeout` for each answer; the tests of answers many megabytes
+    // long give it longer, since a sanitizer build writes and reads them several times slower.
+    void openChannel(std::chrono::milliseconds answerTimeout)
+    {
         DataServerChannel::Timing timing;
         timing.pollInterval = 20ms;
-        timing.answerTimeout = 500ms;
+        timing.answerTimeout = answerTimeout;
         channel = std::make_unique<DataServerChannel>(context, timing);
         session->requestBuilder()->sender = [this](const RequestMessage &r) {
             channel->enqueue({r.message.toUtf8(), r.receivingStrategy, r.dsrequestType, r.requestId});
         };
         QObject::connect(channel.get(), &DataServerChannel::answerReceived, channel.get(),
-                         [this](const QByteArray &answer, int32_t kind, uint64_t requestId) {
-                             tt::test::inside(*session).dataServerAnswerReceived(answer, kind, requestId);
+                         [this](const QByteArray &answer, int32_t kind, uint64_t requestId, int32_t type) {
+                             const auto start = std::chrono::steady_clock::now();
+                             tt::test::inside(*session).dataServerAnswerReceived(answer, kind, requestId, WireMessage{type});
+                             longestDispatch = std::max(longestDispatch, std::chrono::steady_clock::now() - start);
                              ++answered;
                          });
         channel->connectTo(broker.endpoint());
@@ -74,25 +87,11 @@ protected:
         return nullptr;
     }
 
-    // A resource download asked for by hand: its request operation belongs to the resources
-    // window.
     void requestResourceDownload(const QString &name)
     {
         FileResource file;
         file.resourceName = name;
-        MessageBase &b = *session->requestBuilder();
-        b.messagetype = WireMessage{1023};
-        b.dsrequestType = DataServerQuery{12};
-        b.messageDataDictionary.clear();
-        b.messageDataDictionary[10] = 1023;
-        b.messageDataDictionary[151] = "resourcedownload";
-        b.messageDataDictionary[152] = "1000";
-        b.messageDataDictionary[153] = "1";
-        b.messageDataDictionary[159] = file.getString(0);
-        b.messageDataDictionary[20] = 1;
-        b.messageDataDictionary[115] = 1001;
-        tt::test::inside(*session).setMessageProperties(b);
-        b.BuildMessage();
+        tt::test::inside(*session).requestFileResourceDownload(file);
     }
 
     BrokerDataServer broker;
@@ -102,7 +101,37 @@ protected:
     tt::test::TestSession session{login, tt::test::TestSession::Sender::Connection};
     std::unique_ptr<DataServerChannel> channel;
     int answered = 0;
+    std::chrono::steady_clock::duration longestDispatch{};
 };
+
+// A file as the data server packs it: Base64 of a 4-byte length and a zlib stream.
+QString packedFile(const QByteArray &content)
+{
+    return QString::fromLatin1(qCompress(content, 9).toBase64());
+}
+
+// A download answer: one record per name, all sharing the one packed file.
+BrokerDataServer::Reply downloadAnswer(const BrokerDataServer::Request &r, const QStringList &names, const QString &packed)
+{
+    QString records;
+    for (const QString &name : names)
+        records += name + QChar(0x05) + "1" + QChar(0x06);
+    return BrokerDataServer::Reply::frame(BrokerDataServer::makeFrame(
+        {{10, "1024"}, {20, r.fields.value(20)}, {151, "resourcedownload"}, {159, records}, {1050, packed}}));
+}
+
+QStringList filesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files);
+}
+
+qint64 bytesIn(const QString &folder)
+{
+    qint64 bytes = 0;
+    for (const QFileInfo &f : QDir(folder).entryInfoList(QDir::Files))
+        bytes += f.size();
+    return bytes;
+}
 
 } // namespace
 
@@ -138,9 +167,11 @@ TEST_F(DataServerAnswersTest, TheLoginListsAndEquityHitPricesFillTheLiveCollecti
 TEST_F(DataServerAnswersTest, AStatementQueryReturnsTheStatementModel)
 {
     NotificationRecorder posted({N::AccountStatementNotification});
+    // The broker's ledger of account 5001 for this morning.
+    const QDate today = QDate::currentDate();
     const QVariantMap period{{"AccountId", "5001"},
-                             {"FromDate", QDateTime(QDate(2025, 11, 1), QTime(0, 0))},
-                             {"ToDate", QDateTime(QDate(2025, 11, 3), QTime(23, 59))}};
+                             {"FromDate", QDateTime(today, QTime(0, 0))},
+                             {"ToDate", QDateTime(today, QTime(12, 0))}};
     session->requestAccountStatement(period);
     session->requestCancelledOrderHistoryForAccount(period);
     tt::test::inside(*session).requestChartData("CL", "1", 5); // built after them: their kinds stay theirs
@@ -149,14 +180,16 @@ TEST_F(DataServerAnswersTest, AStatementQueryReturnsTheStatementModel)
 
     const AccountStatementInfo &st = session->accountStatementStore().statement();
     ASSERT_TRUE(st.StartInfo && st.EndInfo);
-    EXPECT_EQ(st.StartInfo->Balance, 20000);
-    EXPECT_EQ(st.EndInfo->Balance, 24000);
+    // 25,000 now, less what the afternoon's position paid, less the morning's movements.
+    EXPECT_DOUBLE_EQ(st.StartInfo->Balance, 23468.135);
+    EXPECT_DOUBLE_EQ(st.EndInfo->Balance, 25002.5);
     ASSERT_EQ(st.OpenPositionInfo.size(), 1);
     EXPECT_EQ(st.OpenPositionInfo[0]->ItemCode, "CL");
-    EXPECT_EQ(st.OpenPositionInfo[0]->TransactionDateTime, "11/02/2025 10:15:00");
+    EXPECT_EQ(st.OpenPositionInfo[0]->TransactionDateTime, today.toString("MM/dd/yyyy") + " 07:30:00");
     EXPECT_EQ(st.PendingOrderInfo.size(), 1);
     EXPECT_EQ(st.SettledPositionInfo.size(), 1);
-    EXPECT_EQ(st.FinancialTransactionInfo.size(), 1);
+    // The deposit, the withdrawal, and the commission, tax, storage and profit of the period.
+    EXPECT_EQ(st.FinancialTransactionInfo.size(), 6);
     EXPECT_EQ(st.getCompanyAddressForAccountId(5001), "Loopback Brokers, 127 Local Road");
     ASSERT_EQ(st.cancelledOrderInfo.size(), 2); // the sample's cancelled orders of account 5001
     for (const OrderPtr &o : st.cancelledOrderInfo)
@@ -168,7 +201,9 @@ TEST_F(DataServerAnswersTest, AStatementQueryReturnsTheStatementModel)
 // bare one does.
 TEST_F(DataServerAnswersTest, AStatementWithItsTablesWrappedReadsTheSame)
 {
-    broker.setContextHandler("getdsaccountstatement", [this](const BrokerDataServer::Request &r) {
+    // The handlers take their own copy of the answers, as install() does: the fixture's answers
+    // go before its broker, whose thread may still be answering.
+    broker.setContextHandler("getdsaccountstatement", [answers = answers](const BrokerDataServer::Request &r) {
         QString statement = answers.statement(r.fields.value(34));
         statement.replace(QStringLiteral("<NewDataSet>"), QStringLiteral("<NewDataSet><Statement>"));
         statement.replace(QStringLiteral("</NewDataSet>"), QStringLiteral("</Statement></NewDataSet>"));
@@ -198,24 +233,70 @@ TEST_F(DataServerAnswersTest, AStatementWithItsTablesWrappedReadsTheSame)
 // has moved since.
 TEST_F(DataServerAnswersTest, ChartDataReachesTheChartThatAsked)
 {
-    broker.setTypeHandler(1040, [this](const BrokerDataServer::Request &r) {
+    broker.setTypeHandler(1040, [answers = answers](const BrokerDataServer::Request &r) {
         // No request id in the answer: it cannot tell which chart it is for.
         const QString text = answers.chartData(r.fields.value(12), r.fields.value(83), 3);
         return BrokerDataServer::Reply::frame(BrokerDataServer::makeFrame({{10, "1041"}, {17, text}}));
     });
-    NotificationRecorder posted({"ChartDataReceivedNotification42", "ChartDataReceivedNotification43"});
     session.receiveRequestId(42);
-    tt::test::inside(*session).requestChartData("XAUUSD", "1", 3);
+    const uint64_t gold = session->requestChartBars("XAUUSD", "1", 3);
     tt::test::inside(*session).requestOpenPosition();
-    session.receiveRequestId(43);
-    tt::test::inside(*session).requestChartData("CL", "5", 3);
+    const uint64_t cl = session->requestChartBars("CL", "5", 3);
     session.receiveRequestId(99); // other messages came in meanwhile
+    const QString goldName = QStringLiteral("ChartDataReceivedNotification%1").arg(gold);
+    const QString clName = QStringLiteral("ChartDataReceivedNotification%1").arg(cl);
+    NotificationRecorder posted({goldName, clName});
     ASSERT_TRUE(answersReach(3));
     ASSERT_TRUE(waitUntil([&] { return posted.names.size() == 2; }));
-    EXPECT_EQ(posted.names, QStringList({"ChartDataReceivedNotification42", "ChartDataReceivedNotification43"}));
-    EXPECT_EQ(posted.posted[0].objectAs<QString>(), "42");
-    EXPECT_TRUE(session->chartDataStore().text("XAUUSD^1").startsWith("<CH~XAUUSD^1~3>"));
+    EXPECT_EQ(posted.names, QStringList({goldName, clName}));
+    EXPECT_EQ(posted.posted[0].objectAs<QString>(), QString::number(gold));
+    ASSERT_TRUE(session->chartDataStore().entry("XAUUSD^1"));
+    EXPECT_EQ(session->chartDataStore().entry("XAUUSD^1")->status, ChartAnswerStatus::Loaded);
     EXPECT_TRUE(session->chartDataStore().contains("CL^5"));
+}
+
+// A chart answer keeps the newest 100,000 bars however many it brings, the store keeps within
+// 64 MiB of bars whatever keys the answers name, and an answer to a chart request the store did
+// not file is not kept.
+TEST_F(DataServerAnswersTest, ChartAnswersAreBoundedAndFiledOnlyForTheirRequests)
+{
+    openChannel(5000ms);
+    // Each answer names a key of its own and brings 150,000 bars. The bars are written once,
+    // here: writing them in the handler would take much of the channel's half second.
+    const int count = 150000;
+    QStringList dates, times, prices;
+    for (int i = 0; i < count; ++i) {
+        dates << "03/02/26";
+        times << QStringLiteral("%1:%2:00").arg(i / 60 % 24, 2, 10, QChar(u'0')).arg(i % 60, 2, 10, QChar(u'0'));
+        prices << QString::number(i);
+    }
+    const QString list = prices.join(u',');
+    const QString body = dates.join(u',') + u'#' + times.join(u',') + u'#' + list + u'#' + list + u'#' + list + u'#'
+                         + list + "<END>";
+    broker.setTypeHandler(1040, [body, count](const BrokerDataServer::Request &r) {
+        const QString text = QStringLiteral("<CH~X%1^1~%2>").arg(r.fields.value(20)).arg(count) + body;
+        return BrokerDataServer::Reply::frame(BrokerDataServer::makeFrame({{10, "1041"}, {17, text}}));
+    });
+    // One at a time: the test's channel gives each request half a second.
+    QList<uint64_t> ids;
+    for (int i = 0; i < 12; ++i) {
+        ids << session->requestChartBars("CL", QString::number(i + 1), 100000);
+        ASSERT_TRUE(answersReach(i + 1));
+    }
+    session.receiveRequestId(5000);
+    tt::test::inside(*session).requestChartData("CL", "99", 100000); // not filed with the store
+    ASSERT_TRUE(answersReach(13));
+
+    const ChartDataStore &store = session->chartDataStore();
+    EXPECT_LE(store.bytes(), 64 * 1024 * 1024);
+    EXPECT_GE(store.size(), 2);
+    const QString newest = QStringLiteral("X%1^1").arg(ids.last());
+    ASSERT_TRUE(store.entry(newest));
+    const ChartBars &bars = *store.entry(newest)->bars;
+    ASSERT_EQ(bars.size(), 100000u);
+    EXPECT_DOUBLE_EQ(bars.close.front(), 50000) << "the newest bars are kept";
+    EXPECT_DOUBLE_EQ(bars.close.back(), 149999);
+    EXPECT_FALSE(store.contains("X5000^1"));
 }
 
 TEST_F(DataServerAnswersTest, FailedAnswersSkipWhatTheyLackAndTheChannelGoesOn)
@@ -263,4 +344,158 @@ TEST_F(DataServerAnswersTest, DownloadedCalendarsAreSavedAndMergedAndForeignName
     EXPECT_EQ(QString::fromUtf8(merged.readAll()), SampleDataServerAnswers::resourceFileText("calendar.ics")
                                                      + SampleDataServerAnswers::resourceFileText("holidays.ics"));
     EXPECT_FALSE(QFile::exists(QDir(store.folder()).filePath("../outside.ics")));
+}
+
+// An answer carries only what the data server sends for its query: trading-server messages
+// riding along with it (logged in elsewhere, an order status, an instrument status, a log-in
+// again, an account summary, an envelope) change nothing, and the answer itself still counts.
+TEST_F(DataServerAnswersTest, TradingServerMessagesInsideAnAnswerAreDroppedAndCounted)
+{
+    RecordingAppDelegate app;
+    const QList<QByteArray> riders{
+        BrokerDataServer::makeFrame({{10, "44"}, {105, "10.9.9.9"}}),
+        BrokerDataServer::makeFrame({{10, "62"}, {73, "28"}, {79, "7777"}, {34, "5001"}, {12, "CL"}, {32, "30"},
+                                     {36, "45"}, {37, "2"}, {38, "70.00"}, {76, "2"}}),
+        BrokerDataServer::makeFrame({{10, "1049"}, {12, "CL"}, {574, "4"}}),
+        BrokerDataServer::makeFrame({{10, "1028"}}),
+        BrokerDataServer::makeFrame({{10, "1045"}, {34, "5001"}, {560, "999999"}}),
+        BrokerDataServer::makeFrame({{10, "1041"}, {17, "<CH~CL^1~1>x<END>"}}),
+    };
+    broker.setContextHandler("getpendingorders", [this, riders](const BrokerDataServer::Request &r) {
+        QByteArray all = answers.answer(r).parts.value(0);
+        for (const QByteArray &rider : riders)
+            all += rider;
+        return BrokerDataServer::Reply::frame(all);
+    });
+    const int settingBefore = session->instrumentStore().find("CL")->CurrentTradeSessionSettingId;
+    const double balanceBefore = session->accountStore().find("5001")->Balance;
+    tt::test::inside(*session).requestPendingOrders();
+    ASSERT_TRUE(answersReach(1));
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(session->pendingOrderStore().size(), 3); // the answer's own rows, and no more
+    for (const OrderPtr &o : session->pendingOrderStore().rows())
+        EXPECT_NE(o->PendingOrderId, "7777");
+    EXPECT_TRUE(app.elsewhere.isEmpty());
+    EXPECT_EQ(app.terminations, 0);
+    EXPECT_EQ(session->instrumentStore().find("CL")->CurrentTradeSessionSettingId, settingBefore);
+    EXPECT_EQ(session->accountStore().find("5001")->Balance, balanceBefore);
+    EXPECT_FALSE(session->chartDataStore().contains("CL^1"));
+    EXPECT_EQ(tt::test::inside(*session).droppedDataServerMessages(), 6u);
+}
+
+// A chart request is answered with chart data only; a data-server answer inside it is dropped.
+TEST_F(DataServerAnswersTest, AChartAnswerCarriesChartDataOnly)
+{
+    broker.setTypeHandler(1040, [this](const BrokerDataServer::Request &r) {
+        const QString text = answers.chartData(r.fields.value(12), r.fields.value(83), 3);
+        return BrokerDataServer::Reply::frame(
+            BrokerDataServer::makeFrame({{10, "1041"}, {17, text}})
+            + BrokerDataServer::makeFrame({{10, "1024"}, {151, "getpendingorders"}, {159, answers.pendingOrders()}}));
+    });
+    session->requestChartBars("CL", "5", 3);
+    ASSERT_TRUE(answersReach(1));
+    EXPECT_TRUE(session->chartDataStore().contains("CL^5"));
+    EXPECT_TRUE(session->pendingOrderStore().isEmpty());
+    EXPECT_EQ(tt::test::inside(*session).droppedDataServerMessages(), 1u);
+}
+
+// One small answer naming 2,000 files over one payload that inflates to 16 MiB: only the name
+// asked for is written, once; the same answer to a pending-orders query writes nothing; and the
+// unpacking and writing do not hold up the main thread.
+TEST_F(DataServerAnswersTest, ADownloadAnswerWritesOnlyWhatWasAskedOffTheMainThread)
+{
+    const ResourceFileStore store;
+    QDir(store.folder()).removeRecursively();
+    const QString packed = packedFile(QByteArray(16 * 1024 * 1024, 'A'));
+    QStringList names;
+    for (int i = 0; i < 2000; ++i)
+        names << QStringLiteral("f%1.txt").arg(i);
+    names << "asked.txt" << "asked.txt";
+    for (const char *context : {"resourcedownload", "getpendingorders"})
+        broker.setContextHandler(context, [names, packed](const BrokerDataServer::Request &r) {
+            return downloadAnswer(r, names, packed);
+        });
+
+    tt::test::inside(*session).requestPendingOrders();
+    requestResourceDownload("asked.txt");
+    ASSERT_TRUE(answersReach(2));
+    ASSERT_TRUE(waitUntil([&] { return filesIn(store.folder()).size() == 1; }, 20000));
+    tt::test::spinFor(300);
+    EXPECT_EQ(filesIn(store.folder()), QStringList{"asked.txt"});
+    EXPECT_EQ(QFileInfo(QDir(store.folder()).filePath("asked.txt")).size(), 16 * 1024 * 1024);
+    EXPECT_LT(longestDispatch, std::chrono::milliseconds(250));
+    QDir(store.folder()).removeRecursively();
+}
+
+// The resource folder keeps at most 256 downloaded files and 64 MiB, however many are asked.
+TEST_F(DataServerAnswersTest, TheResourceFolderIsCappedInFilesAndBytes)
+{
+    openChannel(5000ms);
+    const ResourceFileStore store;
+    QDir(store.folder()).removeRecursively();
+    // Packed once, here: packing 20 MiB in the handler would take much of the channel's wait.
+    const auto big = packedFile(QByteArray(20 * 1024 * 1024, 'B'));
+    const auto small = packedFile(QByteArray("x"));
+    broker.setContextHandler("resourcedownload", [big, small](const BrokerDataServer::Request &r) {
+        const QString name = r.fields.value(159).section(QChar(0x05), 0, 0);
+        return downloadAnswer(r, {name}, name.startsWith(u"big") ? big : small);
+    });
+    // One at a time: the test's channel gives each request half a second.
+    for (int i = 0; i < 300; ++i) {
+        requestResourceDownload(QStringLiteral("s%1.txt").arg(i));
+        ASSERT_TRUE(answersReach(i + 1));
+    }
+    ASSERT_TRUE(waitUntil([&] { return filesIn(store.folder()).size() == 256; }, 90000));
+    tt::test::spinFor(300);
+    EXPECT_EQ(filesIn(store.folder()).size(), 256);
+
+    QDir(store.folder()).removeRecursively();
+    for (int i = 0; i < 5; ++i) {
+        requestResourceDownload(QStringLiteral("big%1.txt").arg(i));
+        ASSERT_TRUE(answersReach(301 + i));
+    }
+    ASSERT_TRUE(waitUntil([&] { return filesIn(store.folder()).size() == 3; }, 90000));
+    tt::test::spinFor(500);
+    EXPECT_EQ(filesIn(store.folder()).size(), 3);
+    EXPECT_LE(bytesIn(store.folder()), 64 * 1024 * 1024);
+    QDir(store.folder()).removeRecursively();
+}
+
+// The merged calendar is the terminal's own: a server file of its name is refused and one
+// already in the folder is written over; it is merged from the files on disk once every linked
+// calendar is there, each once, and a calendar over 16 MiB is left out of it.
+TEST_F(DataServerAnswersTest, TheMergedCalendarIsWrittenFromTheFilesOnDiskWithinItsCap)
+{
+    NotificationRecorder posted({N::ResourceDownloadCompletedNotification});
+    const ResourceFileStore store;
+    QDir(store.folder()).removeRecursively();
+    ASSERT_TRUE(store.save("calendar_ios.ics", "left by a server"));
+    for (const QString name : {"calendar.ics", "holidays.ics", "big.ics"}) {
+        auto link = std::make_shared<ResourceDetails>();
+        link->iconResourceId = name;
+        session.editLoginData([&](LoginDataCollections &data) { data.resourceCollection.insert(name, link); });
+    }
+    const QByteArray big = "BEGIN:VCALENDAR\r\n" + QByteArray(17 * 1024 * 1024, 'Z') + "\r\nEND:VCALENDAR\r\n";
+    broker.setContextHandler("resourcedownload", [big](const BrokerDataServer::Request &r) {
+        const QString name = r.fields.value(159).section(QChar(0x05), 0, 0);
+        const QByteArray content = name == u"big.ics" ? big : SampleDataServerAnswers::resourceFileText(name).toUtf8();
+        return downloadAnswer(r, {name}, packedFile(content));
+    });
+    int asked = 0;
+    for (const char *name : {"calendar_ios.ics", "calendar.ics", "big.ics", "calendar.ics"}) { // one asked twice
+        requestResourceDownload(name);
+        ASSERT_TRUE(answersReach(++asked));
+    }
+    tt::test::spinFor(300);
+    EXPECT_TRUE(posted.names.isEmpty()) << "holidays.ics is still missing";
+    requestResourceDownload("holidays.ics");
+    ASSERT_TRUE(waitUntil([&] { return posted.names.size() == 1; }, 20000));
+
+    QFile merged(QDir(store.folder()).filePath("calendar_ios.ics"));
+    ASSERT_TRUE(merged.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(merged.readAll()), SampleDataServerAnswers::resourceFileText("calendar.ics")
+                                                     + SampleDataServerAnswers::resourceFileText("holidays.ics"));
+    EXPECT_LE(merged.size(), 16 * 1024 * 1024);
+    QDir(store.folder()).removeRecursively();
 }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <zmq.hpp>
 
 using namespace std::chrono_literals;
@@ -32,6 +33,14 @@ QByteArray answerFor(const QString &context)
 DataServerRequest readOnly(const QString &context, int32_t kind)
 {
     return {query(context), 0, kind, 0, true, false};
+}
+
+// A count kept by a handler of the broker. The handler holds its own share of it: the broker's
+// thread may still answer a request the channel sends after a test's body has ended (a retry, or
+// what was waiting when an assertion gave up), before the fixture's broker stops.
+std::shared_ptr<std::atomic<int>> counter()
+{
+    return std::make_shared<std::atomic<int>>(0);
 }
 
 struct Answer {
@@ -127,15 +136,15 @@ TEST_F(DataServerTest, OddAnswersAreHandedOverAsTheyCame)
 TEST_F(DataServerTest, SilentServerReopensTheSocketRetriesAReadOnlyQueryOnceAndRecovers)
 {
     start(fast());
-    std::atomic<int> silentCalls{0};
-    broker.setContextHandler("getsessionschedule", [&](const auto &) {
-        ++silentCalls;
+    const auto silentCalls = counter();
+    broker.setContextHandler("getsessionschedule", [silentCalls](const auto &) {
+        ++*silentCalls;
         return Reply::none();
     });
-    std::atomic<int> flakyCalls{0};
-    broker.setContextHandler("getinstruments", [&](const BrokerDataServer::Request &r) {
+    const auto flakyCalls = counter();
+    broker.setContextHandler("getinstruments", [flakyCalls](const BrokerDataServer::Request &r) {
         // Lost once, answered on the re-send.
-        return ++flakyCalls == 1 ? Reply::none() : Reply::frame(answerFor(r.context));
+        return ++*flakyCalls == 1 ? Reply::none() : Reply::frame(answerFor(r.context));
     });
     channel->connectTo(broker.endpoint());
     channel->enqueue(readOnly("getsessionschedule", 7));
@@ -146,10 +155,10 @@ TEST_F(DataServerTest, SilentServerReopensTheSocketRetriesAReadOnlyQueryOnceAndR
     channel->enqueue(readOnly("getopenpositions", 0));
 
     ASSERT_TRUE(waitUntil([&] { return answers.size() == 2; }));
-    EXPECT_EQ(silentCalls, 2) << "sent once more after the time-out, then dropped";
+    EXPECT_EQ(*silentCalls, 2) << "sent once more after the time-out, then dropped";
     ASSERT_EQ(failed.size(), 1);
     EXPECT_EQ(failed[0], query("getsessionschedule"));
-    EXPECT_EQ(flakyCalls, 2);
+    EXPECT_EQ(*flakyCalls, 2);
     EXPECT_EQ(answers[0].bytes, answerFor("getinstruments"));
     EXPECT_EQ(answers[0].kind, 6);
     EXPECT_EQ(answers[1].bytes, answerFor("getopenpositions"));
@@ -165,9 +174,9 @@ TEST_F(DataServerTest, ASilentServerFailsAFullQueueWithinTwiceTheLongestTimeOut)
     timing.answerTimeout = 150ms;
     timing.bulkAnswerTimeout = 400ms; // the longest
     start(timing);
-    std::atomic<int> asked{0};
-    broker.setContextHandler("silent", [&](const auto &) {
-        ++asked;
+    const auto asked = counter();
+    broker.setContextHandler("silent", [asked](const auto &) {
+        ++*asked;
         return Reply::none();
     });
     channel->connectTo(broker.endpoint());
@@ -178,7 +187,7 @@ TEST_F(DataServerTest, ASilentServerFailsAFullQueueWithinTwiceTheLongestTimeOut)
     ASSERT_TRUE(waitUntil([&] { return failed.size() == 256; }, 20000)) << failed.size() << " failed";
     EXPECT_LT(clock.elapsed(), 2 * 400) << "every request fails by its own deadline";
     EXPECT_EQ(channel->queuedCount(), 0u);
-    EXPECT_LE(asked, 8) << "what waited past its deadline is never sent";
+    EXPECT_LE(*asked, 8) << "what waited past its deadline is never sent";
     EXPECT_TRUE(answers.empty());
 }
 
@@ -234,14 +243,14 @@ TEST_F(DataServerTest, ReconnectionStopsTheOldThreadAndSendsWaitingRequestsOnThe
 {
     start(fast());
     BrokerDataServer second;
-    std::atomic<int> firstCalls{0};
-    broker.setContextHandler("getbankaccounts", [&](const auto &) {
-        ++firstCalls;
+    const auto firstCalls = counter();
+    broker.setContextHandler("getbankaccounts", [firstCalls](const auto &) {
+        ++*firstCalls;
         return Reply::none(); // the answer is due when the socket is replaced
     });
     channel->connectTo(broker.endpoint());
     channel->enqueue(readOnly("getbankaccounts", 4));
-    ASSERT_TRUE(waitUntil([&] { return firstCalls == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return *firstCalls == 1; }));
 
     channel->connectTo(second.endpoint());
     EXPECT_TRUE(channel->isServing());
@@ -250,7 +259,7 @@ TEST_F(DataServerTest, ReconnectionStopsTheOldThreadAndSendsWaitingRequestsOnThe
     EXPECT_EQ(answers[0].bytes, answerFor("getbankaccounts")) << "the unanswered request is sent again";
     EXPECT_EQ(answers[0].kind, 4);
     EXPECT_EQ(answers[1].bytes, answerFor("getopenpositions"));
-    EXPECT_EQ(firstCalls, 1);
+    EXPECT_EQ(*firstCalls, 1);
     EXPECT_EQ(broker.receivedCount(), 1) << "nothing more reaches the old server";
 
     // Requests queued while no thread serves wait for the next one.
@@ -290,9 +299,9 @@ TEST_F(DataServerTest, ARequestThatChangesSomethingIsNeverSentTwice)
         SCOPED_TRACE(c.name);
         BrokerDataServer first;
         BrokerDataServer second;
-        std::atomic<int> edits{0};
-        first.setContextHandler("addedituac", [&](const auto &) {
-            ++edits;
+        const auto edits = counter();
+        first.setContextHandler("addedituac", [edits](const auto &) {
+            ++*edits;
             return Reply::none();
         });
         failed.clear();
@@ -300,14 +309,14 @@ TEST_F(DataServerTest, ARequestThatChangesSomethingIsNeverSentTwice)
         start(fast());
         channel->connectTo(first.endpoint());
         channel->enqueue({query("addedituac"), 0, 9, 41, false, false});
-        ASSERT_TRUE(waitUntil([&] { return edits == 1; }));
+        ASSERT_TRUE(waitUntil([&] { return *edits == 1; }));
         c.loseTheAnswer(*channel, second);
         ASSERT_TRUE(waitUntil([&] { return failed.size() == 1; }));
         EXPECT_EQ(failed[0], query("addedituac"));
         channel->enqueue(readOnly("getopenpositions", 0)); // the channel still serves
         ASSERT_TRUE(waitUntil([&] { return answers.size() == 1; }));
         spinFor(400);
-        EXPECT_EQ(edits, 1);
+        EXPECT_EQ(*edits, 1);
         EXPECT_EQ(first.receivedCount(1023) + second.receivedCount(1023), 2) << "the edit once, the query once";
     }
 }

@@ -332,14 +332,16 @@ TEST_F(SessionZmq, OnlyWhatThePriceStreamCarriesPassesItsRoute)
 TEST_F(SessionZmq, ARequestThatChangesSomethingIsNeverSentTwiceAfterATimeOut)
 {
     logIn();
-    std::atomic<int> edits{0};
-    std::atomic<int> schedules{0};
-    broker.dataServer().setContextHandler("addedituac", [&](const auto &) {
-        ++edits;
+    // The handlers hold their own share of the counts: the session goes on sending (the query's
+    // second try, a keep-alive) until the fixture ends it, after this body's locals are gone.
+    const auto edits = std::make_shared<std::atomic<int>>(0);
+    const auto schedules = std::make_shared<std::atomic<int>>(0);
+    broker.dataServer().setContextHandler("addedituac", [edits](const auto &) {
+        ++*edits;
         return BrokerDataServer::Reply::none();
     });
-    broker.dataServer().setContextHandler("getsessionschedule", [&](const auto &) {
-        ++schedules;
+    broker.dataServer().setContextHandler("getsessionschedule", [schedules](const auto &) {
+        ++*schedules;
         return BrokerDataServer::Reply::none();
     });
     NotificationRecorder failure({QString::fromLatin1(NotificationNames::EditUserAccountAccessFailureNotification)});
@@ -353,10 +355,10 @@ TEST_F(SessionZmq, ARequestThatChangesSomethingIsNeverSentTwiceAfterATimeOut)
     ASSERT_TRUE(waitUntil([&] { return failure.posted.size() == 1; }, 4000));
     session->requestSessionSchedule(3);
     // Each waits 500 ms for its answer; a read-only query is sent once more, then dropped.
-    ASSERT_TRUE(waitUntil([&] { return schedules == 2; }, 4000));
+    ASSERT_TRUE(waitUntil([&] { return *schedules == 2; }, 4000));
     spinFor(800);
-    EXPECT_EQ(edits, 1) << "the access change went out once";
-    EXPECT_EQ(schedules, 2);
+    EXPECT_EQ(*edits, 1) << "the access change went out once";
+    EXPECT_EQ(*schedules, 2);
     EXPECT_EQ(failure.posted.size(), 1u) << "the access sheet is told its change failed";
 }
 

@@ -110,6 +110,43 @@ TEST(WithdrawalForm, AnAmountMustBeAWholeNumberAboveZeroAndWithinTheShownLimit)
             << c.amount << " within " << c.limit;
 }
 
+TEST(FundsAmount, MoneyIsReadExactlyToTheCentAndUpToTheLargestAmount)
+{
+    using Check = FundsAmount::MoneyCheck;
+    const struct {
+        const char *text;
+        Check check;
+        const char *exact; // the amount read, when valid
+    } cases[] = {
+        {"250.50", Check::Valid, "250.5"},
+        {" 100 ", Check::Valid, "100"},
+        {"0.01", Check::Valid, "0.01"},
+        {"999999999999.99", Check::Valid, "999999999999.99"},
+        {"0.1", Check::Valid, "0.1"},
+        {"1000000000000", Check::BeyondField, nullptr},
+        {"999999999999.995", Check::BeyondField, nullptr},
+        {"99999999999999999999", Check::BeyondField, nullptr},
+        {"123456789012345678901234567890123456789012345", Check::BeyondField, nullptr},
+        {"10.005", Check::BeyondField, nullptr},
+        {"0", Check::NotPositive, nullptr},
+        {"0.00", Check::NotPositive, nullptr},
+        {"-5", Check::NotPositive, nullptr},
+        {"-99999999999999999999999999999999999999999", Check::NotPositive, nullptr},
+        {"abc", Check::NotPositive, nullptr},
+        {"1e3", Check::NotPositive, nullptr},
+        {"", Check::NotPositive, nullptr},
+    };
+    for (const auto &c : cases) {
+        const FundsAmount::Money m = FundsAmount::money(QString::fromLatin1(c.text));
+        EXPECT_EQ(m.check, c.check) << c.text;
+        if (c.exact)
+            EXPECT_EQ(m.amount.toString(), QString::fromLatin1(c.exact)) << c.text;
+    }
+    // Beyond what the field carries is never within the withdrawable funds either.
+    EXPECT_FALSE(WithdrawalForm::amountAllowed(QStringLiteral("99999999999999999999"), 1e30));
+    EXPECT_FALSE(WithdrawalForm::amountAllowed(QStringLiteral("10.005"), 750));
+}
+
 TEST(WithdrawalForm, OpenRequestsOfTheAccountCountWithTheirApprovedOrAskedAmount)
 {
     const auto request = [](uint64_t account, bool open, double requested, double approved) {

@@ -158,6 +158,25 @@ TEST_F(Form, QuestionNamesTheOrderAndItsBrackets)
               QStringLiteral("Buy 2.5 (250000) EURUSD @ Market Price\n\nTake Profit @ 1.09000"));
 }
 
+// Only an account in the normal state trades from the ticket: one that may only view, may only
+// close positions or has hit its equity limit is left out, as are the suspended and closed ones
+// the session does not show at all.
+TEST_F(Form, LeavesOutAccountsThatMayNotOpenPositions)
+{
+    const struct {
+        const char *code; // the account summary's trading status
+        bool eligible;
+    } cases[] = {{"815", false}, {"817", false}, {"825", false}, {"816", false}, {"819", false}, {"814", true}};
+    for (const auto &c : cases) {
+        session.feed({{10, "1045"}, {34, "5002"}, {24, c.code}});
+        QList<int32_t> ids;
+        for (const AccountDetailsPtr &a : form.eligibleAccounts())
+            ids << a->AccountId;
+        EXPECT_TRUE(ids.contains(5001)) << c.code;
+        EXPECT_EQ(ids.contains(5002), c.eligible) << c.code;
+    }
+}
+
 TEST_F(Form, OneRequestForOneAccountAndForTheTickedAccounts)
 {
     form.setMode(TicketForm::kOrderMode);

@@ -75,7 +75,7 @@ TEST_F(FundsMessages, ANewRequestIsKeptOnceAndShownAsItsLines)
     EXPECT_EQ(linesOf(NotificationNames::DepositRequestNotification),
               (QStringList{line("Approval Request Id", "55"), line("Account", "1001"), line("Requested On", "11/03/2025"),
                            line("Transfer Mode", "BankTransfer"), line("Date of Transfer", "11/03/2025"),
-                           line("Amount", "0.00"), line("Bank Name", "First Bank"), line("Branch", "Main"),
+                           line("Amount", "500.00"), line("Bank Name", "First Bank"), line("Branch", "Main"),
                            line("Source Bank Account", "S-1"), line("Deposited to Bank Account", "D-9"),
                            line("Remarks", "salary")}));
 
@@ -91,7 +91,7 @@ TEST_F(FundsMessages, ANewRequestIsKeptOnceAndShownAsItsLines)
     EXPECT_EQ(requests[56]->approvalSubType, 2);
     EXPECT_EQ(linesOf(NotificationNames::WithdrawalRequestNotification),
               (QStringList{line("Approval Request Id", "56"), line("Account", "1001"), line("Requested On", "11/04/2025"),
-                           line("Amount", "0.00"), line("Remarks", "")}));
+                           line("Amount", "300.00"), line("Remarks", "")}));
 }
 
 TEST_F(FundsMessages, ApprovalActionsChangeOnlyWhatTheyName)
@@ -154,7 +154,7 @@ TEST_F(FundsMessages, LaterActionsFollowAKnownRequestAndApprovalsRaiseABanner)
     settle();
     ASSERT_EQ(presenter.banners.size(), 1u);
     EXPECT_EQ(presenter.banners[0].subtitle, QStringLiteral("Deposit request approved"));
-    EXPECT_EQ(presenter.banners[0].text, QStringLiteral("Account : 1001\nAmount : 450.00"));
+    EXPECT_EQ(presenter.banners[0].text, QStringLiteral("Account : 1001\nApproved Amount : 450.00"));
     ASSERT_TRUE(waitUntil([&] { return presenter.locals.size() == 1; }));
     EXPECT_EQ(presenter.locals[0].title, QStringLiteral("Deposit request approved"));
 
@@ -169,7 +169,7 @@ TEST_F(FundsMessages, LaterActionsFollowAKnownRequestAndApprovalsRaiseABanner)
     settle();
     ASSERT_EQ(presenter.banners.size(), 3u);
     EXPECT_EQ(presenter.banners[1].subtitle, QStringLiteral("Withdrawal request posted"));
-    EXPECT_EQ(presenter.banners[1].text, QStringLiteral("Account : 1001\nAmount : 300.00"));
+    EXPECT_EQ(presenter.banners[1].text, QStringLiteral("Account : 1001\nApproved Amount : 300.00"));
     EXPECT_EQ(presenter.banners[2].subtitle, QString());
     EXPECT_EQ(presenter.banners[2].text, QString());
     // The request without details got the (empty) record under its own id.

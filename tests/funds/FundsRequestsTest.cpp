@@ -83,7 +83,7 @@ TEST_F(FundsDesk, RequestsGoOutInTheirWireOrderWithPlainNumbers)
     NewDeposit online = deposit(account, 3);
     online.payGate = gateway;
     online.email = QStringLiteral("e@x.io");
-    online.amount = 250.5;
+    online.amount = *Decimal::parse(u"250.5");
     online.estimatedAmount = 500;
 
     NewDeposit bank = deposit(account, 2);
@@ -93,7 +93,7 @@ TEST_F(FundsDesk, RequestsGoOutInTheirWireOrderWithPlainNumbers)
     bank.remarks = QStringLiteral("salary");
 
     NewDeposit unknownMode = deposit(account, 0);
-    unknownMode.amount = 0.1;
+    unknownMode.amount = *Decimal::parse(u"0.1");
 
     NewWithdrawal withdrawal;
     withdrawal.accountDetail = account;
@@ -133,9 +133,10 @@ TEST_F(FundsDesk, RequestsGoOutInTheirWireOrderWithPlainNumbers)
 
 TEST_F(FundsDesk, AnAmountIsWrittenWithoutTrailingZeros)
 {
-    for (const auto &[amount, text] : {std::pair{100.0, "1038=100"}, {0.1, "1038=0.1"}, {1234.56, "1038=1234.56"}}) {
+    for (const auto &[amount, text] : {std::pair{u"100", "1038=100"}, {u"0.1", "1038=0.1"}, {u"1234.56", "1038=1234.56"},
+                                       {u"999999999999.99", "1038=999999999999.99"}}) {
         NewDeposit d = deposit(account, 3);
-        d.amount = amount;
+        d.amount = *Decimal::parse(amount);
         ASSERT_TRUE(s->sendDepositRequest(d).sent());
         EXPECT_TRUE(s.lastRequestFields().contains(QString::fromLatin1(text))) << text;
     }

@@ -13,7 +13,7 @@
 #include "model/OrderInfo.h"
 #include "orders/OrderMananger.h"
 #include "positions/OpenPositionTableController.h"
-#include "positions/OrderTableView.h"
+#include "widgets/OrderTableView.h"
 #include "positions/PositionsPanel.h"
 #include "session/BusinessBase.h"
 #include "sheets/ClosendCancelPositionWindowController.h"
@@ -33,13 +33,7 @@ namespace {
 struct AccountFigures : ::testing::Test, tt::test::LoopbackDesktop {
     AccountFigures()
     {
-        broker.serveSample(sample);
-        market.addInstruments(sample.instruments);
-        market.keepAccounts(sample);
-        for (const BrokerMarket::Position &p : SampleDataServerAnswers(sample).marketPositions())
-            market.addPosition(p);
-        market.attach(broker.tcp());
-        broker.loginAccepted = [this](const QString &) { market.sendAccountSummaries(); };
+        serveSampleMarket();
         launch();
         EXPECT_TRUE(logIn());
         session = delegate->businessbase().get();

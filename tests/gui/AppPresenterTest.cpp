@@ -7,6 +7,7 @@
 #include "widgets/PlainMessageBox.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -125,4 +126,28 @@ TEST(AppPresenterSounds, NamedSoundsAreBuiltIn)
         EXPECT_TRUE(AppPresenter::hasSound(QString::fromLatin1(name))) << name;
     EXPECT_FALSE(AppPresenter::hasSound(QStringLiteral("nosuchsound")));
     EXPECT_FALSE(AppPresenter::hasSound(QString()));
+}
+
+// A flood of banners keeps 3 on screen, the newest; a 30 MB text shows its first 300 characters.
+TEST_F(PresenterFixture, AtMostThreeBannersShowAndLongTextsAreCut)
+{
+    for (int i = 0; i < 500; ++i) {
+        BannerSpec spec;
+        spec.title = QStringLiteral("Terminal");
+        spec.text = QStringLiteral("text %1").arg(i);
+        presenter.showBanner(spec);
+    }
+    QCoreApplication::processEvents();
+    const QList<BannerWidget *> shown = presenter.visibleBanners();
+    ASSERT_EQ(shown.size(), 3);
+    EXPECT_EQ(labelTexts(shown.last()).last(), "text 499");
+
+    BannerSpec huge;
+    huge.title = QStringLiteral("Terminal");
+    huge.text = QString(30 * 1024 * 1024, u'y');
+    presenter.showBanner(huge);
+    const QString text = labelTexts(presenter.visibleBanners().last()).last();
+    EXPECT_EQ(text.size(), 300);
+    EXPECT_TRUE(text.startsWith(QString(299, u'y')));
+    EXPECT_TRUE(text.endsWith(QChar(0x2026)));
 }

@@ -2,6 +2,7 @@
 // load their bars from the broker's data server, follow its price stream, take a dropped
 // instrument, stay empty with their status on a failed answer, and the trade ticket's chart
 // shows its history when it opens.
+#include "BusinessBaseTestAccess.h"
 #include "AppGUIObjects.h"
 #include "BrokerDataServer.h"
 #include "BrokerPriceStream.h"
@@ -9,6 +10,8 @@
 #include "LoopbackDesktop.h"
 #include "SampleDataServerAnswers.h"
 #include "chart/ChartController.h"
+#include "chart/ChartPainter.h"
+#include "chart/ChartState.h"
 #include "chart/ChartViewController.h"
 #include "mainwindow/MainWindowController.h"
 #include "session/BusinessBase.h"
@@ -16,14 +19,19 @@
 #include "ticket/TradeTicketWindowController.h"
 #include "widgets/CustomDragView.h"
 
+#include <QApplication>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QSet>
+#include <QRectF>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
@@ -289,7 +297,7 @@ TEST_F(ChartOverLoopback, AChartAskedWhileAnotherWaitsGetsItsOwnBars)
 TEST_F(ChartOverLoopback, TheTicketsChartShowsHistoryOnOpening)
 {
     ASSERT_NO_FATAL_FAILURE(logIn());
-    ASSERT_TRUE(TradeTicketWindowController::openFromWatchlist("NG"));
+    ASSERT_TRUE(delegate->appGuiObjects()->openTradeTicket("NG"));
     TradeTicketWindowController *ticket = delegate->appGuiObjects()->tradeTicketWindowController();
     ASSERT_NE(ticket, nullptr);
     ASSERT_NE(ticket->TradeChart, nullptr);
@@ -303,6 +311,95 @@ TEST_F(ChartOverLoopback, TheTicketsChartShowsHistoryOnOpening)
     // Bid and ask lines: the highs are bids, the lows asks.
     EXPECT_LT(chart.bars().bidAt(10), chart.bars().askAt(10));
     EXPECT_EQ(chartRequests().last(), "NG BA 200");
+}
+
+TEST_F(ChartOverLoopback, AChartAnswerOlderThanOneBarIsAskedForAgainAndItsNewBarsShown)
+{
+    ASSERT_NO_FATAL_FAILURE(logIn());
+    // The store's clock runs with the real one, moved on by the test.
+    std::chrono::seconds later(0);
+    tt::test::inside(*session).chartDataStore().setClock([&] { return std::chrono::steady_clock::now() + later; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state(0).status() == ChartState::Status::Loaded; }, 30000));
+    ASSERT_EQ(state(0).chartKey(), "EURUSD^O");
+    EXPECT_EQ(state(0).bars().lastCloseText, "1.08412");
+    const auto asked = [&] { return chartRequests().count("EURUSD O 200"); };
+    ASSERT_EQ(asked(), 1);
+
+    // The broker's price has moved on since: its bars end elsewhere now.
+    SampleLoginData moved = sample;
+    for (ItemDetails &i : moved.instruments)
+        if (i.Code == "EURUSD")
+            i.Bid += 0.01;
+    SampleDataServerAnswers(moved).install(broker.dataServer());
+
+    // Inside a minute, the one-minute chart loads the held bars and asks nothing.
+    later = std::chrono::seconds(20);
+    state(0).setValue("EURUSD", "1#3");
+    EXPECT_EQ(state(0).status(), ChartState::Status::Loaded);
+    QTest::qWait(500);
+    EXPECT_EQ(asked(), 1);
+    EXPECT_EQ(state(0).bars().lastCloseText, "1.08412");
+
+    // Past it, the load shows the held bars while it asks again, then the new ones.
+    later = std::chrono::seconds(61);
+    state(0).setValue("EURUSD", "1#3");
+    EXPECT_EQ(state(0).bars().lastCloseText, "1.08412");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state(0).bars().lastCloseText == "1.09412"; }, 30000));
+    EXPECT_EQ(asked(), 2);
+    EXPECT_EQ(state(0).bars().size(), 200u);
+    EXPECT_EQ(state(0).fromX(), 164);
+}
+
+TEST_F(ChartOverLoopback, TheTicksValueRangeAndPriceTagsOnAFiveDecimalInstrument)
+{
+    ASSERT_NO_FATAL_FAILURE(logIn());
+    ASSERT_TRUE(delegate->appGuiObjects()->openTradeTicket("EURUSD"));
+    TradeTicketWindowController *ticket = delegate->appGuiObjects()->tradeTicketWindowController();
+    ASSERT_NE(ticket, nullptr);
+    ChartState &chart = ticket->TradeChart->state();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chart.status() == ChartState::Status::Loaded; }, 30000));
+    // Bid and ask a few points apart: the tags meet.
+    const ItemDetailsPtr item = session->instrumentStore().find("EURUSD");
+    const QString tick = BrokerPriceStream::priceText("EURUSD", LoopbackBroker::wireTimeNow(), "1.08415",
+                                                      {"0", "0", "1", "", "", "", ""}, 5);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            broker.priceStream().publish(tick);
+            return std::fabs(item->Last - 1.08415) < 1e-9;
+        },
+        5000));
+    ASSERT_LT(item->Ask - item->Bid, 0.0001);
+    ASSERT_TRUE(chart.newChartData());
+
+    // The range starts 0.2 % of the span below the lowest value shown and is 110 % of it long,
+    // however narrow the span: a few points of a five-decimal price fill the chart's height.
+    double low = 0, high = 0;
+    chart.valueRange(&low, &high);
+    const double lo = std::min({chart.minY(), chart.liveBid(), chart.liveAsk()});
+    const double hi = std::max({chart.maxY(), chart.liveBid(), chart.liveAsk()});
+    const double span = hi - lo;
+    ASSERT_GT(span, 0);
+    EXPECT_LT(span, 1.08 * 0.002) << "the fixture's range is a few points";
+    EXPECT_NEAR(low, lo - span * 0.002, 1e-12);
+    EXPECT_NEAR(high - low, span * 1.1, 1e-12);
+
+    // The ask's tag stands above the bid's, and the value labels they cover are left out.
+    const QRectF bounds(0, 0, 420, 240);
+    const ChartPainter painter(chart, bounds);
+    const double textHeight = QFontMetricsF(QApplication::font()).height();
+    const ChartPainter::PriceTags tags = painter.priceTags(textHeight);
+    ASSERT_FALSE(tags.bid.isEmpty());
+    ASSERT_FALSE(tags.ask.isEmpty());
+    EXPECT_LE(tags.ask.bottom(), tags.bid.top() + 1e-9);
+    EXPECT_LT(tags.ask.top(), tags.bid.top());
+    int hidden = 0;
+    for (const ChartPainter::ValueTick &t : painter.valueTicks(textHeight)) {
+        const QRectF label(painter.plotArea().right() + 1, t.y - textHeight / 2, ChartPainter::kRightMargin - 2, textHeight);
+        const bool covered = label.intersects(tags.bid) || label.intersects(tags.ask);
+        EXPECT_FALSE(t.labelled && covered) << t.value;
+        hidden += covered;
+    }
+    EXPECT_GT(hidden, 0) << "the tags cover no value label, so nothing was checked";
 }
 
 // Saves the main window and the ticket with their charts for the screenshot script (which sets
@@ -332,13 +429,14 @@ TEST_F(ChartOverLoopback, SavesScreenshotsWhenAsked)
     }
     QTest::qWait(300);
     main->grab().save(out + "/main-window-charts.png");
+    mini(0).grab().save(out + "/mini-chart-m1.png");
 
     for (int n = 0; n < 4; ++n)
         mini(n).chartThemeMenuClicked(1);
     QTest::qWait(300);
     main->grab().save(out + "/main-window-charts-white.png");
 
-    ASSERT_TRUE(TradeTicketWindowController::openFromWatchlist("EURUSD"));
+    ASSERT_TRUE(delegate->appGuiObjects()->openTradeTicket("EURUSD"));
     TradeTicketWindowController *ticket = delegate->appGuiObjects()->tradeTicketWindowController();
     ASSERT_TRUE(QTest::qWaitFor([&] { return ticket->TradeChart->state().status() == ChartState::Status::Loaded; }, 30000));
     for (int k = 0; k < 6; ++k) {

@@ -136,6 +136,45 @@ TEST_F(ChartStateTest, ASecondLoadOfAKeyAsksNothingAndAnUnknownCodeNothingAtAll)
     EXPECT_EQ(other.dataPoints(), 0);
 }
 
+TEST_F(ChartStateTest, AnAnswerOlderThanOneBarIsAskedForAgainWhileItsBarsAreShown)
+{
+    using std::chrono::seconds;
+    auto now = std::chrono::steady_clock::time_point() + std::chrono::hours(1);
+    source.store.setClock([&] { return now; });
+    // Key, its request, and how old its answer may be: one bar, a minute for the tick charts.
+    const struct {
+        const char *key;
+        const char *request;
+        seconds age;
+    } cases[] = {{"0#1", "GOLD T 200", seconds(60)},    {"9#4", "GOLD BA 200", seconds(60)},
+                 {"1#1", "GOLD O 200", seconds(60)},    {"4#1", "GOLD 15 200", seconds(900)},
+                 {"6#1", "GOLD H 200", seconds(3600)},  {"8#1", "GOLD W 200", seconds(604800)}};
+    for (const auto &c : cases) {
+        source.requests.clear();
+        chart.setValue("GOLD", c.key);
+        source.store.fileAnswer(source.lastId, answer(chart.chartKey(), 200, 100));
+        now += c.age;
+        chart.setValue("GOLD", c.key);
+        EXPECT_TRUE(source.requests == QStringList{c.request}) << c.key << " asked again within its age";
+        now += seconds(1);
+        chart.setValue("GOLD", c.key);
+        EXPECT_EQ(source.requests, (QStringList{c.request, c.request})) << c.key;
+        // The held bars stay up meanwhile; the newer ones replace them when they come.
+        EXPECT_EQ(chart.status(), ChartState::Status::Loaded);
+        EXPECT_EQ(chart.bars().lastCloseText, "101.99");
+        source.store.fileAnswer(source.lastId, answer(chart.chartKey(), 200, 150));
+        EXPECT_EQ(chart.bars().lastCloseText, "151.99") << c.key;
+        EXPECT_EQ(chart.fromX(), 164);
+        // A load while the newer answer is on its way asks nothing more.
+        now += c.age * 2;
+        chart.setValue("GOLD", c.key);
+        chart.setValue("GOLD", c.key);
+        EXPECT_EQ(source.requests.size(), 3) << c.key;
+        source.store.fileAnswer(source.lastId, "ERROR");
+        EXPECT_EQ(chart.bars().lastCloseText, "151.99") << "a failure keeps the held bars";
+    }
+}
+
 TEST_F(ChartStateTest, TwoQuickLoadsDrawOnlyTheSecondWhicheverAnswerComesFirst)
 {
     for (bool secondFirst : {false, true}) {
@@ -276,6 +315,21 @@ TEST_F(ChartStateTest, WindowLimits)
     EXPECT_EQ(labels[1] - labels[0], 3);
 }
 
+TEST_F(ChartStateTest, TheValueRangeStartsJustBelowTheLowestValueAndIsATenthLongerThanTheSpan)
+{
+    // Closes 2001.64 to 2001.98 in view and the live lines at 2001.99: a span of 0.35, far
+    // below 0.2 % of the price.
+    chart.setValue("GOLD", "1#1");
+    source.store.fileAnswer(source.lastId, answer("GOLD^O", 200, 2000));
+    ASSERT_DOUBLE_EQ(chart.minY(), 2001.64);
+    ASSERT_DOUBLE_EQ(chart.maxY(), 2001.98);
+    ASSERT_DOUBLE_EQ(chart.liveBid(), 2001.99);
+    double low = 0, high = 0;
+    chart.valueRange(&low, &high);
+    EXPECT_NEAR(low, 2001.64 - 0.35 * 0.002, 1e-9);
+    EXPECT_NEAR(high - low, 0.35 * 1.1, 1e-9);
+}
+
 TEST_F(ChartStateTest, DegenerateData)
 {
     // A flat series gets a value span all the same.
@@ -349,8 +403,10 @@ TEST_F(ChartStateTest, TypesThemesAndTheCrosshair)
 
 TEST_F(ChartStateTest, AShortChartLeavesOutValueLabelsThatWouldOverlapAndKeepsEveryGridLine)
 {
-    chart.setValue("GOLD", "1#3");
+    // The closes away from the newest bar, so that no price tag covers a label here.
+    chart.setValue("GOLD", "1#1");
     source.store.fileAnswer(source.lastId, answer("GOLD^O", 200));
+    chart.pan(-60);
     const double textHeight = 14;
     const auto tall = ChartPainter(chart, QRectF(0, 0, 800, 400)).valueTicks(textHeight);
     ASSERT_GE(tall.size(), 6u);

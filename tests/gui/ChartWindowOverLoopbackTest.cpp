@@ -39,13 +39,7 @@ struct ChartWindowOverLoopback : ::testing::Test, tt::test::LoopbackDesktop {
 
     void logIn()
     {
-        broker.serveSample(sample);
-        market.addInstruments(sample.instruments);
-        market.keepAccounts(sample);
-        for (const BrokerMarket::Position &p : SampleDataServerAnswers(sample).marketPositions())
-            market.addPosition(p);
-        market.attach(broker.tcp());
-        broker.loginAccepted = [this](const QString &) { market.sendAccountSummaries(); };
+        serveSampleMarket();
         launch();
         ASSERT_TRUE(LoopbackDesktop::logIn());
         session = delegate->businessbase().get();
@@ -209,6 +203,38 @@ TEST_F(ChartWindowOverLoopback, CheckedIndicatorsAreDrawnAndOnlyOneInThePane)
     EXPECT_TRUE(state.overlays().empty());
 }
 
+TEST_F(ChartWindowOverLoopback, APeriodOfZeroShowsAMessageInThePane)
+{
+    ASSERT_NO_FATAL_FAILURE(logIn());
+    ChartWindowController *w = openChart();
+    ASSERT_NE(w, nullptr);
+    ChartAnalysisViewController &panel = *w->chartAnalysisViewController();
+    IndicatorPane &pane = *w->indicatorPane();
+    const QString message = "A period of 0 draws nothing: enter a period of 1 or more.";
+    const struct {
+        ChartIndicator indicator;
+        const char *key;
+    } cases[] = {{ChartIndicator::RSI, PERIOD_KEY}, {ChartIndicator::MACD, SIGNAL_PERIOD_KEY},
+                 {ChartIndicator::Stochastic, SLOWING_KEY}, {ChartIndicator::Aroon, PERIOD_KEY}};
+    for (const auto &c : cases) {
+        CustomTextField *field = panel.field(c.indicator, c.key);
+        ASSERT_NE(field, nullptr);
+        const QString before = field->text();
+        field->setText("0");
+        click(panel.checkBox(c.indicator));
+        EXPECT_FALSE(w->isBottomViewCollapsed());
+        EXPECT_EQ(pane.notice(), message) << c.key;
+        click(panel.checkBox(c.indicator));
+        field->setText(before);
+        click(panel.checkBox(c.indicator));
+        EXPECT_TRUE(pane.notice().isEmpty()) << c.key;
+        click(panel.checkBox(c.indicator));
+    }
+    // The awesome oscillator has no period to get wrong.
+    click(panel.checkBox(ChartIndicator::AwesomeOscillator));
+    EXPECT_TRUE(pane.notice().isEmpty());
+}
+
 TEST_F(ChartWindowOverLoopback, ThePaneFollowsThePriceGraphsPanAndZoom)
 {
     ASSERT_NO_FATAL_FAILURE(logIn());
@@ -306,8 +332,9 @@ TEST_F(ChartWindowOverLoopback, SavesScreenshotsWhenAsked)
     ASSERT_NE(w, nullptr);
     w->resize(1000, 640);
     ChartAnalysisViewController &panel = *w->chartAnalysisViewController();
+    ASSERT_EQ(chart(*w).chartKey(), "EURUSD^O");
+    click(panel.checkBox(ChartIndicator::SMA));
     click(panel.checkBox(ChartIndicator::BollingerBands));
-    click(panel.checkBox(ChartIndicator::EMA));
     click(panel.checkBox(ChartIndicator::MACD));
     QTest::qWait(300);
     w->grab().save(out + "/chart-window-indicators.png");

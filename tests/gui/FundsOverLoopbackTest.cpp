@@ -24,6 +24,7 @@
 #include "widgets/UrlOpener.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QHeaderView>
@@ -31,6 +32,7 @@
 #include <QLineEdit>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -160,7 +162,7 @@ TEST_F(FundsOverLoopback, ABankTransferIsSentFieldByFieldAndItsApprovalIsShown)
 
     funds.approve(61, 1500);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.banners.isEmpty(); }, 8000));
-    EXPECT_EQ(shown.banners.first(), QStringLiteral("Deposit request approved | Account : 5001\nAmount : 1500.00"));
+    EXPECT_EQ(shown.banners.first(), QStringLiteral("Deposit request approved | Account : 5001\nApproved Amount : 1500.00"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.locals.isEmpty(); }, 8000));
     EXPECT_FALSE(session->dataServerResults().approvalRequests().value(61)->isOpen);
     w->close();
@@ -233,7 +235,8 @@ TEST_F(FundsOverLoopback, AWithdrawalIsRefusedAboveTheLimitAndSentAtIt)
     EXPECT_TRUE(w->isRefreshing());
     ASSERT_NE(w->accountDetail, nullptr);
     EXPECT_EQ(w->accountComboBox->count(), 2);
-    const QString limit = w->withdrawableFundTextField->text();
+    // The field shows money grouped ("24,989.00"); the trader types it plain.
+    const QString limit = QString(w->withdrawableFundTextField->text()).remove(u',');
     const double limitValue = limit.toDouble();
     ASSERT_GT(limitValue, 1);
 
@@ -250,7 +253,8 @@ TEST_F(FundsOverLoopback, AWithdrawalIsRefusedAboveTheLimitAndSentAtIt)
 
     w->amountTextField->setText(limit);
     EXPECT_EQ(w->resultingBalanceTextField->text(),
-              QString::asprintf("%.2f", w->accountDetail->Balance - limitValue - w->existingWithdrawalAmount()));
+              Formatter::formatDecimalWithString(
+                  QString::asprintf("%.2f", w->accountDetail->Balance - limitValue - w->existingWithdrawalAmount())));
     w->remarksTextField->setText(QStringLiteral("to my bank"));
     QTest::mouseClick(w->sendRequestButton, Qt::LeftButton);
     ASSERT_TRUE(received(693));
@@ -319,13 +323,14 @@ TEST_F(FundsOverLoopback, TheHistoryListsAndPrintsTheBrokersTransactions)
     w->transactioncodeComboBox->setEditText(QString());
 
     QTest::mouseClick(w->searchButton, Qt::LeftButton);
+    // The broker's ledger of the first account for today's morning: a deposit, then a withdrawal.
     ASSERT_TRUE(QTest::qWaitFor([&] { return w->model->rowCount() == 2; }, 8000));
     const auto cell = [&](int row, const char *key) {
         return w->model->index(row, int(DepositWithdrawalTableModel::columnKeys().indexOf(key))).data().toString();
     };
-    EXPECT_EQ(cell(0, DepositWithdrawalTableModel::CRAMOUNT_DW), QStringLiteral("5,000.00"));
+    EXPECT_EQ(cell(0, DepositWithdrawalTableModel::CRAMOUNT_DW), QStringLiteral("2,500.00"));
     EXPECT_EQ(cell(1, DepositWithdrawalTableModel::DRAMOUNT_DW), QStringLiteral("1,000.00"));
-    EXPECT_EQ(cell(0, DepositWithdrawalTableModel::NARRATION_DW), QStringLiteral("Bank deposit"));
+    EXPECT_EQ(cell(0, DepositWithdrawalTableModel::NARRATION_DW), QStringLiteral("Bank transfer"));
 
     TablePrintJob *job = w->print();
     ASSERT_NE(job, nullptr);
@@ -338,7 +343,7 @@ TEST_F(FundsOverLoopback, TheHistoryListsAndPrintsTheBrokersTransactions)
     text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     ASSERT_TRUE(text.waitForFinished(10000));
     const QString printed = QString::fromUtf8(text.readAllStandardOutput()).simplified();
-    for (const char *expected : {"Narration", "Bank deposit", "Withdrawal", "5,000.00", "24,000.00"})
+    for (const char *expected : {"Narration", "Bank transfer", "Withdrawal to bank", "2,500.00", "1,000.00"})
         EXPECT_TRUE(printed.contains(QLatin1String(expected))) << expected << "\n" << printed.toStdString();
 
     // Clear empties the list and the code but keeps the account.
@@ -407,6 +412,10 @@ TEST_F(FundsOverLoopback, SavesScreenshotsWhenAsked)
     withdrawal->remarksTextField->setText(QStringLiteral("To my bank account"));
     QTest::qWait(1200);
     withdrawal->grab().save(out + QStringLiteral("/withdrawal-request.png"));
+    QTest::mouseClick(withdrawal->sendRequestButton, Qt::LeftButton);
+    (void)QTest::qWaitFor([&] { return withdrawal->withdrawalRequestTabView->currentIndex() == 1; }, 8000);
+    QTest::qWait(300);
+    withdrawal->grab().save(out + QStringLiteral("/withdrawal-confirmation.png"));
     withdrawal->close();
 
     main->DepositsWithdrawalsButtonClicked();
@@ -421,4 +430,165 @@ TEST_F(FundsOverLoopback, SavesScreenshotsWhenAsked)
     main->resize(1280, 800);
     QTest::qWait(1500);
     main->grab().save(out + QStringLiteral("/accounts-table.png"));
+}
+
+TEST_F(FundsOverLoopback, AmountsGoAsTypedAndOnesBeyondTheFieldAreRefused)
+{
+    const QString beyond =
+        QStringLiteral("Message | Please enter an amount with at most two decimals, not above 999,999,999,999.99.");
+    DepositRequestWindowController *bank = openDeposit();
+    ASSERT_NE(bank, nullptr);
+    auto *mode = bank->findChild<QComboBox *>(QStringLiteral("depositModeComboBox"));
+    mode->setCurrentIndex(1);
+    emit mode->activated(1);
+    auto *amount = bank->findChild<QLineEdit *>(QStringLiteral("amountTextField"));
+    auto *send = bank->findChild<QPushButton *>(QStringLiteral("sendRequestButton"));
+    // Every bank field empty, as the bank fields are optional.
+    for (const char *text : {"99999999999999999999", "1000000000000", "10.005"}) {
+        amount->setText(QLatin1String(text));
+        QTest::mouseClick(send, Qt::LeftButton);
+    }
+    EXPECT_EQ(shown.alerts, QStringList(3, beyond));
+    EXPECT_EQ(broker.tcp().receivedCount(693), 0);
+    amount->setText(QStringLiteral("250.50"));
+    QTest::mouseClick(send, Qt::LeftButton);
+    ASSERT_TRUE(received(693));
+    EXPECT_EQ(broker.tcp().lastReceived(693)->value(1059).split(QChar(0x05)).value(4), QStringLiteral("250.50"));
+    // The confirmation shows what was asked for; nothing is approved yet.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bank->depositRequestTabView->currentIndex() == 1; }, 8000));
+    EXPECT_TRUE(detailRows(bank->findChild<QTableView *>(QStringLiteral("detailTableView"))).contains("Amount=250.50"));
+    bank->close();
+
+    // An online payment carries the amount and its estimate exactly as typed.
+    DepositRequestWindowController *online = openDeposit();
+    ASSERT_NE(online, nullptr);
+    online->depositModeComboBox->setCurrentIndex(2);
+    emit online->depositModeComboBox->activated(2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return online->paymentGatewayComboBox->count() == 1; }, 8000));
+    online->paymentGatewayComboBox->setCurrentIndex(0);
+    emit online->paymentGatewayComboBox->activated(0);
+    online->emailTextField->setText(QStringLiteral("trader@example.org"));
+    online->amountTextField->setText(QStringLiteral("99999999999999999999"));
+    QTest::mouseClick(online->sendRequestButton, Qt::LeftButton);
+    EXPECT_EQ(shown.alerts.size(), 4);
+    EXPECT_EQ(shown.alerts.last(), beyond);
+    online->amountTextField->setText(QStringLiteral("1234567.89"));
+    QTest::mouseClick(online->sendRequestButton, Qt::LeftButton);
+    ASSERT_TRUE(received(93));
+    EXPECT_EQ(broker.tcp().lastReceived(93)->value(1038), QStringLiteral("1234567.89"));
+    EXPECT_EQ(broker.tcp().lastReceived(93)->value(564), QStringLiteral("1234567.89"));
+    EXPECT_EQ(shown.alerts.size(), 4);
+    online->close();
+}
+
+TEST_F(FundsOverLoopback, TheWithdrawalPreviewShowsOnlyAmountsSendWouldTakeInTheOneMoneyFormat)
+{
+    main->newWithdrawalRequest();
+    WithdrawalRequestWindowController *w = main->withdrawalRequestWindowController();
+    ASSERT_NE(w, nullptr);
+    const auto field = [&](const char *name) { return w->findChild<QLineEdit *>(QLatin1String(name)); };
+    // Grouped to the cent, as in the deposit and main windows.
+    static const QRegularExpression money(QStringLiteral(R"(^-?\d{1,3}(,\d{3})*\.\d\d$)"));
+    for (const char *name : {"balanceTextField", "equityTextField", "withdrawableFundTextField", "resultingBalanceTextField"})
+        EXPECT_TRUE(money.match(field(name)->text()).hasMatch()) << name << " " << field(name)->text().toStdString();
+    EXPECT_TRUE(field("balanceTextField")->text().contains(u','));
+
+    QLineEdit *amount = field("amountTextField");
+    QLineEdit *resulting = field("resultingBalanceTextField");
+    const double balance = w->accountDetail->Balance;
+    const double pending = w->existingWithdrawalAmount();
+    for (const char *refused : {"-5", "99999999999999999999", "abc", "0", "10.005"}) {
+        amount->setText(QLatin1String(refused));
+        EXPECT_EQ(resulting->text(), QString()) << refused;
+    }
+    amount->setText(QStringLiteral("100"));
+    EXPECT_EQ(resulting->text(), Formatter::formatDecimalWithString(QString::asprintf("%.2f", balance - 100 - pending)));
+
+    amount->setText(QStringLiteral("99999999999999999999"));
+    QTest::mouseClick(w->sendRequestButton, Qt::LeftButton);
+    EXPECT_EQ(shown.alerts,
+              QStringList{"Message | Please enter an amount with at most two decimals, not above 999,999,999,999.99."});
+    amount->setText(QStringLiteral("100"));
+    QTest::mouseClick(w->sendRequestButton, Qt::LeftButton);
+    ASSERT_TRUE(received(693));
+    EXPECT_EQ(broker.tcp().lastReceived(693)->value(1059).split(QChar(0x05)).value(4), QStringLiteral("100.00"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->withdrawalRequestTabView->currentIndex() == 1; }, 8000));
+    EXPECT_TRUE(detailRows(w->findChild<QTableView *>(QStringLiteral("detailTableView"))).contains("Amount=100.00"));
+    w->close();
+}
+
+TEST_F(FundsOverLoopback, AnOnlinePaymentNoBrowserOpensLetsTheTraderCopyTheAddressAndClose)
+{
+    UrlOpener::install([this](const QUrl &address) {
+        opened << address;
+        return false;
+    });
+    DepositRequestWindowController *w = openDeposit();
+    ASSERT_NE(w, nullptr);
+    w->depositModeComboBox->setCurrentIndex(2);
+    emit w->depositModeComboBox->activated(2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->paymentGatewayComboBox->count() == 1; }, 8000));
+    w->paymentGatewayComboBox->setCurrentIndex(0);
+    emit w->paymentGatewayComboBox->activated(0);
+    w->amountTextField->setText(QStringLiteral("250"));
+    w->emailTextField->setText(QStringLiteral("trader@example.org"));
+    QTest::mouseClick(w->sendRequestButton, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened.size() == 1; }, 8000));
+    auto *bar = w->findChild<QWidget *>(QStringLiteral("unopenedAddressBar"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->findChild<QLabel *>(QStringLiteral("unopenedAddressLabel"))->text(),
+              QStringLiteral("The browser could not be opened. Copy the address below and open it in a browser."));
+    QGuiApplication::clipboard()->clear();
+    QTest::mouseClick(bar->findChild<QPushButton *>(QStringLiteral("copyAddressButton")), Qt::LeftButton);
+    EXPECT_EQ(QUrl(QGuiApplication::clipboard()->text()), opened.first());
+    // The trader need not wait for a payment nobody can make.
+    auto *ok = w->findChild<QPushButton *>(QStringLiteral("okButton"));
+    ASSERT_TRUE(ok->isEnabled());
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_FALSE(w->isVisible());
+}
+
+TEST_F(FundsOverLoopback, TheHistoryShowsWholeHeadersBeforeAnySearchAndPrintsWhatItIs)
+{
+    main->DepositsWithdrawalsButtonClicked();
+    DepositsWithdrawalsWindowController *w = main->depositsWithdrawalsWindowController();
+    ASSERT_NE(w, nullptr);
+    QTest::qWait(100);
+    auto *table = w->findChild<QTableView *>(QStringLiteral("depositwithdrawalTableView"));
+    QHeaderView *header = table->horizontalHeader();
+    ASSERT_EQ(table->model()->rowCount(), 0);
+    for (int c = 0; c < header->count(); ++c) {
+        const QString title = table->model()->headerData(c, Qt::Horizontal).toString();
+        EXPECT_GE(header->sectionSize(c), header->fontMetrics().horizontalAdvance(title)) << title.toStdString();
+        EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c)) << title.toStdString();
+    }
+
+    // "Withdraw Money" lists the withdrawals of the period only.
+    w->transactioncodeComboBox->setCurrentIndex(2);
+    QTest::mouseClick(w->searchButton, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->model->rowCount() == 1; }, 8000));
+    const auto cell = [&](int row, const char *key) {
+        return w->model->index(row, int(DepositWithdrawalTableModel::columnKeys().indexOf(key))).data().toString();
+    };
+    EXPECT_EQ(cell(0, DepositWithdrawalTableModel::TRANSACTIONCODE_DW), QStringLiteral("WID"));
+    EXPECT_EQ(cell(0, DepositWithdrawalTableModel::DRAMOUNT_DW), QStringLiteral("1,000.00"));
+
+    TablePrintJob *job = w->print();
+    ASSERT_NE(job, nullptr);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("history.pdf"));
+    job->printer()->setOutputFormat(QPrinter::PdfFormat);
+    job->printer()->setOutputFileName(pdf);
+    job->dialog()->done(QDialog::Accepted);
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(10000));
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+    const QString day = QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy"));
+    for (const QString &expected : {QStringLiteral("Deposits & Withdrawals"), QStringLiteral("Account : 5001"),
+                                    "Period : " + day + " - " + day, "Printed on " + day,
+                                    QStringLiteral("Withdrawal to bank"), QStringLiteral("1,000.00")})
+        EXPECT_TRUE(printed.contains(expected)) << expected.toStdString() << "\n" << printed.toStdString();
+    w->close();
 }

@@ -3,6 +3,7 @@
 #include "funds/AccountsTableController.h"
 #include "funds/AccountsTableModel.h"
 #include "funds/DepositWithdrawalTableModel.h"
+#include "model/ClockBeat.h"
 
 #include <QAction>
 #include <QBrush>
@@ -97,6 +98,29 @@ TEST(AccountsTable, AReloadTellsTheViewRowByRow)
     EXPECT_EQ(removed.count(), 1);
     EXPECT_EQ(model.accountAt(0)->AccountId, 5002);
     EXPECT_EQ(resets.count(), 0);
+}
+
+TEST(AccountsTable, ABeatRedrawsTheFiguresOfTheAccountsItNamesAlone)
+{
+    QList<AccountDetailsPtr> accounts{account(5001, 1, 0, 0), account(5002, 1, 0, 0)};
+    AccountsTableModel model;
+    model.setAccountSource([&] { return accounts; });
+    model.reload();
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    const auto pl = [&](int row) { return model.index(row, column(AccountsTableModel::UNREALIZEDPL_AC)).data().toString(); };
+
+    accounts[0]->UnrealisedPL = -5;
+    accounts[1]->UnrealisedPL = 1234.5;
+    ClockBeat beat;
+    beat.accounts.insert(5002);
+    model.refreshFigures(beat);
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed[0][0].value<QModelIndex>().row(), 1);
+    EXPECT_EQ(pl(1), QStringLiteral("1,234.50"));
+    EXPECT_EQ(pl(0), QStringLiteral("0.00")) << "an account the beat leaves out keeps what it showed";
+
+    model.refreshFigures(beat); // the same figures again: nothing to redraw
+    EXPECT_EQ(changed.count(), 1);
 }
 
 TEST(AccountsTable, TheHeaderMenuHidesAndShowsColumnsAndLeavesOutTheCurrency)

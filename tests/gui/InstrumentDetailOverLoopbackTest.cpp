@@ -10,13 +10,12 @@
 #include "SampleLoginData.h"
 #include "instrumentdetail/AdvancedDetailWindowController.h"
 #include "instrumentdetail/DetailWindowController.h"
-#include "instrumentdetail/InstrumentDetailWindowController.h"
 #include "login/LoginWindow.h"
 #include "mainwindow/MainWindowController.h"
 #include "model/GroupDetails.h"
 #include "model/GroupInstruments.h"
 #include "positions/ExecutedPositionTableController.h"
-#include "positions/OrderTableView.h"
+#include "widgets/OrderTableView.h"
 #include "positions/PositionsPanel.h"
 #include "model/ItemDetails.h"
 #include "printing/TablePrintJob.h"
@@ -81,7 +80,7 @@ struct DetailOverLoopback : ::testing::Test, tt::test::LoopbackDesktop {
 
 TEST_F(DetailOverLoopback, DetailWindowShowsTheInstrumentAndAsksForItsScheduleTwoSecondsLater)
 {
-    AdvancedDetailWindowController *window = InstrumentDetailWindowController::showForInstrument(QStringLiteral("CL"));
+    AdvancedDetailWindowController *window = delegate->appGuiObjects()->showInstrumentDetail(QStringLiteral("CL"));
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->windowTitle(), "CL");
@@ -103,12 +102,12 @@ TEST_F(DetailOverLoopback, DetailWindowShowsTheInstrumentAndAsksForItsScheduleTw
     EXPECT_EQ(rows(window->marketSessionDetail).size(), 5);
 
     // Re-opened for another instrument of a market already held: everything shows it at once.
-    window = InstrumentDetailWindowController::showForInstrument(QStringLiteral("NG"));
+    window = delegate->appGuiObjects()->showInstrumentDetail(QStringLiteral("NG"));
     EXPECT_EQ(window->windowTitle(), "NG");
     EXPECT_EQ(rows(window->symbolSpecificationsDetail).first(), "Name=Natural Gas");
     EXPECT_EQ(rows(window->marketSessionDetail).size(), 5);
     EXPECT_EQ(window->chartController->itemCode(), "NG");
-    EXPECT_EQ(InstrumentDetailWindowController::showForInstrument(QStringLiteral("NOPE")), nullptr);
+    EXPECT_EQ(delegate->appGuiObjects()->showInstrumentDetail(QStringLiteral("NOPE")), nullptr);
 }
 
 TEST_F(DetailOverLoopback, ScheduleRequestsStopAfterFiveTriesAndWhenTheWindowCloses)
@@ -118,7 +117,7 @@ TEST_F(DetailOverLoopback, ScheduleRequestsStopAfterFiveTriesAndWhenTheWindowClo
     AdvancedDetailWindowController *window =
         delegate->appGuiObjects()->getAdvancedDetailWindowController();
     window->marketSessionDetail->setScheduleRequestDelay(20);
-    InstrumentDetailWindowController::showForInstrument(QStringLiteral("XAUUSD"));
+    delegate->appGuiObjects()->showInstrumentDetail(QStringLiteral("XAUUSD"));
     // Each empty answer brings another request, up to five for the market; then none.
     ASSERT_TRUE(QTest::qWaitFor([&] { return requests("getsessionschedule") == 5; }, 5000));
     QTest::qWait(400);
@@ -127,7 +126,7 @@ TEST_F(DetailOverLoopback, ScheduleRequestsStopAfterFiveTriesAndWhenTheWindowClo
 
     // A new opening tries again; closing the window cancels the request waiting to go out.
     window->marketSessionDetail->setScheduleRequestDelay(300);
-    InstrumentDetailWindowController::showForInstrument(QStringLiteral("XAUUSD"));
+    delegate->appGuiObjects()->showInstrumentDetail(QStringLiteral("XAUUSD"));
     EXPECT_TRUE(window->marketSessionDetail->isScheduleRequestPending());
     QTest::keyClick(window, Qt::Key_Escape);
     EXPECT_FALSE(window->isVisible());
@@ -139,7 +138,7 @@ TEST_F(DetailOverLoopback, ScheduleRequestsStopAfterFiveTriesAndWhenTheWindowClo
 TEST_F(DetailOverLoopback, ReceiptShowsOnlyTheBankAccountFetchedForItsOwnAccount)
 {
     // Position 9001 of account 5001: 2 CL at 71.1, contract size 1000.
-    DetailWindowController *receipt = InstrumentDetailWindowController::showDeliveryReceipt(QStringLiteral("9001"));
+    DetailWindowController *receipt = delegate->appGuiObjects()->showDeliveryReceipt(QStringLiteral("9001"));
     ASSERT_NE(receipt, nullptr);
     EXPECT_TRUE(receipt->window()->isVisible());
     EXPECT_EQ(receipt->titleTextField->text(), "Delivery Receipt:");
@@ -160,7 +159,7 @@ TEST_F(DetailOverLoopback, ReceiptShowsOnlyTheBankAccountFetchedForItsOwnAccount
     EXPECT_FALSE(receipt->window()->isVisible());
 
     // Position 9003 of account 5002: account 5001's bank account, still held, never shows.
-    receipt = InstrumentDetailWindowController::showDeliveryReceipt(QStringLiteral("9003"));
+    receipt = delegate->appGuiObjects()->showDeliveryReceipt(QStringLiteral("9003"));
     ASSERT_NE(receipt, nullptr);
     EXPECT_EQ(rows(receipt).at(0), "Account=5002");
     EXPECT_EQ(bankRows(receipt), (QStringList{"Bank Name=", "Bank Account Number="}));
@@ -173,18 +172,18 @@ TEST_F(DetailOverLoopback, ReceiptShowsOnlyTheBankAccountFetchedForItsOwnAccount
     SampleDataServerAnswers().fail(broker.dataServer(), QStringLiteral("getbankaccounts"),
                                    SampleDataServerAnswers::Failure::Error);
     const int asked = requests("getbankaccounts");
-    receipt = InstrumentDetailWindowController::showDeliveryReceipt(QStringLiteral("9001"));
+    receipt = delegate->appGuiObjects()->showDeliveryReceipt(QStringLiteral("9001"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return requests("getbankaccounts") == asked + 1 && !session->dataServerResults().bankDetails(); }, 5000));
     QTest::qWait(100);
     EXPECT_EQ(bankRows(receipt), (QStringList{"Bank Name=", "Bank Account Number="}));
     EXPECT_FALSE(rows(receipt).join(u'|').contains("ERROR"));
-    EXPECT_EQ(InstrumentDetailWindowController::showDeliveryReceipt(QStringLiteral("nope")), nullptr);
+    EXPECT_EQ(delegate->appGuiObjects()->showDeliveryReceipt(QStringLiteral("nope")), nullptr);
     receipt->closeModal();
 }
 
 TEST_F(DetailOverLoopback, ReceiptPrintsToAPdfHoldingItsRowsAndTheTotalInWords)
 {
-    DetailWindowController *receipt = InstrumentDetailWindowController::showDeliveryReceipt(QStringLiteral("9001"));
+    DetailWindowController *receipt = delegate->appGuiObjects()->showDeliveryReceipt(QStringLiteral("9001"));
     ASSERT_NE(receipt, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return bankRows(receipt).first() == "Bank Name=First Loopback Bank"; }, 5000));
     TablePrintJob *job = receipt->print();
@@ -257,7 +256,7 @@ TEST_F(DetailOverLoopback, SavesScreenshotsWhenAsked)
         GTEST_SKIP() << "TT_SCREENSHOT_DIR not set";
     AdvancedDetailWindowController *window = delegate->appGuiObjects()->getAdvancedDetailWindowController();
     window->marketSessionDetail->setScheduleRequestDelay(50);
-    InstrumentDetailWindowController::showForInstrument(QStringLiteral("CL"));
+    delegate->appGuiObjects()->showInstrumentDetail(QStringLiteral("CL"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !rows(window->marketSessionDetail).isEmpty(); }, 5000));
     // Half a minute of quotes, which the chart's live bar follows.
     const ItemDetailsPtr cl = session->instrumentStore().find(QStringLiteral("CL"));
@@ -274,7 +273,7 @@ TEST_F(DetailOverLoopback, SavesScreenshotsWhenAsked)
     window->grab().save(out + QStringLiteral("/instrument-detail.png"));
     window->close();
 
-    DetailWindowController *receipt = InstrumentDetailWindowController::showDeliveryReceipt(QStringLiteral("9001"));
+    DetailWindowController *receipt = delegate->appGuiObjects()->showDeliveryReceipt(QStringLiteral("9001"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return bankRows(receipt).first() == "Bank Name=First Loopback Bank"; }, 5000));
     QTest::qWait(300);
     receipt->window()->grab().save(out + QStringLiteral("/delivery-receipt.png"));

@@ -336,15 +336,17 @@ TEST_F(Outcomes, LockHidesTheMainWindowUntilTheRightPassword)
     delegate->menuNeedsUpdate();
     EXPECT_FALSE(AppMenu::findItem(AppMenu::ApplicationMenuTag, AppMenu::LockItemTag)->isEnabled());
 
-    // The comparison is exact: another case is a wrong password.
-    lock->lockPasswordTextField->setText(QStringLiteral("pa55word"));
-    QTest::mouseClick(lock->unlockButton, Qt::LeftButton);
+    // The comparison is exact: another case is a wrong password. The refused one leaves the field
+    // empty and focused, so that the right one typed next stands alone.
+    QTest::keyClicks(lock->lockPasswordTextField, QStringLiteral("pa55word"));
+    QTest::keyClick(lock->lockPasswordTextField, Qt::Key_Return);
     EXPECT_NE(shake(lock), nullptr);
     EXPECT_TRUE(lock->isVisible());
-    EXPECT_EQ(lock->lockPasswordTextField->text(), QStringLiteral("pa55word"));
+    EXPECT_TRUE(lock->lockPasswordTextField->text().isEmpty());
+    EXPECT_EQ(lock->focusWidget(), lock->lockPasswordTextField);
 
-    lock->lockPasswordTextField->setText(QStringLiteral("Pa55word"));
-    QTest::mouseClick(lock->unlockButton, Qt::LeftButton);
+    QTest::keyClicks(lock->focusWidget(), QStringLiteral("Pa55word"));
+    QTest::keyClick(lock->focusWidget(), Qt::Key_Return);
     EXPECT_FALSE(lock->isVisible());
     EXPECT_TRUE(main->isVisible());
     EXPECT_TRUE(lock->lockPasswordTextField->text().isEmpty());
@@ -368,6 +370,9 @@ TEST_F(Outcomes, BannerClickOpensOnlyTheUpdateAddressThenEnds)
         {{{"AppDownloadURL", ""}}, 0, 0},
         {{{"AppDownloadURL", "https://downloads.example.com/new"}}, 1, 1},
         {{{"AppDownloadURL", "javascript:alert(1)"}}, 0, 1},
+        {{{"AppDownloadURL", "HTTPS://downloads.example.com/new"}}, 1, 1},
+        {{{"AppDownloadURL", "http:///new"}}, 0, 1},
+        {{{"AppDownloadURL", "http:new"}}, 0, 1},
     };
     for (const Case &c : cases) {
         delegate->opened.clear();

@@ -267,6 +267,12 @@ TEST_F(LoginFixture, ChangingTheLanguageRelabelsAndIsStored)
     QSettings().setValue("LanguageKey", 42); // out of range: English
     launch();
     EXPECT_EQ(delegate->selectedLanguage(), 0);
+    const QStringList names = {QStringLiteral("English"), QStringLiteral("中文"), QStringLiteral("नेपाली"),
+                               QStringLiteral("دری"),     QStringLiteral("پښتو"), QStringLiteral("العربية"),
+                               QStringLiteral("Русский")};
+    ASSERT_EQ(form().languagesComboBox->count(), names.size());
+    for (int i = 0; i < names.size(); ++i)
+        EXPECT_EQ(form().languagesComboBox->itemText(i), names[i]) << i;
     form().languagesComboBox->setCurrentIndex(6);
     emit form().languagesComboBox->activated(6);
     EXPECT_EQ(delegate->selectedLanguage(), 6);

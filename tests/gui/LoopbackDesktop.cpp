@@ -41,6 +41,17 @@ LoopbackDesktop::~LoopbackDesktop()
     QSettings().clear();
 }
 
+void LoopbackDesktop::serveSampleMarket()
+{
+    broker.serveSample(sample);
+    market.addInstruments(sample.instruments);
+    market.keepAccounts(sample);
+    for (const BrokerMarket::Position &p : SampleDataServerAnswers(sample).marketPositions())
+        market.addPosition(p);
+    market.attach(broker.tcp());
+    broker.loginAccepted = [this](const QString &) { market.sendAccountSummaries(); };
+}
+
 void LoopbackDesktop::launch()
 {
     delegate = std::make_unique<LoopbackDesktopDelegate>(keyring);

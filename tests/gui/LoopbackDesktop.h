@@ -41,6 +41,9 @@ struct LoopbackDesktop {
     // Closes the application before the broker stops, and clears the stored settings.
     ~LoopbackDesktop();
 
+    // Serves the sample with a market that holds the sample's instruments, accounts and open
+    // positions on the trading server and sends the account summaries once the login is accepted.
+    void serveSampleMarket();
     // Makes the application delegate, installs it and launches it: the login window is up.
     void launch();
     // Points the login window at the broker, fills in the user and presses Login.

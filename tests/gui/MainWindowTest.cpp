@@ -4,8 +4,11 @@
 #include "TestSession.h"
 #include "BusinessBaseTestAccess.h"
 #include "chart/ChartViewController.h"
-#include "mainwindow/MainWindowChart.h"
+#include "chart/MainWindowChart.h"
+#include "facade/MarketDataFacade.h"
+#include "facade/SessionFacade.h"
 #include "mainwindow/MainWindowController.h"
+#include "model/ClockBeat.h"
 #include "model/GroupDetails.h"
 #include "model/ItemDetails.h"
 #include "model/Order.h"
@@ -172,6 +175,7 @@ TEST_F(MainWindowFixture, SummaryShowsTheFirstShownAccountAndZeroWithoutOne)
     open();
     EXPECT_EQ(window->account, account);
     EXPECT_EQ(session->selectedAccount(), 1001);
+    tt::test::inside(*session).refreshOpenPositionsAndAccounts(); // the clock's pass before its beat
     window->RefreshValues();
     EXPECT_EQ(window->AccountIdTextField->text(), QStringLiteral("Account : 1001"));
     EXPECT_EQ(window->BalanceTextField->text(), QStringLiteral("Balance : 1,234,567.25"));
@@ -189,7 +193,6 @@ TEST_F(MainWindowFixture, SummaryFollowsTheAccountStoreWithoutWaitingForTheRefre
 {
     AccountDetailsPtr other = addAccount(1002, AccountDetails::Normal);
     open();
-    window->refreshTimer.stop();
 
     // A summary from the server for the shown account (tag 560: balance) shows at once.
     tt::test::inside(*session).UpdateAccountDetails({QStringLiteral("34=1001"), QStringLiteral("560=2500")}, QStringLiteral("1001"));
@@ -217,6 +220,7 @@ TEST_F(MainWindowFixture, RefreshConvertsTheFreshFigureOnlyAndKeepsEquityHitFigu
     hitPosition->UnrealisedPL = 123;
     open();
     for (int i = 0; i < 3; ++i) {
+        tt::test::inside(*session).refreshOpenPositionsAndAccounts(); // the clock's pass before its beat
         window->RefreshValues();
         EXPECT_EQ(window->ProfitLossTextField->text(), QStringLiteral("P/L : 40.00")) << "refresh " << i;
         EXPECT_EQ(window->equityTextField->text(), QStringLiteral("Equity : 1,040.00"));
@@ -224,6 +228,7 @@ TEST_F(MainWindowFixture, RefreshConvertsTheFreshFigureOnlyAndKeepsEquityHitFigu
     }
 
     session->instrumentStore().find("GOLD")->Bid = 51.00; // 200, at 0.8: 160
+    tt::test::inside(*session).refreshOpenPositionsAndAccounts();
     window->RefreshValues();
     EXPECT_EQ(window->ProfitLossTextField->text(), QStringLiteral("P/L : 160.00"));
 }
@@ -315,12 +320,19 @@ TEST_F(MainWindowFixture, ThemeChangeReThemesTheWindowAndItsTables)
     EXPECT_LT(tableLightness(0), 80);
 }
 
-TEST_F(MainWindowFixture, RefreshTimerRunsEverySecond)
+TEST_F(MainWindowFixture, SummaryShowsAtOnceAndThenFollowsTheBeatsThatNameItsAccount)
 {
     account->Balance = 5;
     open();
-    EXPECT_EQ(window->refreshTimer.interval(), 1000);
-    EXPECT_TRUE(window->refreshTimer.isActive());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window->BalanceTextField->text() == QStringLiteral("Balance : 5.00"); },
-                                3000));
+    EXPECT_EQ(window->BalanceTextField->text(), QStringLiteral("Balance : 5.00"));
+
+    account->Balance = 7;
+    ClockBeat other;
+    other.accounts.insert(1002);
+    emit SessionFacade::shared().market().priceClock(other);
+    EXPECT_EQ(window->BalanceTextField->text(), QStringLiteral("Balance : 5.00"));
+    ClockBeat own;
+    own.accounts.insert(1001);
+    emit SessionFacade::shared().market().priceClock(own);
+    EXPECT_EQ(window->BalanceTextField->text(), QStringLiteral("Balance : 7.00"));
 }

@@ -6,8 +6,12 @@
 #include "news/NewsTableModel.h"
 #include "widgets/UrlOpener.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
 #include <QTableView>
 #include <QTemporaryFile>
 #include <QTest>
@@ -178,4 +182,34 @@ TEST_F(NewsPanel, ADoubleClickOpensOnlyAHeadlineWithAWebLink)
     QTest::mouseClick(panel->newsTableView->horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(20, 5));
     QTest::mouseDClick(panel->newsTableView->horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(20, 5));
     EXPECT_EQ(opened.size(), 1);
+}
+
+TEST_F(NewsPanel, AHeadlineNoBrowserOpensIsOfferedForCopying)
+{
+    news.setBody("BreakingNews", "<rss><channel>"
+                                 "<item><title>Local</title><link>file:///etc/passwd</link></item>"
+                                 "<item><title>Web</title><link>https://news.loopback.invalid/a?b=1</link></item>"
+                                 "</channel></rss>");
+    UrlOpener::install([this](const QUrl &url) {
+        opened << url;
+        return false; // no browser on this desktop
+    });
+    panel = std::make_unique<NewsTableController>();
+    panel->resize(700, 300);
+    panel->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->model()->rowCount() == 2; }, 10000));
+    auto *bar = panel->findChild<QWidget *>(QStringLiteral("unopenedAddressBar"));
+    ASSERT_NE(bar, nullptr);
+    // An address that is no web page is never offered.
+    doubleClickRow(0);
+    EXPECT_FALSE(bar->isVisible());
+
+    doubleClickRow(1);
+    ASSERT_TRUE(bar->isVisible());
+    auto *message = bar->findChild<QLabel *>(QStringLiteral("unopenedAddressLabel"));
+    EXPECT_EQ(message->text(), QStringLiteral("The browser could not be opened. Copy the address below and open it in a browser."));
+    QGuiApplication::clipboard()->clear();
+    QTest::mouseClick(bar->findChild<QPushButton *>(QStringLiteral("copyAddressButton")), Qt::LeftButton);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("https://news.loopback.invalid/a?b=1"));
+    EXPECT_EQ(message->text(), QStringLiteral("Address copied."));
 }

@@ -8,7 +8,7 @@
 #include "positions/JournalTableModel.h"
 #include "positions/OpenPositionTableController.h"
 #include "positions/OpenPositionTableModel.h"
-#include "positions/OrderTableView.h"
+#include "widgets/OrderTableView.h"
 #include "positions/PendingOrderTableController.h"
 #include "positions/PendingOrderTableModel.h"
 #include "positions/SettledPositionTableModel.h"
@@ -21,6 +21,7 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -455,6 +456,19 @@ TEST_F(TablesFixture, TotalsLinesAddOnlyFiguresOfOneCurrency)
     EXPECT_EQ(settled.totalsText(), QStringLiteral("Quantity : 2     P/L : -0.50 EUR, 1,000.50 USD     "
                                                    "Commission : 0.00 EUR, 0.00 USD     Storage : 0.00 EUR, 0.00 USD     "
                                                    "Other Charges : 0.00 EUR, 1.00 USD     "));
+
+    // Read from the right, each figure stays with its sign and its currency as one left-to-right run.
+    {
+        struct LeftToRightAfterwards {
+            ~LeftToRightAfterwards() { QGuiApplication::setLayoutDirection(Qt::LeftToRight); }
+        } restore;
+        QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+        open.reloadNow();
+        EXPECT_TRUE(open.statusLabel()->text().contains(
+            QStringLiteral("\u2066-30.00 EUR\u2069, \u2066150.00 USD\u2069")))
+            << open.statusLabel()->text().toStdString();
+        EXPECT_TRUE(open.statusLabel()->text().contains(QStringLiteral("\u20660.00 EUR\u2069, \u2066-2.00 USD\u2069")));
+    }
 
     // Accounts of one currency keep one figure each.
     keeps(eur, "USD");

@@ -25,7 +25,7 @@
 #include "positions/JournalTableModel.h"
 #include "positions/OpenPositionTableController.h"
 #include "positions/OpenPositionTableModel.h"
-#include "positions/OrderTableView.h"
+#include "widgets/OrderTableView.h"
 #include "positions/PendingOrderTableController.h"
 #include "positions/PendingOrderTableModel.h"
 #include "positions/PositionsPanel.h"

@@ -7,7 +7,6 @@
 #include "LoopbackDesktop.h"
 #include "SampleDataServerAnswers.h"
 #include "dataserver/ResourceFileStore.h"
-#include "facade/ResourcesFacade.h"
 #include "facade/SessionFacade.h"
 #include "mainwindow/MainWindowController.h"
 #include "news/NewsTableController.h"
@@ -20,7 +19,6 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -135,9 +133,10 @@ struct ResourcesOverLoopback : ::testing::Test, tt::test::LoopbackDesktop {
 
 TEST_F(ResourcesOverLoopback, TheFirstShowingDownloadsTheLinksFilesIntoTheFolderAndMergesTheCalendars)
 {
-    QSignalSpy merged(&SessionFacade::shared().resources(), &ResourcesFacade::resourceDownloadCompleted);
     ResourcesViewController &view = popover();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return merged.size() == 1; }, 10000)) << downloads().join(", ").toStdString();
+    // The merged calendar is written once every download is in.
+    const QString merged = QDir(store.folder()).filePath("calendar_ios.ics");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(merged); }, 10000)) << downloads().join(", ").toStdString();
     QStringList asked = downloads();
     asked.sort();
     EXPECT_EQ(asked, (QStringList{"../x", "/tmp/loopback-broker-x.ics", "calendar.ics", "holidays.ics",
@@ -188,6 +187,30 @@ TEST_F(ResourcesOverLoopback, LinksAreListedInKeyOrderAndOpenOnlyAsWebAddresses)
                                    QUrl("https://help.loopback.invalid/guide"),
                                    QUrl("https://help.loopback.invalid/holidays")}))
         << shown.join(", ").toStdString();
+}
+
+// A link's scheme may come in any case and keeps its kind; what opens has a host.
+TEST(ResourceLinkAddress, SchemesAreReadInAnyCaseAndAHostIsRequired)
+{
+    const struct {
+        const char *link;
+        const char *opened; // empty: nothing opens
+    } cases[] = {
+        {"HTTPS://help.loopback.invalid/a", "https://help.loopback.invalid/a"},
+        {"Http://help.loopback.invalid/b", "http://help.loopback.invalid/b"},
+        {"help.loopback.invalid/c", "http://help.loopback.invalid/c"},
+        {"https:///no-host", ""},
+        {"http://", ""},
+        {"javascript:alert(1)", ""},
+        {"FILE:///etc/passwd", ""},
+    };
+    for (const auto &c : cases) {
+        const QUrl url(ResourcesViewController::addressOf(QString::fromUtf8(c.link)), QUrl::StrictMode);
+        const bool opens = UrlOpener::isWebAddress(url);
+        EXPECT_EQ(opens, *c.opened != 0) << c.link;
+        if (opens)
+            EXPECT_EQ(url, QUrl(QString::fromUtf8(c.opened))) << c.link;
+    }
 }
 
 TEST_F(ResourcesOverLoopback, TheNewsPaneShowsTheFirstCategorysHeadlines)

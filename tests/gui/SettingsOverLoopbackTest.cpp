@@ -20,7 +20,7 @@
 #include "model/UserInfo.h"
 #include "notices/MessagesWindowController.h"
 #include "positions/OrderTableController.h"
-#include "positions/OrderTableView.h"
+#include "widgets/OrderTableView.h"
 #include "sheets/CloseAllWindowController.h"
 #include "positions/PositionsPanel.h"
 #include "session/BusinessBase.h"

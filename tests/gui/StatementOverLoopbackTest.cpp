@@ -19,6 +19,10 @@
 #include "statement/PendingOrderHistoryModel.h"
 #include "statement/SettledPositionHistoryModel.h"
 #include "statement/StatementSummaryModel.h"
+#include "statement/StatementFormat.h"
+#include "model/AccountStatementStore.h"
+#include "model/StatementFigures.h"
+#include "facade/StatementFacade.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -124,24 +128,22 @@ TEST_F(StatementOverLoopback, OpeningAsksForTheFirstAccountsDayAndShowsEveryTabl
     EXPECT_EQ(w->addressLabel->text(), "1 Loopback Lane");
     EXPECT_EQ(w->companyAddressLabel->text(), "Loopback Brokers, 127 Local Road");
 
-    // The summaries, worked by hand from the broker's sample statement.
+    // The summaries: the account's own currency above its figures (their sums: the test below).
     const QStringList labels = column(w->accountSummaryModel, 0);
     const QStringList values = column(w->accountSummaryModel, 1);
-    ASSERT_EQ(labels.size(), 16);
+    ASSERT_EQ(labels.size(), 17);
     const auto valueOf = [&](const char *label) { return values.value(labels.indexOf(QString::fromUtf8(label))); };
-    EXPECT_EQ(valueOf("Opening Balance"), "20,000.00");
-    EXPECT_EQ(valueOf("Deposit"), "500.00");
-    EXPECT_EQ(valueOf("Withdrawals"), "0.00");
-    EXPECT_EQ(valueOf("Closing Balance"), "24,000.00");
+    EXPECT_EQ(labels.first(), "Currency");
+    EXPECT_EQ(valueOf("Currency"), "USD");
+    EXPECT_EQ(valueOf("Deposit"), "2,500.00");
+    EXPECT_EQ(valueOf("Withdrawals"), "-1,000.00");
     EXPECT_EQ(valueOf("Floating P/L"), "-150.26");
-    EXPECT_EQ(valueOf("Equity"), "23,850.50");
     EXPECT_EQ(valueOf("Used Margin"), "1,420.13");
-    EXPECT_EQ(valueOf("Available Margin"), "22,430.38");
     EXPECT_EQ(column(w->orderSummaryModel, 1), (QStringList{"1", "2", "1", "3.5"}));
-    EXPECT_EQ(column(w->marginSummaryModel, 1), (QStringList{"1"}));
+    EXPECT_EQ(column(w->marginSummaryModel, 1), (QStringList{"0"}));
 
     // The details and their status lines.
-    EXPECT_EQ(column(w->openPositionModel, 0), (QStringList{"10000"}));
+    EXPECT_EQ(column(w->openPositionModel, 0), (QStringList{"9001"}));
     EXPECT_EQ(column(w->pendingOrderModel, 0), (QStringList{"10001"}));
     EXPECT_EQ(column(w->settledPositionModel, 0), (QStringList{"10002"}));
     // The account's own cancelled orders only, though the user has a second account with one.
@@ -198,6 +200,61 @@ TEST_F(StatementOverLoopback, OpeningAsksForTheFirstAccountsDayAndShowsEveryTabl
     EXPECT_EQ(requests("getdsaccountstatement"), 1);
     EXPECT_EQ(w->accountSummaryTabView->currentIndex(), 0);
     EXPECT_EQ(w->closedStatusLabel->text(), kSettledLine);
+}
+
+TEST_F(StatementOverLoopback, EachAccountsSummaryAddsUpAndAgreesWithItsDetails)
+{
+    AccountStatementWindowController *w = open();
+    ASSERT_NE(w, nullptr);
+    const struct {
+        const char *account;
+        const char *currency;
+        int cancelled;
+    } accounts[] = {{"5001", "USD", 2}, {"5002", "EUR", 1}};
+    for (const auto &a : accounts) {
+        SCOPED_TRACE(a.account);
+        if (w->accountLabel->text() != QLatin1String(a.account)) {
+            w->accountComboBox->setEditText(QLatin1String(a.account));
+            w->showButton->click();
+            ASSERT_TRUE(QTest::qWaitFor([&] {
+                return w->accountLabel->text() == QLatin1String(a.account) && w->cancelledOrderModel->rowCount() == a.cancelled;
+            }, 10000));
+        }
+        const AccountStatementStore *store = SessionFacade::shared().statement().store();
+        ASSERT_NE(store, nullptr);
+        const AccountStatementInfo &statement = store->statement();
+        ASSERT_TRUE(statement.StartInfo && statement.EndInfo);
+        const StatementFigures f(statement);
+        // Opening and every movement of the period give the closing balance, to the last digit.
+        const Decimal opening = statement.StartInfo->amounts.OpeningBalanceOfDay;
+        const Decimal closing = statement.EndInfo->amounts.Balance;
+        EXPECT_EQ(opening + f.deposit() + f.withdrawal() + f.adjustments() + f.commission() + f.realizedStorage()
+                      + f.settledPL() + f.tds() + f.miscellaneous(),
+                  closing)
+            << opening.toString().toStdString() << " -> " << closing.toString().toStdString();
+        EXPECT_FALSE(f.deposit().isZero());
+        EXPECT_FALSE(f.settledPL().isZero());
+        // The summary's trading results are the details' totals.
+        EXPECT_EQ(f.settledPL(), f.settledProfitorLoss());
+        EXPECT_EQ(-f.commission(), f.settledCommission() + f.openCommission());
+        EXPECT_EQ(-f.realizedStorage(), f.settledStorage());
+        EXPECT_EQ(-f.tds(), f.settledTDS());
+        EXPECT_EQ(statement.EndInfo->amounts.UnrealisedPL, f.openProfitorLoss());
+        // Every row of the details belongs to the account and falls in the period.
+        for (const SettledPositionHistoryInfoPtr &p : statement.SettledPositionInfo)
+            EXPECT_EQ(p->AccountNumber, QLatin1String(a.account));
+        EXPECT_EQ(column(w->cancelledOrderModel, 0), QStringList(a.cancelled, QLatin1String(a.account)));
+        // The window shows the same figures, in the account's currency.
+        const QStringList labels = column(w->accountSummaryModel, 0);
+        const QStringList values = column(w->accountSummaryModel, 1);
+        const auto valueOf = [&](const char *label) { return values.value(labels.indexOf(QString::fromUtf8(label))); };
+        EXPECT_EQ(valueOf("Currency"), QLatin1String(a.currency));
+        EXPECT_EQ(valueOf("Opening Balance"), StatementFormat::groupedMoney(opening));
+        EXPECT_EQ(valueOf("Closing Balance"), StatementFormat::groupedMoney(closing));
+        EXPECT_EQ(valueOf("Settled P/L"), StatementFormat::groupedMoney(f.settledPL()));
+    }
+    // A cancelled EURUSD order counts in lots.
+    EXPECT_EQ(column(w->cancelledOrderModel, 2), (QStringList{"1"}));
 }
 
 TEST_F(StatementOverLoopback, FailedOrEmptyAnswersShowTheirMessageOverAnEmptyStatement)
@@ -273,8 +330,9 @@ TEST_F(StatementOverLoopback, PrintsTheStatementShownAsItsTablesShowIt)
           QStringLiteral("Account Name : Main USD"), "Period : " + day + " - " + day,
           QStringLiteral("Account Summary"), QStringLiteral("Order Summary"), QStringLiteral("Margin Call Summary"),
           QStringLiteral("Instruments"), QStringLiteral("Settled Positions"), QStringLiteral("Open Positions"),
-          QStringLiteral("Pending Orders"), QStringLiteral("Cancelled Orders"), QStringLiteral("Opening Balance 20,000.00"),
-          QStringLiteral("Available Margin 22,430.38"), kSettledLine.simplified(), kOpenLine.simplified()})
+          QStringLiteral("Pending Orders"), QStringLiteral("Cancelled Orders"), QStringLiteral("Currency : USD"),
+          QStringLiteral("Currency USD"), QStringLiteral("Deposit 2,500.00"), QStringLiteral("Used Margin 1,420.13"),
+          kSettledLine.simplified(), kOpenLine.simplified()})
         EXPECT_TRUE(printed.contains(expected)) << expected.toStdString() << "\n" << printed.toStdString();
     EXPECT_FALSE(printed.contains(QLatin1String("Account : 5002")));
 
@@ -294,11 +352,21 @@ TEST_F(StatementOverLoopback, SavesScreenshotsWhenAsked)
     AccountStatementWindowController *w = open();
     ASSERT_NE(w, nullptr);
     w->resize(1180, 780);
-    QTest::qWait(500);
-    w->grab().save(out + QStringLiteral("/statement-summary.png"));
-    w->detailsButton->click();
-    QTest::qWait(500);
-    w->grab().save(out + QStringLiteral("/statement-details.png"));
+    // Each account in its own currency: the USD account, then the EUR one.
+    for (const char *account : {"5002", "5001"}) {
+        const QString suffix = account == QLatin1String("5002") ? QStringLiteral("-eur") : QString();
+        if (w->accountLabel->text() != QLatin1String(account)) {
+            w->accountComboBox->setEditText(QLatin1String(account));
+            w->showButton->click();
+            (void)QTest::qWaitFor([&] { return w->accountLabel->text() == QLatin1String(account); }, 10000);
+        }
+        w->summaryButton->click();
+        QTest::qWait(500);
+        w->grab().save(out + QStringLiteral("/statement-summary%1.png").arg(suffix));
+        w->detailsButton->click();
+        QTest::qWait(500);
+        w->grab().save(out + QStringLiteral("/statement-details%1.png").arg(suffix));
+    }
     TablePrintJob *job = w->print();
     ASSERT_NE(job, nullptr);
     job->printer()->setOutputFormat(QPrinter::PdfFormat);

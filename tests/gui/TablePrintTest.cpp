@@ -7,12 +7,16 @@
 
 #include <QHeaderView>
 #include <QPrinter>
+#include <QPageSize>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QTextTable>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -133,4 +137,81 @@ TEST(TablePrint, PrintedPdfCarriesTheJobTitleAndTheCells)
     info.start(QStringLiteral("pdfinfo"), {pdf});
     ASSERT_TRUE(info.waitForFinished(10000));
     EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QStringLiteral("Funds History")));
+}
+
+// A settled-positions table as wide as the statement's: seventeen columns of ids, codes, dates
+// and figures, long enough to run over several pages.
+TEST(TablePrint, AWideTablePrintsWholeFiguresRightAlignedUnderItsHeaderOnEveryPage)
+{
+    const QStringList titles{"Settlement Id", "Account", "Instrument", "B/S", "Quantity", "Open Price",
+                             "Settled Price", "P/L", "Commission", "Storage", "Rate", "Other Charges",
+                             "Open Id", "Close Id", "Open Date", "Settled Date", "Amount"};
+    const int rows = 120;
+    QStandardItemModel model(rows, int(titles.size()));
+    model.setHorizontalHeaderLabels(titles);
+    const QList<int> figures{4, 5, 6, 7, 8, 9, 10, 11, 16};
+    for (int r = 0; r < rows; ++r) {
+        const QStringList values{QString::number(20000 + r), "5001", "EURUSD", "Sell", "1",
+                                 QStringLiteral("1.%1").arg(8350 + r), "1.08781", "-1,042.50", "2.68", "0.13", "1",
+                                 "0.34", QString::number(30000 + r), QString::number(40000 + r),
+                                 "11/02/2025 16:00:00", "11/03/2025 10:00:00", r % 2 ? "5.00" : "12,345.67"};
+        for (int c = 0; c < values.size(); ++c) {
+            auto *item = new QStandardItem(values[c]);
+            item->setTextAlignment(figures.contains(c) ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
+            model.setItem(r, c, item);
+        }
+    }
+    QTableView view;
+    view.setModel(&model);
+
+    TablePrint tablePrint;
+    PrintTextView printView;
+    QTextCursor cursor(printView.document());
+    tablePrint.appendItems(cursor, ConsolidatedTableData::getConsolidatedDataFromTableView(&view, rows),
+                           ConsolidatedTableData::columnAlignments(&view));
+    QTextTable *table = onlyTable(*printView.document());
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->format().headerRowCount(), 1);
+    EXPECT_EQ(table->cellAt(1, 5).firstCursorPosition().blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+              Qt::AlignRight);
+    EXPECT_EQ(table->cellAt(1, 2).firstCursorPosition().blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+              Qt::AlignLeft);
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("wide.pdf"));
+    QPrinter out(QPrinter::HighResolution);
+    out.setPageSize(QPageSize(QPageSize::A4));
+    out.setPageOrientation(QPageLayout::Portrait);
+    out.setOutputFormat(QPrinter::PdfFormat);
+    out.setOutputFileName(pdf);
+    printView.printOn(&out);
+
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(20000));
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    QStringList pages = printed.split(u'\f');
+    while (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    ASSERT_GE(pages.size(), 2) << printed.toStdString();
+    for (const QString &page : std::as_const(pages)) {
+        const QString flat = page.simplified();
+        EXPECT_TRUE(flat.contains(QLatin1String("Settlement Id")) && flat.contains(QLatin1String("Amount")))
+            << "a page without the header row:\n" << page.toStdString();
+    }
+    // No figure or code is broken over two lines.
+    for (int r = 0; r < rows; ++r)
+        EXPECT_TRUE(printed.contains(QStringLiteral("1.%1").arg(8350 + r))) << r;
+    EXPECT_EQ(printed.count(QLatin1String("EURUSD")), rows);
+    EXPECT_EQ(printed.count(QLatin1String("11/03/2025")), rows);
+    // Right-aligned: the short and the long amounts end in the same place on their lines.
+    QSet<qsizetype> ends;
+    for (const QString &line : printed.split(u'\n')) {
+        const QString trimmed = QString(line).remove(QRegularExpression(QStringLiteral("\\s+$")));
+        if (trimmed.endsWith(QLatin1String(" 5.00")) || trimmed.endsWith(QLatin1String(" 12,345.67")))
+            ends.insert(trimmed.size());
+    }
+    ASSERT_FALSE(ends.isEmpty());
+    EXPECT_LE(*std::max_element(ends.begin(), ends.end()) - *std::min_element(ends.begin(), ends.end()), 1)
+        << printed.toStdString();
 }

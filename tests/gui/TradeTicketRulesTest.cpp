@@ -187,11 +187,11 @@ TEST_F(TicketRules, WatchlistOpensTheTicketOnlyOnAnActiveInstrument)
     silver->Code = QStringLiteral("SILVER");
     silver->instrumentTradingStatus = 2;
     tt::test::inside(*session).instrumentStore().insert(silver->Code, silver);
-    EXPECT_FALSE(TradeTicketWindowController::openFromWatchlist(QStringLiteral("SILVER")));
+    EXPECT_FALSE(holder->openTradeTicket(QStringLiteral("SILVER")));
     EXPECT_EQ(holder->tradeTicketWindowController(), nullptr);
 
     item->instrumentTradingStatus = 1;
-    ASSERT_TRUE(TradeTicketWindowController::openFromWatchlist(QStringLiteral("GOLD")));
+    ASSERT_TRUE(holder->openTradeTicket(QStringLiteral("GOLD")));
     TradeTicketWindowController *opened = holder->tradeTicketWindowController();
     ASSERT_NE(opened, nullptr);
     EXPECT_TRUE(opened->isTradeTicketfromWatchlist());

@@ -2,36 +2,48 @@
 // figures after the connection is lost, the tables at the largest font size, the dark theme's
 // menus and drop-down lists, and the window's bars at small sizes; and, when asked, pictures of
 // them for the screenshot script.
+#include "BusinessBaseTestAccess.h"
+#include "AppGUIObjects.h"
 #include "BrokerPriceStream.h"
 #include "BrokerTcpServer.h"
 #include "DesktopAppDelegate.h"
 #include "LoopbackDesktop.h"
+#include "chart/ChartController.h"
+#include "chart/ChartState.h"
 #include "login/LockWindow.h"
+#include "login/LoginWindow.h"
 #include "mainwindow/MainWindowController.h"
 #include "positions/OpenPositionTableController.h"
 #include "positions/OpenPositionTableModel.h"
-#include "positions/OrderTableView.h"
+#include "widgets/OrderTableView.h"
 #include "positions/PositionsPanel.h"
 #include "session/BusinessBase.h"
 #include "support/DefaultsKeys.h"
 #include "support/LoginInputdata.h"
 #include "support/PreferenceManager.h"
 #include "support/ThemeManager.h"
+#include "ticket/MarketDepthTableController.h"
+#include "ticket/TradeTicketWindowController.h"
 #include "watchlist/AddRemoveWindowController.h"
 #include "watchlist/AdvancedWatchlistModel.h"
 #include "watchlist/AdvancedWatchlistTableController.h"
 #include "watchlist/WatchlistTableController.h"
 #include "watchlist/WatchlistTableModel.h"
 #include "widgets/AppTheme.h"
+#include "widgets/PriceButton.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QElapsedTimer>
 #include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -40,6 +52,8 @@
 #include <QTimer>
 #include <QToolBar>
 #include <gtest/gtest.h>
+#include <csignal>
+#include <sys/types.h>
 
 namespace {
 
@@ -100,6 +114,18 @@ struct TraderViews : ::testing::Test, tt::test::LoopbackDesktop {
 
 const QColor kNotLive(128, 128, 128);
 
+// Pixels of the bid and ask tags' colours in a chart's right margin, where the tags stand.
+int tagPixels(const QImage &image)
+{
+    int coloured = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = image.width() - 58; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            coloured += c == QColor(208, 51, 43) || c == QColor(40, 107, 158);
+        }
+    return coloured;
+}
+
 } // namespace
 
 TEST_F(TraderViews, AfterALostConnectionPricesAndFiguresKeepTheirLastValuesShownAsNotLive)
@@ -146,6 +172,79 @@ TEST_F(TraderViews, AfterALostConnectionPricesAndFiguresKeepTheirLastValuesShown
     EXPECT_EQ(delegate->terminations, 0);
 }
 
+TEST_F(TraderViews, ATicketOpenedAfterALostConnectionShowsItsPricesDepthAndChartAsNotLive)
+{
+    MainWindowController *main = login();
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(delegate->appGuiObjects()->openTradeTicket("EURUSD"));
+    TradeTicketWindowController *ticket = delegate->appGuiObjects()->tradeTicketWindowController();
+    ASSERT_NE(ticket, nullptr);
+    ChartState &chart = ticket->TradeChart->state();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chart.status() == ChartState::Status::Loaded; }, 30000));
+    EXPECT_NE(ticket->buyButton->attributedTitle().color, kNotLive);
+    EXPECT_TRUE(chart.isDataLive());
+    EXPECT_GT(tagPixels(ticket->TradeChart->render(QSize(420, 240))), 0);
+    ticket->close();
+
+    dismissAlertsAsTheyCome();
+    broker.tcp().disconnectClient();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !main->isDataLive(); }, 10000));
+    ASSERT_TRUE(delegate->appGuiObjects()->openTradeTicket("EURUSD"));
+    ticket = delegate->appGuiObjects()->tradeTicketWindowController();
+    ASSERT_NE(ticket, nullptr);
+    QTest::qWait(1100); // a second's refresh passes over the kept prices
+
+    EXPECT_EQ(ticket->buyButton->attributedTitle().color, kNotLive);
+    EXPECT_EQ(ticket->sellButton->attributedTitle().color, kNotLive);
+    EXPECT_TRUE(ticket->buyIndicatorImageView->text().isEmpty()) << "no tick direction on a kept price";
+    for (QAbstractItemModel *depth : {static_cast<QAbstractItemModel *>(ticket->buyMarketDepthTableController),
+                                      static_cast<QAbstractItemModel *>(ticket->sellMarketDepthTableController)})
+        for (int r = 0; r < depth->rowCount(); ++r)
+            EXPECT_EQ(depth->index(r, 0).data(Qt::ForegroundRole).value<QColor>(), kNotLive);
+    // The chart's price tags, in the right margin, lose their bid and ask colours.
+    EXPECT_FALSE(ticket->TradeChart->state().isDataLive());
+    EXPECT_EQ(tagPixels(ticket->TradeChart->render(QSize(420, 240))), 0);
+}
+
+TEST_F(TraderViews, InArabicTheWindowsReadFromTheRightWhileChartsKeepTimeLeftToRight)
+{
+    struct LeftToRightAfterwards {
+        ~LeftToRightAfterwards() { QApplication::setLayoutDirection(Qt::LeftToRight); }
+    } restore;
+    QComboBox *languages = delegate->window()->languagesComboBox;
+    languages->setCurrentIndex(5);
+    emit languages->activated(5);
+    EXPECT_EQ(QApplication::layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(delegate->window()->layoutDirection(), Qt::RightToLeft);
+
+    MainWindowController *main = login();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->layoutDirection(), Qt::RightToLeft);
+    // The status bar's account figures keep their sign with their number, read from the right.
+    const QRegularExpression isolatedFigure(QStringLiteral(" : \u2066-?[0-9][0-9,]*\\.[0-9]{2}\u2069$"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !main->AvailableMarginTextField->text().isEmpty(); }, 5000));
+    for (QLabel *figure : {main->BalanceTextField, main->equityTextField, main->ProfitLossTextField,
+                           main->UsedMarginTextField, main->AvailableMarginTextField})
+        EXPECT_TRUE(isolatedFigure.match(figure->text()).hasMatch()) << figure->text().toStdString();
+    const QList<ChartController *> miniCharts = main->findChildren<ChartController *>();
+    ASSERT_FALSE(miniCharts.isEmpty());
+    for (ChartController *chart : miniCharts) {
+        EXPECT_EQ(chart->layoutDirection(), Qt::LeftToRight);
+        EXPECT_EQ(chart->parentWidget()->layoutDirection(), Qt::RightToLeft);
+    }
+    ASSERT_TRUE(delegate->appGuiObjects()->openTradeTicket("EURUSD"));
+    TradeTicketWindowController *ticket = delegate->appGuiObjects()->tradeTicketWindowController();
+    ASSERT_NE(ticket, nullptr);
+    EXPECT_EQ(ticket->layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(ticket->TradeChart->layoutDirection(), Qt::LeftToRight);
+    ticket->close();
+
+    // Back in a language written from the left, nothing stays mirrored.
+    delegate->setLanguage(0);
+    EXPECT_EQ(QApplication::layoutDirection(), Qt::LeftToRight);
+    EXPECT_EQ(main->layoutDirection(), Qt::LeftToRight);
+}
+
 TEST_F(TraderViews, WhileThePriceStreamIsDownThePricesShowAsNotLiveAndTurnLiveWhenItIsBack)
 {
     MainWindowController *main = login();
@@ -186,6 +285,55 @@ TEST_F(TraderViews, WhileThePriceStreamIsDownThePricesShowAsNotLiveAndTurnLiveWh
     EXPECT_FALSE(main->isDataLive());
     EXPECT_EQ(main->notLiveTextField->text(),
               QStringLiteral("Not live: connection lost. Prices and figures as last received."));
+}
+
+// A price server that stops (its process halted) while its connection stays open is noticed by
+// the heartbeats within their 6 s time-out: the prices show as not live, and live again once it
+// runs on.
+TEST_F(TraderViews, APriceServerThatStopsAnsweringShowsAsNotLiveAndLiveWhenItResumes)
+{
+    QProcess publisher;
+    publisher.start(QStringLiteral(TT_LOOPBACK_BROKER_PROGRAM), {});
+    ASSERT_TRUE(publisher.waitForStarted(5000));
+    int port = 0;
+    const QRegularExpression line(QStringLiteral(R"(price stream\s+tcp://127\.0\.0\.1:(\d+))"));
+    QString printed;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            publisher.waitForReadyRead(50);
+            printed += QString::fromUtf8(publisher.readAllStandardOutput());
+            const QRegularExpressionMatch m = line.match(printed);
+            port = m.hasMatch() ? m.captured(1).toInt() : 0;
+            return port > 0;
+        },
+        10000))
+        << printed.toStdString();
+    // The login data names the other process's price stream.
+    sample.user.marketdepthPort = port;
+    LoopbackBroker::LoginAnswer answer;
+    answer.loginData = sample.delimited();
+    broker.answerLogins(answer);
+
+    ASSERT_TRUE(logIn());
+    auto *main = qobject_cast<MainWindowController *>(delegate->mWindowController());
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tt::test::inside(*delegate->businessbase()).isPriceStreamLive(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main->isDataLive(); }, 10000));
+
+    ::kill(pid_t(publisher.processId()), SIGSTOP);
+    QElapsedTimer stopped;
+    stopped.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !tt::test::inside(*delegate->businessbase()).isPriceStreamLive(); }, 12000));
+    EXPECT_GE(stopped.elapsed(), 2000) << "a live stream is not dropped before its heartbeats fail";
+    EXPECT_LE(stopped.elapsed(), 8000) << "6 s without an answer to a heartbeat, and a little more";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !main->isDataLive(); }, 10000));
+    EXPECT_TRUE(main->notLiveTextField->isVisible());
+
+    ::kill(pid_t(publisher.processId()), SIGCONT);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return main->isDataLive(); }, 20000)) << "live again once it answers";
+    EXPECT_TRUE(tt::test::inside(*delegate->businessbase()).isPriceStreamLive());
+    publisher.kill();
+    publisher.waitForFinished(5000);
 }
 
 TEST_F(TraderViews, TheLargestFontSizeFitsPricesAndProfitLossWhole)
@@ -348,11 +496,24 @@ TEST_F(TraderViews, SavesScreenshotsWhenAsked)
     delegate->unLockButtonClicked();
     QTest::qWait(300);
 
-    // After a lost connection.
+    // After a lost connection. The ticket's chart has loaded its bars before.
+    if (delegate->appGuiObjects()->openTradeTicket("EURUSD")) {
+        TradeTicketWindowController *ticket = delegate->appGuiObjects()->tradeTicketWindowController();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ticket->TradeChart->state().status() == ChartState::Status::Loaded; }, 10000));
+        ticket->close();
+    }
     dismissAlertsAsTheyCome();
     broker.tcp().disconnectClient();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !main->isDataLive(); }, 10000));
     QTest::qWait(1500);
     save(main, "main-connection-lost.png");
+    // A ticket opened after it, with its depth drawer open.
+    if (delegate->appGuiObjects()->openTradeTicket("EURUSD")) {
+        TradeTicketWindowController *ticket = delegate->appGuiObjects()->tradeTicketWindowController();
+        ticket->toggleRightDrawer();
+        QTest::qWait(1500);
+        save(ticket, "ticket-disconnected.png");
+        ticket->close();
+    }
     ThemeManager::saveTheme(ThemeManager::kLightTheme);
 }

@@ -9,9 +9,9 @@
 #include "session/AppDelegate.h"
 #include "session/BusinessBase.h"
 #include "support/LoginInputdata.h"
-#include "positions/OrderTableView.h"
+#include "widgets/OrderTableView.h"
 #include "watchlist/SymbolChooserModel.h"
-#include "watchlist/WatchlistFormat.h"
+#include "widgets/WatchlistFormat.h"
 #include "watchlist/WatchlistTableController.h"
 #include "watchlist/WatchlistTableModel.h"
 
@@ -33,7 +33,8 @@ struct WatchlistFormatTest : ::testing::Test {
             s->settingsID = id;
             s->settingsName = QString::fromLatin1(name);
             s->sessionColor = SessionColor::fromRgb(rgb);
-            session.editLoginData([&](LoginDataCollections &ld) { ld.SessionSettingCollection.insert(QString::number(id), s); });
+            const QString key = QString::number(id);
+            session.editLoginData([&](LoginDataCollections &ld) { ld.SessionSettingCollection.insert(key, s); });
         }
     }
     ~WatchlistFormatTest() override { AppDelegate::shared().setBusinessbase(nullptr); }

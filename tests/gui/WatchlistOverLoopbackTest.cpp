@@ -11,7 +11,7 @@
 #include "instrumentdetail/AdvancedDetailWindowController.h"
 #include "login/LoginWindow.h"
 #include "mainwindow/MainWindowController.h"
-#include "positions/OrderTableView.h"
+#include "widgets/OrderTableView.h"
 #include "session/BusinessBase.h"
 #include "support/Presenter.h"
 #include "ticket/TradeTicketWindowController.h"

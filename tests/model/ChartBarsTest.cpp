@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QStringList>
+#include <chrono>
 #include <gtest/gtest.h>
 
 namespace {
@@ -130,7 +131,7 @@ TEST(ChartAnswerParser, DatesAndPrices)
 
 // ---- The store ----------------------------------------------------------------------------------
 
-TEST(ChartDataStore, FilesByTheRequestsOwnIdAndKeepsTheFirstBars)
+TEST(ChartDataStore, FilesByTheRequestsOwnIdAndNewerBarsReplaceTheHeldOnes)
 {
     ChartDataStore store;
     Changes changed(store);
@@ -144,10 +145,16 @@ TEST(ChartDataStore, FilesByTheRequestsOwnIdAndKeepsTheFirstBars)
     ASSERT_TRUE(store.entry("GOLD^O"));
     EXPECT_EQ(store.entry("GOLD^O")->bars->size(), 200u);
 
-    // A later answer of the key changes nothing; nor does a new request of a loaded key.
+    // A new request of a loaded key keeps its bars until its answer; newer bars replace them,
+    // a failure never does.
     store.requestSent(8, "GOLD^O");
-    store.fileAnswer(8, answer(bars(5), "GOLD^O"));
     EXPECT_EQ(store.entry("GOLD^O")->bars->size(), 200u);
+    store.fileAnswer(8, answer(bars(5), "GOLD^O"));
+    EXPECT_EQ(store.entry("GOLD^O")->bars->size(), 5u);
+    store.requestSent(9, "GOLD^O");
+    store.fileAnswer(9, "ERROR");
+    EXPECT_EQ(store.entry("GOLD^O")->status, ChartAnswerStatus::Loaded);
+    EXPECT_EQ(store.entry("GOLD^O")->bars->size(), 5u);
 
     // Refused, empty and cut-short answers carry no key of their own: filed under the request's.
     const std::pair<QString, ChartAnswerStatus> failures[] = {{"ERROR", ChartAnswerStatus::Refused},
@@ -169,6 +176,28 @@ TEST(ChartDataStore, FilesByTheRequestsOwnIdAndKeepsTheFirstBars)
 
     // An answer that names no key and answers no known request is not filed.
     EXPECT_FALSE(store.fileAnswer(99, "ERROR"));
+}
+
+TEST(ChartDataStore, HeldBarsAgeByTheStoresClock)
+{
+    ChartDataStore store;
+    auto now = std::chrono::steady_clock::time_point() + std::chrono::hours(1);
+    store.setClock([&] { return now; });
+    store.requestSent(1, "EURUSD^O");
+    store.fileAnswer(1, answer(bars(3), "EURUSD^O"));
+    now += std::chrono::seconds(60);
+    EXPECT_FALSE(store.isOlderThan("EURUSD^O", std::chrono::seconds(60)));
+    now += std::chrono::seconds(1);
+    EXPECT_TRUE(store.isOlderThan("EURUSD^O", std::chrono::seconds(60)));
+    // Bars filed anew are young again; a key without bars is never old.
+    store.requestSent(2, "EURUSD^O");
+    store.fileAnswer(2, answer(bars(4), "EURUSD^O"));
+    EXPECT_FALSE(store.isOlderThan("EURUSD^O", std::chrono::seconds(60)));
+    store.requestSent(3, "CL^O");
+    store.fileAnswer(3, "ERROR");
+    now += std::chrono::hours(1);
+    EXPECT_FALSE(store.isOlderThan("CL^O", std::chrono::seconds(60)));
+    EXPECT_FALSE(store.isOlderThan("NG^O", std::chrono::seconds(60)));
 }
 
 TEST(ChartDataStore, AnUnansweredRequestTimesOutAndCanBeAskedAgain)

@@ -1,6 +1,7 @@
 #include "model/FinancialApproval.h"
 #include "model/FileResource.h"
 #include "model/FinancialEnum.h"
+#include "model/PayGateTransaction.h"
 #include "model/WirePayGateTransaction.h"
 
 #include <gtest/gtest.h>
@@ -191,4 +192,21 @@ TEST(FinancialEnum, NamesTheThreeTransferModesOnly)
     EXPECT_EQ(FinancialEnum::getFinancialTransferModeValue(QStringLiteral("OnlinePayment")), 3);
     for (const char *text : {"onlinepayment", "Unknown", "", "TTCopy "})
         EXPECT_EQ(FinancialEnum::getFinancialTransferModeValue(QString::fromLatin1(text)), 0) << text;
+}
+
+// The deposit window opens the gateway's page for a request in state 1 and ends the wait for
+// states 2, 4 and 9; every other state, 3 included, is neither.
+TEST(PayGateTransaction, TellsTheRequestReadyForTheGatewayFromAFinishedOne)
+{
+    const struct {
+        int64_t status;
+        bool ready, final;
+    } cases[] = {{0, false, false}, {1, true, false}, {2, false, true}, {3, false, false},
+                 {4, false, true},  {5, false, false}, {9, false, true}, {10, false, false}};
+    for (const auto &c : cases) {
+        PayGateTransaction t;
+        t.status = c.status;
+        EXPECT_EQ(t.isReadyForGateway(), c.ready) << c.status;
+        EXPECT_EQ(t.isFinal(), c.final) << c.status;
+    }
 }

@@ -2,18 +2,28 @@
 """Works out the expected indicator figures of IndicatorsTest.cpp from the written formulas,
 apart from the C++ code: every value goes through its "%.4f" text (RSI "%.2f", Aroon whole
 numbers, Aroon oscillator "%f") and is read back, single-precision steps through struct's 'f'.
-Run it and paste its output into the test's tables when the fixture changes."""
-import math, struct
+Run it and paste its output into the test's tables when the fixture changes; with "five" it
+works out the five-decimal fixture, whose values keep seven decimals (the instrument's five and
+two more)."""
+import math, struct, sys
 
 BARS = [  # open, high, low, close
     (10, 12, 9, 11), (11, 13, 10, 12), (12, 12.5, 10.5, 11), (11, 14, 11, 13.5),
     (13.5, 15, 13, 14), (14, 14.5, 12, 12.5), (12.5, 13, 11.5, 12), (12, 13.5, 11, 13)]
+FIVE = 'five' in sys.argv[1:]
+PLACES = 7 if FIVE else 4
+if FIVE:  # a five-decimal currency pair rising a few points a bar, then falling back
+    BARS = [
+        (1.08412, 1.08431, 1.08405, 1.08427), (1.08427, 1.08446, 1.08421, 1.08441),
+        (1.08441, 1.08452, 1.08433, 1.08449), (1.08449, 1.08472, 1.08444, 1.08468),
+        (1.08468, 1.08479, 1.08455, 1.08461), (1.08461, 1.08466, 1.08438, 1.08442),
+        (1.08442, 1.08450, 1.08429, 1.08436), (1.08436, 1.08447, 1.08430, 1.08444)]
 DP = len(BARS) - 1                      # bars drawn: 0..DP-1; closes 0..DP
 O = [b[0] for b in BARS]; H = [b[1] for b in BARS]; L = [b[2] for b in BARS]; C = [b[3] for b in BARS]
 CLOSES = C[:DP + 1]
 
-def f4(x): return '%.4f' % x
-def t4(x): return float('%.4f' % x)
+def f4(x): return '%.*f' % (PLACES, x)
+def t4(x): return float(f4(x))
 def f32(x): return struct.unpack('f', struct.pack('f', x))[0]
 
 def sma(v, n):

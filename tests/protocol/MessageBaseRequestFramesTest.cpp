@@ -4,6 +4,7 @@
 #include "LogCapture.h"
 #include "ProtocolTestSupport.h"
 
+#include <QLoggingCategory>
 #include <gtest/gtest.h>
 
 using namespace testsupport;
@@ -162,6 +163,11 @@ void store(MessageBase &builder, const Golden &g)
 
 TEST(RequestFrames, EveryBuilderWritesItsFieldsInItsOrderOnItsRoad)
 {
+    // The frame's line is a debug line, off by default; this test reads it.
+    QLoggingCategory::setFilterRules(QStringLiteral("tt.protocol.debug=true"));
+    struct Restore {
+        ~Restore() { QLoggingCategory::setFilterRules(QString()); }
+    } restore;
     for (const Golden &g : Frames) {
         SCOPED_TRACE(g.name);
         RecordingBuilder r;

@@ -95,11 +95,13 @@ TEST(SessionLive, HistoriesKeepTheirNewestEntries)
     EXPECT_TRUE(tt::test::inside(*s).finishedOrderStore().contains("19999"));
     EXPECT_FALSE(tt::test::inside(*s).finishedOrderStore().contains("0"));
 
-    for (int i = 0; i < 100; ++i)
-        s.feed({{10, "1041"}, {17, QStringLiteral("XA~K%1~60>bars").arg(i)}});
+    for (int i = 0; i < 100; ++i) {
+        const uint64_t id = s->requestChartBars(QStringLiteral("K%1").arg(i), "60", 10);
+        s.feed({{10, "1041"}, {20, QString::number(id)}, {17, QStringLiteral("XA~K%1^60~60>bars").arg(i)}});
+    }
     EXPECT_LE(s->chartDataStore().size(), 64);
-    EXPECT_TRUE(s->chartDataStore().contains("K99")) << "the newest chart answer is kept";
-    EXPECT_FALSE(s->chartDataStore().contains("K0"));
+    EXPECT_TRUE(s->chartDataStore().contains("K99^60")) << "the newest chart answer is kept";
+    EXPECT_FALSE(s->chartDataStore().contains("K0^60"));
 }
 
 TEST(SessionLive, OrderJournalLinesTakeTheServerTimeOfThePing)

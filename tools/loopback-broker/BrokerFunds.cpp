@@ -3,6 +3,8 @@
 #include "LoopbackBroker.h"
 #include "protocol/WireTags.h"
 
+#include <QTimer>
+
 namespace {
 
 const QChar kField(0x05);
@@ -71,6 +73,39 @@ void BrokerFunds::approvalRequest(const BrokerTcpMessage &m)
                       {WireTag::ApprovalSentToCMS, QStringLiteral("0")},
                       {WireTag::ApprovalReadyToPost, QStringLiteral("0")},
                       {WireTag::MessageTime, LoopbackBroker::wireTimeNow()}});
+    if (decisionDelayMs >= 0) {
+        const uint64_t id = a.id;
+        QTimer::singleShot(decisionDelayMs, timers_.get(), [this, id] { decide(id); });
+    }
+}
+
+void BrokerFunds::decide(uint64_t approvalId)
+{
+    for (const Approval &a : std::as_const(approvals_)) {
+        if (a.id != approvalId || !a.open)
+            continue;
+        if (!mayApprove || mayApprove(a))
+            approve(a.id, a.amount);
+        else
+            reject(a.id);
+        return;
+    }
+}
+
+void BrokerFunds::reject(uint64_t approvalId)
+{
+    for (Approval &a : approvals_) {
+        if (a.id != approvalId)
+            continue;
+        a.open = false;
+        tcp_->sendSealed({{WireTag::MessageType, QStringLiteral("694")},
+                          {WireTag::ApprovalAction, QStringLiteral("927")},
+                          {WireTag::ApprovalRequestId, QString::number(a.id)},
+                          {WireTag::ApprovalIsOpen, QStringLiteral("0")},
+                          {WireTag::ApprovalReadyToPost, QStringLiteral("0")},
+                          {WireTag::MessageTime, LoopbackBroker::wireTimeNow()}});
+        return;
+    }
 }
 
 void BrokerFunds::sendStatus(uint64_t requestId, int64_t status)
@@ -122,6 +157,8 @@ void BrokerFunds::approve(uint64_t approvalId, double approvedAmount, int64_t ac
                           {WireTag::ApprovalIsOpen, QStringLiteral("0")},
                           {WireTag::ApprovalReadyToPost, QStringLiteral("1")},
                           {WireTag::MessageTime, LoopbackBroker::wireTimeNow()}});
+        if (approved && action == 930)
+            approved(a);
         return;
     }
 }

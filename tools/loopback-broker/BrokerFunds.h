@@ -9,8 +9,11 @@
 #include "BrokerTcpServer.h"
 
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 
 class BrokerFunds {
@@ -50,6 +53,16 @@ public:
     // Message 694 action 930 (approved) or 931 (posted) with the approved amount; the request
     // closes on approval.
     void approve(uint64_t approvalId, double approvedAmount, int64_t action = 930);
+    // Message 694 action 927 closing the request unapproved: nothing is booked.
+    void reject(uint64_t approvalId);
+
+    // A broker setting: each new approval request is decided this many milliseconds after it
+    // came, approved in full unless `mayApprove` refuses it (then rejected). Below 0, the
+    // default, requests wait for approve() or reject().
+    int decisionDelayMs = -1;
+    std::function<bool(const Approval &)> mayApprove;
+    // Told of every request approved, once its 694 went out.
+    std::function<void(const Approval &)> approved;
 
     QList<Approval> approvals() const { return approvals_; }
     QList<Payment> payments() const { return payments_; }
@@ -58,7 +71,11 @@ private:
     void payGateRequest(const BrokerTcpMessage &m);
     void approvalRequest(const BrokerTcpMessage &m);
 
+    void decide(uint64_t approvalId);
+
     BrokerTcpServer *tcp_ = nullptr;
+    // Owns the pending decisions' timers, so none fires after the desk is gone.
+    std::unique_ptr<QObject> timers_ = std::make_unique<QObject>();
     QList<Approval> approvals_;
     QList<Payment> payments_;
     uint64_t nextPayment_ = 501;

@@ -89,6 +89,13 @@ void BrokerMarket::keepAccount(const Account &account)
     books_.insert(account.id, account);
 }
 
+void BrokerMarket::moveBalance(const QString &accountId, double amount)
+{
+    const auto kept = books_.find(accountId);
+    if (kept != books_.end())
+        kept->balance += amount;
+}
+
 void BrokerMarket::keepAccount(const AccountDetails &details, const SampleLoginData &data)
 {
     QHash<int64_t, QString> codes;

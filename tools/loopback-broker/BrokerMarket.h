@@ -107,6 +107,9 @@ public:
     // Every account of the login data.
     void keepAccounts(const SampleLoginData &data);
     std::optional<Account> account(const QString &accountId) const;
+    // Credits (or, negative, debits) a kept account's balance, as a decided deposit or
+    // withdrawal does; nothing for an account not kept.
+    void moveBalance(const QString &accountId, double amount);
     // The account's figures now: margin held by its open positions, their floating P/L, and the
     // equity (balance, the group's share of the floating P/L, storage and collateral).
     double usedMargin(const QString &accountId) const;

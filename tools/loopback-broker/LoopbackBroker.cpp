@@ -53,7 +53,9 @@ void LoopbackBroker::serveSample(SampleLoginData &sample)
 {
     nameChannelsIn(sample);
     served_ = std::make_unique<SampleLoginData>(sample);
-    SampleDataServerAnswers(sample).install(*dataServer_);
+    const SampleDataServerAnswers answers(sample);
+    ledger_ = answers.ledger();
+    answers.install(*dataServer_);
     LoginAnswer answer;
     answer.loginData = sample.delimited();
     answerLogins(answer);

@@ -7,6 +7,7 @@
 // and ping replies (1019). It can keep users with passwords: a known user logs in with his
 // password only, changes it (37, answered by 38) and new demo users are registered (1026,
 // answered by 1027), each with an account of his own holding the deposit he chose.
+#include "BrokerLedger.h"
 #include "BrokerTcpServer.h"
 #include "model/AccountDetails.h"
 
@@ -64,6 +65,8 @@ public:
     // every login with its login data in the delimited form (a demo user's with his own account
     // in place of the sample's).
     void serveSample(SampleLoginData &sample);
+    // The books the sample's data-server answers come from; none before serveSample().
+    BrokerLedger *ledger() const { return ledger_.get(); }
 
     // Called once a login has been accepted (18 sent), with the user's name.
     std::function<void(const QString &user)> loginAccepted;
@@ -106,6 +109,7 @@ private:
     int nextDemoUser_ = kFirstDemoUser;
     int nextDemoAccount_ = 3001;
     std::unique_ptr<SampleLoginData> served_;
+    std::shared_ptr<BrokerLedger> ledger_;
     BrokerTcpServer *tcp_;
     std::unique_ptr<BrokerPriceStream> priceStream_;
     std::unique_ptr<BrokerDataServer> dataServer_;

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QLocale>
+#include <QMap>
 #include <QRandomGenerator>
 #include <QXmlStreamWriter>
 #include <algorithm>
@@ -79,7 +80,22 @@ BrokerDataServer::Reply frameReply(const QList<std::pair<int, QString>> &fields)
 
 } // namespace
 
-SampleDataServerAnswers::SampleDataServerAnswers(SampleLoginData data) : data_(std::move(data)) {}
+namespace {
+
+std::shared_ptr<BrokerLedger> sampleLedger(const SampleLoginData &data)
+{
+    QMap<QString, double> balances;
+    for (const AccountDetails &a : data.accounts)
+        balances.insert(QString::number(a.AccountId), a.Balance);
+    return std::make_shared<BrokerLedger>(BrokerLedger::sample(QDate::currentDate(), balances));
+}
+
+} // namespace
+
+SampleDataServerAnswers::SampleDataServerAnswers(SampleLoginData data)
+    : data_(std::move(data)), ledger_(sampleLedger(data_))
+{
+}
 
 QString SampleDataServerAnswers::openPositions() const
 {
@@ -142,19 +158,7 @@ QString SampleDataServerAnswers::settledPositions() const
 
 QString SampleDataServerAnswers::cancelledOrders(const QString &accountId) const
 {
-    const QStringList rows{rowOf({"6001", "1", "T6001", "7000", "101", "5001", "1", "20251102120000", "1001", "1", "1",
-                                  "71.3", "71.25", "71.9", "70.8", "2", "70", "12:00:00"}),
-                           rowOf({"6002", "2.50", "T6002", "7004", "201", "5001", "1", "20251103093000", "1001", "0",
-                                  "2", "2391", "2390.6", "2395", "2385", "3", "2375.5", "09:30:00"}),
-                           rowOf({"6003", "10000", "T6003", "7005", "301", "5002", "2", "20251103101500", "1001", "1",
-                                  "1", "1.0839", "1.0837", "1.0851", "1.0822", "2", "1.0805", "10:15:00"})};
-    if (accountId.isEmpty())
-        return answerOf(rows);
-    QStringList asked;
-    for (const QString &row : rows)
-        if (row.section(kField, 5, 5) == accountId)
-            asked << row;
-    return answerOf(asked);
+    return ledger_->cancelledOrders(accountId, QDateTime(), QDateTime());
 }
 
 QString SampleDataServerAnswers::equityHitPrices(const QString &accountId) const
@@ -170,8 +174,7 @@ QString SampleDataServerAnswers::equityHitPrices(const QString &accountId) const
 
 QString SampleDataServerAnswers::financialTransactions(const QString &accountId) const
 {
-    return answerOf({rowOf({"1", "DEP", accountId, "11", "5000", "0", "25000", "DWR", "Bank deposit", "20251101090000"}),
-                     rowOf({"2", "WDR", accountId, "12", "0", "1000", "24000", "DWR", "Withdrawal", "20251102090000"})});
+    return ledger_->financialTransactions(accountId, QDateTime(), QDateTime(), QString());
 }
 
 QString SampleDataServerAnswers::bankAccounts(const QString &accountId) const
@@ -394,10 +397,15 @@ QString SampleDataServerAnswers::payload(const BrokerDataServer::Request &r) con
     if (c == u"getpendingorders") return pendingOrders();
     if (c == u"getsettledpositions") return settledPositions();
     // The login asks for every account's (no account named), the statement for one account's.
-    if (c == u"getcancelledorders") return cancelledOrders(account);
+    // The period, when the query names one: the ledger answers what falls inside it.
+    const QDateTime from = BrokerLedger::wireTime(r.fields.value(WireTag::FromDate));
+    const QDateTime to = BrokerLedger::wireTime(r.fields.value(WireTag::ToDate));
+    if (c == u"getcancelledorders") return ledger_->cancelledOrders(account, from, to);
     if (c == u"getequityhitpriceinfo") return equityHitPrices(account);
-    if (c == u"getfinancialtransactions") return financialTransactions(account);
-    if (c == u"getdsaccountstatement") return statement(account);
+    if (c == u"getfinancialtransactions")
+        return ledger_->financialTransactions(account, from, to, r.fields.value(WireTag::TransactionType));
+    if (c == u"getdsaccountstatement")
+        return ledger_->book(account) ? ledger_->statement(account, from, to, data_.instruments) : statement(account);
     if (c == u"getbankaccounts") return bankAccounts(account);
     if (c == u"getexecutedpositions") return executedPositions();
     if (c == u"getinstruments") return instruments();

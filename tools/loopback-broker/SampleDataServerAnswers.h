@@ -4,11 +4,13 @@
 // resource download in several parts) and the chart-data text for message 1040. A context can
 // be switched to a failure: an empty answer, "ERROR", a last row cut short, or no answer at all.
 #include "BrokerDataServer.h"
+#include "BrokerLedger.h"
 #include "BrokerMarket.h"
 #include "SampleLoginData.h"
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 class SampleDataServerAnswers {
 public:
@@ -33,7 +35,7 @@ public:
     QStringList recordIds() const;
     QString pendingOrders() const;
     QString settledPositions() const;
-    // Every account's cancelled orders, or only those of the account named.
+    // Every account's cancelled orders, or only those of the account named, from the ledger.
     QString cancelledOrders(const QString &accountId = QString()) const;
     QString equityHitPrices(const QString &accountId) const;
     QString financialTransactions(const QString &accountId) const;
@@ -46,7 +48,8 @@ public:
     QString financialApprovals() const;
     QString resourceSearch() const;
     QString payGateSettings() const;
-    // The statement of one account as an XML data set; `extraRows` more rows spread over the
+    // A fixed statement of one account as an XML data set, whatever the period (the answers
+    // use the ledger's for the accounts it keeps); `extraRows` more rows spread over the
     // position, order and transaction tables.
     QString statement(const QString &accountId, int extraRows = 0) const;
     // "<CH~code^interval~points>dates#times#closes#highs#lows#opens<END>", oldest bar first: one
@@ -63,7 +66,11 @@ public:
     BrokerDataServer::Reply answer(const BrokerDataServer::Request &request) const;
 
     const SampleLoginData &data() const { return data_; }
+    // The books the statement, the funds history and the cancelled orders are answered from,
+    // shared by every copy of these answers.
+    const std::shared_ptr<BrokerLedger> &ledger() const { return ledger_; }
 
 private:
     SampleLoginData data_;
+    std::shared_ptr<BrokerLedger> ledger_;
 };

@@ -1,9 +1,10 @@
 // Runs the loopback broker on 127.0.0.1 for trying the terminal by hand:
-//   loopback-broker [--tcp-port N] [--no-ticks]
+//   loopback-broker [--tcp-port N] [--no-ticks] [--approval-delay MS]
 // It answers logins with its sample data (any user name and password; once a user has changed
 // his password or was registered as a demo user, only his own), pings, changes of password,
 // demo registrations, the data-server queries and changes of access rights, deposits (answered
-// as approval requests or payment-gateway requests) and withdrawals, runs a market over
+// as approval requests or payment-gateway requests) and withdrawals, which it approves or rejects
+// after a delay and books in each account's ledger, runs a market over
 // the sample instruments for orders that keeps every account's money and sends its summaries,
 // publishes a slow random walk of the sample instruments' prices with five levels of depth, serves
 // a news feed over HTTP, and prints the ports it listens on.
@@ -18,10 +19,12 @@
 #include "SampleDataServerAnswers.h"
 #include "SampleLoginData.h"
 #include "support/AppIdentity.h"
+#include "support/Decimal.h"
 #include "support/LoginInputdata.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QTextStream>
 #include <QTimer>
 
@@ -34,7 +37,10 @@ int main(int argc, char **argv)
     QCommandLineOption tcpPort(QStringLiteral("tcp-port"), QStringLiteral("TCP port of the trading server."),
                                QStringLiteral("port"), QStringLiteral("0"));
     QCommandLineOption noTicks(QStringLiteral("no-ticks"), QStringLiteral("Publish no prices."));
-    parser.addOptions({tcpPort, noTicks});
+    QCommandLineOption decisionDelay(QStringLiteral("approval-delay"),
+                                     QStringLiteral("Milliseconds before a deposit or withdrawal request is decided (below 0: never)."),
+                                     QStringLiteral("ms"), QStringLiteral("3000"));
+    parser.addOptions({tcpPort, noTicks, decisionDelay});
     parser.process(app);
 
     LoopbackBroker broker;
@@ -72,6 +78,19 @@ int main(int argc, char **argv)
     market.attach(broker.tcp());
     BrokerFunds funds;
     funds.attach(broker.tcp());
+    // Requests are decided a little later, as a broker's back office would: a withdrawal above
+    // the balance is rejected, everything else approved, booked and told in the summaries.
+    funds.decisionDelayMs = parser.value(decisionDelay).toInt();
+    BrokerLedger *ledger = broker.ledger();
+    funds.mayApprove = [ledger](const BrokerFunds::Approval &a) {
+        return a.deposit || ledger->balanceBefore(a.account, QDateTime()) >= Decimal::fromDouble(a.amount);
+    };
+    funds.approved = [ledger, &market](const BrokerFunds::Approval &a) {
+        const Decimal amount = Decimal::fromDouble(a.deposit ? a.amount : -a.amount);
+        ledger->post(a.account, amount, a.deposit ? QStringLiteral("Bank transfer") : QStringLiteral("Withdrawal to bank"));
+        market.moveBalance(a.account, a.deposit ? a.amount : -a.amount);
+        market.sendAccountSummary(a.account);
+    };
     // The login data tells the accounts as the sample wrote them; the summaries then tell them
     // as the market keeps them.
     broker.loginAccepted = [&market](const QString &) { market.sendAccountSummaries(); };

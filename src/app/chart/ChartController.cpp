@@ -1,6 +1,7 @@
 #include "chart/ChartController.h"
 
 #include "chart/ChartPainter.h"
+#include "widgets/DataLiveness.h"
 
 #include <QImage>
 #include <QMouseEvent>
@@ -11,8 +12,12 @@
 ChartController::ChartController(QWidget *parent, ChartSource &source) : QWidget(parent), state_(source)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // Time runs from left to right in every language: a mirrored chart would read backwards.
+    setLayoutDirection(Qt::LeftToRight);
     setMouseTracking(false);
     connect(&state_, &ChartState::changed, this, qOverload<>(&QWidget::update));
+    state_.setDataLive(DataLiveness::shared().isLive());
+    connect(&DataLiveness::shared(), &DataLiveness::liveChanged, this, [this](bool live) { state_.setDataLive(live); });
 }
 
 QImage ChartController::render(const QSize &size) const

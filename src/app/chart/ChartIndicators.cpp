@@ -1,10 +1,14 @@
 #include "chart/ChartIndicators.h"
 
+#include "AppTexts.h"
 #include "chart/ChartState.h"
 #include "chart/IndicatorPane.h"
 #include "model/Indicators.h"
+#include "support/ChartLanguageIds.h"
 
 #include <QStringList>
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -53,6 +57,22 @@ Plot risingBars(const char *identifier, Series values)
 uint64_t number(const QVariantMap &parameters, const char *key)
 {
     return ChartIndicators::wholeNumber(parameters.value(QString::fromLatin1(key)));
+}
+
+// Whether a period the pane indicator reads is 0 (an empty field reads as 0 too), which leaves
+// it without values.
+bool hasZeroPeriod(ChartIndicator indicator, const QVariantMap &parameters)
+{
+    std::vector<const char *> keys = {PERIOD_KEY};
+    switch (indicator) {
+    case ChartIndicator::MACD:
+    case ChartIndicator::MACDHistogram: keys = {FAST_PERIOD_KEY, SLOW_PERIOD_KEY, SIGNAL_PERIOD_KEY}; break;
+    case ChartIndicator::Stochastic: keys = {K_PERIOD_KEY, D_PERIOD_KEY, SLOWING_KEY}; break;
+    case ChartIndicator::AwesomeOscillator:
+    case ChartIndicator::AcceleratorOscillator: return false;
+    default: break;
+    }
+    return std::any_of(keys.begin(), keys.end(), [&](const char *key) { return number(parameters, key) == 0; });
 }
 
 QColor colour(const QVariantMap &parameters, const char *key)
@@ -110,21 +130,22 @@ void ChartIndicators::load(ChartIndicator indicator, const QVariantMap &paramete
 void ChartIndicators::loadOverlay(ChartIndicator indicator, const QVariantMap &parameters)
 {
     const Indicators::Bars b = Indicators::Bars::of(chart_.bars(), chart_.dataPoints());
+    const int places = Indicators::valuePlaces(chart_.dotPosition());
     switch (indicator) {
     case ChartIndicator::SMA:
         chart_.setOverlay(id(SMA_PLOT), colour(parameters, LINE_COLOR_KEY),
-                          Indicators::simpleMovingAverage(b.closes(), number(parameters, PERIOD_KEY)));
+                          Indicators::simpleMovingAverage(b.closes(), number(parameters, PERIOD_KEY), places));
         break;
     case ChartIndicator::EMA:
         chart_.setOverlay(id(EMA_PLOT), colour(parameters, LINE_COLOR_KEY),
-                          Indicators::exponentialMovingAverage(b.closes(), number(parameters, PERIOD_KEY)));
+                          Indicators::exponentialMovingAverage(b.closes(), number(parameters, PERIOD_KEY), places));
         break;
     case ChartIndicator::BollingerBands: {
         const QString deviation = parameters.value(QString::fromLatin1(DEVIATION_KEY)).toString();
         bool ok = false;
         const double multiple = deviation.trimmed().toDouble(&ok);
         Indicators::Bands bands =
-            Indicators::bollingerBands(b.closes(), number(parameters, PERIOD_KEY), ok ? multiple : 0);
+            Indicators::bollingerBands(b.closes(), number(parameters, PERIOD_KEY), ok ? multiple : 0, places);
         const QColor c = colour(parameters, LINE_COLOR_KEY);
         chart_.setOverlay(id(BB_MID_PLOT), c, std::move(bands.mid));
         chart_.setOverlay(id(BB_UPPER_PLOT), c, std::move(bands.upper));
@@ -134,7 +155,7 @@ void ChartIndicators::loadOverlay(ChartIndicator indicator, const QVariantMap &p
     case ChartIndicator::Alligator: {
         Indicators::Alligator a = Indicators::alligator(b, number(parameters, JAWS_PERIOD_KEY),
                                                         number(parameters, TEETH_PERIOD_KEY),
-                                                        number(parameters, LIPS_PERIOD_KEY));
+                                                        number(parameters, LIPS_PERIOD_KEY), places);
         chart_.setOverlay(id(JAWS_LINE_PLOT), colour(parameters, JAWS_LINE_COLOR_KEY), std::move(a.jaws));
         chart_.setOverlay(id(TEETH_LINE_PLOT), colour(parameters, TEETH_LINE_COLOR_KEY), std::move(a.teeth));
         chart_.setOverlay(id(LIPS_LINE_PLOT), colour(parameters, LIPS_LINE_COLOR_KEY), std::move(a.lips));
@@ -149,6 +170,7 @@ void ChartIndicators::loadPane(ChartIndicator indicator, const QVariantMap &para
     using namespace Indicators;
     const Bars b = Bars::of(chart_.bars(), chart_.dataPoints());
     const uint64_t n = number(parameters, PERIOD_KEY);
+    const int places = valuePlaces(chart_.dotPosition());
     QString title;
     Series store;
     std::vector<Plot> plots;
@@ -156,7 +178,7 @@ void ChartIndicators::loadPane(ChartIndicator indicator, const QVariantMap &para
     case ChartIndicator::MACD:
     case ChartIndicator::MACDHistogram: {
         Macd m = macd(b.closes(), number(parameters, FAST_PERIOD_KEY), number(parameters, SLOW_PERIOD_KEY),
-                      number(parameters, SIGNAL_PERIOD_KEY));
+                      number(parameters, SIGNAL_PERIOD_KEY), places);
         const bool full = indicator == ChartIndicator::MACD;
         store = full ? m.line : m.histogram;
         plots.push_back(bars(MACD_BAR_PLOT, QColor(154, 205, 50), std::move(m.histogram)));
@@ -166,11 +188,11 @@ void ChartIndicators::loadPane(ChartIndicator indicator, const QVariantMap &para
         break;
     }
     case ChartIndicator::ROC:
-        store = rateOfChange(b.closes(), n);
+        store = rateOfChange(b.closes(), n, places);
         plots.push_back(line(ROC_PLOT, QColor(255, 222, 173), store));
         break;
     case ChartIndicator::Momentum:
-        store = momentum(b, n);
+        store = momentum(b, n, places);
         plots.push_back(line(MOMENTUM_LINE_PLOT, QColor(30, 144, 255), store));
         break;
     case ChartIndicator::RSI:
@@ -178,60 +200,60 @@ void ChartIndicators::loadPane(ChartIndicator indicator, const QVariantMap &para
         plots.push_back(line(RSI_LINE_PLOT, QColor(30, 144, 255), store));
         break;
     case ChartIndicator::TRIX:
-        store = trix(b.closes(), n);
+        store = trix(b.closes(), n, places);
         plots.push_back(line(TRIX_LINE_PLOT, kRed, store));
         break;
     case ChartIndicator::Stochastic: {
         Stochastic s = stochastic(b, number(parameters, K_PERIOD_KEY), number(parameters, SLOWING_KEY),
-                                  number(parameters, D_PERIOD_KEY));
+                                  number(parameters, D_PERIOD_KEY), places);
         store = s.signal;
         plots.push_back(line(STOCH_MAIN_LINE_PLOT, QColor(32, 178, 170), std::move(s.main)));
         plots.push_back(line(STOCH_SIGNAL_LINE_PLOT, kRed, std::move(s.signal), true));
         break;
     }
     case ChartIndicator::Williams:
-        store = williamsPercentRange(b, n);
+        store = williamsPercentRange(b, n, places);
         plots.push_back(line(WILLIAM_PERCENT_LINE_PLOT, QColor(127, 255, 212), store));
         break;
     case ChartIndicator::DeMarker:
-        store = deMarker(b, n);
+        store = deMarker(b, n, places);
         plots.push_back(line(DEMARKER_LINE_PLOT, QColor(32, 178, 170), store));
         break;
     case ChartIndicator::RVI: {
-        Rvi r = relativeVigourIndex(b, n);
+        Rvi r = relativeVigourIndex(b, n, places);
         store = r.signal;
         plots.push_back(line(RVI_MAIN_LINE_PLOT, kGreen, std::move(r.main)));
         plots.push_back(line(RVI_SIGNAL_LINE_PLOT, kRed, std::move(r.signal)));
         break;
     }
     case ChartIndicator::StdDev:
-        store = standardDeviation(b.closes(), n);
+        store = standardDeviation(b.closes(), n, places);
         plots.push_back(line(STDDEV_PLOT, QColor(60, 179, 113), store));
         break;
     case ChartIndicator::CCI:
-        store = commodityChannelIndex(b, n);
+        store = commodityChannelIndex(b, n, places);
         plots.push_back(line(CCI_LINE_PLOT, QColor(32, 178, 170), store));
         break;
     case ChartIndicator::ATR:
-        store = averageTrueRange(b, n);
+        store = averageTrueRange(b, n, places);
         plots.push_back(line(ATR_LINE_PLOT, QColor(32, 178, 170), store));
         break;
     case ChartIndicator::BearsPower:
-        store = bearsPower(b, n);
+        store = bearsPower(b, n, places);
         plots.push_back(bars(BEARS_BAR_PLOT, kPaneBars, store));
         break;
     case ChartIndicator::BullsPower:
-        store = bullsPower(b, n);
+        store = bullsPower(b, n, places);
         plots.push_back(bars(BULLS_BAR_PLOT, kPaneBars, store));
         break;
     case ChartIndicator::AwesomeOscillator:
         title = QStringLiteral("AO");
-        store = awesomeOscillator(b);
+        store = awesomeOscillator(b, places);
         plots.push_back(risingBars(AO_BAR_PLOT, store));
         break;
     case ChartIndicator::AcceleratorOscillator:
         title = QStringLiteral("AC");
-        store = acceleratorOscillator(b);
+        store = acceleratorOscillator(b, places);
         plots.push_back(risingBars(AC_BAR_PLOT, store));
         break;
     case ChartIndicator::Aroon: {
@@ -247,7 +269,8 @@ void ChartIndicators::loadPane(ChartIndicator indicator, const QVariantMap &para
         break;
     default: return;
     }
-    pane_.setupIndicatorGraph(title, std::move(store), std::move(plots));
+    pane_.setupIndicatorGraph(title, std::move(store), std::move(plots),
+                              hasZeroPeriod(indicator, parameters) ? appText(LanguageIds::k30624) : QString());
 }
 
 void ChartIndicators::remove(ChartIndicator indicator)

@@ -19,6 +19,9 @@ const QColor kBidLine(208, 51, 43);
 const QColor kAskLine(40, 107, 158);
 const QColor kCrosshair(40, 107, 158);
 const QColor kLightGrey(192, 192, 192);
+// The live lines and tags of prices that are not current: dimmed, with no bid or ask colour.
+const QColor kNotLive(90, 90, 90);
+const QColor kNotLiveText(190, 190, 190);
 
 QColor background(int64_t theme)
 {
@@ -118,6 +121,7 @@ std::vector<ChartPainter::ValueTick> ChartPainter::valueTicks(double textHeight)
     if (!(step > 0 && std::isfinite(step)))
         return ticks;
     const double origin = std::max(low_, s_.minY() > low_ ? s_.minY() : low_);
+    const PriceTags tags = priceTags(textHeight);
     double lastLabelTop = std::numeric_limits<double>::infinity();
     for (int k = 0; k < 12; ++k) {
         const double v = origin + step * k;
@@ -125,12 +129,37 @@ std::vector<ChartPainter::ValueTick> ChartPainter::valueTicks(double textHeight)
             break;
         const double y = valueToPixel(v);
         // Ticks climb the axis: a label shows where it ends above the top of the last one shown.
-        const bool labelled = y + textHeight / 2 <= lastLabelTop;
+        // One a price tag would cover is left out rather than drawn under it.
+        const QRectF label(plot_.right() + 1, y - textHeight / 2, kRightMargin - 2, textHeight);
+        const bool covered = label.intersects(tags.bid) || label.intersects(tags.ask);
+        const bool labelled = y + textHeight / 2 <= lastLabelTop && !covered;
         if (labelled)
             lastLabelTop = y - textHeight / 2;
         ticks.push_back({v, y, labelled});
     }
     return ticks;
+}
+
+ChartPainter::PriceTags ChartPainter::priceTags(double textHeight) const
+{
+    PriceTags tags;
+    if (s_.status() != ChartState::Status::Loaded || (s_.liveBid() == 0 && s_.liveAsk() == 0))
+        return tags;
+    const double h = textHeight + 2;
+    const auto tagAt = [&](double value, const QString &text) {
+        const double y = valueToPixel(value);
+        if (text.isEmpty() || y < plot_.top() - 1 || y > plot_.bottom() + 1)
+            return QRectF();
+        return QRectF(plot_.right() + 1, y - h / 2, kRightMargin - 2, h);
+    };
+    tags.bid = tagAt(s_.liveBid(), s_.bidTag());
+    tags.ask = tagAt(s_.liveAsk(), s_.askTag());
+    if (!tags.bid.isEmpty() && !tags.ask.isEmpty() && tags.ask.bottom() > tags.bid.top()) {
+        const double middle = (tags.ask.center().y() + tags.bid.center().y()) / 2;
+        tags.ask.moveBottom(middle);
+        tags.bid.moveTop(middle);
+    }
+    return tags;
 }
 
 void ChartPainter::paintTitle(QPainter &p) const
@@ -321,12 +350,14 @@ void ChartPainter::paintLiveLines(QPainter &p) const
     if (s_.liveBid() == 0 && s_.liveAsk() == 0)
         return;
     const QFontMetricsF fm(p.font());
+    const PriceTags tags = priceTags(fm.height());
     const struct {
         double value;
         QColor colour;
-        QString tag;
-    } lines[] = {{s_.liveBid(), kBidLine, s_.bidTag()}, {s_.liveAsk(), kAskLine, s_.askTag()}};
-    double previousTop = -1e9;
+        QString text;
+        QRectF tag;
+    } lines[] = {{s_.liveBid(), s_.isDataLive() ? kBidLine : kNotLive, s_.bidTag(), tags.bid},
+                 {s_.liveAsk(), s_.isDataLive() ? kAskLine : kNotLive, s_.askTag(), tags.ask}};
     for (const auto &line : lines) {
         const double y = valueToPixel(line.value);
         if (y < plot_.top() - 1 || y > plot_.bottom() + 1)
@@ -335,17 +366,11 @@ void ChartPainter::paintLiveLines(QPainter &p) const
         p.drawLine(QPointF(plot_.left(), y), QPointF(plot_.right(), y));
         if (line.tag.isEmpty())
             continue;
-        const double h = fm.height() + 2;
-        double top = y - h / 2;
-        if (std::fabs(top - previousTop) < h)
-            top = previousTop + h; // the ask's tag stands under the bid's when they meet
-        const QRectF tag(plot_.right() + 1, top, kRightMargin - 2, h);
         p.setPen(Qt::NoPen);
         p.setBrush(line.colour);
-        p.drawRoundedRect(tag, 2, 2);
-        p.setPen(Qt::white);
-        p.drawText(tag.adjusted(3, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, line.tag);
-        previousTop = top;
+        p.drawRoundedRect(line.tag, 2, 2);
+        p.setPen(s_.isDataLive() ? QColor(Qt::white) : kNotLiveText);
+        p.drawText(line.tag.adjusted(3, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, line.text);
     }
 }
 

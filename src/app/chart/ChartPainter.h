@@ -32,14 +32,22 @@ public:
     double valueToPixel(double v) const;
 
     // The value axis: six steps of the visible span from its lowest value, each with a grid line
-    // at `y`; `labelled` where its text, `textHeight` high, clears the label below it, so a short
-    // chart shows fewer labels instead of labels over each other.
+    // at `y`; `labelled` where its text, `textHeight` high, clears the label below it and the
+    // price tags, so a short chart shows fewer labels instead of labels over each other.
     struct ValueTick {
         double value;
         double y;
         bool labelled;
     };
     std::vector<ValueTick> valueTicks(double textHeight) const;
+
+    // The live bid and ask lines' tags in the right margin, at their lines' heights; where they
+    // would meet they stand apart around their middle, the ask's above the bid's. Empty where a
+    // line is out of view or has no text.
+    struct PriceTags {
+        QRectF bid, ask;
+    };
+    PriceTags priceTags(double textHeight) const;
 
 private:
     void paintTitle(QPainter &p) const;

@@ -1,5 +1,8 @@
 #include "chart/ChartState.h"
 
+#include "facade/MarketDataFacade.h"
+#include "facade/SessionFacade.h"
+
 #include "AppTexts.h"
 #include "model/ChartDataStore.h"
 #include "support/Formatter.h"
@@ -10,6 +13,7 @@
 #include <QLoggingCategory>
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 
 Q_LOGGING_CATEGORY(lcChart, "tt.chart")
@@ -20,19 +24,23 @@ struct Interval {
     const char *code;
     const char *nameId;
     const char *logLine; // null: none
+    // How old the login's held answer may be when a chart loads it: one bar of the interval,
+    // a minute for the tick charts.
+    std::chrono::seconds answerAge;
 };
 
+using std::chrono::seconds;
 const std::array<Interval, 10> kIntervals{{
-    {"T", LanguageIds::k30604, nullptr},
-    {"O", LanguageIds::k30605, "1 minute"},
-    {"5", LanguageIds::k30606, "5 minute"},
-    {"1", LanguageIds::k30607, "10 Minute"},
-    {"15", LanguageIds::k30608, "15 Minute"},
-    {"3", LanguageIds::k30609, "30 Minute"},
-    {"H", LanguageIds::k30610, "hourly chart"},
-    {"D", LanguageIds::k30611, "Daily chart"},
-    {"W", LanguageIds::k30612, "Weekly chart"},
-    {"BA", LanguageIds::k30613, nullptr},
+    {"T", LanguageIds::k30604, nullptr, seconds(60)},
+    {"O", LanguageIds::k30605, "1 minute", seconds(60)},
+    {"5", LanguageIds::k30606, "5 minute", seconds(300)},
+    {"1", LanguageIds::k30607, "10 Minute", seconds(600)},
+    {"15", LanguageIds::k30608, "15 Minute", seconds(900)},
+    {"3", LanguageIds::k30609, "30 Minute", seconds(1800)},
+    {"H", LanguageIds::k30610, "hourly chart", seconds(3600)},
+    {"D", LanguageIds::k30611, "Daily chart", seconds(86400)},
+    {"W", LanguageIds::k30612, "Weekly chart", seconds(604800)},
+    {"BA", LanguageIds::k30613, nullptr, seconds(60)},
 }};
 
 bool inTable(int64_t index)
@@ -66,8 +74,10 @@ int64_t updateTime(const QString &text)
 
 ChartState::ChartState(ChartSource &source, QObject *parent) : QObject(parent), source_(source)
 {
-    timer_.setInterval(1000);
-    connect(&timer_, &QTimer::timeout, this, [this] { newChartData(); });
+    connect(&SessionFacade::shared().market(), &MarketDataFacade::priceClock, this, [this] {
+        if (reading_)
+            newChartData();
+    });
 }
 
 ChartState::~ChartState()
@@ -150,6 +160,14 @@ void ChartState::getChartValues()
     const ChartDataStore::Entry *entry = store_ ? store_->entry(chartKey_) : nullptr;
     if (entry && entry->status == ChartAnswerStatus::Loaded) {
         processBars(*entry->bars);
+        shownAnswer_ = entry->bars;
+        // Bars older than one bar of the interval are shown while newer ones are asked for.
+        const seconds age = inTable(currentInterval_) && chartInterval_ != u"T"
+                                ? kIntervals[std::size_t(currentInterval_)].answerAge
+                                : kIntervals[0].answerAge;
+        refreshing_ = store_->isPending(chartKey_);
+        if (!refreshing_ && store_->isOlderThan(chartKey_, age))
+            refreshing_ = source_.requestChartBars(symbolName_, chartInterval_, kRequestedBars) != 0;
         return;
     }
     if (store_ && store_->isPending(chartKey_)) {
@@ -167,17 +185,34 @@ void ChartState::storeChanged(const QString &key, uint64_t requestId)
     // Matched by the chart's own key: an answer for a key loaded before and since replaced
     // is not this chart's, whichever order the answers come in.
     Q_UNUSED(requestId);
-    if (key != chartKey_ || !store_ || status_ == Status::Loaded)
+    if (key != chartKey_ || !store_ || (status_ == Status::Loaded && !refreshing_))
         return;
     const ChartDataStore::Entry *entry = store_->entry(key);
     if (!entry)
         return;
+    if (status_ == Status::Loaded) {
+        // Asked again for aged bars: newer ones are loaded, a failure keeps the held ones.
+        refreshing_ = store_->isPending(key);
+        const bool newer = entry->status == ChartAnswerStatus::Loaded &&
+                           (shownAnswer_.owner_before(entry->bars) || entry->bars.owner_before(shownAnswer_));
+        // Indicators shown were worked out over the held bars, so those stay with them.
+        if (newer && !analysis_) {
+            refreshing_ = false;
+            liveBar_.reset();
+            processBars(*entry->bars);
+            shownAnswer_ = entry->bars;
+        }
+        return;
+    }
     // Bars that come after the chart gave up waiting still serve it; a failure changes only a
     // chart that waits.
     if (status_ != Status::Waiting && entry->status != ChartAnswerStatus::Loaded)
         return;
     switch (entry->status) {
-    case ChartAnswerStatus::Loaded: processBars(*entry->bars); return;
+    case ChartAnswerStatus::Loaded:
+        processBars(*entry->bars);
+        shownAnswer_ = entry->bars;
+        return;
     case ChartAnswerStatus::Empty: clearBars(Status::Empty); break;
     case ChartAnswerStatus::Refused: clearBars(Status::Refused); break;
     case ChartAnswerStatus::Truncated: clearBars(Status::Truncated); break;
@@ -188,6 +223,8 @@ void ChartState::storeChanged(const QString &key, uint64_t requestId)
 
 void ChartState::clearBars(Status status)
 {
+    refreshing_ = false;
+    shownAnswer_.reset();
     bars_.clear();
     dataPoints_ = 0;
     fromX_ = 0;
@@ -208,18 +245,22 @@ void ChartState::processBars(const ChartBars &bars)
     if (type_ == BidAsk)
         crosshair_ = false;
     findHighLow();
-    if (liveEnabled_)
-        timer_.start();
+    reading_ = liveEnabled_;
+    emit changed();
+}
+
+void ChartState::setDataLive(bool live)
+{
+    if (dataLive_ == live)
+        return;
+    dataLive_ = live;
     emit changed();
 }
 
 void ChartState::setLiveUpdatesEnabled(bool enabled)
 {
     liveEnabled_ = enabled;
-    if (!enabled)
-        timer_.stop();
-    else if (status_ == Status::Loaded && !timer_.isActive())
-        timer_.start();
+    reading_ = enabled && status_ == Status::Loaded;
 }
 
 void ChartState::typeSegmentChanged(uint64_t segment)
@@ -293,13 +334,13 @@ void ChartState::valueRange(double *low, double *high) const
         hi = std::max({hi, liveBid_, liveAsk_});
     }
     double span = hi - lo;
-    const double minimum = std::max(std::pow(10.0, -std::clamp(dotPosition_, 0, 8)) * 4, std::fabs(hi) * 0.002);
-    if (!(span >= minimum)) {
-        const double middle = (hi + lo) / 2;
-        lo = middle - minimum / 2;
-        span = minimum;
+    if (!(span > 0)) {
+        // All visible values equal (or a single bar): a range of four of the instrument's last
+        // decimals around them, so that they draw as a line with labels instead of no range.
+        span = std::pow(10.0, -std::clamp(dotPosition_, 0, 8)) * 4;
+        lo -= span / 2;
     }
-    *low = std::max(0.0, lo - span * 0.2 / 100);
+    *low = lo - span * 0.2 / 100;
     *high = *low + span + span * 10 / 100;
 }
 

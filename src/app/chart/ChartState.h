@@ -18,8 +18,8 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QTimer>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class ChartDataStore;
@@ -82,8 +82,8 @@ public:
     bool isChartEnd() const { return isChartEnd_; }
     double maxY() const { return maxY_; }
     double minY() const { return minY_; }
-    // The value range drawn: from a little below the lowest visible value to a tenth above the
-    // highest, never below 0, and never of zero height (a flat series gets a minimum span).
+    // The value range drawn: from 0.2 % of the span below the lowest visible value, 110 % of the
+    // span long. A flat series gets a span of four of the instrument's last decimals.
     void valueRange(double *low, double *high) const;
     // The time axis' label positions among the visible bars: every lengthX/3 bars counted
     // from bar 0 (every lengthX bars when 6 or fewer are shown), never less than 1 bar apart.
@@ -100,14 +100,18 @@ public:
     QString askTag() const;
 
     // ---- Live bar ---------------------------------------------------------------------------
-    // One reading of the instrument's last price, bid and ask; the timer calls it each second
-    // from the first drawing on. True when it changed the bars.
+    // One reading of the instrument's last price, bid and ask; each beat of the session's price
+    // clock calls it from the first drawing on. True when it changed the bars.
     bool newChartData();
     const LiveBar &liveBar() const { return liveBar_; }
-    bool isLiveTimerRunning() const { return timer_.isActive(); }
+    bool isLiveTimerRunning() const { return reading_; }
     // While set, readings do nothing (an indicator is being shown).
     void setChartAnalysisState(bool enabled) { analysis_ = enabled; }
-    // Off while the chart's host is hidden: the timer stops, and starts again when turned on.
+    // Whether the instrument's prices are current; the bid and ask lines and their tags are
+    // greyed while they are not.
+    void setDataLive(bool live);
+    bool isDataLive() const { return dataLive_; }
+    // Off while the chart's host is hidden: the readings stop, and start again when turned on.
     void setLiveUpdatesEnabled(bool enabled);
 
     // ---- Window, crosshair, theme -----------------------------------------------------------
@@ -179,6 +183,9 @@ private:
     int dotPosition_ = 0;
     Status status_ = Status::Idle;
     uint64_t requestId_ = 0;
+    // The answer whose bars are shown, and whether newer ones are asked for.
+    std::weak_ptr<const ChartBars> shownAnswer_;
+    bool refreshing_ = false;
 
     ChartBars bars_;
     int64_t dataPoints_ = 0;
@@ -191,8 +198,9 @@ private:
     double liveAsk_ = 0;
 
     LiveBar liveBar_;
-    QTimer timer_;
+    bool reading_ = false; // the clock's beats read the live bar
     bool analysis_ = false;
+    bool dataLive_ = true;
     bool liveEnabled_ = true;
 
     bool crosshair_ = false;

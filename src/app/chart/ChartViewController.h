@@ -5,7 +5,7 @@
 // whenever a symbol is dropped on its pane; the type and interval the user picks stay and are
 // carried into every later load.
 #include "chart/ChartController.h"
-#include "mainwindow/MainWindowChart.h"
+#include "chart/MainWindowChart.h"
 
 #include <QWidget>
 

@@ -7,7 +7,7 @@
 #include "facade/SessionFacade.h"
 #include "facade/ShellFacade.h"
 #include "support/LanguageIds.h"
-#include "watchlist/WatchlistFormat.h"
+#include "widgets/WatchlistFormat.h"
 #include "widgets/AppTheme.h"
 
 #include <QComboBox>

@@ -146,13 +146,17 @@ IndicatorPane::IndicatorPane(const ChartState &state, QWidget *parent) : QWidget
 {
     setObjectName(QStringLiteral("indicatorPane"));
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // Its time axis lines up with the chart's above it, which runs left to right in every language.
+    setLayoutDirection(Qt::LeftToRight);
     connect(&state_, &ChartState::changed, this, &IndicatorPane::followChart);
 }
 
-void IndicatorPane::setupIndicatorGraph(const QString &title, std::vector<double> valueStore, std::vector<Plot> plots)
+void IndicatorPane::setupIndicatorGraph(const QString &title, std::vector<double> valueStore, std::vector<Plot> plots,
+                                        const QString &notice)
 {
     isIndicatorPlot_ = true;
     title_ = title;
+    notice_ = notice;
     valueStore_ = std::move(valueStore);
     plots_ = std::move(plots);
     range_ = findIndicatorHighLow();
@@ -285,6 +289,10 @@ void IndicatorPane::paint(QPainter &p, const QRectF &bounds) const
                 drawLine(p, m, plotted, first, last);
         }
         p.restore();
+    }
+    if (isIndicatorPlot_ && !notice_.isEmpty()) {
+        p.setPen(axis);
+        p.drawText(plot, Qt::AlignCenter | Qt::TextWordWrap, notice_);
     }
     p.setPen(QPen(QColor(128, 128, 128), 0.6));
     p.setBrush(Qt::NoBrush);

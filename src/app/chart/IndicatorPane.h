@@ -42,13 +42,17 @@ public:
 
     explicit IndicatorPane(const ChartState &state, QWidget *parent = nullptr);
 
-    // Builds the pane anew: the title, the series the value range follows, and the plots.
-    void setupIndicatorGraph(const QString &title, std::vector<double> valueStore, std::vector<Plot> plots);
+    // Builds the pane anew: the title, the series the value range follows, and the plots. A
+    // notice is shown in the pane's middle in their place (an indicator that cannot be drawn
+    // with the parameters it was given says why instead of leaving the pane empty).
+    void setupIndicatorGraph(const QString &title, std::vector<double> valueStore, std::vector<Plot> plots,
+                             const QString &notice = QString());
     // Shows nothing any more; what was drawn stays until the next indicator replaces it.
     void indicatorViewOff();
 
     bool isIndicatorPlot() const { return isIndicatorPlot_; }
     const QString &indicatorGraphTitle() const { return title_; }
+    const QString &notice() const { return notice_; }
     const std::vector<double> &indicatordata() const { return valueStore_; }
     const std::vector<Plot> &plots() const { return plots_; }
     const Plot *plot(const QString &identifier) const;
@@ -76,6 +80,7 @@ private:
 
     const ChartState &state_;
     QString title_;
+    QString notice_;
     std::vector<double> valueStore_;
     std::vector<Plot> plots_;
     bool isIndicatorPlot_ = false;

@@ -2,8 +2,10 @@
 
 #include "AppTexts.h"
 #include "chart/PieChartController.h"
+#include "facade/AccountsFacade.h"
 #include "facade/ChartsFacade.h"
 #include "facade/OrdersFacade.h"
+#include "facade/MarketDataFacade.h"
 #include "facade/SessionFacade.h"
 #include "support/LanguageIds.h"
 
@@ -50,9 +52,13 @@ PieChartViewController::PieChartViewController(QWidget *parent)
         if (table == OrderTable::PieChart)
             pieChartUpdate();
     });
-    timer_.setInterval(1000);
-    connect(&timer_, &QTimer::timeout, this, &PieChartViewController::reloadData);
-    timer_.start();
+    connect(&SessionFacade::shared().market(), &MarketDataFacade::priceClock, this, &PieChartViewController::refresh);
+}
+
+void PieChartViewController::refresh(const ClockBeat &beat)
+{
+    if (switched_ || beat.changed(SessionFacade::shared().accounts().selectedAccount()))
+        reloadData();
 }
 
 void PieChartViewController::updateLanguageStrings()
@@ -71,6 +77,7 @@ void PieChartViewController::pieSegementButtonClicked(int segment)
         title_->setText(appText(QString::fromLatin1(LanguageIds::k0128)));
         isProfitLossPieChart_ = false;
     }
+    switched_ = true;
 }
 
 QVariantMap PieChartViewController::generateData() const
@@ -86,6 +93,7 @@ QVariantMap PieChartViewController::generateData() const
 
 void PieChartViewController::reloadData()
 {
+    switched_ = false;
     pie_->loadChart(generateData(), [](bool) {});
 }
 

@@ -2,7 +2,7 @@
 
 #include "AppTexts.h"
 #include "chat/ChatStatusImages.h"
-#include "chat/ChatStoreFollower.h"
+#include "widgets/ChatStoreFollower.h"
 #include "chat/ConversationTableModel.h"
 #include "chat/RecentConversationWindowController.h"
 #include "facade/ChatFacade.h"

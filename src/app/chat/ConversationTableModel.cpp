@@ -53,6 +53,7 @@ void ConversationTableModel::bindStore()
     if (!store_)
         return;
     connect(store_, &ChatStore::messagesAppended, this, &ConversationTableModel::messagesAppended);
+    connect(store_, &ChatStore::messagesRemoved, this, &ConversationTableModel::messagesRemoved);
     // A room filed anew under the key (a recent conversation read again) brings its own list.
     roomEvents_ = SessionFacade::shared().chat().roomEvents();
     if (roomEvents_) {
@@ -94,6 +95,15 @@ void ConversationTableModel::messagesAppended(const QString &key, int first, int
     beginInsertRows({}, first, first + count - 1);
     rows_ += count;
     endInsertRows();
+}
+
+void ConversationTableModel::messagesRemoved(const QString &key, int first, int count)
+{
+    if (key != key_ || count <= 0 || first < 0 || first + count > rows_)
+        return;
+    beginRemoveRows({}, first, first + count - 1);
+    rows_ -= count;
+    endRemoveRows();
 }
 
 int ConversationTableModel::rowCount(const QModelIndex &parent) const

@@ -42,6 +42,7 @@ public:
 private:
     void bindStore();
     void messagesAppended(const QString &key, int first, int count);
+    void messagesRemoved(const QString &key, int first, int count);
     void roomsChanged(const QStringList &keys);
 
     QString key_;

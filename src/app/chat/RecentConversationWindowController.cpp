@@ -1,7 +1,7 @@
 #include "chat/RecentConversationWindowController.h"
 
 #include "AppTexts.h"
-#include "chat/ChatStoreFollower.h"
+#include "widgets/ChatStoreFollower.h"
 #include "chat/ConversationTableModel.h"
 #include "facade/ChatFacade.h"
 #include "facade/SessionFacade.h"

@@ -3,9 +3,11 @@
 #include "AppTexts.h"
 #include "facade/AccountsFacade.h"
 #include "facade/FundsFacade.h"
+#include "facade/MarketDataFacade.h"
 #include "facade/SessionFacade.h"
 #include "facade/ShellFacade.h"
 #include "funds/AccountsTableModel.h"
+#include "model/AccountStore.h"
 #include "model/FundsRequest.h"
 #include "support/LanguageIds.h"
 #include "support/LoginInputdata.h"
@@ -30,8 +32,6 @@ AccountsTableController::AccountsTableController(QWidget *parent) : QWidget(pare
     accountsTableView_->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
     model_ = new AccountsTableModel(this);
     model_->setAccountSource([] { return SessionFacade::shared().accounts().accounts(); });
-    // Every account's figures afresh before a redraw, all in one pass over the positions.
-    model_->setRecalculate([] { SessionFacade::shared().funds().recalculateAccounts(); });
     accountsTableView_->setModel(model_);
     AccountsHeaderMenu = new QMenu(this);
     AccountsHeaderMenu->setObjectName(QStringLiteral("AccountsHeaderMenu"));
@@ -57,8 +57,13 @@ AccountsTableController::AccountsTableController(QWidget *parent) : QWidget(pare
     connect(accountsTableView_, &QTableView::clicked, this, &AccountsTableController::singleAction);
     connect(accountsTableView_->horizontalHeader(), &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { AccountsHeaderMenu->popup(accountsTableView_->horizontalHeader()->mapToGlobal(at)); });
-    timer_.setInterval(1000);
-    connect(&timer_, &QTimer::timeout, this, &AccountsTableController::RefreshTableview);
+    connect(&SessionFacade::shared().market(), &MarketDataFacade::priceClock, model_,
+            &AccountsTableModel::refreshFigures);
+    if (const AccountStore *store = SessionFacade::shared().accounts().accountStore()) {
+        for (auto change : {&StoreEvents::rowsInserted, &StoreEvents::rowsRemoved, &StoreEvents::rowsUpdated})
+            connect(store, change, this, &AccountsTableController::RefreshTableview);
+        connect(store, &StoreEvents::storeReset, this, &AccountsTableController::RefreshTableview);
+    }
     awakeFromNib();
 }
 
@@ -70,7 +75,6 @@ void AccountsTableController::awakeFromNib()
     SetHeaderMenuItems();
     setupAccountUserInterface();
     RefreshTableview();
-    timer_.start();
 }
 
 void AccountsTableController::updateLanguageStrings()

@@ -1,11 +1,10 @@
 #pragma once
 // The main window's accounts pane: the accounts the user may see with their live figures,
-// redrawn every second; a menu on the header hides and shows columns; New Deposit and New
+// redrawn on each beat of the session's price clock for the accounts it names; a menu on the header hides and shows columns; New Deposit and New
 // Withdrawal show when some account allows them; clicking a row makes its account the current
 // one of the main window and of the session.
 #include "model/AccountDetails.h"
 
-#include <QTimer>
 #include <QWidget>
 
 class AccountsTableModel;
@@ -19,7 +18,7 @@ public:
     explicit AccountsTableController(QWidget *parent = nullptr);
     ~AccountsTableController() override;
 
-    // The start-up: texts, header menu, buttons, rows and the refresh timer.
+    // The start-up: texts, header menu, buttons, rows, and following the accounts and the clock.
     void awakeFromNib();
     void updateLanguageStrings();
     void SetHeaderMenuItems();
@@ -44,6 +43,5 @@ signals:
 private:
     QTableView *accountsTableView_ = nullptr;
     AccountsTableModel *model_ = nullptr;
-    QTimer timer_;
     bool fitted_ = false;
 };

@@ -29,8 +29,6 @@ std::optional<double> signedValue(const AccountDetails &a, const char *key)
     return std::nullopt;
 }
 
-constexpr int32_t kEquityHit = 5;
-
 } // namespace
 
 const QList<const char *> &AccountsTableModel::columnKeys()
@@ -58,24 +56,59 @@ QString AccountsTableModel::text(const AccountDetails &a, const char *key)
     return QString();
 }
 
+namespace {
+
+// The columns whose texts follow the account's figures.
+bool isFigure(const char *key)
+{
+    using M = AccountsTableModel;
+    for (const char *figure : {M::BALANCE_AC, M::UNREALIZEDPL_AC, M::LEVERAGE_AC, M::STORAGE_AC, M::EQUITY_AC,
+                               M::USEDMARGIN_AC, M::AVAILABLEMARGIN_AC})
+        if (isKey(key, figure))
+            return true;
+    return false;
+}
+
+} // namespace
+
+void AccountsTableModel::fillRow(Row &row, bool figuresOnly)
+{
+    const QList<const char *> &keys = columnKeys();
+    const AccountDetails &a = *row.account;
+    if (row.texts.size() != keys.size())
+        row.texts.resize(keys.size());
+    for (int c = 0; c < keys.size(); ++c) {
+        if (figuresOnly && !isFigure(keys[c]))
+            continue;
+        row.texts[c] = text(a, keys[c]);
+        const std::optional<double> v = signedValue(a, keys[c]);
+        row.negative[c] = v && *v < 0;
+    }
+}
+
+void AccountsTableModel::refreshFigures(const ClockBeat &beat)
+{
+    for (int r = 0; r < int(rows_.size()); ++r) {
+        Row &row = rows_[size_t(r)];
+        if (!row.account || !beat.changed(row.account->AccountId))
+            continue;
+        const QStringList before = row.texts;
+        fillRow(row, true);
+        if (row.texts != before)
+            emit dataChanged(index(r, 0), index(r, columnCount() - 1));
+    }
+}
+
 void AccountsTableModel::reload()
 {
-    if (recalculate_)
-        recalculate_();
     const QList<AccountDetailsPtr> accounts = source_ ? source_() : QList<AccountDetailsPtr>();
-    const QList<const char *> &keys = columnKeys();
     std::vector<Row> next;
     next.reserve(size_t(accounts.size()));
     for (const AccountDetailsPtr &a : accounts) {
         Row row;
         row.id = QString::number(a->AccountId);
         row.account = a;
-        row.texts.reserve(keys.size());
-        for (int c = 0; c < keys.size(); ++c) {
-            row.texts.append(text(*a, keys[c]));
-            const std::optional<double> v = signedValue(*a, keys[c]);
-            row.negative[c] = v && *v < 0;
-        }
+        fillRow(row, false);
         next.push_back(std::move(row));
     }
     applyRowChanges(
@@ -116,7 +149,7 @@ QVariant AccountsTableModel::data(const QModelIndex &index, int role) const
         return {};
     const Row &row = rows_[size_t(index.row())];
     const char *key = columnKeys().at(index.column());
-    const bool equityHit = isKey(key, STATUS_AC) && row.account->tradingStatus == kEquityHit;
+    const bool equityHit = isKey(key, STATUS_AC) && row.account->tradingStatus == AccountDetails::EquityHit;
     switch (role) {
     case Qt::DisplayRole: return row.texts.value(index.column());
     case Qt::ForegroundRole:

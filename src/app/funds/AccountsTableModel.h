@@ -1,9 +1,11 @@
 #pragma once
 // The accounts the user may see, one row each in the session's order, with their live figures.
-// reload() takes the accounts as they stand, recomputing each one's figures from its open
-// positions first, and tells the view row by row: an account that came or went is inserted or
-// removed, a row whose texts changed is redrawn; nothing is reset.
+// reload() takes the accounts as they stand and tells the view row by row: an account that came
+// or went is inserted or removed, a row whose texts changed is redrawn; nothing is reset.
+// refreshFigures() follows the session's price clock: the money columns of the accounts whose
+// figures the beat says changed, as the session worked them out for every window.
 #include "model/AccountDetails.h"
+#include "model/ClockBeat.h"
 #include "widgets/RowTableModel.h"
 
 #include <QList>
@@ -29,15 +31,14 @@ public:
     static constexpr char ACCOUNTCURRENCY_AC[] = "0697";
     static const QList<const char *> &columnKeys();
 
-    // Where the rows come from, and how the accounts' figures are recomputed before they show.
+    // Where the rows come from.
     using AccountSource = std::function<QList<AccountDetailsPtr>()>;
-    using Recalculate = std::function<void()>;
 
     explicit AccountsTableModel(QObject *parent = nullptr);
 
     void setAccountSource(AccountSource source) { source_ = std::move(source); }
-    void setRecalculate(Recalculate recalculate) { recalculate_ = std::move(recalculate); }
     void reload();
+    void refreshFigures(const ClockBeat &beat);
 
     AccountDetailsPtr accountAt(int row) const;
     int rowOf(int32_t accountId) const;
@@ -56,7 +57,9 @@ private:
         QStringList texts;
         bool negative[13] = {};
     };
+    // Fills the row's texts and signs from its account; `figuresOnly` leaves the columns that
+    // only a reload changes (names, status, type, access, currency) as they are.
+    static void fillRow(Row &row, bool figuresOnly);
     AccountSource source_;
-    Recalculate recalculate_;
     std::vector<Row> rows_;
 };

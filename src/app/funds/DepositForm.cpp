@@ -6,6 +6,7 @@
 #include "model/FundsRequest.h"
 #include "support/LanguageIds.h"
 #include "support/MessageConstants.h"
+#include "support/MoneyFormat.h"
 
 #include <QRegularExpression>
 #include <cmath>
@@ -75,7 +76,7 @@ QStringList confirmationLines(const PayGateTransaction &t)
         t.requestTime, QStringLiteral("yyyyMMddHHmmss"), QStringLiteral("MM/dd/yyyy HH:mm:ss"));
     return {line(LanguageIds::k0074, QString::number(t.requestId)),
             line(LanguageIds::k0012, QString::number(t.accountId)),
-            line(LanguageIds::k0590, QString::asprintf("%.2f", t.payRequestAmount)),
+            line(LanguageIds::k0590, MoneyFormat::money(t.payRequestAmount)),
             line(LanguageIds::k0726, requested),
             line(LanguageIds::k0714, appText(LanguageIds::k11122)),
             line(LanguageIds::k11121, t.payGate ? t.payGate->name : QString()),

@@ -3,17 +3,19 @@
 #include "AppTexts.h"
 #include "facade/DataServerFacade.h"
 #include "facade/FundsFacade.h"
+#include "facade/MarketDataFacade.h"
 #include "facade/SessionFacade.h"
 #include "funds/DepositForm.h"
 #include "funds/FundsAmount.h"
 #include "funds/FundsWindowSupport.h"
-#include "instrumentdetail/DetailWindowController.h"
 #include "model/FinancialEnum.h"
 #include "model/NewDeposit.h"
 #include "support/Formatter.h"
 #include "support/LanguageIds.h"
 #include "widgets/AppTheme.h"
+#include "widgets/UnopenedAddressBar.h"
 #include "widgets/UrlOpener.h"
+#include "widgets/DetailTable.h"
 
 #include <QCloseEvent>
 #include <QDateTimeEdit>
@@ -30,11 +32,6 @@
 using namespace FundsWindowSupport;
 
 namespace {
-
-QString money(double value)
-{
-    return Formatter::formatDecimalWithString(QString::asprintf("%.2f", value));
-}
 
 QString accountKey(const AccountDetails &a)
 {
@@ -78,8 +75,8 @@ DepositRequestWindowController::DepositRequestWindowController(QWidget *parent) 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(depositRequestTabView);
 
-    timer_.setInterval(1000);
-    connect(&timer_, &QTimer::timeout, this, &DepositRequestWindowController::calcAccountDetails);
+    connect(&SessionFacade::shared().market(), &MarketDataFacade::priceClock, this,
+            &DepositRequestWindowController::refreshAccountFigures);
     connect(accountComboBox, &QComboBox::activated, this, &DepositRequestWindowController::accountChanged);
     connect(depositModeComboBox, &QComboBox::activated, this, &DepositRequestWindowController::modeChanged);
     connect(paymentGatewayComboBox, &QComboBox::activated, this, &DepositRequestWindowController::gatewayChanged);
@@ -196,9 +193,15 @@ QWidget *DepositRequestWindowController::buildConfirmation()
     footerLabel = new QLabel;
     footerLabel->setObjectName(QStringLiteral("footerLabel"));
     footerLabel->setWordWrap(true);
-    const ConfirmationPage confirmation = confirmationPage(this, headerLabel, footerLabel);
+    unopenedAddressBar = new UnopenedAddressBar;
+    auto *footer = new QWidget;
+    auto *footerColumn = new QVBoxLayout(footer);
+    footerColumn->setContentsMargins(0, 0, 0, 0);
+    footerColumn->addWidget(footerLabel);
+    footerColumn->addWidget(unopenedAddressBar);
+    const ConfirmationPage confirmation = confirmationPage(this, headerLabel, footer);
     detailTableView = confirmation.detailTableView;
-    detailWindowController = confirmation.detailWindowController;
+    detailTable = confirmation.detailTable;
     okButton = confirmation.okButton;
     return confirmation.page;
 }
@@ -212,7 +215,7 @@ void DepositRequestWindowController::windowDidAppear()
     loadAccountsData();
     loadFinancialTransferModes();
     updateValuesinViews();
-    startTimer();
+    startRefreshing();
 }
 
 void DepositRequestWindowController::updateLanguageStrings()
@@ -306,23 +309,20 @@ void DepositRequestWindowController::showAccountFigures()
     availableMarginTextField->setText(money(accountDetail->AvailableMargin));
 }
 
-void DepositRequestWindowController::startTimer()
+void DepositRequestWindowController::startRefreshing()
 {
-    if (!timer_.isActive())
-        timer_.start();
+    refreshing_ = true;
 }
 
-void DepositRequestWindowController::stopTimer()
+void DepositRequestWindowController::stopRefreshing()
 {
-    timer_.stop();
+    refreshing_ = false;
 }
 
-void DepositRequestWindowController::calcAccountDetails()
+void DepositRequestWindowController::refreshAccountFigures(const ClockBeat &beat)
 {
-    if (!accountDetail)
-        return;
-    SessionFacade::shared().funds().recalculateAccount(accountDetail->AccountId);
-    showAccountFigures();
+    if (refreshing_ && accountDetail && beat.changed(accountDetail->AccountId))
+        showAccountFigures();
 }
 
 void DepositRequestWindowController::leaveOnlinePayment()
@@ -428,13 +428,22 @@ bool DepositRequestWindowController::verifyDepositInformation()
         showValidationInfo(appText(LanguageIds::k1007));
         return false;
     }
-    const std::optional<double> amount = FundsAmount::parse(amountTextField->text());
-    if (!amount || !(*amount > 0)) {
+    const FundsAmount::Money amount = FundsAmount::money(amountTextField->text());
+    if (amount.check == FundsAmount::MoneyCheck::NotPositive) {
         showValidationInfo(appText(LanguageIds::k1118));
+        return false;
+    }
+    if (amount.check == FundsAmount::MoneyCheck::BeyondField) {
+        showValidationInfo(amountBeyondFieldText());
         return false;
     }
     if (ftMode != FinancialEnum::kOnlinePayment)
         return true;
+    // The estimate goes to the broker as well, in the account's currency.
+    if (FundsAmount::money(depositTextField->text()).check == FundsAmount::MoneyCheck::BeyondField) {
+        showValidationInfo(amountBeyondFieldText());
+        return false;
+    }
     if (paymentGatewayComboBox->currentText().isEmpty() || !activePayGate) {
         showValidationInfo(appText(LanguageIds::k20302));
         return false;
@@ -459,11 +468,11 @@ void DepositRequestWindowController::sendRequest()
     deposit.bankBranch = sourceBankBranchTextField->text();
     deposit.sourceAccount = sourceBankAccountTextField->text();
     deposit.depositedAccount = depositedBankAccountTextField->text();
-    deposit.amount = FundsAmount::parse(amountTextField->text()).value_or(0);
+    deposit.amount = FundsAmount::money(amountTextField->text()).amount;
     deposit.remarks = remarksTextField->text();
     deposit.email = emailTextField->text();
     deposit.payGate = activePayGate;
-    deposit.estimatedAmount = FundsAmount::parse(depositTextField->text()).value_or(0);
+    deposit.estimatedAmount = Decimal::parse(depositTextField->text().trimmed()).value_or(Decimal());
     const FundsSendResult result = SessionFacade::shared().funds().sendDeposit(deposit);
     if (!result.sent()) {
         showRefusal(result.outcome);
@@ -477,8 +486,7 @@ void DepositRequestWindowController::sendRequest()
 void DepositRequestWindowController::showDepositRequestResponse(const QStringList &lines)
 {
     depositRequestTabView->setCurrentIndex(1);
-    detailWindowController->setDetailViewType(DetailWindowController::DepositWithdrawalInfo);
-    detailWindowController->setValue(QVariant(lines), QStringLiteral("DepositWithdrawalInfo"));
+    detailTable->replaceRowsWithLines(lines);
     detailTableView->resizeColumnToContents(0);
 }
 
@@ -498,12 +506,12 @@ void DepositRequestWindowController::handleMasterUpdate(const PayGateTransaction
     if (!update.data)
         return;
     const PayGateTransaction &t = *update.data;
-    if (t.status == 1) {
+    if (t.isReadyForGateway()) {
         headerLabel->setText(appText(LanguageIds::k20296).toUpper());
         footerLabel->setText(appText(LanguageIds::k20301));
         showOnlinePaymentConfirmation(t);
         redirectToPaymentGateway(t);
-    } else if (t.status == 2 || t.status == 4 || t.status == 9) {
+    } else if (t.isFinal()) {
         headerLabel->setText(appText(LanguageIds::k20300).toUpper());
         showOnlinePaymentConfirmation(t);
         okButton->setEnabled(true);
@@ -547,12 +555,17 @@ void DepositRequestWindowController::redirectToPaymentGateway(const PayGateTrans
         return;
     }
     openedRequests_.insert(transaction.requestId);
-    if (!UrlOpener::open(page))
-        qWarning("Failed to open url");
+    if (UrlOpener::open(page))
+        return;
+    // No browser to wait for: the trader opens the page by hand and may close the wait.
+    qWarning("Failed to open url");
+    footerLabel->clear();
+    unopenedAddressBar->showFor(page);
+    okButton->setEnabled(true);
 }
 
 void DepositRequestWindowController::closeEvent(QCloseEvent *event)
 {
-    stopTimer();
+    stopRefreshing();
     QDialog::closeEvent(event);
 }

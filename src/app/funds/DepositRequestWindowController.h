@@ -7,6 +7,7 @@
 // gateway's page for the request this window sent. Made anew at every opening and deleted when
 // closed, so its observers live exactly as long as it is open.
 #include "model/AccountDetails.h"
+#include "model/ClockBeat.h"
 #include "model/PayGateSetting.h"
 #include "model/PayGateTransaction.h"
 #include "model/TradeCurrency.h"
@@ -17,9 +18,9 @@
 #include <QMap>
 #include <QSet>
 #include <QStringList>
-#include <QTimer>
 
-class DetailWindowController;
+class DetailTable;
+class UnopenedAddressBar;
 class QDateTimeEdit;
 class QLabel;
 class QLineEdit;
@@ -52,9 +53,9 @@ public:
     void loadFinancialTransferModes();
     void updateValuesinViews();
     void showAccountFigures();
-    void startTimer();
-    void stopTimer();
-    void calcAccountDetails();
+    void startRefreshing();
+    void stopRefreshing();
+    void refreshAccountFigures(const ClockBeat &beat);
     void accountChanged(int index);
     void modeChanged(int index);
     void gatewayChanged(int index);
@@ -65,7 +66,7 @@ public:
     void sendRequest();
     void showDepositRequestResponse(const QStringList &lines);
     void payGateTransactionResponse(const PayGateTransactionUpdate &update);
-    bool isRefreshing() const { return timer_.isActive(); }
+    bool isRefreshing() const { return refreshing_; }
 
     QMap<QString, AccountDetailsPtr> depositRequestAccounts;
     AccountDetailsPtr accountDetail;
@@ -106,9 +107,10 @@ public:
     QPushButton *notNowButton = nullptr;
     QLabel *headerLabel = nullptr;
     QLabel *footerLabel = nullptr;
+    UnopenedAddressBar *unopenedAddressBar = nullptr;
     QPushButton *okButton = nullptr;
     QTableView *detailTableView = nullptr;
-    DetailWindowController *detailWindowController = nullptr;
+    DetailTable *detailTable = nullptr;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -123,7 +125,7 @@ private:
     void leaveOnlinePayment();
     bool validateCurrency();
 
-    QTimer timer_;
+    bool refreshing_ = false; // follows the price clock while the form shows
     uint64_t ticket_ = 0;              // the gateway request this window sent last
     QSet<uint64_t> ownRequests_;       // the gateway's request ids of this window's requests
     QSet<uint64_t> openedRequests_;    // whose page this window has opened

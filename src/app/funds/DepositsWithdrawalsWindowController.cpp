@@ -6,7 +6,11 @@
 #include "facade/SessionFacade.h"
 #include "funds/DepositWithdrawalTableModel.h"
 #include "funds/TransactionCodes.h"
+#include "printing/ConsolidatedTableData.h"
+#include "printing/TablePrint.h"
 #include "printing/TablePrintJob.h"
+#include "support/Formatter.h"
+#include "support/FundsLanguageIds.h"
 #include "support/LanguageIds.h"
 #include "widgets/AppTheme.h"
 
@@ -18,7 +22,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTableView>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTimeZone>
 #include <QVBoxLayout>
 
@@ -119,6 +126,13 @@ void DepositsWithdrawalsWindowController::onWindowLoad()
     applyTheme();
 }
 
+void DepositsWithdrawalsWindowController::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // Fitted once the window wears its style and theme, so an empty table's titles show whole.
+    fitColumns();
+}
+
 void DepositsWithdrawalsWindowController::updateLanguageStrings()
 {
     setWindowTitle(appText(LanguageIds::k0422));
@@ -204,6 +218,7 @@ void DepositsWithdrawalsWindowController::searchButtonClicked()
     search.ToDate = toDatePicker->dateTime();
     search.TransactionDetails = transactionCode();
     SessionFacade::shared().funds().requestFinancialTransactions(search);
+    searched_ = search;
 }
 
 void DepositsWithdrawalsWindowController::clearButtonClicked()
@@ -213,6 +228,30 @@ void DepositsWithdrawalsWindowController::clearButtonClicked()
 
 TablePrintJob *DepositsWithdrawalsWindowController::print()
 {
-    return TablePrintJob::start(this, appText(LanguageIds::k0422),
-                                {{depositwithdrawalTableView, uint64_t(model->rowCount())}});
+    const QString title = appText(LanguageIds::k0422);
+    const auto labelled = [](const char *key, const QString &value) {
+        return appText(QString::fromLatin1(key)) + QStringLiteral(" : ") + value;
+    };
+    // What the rows are: the account and period of the search they answer, and when printed.
+    const QStringList heading{
+        labelled(LanguageIds::k0012, searched_.AccountNumber),
+        labelled(LanguageIds::k0436, Formatter::formatDate(searched_.FromDate) + QStringLiteral(" - ")
+                                         + Formatter::formatDate(searched_.ToDate)),
+        appText(LanguageIds::k31218, {Formatter::formatDate(QDateTime::currentDateTime())})};
+    const QTableView *table = depositwithdrawalTableView;
+    const uint64_t rows = uint64_t(model->rowCount());
+    return TablePrintJob::start(this, title, [=](QTextDocument &document, TablePrint &tablePrint) {
+        QTextCursor cursor(&document);
+        QTextCharFormat titleStyle;
+        titleStyle.setFontPointSize(16);
+        cursor.insertText(title, titleStyle);
+        QTextCharFormat lineStyle;
+        lineStyle.setFontPointSize(10);
+        for (const QString &line : heading) {
+            cursor.insertBlock();
+            cursor.insertText(line, lineStyle);
+        }
+        tablePrint.appendItems(cursor, ConsolidatedTableData::getConsolidatedDataFromTableView(table, rows),
+                               ConsolidatedTableData::columnAlignments(table));
+    });
 }

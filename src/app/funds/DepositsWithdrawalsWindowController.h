@@ -3,6 +3,8 @@
 // transaction code, asked of the data server and listed as the answer arrives; the list prints
 // as one table. The main window keeps one for the run, so its search and results stay between
 // openings.
+#include "dataserver/SearchInfo.h"
+
 #include <QDialog>
 #include <QStringList>
 
@@ -47,4 +49,11 @@ public:
     QPushButton *printButton = nullptr;
     QTableView *depositwithdrawalTableView = nullptr;
     DepositWithdrawalTableModel *model = nullptr;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    // The last search sent: the print names its account and period, whatever the fields hold now.
+    SearchInfo searched_;
 };

@@ -1,14 +1,25 @@
 #include "funds/FundsAmount.h"
 
+#include "support/Formatter.h"
+
 #include <QLocale>
 #include <QRegularExpression>
 
 namespace FundsAmount {
 
-std::optional<double> parse(const QString &text)
+namespace {
+
+bool isPlainNumber(const QString &text)
 {
     static const QRegularExpression plain(QStringLiteral(R"(^\s*-?(\d+(\.\d*)?|\.\d+)\s*$)"));
-    if (!plain.match(text).hasMatch())
+    return plain.match(text).hasMatch();
+}
+
+} // namespace
+
+std::optional<double> parse(const QString &text)
+{
+    if (!isPlainNumber(text))
         return std::nullopt;
     bool ok = false;
     const double value = QLocale::c().toDouble(text.trimmed(), &ok);
@@ -25,6 +36,37 @@ int64_t shownCents(double value)
     const int64_t cents = shown.mid(dot + 1).toLongLong();
     const int64_t magnitude = whole * 100 + cents;
     return negative ? -magnitude : magnitude;
+}
+
+Money money(const QString &text)
+{
+    Money result;
+    if (!isPlainNumber(text))
+        return result;
+    const QString trimmed = text.trimmed();
+    const std::optional<Decimal> exact = Decimal::parse(trimmed);
+    if (!exact) {
+        // A plain number too long for the decimal: far past the largest amount, unless it is
+        // not above 0 at all.
+        if (!trimmed.startsWith(u'-') && trimmed.contains(QRegularExpression(QStringLiteral("[1-9]"))))
+            result.check = MoneyCheck::BeyondField;
+        return result;
+    }
+    if (!(*exact > Decimal()))
+        return result;
+    const bool finerThanCent = !(*exact * Decimal(100)).decimalPlaces().isZero();
+    if (finerThanCent || *exact > *Decimal::parse(QString::fromLatin1(kLargestAmount))) {
+        result.check = MoneyCheck::BeyondField;
+        return result;
+    }
+    result.check = MoneyCheck::Valid;
+    result.amount = *exact;
+    return result;
+}
+
+QString shown(const Decimal &amount)
+{
+    return Formatter::formatDecimalWithString(amount.toString());
 }
 
 } // namespace FundsAmount

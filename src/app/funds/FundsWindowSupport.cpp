@@ -1,9 +1,13 @@
 #include "funds/FundsWindowSupport.h"
 
 #include "AppTexts.h"
-#include "instrumentdetail/DetailWindowController.h"
+#include "funds/FundsAmount.h"
 #include "support/CommonAlert.h"
+#include "support/Formatter.h"
+#include "support/FundsLanguageIds.h"
 #include "support/LanguageIds.h"
+#include "support/MoneyFormat.h"
+#include "widgets/DetailTable.h"
 
 #include <QAbstractButton>
 #include <QFormLayout>
@@ -69,15 +73,15 @@ RequestButtons requestButtons()
     return {noAccountLabel, notNowButton, sendRequestButton, row};
 }
 
-ConfirmationPage confirmationPage(QWidget *owner, QLabel *header, QLabel *footer)
+ConfirmationPage confirmationPage(QWidget *owner, QLabel *header, QWidget *footer)
 {
     auto *page = new QWidget;
     auto *table = new QTableView;
     table->setObjectName(QStringLiteral("detailTableView"));
     table->horizontalHeader()->setStretchLastSection(true);
     table->verticalHeader()->hide();
-    auto *details = new DetailWindowController(owner);
-    details->setDetailTableView(table);
+    auto *details = new DetailTable(owner);
+    details->setView(table);
     QPushButton *okButton = taggedButton("okButton", LanguageIds::k0167);
     auto *column = new QVBoxLayout(page);
     if (header)
@@ -117,9 +121,14 @@ void showRefusal(FundsSendResult::Outcome outcome)
     }
 }
 
-QString plain(double value)
+QString amountBeyondFieldText()
 {
-    return QString::asprintf("%.2f", value);
+    return appText(LanguageIds::k31214, {Formatter::formatDecimalWithString(QLatin1String(FundsAmount::kLargestAmount))});
+}
+
+QString money(double value)
+{
+    return MoneyFormat::money(value);
 }
 
 } // namespace FundsWindowSupport

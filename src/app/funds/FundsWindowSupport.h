@@ -5,7 +5,7 @@
 
 #include <QString>
 
-class DetailWindowController;
+class DetailTable;
 class QBoxLayout;
 class QFormLayout;
 class QLabel;
@@ -36,14 +36,14 @@ struct RequestButtons {
 RequestButtons requestButtons();
 
 // The page that confirms a request: the lines of the server's answer in a table (above the
-// footer, when one is given) and an OK button. The detail controller belongs to the owner.
+// footer, when one is given) and an OK button. The detail table belongs to the owner.
 struct ConfirmationPage {
     QWidget *page;
     QTableView *detailTableView;
-    DetailWindowController *detailWindowController;
+    DetailTable *detailTable;
     QPushButton *okButton;
 };
-ConfirmationPage confirmationPage(QWidget *owner, QLabel *header = nullptr, QLabel *footer = nullptr);
+ConfirmationPage confirmationPage(QWidget *owner, QLabel *header = nullptr, QWidget *footer = nullptr);
 
 // Every label and button under the widget with a tag above 0 takes the text of its key; a
 // button shows a "&" of its text as written.
@@ -52,7 +52,9 @@ void applyTagTexts(QWidget *root);
 void showValidationInfo(const QString &message);
 // The alert for a request the session refused; nothing for one it sent.
 void showRefusal(FundsSendResult::Outcome outcome);
-// "%.2f" of the value.
-QString plain(double value);
+// The refusal of an amount finer than a cent or above the largest amount, naming that amount.
+QString amountBeyondFieldText();
+// The value in the windows' one money format.
+QString money(double value);
 
 } // namespace FundsWindowSupport

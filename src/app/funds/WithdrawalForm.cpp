@@ -1,6 +1,7 @@
 #include "funds/WithdrawalForm.h"
 
 #include "funds/FundsAmount.h"
+#include "support/MoneyFormat.h"
 
 #include <cmath>
 
@@ -19,7 +20,7 @@ double withdrawableFunds(const WithdrawalFigures &f)
 
 QString withdrawableText(double withdrawable)
 {
-    return withdrawable > 0 ? QString::asprintf("%.2f", withdrawable) : QStringLiteral("0.00");
+    return MoneyFormat::money(withdrawable > 0 ? withdrawable : 0.0);
 }
 
 double resultingBalance(double balance, double amount, double pending)
@@ -40,11 +41,8 @@ double pendingWithdrawals(const QList<ApprovalReqPtr> &requests, int32_t account
 
 bool amountAllowed(const QString &amountText, double withdrawable)
 {
-    const std::optional<double> amount = FundsAmount::parse(amountText);
-    if (!amount || !(*amount > 0))
-        return false;
-    // An amount finer than a cent is compared as it is, against the cents shown.
-    return *amount * 100 <= double(FundsAmount::shownCents(withdrawable)) + 1e-6;
+    const FundsAmount::Money amount = FundsAmount::money(amountText);
+    return amount.valid() && amount.amount <= Decimal::fromParts(FundsAmount::shownCents(withdrawable), -2);
 }
 
 } // namespace WithdrawalForm

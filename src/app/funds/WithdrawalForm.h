@@ -23,14 +23,14 @@ namespace WithdrawalForm {
 // Equity less collateral, one-side margin and the open withdrawals; less a floating profit the
 // settings keep back; less what would take the balance under the minimum. Not limited at 0.
 double withdrawableFunds(const WithdrawalFigures &f);
-// The field's text: "%.2f" above 0, else "0.00".
+// The field's text: the amount as money above 0, else "0.00".
 QString withdrawableText(double withdrawable);
 // The balance left after the amount and the open withdrawals; may be negative.
 double resultingBalance(double balance, double amount, double pending);
 // The open requests to withdraw from the account: the approved amount once there is one, else
 // the amount asked for.
 double pendingWithdrawals(const QList<ApprovalReqPtr> &requests, int32_t accountId);
-// An amount the window may send: a whole number text above 0 and, in cents, not above the
+// An amount the window may send: money as FundsAmount::money reads it, not above the
 // withdrawable funds as shown.
 bool amountAllowed(const QString &amountText, double withdrawable);
 

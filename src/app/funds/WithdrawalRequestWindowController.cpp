@@ -2,14 +2,15 @@
 
 #include "AppTexts.h"
 #include "facade/FundsFacade.h"
+#include "facade/MarketDataFacade.h"
 #include "facade/SessionFacade.h"
 #include "funds/FundsAmount.h"
 #include "funds/FundsWindowSupport.h"
 #include "funds/WithdrawalForm.h"
-#include "instrumentdetail/DetailWindowController.h"
 #include "model/NewWithdrawal.h"
 #include "support/LanguageIds.h"
 #include "widgets/AppTheme.h"
+#include "widgets/DetailTable.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -37,8 +38,8 @@ WithdrawalRequestWindowController::WithdrawalRequestWindowController(QWidget *pa
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(withdrawalRequestTabView);
 
-    timer_.setInterval(1000);
-    connect(&timer_, &QTimer::timeout, this, &WithdrawalRequestWindowController::calcAccountDetails);
+    connect(&SessionFacade::shared().market(), &MarketDataFacade::priceClock, this,
+            &WithdrawalRequestWindowController::refreshAccountFigures);
     connect(amountTextField, &QLineEdit::textChanged, this, &WithdrawalRequestWindowController::calculateResultingBalance);
     connect(accountComboBox, &QComboBox::activated, this, &WithdrawalRequestWindowController::accountChanged);
     connect(sendRequestButton, &QPushButton::clicked, this, &WithdrawalRequestWindowController::sendRequest);
@@ -104,7 +105,7 @@ QWidget *WithdrawalRequestWindowController::buildConfirmation()
 {
     const ConfirmationPage confirmation = confirmationPage(this);
     detailTableView = confirmation.detailTableView;
-    detailWindowController = confirmation.detailWindowController;
+    detailTable = confirmation.detailTable;
     okButton = confirmation.okButton;
     return confirmation.page;
 }
@@ -117,7 +118,7 @@ void WithdrawalRequestWindowController::windowDidAppear()
     applyTheme();
     loadAccountsData();
     updateValuesinViews();
-    startTimer();
+    startRefreshing();
 }
 
 void WithdrawalRequestWindowController::updateLanguageStrings()
@@ -208,13 +209,13 @@ void WithdrawalRequestWindowController::updateAccountDetails()
     if (!accountDetail)
         return;
     const AccountDetails &a = *accountDetail;
-    balanceTextField->setText(plain(a.Balance));
-    unrealisedPLTextField->setText(plain(a.UnrealisedPL));
-    equityTextField->setText(plain(a.Equity));
-    marginTextField->setText(plain(a.oneSideMargin));
-    availableMarginTextField->setText(plain(a.AvailableMargin));
-    pendingWithdrawalsTextField->setText(plain(existingWithdrawalAmount()));
-    minimumBalanceTextField->setText(plain(SessionFacade::shared().funds().rules().minimumBalance));
+    balanceTextField->setText(money(a.Balance));
+    unrealisedPLTextField->setText(money(a.UnrealisedPL));
+    equityTextField->setText(money(a.Equity));
+    marginTextField->setText(money(a.oneSideMargin));
+    availableMarginTextField->setText(money(a.AvailableMargin));
+    pendingWithdrawalsTextField->setText(money(existingWithdrawalAmount()));
+    minimumBalanceTextField->setText(money(SessionFacade::shared().funds().rules().minimumBalance));
     withdrawableFundTextField->setText(WithdrawalForm::withdrawableText(withdrawableFunds()));
     calculateResultingBalance(amountTextField->text());
 }
@@ -223,28 +224,34 @@ void WithdrawalRequestWindowController::calculateResultingBalance(const QString 
 {
     if (!accountDetail)
         return;
-    const double amount = FundsAmount::parse(amountText).value_or(0);
-    resultingBalanceTextField->setText(
-        plain(WithdrawalForm::resultingBalance(accountDetail->Balance, amount, existingWithdrawalAmount())));
-}
-
-void WithdrawalRequestWindowController::startTimer()
-{
-    if (!timer_.isActive())
-        timer_.start();
-}
-
-void WithdrawalRequestWindowController::stopTimer()
-{
-    timer_.stop();
-}
-
-void WithdrawalRequestWindowController::calcAccountDetails()
-{
-    if (!accountDetail)
+    const double pending = existingWithdrawalAmount();
+    // A figure for an amount that Send would refuse would be a balance nobody can reach.
+    if (amountText.trimmed().isEmpty()) {
+        resultingBalanceTextField->setText(money(WithdrawalForm::resultingBalance(accountDetail->Balance, 0, pending)));
         return;
-    SessionFacade::shared().funds().recalculateAccount(accountDetail->AccountId);
-    updateAccountDetails();
+    }
+    if (!WithdrawalForm::amountAllowed(amountText, withdrawableFunds())) {
+        resultingBalanceTextField->clear();
+        return;
+    }
+    const double amount = FundsAmount::parse(amountText).value_or(0);
+    resultingBalanceTextField->setText(money(WithdrawalForm::resultingBalance(accountDetail->Balance, amount, pending)));
+}
+
+void WithdrawalRequestWindowController::startRefreshing()
+{
+    refreshing_ = true;
+}
+
+void WithdrawalRequestWindowController::stopRefreshing()
+{
+    refreshing_ = false;
+}
+
+void WithdrawalRequestWindowController::refreshAccountFigures(const ClockBeat &beat)
+{
+    if (refreshing_ && accountDetail && beat.changed(accountDetail->AccountId))
+        updateAccountDetails();
 }
 
 void WithdrawalRequestWindowController::accountChanged(int index)
@@ -262,6 +269,10 @@ bool WithdrawalRequestWindowController::verifyWithdrawalInformation()
         showValidationInfo(appText(LanguageIds::k1007));
         return false;
     }
+    if (FundsAmount::money(amountTextField->text()).check == FundsAmount::MoneyCheck::BeyondField) {
+        showValidationInfo(amountBeyondFieldText());
+        return false;
+    }
     if (!WithdrawalForm::amountAllowed(amountTextField->text(), withdrawableFunds())) {
         showValidationInfo(appText(LanguageIds::k1117));
         return false;
@@ -275,7 +286,7 @@ void WithdrawalRequestWindowController::sendRequest()
         return;
     NewWithdrawal withdrawal;
     withdrawal.accountDetail = accountDetail;
-    withdrawal.amount = FundsAmount::parse(amountTextField->text()).value_or(0);
+    withdrawal.amount = FundsAmount::money(amountTextField->text()).amount;
     withdrawal.remarks = remarksTextField->text();
     const FundsSendResult result = SessionFacade::shared().funds().sendWithdrawal(withdrawal);
     if (!result.sent()) {
@@ -288,19 +299,18 @@ void WithdrawalRequestWindowController::sendRequest()
 void WithdrawalRequestWindowController::showWithdrawalRequestResponse(const QStringList &lines)
 {
     withdrawalRequestTabView->setCurrentIndex(1);
-    detailWindowController->setDetailViewType(DetailWindowController::DepositWithdrawalInfo);
-    detailWindowController->setValue(QVariant(lines), QStringLiteral("DepositWithdrawalInfo"));
+    detailTable->replaceRowsWithLines(lines);
     detailTableView->resizeColumnToContents(0);
 }
 
 void WithdrawalRequestWindowController::closeEvent(QCloseEvent *event)
 {
-    stopTimer();
+    stopRefreshing();
     QDialog::closeEvent(event);
 }
 
 void WithdrawalRequestWindowController::hideEvent(QHideEvent *event)
 {
-    stopTimer();
+    stopRefreshing();
     QDialog::hideEvent(event);
 }

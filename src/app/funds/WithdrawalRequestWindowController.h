@@ -5,13 +5,13 @@
 // shows the server's answer on its confirmation tab. The main window keeps one for the run; its
 // observers are registered once and act only while the window is open.
 #include "model/AccountDetails.h"
+#include "model/ClockBeat.h"
 
 #include <QDialog>
 #include <QMap>
 #include <QStringList>
-#include <QTimer>
 
-class DetailWindowController;
+class DetailTable;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -37,14 +37,14 @@ public:
     // The withdrawable funds, not limited at 0.
     double withdrawableFunds() const;
     void calculateResultingBalance(const QString &amountText);
-    void startTimer();
-    void stopTimer();
-    void calcAccountDetails();
+    void startRefreshing();
+    void stopRefreshing();
+    void refreshAccountFigures(const ClockBeat &beat);
     bool verifyWithdrawalInformation();
     void sendRequest();
     void showWithdrawalRequestResponse(const QStringList &lines);
     void accountChanged(int index);
-    bool isRefreshing() const { return timer_.isActive(); }
+    bool isRefreshing() const { return refreshing_; }
 
     AccountDetailsPtr accountDetail;
     QMap<QString, AccountDetailsPtr> withdrawalRequestAccounts;
@@ -68,7 +68,7 @@ public:
     QPushButton *notNowButton = nullptr;
     QPushButton *okButton = nullptr;
     QTableView *detailTableView = nullptr;
-    DetailWindowController *detailWindowController = nullptr;
+    DetailTable *detailTable = nullptr;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -77,5 +77,5 @@ protected:
 private:
     QWidget *buildForm();
     QWidget *buildConfirmation();
-    QTimer timer_;
+    bool refreshing_ = false; // follows the price clock while the form shows
 };

@@ -4,7 +4,6 @@
 #include "support/LanguageIds.h"
 #include "AppTexts.h"
 
-#include "instrumentdetail/DetailTableModel.h"
 #include "support/MessageConstants.h"
 #include "facade/DataServerFacade.h"
 #include "facade/SessionFacade.h"
@@ -19,7 +18,7 @@
 #include <QVBoxLayout>
 
 DetailWindowController::DetailWindowController(QObject *parent)
-    : QObject(parent), model_(std::make_unique<DetailTableModel>(detailList_, detailValueArray_))
+    : QObject(parent)
 {
     scheduleTimer_.setSingleShot(true);
     scheduleTimer_.setInterval(kScheduleRequestDelayMs);
@@ -32,40 +31,17 @@ DetailWindowController::DetailWindowController(QObject *parent)
 DetailWindowController::~DetailWindowController()
 {
     unregisterBankDetailsObserver();
-    if (detailTableView_ && detailTableView_->model() == model_.get())
-        detailTableView_->setModel(nullptr);
     delete window_.data();
 }
 
 void DetailWindowController::setDetailTableView(QTableView *table)
 {
-    detailTableView_ = table;
-    if (!table)
-        return;
-    table->setModel(model_.get());
-    table->setWordWrap(true);
-    table->setTextElideMode(Qt::ElideNone);
-    table->setSelectionMode(QAbstractItemView::NoSelection);
-    table->setFocusPolicy(Qt::NoFocus);
-    table->setShowGrid(false);
-    table->setAlternatingRowColors(true);
-    table->horizontalHeader()->hide();
-    table->verticalHeader()->hide();
-    // A value of several lines (a day's trading sessions) makes its row tall enough for all.
-    table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    table->horizontalHeader()->setSectionResizeMode(DetailTableModel::EntityColumn, QHeaderView::ResizeToContents);
-    table->horizontalHeader()->setStretchLastSection(true);
+    table_.setView(table);
 }
 
 void DetailWindowController::replaceRows(QStringList labels, QStringList values)
 {
-    // Labels and values change together: a table never shows one without the other.
-    while (values.size() < labels.size())
-        values.append(QString(""));
-    values = values.mid(0, labels.size());
-    detailList_ = std::move(labels);
-    detailValueArray_ = std::move(values);
-    model_->reload();
+    table_.replaceRows(std::move(labels), std::move(values));
 }
 
 void DetailWindowController::setValue(const QVariant &value, const QString &key)
@@ -105,15 +81,7 @@ void DetailWindowController::setValue(const QVariant &value, const QString &key)
 
 void DetailWindowController::loadDepositWithdrawalInfo(const QStringList &lines)
 {
-    QStringList labels, values;
-    for (const QString &line : lines) {
-        const QStringList parts = line.split(QChar(MessageTagSeperator));
-        if (parts.size() < 2)
-            continue; // a line without a label and a value adds no row
-        labels.append(parts.at(0));
-        values.append(parts.at(1));
-    }
-    replaceRows(labels, values);
+    table_.replaceRowsWithLines(lines);
 }
 
 // ---- The receipt's own window ------------------------------------------------------------------
@@ -169,8 +137,8 @@ void DetailWindowController::showWindow()
     if (detailViewType_ == ContractSummary) {
         titleTextField->setText(appText(LanguageIds::k30805));
     } else if (detailViewType_ == OpenPositionReceipt || detailViewType_ == ExecutedPositionReceipt) {
-        if (detailTableView_)
-            detailTableView_->clearSelection();
+        if (table_.view())
+            table_.view()->clearSelection();
         titleTextField->setText(appText(LanguageIds::k30806));
         window_->setWindowTitle(appText(LanguageIds::k0248));
         printButton->show();
@@ -183,8 +151,8 @@ void DetailWindowController::applyTheme()
     ThemeRequest request;
     if (window_)
         request.windows = {window_.data()};
-    if (detailTableView_)
-        request.tableViews = {detailTableView_.data()};
+    if (table_.view())
+        request.tableViews = {table_.view()};
     AppTheme::applyTheme(request, AppTheme::storedTheme());
 }
 

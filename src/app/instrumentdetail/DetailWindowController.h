@@ -5,6 +5,8 @@
 //   receipt of an open or an executed position, 10 a deposit or withdrawal answer.
 // It either fills a table of a host window (setDetailTableView) or, for receipts, shows a
 // window of its own with a title, the table, a print and a close button.
+#include "widgets/DetailTable.h"
+
 #include <QDialog>
 #include <QPointer>
 #include <QTableView>
@@ -14,7 +16,6 @@
 #include <cstdint>
 #include <memory>
 
-class DetailTableModel;
 class ItemDetails;
 class Order;
 class QDialog;
@@ -57,7 +58,7 @@ public:
     void setValue(const QVariant &value, const QString &key);
 
     // The table this controller fills; a host window's, or the controller's own window's.
-    QTableView *detailTableView() const { return detailTableView_; }
+    QTableView *detailTableView() const { return table_.view(); }
     void setDetailTableView(QTableView *table);
 
     // The controller's own window (receipts), made on first request.
@@ -95,8 +96,8 @@ public:
     int scheduleRequestsMade() const { return scheduleRequestsMade_; }
     void setScheduleRequestDelay(int ms) { scheduleTimer_.setInterval(ms); }
 
-    const QStringList &DetailList() const { return detailList_; }
-    const QStringList &DetailValueArray() const { return detailValueArray_; }
+    const QStringList &DetailList() const { return table_.labels(); }
+    const QStringList &DetailValueArray() const { return table_.values(); }
     uint64_t OrderIndex() const { return orderIndex_; }
     // The position the receipt shows, found by the row index when it was opened.
     QString receiptPositionId() const { return receiptPositionId_; }
@@ -121,14 +122,11 @@ private:
     void buildWindow();
 
     int32_t detailViewType_ = 0;
-    QStringList detailList_;
-    QStringList detailValueArray_;
     uint64_t orderIndex_ = 0;
     QString receiptPositionId_;
     int32_t receiptAccountId_ = 0;
     uint64_t bankDetailsSerial_ = 0; // of the receipt's own bank-account query; 0 before it
-    std::unique_ptr<DetailTableModel> model_;
-    QPointer<QTableView> detailTableView_;
+    DetailTable table_;
     QPointer<QDialog> window_;
     QMetaObject::Connection bankObserver_;
 

@@ -1,15 +1,14 @@
 #include "mainwindow/MainWindowController.h"
 
-#include "AppGUIObjects.h"
 #include "AppTexts.h"
 #include "chart/ChartViewController.h"
 #include "chart/PieChartViewController.h"
-#include "mainwindow/MainWindowChart.h"
+#include "chart/MainWindowChart.h"
 #include "mainwindow/NetworkStatusImages.h"
 #include "model/ProfitLossCalculator.h"
 #include "news/NewsTableController.h"
 #include "positions/OpenPositionTableController.h"
-#include "positions/OrderTableView.h"
+#include "widgets/OrderTableView.h"
 #include "positions/PositionsPanel.h"
 #include "facade/AccountsFacade.h"
 #include "funds/AccountsTableController.h"
@@ -24,14 +23,15 @@
 #include "support/Formatter.h"
 #include "support/LanguageIds.h"
 #include "support/LoginInputdata.h"
-#include "ticket/TradeTicketWindowController.h"
 #include "watchlist/AdvancedWatchlistModel.h"
 #include "watchlist/AdvancedWatchlistTableController.h"
 #include "watchlist/WatchlistTableController.h"
 #include "watchlist/WatchlistTableModel.h"
 #include "widgets/AppTheme.h"
+#include "widgets/BidiText.h"
 #include "widgets/CustomDragView.h"
 #include "widgets/PlainMessageBox.h"
+#include "widgets/DataLiveness.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -49,6 +49,7 @@
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace {
 // Tab identifiers are text keys. The open-positions pane comes first: the pie chart sits in it.
@@ -59,8 +60,6 @@ const char *const kWatchlistTabs[] = {LanguageIds::k20313, "20314"};
 // How long the price stream may be down before the prices show as not live: long enough for the
 // stream's own reconnection, short enough that a trader never takes stale prices for current.
 constexpr int kPriceStreamDropGraceMsecs = 3000;
-// The network level the status bar shows as disconnected.
-constexpr int32_t kDisconnectedLevel = 3;
 
 QLabel *summaryLabel(const QString &objectName)
 {
@@ -74,11 +73,28 @@ QString labelled(const char *key, const QString &value)
 {
     return QStringLiteral("%1 : %2").arg(appText(QString::fromLatin1(key)), value);
 }
+
+// The status bar's pictures and text of a network level.
+struct ConnectionLook {
+    const char *speed, *connection, *key;
+};
+
+std::optional<ConnectionLook> connectionLook(NetworkLevel level)
+{
+    switch (level) {
+    case NetworkLevel::Excellent: return ConnectionLook{"Network_Speed_Excellent.png", "network-status-online.png", LanguageIds::k0051};
+    case NetworkLevel::Good: return ConnectionLook{"Network_Speed_Good.png", "network-status-online.png", LanguageIds::k0051};
+    case NetworkLevel::Fair: return ConnectionLook{"Network_Speed_Fair.png", "network-status-away.png", LanguageIds::k0051};
+    case NetworkLevel::Poor: return ConnectionLook{"Network_Speed_Poor.png", "network-status-offline.png", LanguageIds::k1007};
+    }
+    return std::nullopt;
+}
 } // namespace
 
 MainWindowController::MainWindowController(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("MainWindow"));
+    DataLiveness::shared().setLive(dataLive_); // a new login's prices start current
     buildToolbar();
     // The toolbar heads the window's content rather than the window's toolbar area: there, the
     // items that do not fit would unfold over the watchlist's tabs; here they drop down as a menu.
@@ -271,11 +287,9 @@ void MainWindowController::windowDidLoad()
     observeNotifications();
     getAccountDetails();
     followAccountStore();
-    connect(&refreshTimer, &QTimer::timeout, this, &MainWindowController::RefreshValues);
-    // Queued: the tables redraw once this second's P/L is stored in the positions.
-    connect(&refreshTimer, &QTimer::timeout, positionsPanel, &PositionsPanel::refreshLiveColumns,
-            Qt::QueuedConnection);
-    refreshTimer.start(1000);
+    connect(&SessionFacade::shared().market(), &MarketDataFacade::priceClock, this,
+            &MainWindowController::RefreshValues);
+    loadAccountDetails();
     setChartViewIdentifier();
     getChartSymbolDetails();
     SetOpenPositionSplitViewDefaultSize();
@@ -441,31 +455,23 @@ void MainWindowController::uncollapseLeftView()
 
 // ---- Refresh -----------------------------------------------------------------------------------
 
-void MainWindowController::RefreshValues()
+void MainWindowController::RefreshValues(const ClockBeat &beat)
 {
-    CalcFloatingPL();
-    loadAccountDetails();
+    if (!account || beat.changed(account->AccountId))
+        loadAccountDetails();
+    positionsPanel->refreshLiveColumns(beat);
     IdleTimeChecker::startCheckingIdleTime();
-}
-
-void MainWindowController::CalcFloatingPL()
-{
-    // The P/L is computed from the live price and converted into the account's currency in one
-    // step, so a figure stored by an earlier refresh is never converted again; positions of an
-    // account in the equity-hit state keep the figure the data server gave them.
-    SessionFacade::shared().orders().refreshPositionsPL();
 }
 
 void MainWindowController::loadAccountDetails()
 {
-    SessionFacade::shared().orders().recalculateAccount(account ? account->AccountId : 0);
     const AccountDetails shown = account ? *account : AccountDetails();
     AccountIdTextField->setText(QStringLiteral("%1 : %2").arg(appText(LanguageIds::k0012)).arg(shown.AccountId));
-    equityTextField->setText(labelled(LanguageIds::k0222, moneyText(shown.Equity)));
-    BalanceTextField->setText(labelled(LanguageIds::k0013, moneyText(shown.Balance)));
-    ProfitLossTextField->setText(labelled(LanguageIds::k0319, moneyText(shown.UnrealisedPL)));
-    UsedMarginTextField->setText(labelled(LanguageIds::k0015, moneyText(shown.UsedMargin)));
-    AvailableMarginTextField->setText(labelled(LanguageIds::k10966, moneyText(shown.AvailableMargin)));
+    equityTextField->setText(labelled(LanguageIds::k0222, leftToRightRun(moneyText(shown.Equity))));
+    BalanceTextField->setText(labelled(LanguageIds::k0013, leftToRightRun(moneyText(shown.Balance))));
+    ProfitLossTextField->setText(labelled(LanguageIds::k0319, leftToRightRun(moneyText(shown.UnrealisedPL))));
+    UsedMarginTextField->setText(labelled(LanguageIds::k0015, leftToRightRun(moneyText(shown.UsedMargin))));
+    AvailableMarginTextField->setText(labelled(LanguageIds::k10966, leftToRightRun(moneyText(shown.AvailableMargin))));
     fitSummaryBar();
 }
 
@@ -523,7 +529,7 @@ void MainWindowController::connectionLost()
     priceStreamDropTimer_.stop();
     setDataLive(false, LanguageIds::k30573);
     // The indicator says so at once, not at the next reckoning of the network's speed.
-    changeNetworkStatusimage(NetworkSpeed{QString(), kDisconnectedLevel});
+    changeNetworkStatusimage(NetworkSpeed{QString(), NetworkLevel::Poor});
 }
 
 void MainWindowController::priceStreamLiveChanged(bool live)
@@ -542,6 +548,7 @@ void MainWindowController::priceStreamLiveChanged(bool live)
 void MainWindowController::setDataLive(bool live, const char *notice)
 {
     dataLive_ = live;
+    DataLiveness::shared().setLive(live);
     notLiveTextField->setText(appText(notice));
     fitSummaryBar();
     // A disabled label draws its text in the theme's grey: the figures stay readable but no
@@ -564,24 +571,15 @@ void MainWindowController::changeNetworkStatusimage(const NetworkSpeed &speed)
     fitSummaryBar();
 }
 
-void MainWindowController::showConnectionLook(int32_t level)
+void MainWindowController::showConnectionLook(NetworkLevel level)
 {
     if (!SessionFacade::shared().shell().hasSession())
         return;
-    struct Look {
-        const char *speed, *connection, *key;
-    };
-    static const Look looks[] = {
-        {"Network_Speed_Excellent.png", "network-status-online.png", LanguageIds::k0051},
-        {"Network_Speed_Good.png", "network-status-online.png", LanguageIds::k0051},
-        {"Network_Speed_Fair.png", "network-status-away.png", LanguageIds::k0051},
-        {"Network_Speed_Poor.png", "network-status-offline.png", LanguageIds::k1007},
-    };
     // Nothing reconnects within a run: a lost connection stays shown as lost.
-    const int32_t status = connectionLost_ ? kDisconnectedLevel : level;
-    if (status < 0 || status > 3)
+    const std::optional<ConnectionLook> found = connectionLook(connectionLost_ ? NetworkLevel::Poor : level);
+    if (!found)
         return;
-    const Look &look = looks[status];
+    const ConnectionLook &look = *found;
     NetworkStatusIndicatorImage->setPixmap(NetworkStatusImages::pixmap(QString::fromLatin1(look.speed)));
     NetworkStatusIndicatorImage->setProperty("imageName", QString::fromLatin1(look.speed));
     ConnectionStatusImage->setPixmap(NetworkStatusImages::pixmap(QString::fromLatin1(look.connection)));

@@ -5,6 +5,8 @@
 // state and speed of the connection. Made once, at the first successful login, and kept for
 // the run; closing it ends the application.
 #include "model/AccountDetails.h"
+#include "model/ClockBeat.h"
+#include "model/NetworkLevel.h"
 
 #include <QMainWindow>
 #include <QMap>
@@ -82,8 +84,8 @@ public:
     bool isDataLive() const { return dataLive_; }
 
     // The one-second refresh.
-    void RefreshValues();
-    void CalcFloatingPL();
+    // A beat of the price clock: the summary when it names the shown account, and the live rows.
+    void RefreshValues(const ClockBeat &beat = ClockBeat::all());
     void loadAccountDetails();
 
     // The pie-chart pane beside the open positions.
@@ -189,7 +191,6 @@ public:
     QList<QTableView *> tableViews;
     double leftFrameWidth = 0;
     double rightFrameWidth = 0;
-    QTimer refreshTimer;
 
     // Limits of the watchlist divider, in pixels from the window's left edge.
     static constexpr int kWatchlistMinimumWidth = 330;
@@ -209,7 +210,7 @@ private:
     void buildToolbar();
     void fitSummaryBar();
     // The connection's images and text for the reckoned level (a lost connection wins).
-    void showConnectionLook(int32_t level);
+    void showConnectionLook(NetworkLevel level);
     QWidget *buildSummaryBar();
     QWidget *buildCentre();
     QWidget *buildChartGrid();

@@ -2,7 +2,6 @@
 // windows of a login, the lock, about and logout commands, and the pie-chart switch.
 #include "mainwindow/MainWindowController.h"
 
-#include "AppGUIObjects.h"
 #include "AppTexts.h"
 #include "chart/ChartWindowController.h"
 #include "chat/ChatWindowController.h"
@@ -19,9 +18,9 @@
 #include "settings/SettingsWindowController.h"
 #include "statement/AccountStatementWindowController.h"
 #include "support/LanguageIds.h"
-#include "ticket/TradeTicketWindowController.h"
 #include "watchlist/WatchlistTableController.h"
 #include "widgets/PlainMessageBox.h"
+#include "widgets/WindowOpener.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -140,13 +139,10 @@ void MainWindowController::toggleLeftView(int segment)
 
 void MainWindowController::TradeTicketButtonClicked()
 {
-    auto *gui = dynamic_cast<AppGUIObjects *>(AppDelegate::shared().guiObjects().get());
-    if (!SessionFacade::shared().shell().hasSession() || SessionFacade::shared().market().watchlist().isEmpty() || !gui)
+    WindowOpener *opener = WindowOpener::current();
+    if (!SessionFacade::shared().shell().hasSession() || SessionFacade::shared().market().watchlist().isEmpty() || !opener)
         return;
-    TradeTicketWindowController *ticket = gui->getTradeTicketWindowController();
-    ticket->setIsTradeTicketfromWatchlist(false);
-    ticket->windowDidAppear();
-    ticket->runModalWindow();
+    opener->openTradeTicket();
 }
 
 void MainWindowController::closeAllButtonClicked()

@@ -6,6 +6,7 @@
 #include "support/LanguageIds.h"
 #include "support/LoginInputdata.h"
 #include "support/PropertyListKeys.h"
+#include "widgets/UnopenedAddressBar.h"
 #include "widgets/UrlOpener.h"
 
 #include <QComboBox>
@@ -17,15 +18,15 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
-// A feed that has not come in this long is given up; the table keeps what it shows.
-constexpr int kFeedTimeoutMs = 30000;
-// A feed of headlines is a few kilobytes; a host that sends more than this is cut off rather
-// than held in memory whole.
-constexpr qint64 kMaxFeedBytes = 4 * 1024 * 1024;
+// The reply's own buffer: what is read from the socket waits here until readSome() takes it.
+constexpr qint64 kReadBufferBytes = 64 * 1024;
 
 QString &hostOverride()
 {
@@ -77,6 +78,8 @@ NewsTableController::NewsTableController(QWidget *parent) : QWidget(parent)
     newsTableView->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     newsTableView->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     layout->addWidget(newsTableView);
+    unopenedAddressBar_ = new UnopenedAddressBar;
+    layout->addWidget(unopenedAddressBar_);
     connect(newsTableView, &QTableView::doubleClicked, this, [this](const QModelIndex &index) { doubleAction(index.row()); });
 
     updateLanguageStrings();
@@ -117,43 +120,65 @@ void NewsTableController::PopUpItemSelected(int index)
 
 void NewsTableController::LoadNews(const QString &category)
 {
-    if (!manager) {
+    if (!manager)
         manager = new QNetworkAccessManager(this);
-        manager->setTransferTimeout(kFeedTimeoutMs);
-    }
+    // A request of an earlier choice would only hold a connection to the host.
+    if (current_)
+        current_->abort();
+    feed_.clear();
     const QUrl address = feedAddress(newsHost(), category);
     if (!address.isValid() || address.host().isEmpty()) {
         qWarning() << "news feed not asked for: no usable news host";
         return;
     }
     QNetworkReply *reply = manager->get(QNetworkRequest(address));
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
-        if (received > kMaxFeedBytes)
-            reply->abort();
+    current_ = reply;
+    reply->setReadBufferSize(kReadBufferBytes);
+    // The table keeps what it shows when the whole answer has not come by the deadline.
+    QTimer::singleShot(kFeedDeadlineMs, reply, [reply] {
+        qWarning() << "news feed given up: no whole answer within" << kFeedDeadlineMs << "ms";
+        reply->abort();
     });
-    connect(reply, &QNetworkReply::finished, this, [this, reply, category] { answered(reply, category); });
+    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > kMaxFeedBytes) {
+            qWarning() << "news feed refused: it announces" << length.toLongLong() << "bytes";
+            reply->abort();
+        }
+    });
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply] { readSome(reply); });
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { answered(reply); });
 }
 
-void NewsTableController::answered(QNetworkReply *reply, const QString &category)
+void NewsTableController::readSome(QNetworkReply *reply)
+{
+    if (reply != current_)
+        return;
+    feed_ += reply->read(kMaxFeedBytes + 1 - feed_.size());
+    if (feed_.size() > kMaxFeedBytes) {
+        qWarning() << "news feed refused: larger than" << kMaxFeedBytes << "bytes";
+        feed_.clear();
+        reply->abort();
+    }
+}
+
+void NewsTableController::answered(QNetworkReply *reply)
 {
     reply->deleteLater();
-    if (reply->error() != QNetworkReply::NoError) {
-        qWarning() << reply->errorString();
+    if (reply != current_)
         return;
-    }
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status < 200 || status > 299) {
+    if (reply->error() == QNetworkReply::NoError && (status < 200 || status > 299))
         qWarning() << "news feed answered with status" << status;
-        return;
-    }
-    // Answers come back in any order; only the chosen category's may fill the table.
-    if (category != NewsCategoryPopButton->currentText())
-        return;
-    if (reply->bytesAvailable() > kMaxFeedBytes) {
-        qWarning() << "news feed refused: larger than" << kMaxFeedBytes << "bytes";
-        return;
-    }
-    model_->reload(NewsFeed::parse(reply->readAll()));
+    else if (reply->error() == QNetworkReply::NoError)
+        readSome(reply);
+    else
+        qWarning() << reply->errorString();
+    const bool whole = reply->error() == QNetworkReply::NoError && status >= 200 && status <= 299;
+    current_ = nullptr;
+    const QByteArray feed = std::exchange(feed_, {});
+    if (whole)
+        model_->reload(NewsFeed::parse(feed));
 }
 
 void NewsTableController::doubleAction(int row)
@@ -162,6 +187,12 @@ void NewsTableController::doubleAction(int row)
     if (!item)
         return;
     const QUrl address(item->value(QStringLiteral("link")).trimmed(), QUrl::StrictMode);
-    if (!UrlOpener::openWebAddress(address))
-        qWarning() << "Failed to open url:" << address.toDisplayString();
+    if (UrlOpener::openWebAddress(address)) {
+        unopenedAddressBar_->hide();
+        return;
+    }
+    qWarning() << "Failed to open url:" << address.toDisplayString();
+    // Only a web address is worth opening by hand; anything else stays refused.
+    if (UrlOpener::isWebAddress(address))
+        unopenedAddressBar_->showFor(address);
 }

@@ -2,7 +2,13 @@
 // The news panel of the main window: a pop-up of news categories and the headlines of the
 // chosen one, read as an RSS feed from the news host over HTTP; a double click opens a
 // headline's page in the browser. It uses nothing of the session. Only the answer for the
-// category chosen now is shown: a late answer for an earlier choice is dropped.
+// category chosen now is shown: choosing another category abandons the request before it.
+//
+// A news host is outside input like any server: a request has a deadline for its whole answer
+// however slowly the bytes come, and an answer is read into a buffer of at most kMaxFeedBytes,
+// refused at once when its headers announce more.
+#include <QByteArray>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -14,10 +20,14 @@ class QLabel;
 class QNetworkAccessManager;
 class QNetworkReply;
 class QTableView;
+class UnopenedAddressBar;
 
 class NewsTableController : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int kFeedDeadlineMs = 15000;
+    static constexpr qint64 kMaxFeedBytes = 4 * 1024 * 1024;
+
     // The categories, in the pop-up's order; each title travels as it stands.
     static const QStringList &categories();
 
@@ -44,8 +54,12 @@ public:
     NewsTableModel *model() const { return model_; }
 
 private:
-    void answered(QNetworkReply *reply, const QString &category);
+    void answered(QNetworkReply *reply);
+    void readSome(QNetworkReply *reply);
 
     NewsTableModel *model_ = nullptr;
     QNetworkAccessManager *manager = nullptr;
+    UnopenedAddressBar *unopenedAddressBar_ = nullptr;
+    QPointer<QNetworkReply> current_; // the chosen category's request while it runs
+    QByteArray feed_;                 // what it has answered so far
 };

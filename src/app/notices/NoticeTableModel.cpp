@@ -1,7 +1,7 @@
 #include "notices/NoticeTableModel.h"
 
 #include "AppTexts.h"
-#include "chat/ChatStoreFollower.h"
+#include "widgets/ChatStoreFollower.h"
 #include "facade/ChatFacade.h"
 #include "facade/SessionFacade.h"
 #include "model/ChatStore.h"

@@ -1,7 +1,7 @@
 #include "positions/CancelledOrderTableController.h"
 
 #include "positions/CancelledOrderTableModel.h"
-#include "positions/OrderTableView.h"
+#include "widgets/OrderTableView.h"
 #include "facade/AccountsFacade.h"
 #include "facade/OrdersFacade.h"
 #include "facade/SessionFacade.h"

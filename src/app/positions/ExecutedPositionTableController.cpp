@@ -1,11 +1,10 @@
 #include "positions/ExecutedPositionTableController.h"
 
 #include "AppTexts.h"
-#include "instrumentdetail/InstrumentDetailWindowController.h"
 #include "support/LanguageIds.h"
 #include "dataserver/SearchInfo.h"
 #include "positions/ExecutedPositionTableModel.h"
-#include "positions/OrderTableView.h"
+#include "widgets/OrderTableView.h"
 #include "facade/AccountsFacade.h"
 #include "facade/OrdersFacade.h"
 #include "facade/SessionFacade.h"
@@ -13,6 +12,7 @@
 #include "model/AccountStore.h"
 #include "model/OrderStore.h"
 #include "support/Formatter.h"
+#include "widgets/WindowOpener.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -80,7 +80,8 @@ ExecutedPositionTableController::ExecutedPositionTableController(QWidget *parent
     QAction *receipt = tableView()->rowMenu()->addAction(appText(LanguageIds::k0248));
     receipt->setObjectName(QStringLiteral("deliveryReceipt"));
     connect(receipt, &QAction::triggered, this, [this] {
-        InstrumentDetailWindowController::showDeliveryReceipt(tableView()->clickedRecordId(), true);
+        if (WindowOpener *opener = WindowOpener::current())
+            opener->openDeliveryReceipt(tableView()->clickedRecordId(), true);
     });
     tableView()->setRowMenuPreparer([this](QMenu *menu, const QString &id) { prepareRowMenu(menu, id); });
     connect(&orders(), &OrdersFacade::executedPositionSearch, this, &ExecutedPositionTableController::searchAnswered);

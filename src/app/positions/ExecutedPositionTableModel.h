@@ -2,7 +2,7 @@
 // Executions: the open and closed positions of the shown accounts, or the executed positions
 // of a search by date. Always in ascending position-id order, as the session lists them; the
 // user does not sort this table.
-#include "positions/OrderTableModel.h"
+#include "widgets/OrderTableModel.h"
 
 class ExecutedPositionTableModel : public OrderTableModel {
     Q_OBJECT

@@ -1,7 +1,7 @@
 #include "positions/JournalTableController.h"
 
 #include "positions/JournalTableModel.h"
-#include "positions/OrderTableView.h"
+#include "widgets/OrderTableView.h"
 #include "facade/OrdersFacade.h"
 #include "facade/SessionFacade.h"
 #include "model/JournalStore.h"

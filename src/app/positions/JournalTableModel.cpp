@@ -2,7 +2,7 @@
 
 #include "AppTexts.h"
 #include "model/JournalData.h"
-#include "positions/OrderTableModel.h"
+#include "widgets/OrderTableModel.h"
 
 namespace {
 // Sized from the array: the sanitizer build cannot check its address for null at compile time.

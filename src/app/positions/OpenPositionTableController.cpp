@@ -3,7 +3,7 @@
 #include "AppTexts.h"
 #include "support/LanguageIds.h"
 #include "positions/OpenPositionTableModel.h"
-#include "positions/OrderTableView.h"
+#include "widgets/OrderTableView.h"
 #include "facade/AccountsFacade.h"
 #include "facade/MarketDataFacade.h"
 #include "facade/OrdersFacade.h"
@@ -13,12 +13,12 @@
 #include "model/AccountDetails.h"
 #include "model/GroupDetails.h"
 #include "model/ItemDetails.h"
-#include "instrumentdetail/InstrumentDetailWindowController.h"
 #include "sheets/ClosendCancelPositionWindowController.h"
 #include "sheets/ModifyPositionWindowController.h"
 #include "sheets/OffsetPositionWindowController.h"
 #include "support/CommonAlert.h"
 #include "support/LenientText.h"
+#include "widgets/WindowOpener.h"
 
 #include <QApplication>
 
@@ -105,8 +105,9 @@ OpenPositionTableController::OpenPositionTableController(QWidget *parent)
     connect(items.at(kClose), &QAction::triggered, this, [this, clicked] { closePositionButtonClicked(clicked()); });
     connect(items.at(kOffset), &QAction::triggered, this, [this, clicked] { offsetPositionButtonClicked(clicked()); });
     connect(items.at(kDeliveryReceipt), &QAction::triggered, this, [clicked] {
-        if (!clicked().isEmpty())
-            InstrumentDetailWindowController::showDeliveryReceipt(clicked());
+        WindowOpener *opener = WindowOpener::current();
+        if (opener && !clicked().isEmpty())
+            opener->openDeliveryReceipt(clicked(), false);
     });
     tableView()->setRowMenuPreparer([this](QMenu *menu, const QString &id) { prepareRowMenu(menu, id); });
     connect(tableView(), &OrderTableView::recordClicked, this, [this](const QString &id, const QString &column) {
@@ -136,9 +137,9 @@ void OpenPositionTableController::reloadNow()
     model_->reload();
 }
 
-void OpenPositionTableController::refreshLiveColumns()
+void OpenPositionTableController::refreshLiveColumns(const ClockBeat &beat)
 {
-    model_->refreshLiveColumns();
+    model_->refreshLiveColumns(beat);
 }
 
 void OpenPositionTableController::updateStatusLabel()

@@ -30,7 +30,7 @@ protected:
     QList<const StoreEvents *> followedStores() const override;
 
 public:
-    void refreshLiveColumns() override;
+    void refreshLiveColumns(const ClockBeat &beat) override;
     void updateStatusLabel();
 
     // The row menu's decision for the position with this id ("" for none).

@@ -1,7 +1,8 @@
 #include "positions/OpenPositionTableModel.h"
 
 #include "AppTexts.h"
-#include "orders/OrderMananger.h"
+#include "facade/OrdersFacade.h"
+#include "model/OrderEnums.h"
 #include "support/Formatter.h"
 
 #include <QColor>
@@ -65,7 +66,7 @@ void OpenPositionTableModel::fillRow(Row &row) const
     const int32_t d = row.decimals;
     const double quantity = number(o.RemainingQty);
     // The margin of one lot is kept in the position for the others that read it.
-    o.margin = OrderMananger::GetMarginForSingleLot(row.groupSettings.get(), o, row.item.get());
+    o.margin = OrdersFacade::marginForOneLot(row.groupSettings.get(), o, row.item.get());
     row.equityHit = row.account && row.account->tradingStatus == AccountDetails::EquityHit;
 
     QList<QString> &t = row.texts;
@@ -111,9 +112,9 @@ bool OpenPositionTableModel::refreshRow(Row &row, bool tick)
             changed = true;
         row.tick = 0;
     } else {
-        closing = row.item ? (o.tradingMode == 0 ? row.item->Bid : row.item->Ask) : 0.0;
+        closing = row.item ? (isBuy(o.tradingMode) ? row.item->Bid : row.item->Ask) : 0.0;
         if (tick) {
-            double &previous = o.tradingMode == 0 ? o.previousBid : o.previousAsk;
+            double &previous = isBuy(o.tradingMode) ? o.previousBid : o.previousAsk;
             const int now = closing > previous ? 1 : closing < previous ? -1 : 0;
             changed = changed || now != row.tick;
             row.tick = now;

@@ -1,8 +1,8 @@
 #include "positions/OrderTableController.h"
 
 #include "model/StoreEvents.h"
-#include "positions/OrderTableModel.h"
-#include "positions/OrderTableView.h"
+#include "widgets/OrderTableModel.h"
+#include "widgets/OrderTableView.h"
 #include "facade/OrdersFacade.h"
 #include "facade/SessionFacade.h"
 

@@ -5,6 +5,8 @@
 // loop gives one reload, which the model turns into row insertions, removals and updates. It sizes its
 // columns when the first rows arrive and follows the "PositionsFontSize" preference. The panel
 // (PositionsPanel) drives the live refresh.
+#include "model/ClockBeat.h"
+
 #include <QList>
 #include <QMetaObject>
 #include <QWidget>
@@ -30,8 +32,8 @@ public:
     void scheduleReload();
     // Follows the row changes of the current session's stores (again after a new login).
     void followSession();
-    // The one-second refresh of the live columns; nothing for a table without them.
-    virtual void refreshLiveColumns() {}
+    // The clock's refresh of the live columns; nothing for a table without them.
+    virtual void refreshLiveColumns(const ClockBeat &beat) { Q_UNUSED(beat); }
     void setCellFontSize(int points);
     // Live columns drawn as current figures, or as the last ones kept after a lost connection.
     void setDataLive(bool live);

@@ -1,8 +1,9 @@
 #include "positions/PendingOrderTableController.h"
 
 #include "AppTexts.h"
+#include "model/OrderEnums.h"
 #include "support/LanguageIds.h"
-#include "positions/OrderTableView.h"
+#include "widgets/OrderTableView.h"
 #include "positions/PendingOrderTableModel.h"
 #include "facade/AccountsFacade.h"
 #include "facade/OrdersFacade.h"
@@ -44,9 +45,9 @@ void PendingOrderTableController::prepareRowMenu(QMenu *menu, const QString &id)
     if (QApplication::activeModalWidget() || id.isEmpty() || items.size() < 2)
         return;
     const OrderPtr order = model_->orderAt(model_->rowOf(id));
-    if (!order || (order->orderType != 2 && order->orderType != 3))
+    if (!order || (!numberIs(order->orderType, OrderTypeId::Limit) && !numberIs(order->orderType, OrderTypeId::Stop)))
         return;
-    const bool limit = order->orderType == 2;
+    const bool limit = numberIs(order->orderType, OrderTypeId::Limit);
     items.at(0)->setText(appText(limit ? LanguageIds::k0254 : LanguageIds::k0255));
     items.at(1)->setText(appText(limit ? LanguageIds::k0252 : LanguageIds::k0253));
     for (QAction *item : items)
@@ -58,9 +59,9 @@ void PendingOrderTableController::reloadNow()
     model_->reload();
 }
 
-void PendingOrderTableController::refreshLiveColumns()
+void PendingOrderTableController::refreshLiveColumns(const ClockBeat &beat)
 {
-    model_->refreshLiveColumns();
+    model_->refreshLiveColumns(beat);
 }
 
 QList<const StoreEvents *> PendingOrderTableController::followedStores() const

@@ -22,7 +22,7 @@ protected:
     QList<const StoreEvents *> followedStores() const override;
 
 public:
-    void refreshLiveColumns() override;
+    void refreshLiveColumns(const ClockBeat &beat) override;
 
     void prepareRowMenu(QMenu *menu, const QString &id) const;
     void modifyOrderClicked(const QString &id);

@@ -1,6 +1,8 @@
 #include "positions/PendingOrderTableModel.h"
+#include "model/OrderEnums.h"
 #include "support/LanguageIds.h"
 #include "AppTexts.h"
+#include "widgets/OrderTexts.h"
 
 namespace {
 
@@ -38,13 +40,7 @@ PendingOrderTableModel::PendingOrderTableModel(QObject *parent) : OrderTableMode
 
 QString PendingOrderTableModel::timeInForceText(int32_t timeinForce)
 {
-    switch (timeinForce) {
-    case 0: return appText(LanguageIds::k30840);
-    case 1: return QStringLiteral("GTC");
-    case 2: return QStringLiteral("GTF");
-    case 5: return appText(LanguageIds::k30841);
-    default: return QString();
-    }
+    return OrderTexts::timeInForce(timeinForce);
 }
 
 QString PendingOrderTableModel::recordId(const Order &order) const
@@ -83,7 +79,7 @@ bool PendingOrderTableModel::refreshRow(Row &row, bool)
 {
     double current = 0;
     if (!row.equityHit && row.item)
-        current = row.order->tradingMode == 0 ? row.item->Ask : row.item->Bid;
+        current = isBuy(row.order->tradingMode) ? row.item->Ask : row.item->Bid;
     setNumber(row, currentColumn_, current);
     if (current == row.closingPrice && !row.texts.at(currentColumn_).isNull())
         return false;

@@ -1,27 +1,12 @@
 #pragma once
 // The working (pending) orders of the shown accounts, with a live current price: the ask for a
 // buy order, the bid for a sell order, zero for an account in the equity-hit state.
-#include "positions/OrderTableModel.h"
+#include "widgets/OrderTableModel.h"
+#include "widgets/TableColumns.h"
 
-class PendingOrderTableModel : public OrderTableModel {
+class PendingOrderTableModel : public OrderTableModel, public PendingOrderColumns {
     Q_OBJECT
 public:
-    static constexpr char PENDINGID_PO[] = "0070";
-    static constexpr char ACCOUNT_PO[] = "0012";
-    static constexpr char SYMBOL_PO[] = "0011";
-    static constexpr char ORDERQUANTITY_PO[] = "0328";
-    static constexpr char REMAININGQUANTITY_PO[] = "0071";
-    static constexpr char TYPE_PO[] = "0020";
-    static constexpr char ORDERTYPE_PO[] = "0028";
-    static constexpr char PRICE_PO[] = "0232";
-    static constexpr char TAKEPROFIT_PO[] = "0233";
-    static constexpr char STOPLOSS_PO[] = "0234";
-    static constexpr char CURRENTPRICE_PO[] = "0147";
-    static constexpr char RELATEDPOSITION_PO[] = "0287";
-    static constexpr char TIMEINFORCE_PO[] = "0337";
-    static constexpr char VALIDITY_PO[] = "0132";
-    static constexpr char ORDERTIME_PO[] = "0326";
-
     explicit PendingOrderTableModel(QObject *parent = nullptr);
 
     // 0 "Unknown", 1 "GTC", 2 "GTF", 5 "Day"; anything else "".

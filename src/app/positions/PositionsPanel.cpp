@@ -6,7 +6,7 @@
 #include "positions/OpenPositionTableController.h"
 #include "positions/PendingOrderTableController.h"
 #include "positions/SettledPositionTableController.h"
-#include "positions/OrderTableView.h"
+#include "widgets/OrderTableView.h"
 #include "facade/OrdersFacade.h"
 #include "facade/SessionFacade.h"
 #include "facade/ShellFacade.h"
@@ -64,11 +64,11 @@ void PositionsPanel::reloadAll()
         c->reloadNow();
 }
 
-void PositionsPanel::refreshLiveColumns()
+void PositionsPanel::refreshLiveColumns(const ClockBeat &beat)
 {
     applyFontSize();
     for (OrderTableController *c : std::as_const(controllers_))
-        c->refreshLiveColumns();
+        c->refreshLiveColumns(beat);
 }
 
 int PositionsPanel::storedFontSize()

@@ -1,9 +1,12 @@
 #pragma once
 // The positions panel of the main window's lower half: the tables of open positions, pending
 // orders, settled positions, cancelled orders, executed positions and the journal. Each table
-// reloads on the row changes of the session's stores it shows and on its own notification; refreshLiveColumns() is the panel's one-second refresh (the
-// main window calls it right after its own P/L pass, so the P/L cells show this second's
-// figures) and also applies a changed "PositionsFontSize".
+// reloads on the row changes of the session's stores it shows and on its own notification;
+// refreshLiveColumns() follows the session's price clock (the main window hands it each beat,
+// whose P/L figures the session has already worked out) and also applies a changed
+// "PositionsFontSize".
+#include "model/ClockBeat.h"
+
 #include <QList>
 #include <QObject>
 
@@ -36,7 +39,7 @@ public:
     QList<QTableView *> tableViews() const;
 
     void reloadAll();
-    void refreshLiveColumns();
+    void refreshLiveColumns(const ClockBeat &beat);
     // Every table follows the row changes of the current session's stores.
     void followSession();
     // The stored "PositionsFontSize" (12 when none is stored).

@@ -1,6 +1,6 @@
 #include "positions/SettledPositionTableController.h"
 
-#include "positions/OrderTableView.h"
+#include "widgets/OrderTableView.h"
 #include "positions/SettledPositionTableModel.h"
 #include "facade/AccountsFacade.h"
 #include "facade/OrdersFacade.h"

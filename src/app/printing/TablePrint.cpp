@@ -98,7 +98,8 @@ std::unique_ptr<QTextDocument> TablePrint::attributedStringFromItems(const QList
     return document;
 }
 
-void TablePrint::appendItems(QTextCursor &cursor, const QList<QStringList> &rows)
+void TablePrint::appendItems(QTextCursor &cursor, const QList<QStringList> &rows,
+                             const QList<Qt::Alignment> &columnAlignments)
 {
     cursor.movePosition(QTextCursor::End);
     cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
@@ -109,7 +110,9 @@ void TablePrint::appendItems(QTextCursor &cursor, const QList<QStringList> &rows
     table.setColumns(columns);
     if (fixed)
         setLayout(FixedLayout);
-    QTextTable *t = cursor.insertTable(int(rows.size()), columns, table);
+    QTextTableFormat thisTable = table;
+    thisTable.setHeaderRowCount(headerRow ? 1 : 0);
+    QTextTable *t = cursor.insertTable(int(rows.size()), columns, thisTable);
     for (int r = 0; r < rows.size(); ++r) {
         for (int c = 0; c < columns; ++c) {
             QTextTableCell cell = t->cellAt(r, c);
@@ -127,7 +130,7 @@ void TablePrint::appendItems(QTextCursor &cursor, const QList<QStringList> &rows
             cell.setFormat(format);
             QTextCursor in = cell.firstCursorPosition();
             QTextBlockFormat block;
-            block.setAlignment(alignment);
+            block.setAlignment(columnAlignments.value(c, alignment));
             in.setBlockFormat(block);
             in.insertText(rows[r].value(c), cellTextStyle(r, c));
         }

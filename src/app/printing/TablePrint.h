@@ -40,8 +40,11 @@ public:
     // A new document: a line break, the table of the rows, a line break. Row 0 sets the
     // column count; a shorter later row leaves its last cells empty, a longer one is cut.
     std::unique_ptr<QTextDocument> attributedStringFromItems(const QList<QStringList> &rows);
-    // The same table appended at the cursor, so several tables can share one document.
-    void appendItems(QTextCursor &cursor, const QList<QStringList> &rows);
+    // The same table appended at the cursor, so several tables can share one document. A
+    // column with an alignment of its own takes it in every row; the others take `alignment`.
+    // The header row repeats at the top of every page the table runs on to.
+    void appendItems(QTextCursor &cursor, const QList<QStringList> &rows,
+                     const QList<Qt::Alignment> &columnAlignments = {});
 
     // The background and the text format a cell at (row, column) takes.
     QColor cellColor(int row, int column) const;

@@ -15,7 +15,8 @@ TablePrintJob *TablePrintJob::start(QWidget *window, const QString &jobTitle, co
     return start(window, jobTitle, [tables](QTextDocument &document, TablePrint &tablePrint) {
         QTextCursor cursor(&document);
         for (const Table &t : tables)
-            tablePrint.appendItems(cursor, ConsolidatedTableData::getConsolidatedDataFromTableView(t.view, t.rowCount));
+            tablePrint.appendItems(cursor, ConsolidatedTableData::getConsolidatedDataFromTableView(t.view, t.rowCount),
+                                   ConsolidatedTableData::columnAlignments(t.view));
     });
 }
 

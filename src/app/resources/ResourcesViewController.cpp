@@ -69,7 +69,12 @@ void ResourcesViewController::viewWillAppear()
 
 QString ResourcesViewController::addressOf(const QString &url)
 {
-    return url.contains(QLatin1String("http")) ? url : QStringLiteral("http://%1").arg(url);
+    // Links are written by hand on the server, their scheme in any case; a bare host gets the
+    // plain scheme, and an address of another scheme stays as it is, to be refused.
+    const QString address = url.trimmed();
+    if (address.contains(QLatin1String("://")))
+        return address;
+    return QStringLiteral("http://%1").arg(address);
 }
 
 void ResourcesViewController::openResourceURL(int row)

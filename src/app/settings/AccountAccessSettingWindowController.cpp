@@ -1,6 +1,7 @@
 #include "settings/AccountAccessSettingWindowController.h"
 
 #include "AppTexts.h"
+#include "model/AccountDetails.h"
 #include "model/UserInfo.h"
 #include "facade/AccountsFacade.h"
 #include "facade/DataServerFacade.h"
@@ -27,8 +28,11 @@ struct Rights {
     QString text() const { return appText(textId); }
 };
 // The rights are shown and read back in the selected language.
-const Rights kRights[] = {{1, LanguageIds::k30844}, {2, LanguageIds::k30845}, {3, LanguageIds::k30846},
-                          {4, LanguageIds::k30847}, {10, LanguageIds::k30834}};
+const Rights kRights[] = {{AccountDetails::TRADE_AC, LanguageIds::k30844},
+                          {AccountDetails::CLOSEONLY_AC, LanguageIds::k30845},
+                          {AccountDetails::VIEWTRADE_AC, LanguageIds::k30846},
+                          {AccountDetails::VIEWMARKET_AC, LanguageIds::k30847},
+                          {AccountDetails::NONE_AC, LanguageIds::k30834}};
 
 AccountsFacade &accounts()
 {

@@ -3,9 +3,12 @@
 #include "AppTexts.h"
 #include "model/ItemDetails.h"
 #include "facade/OrdersFacade.h"
+#include "facade/MarketDataFacade.h"
 #include "facade/SessionFacade.h"
+#include "model/OrderEnums.h"
 #include "sheets/ClosePositionStatusWindowController.h"
 #include "support/LanguageIds.h"
+#include "widgets/OrderTexts.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -51,14 +54,19 @@ void CloseAllPositionsTableModel::reload()
 {
     beginResetModel();
     rows_ = openPositions();
+    items_.clear();
+    items_.reserve(rows_.size());
+    for (const OrderPtr &p : std::as_const(rows_))
+        items_.append(p ? PositionSheet::itemFor(p->ItemCode) : nullptr);
     endResetModel();
 }
 
-void CloseAllPositionsTableModel::refreshLiveColumns()
+void CloseAllPositionsTableModel::refreshLiveColumns(const ClockBeat &beat)
 {
-    if (rows_.isEmpty())
-        return;
-    emit dataChanged(index(0, columnOf(CURRENTPRICE_CA)), index(int(rows_.size()) - 1, columnOf(UNREALIZEDPL_CA)));
+    const int from = columnOf(CURRENTPRICE_CA), to = columnOf(UNREALIZEDPL_CA);
+    for (int r = 0; r < rows_.size(); ++r)
+        if (beat.ticked(items_.at(r).get()) || beat.changed(rows_.at(r).get()))
+            emit dataChanged(index(r, from), index(r, to));
 }
 
 OrderPtr CloseAllPositionsTableModel::positionAt(int row) const
@@ -84,18 +92,17 @@ int CloseAllPositionsTableModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : kColumnCount;
 }
 
-QString CloseAllPositionsTableModel::cellText(const Order &p, int column) const
+QString CloseAllPositionsTableModel::cellText(const Order &p, const ItemDetails *item, int column) const
 {
-    const auto item = PositionSheet::itemFor(p.ItemCode);
     const int32_t decimals = item ? item->DecimalPlaces : 2;
     switch (column) {
     case 1: return p.AccountNumber;
     case 2: return p.OpenPositionId;
     case 3: return p.ItemCode;
-    case 4: return p.tradingMode == 0 ? appText(LanguageIds::k30832) : appText(LanguageIds::k30833);
+    case 4: return OrderTexts::side(p.tradingMode);
     case 5: return PositionSheet::shortestText(PositionSheet::numberOf(p.RemainingQty));
     case 6: return PositionSheet::priceText(PositionSheet::numberOf(p.OrderPrice), decimals);
-    case 7: return item ? PositionSheet::priceText(p.tradingMode == 0 ? item->Bid : item->Ask, decimals) : QString();
+    case 7: return item ? PositionSheet::priceText(isBuy(p.tradingMode) ? item->Bid : item->Ask, decimals) : QString();
     case 8: return QString::asprintf("%.2f", p.UnrealisedPL);
     default: return QString();
     }
@@ -112,7 +119,7 @@ QVariant CloseAllPositionsTableModel::data(const QModelIndex &index, int role) c
                                           : QVariant();
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::ToolTipRole: return cellText(*p, column);
+    case Qt::ToolTipRole: return cellText(*p, items_.at(index.row()).get(), column);
     case Qt::TextAlignmentRole:
         return column == 4 ? int(Qt::AlignCenter) : int(Qt::AlignRight | Qt::AlignVCenter);
     case Qt::ForegroundRole:
@@ -195,8 +202,10 @@ CloseAllWindowController::CloseAllWindowController(QWidget *parent)
 
     connect(closeAllButton, &QPushButton::clicked, this, &CloseAllWindowController::closeAllButtonClicked);
     connect(notNowButton, &QPushButton::clicked, this, &CloseAllWindowController::closeModal);
-    timer.setInterval(1000);
-    connect(&timer, &QTimer::timeout, this, &CloseAllWindowController::refreshTableView);
+    connect(&SessionFacade::shared().market(), &MarketDataFacade::priceClock, this, [this](const ClockBeat &beat) {
+        if (refreshing_)
+            refreshTableView(beat);
+    });
     updateLanguageStrings();
 }
 
@@ -230,8 +239,7 @@ void CloseAllWindowController::windowDidAppear()
                                &CloseAllWindowController::bulkCloseNotification);
     applySheetTheme({}, {closeAllTableView, closeAllStatusTableView});
     loadData();
-    if (!timer.isActive())
-        timer.start();
+    refreshing_ = true;
     setButtonTitle();
 }
 
@@ -280,13 +288,13 @@ void CloseAllWindowController::hitCheckbox(int row)
     setButtonTitle();
 }
 
-void CloseAllWindowController::refreshTableView()
+void CloseAllWindowController::refreshTableView(const ClockBeat &beat)
 {
     // A position opened or closed meanwhile is shown (unticked) or dropped.
     if (positionsModel->rowCount() != openPositions().size())
         positionsModel->reload();
     else
-        positionsModel->refreshLiveColumns();
+        positionsModel->refreshLiveColumns(beat);
     setButtonTitle();
 }
 
@@ -333,9 +341,9 @@ void CloseAllWindowController::validateCloseAllPositions()
         }
         OrderInfo info;
         info.itemCode = position->ItemCode;
-        info.tradingMode = position->tradingMode == 0 ? 1 : 0;
+        info.tradingMode = oppositeSide(position->tradingMode);
         info.accountNo = position->AccountNumber.toInt();
-        info.orderType = 1;
+        info.orderType = ::numberOf(OrderTypeId::Market);
         info.quantity = info.previousQuantity = position->RemainingQty;
         info.deliveryMode = position->deliveryMode;
         info.timeinForce = position->timeinForce;
@@ -389,7 +397,7 @@ void CloseAllWindowController::bulkCloseNotification(const BulkClose &event)
         // The request this sheet has just sent, and no other window's.
         if (!sending_)
             return;
-        timer.stop();
+        refreshing_ = false;
         statusRows.clear();
         for (const QString &id : std::as_const(checkPoints)) {
             const OrderPtr p = findPosition(id);
@@ -438,6 +446,6 @@ void CloseAllWindowController::bulkCloseNotification(const BulkClose &event)
 void CloseAllWindowController::closeModal()
 {
     disconnect(bulkCloseEvents_);
-    timer.stop();
+    refreshing_ = false;
     PositionSheet::closeModal();
 }

@@ -7,6 +7,8 @@
 //
 // Ticks are kept by position id. "Close all" (request type 1) is sent only when the ticked ids
 // are exactly the ids of the open positions; otherwise the ticked ones are listed (type 3).
+#include "model/ClockBeat.h"
+#include "model/ItemDetails.h"
 #include "model/OrderInfo.h"
 #include "sheets/BulkClosePositionDelegate.h"
 #include "sheets/PositionSheet.h"
@@ -14,7 +16,6 @@
 #include <QAbstractTableModel>
 #include <QPointer>
 #include <QStringList>
-#include <QTimer>
 
 class ClosePositionStatusTableModel;
 class ClosePositionStatusWindowController;
@@ -40,8 +41,9 @@ public:
 
     CloseAllPositionsTableModel(const QStringList *checked, QObject *parent = nullptr);
     void reload();
-    // dataChanged for the closing price and P/L columns.
-    void refreshLiveColumns();
+    // dataChanged for the closing price and P/L columns of the rows whose instrument ticked or
+    // whose P/L changed (every row by default).
+    void refreshLiveColumns(const ClockBeat &beat = ClockBeat::all());
     OrderPtr positionAt(int row) const;
     int columnOf(const char *key) const;
     std::function<void(int row)> checkToggled;
@@ -54,10 +56,12 @@ public:
     bool setData(const QModelIndex &index, const QVariant &value, int role) override;
 
 private:
-    QString cellText(const Order &position, int column) const;
+    QString cellText(const Order &position, const ItemDetails *item, int column) const;
 
     const QStringList *checked_;
     QList<OrderPtr> rows_;
+    QList<ItemDetailsPtr> items_; // each row's instrument, looked up once per reload
+
 };
 
 class CloseAllWindowController : public PositionSheet, public BulkClosePositionDelegate {
@@ -74,11 +78,11 @@ public:
     void closeAllButtonClicked();
     void hitCheckbox(int row);
     void setButtonTitle();
-    void refreshTableView();
+    void refreshTableView(const ClockBeat &beat = ClockBeat::all());
     bool isCloseAll() const;
     void createBulkClosePositions(int32_t requestType) override;
     ClosePositionStatusWindowController *statusSheet() const { return closePositionStatusWindowController; }
-    bool isRefreshing() const { return timer.isActive(); }
+    bool isRefreshing() const { return refreshing_; }
 
     // The ticked position ids, in ticking order; after the send, the status rows.
     QStringList checkPoints;
@@ -93,7 +97,7 @@ public:
     QPushButton *notNowButton;
     CloseAllPositionsTableModel *positionsModel;
     ClosePositionStatusTableModel *statusModel;
-    QTimer timer;
+    bool refreshing_ = false; // follows the price clock while the positions tab is live
 
 protected:
     void closeModal() override;

@@ -6,6 +6,7 @@
 #include "sheets/PositionSheet.h"
 #include "support/LanguageIds.h"
 #include "widgets/AppTheme.h"
+#include "widgets/OrderTexts.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -58,7 +59,7 @@ QVariant ClosePositionStatusTableModel::data(const QModelIndex &index, int role)
         case 0: return QString::number(row.accountNo);
         case 1: return row.orderNo;
         case 2: return row.itemCode;
-        case 3: return row.tradingMode == 0 ? appText(LanguageIds::k30832) : appText(LanguageIds::k30833);
+        case 3: return OrderTexts::side(row.tradingMode);
         case 4: return PositionSheet::shortestText(PositionSheet::numberOf(row.quantity));
         case 5: {
             const auto item = PositionSheet::itemFor(row.itemCode);

@@ -3,13 +3,16 @@
 #include "AppTexts.h"
 #include "model/AccountDetails.h"
 #include "model/ItemDetails.h"
+#include "model/OrderEnums.h"
 #include "model/OrderInfo.h"
 #include "facade/OrdersFacade.h"
+#include "facade/MarketDataFacade.h"
 #include "facade/SessionFacade.h"
 #include "support/LanguageIds.h"
 #include "widgets/CustomComboBox.h"
 #include "widgets/CustomTextField.h"
 #include "widgets/FilteredLineEdit.h"
+#include "widgets/OrderTexts.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -130,8 +133,10 @@ ClosendCancelPositionWindowController::ClosendCancelPositionWindowController(QWi
         QuantityComboField->setEditText(shortestText(numberOf(picked)));
         UpdateValuesonTimer(false);
     });
-    timer.setInterval(1000);
-    connect(&timer, &QTimer::timeout, this, [this] { UpdateValuesonTimer(true); });
+    connect(&SessionFacade::shared().market(), &MarketDataFacade::priceClock, this, [this] {
+        if (refreshing_)
+            UpdateValuesonTimer(true);
+    });
     updateLanguageStrings();
 }
 
@@ -145,7 +150,7 @@ void ClosendCancelPositionWindowController::setValue(const QString &recordId, co
 
 void ClosendCancelPositionWindowController::StartTimerandNotification()
 {
-    timer.start();
+    refreshing_ = true;
 }
 
 void ClosendCancelPositionWindowController::windowDidAppear()
@@ -236,9 +241,9 @@ void ClosendCancelPositionWindowController::loadClose()
     OrderPriceTextField->setText(priceText(numberOf(position->OrderPrice), item ? item->DecimalPlaces : 2));
     refreshClose(true);
     QString side;
-    if (position->tradingMode == 0)
+    if (isBuy(position->tradingMode))
         side = appText(LanguageIds::k0010);
-    else if (position->tradingMode == 1)
+    else if (isSell(position->tradingMode))
         side = appText(LanguageIds::k0009);
     CloseandCancelButton->setText(QStringLiteral("%1 #%2 (%3 %4 %5 @ %6)")
                                       .arg(appText(LanguageIds::k0246), position->OpenPositionId, side,
@@ -267,17 +272,19 @@ void ClosendCancelPositionWindowController::loadCancel()
     QuantityComboField->clear();
     QuantityComboField->setEditText(shortestText(numberOf(order->RemainingQty)));
     refreshQuantityLine(item ? item->ContractSize : 0);
+    // A type the helper does not name leaves the field as it was.
+    if (const QString type = OrderTexts::orderType(order->orderType); !type.isEmpty())
+        OrderTypeTextField->setText(type);
     QString typeText;
-    switch (order->orderType) {
-    case 0: OrderTypeTextField->setText(appText(LanguageIds::k30834)); break;
-    case 1: OrderTypeTextField->setText(appText(LanguageIds::k30835)); typeText = appText(LanguageIds::k0819); break;
-    case 2: OrderTypeTextField->setText(appText(LanguageIds::k30836)); typeText = appText(LanguageIds::k0252); break;
-    case 3: OrderTypeTextField->setText(appText(LanguageIds::k30837)); typeText = appText(LanguageIds::k0253); break;
-    default: break;
+    switch (OrderTypeId{order->orderType}) {
+    case OrderTypeId::Market: typeText = appText(LanguageIds::k0819); break;
+    case OrderTypeId::Limit: typeText = appText(LanguageIds::k0252); break;
+    case OrderTypeId::Stop: typeText = appText(LanguageIds::k0253); break;
+    case OrderTypeId::None: break;
     }
     OrderPriceTextField->setText(priceText(numberOf(order->OrderPrice), decimals));
     if (item)
-        CurrentPriceTextField->setText(priceText(order->tradingMode == 0 ? item->Ask : item->Bid, decimals));
+        CurrentPriceTextField->setText(priceText(isBuy(order->tradingMode) ? item->Ask : item->Bid, decimals));
     CloseandCancelButton->setText(QStringLiteral("%1 #%2").arg(typeText, order->PendingOrderId));
 }
 
@@ -292,12 +299,12 @@ void ClosendCancelPositionWindowController::refreshClose(bool onTimer)
         refreshQuantityLine(item ? item->ContractSize : 0);
         CloseandCancelButton->setText(appText(LanguageIds::k30842,
                                               {position->OpenPositionId,
-                                               appText(position->tradingMode == 0 ? LanguageIds::k0010 : LanguageIds::k0009),
+                                               appText(isBuy(position->tradingMode) ? LanguageIds::k0010 : LanguageIds::k0009),
                                                QuantityComboField->currentText(), position->ItemCode}));
     }
-    if (!item || (position->tradingMode != 0 && position->tradingMode != 1))
+    if (!item || (!isBuy(position->tradingMode) && !isSell(position->tradingMode)))
         return;
-    const double closing = position->tradingMode == 0 ? item->Bid : item->Ask;
+    const double closing = isBuy(position->tradingMode) ? item->Bid : item->Ask;
     CurrentPriceTextField->setText(priceText(closing, item->DecimalPlaces));
     const double pl = OrdersFacade::floatingPL(item.get(), position->tradingMode,
                                                numberOf(QuantityComboField->currentText()),
@@ -317,7 +324,7 @@ void ClosendCancelPositionWindowController::UpdateValuesonTimer(bool onTimer)
         enableSend(order != nullptr);
         const auto item = order ? itemFor(order->ItemCode) : nullptr;
         if (item)
-            CurrentPriceTextField->setText(priceText(order->tradingMode == 0 ? item->Ask : item->Bid, item->DecimalPlaces));
+            CurrentPriceTextField->setText(priceText(isBuy(order->tradingMode) ? item->Ask : item->Bid, item->DecimalPlaces));
     }
 }
 
@@ -353,9 +360,9 @@ void ClosendCancelPositionWindowController::CloseandCancelButtonClicked()
             return;
         OrderInfo info;
         info.itemCode = position->ItemCode;
-        info.tradingMode = position->tradingMode == 0 ? 1 : 0;
+        info.tradingMode = oppositeSide(position->tradingMode);
         info.accountNo = position->AccountNumber.toInt();
-        info.orderType = 1;
+        info.orderType = ::numberOf(OrderTypeId::Market);
         info.quantity = QuantityComboField->currentText();
         info.previousQuantity = position->RemainingQty;
         info.deliveryMode = position->deliveryMode;
@@ -374,7 +381,7 @@ void ClosendCancelPositionWindowController::CloseandCancelButtonClicked()
         info.itemCode = order->ItemCode;
         info.tradingMode = order->tradingMode;
         info.accountNo = order->AccountNumber.toInt();
-        info.orderType = 1;
+        info.orderType = ::numberOf(OrderTypeId::Market);
         info.quantity = order->RemainingQty;
         info.deliveryMode = order->deliveryMode;
         info.timeinForce = order->timeinForce;
@@ -391,6 +398,6 @@ void ClosendCancelPositionWindowController::CloseandCancelButtonClicked()
 
 void ClosendCancelPositionWindowController::closeModal()
 {
-    timer.stop();
+    refreshing_ = false;
     PositionSheet::closeModal();
 }

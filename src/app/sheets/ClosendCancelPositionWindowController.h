@@ -7,7 +7,6 @@
 // show as alerts on the sheet, and the sheet ends once the request is sent.
 #include "sheets/PositionSheet.h"
 
-#include <QTimer>
 
 class CustomComboBox;
 class CustomTextField;
@@ -28,7 +27,7 @@ public:
     // Binds the sheet to the record with this id (a position in close mode, a pending order in
     // cancel mode) and loads it.
     void setValue(const QString &recordId, const QString &key);
-    // Starts the one-second refresh.
+    // Starts following the price clock.
     void StartTimerandNotification();
     // Language texts and theme.
     void windowDidAppear();
@@ -40,7 +39,7 @@ public:
     void deviationCheckboxSelect();
     // True when the send must stop (deviation switched on without a value).
     bool DeviationValidation();
-    bool isRefreshing() const { return timer.isActive(); }
+    bool isRefreshing() const { return refreshing_; }
     QString boundRecordId() const { return boundId_; }
 
     int32_t closeorcancelOrder = kClose;
@@ -60,7 +59,7 @@ public:
     QPushButton *notNowButton;
     QCheckBox *DeviationCheckBox;
     CustomTextField *DeviationTextField;
-    QTimer timer;
+    bool refreshing_ = false; // follows the price clock while the sheet shows
 
 protected:
     void closeModal() override;

@@ -3,11 +3,13 @@
 #include "AppTexts.h"
 #include "model/AccountDetails.h"
 #include "model/ItemDetails.h"
+#include "model/OrderEnums.h"
 #include "model/OrderInfo.h"
 #include "support/LanguageIds.h"
-#include "ticket/TicketStepper.h"
+#include "widgets/TicketStepper.h"
 #include "widgets/CustomComboBox.h"
 #include "widgets/DecimalTextField.h"
+#include "widgets/OrderTexts.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -218,11 +220,11 @@ void ModifyPositionWindowController::UpdateValuesinWindow()
     QString typeText;
     if (!pending)
         typeText = appText(LanguageIds::k0282);
-    else if (loaded_ && loaded_->orderType == 1)
+    else if (loaded_ && numberIs(loaded_->orderType, OrderTypeId::Market))
         typeText = appText(LanguageIds::k0820);
-    else if (loaded_ && loaded_->orderType == 2)
+    else if (loaded_ && numberIs(loaded_->orderType, OrderTypeId::Limit))
         typeText = appText(LanguageIds::k0254);
-    else if (loaded_ && loaded_->orderType == 3)
+    else if (loaded_ && numberIs(loaded_->orderType, OrderTypeId::Stop))
         typeText = appText(LanguageIds::k0255);
     const QString title = QStringLiteral("%1 #%2").arg(typeText, boundId_);
     EditOrderBox->setTitle(title);
@@ -239,13 +241,9 @@ void ModifyPositionWindowController::UpdateValuesinWindow()
     SymbolTextField->setText(record.ItemCode);
     SymbolDescriptionTextField->setText(item ? item->Name : QString());
     fillQuantities(record, item ? item->ContractSize : 0);
-    switch (record.orderType) {
-    case 0: orderTypeTextField->setText(appText(LanguageIds::k30834)); break;
-    case 1: orderTypeTextField->setText(appText(LanguageIds::k30835)); break;
-    case 2: orderTypeTextField->setText(appText(LanguageIds::k30836)); break;
-    case 3: orderTypeTextField->setText(appText(LanguageIds::k30837)); break;
-    default: break;
-    }
+    // A type the helper does not name leaves the field as it was.
+    if (const QString type = OrderTexts::orderType(record.orderType); !type.isEmpty())
+        orderTypeTextField->setText(type);
     // Only a pending order of its own, not the take profit or stop loss of a position, may
     // change its quantity.
     if (pending)
@@ -296,9 +294,9 @@ void ModifyPositionWindowController::switchPrice(bool takeProfit)
     if (on && loaded_ && manager) {
         const bool pending = editOrder == kPending;
         // From the record as loaded: a price typed since then does not move the suggestion.
-        field->setText(manager->suggestedBracketPrice(loaded_->tradingMode == 0 ? 1 : 0, loaded_->ItemCode, takeProfit,
+        field->setText(manager->suggestedBracketPrice(oppositeSide(loaded_->tradingMode), loaded_->ItemCode, takeProfit,
                                                             AccountTextField->text().toInt(),
-                                                            pending ? loaded_->orderType : 1,
+                                                            pending ? loaded_->orderType : ::numberOf(OrderTypeId::Market),
                                                             pending ? loaded_->OrderPrice : QStringLiteral(""), false));
     } else if (!on) {
         field->clear();
@@ -337,8 +335,8 @@ void ModifyPositionWindowController::ModifyButtonClicked()
     info.TakeProfitEnabled = takeProfitCheckBox->isChecked();
     info.StopLossEnabled = stopLossCheckBox->isChecked();
     if (!pending) {
-        info.tradingMode = record->tradingMode == 0 ? 1 : 0;
-        info.orderType = 1;
+        info.tradingMode = oppositeSide(record->tradingMode);
+        info.orderType = ::numberOf(OrderTypeId::Market);
         info.price = record->OrderPrice;
         info.orderNo = record->OpenPositionId;
         info.isEBO = true;

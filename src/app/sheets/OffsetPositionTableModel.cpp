@@ -4,6 +4,7 @@
 #include "AppTexts.h"
 #include "model/ItemDetails.h"
 #include "sheets/PositionSheet.h"
+#include "widgets/OrderTexts.h"
 
 namespace {
 const char *const kColumns[] = {OffsetPositionTableModel::CHECK_OFF,       OffsetPositionTableModel::POSITIONID_OFF,
@@ -62,7 +63,7 @@ QString OffsetPositionTableModel::cellText(const OffsetPosition &row, int column
         return PositionSheet::priceText(PositionSheet::numberOf(row.closePrice), item ? item->DecimalPlaces : 2);
     }
     if (key == TYPE_OFF)
-        return row.tradingMode == 0 ? appText(LanguageIds::k30832) : appText(LanguageIds::k30833);
+        return OrderTexts::side(row.tradingMode);
     if (key == UNREALIZEDPL_OFF)
         return QString::asprintf("%.2f", row.profitLoss);
     if (key == TOTALQTY_OFF)

@@ -4,6 +4,7 @@
 #include "model/AccountDetails.h"
 #include "model/GroupDetails.h"
 #include "model/ItemDetails.h"
+#include "model/OrderEnums.h"
 #include "model/SessionSettings.h"
 #include "facade/AccountsFacade.h"
 #include "facade/MarketDataFacade.h"
@@ -15,6 +16,7 @@
 #include "support/LanguageIds.h"
 #include "support/MessageConstants.h"
 #include "widgets/CustomComboBox.h"
+#include "widgets/OrderTexts.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -203,10 +205,9 @@ void OffsetPositionWindowController::UpdateValuesinWindow()
     QuantityTextField->setText(decimalText(numberOf(chosen->RemainingQty)));
     OffsetQtyTextField->setText(QStringLiteral("0"));
     RemainingQtyTextField->setText(QuantityTextField->text());
-    if (chosen->tradingMode == 0 || chosen->tradingMode == 1)
+    if (isBuy(chosen->tradingMode) || isSell(chosen->tradingMode))
         OffsetBox->setTitle(QStringLiteral("%1 #%2 (%3)")
-                                .arg(appText(LanguageIds::k0447), boundId_,
-                                     chosen->tradingMode == 0 ? appText(LanguageIds::k30832) : appText(LanguageIds::k30833)));
+                                .arg(appText(LanguageIds::k0447), boundId_, OrderTexts::side(chosen->tradingMode)));
     {
         for (const OrderPtr &p : SessionFacade::shared().orders().openPositions()) {
             if (!p || p->AccountNumber != chosen->AccountNumber || p->ItemCode != chosen->ItemCode
@@ -318,7 +319,7 @@ bool OffsetPositionWindowController::offsetPositionValidation()
             return refuse(LanguageIds::k20243);
     }
     const auto account = accountFor(AccountTextField->text());
-    const int32_t status = account ? account->tradingStatus : 0;
+    const int32_t status = account ? account->tradingStatus : int32_t(AccountDetails::NoTradingStatus);
     if (status == AccountDetails::ViewOnly || status == AccountDetails::Closed)
         return refuse(LanguageIds::k1068);
     if (status == AccountDetails::Suspended)

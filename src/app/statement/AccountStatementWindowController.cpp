@@ -6,7 +6,9 @@
 #include "facade/SessionFacade.h"
 #include "facade/ShellFacade.h"
 #include "facade/StatementFacade.h"
+#include "model/AccountDetails.h"
 #include "model/AccountStatementStore.h"
+#include "model/TradeCurrency.h"
 #include "statement/CancelledOrderHistoryModel.h"
 #include "statement/InstrumentHistoryModel.h"
 #include "statement/OpenPositionHistoryModel.h"
@@ -440,6 +442,12 @@ void AccountStatementWindowController::showAccountStatement()
     showMessage(QString());
 }
 
+QString AccountStatementWindowController::currencyOf(int32_t accountId)
+{
+    const AccountDetailsPtr account = SessionFacade::shared().accounts().account(accountId);
+    return account && account->tradeCurrency ? account->tradeCurrency->currencyCode : QString();
+}
+
 void AccountStatementWindowController::accountStatementUpdate()
 {
     const AccountStatementStore *store = SessionFacade::shared().statement().store();
@@ -471,7 +479,11 @@ void AccountStatementWindowController::showStatement(std::shared_ptr<const Accou
     closedStatusLabel->setText(StatementSummaries::settledStatusLine(*statement));
     cancelledOrderModel->reload(statement);
     instrumentModel->reload(statement);
-    accountSummaryModel->setRows(StatementSummaries::accountSummary(*statement));
+    StatementSummaries::Rows summary = StatementSummaries::accountSummary(*statement);
+    // The figures are in the account's currency: the summary names it above them.
+    if (const QString currency = currencyOf(accountId); !summary.isEmpty() && !currency.isEmpty())
+        summary.prepend({text(LanguageIds::k0697), currency});
+    accountSummaryModel->setRows(summary);
     addressLabel->setText(statement->getClientAddressForAccountId(accountId));
     companyAddressLabel->setText(statement->getCompanyAddressForAccountId(accountId));
     marginSummaryModel->setRows(StatementSummaries::marginSummary(*statement, accountId));

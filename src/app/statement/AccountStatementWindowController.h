@@ -116,6 +116,8 @@ public:
     StatementPrintDocument::Contents printContents() const;
 
 private:
+    // The code of the account's currency; empty when the session does not know it.
+    static QString currencyOf(int32_t accountId);
     void buildLayout();
     QWidget *buildSummaryTab();
     QWidget *buildDetailsTab();

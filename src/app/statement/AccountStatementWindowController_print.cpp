@@ -26,6 +26,7 @@ StatementPrintDocument::Contents AccountStatementWindowController::printContents
         c.to = shownRequest_->to;
         if (const AccountDetailsPtr account = SessionFacade::shared().accounts().account(c.accountId))
             c.accountName = account->AccountName;
+        c.currency = currencyOf(c.accountId);
     }
     c.clientAddress = addressLabel->text();
     c.companyAddress = companyAddressLabel->text();

@@ -1,13 +1,13 @@
 #pragma once
 // The cancelled orders of the statement's period, in the order of their answer; prices take
 // the decimals of the live instrument of their item code.
-#include "positions/CancelledOrderTableModel.h"
 #include "statement/StatementHistoryModel.h"
+#include "widgets/TableColumns.h"
 
 class CancelledOrderHistoryModel : public StatementHistoryModel {
     Q_OBJECT
 public:
-    using Live = CancelledOrderTableModel;
+    using Live = CancelledOrderColumns;
 
     explicit CancelledOrderHistoryModel(QObject *parent = nullptr);
 

@@ -1,12 +1,12 @@
 #pragma once
 // The instruments of the statement with their closing bid and ask, in the statement's key order.
 #include "statement/StatementHistoryModel.h"
-#include "watchlist/WatchlistTableModel.h"
+#include "widgets/TableColumns.h"
 
 class InstrumentHistoryModel : public StatementHistoryModel {
     Q_OBJECT
 public:
-    using Live = WatchlistTableModel;
+    using Live = WatchlistColumns;
 
     explicit InstrumentHistoryModel(QObject *parent = nullptr);
 

@@ -1,12 +1,12 @@
 #pragma once
 // The statement's open positions, ascending by position id.
-#include "positions/OpenPositionTableModel.h"
 #include "statement/StatementHistoryModel.h"
+#include "widgets/TableColumns.h"
 
 class OpenPositionHistoryModel : public StatementHistoryModel {
     Q_OBJECT
 public:
-    using Live = OpenPositionTableModel;
+    using Live = OpenPositionColumns;
 
     explicit OpenPositionHistoryModel(QObject *parent = nullptr);
 

@@ -1,12 +1,12 @@
 #pragma once
 // The statement's pending orders, ascending by order id.
-#include "positions/PendingOrderTableModel.h"
 #include "statement/StatementHistoryModel.h"
+#include "widgets/TableColumns.h"
 
 class PendingOrderHistoryModel : public StatementHistoryModel {
     Q_OBJECT
 public:
-    using Live = PendingOrderTableModel;
+    using Live = PendingOrderColumns;
 
     explicit PendingOrderHistoryModel(QObject *parent = nullptr);
 

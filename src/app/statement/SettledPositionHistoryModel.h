@@ -1,12 +1,12 @@
 #pragma once
 // The statement's settled positions, ascending by settlement id.
-#include "positions/SettledPositionTableModel.h"
 #include "statement/StatementHistoryModel.h"
+#include "widgets/TableColumns.h"
 
 class SettledPositionHistoryModel : public StatementHistoryModel {
     Q_OBJECT
 public:
-    using Live = SettledPositionTableModel;
+    using Live = SettledPositionColumns;
     static constexpr char CLOSETIME_SP[] = "0475";
 
     explicit SettledPositionHistoryModel(QObject *parent = nullptr);

@@ -103,7 +103,7 @@ QString groupedMoney(double value)
 
 QString side(int32_t tradingMode)
 {
-    return tradingMode == int32_t(OrderSide::Buy) ? QStringLiteral("B") : QStringLiteral("S");
+    return isBuy(tradingMode) ? QStringLiteral("B") : QStringLiteral("S");
 }
 
 QString delivery(int32_t deliveryMode)
@@ -112,16 +112,15 @@ QString delivery(int32_t deliveryMode)
     case DeliveryModeId::Regular: return QStringLiteral("Regular");
     case DeliveryModeId::Intraday: return QStringLiteral("Intraday");
     case DeliveryModeId::Btst: return QStringLiteral("BTST");
+    case DeliveryModeId::None: break;
     }
     return QStringLiteral("Unknown");
 }
 
 QString orderType(int32_t orderType)
 {
-    // 0 is an order without a type of its own.
-    if (orderType == 0)
-        return QStringLiteral("None");
     switch (OrderTypeId(orderType)) {
+    case OrderTypeId::None: return QStringLiteral("None"); // an order without a type of its own
     case OrderTypeId::Market: return QStringLiteral("Market");
     case OrderTypeId::Limit: return QStringLiteral("Limit");
     case OrderTypeId::Stop: return QStringLiteral("Stop");
@@ -131,10 +130,8 @@ QString orderType(int32_t orderType)
 
 QString timeInForce(int32_t timeinForce)
 {
-    // 0 is a validity the server did not name.
-    if (timeinForce == 0)
-        return QStringLiteral("Unknown");
     switch (TimeInForceId(timeinForce)) {
+    case TimeInForceId::None: return QStringLiteral("Unknown"); // a validity the server did not name
     case TimeInForceId::Gtc: return QStringLiteral("GTC");
     case TimeInForceId::Gtf: return QStringLiteral("GTF");
     case TimeInForceId::Day: return QStringLiteral("Day");

@@ -1,7 +1,7 @@
 #include "statement/StatementHistoryModel.h"
 
 #include "AppTexts.h"
-#include "positions/OpenPositionTableModel.h"
+#include "widgets/TableColumns.h"
 #include "support/LanguageString.h"
 
 #include <QHash>
@@ -47,7 +47,7 @@ Qt::Alignment StatementHistoryModel::alignment(int column) const
 {
     const QString key = columnKey(column);
     // Every order table names its side column by the same key.
-    if (key == QLatin1String(OpenPositionTableModel::BS_OP))
+    if (key == QLatin1String(OpenPositionColumns::BS_OP))
         return Qt::AlignHCenter | Qt::AlignVCenter;
     return (figureKeys_.contains(key) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
 }

@@ -47,8 +47,12 @@ QString StatementPrintDocument::accountBlock(const Contents &c)
     const QString name = appText(QString::fromLatin1(LanguageIds::k0239)) + QStringLiteral(" : ") + c.accountName;
     const QString period = appText(QString::fromLatin1(LanguageIds::k0436)) + QStringLiteral(" : ")
         + Formatter::formatDate(c.from) + QStringLiteral(" - ") + Formatter::formatDate(c.to);
+    QStringList lines{c.clientAddress, c.companyAddress, account, name};
+    if (!c.currency.isEmpty())
+        lines << appText(QString::fromLatin1(LanguageIds::k0697)) + QStringLiteral(" : ") + c.currency;
+    lines << period;
     QString block = QStringLiteral("\n\n");
-    for (const QString &line : {c.clientAddress, c.companyAddress, account, name, period})
+    for (const QString &line : std::as_const(lines))
         block += line + QStringLiteral("\n\n");
     return block;
 }
@@ -66,7 +70,8 @@ void StatementPrintDocument::build(QTextDocument &document, TablePrint &tablePri
         insertLine(cursor, blockLines.at(i), blockStyle);
     for (const Section &s : c.sections) {
         insertLine(cursor, s.heading, textStyle(12, Qt::black, lightBlue, false));
-        tablePrint.appendItems(cursor, ConsolidatedTableData::getConsolidatedDataFromTableView(s.table, s.rowCount));
+        tablePrint.appendItems(cursor, ConsolidatedTableData::getConsolidatedDataFromTableView(s.table, s.rowCount),
+                               ConsolidatedTableData::columnAlignments(s.table));
         if (!s.statusLine.isNull())
             insertLine(cursor, s.statusLine, textStyle(10, Qt::black, lightGrey, false));
         newLines(cursor, s.linesAfter);

@@ -26,12 +26,14 @@ public:
         QString companyAddress;
         int32_t accountId = 0;
         QString accountName;
+        QString currency; // the account's currency code; no line when empty
         QDateTime from;
         QDateTime to;
         QList<Section> sections;
     };
 
     static void build(QTextDocument &document, TablePrint &tablePrint, const Contents &contents);
-    // The account block: "\n\naddress\n\ncompany\n\nAccount : N\n\nAccount Name : X\n\nPeriod : a - b\n\n".
+    // The account block: "\n\naddress\n\ncompany\n\nAccount : N\n\nAccount Name : X\n\nPeriod : a - b\n\n",
+    // with "Currency : C\n\n" after the name when the currency is known.
     static QString accountBlock(const Contents &contents);
 };

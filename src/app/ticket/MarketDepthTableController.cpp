@@ -5,6 +5,9 @@
 #include "facade/MarketDataFacade.h"
 #include "facade/SessionFacade.h"
 #include "support/Formatter.h"
+#include "widgets/DataLiveness.h"
+
+#include <QColor>
 
 MarketDepthTableController::MarketDepthTableController(bool buySide, const char *priceColumn,
                                                        const char *quantityColumn, QObject *parent)
@@ -58,6 +61,12 @@ int MarketDepthTableController::rowCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : int(shown_.size());
 }
 
+void MarketDepthTableController::restyle()
+{
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, 1), {Qt::ForegroundRole});
+}
+
 int MarketDepthTableController::columnCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : 2;
@@ -69,6 +78,8 @@ QVariant MarketDepthTableController::data(const QModelIndex &index, int role) co
         return {};
     if (role == Qt::TextAlignmentRole)
         return int(Qt::AlignRight | Qt::AlignVCenter);
+    if (role == Qt::ForegroundRole)
+        return DataLiveness::shared().isLive() ? QVariant() : QVariant(QColor(128, 128, 128));
     if (role != Qt::DisplayRole)
         return {};
     const QStringList fields = shown_.at(index.row()).split(QLatin1Char(','));

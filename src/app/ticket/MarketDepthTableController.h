@@ -24,6 +24,8 @@ public:
     QString itemCode() const { return itemCode_; }
     // Column identifiers, price first.
     QStringList columnIdentifiers() const { return {priceColumn_, quantityColumn_}; }
+    // The levels are drawn again in the colour of the prices' liveness.
+    void restyle();
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;

@@ -56,11 +56,13 @@ std::shared_ptr<GroupInstruments> TicketForm::groupInstrument() const
 
 namespace {
 
-// Accounts that view, are closed, suspended or hit their equity limit trade nothing here.
+// Accounts that hit their equity limit, may only view or may only close positions open nothing
+// here; nor do accounts other than trade clients, clearing members and market makers.
 bool mayTrade(const AccountDetails &account)
 {
     const int32_t status = account.tradingStatus;
-    return status != 5 && status != 2 && status != 4 && account.tradeAccountType >= 1 && account.tradeAccountType <= 3;
+    return status != AccountDetails::EquityHit && status != AccountDetails::ViewOnly
+           && status != AccountDetails::ClosePositionOnly && account.tradeAccountType >= 1 && account.tradeAccountType <= 3;
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "facade/OrdersFacade.h"
 #include "model/AccountDetails.h"
 #include "model/ItemDetails.h"
+#include "model/OrderEnums.h"
 #include "model/OrderInfo.h"
 
 #include <QList>
@@ -32,8 +33,8 @@ class TicketForm {
 public:
     static constexpr int kInstantMode = 1000;
     static constexpr int kOrderMode = 1001;
-    static constexpr int kBuy = 0;
-    static constexpr int kSell = 1;
+    static constexpr int kBuy = numberOf(OrderSide::Buy);
+    static constexpr int kSell = numberOf(OrderSide::Sell);
     static constexpr char MARKET_OT[] = "Market";
     static constexpr char LIMIT_OT[] = "Limit";
     static constexpr char STOP_OT[] = "Stop";
@@ -118,7 +119,11 @@ public:
     bool stopLossAvailable() const;
     bool deviationAvailable() const;
     // Price, its stepper and the time in force take input.
-    bool priceEditable() const { return mode_ == kOrderMode && (orderType_ == 2 || orderType_ == 3); }
+    bool priceEditable() const
+    {
+        return mode_ == kOrderMode
+               && (numberIs(orderType_, OrderTypeId::Limit) || numberIs(orderType_, OrderTypeId::Stop));
+    }
 
     // ---- Entered values (TicketForm_parameters.cpp) -----------------------------------------------------
     const QString &quantityText() const { return quantityText_; }
@@ -169,8 +174,6 @@ public:
     // Every ticked row's quantity; the quantity becomes the total of the ticked rows.
     void setTickedQuantity(const QString &quantity);
     QString multiTradeOrderDetails() const;
-    // Recomputes the available margin of every row's account.
-    void refreshMargins();
 
     // ---- Placing (TicketForm_placement.cpp) --------------------------------------------------------------
     // Place Order in order mode, and Buy or Sell in instant mode: the checks run before the

@@ -121,10 +121,3 @@ QString TicketForm::multiTradeOrderDetails() const
     return details;
 }
 
-void TicketForm::refreshMargins()
-{
-    if (!multiTrade_ || !SessionFacade::shared().shell().hasSession())
-        return;
-    for (const MultiTradePtr &row : std::as_const(rows_))
-        SessionFacade::shared().orders().recalculateAccount(row->accountDet->AccountId);
-}

@@ -5,6 +5,7 @@
 
 #include "facade/OrdersFacade.h"
 #include "model/GroupInstruments.h"
+#include "model/OrderEnums.h"
 
 namespace {
 
@@ -72,14 +73,14 @@ void TicketForm::setOrderType(const QString &name)
     orderTypeName_ = orderTypes_.contains(name) ? name : QString();
     setTimeInForce(QString::fromLatin1(DAY_TIF));
     if (name == QLatin1String(MARKET_OT))
-        orderType_ = 1;
+        orderType_ = numberOf(OrderTypeId::Market);
     else if (name == QLatin1String(LIMIT_OT))
-        orderType_ = 2;
+        orderType_ = numberOf(OrderTypeId::Limit);
     else if (name == QLatin1String(STOP_OT))
-        orderType_ = 3;
+        orderType_ = numberOf(OrderTypeId::Stop);
     else
-        orderType_ = 0;
-    if (orderType_ != 0)
+        orderType_ = numberOf(OrderTypeId::None);
+    if (!numberIs(orderType_, OrderTypeId::None))
         refillPrices();
     reloadRowsForOrderType();
     if (!deviationAvailable()) {
@@ -98,11 +99,11 @@ QStringList TicketForm::timesInForce()
 void TicketForm::setTimeInForce(const QString &name)
 {
     if (name == QLatin1String(DAY_TIF))
-        timeInForce_ = 5;
+        timeInForce_ = numberOf(TimeInForceId::Day);
     else if (name == QLatin1String(GTF_TIF))
-        timeInForce_ = 2;
+        timeInForce_ = numberOf(TimeInForceId::Gtf);
     else if (name == QLatin1String(GTC_TIF))
-        timeInForce_ = 1;
+        timeInForce_ = numberOf(TimeInForceId::Gtc);
     else
         return;
     timeInForceName_ = name;
@@ -123,7 +124,7 @@ void TicketForm::loadValidities()
     // Only an offered validity is ever chosen: one the account has no margin for would send an
     // order with a margin of 0. With none offered, placing is refused.
     if (validities_.isEmpty()) {
-        deliveryMode_ = 0;
+        deliveryMode_ = numberOf(DeliveryModeId::None);
         validityName_.clear();
         return;
     }
@@ -133,11 +134,11 @@ void TicketForm::loadValidities()
 void TicketForm::setValidity(const QString &name)
 {
     if (name == QLatin1String(REGULAR_CONST))
-        deliveryMode_ = 1;
+        deliveryMode_ = numberOf(DeliveryModeId::Regular);
     else if (name == QLatin1String(INTRADAY_CONST))
-        deliveryMode_ = 2;
+        deliveryMode_ = numberOf(DeliveryModeId::Intraday);
     else if (name == QLatin1String(BTST_CONST))
-        deliveryMode_ = 3;
+        deliveryMode_ = numberOf(DeliveryModeId::Btst);
     else
         return;
     validityName_ = name;
@@ -163,7 +164,7 @@ bool TicketForm::stopLossAvailable() const
 
 bool TicketForm::deviationAvailable() const
 {
-    return orderType_ == 1 && (multiTrade_ || (account_ && (account_->accountSettings & 0x2)));
+    return numberIs(orderType_, OrderTypeId::Market) && (multiTrade_ || (account_ && (account_->accountSettings & 0x2)));
 }
 
 // ---- Entered values ----------------------------------------------------------------------------------
@@ -231,11 +232,11 @@ TicketForm::FieldColour TicketForm::priceColour() const
     const bool buy = side_ == kBuy;
     const double bound = numberOf(suggestedPrice(false));
     const double price = numberOf(priceText_);
-    if (orderType_ == 1)
+    if (numberIs(orderType_, OrderTypeId::Market))
         return FieldColour::Plain;
-    if (orderType_ == 2) // a limit lies at or inside the market
+    if (numberIs(orderType_, OrderTypeId::Limit)) // a limit lies at or inside the market
         return redOrGreen(buy ? price > bound : price < bound);
-    if (orderType_ == 3) // a stop at or beyond it
+    if (numberIs(orderType_, OrderTypeId::Stop)) // a stop at or beyond it
         return redOrGreen(buy ? price < bound : price > bound);
     return FieldColour::Unchanged;
 }

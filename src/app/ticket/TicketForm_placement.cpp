@@ -4,7 +4,7 @@
 
 #include "AppTexts.h"
 #include "model/GroupInstruments.h"
-#include "facade/OrdersFacade.h"
+#include "model/OrderEnums.h"
 #include "orders/OrderRuleText.h"
 #include "facade/OrdersFacade.h"
 #include "facade/SessionFacade.h"
@@ -49,7 +49,7 @@ OrderInfo TicketForm::orderRequest(int side, int32_t accountId, const QString &q
 
 bool TicketForm::parametersMissing() const
 {
-    if (deliveryMode_ == 0) {
+    if (numberIs(deliveryMode_, DeliveryModeId::None)) {
         say(textOf(LanguageIds::k30127));
         return true;
     }
@@ -139,7 +139,7 @@ TicketForm::Placement TicketForm::placeFromOrderForm()
             return Placement::Stopped;
     }
     // Limit and stop orders go out without the question.
-    return orderType_ == 1 && askFirst() ? Placement::Ask : Placement::Send;
+    return numberIs(orderType_, OrderTypeId::Market) && askFirst() ? Placement::Ask : Placement::Send;
 }
 
 TicketForm::Placement TicketForm::placeAtMarket(int side)

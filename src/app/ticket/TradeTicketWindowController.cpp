@@ -1,19 +1,17 @@
 #include "ticket/TradeTicketWindowController.h"
 
-#include "AppGUIObjects.h"
 #include "AppTexts.h"
 #include "facade/MarketDataFacade.h"
 #include "facade/SessionFacade.h"
+#include "facade/ShellFacade.h"
 #include "session/AppDelegate.h"
-#include "support/CommonAlert.h"
 #include "support/Decimal.h"
 #include "support/Formatter.h"
 #include "support/LanguageIds.h"
-#include "support/NotificationCenter.h"
-#include "support/NotificationNames.h"
 #include "ticket/MarketDepthTableController.h"
 #include "chart/ChartController.h"
 #include "widgets/CustomComboBox.h"
+#include "widgets/DataLiveness.h"
 #include "widgets/PlainMessageBox.h"
 #include "widgets/PriceButton.h"
 
@@ -33,6 +31,7 @@ namespace {
 
 const char kDisplayTimeFormat[] = "MM/dd/yyyy HH:mm:ss";
 const QColor kRisingArrow(0x3c, 0xd0, 0x70);
+const QColor kNotLivePrice(128, 128, 128);
 const QColor kFallingArrow(0xff, 0x5a, 0x5a);
 
 // The record every figure reads 0 from when the item code names no instrument.
@@ -47,9 +46,27 @@ const ItemDetails &noItem()
 TradeTicketWindowController::TradeTicketWindowController(QWidget *parent) : QDialog(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("TradeTicketWindowController"));
-    timer_.setInterval(1000);
-    timer_.setTimerType(Qt::CoarseTimer);
-    connect(&timer_, &QTimer::timeout, this, &TradeTicketWindowController::UpdateValuesinTimer);
+    connect(&DataLiveness::shared(), &DataLiveness::liveChanged, this, [this] {
+        UpdateValuesinTimer();
+        for (MarketDepthTableController *depth : {static_cast<MarketDepthTableController *>(buyMarketDepthTableController),
+                                                  static_cast<MarketDepthTableController *>(sellMarketDepthTableController)})
+            if (depth)
+                depth->restyle();
+    });
+    const SessionFacade &desk = SessionFacade::shared();
+    // Heard only while the ticket shows (observing_): from its opening to its closing.
+    connect(&desk.market(), &MarketDataFacade::priceClock, this, [this] {
+        if (refreshing_)
+            UpdateValuesinTimer();
+    });
+    connect(&desk.shell(), &ShellFacade::tableHeaderEdit, this, [this](const QString &quantity) {
+        if (observing_)
+            TableHeaderEdited(quantity);
+    });
+    connect(&desk.market(), &MarketDataFacade::itemUpdate, this, [this] {
+        if (observing_)
+            updateItemsinSymbolComboBox();
+    });
     QPointer<TradeTicketWindowController> self(this);
     form_.setMessageHandler([self](const QString &message) {
         if (self)
@@ -57,10 +74,7 @@ TradeTicketWindowController::TradeTicketWindowController(QWidget *parent) : QDia
     });
 }
 
-TradeTicketWindowController::~TradeTicketWindowController()
-{
-    NotificationCenter::defaultCenter().removeObserver(this);
-}
+TradeTicketWindowController::~TradeTicketWindowController() = default;
 
 QString TradeTicketWindowController::text(const char *key) const
 {
@@ -68,25 +82,6 @@ QString TradeTicketWindowController::text(const char *key) const
 }
 
 // ---- Opening -----------------------------------------------------------------------------------
-
-bool TradeTicketWindowController::openFromWatchlist(const QString &code)
-{
-    auto *gui = dynamic_cast<AppGUIObjects *>(AppDelegate::shared().guiObjects().get());
-    const ItemDetailsPtr item = SessionFacade::shared().market().instrument(code);
-    if (!gui)
-        return false;
-    if (!item || !item->isInstrumentTradingStatusActive()) {
-        CommonAlert::ShowCommonAlertVieWwithMessage(appText(QString::fromLatin1(LanguageIds::k1069)),
-                                                    appText(QString::fromLatin1(LanguageIds::k10980)));
-        return false;
-    }
-    TradeTicketWindowController *ticket = gui->getTradeTicketWindowController();
-    ticket->setIsTradeTicketfromWatchlist(true);
-    ticket->setValue(code, QStringLiteral("ItemCode"));
-    ticket->windowDidAppear();
-    ticket->runModalWindow();
-    return true;
-}
 
 void TradeTicketWindowController::setValue(const QString &value, const QString &)
 {
@@ -119,16 +114,8 @@ void TradeTicketWindowController::windowDidAppear()
     TradeTicketRadioButtonClicked();
     LoadQuantity();
     UpdateValuesinTimer();
-    if (!observing_) {
-        observing_ = true;
-        NotificationCenter &centre = NotificationCenter::defaultCenter();
-        centre.addObserver(this, QLatin1String(NotificationNames::TableHeaderEditNotification),
-                           [this](const Notification &n) { TableHeaderEdited(n); });
-        centre.addObserver(this, QLatin1String(NotificationNames::ItemUpdateNotification),
-                           [this](const Notification &n) { updateItemsinSymbolComboBox(n); });
-    }
-    if (!timer_.isActive())
-        timer_.start();
+    observing_ = true;
+    refreshing_ = true;
     checkMultiTradeisAvailable();
     setDefaultWindow();
 }
@@ -262,9 +249,14 @@ void TradeTicketWindowController::updatePriceButton(PriceButton *button, QLabel 
     settings.kPrice = Formatter::formatDecimal(price, item.DecimalPlaces);
     settings.kMostSignificantDigitLength = QString::number(item.mostSignificantDigitLength);
     settings.kLeastSignificantDigitLength = QString::number(item.leastSignificantDigitLength);
-    settings.kTextColor = Qt::white;
+    // Prices that are not current are greyed and show no tick direction.
+    const bool live = DataLiveness::shared().isLive();
+    settings.kTextColor = live ? QColor(Qt::white) : kNotLivePrice;
     button->setAttributedTitle(CustomLabelStyle::getPriceHighlightAttributedStringWithSettings(settings));
-    if (price > previous) {
+    if (!live) {
+        arrow->clear();
+        arrow->setProperty("image", QString());
+    } else if (price > previous) {
         arrow->setText(QStringLiteral("\u25B2"));
         arrow->setStyleSheet(QStringLiteral("color: %1;").arg(kRisingArrow.name()));
         arrow->setProperty("image", QStringLiteral("banner_green_arrow"));
@@ -364,7 +356,7 @@ void TradeTicketWindowController::setDefaultWindow()
 
 // ---- Notifications and switches ------------------------------------------------------------------
 
-void TradeTicketWindowController::updateItemsinSymbolComboBox(const Notification &)
+void TradeTicketWindowController::updateItemsinSymbolComboBox()
 {
     if (form_.watchlist().isEmpty()) {
         close();
@@ -390,9 +382,8 @@ void TradeTicketWindowController::windowWillClose()
     if (!windowLoaded_)
         return;
     setDefaultWindow();
-    NotificationCenter::defaultCenter().removeObserver(this);
     observing_ = false;
-    timer_.stop();
+    refreshing_ = false;
     if (currentSheet)
         currentSheet->reject();
 }

@@ -18,7 +18,6 @@
 #include <QFont>
 #include <QPointer>
 #include <QString>
-#include <QTimer>
 
 class BuyMarketDepthTableController;
 class CustomComboBox;
@@ -39,7 +38,6 @@ class QTableView;
 class SellMarketDepthTableController;
 class TicketStepper;
 class ChartController;
-struct Notification;
 
 class TradeTicketWindowController : public QDialog {
     Q_OBJECT
@@ -51,10 +49,6 @@ public:
     ~TradeTicketWindowController() override;
 
     // ---- Opening and the frame (TradeTicketWindowController.cpp) --------------------------------
-    // What a watchlist row opens: the application's ticket on that instrument when its trading
-    // status is active; otherwise the common alert says it cannot be traded now. Answers
-    // whether the ticket opened.
-    static bool openFromWatchlist(const QString &itemCode);
     void setIsTradeTicketfromWatchlist(bool fromWatchlist) { isTradeTicketfromWatchlist_ = fromWatchlist; }
     bool isTradeTicketfromWatchlist() const { return isTradeTicketfromWatchlist_; }
     // Keeps the item code to open on, whatever the key ("ItemCode").
@@ -73,9 +67,9 @@ public:
     // Closes open drawers and leaves multi-account mode.
     void setDefaultWindow();
     void windowWillClose();
-    bool isRefreshing() const { return timer_.isActive(); }
+    bool isRefreshing() const { return refreshing_; }
     // Stops the one-second refresh until the next opening (for a caller that drives it).
-    void stopRefresh() { timer_.stop(); }
+    void stopRefresh() { refreshing_ = false; }
     int selectedMode() const;
     const TicketForm &form() const { return form_; }
 
@@ -172,7 +166,7 @@ private:
     void LoadQuantity();
     void showContractValue();
     void setDrawerOpen(QFrame *drawer, bool open);
-    void updateItemsinSymbolComboBox(const Notification &notification);
+    void updateItemsinSymbolComboBox();
     void showConfirmationCheckBoxClicked();
     // Order mode: the side the group allows, and the bracket boxes only when it allows both.
     void loadAvailableOrderControls();
@@ -204,10 +198,10 @@ private:
     void RefreshMultiTradeTableview();
     void selectAllMultiAccountCheckBoxClicked();
     void doubleClickInTableViewHeader(int section);
-    void TableHeaderEdited(const Notification &notification);
+    void TableHeaderEdited(const QString &quantity);
 
     TicketForm form_;
-    QTimer timer_;
+    bool refreshing_ = false; // follows the price clock while the ticket shows
     QFont sellLabelFont_, buyLabelFont_;
     bool toggleMarketDepth_ = false;
     bool bracketsAllowed_ = false;

@@ -3,7 +3,6 @@
 // the boxes the drawer takes over while it is open.
 #include "ticket/TradeTicketWindowController.h"
 
-#include "support/NotificationCenter.h"
 #include "ticket/MultiTradeTableModel.h"
 #include "widgets/CustomComboBox.h"
 #include "widgets/EditableTableHeaderCell.h"
@@ -45,7 +44,6 @@ void TradeTicketWindowController::RefreshMultiTradeTableview()
 {
     if (!form_.multiTrade())
         return;
-    form_.refreshMargins();
     multitradeModel_->marginsChanged();
 }
 
@@ -81,9 +79,9 @@ void TradeTicketWindowController::doubleClickInTableViewHeader(int section)
         header->beginEditing(section);
 }
 
-void TradeTicketWindowController::TableHeaderEdited(const Notification &notification)
+void TradeTicketWindowController::TableHeaderEdited(const QString &quantity)
 {
-    form_.setTickedQuantity(notification.objectAs<QString>());
+    form_.setTickedQuantity(quantity);
     multitradeModel_->reload();
     QuantityComboBox->setEditText(form_.quantityText());
     showContractValue();

@@ -6,7 +6,7 @@
 #include "AppTexts.h"
 #include "support/Formatter.h"
 #include "support/LanguageIds.h"
-#include "ticket/TicketStepper.h"
+#include "widgets/TicketStepper.h"
 #include "widgets/CustomTextField.h"
 #include "widgets/DecimalTextField.h"
 

@@ -7,7 +7,7 @@
 #include "support/LanguageIds.h"
 #include "ticket/MarketDepthTableController.h"
 #include "ticket/MultiTradeTableModel.h"
-#include "ticket/TicketStepper.h"
+#include "widgets/TicketStepper.h"
 #include "chart/ChartController.h"
 #include "widgets/AppTheme.h"
 #include "widgets/CustomComboBox.h"

@@ -5,7 +5,7 @@
 #include "facade/SessionFacade.h"
 #include "model/InstrumentStore.h"
 #include "support/LanguageIds.h"
-#include "watchlist/WatchlistFormat.h"
+#include "widgets/WatchlistFormat.h"
 #include "widgets/AppTheme.h"
 
 #include <QHBoxLayout>

@@ -31,7 +31,7 @@ void AdvancedWatchlistModel::fill(Card &card)
     card.spread = WatchlistFormat::spreadText(i);
     card.bid = WatchlistFormat::priceText(i.Bid, i.DecimalPlaces);
     card.ask = WatchlistFormat::priceText(i.Ask, i.DecimalPlaces);
-    Shown &shown = shown_[card.code];
+    Shown &shown = *card.shown;
     card.time = shown.time(i.UpdateTime);
     shown.buyArrow = arrowOf(i.Ask, shown.ask, shown.buyArrow);
     shown.sellArrow = arrowOf(i.Bid, shown.bid, shown.sellArrow);
@@ -52,6 +52,10 @@ void AdvancedWatchlistModel::reload()
         card.code = code;
         card.key = WatchlistFormat::entryKey(code, seen[code]++);
         card.item = WatchlistFormat::instrument(code);
+        std::shared_ptr<Shown> &shown = shown_[code];
+        if (!shown)
+            shown = std::make_shared<Shown>();
+        card.shown = shown;
         fill(card);
         cards.push_back(std::move(card));
     }
@@ -68,6 +72,28 @@ void AdvancedWatchlistModel::reload()
     applyRowChanges(
         cards_, std::move(cards), signal, [](const Card &card) -> const QString & { return card.key; },
         [](const Card &, const Card &) { return true; });
+}
+
+void AdvancedWatchlistModel::refresh(const ClockBeat &beat)
+{
+    int first = -1;
+    const int n = int(cards_.size());
+    for (int r = 0; r < n; ++r) {
+        Card &card = cards_[size_t(r)];
+        const bool due = card.item
+            && (beat.ticked(card.item.get()) || card.buyArrow != NoArrow || card.sellArrow != NoArrow);
+        if (due) {
+            fill(card);
+            if (first < 0)
+                first = r;
+            continue;
+        }
+        if (first >= 0)
+            emit dataChanged(index(first), index(r - 1));
+        first = -1;
+    }
+    if (first >= 0)
+        emit dataChanged(index(first), index(n - 1));
 }
 
 QString AdvancedWatchlistModel::codeAt(int row) const

@@ -2,7 +2,11 @@
 
 #include "watchlist/AdvancedTableCell.h"
 #include "watchlist/AdvancedWatchlistModel.h"
-#include "watchlist/WatchlistFormat.h"
+#include "widgets/WatchlistFormat.h"
+
+#include "facade/MarketDataFacade.h"
+#include "facade/SessionFacade.h"
+#include "facade/ShellFacade.h"
 
 #include <QDebug>
 #include <QKeyEvent>
@@ -33,12 +37,21 @@ AdvancedWatchlistTableController::AdvancedWatchlistTableController(QWidget *pare
     connect(cell_, &AdvancedTableCell::buyButtonClicked, this, &AdvancedWatchlistTableController::buyButtonClicked);
     connect(cell_, &AdvancedTableCell::sellButtonClicked, this, &AdvancedWatchlistTableController::sellButtonClicked);
 
-    RefreshTableview();
-    connect(&refreshTimer_, &QTimer::timeout, this, &AdvancedWatchlistTableController::RefreshTableview);
-    refreshTimer_.start(1000);
+    reloadCards();
+    const SessionFacade &desk = SessionFacade::shared();
+    // The watched set, an instrument's status, or a new login's instrument records.
+    connect(&desk.market(), &MarketDataFacade::watchlistTable, this, &AdvancedWatchlistTableController::reloadCards);
+    connect(&desk.market(), &MarketDataFacade::watchlistUpdate, this, &AdvancedWatchlistTableController::reloadCards);
+    connect(&desk.shell(), &ShellFacade::loginSuccess, this, &AdvancedWatchlistTableController::reloadCards);
+    connect(&desk.market(), &MarketDataFacade::priceClock, this, &AdvancedWatchlistTableController::RefreshTableview);
 }
 
-void AdvancedWatchlistTableController::RefreshTableview()
+void AdvancedWatchlistTableController::RefreshTableview(const ClockBeat &beat)
+{
+    model_->refresh(beat);
+}
+
+void AdvancedWatchlistTableController::reloadCards()
 {
     model_->reload();
 }

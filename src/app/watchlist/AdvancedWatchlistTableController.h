@@ -1,8 +1,10 @@
 #pragma once
 // The card watchlist of the main window: a card per watched instrument (AdvancedTableCell),
-// rebuilt every second. A card's Buy and Sell buttons, or Enter on the current card, open the
-// trade ticket on its instrument with no side chosen; a card dragged out carries its code.
-#include <QTimer>
+// rebuilt when the watched set changes and refreshed on each beat of the price clock. A card's Buy
+// and Sell buttons, or Enter on the current card, open the trade ticket on its instrument with no
+// side chosen; a card dragged out carries its code.
+#include "model/ClockBeat.h"
+
 #include <QWidget>
 
 class AdvancedTableCell;
@@ -18,8 +20,10 @@ public:
     AdvancedWatchlistModel *model() const { return model_; }
     AdvancedTableCell *cell() const { return cell_; }
 
-    // The one-second rebuild of every card.
-    void RefreshTableview();
+    // The clock's refresh of the cards whose instrument ticked (every card by default).
+    void RefreshTableview(const ClockBeat &beat = ClockBeat::all());
+    // A card per watched instrument, anew.
+    void reloadCards();
     void buyButtonClicked(int row);
     void sellButtonClicked(int row);
     // Opens the ticket for the card's instrument; nothing while the watchlist is empty.
@@ -32,5 +36,4 @@ private:
     QListView *view_;
     AdvancedWatchlistModel *model_;
     AdvancedTableCell *cell_;
-    QTimer refreshTimer_;
 };

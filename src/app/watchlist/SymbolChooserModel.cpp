@@ -1,7 +1,7 @@
 #include "watchlist/SymbolChooserModel.h"
 
 #include "AppTexts.h"
-#include "watchlist/WatchlistFormat.h"
+#include "widgets/WatchlistFormat.h"
 
 #include <QHash>
 #include <QPainter>

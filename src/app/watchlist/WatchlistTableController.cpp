@@ -3,15 +3,15 @@
 #include "facade/MarketDataFacade.h"
 #include "facade/SessionFacade.h"
 #include "facade/ShellFacade.h"
-#include "instrumentdetail/InstrumentDetailWindowController.h"
 #include "model/ItemDetails.h"
-#include "positions/OrderTableView.h"
+#include "widgets/OrderTableView.h"
 #include "support/DefaultsKeys.h"
 #include "support/MainThread.h"
 #include "support/PreferenceManager.h"
-#include "watchlist/WatchlistFormat.h"
+#include "widgets/WatchlistFormat.h"
 #include "watchlist/WatchlistTableModel.h"
 #include "widgets/AppTheme.h"
+#include "widgets/WindowOpener.h"
 
 #include <QAction>
 #include <QApplication>
@@ -151,8 +151,7 @@ WatchlistTableController::WatchlistTableController(QWidget *parent)
     storedFontSize_ = storedFontSize();
     setTableFontSize(storedFontSize_);
     RefreshWatchlist();
-    connect(&refreshTimer_, &QTimer::timeout, this, &WatchlistTableController::RefreshTableview);
-    refreshTimer_.start(1000);
+    connect(&desk.market(), &MarketDataFacade::priceClock, this, &WatchlistTableController::RefreshTableview);
 }
 
 WatchlistTableController::~WatchlistTableController() = default;
@@ -182,7 +181,7 @@ void WatchlistTableController::HideandShowTableColumns(const QString &identifier
     model_->setColumnShown(model_->columnOf(identifier.toLatin1().constData()), !hide);
 }
 
-void WatchlistTableController::RefreshTableview()
+void WatchlistTableController::RefreshTableview(const ClockBeat &beat)
 {
     // A selection lasts until the next refresh, so that it never hides a price's colour for
     // long; the current row stays, for the keyboard.
@@ -194,7 +193,7 @@ void WatchlistTableController::RefreshTableview()
         storedFontSize_ = stored;
         setTableFontSize(stored);
     }
-    model_->refreshLiveColumns();
+    model_->refreshLiveColumns(beat);
 }
 
 void WatchlistTableController::scheduleReload()
@@ -256,7 +255,8 @@ void WatchlistTableController::contractDetailButtonClicked(int row)
 {
     const QString code = model_->codeAt(row);
     if (!code.isEmpty())
-        InstrumentDetailWindowController::showForInstrument(code);
+        if (WindowOpener *opener = WindowOpener::current())
+            opener->openInstrumentDetail(code);
 }
 
 void WatchlistTableController::openTicketForRow(int row)

@@ -9,7 +9,8 @@
 // picture opens the instrument's detail window. A row dragged out
 // carries its instrument code as plain text (the chart panes take it). The header's menu hides
 // and shows columns; the cells follow the "WatchlistFontSize" preference.
-#include <QTimer>
+#include "model/ClockBeat.h"
+
 #include <QWidget>
 
 class OrderTableView;
@@ -26,7 +27,7 @@ public:
     WatchlistTableModel *model() const { return model_; }
 
     // The one-second refresh of the prices (and of the font size, when the preference changed).
-    void RefreshTableview();
+    void RefreshTableview(const ClockBeat &beat = ClockBeat::all());
     // A new snapshot of the watched instruments.
     void RefreshWatchlist();
     // The cells' font size in points (the preference's scale); the header keeps its own.
@@ -48,7 +49,6 @@ private:
     OrderTableView *view_;
     WatchlistTableModel *model_;
     WatchlistPriceDelegate *priceDelegate_;
-    QTimer refreshTimer_;
     bool reloadScheduled_ = false;
     bool fitted_ = false;
     int storedFontSize_ = 0; // the preference as last applied

@@ -2,6 +2,7 @@
 
 #include "AppTexts.h"
 #include "widgets/RowChanges.h"
+#include "widgets/RowRuns.h"
 #include "facade/MarketDataFacade.h"
 #include "facade/SessionFacade.h"
 
@@ -100,6 +101,10 @@ void WatchlistTableModel::reload()
         row.code = code;
         row.key = WatchlistFormat::entryKey(code, seen[code]++);
         row.item = WatchlistFormat::instrument(code);
+        std::shared_ptr<Shown> &shown = shownPrices_[code];
+        if (!shown)
+            shown = std::make_shared<Shown>();
+        row.shown = shown;
         fillRow(row);
         rows.push_back(std::move(row));
     }
@@ -154,7 +159,7 @@ QString WatchlistTableModel::text(Row &row, int column) const
 bool WatchlistTableModel::refreshRow(Row &row)
 {
     const ItemDetails &i = *row.item;
-    Shown &shown = shownPrices_[row.code];
+    Shown &shown = *row.shown;
     row.bidTick = WatchlistFormat::tickOf(i.Bid, shown.bid);
     row.askTick = WatchlistFormat::tickOf(i.Ask, shown.ask);
     shown.bid = i.Bid;
@@ -185,6 +190,30 @@ void WatchlistTableModel::refreshLiveColumns()
             emit dataChanged(index(0, c), index(last, c));
     if (recoloured)
         emit dataChanged(index(0, codeColumn_), index(last, codeColumn_), {Qt::BackgroundRole, Qt::ForegroundRole});
+}
+
+void WatchlistTableModel::refreshLiveColumns(const ClockBeat &beat)
+{
+    announceRefreshedRuns(
+        int(rows_.size()),
+        [&](int r) {
+            Row &row = rows_[size_t(r)];
+            const bool due = row.item
+                && (beat.ticked(row.item.get()) || row.bidTick != Tick::Unchanged || row.askTick != Tick::Unchanged);
+            if (due)
+                refreshRow(row);
+            return due;
+        },
+        [this](int first, int last) { emitLiveChanged(first, last); });
+}
+
+void WatchlistTableModel::emitLiveChanged(int firstRow, int lastRow)
+{
+    for (int c = 0; c < keys_.size(); ++c)
+        if (live_.at(c) && (shown_.testBit(c) || c == bidColumn_ || c == askColumn_))
+            emit dataChanged(index(firstRow, c), index(lastRow, c));
+    // The code's colour follows the instrument's session, which a refresh may move on.
+    emit dataChanged(index(firstRow, codeColumn_), index(lastRow, codeColumn_), {Qt::BackgroundRole, Qt::ForegroundRole});
 }
 
 // ---- Model interface -----------------------------------------------------------------------

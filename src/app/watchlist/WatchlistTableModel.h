@@ -7,36 +7,22 @@
 // Bid and ask carry a tick: up or down when the price moved since this table last showed it,
 // unchanged otherwise. The shown prices are this table's own, so a move is coloured here however
 // many other price windows show the same instrument.
-#include "watchlist/WatchlistFormat.h"
+#include "model/ClockBeat.h"
+#include "widgets/WatchlistFormat.h"
 
 #include "widgets/RowTableModel.h"
+#include "widgets/TableColumns.h"
 
 #include <QAbstractTableModel>
 #include <QBitArray>
 #include <QHash>
 #include <QStringList>
+#include <memory>
 #include <vector>
 
-class WatchlistTableModel : public RowTableModel {
+class WatchlistTableModel : public RowTableModel, public WatchlistColumns {
     Q_OBJECT
 public:
-    // Column identifiers: language keys of their titles (the type picture's title is "i").
-    static constexpr char ITEMTYPEIMG_WL[] = "0";
-    static constexpr char SYMBOL_WL[] = "0011";
-    static constexpr char BID_WL[] = "0192";
-    static constexpr char ASK_WL[] = "0193";
-    static constexpr char SPREAD_WL[] = "0130";
-    static constexpr char OPEN_WL[] = "10987";
-    static constexpr char HIGH_WL[] = "0195";
-    static constexpr char LOW_WL[] = "0196";
-    static constexpr char PREVIOUSCLOSE_WL[] = "0376";
-    static constexpr char LAST_WL[] = "0194";
-    static constexpr char ITEMTYPE_WL[] = "0199";
-    static constexpr char NAME_WL[] = "0021";
-    static constexpr char TIME_WL[] = "0153";
-    static constexpr char STATUS_WL[] = "0144";
-    static constexpr char TRADINGSTATUS_WL[] = "0514";
-
     // The same roles as the positions tables: a row's code, a column's identifier.
     static constexpr int CodeRole = Qt::UserRole + 1;
     static constexpr int ColumnKeyRole = Qt::UserRole + 2;
@@ -51,6 +37,9 @@ public:
     void reload();
     // Live columns from the records' current values; dataChanged for those columns only.
     void refreshLiveColumns();
+    // The clock's refresh: the live columns of the rows whose instrument ticked, and of those
+    // still coloured by an earlier tick.
+    void refreshLiveColumns(const ClockBeat &beat);
     // Hidden optional columns are not refreshed.
     void setColumnShown(int column, bool shown);
     // The theme the price labels are coloured for.
@@ -78,6 +67,10 @@ public:
     Tick tickAt(int row, int column) const;
 
 private:
+    // What this table last showed of an instrument: kept across reloads.
+    struct Shown {
+        std::optional<double> bid, ask;
+    };
     struct Row {
         QString code;
         QString key; // the code and which of the list's entries of it this is
@@ -89,10 +82,7 @@ private:
         std::optional<QColor> sessionColour;
         int32_t sessionSettingId = 0; // the session the colour is of
         WatchlistFormat::TimeTextCache time;
-    };
-    // What this table last showed of an instrument: kept across reloads.
-    struct Shown {
-        std::optional<double> bid, ask;
+        std::shared_ptr<Shown> shown; // looked up once per reload, never per refresh
     };
 
     QString text(Row &row, int column) const;
@@ -100,13 +90,14 @@ private:
     // Live texts and ticks of the row, from its record now; true when its session changed, and
     // with it the colour of its code.
     bool refreshRow(Row &row);
+    void emitLiveChanged(int firstRow, int lastRow);
 
     QList<const char *> keys_;
     QList<bool> live_;
     QBitArray shown_;
     std::vector<Row> rows_;
     void applyRows(std::vector<Row> next);
-    QHash<QString, Shown> shownPrices_;
+    QHash<QString, std::shared_ptr<Shown>> shownPrices_;
     int theme_ = 0;
     bool dataLive_ = true;
     int bidColumn_, askColumn_, codeColumn_, imageColumn_;

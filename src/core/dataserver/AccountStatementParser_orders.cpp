@@ -3,6 +3,7 @@
 #include "dataserver/AccountStatementParser.h"
 
 #include "dataserver/StatementRow.h"
+#include "model/OrderEnums.h"
 #include "model/StatementAmount.h"
 #include "protocol/RecordLayout.h"
 #include "support/LenientText.h"
@@ -281,7 +282,7 @@ void AccountStatementParser::ParseOpenPositionsTable(const DataSetTable &table, 
             continue;
         // A position is worth what it would close at: a buy sells at the bid, a sell buys at the ask.
         if (item)
-            p->CurrentPrice = p->tradingMode == 0 ? item->Bid : item->Ask;
+            p->CurrentPrice = isBuy(p->tradingMode) ? item->Bid : item->Ask;
         shareCommission(*p);
         sorted.append(std::move(p));
     }

@@ -1,5 +1,6 @@
 #include "dataserver/InitialOrderCollections.h"
 
+#include "model/OrderEnums.h"
 #include "model/ProfitLossCalculator.h"
 #include "support/WireTimeText.h"
 
@@ -104,7 +105,7 @@ void InitialOrderCollections::FillInitialPendingOrderCollection(const PendingOrd
         for (const OrderPtr &position : c_.OpenOrderCollection.rows()) {
             if (!position || position->OpenPositionId != o->RefPositionIdOfBracket)
                 continue;
-            (o->orderType == 2 ? position->LimitPrice : position->StopPrice) = o->OrderPrice;
+            (numberIs(o->orderType, OrderTypeId::Limit) ? position->LimitPrice : position->StopPrice) = o->OrderPrice;
             linked = true;
         }
         if (linked)

@@ -68,6 +68,16 @@ bool ResourceFileStore::contains(const QString &name) const
 
 bool ResourceFileStore::save(const QString &name, const QByteArray &content) const
 {
+    return write(name, content, false);
+}
+
+bool ResourceFileStore::replace(const QString &name, const QByteArray &content) const
+{
+    return write(name, content, true);
+}
+
+bool ResourceFileStore::write(const QString &name, const QByteArray &content, bool replacing) const
+{
     if (!QDir().mkpath(folder_)) {
         qWarning() << "resource folder cannot be made:" << folder_;
         return false;
@@ -77,7 +87,7 @@ bool ResourceFileStore::save(const QString &name, const QByteArray &content) con
         qWarning() << "resource file name refused:" << name.left(80);
         return false;
     }
-    if (QFileInfo::exists(path))
+    if (QFileInfo::exists(path) && (!replacing || !QFileInfo(path).isFile()))
         return false;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit()) {

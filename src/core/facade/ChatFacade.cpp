@@ -26,14 +26,6 @@ ChatSession *chat()
 
 ChatFacade::ChatFacade(QObject *parent) : QObject(parent)
 {
-    facade::bridge(this, ChatRoomCreationNotification, [this](const Notification &n) {
-        ChatRoomCreated room;
-        room.roomKey = n.userInfo.value(QStringLiteral("RoomKey")).toString();
-        room.roomUsers = n.userInfo.value(QStringLiteral("RoomUsers")).toString();
-        room.roomId = n.userInfo.value(QStringLiteral("RoomId")).toString();
-        room.roomName = n.userInfo.value(QStringLiteral("RoomName")).toString();
-        emit chatRoomCreated(room);
-    });
     facade::bridge(this, UpdateChatMessageNotification, [this](const Notification &) { emit chatMessageUpdate(); });
     facade::bridge(this, NoticeMessageNotification, [this](const Notification &) { emit noticeMessage(); });
     facade::bridge(this, UserStatusNotification, [this](const Notification &) { emit userStatus(); });

@@ -2,7 +2,6 @@
 // The chat for the windows: the chat store they read and follow, the conversation open on
 // screen, the commands that ask for rooms, send texts and ask for histories, and the chat
 // events of the session.
-#include "facade/ChatEvents.h"
 #include "model/ChatStore.h"
 
 #include <QObject>
@@ -52,8 +51,6 @@ public:
     void markNoticeRead(const QString &key);
 
 signals:
-    // "ChatRoomCreationNotification".
-    void chatRoomCreated(const ChatRoomCreated &room);
     // "UpdateChatMessageNotification": a text in any conversation.
     void chatMessageUpdate();
     // "NoticeMessageNotification": a text in a broker notice.

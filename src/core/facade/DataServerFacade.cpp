@@ -9,12 +9,6 @@ using facade::session;
 DataServerFacade::DataServerFacade(QObject *parent) : QObject(parent)
 {
     facade::bridge(this, BankDetailsNotification, [this](const Notification &) { emit bankDetails(); });
-    facade::bridge(this, DataServerRequestFailedNotification, [this](const Notification &n) {
-        DataServerRequestFailed failure;
-        failure.requestId = n.userInfo.value(QStringLiteral("RequestId")).toString().toULongLong();
-        failure.kind = n.userInfo.value(QStringLiteral("Kind")).toInt();
-        emit dataServerRequestFailed(failure);
-    });
 }
 
 const DataServerResultStore *DataServerFacade::results() const

@@ -27,6 +27,4 @@ public:
 signals:
     // "BankDetailsNotification".
     void bankDetails();
-    // "DataServerRequestFailedNotification".
-    void dataServerRequestFailed(const DataServerRequestFailed &failure);
 };

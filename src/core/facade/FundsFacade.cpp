@@ -111,18 +111,6 @@ void FundsFacade::clearFinancialTransactions()
     emit depositWithdrawalTable();
 }
 
-void FundsFacade::recalculateAccount(int32_t accountId)
-{
-    if (BusinessBase *s = session())
-        s->profitLoss().calcAccountDetails(accountId);
-}
-
-void FundsFacade::recalculateAccounts()
-{
-    if (BusinessBase *s = session())
-        s->profitLoss().calcAllAccountDetails();
-}
-
 void FundsFacade::announceDepositLines(const QStringList &lines)
 {
     NotificationCenter::defaultCenter().postNotification(QString::fromLatin1(DepositRequestNotification), lines);

@@ -52,10 +52,6 @@ public:
     void requestFinancialTransactions(const SearchInfo &search);
     // Empties the funds history and raises depositWithdrawalTable.
     void clearFinancialTransactions();
-    // The account's figures from its open positions now.
-    void recalculateAccount(int32_t accountId);
-    // Every account's figures from the stored P/L of its open positions, in one pass.
-    void recalculateAccounts();
     // Shows deposit lines in every open deposit window (an online payment's confirmation).
     void announceDepositLines(const QStringList &lines);
 

@@ -21,9 +21,12 @@ MarketDataFacade::MarketDataFacade(QObject *parent) : QObject(parent)
 void MarketDataFacade::followPriceStream()
 {
     disconnect(priceStreamConnection_);
-    if (const BusinessBase *s = session())
+    disconnect(priceClockConnection_);
+    if (const BusinessBase *s = session()) {
         priceStreamConnection_ = connect(&s->priceStreamState(), &PriceStreamState::liveChanged, this,
                                          &MarketDataFacade::priceStreamLive);
+        priceClockConnection_ = connect(&s->priceClock(), &PriceClock::beat, this, &MarketDataFacade::priceClock);
+    }
 }
 
 bool MarketDataFacade::isPriceStreamLive() const

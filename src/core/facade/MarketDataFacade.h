@@ -1,6 +1,7 @@
 #pragma once
 // Market data for the windows: instruments, the watchlist, market depth, trading sessions and
 // the market session schedules.
+#include "model/ClockBeat.h"
 #include "model/ItemDetails.h"
 #include "model/SessionSettings.h"
 
@@ -71,8 +72,13 @@ signals:
     void marketSessionSchedule();
     // The price stream was lost or made again (follows each login's session).
     void priceStreamLive(bool live);
+    // Once a second (and at once when a login's data is in): the instruments that ticked, the
+    // positions and accounts whose figures the session worked out anew. Every window showing
+    // live figures refreshes those rows and figures from it (follows each login's session).
+    void priceClock(const ClockBeat &beat);
 
 private:
     void followPriceStream();
     QMetaObject::Connection priceStreamConnection_;
+    QMetaObject::Connection priceClockConnection_;
 };

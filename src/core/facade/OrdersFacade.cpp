@@ -173,6 +173,21 @@ OrderPtr OrdersFacade::pendingOrder(const QString &pendingOrderId) const
     return found && s->canShowOrder(*found) ? found : nullptr;
 }
 
+double OrdersFacade::marginForOneLot(const GroupInstruments *settings, const Order &order, const ItemDetails *item)
+{
+    return OrderMananger::GetMarginForSingleLot(settings, order, item);
+}
+
+double OrdersFacade::fluctuationLimitUp(const ItemDetails *item)
+{
+    return OrderMananger::getFluctuationLimitUpPrice(item);
+}
+
+double OrdersFacade::fluctuationLimitDown(const ItemDetails *item)
+{
+    return OrderMananger::getFluctuationLimitDownPrice(item);
+}
+
 double OrdersFacade::floatingPL(const ItemDetails *item, int32_t side, double quantity, double orderPrice,
                                 double currentPrice)
 {
@@ -307,18 +322,6 @@ void OrdersFacade::closePositions(const QList<OrderPtr> &positions, int32_t requ
 {
     if (OrderMananger *m = orderManager())
         m->createBulkClosePositionInfo(positions, requestType, replyTo(answer));
-}
-
-void OrdersFacade::recalculateAccount(int32_t accountId)
-{
-    if (BusinessBase *s = session())
-        s->profitLoss().calcAccountDetails(accountId);
-}
-
-void OrdersFacade::refreshPositionsPL()
-{
-    if (BusinessBase *s = session())
-        s->profitLoss().refreshShownPositionsPL();
 }
 
 void OrdersFacade::searchExecutedPositions(const SearchInfo &search)

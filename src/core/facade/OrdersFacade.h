@@ -12,6 +12,7 @@
 #include <functional>
 
 class AccountDetails;
+class GroupInstruments;
 class ItemDetails;
 class JournalStore;
 class OrderStore;
@@ -58,6 +59,11 @@ public:
     // An open position's P/L at a price, in the instrument's terms.
     static double floatingPL(const ItemDetails *item, int32_t side, double quantity, double orderPrice,
                              double currentPrice);
+    // The margin one lot of the order holds under the group's settings for the instrument.
+    static double marginForOneLot(const GroupInstruments *settings, const Order &order, const ItemDetails *item);
+    // The highest and lowest price the instrument may trade at today.
+    static double fluctuationLimitUp(const ItemDetails *item);
+    static double fluctuationLimitDown(const ItemDetails *item);
     // An amount of the position's instrument currency in its account's currency.
     double inAccountCurrency(double amount, const Order &position) const;
     // The id the next request will carry (1 before a login).
@@ -98,11 +104,6 @@ public:
     void closePositions(const QList<OrderPtr> &positions, int32_t requestType, const OrderAnswerHandler &answer);
 
     // ---- Commands
-    // The account's P/L and equity figures worked out again from its shown positions.
-    void recalculateAccount(int32_t accountId);
-    // The one-second refresh: every shown position's P/L from the live price, in its account's
-    // currency.
-    void refreshPositionsPL();
     // An executed-positions search: the previous rows go at once, the answer raises
     // executedPositionSearch.
     void searchExecutedPositions(const SearchInfo &search);

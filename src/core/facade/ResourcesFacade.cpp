@@ -1,15 +1,10 @@
 #include "facade/ResourcesFacade.h"
 
 #include "facade/FacadeSupport.h"
-#include "support/NotificationNames.h"
 
 using facade::session;
 
-ResourcesFacade::ResourcesFacade(QObject *parent) : QObject(parent)
-{
-    facade::bridge(this, NotificationNames::ResourceDownloadCompletedNotification,
-                   [this](const Notification &) { emit resourceDownloadCompleted(); });
-}
+ResourcesFacade::ResourcesFacade(QObject *parent) : QObject(parent) {}
 
 QList<ResourceDetailsPtr> ResourcesFacade::resourceLinks() const
 {

@@ -21,8 +21,4 @@ public:
     // Downloads the files of the resource search that belong to a link (their names hold its icon
     // id) and are not in the resource folder yet.
     void requestFileResourceForExtension(const QString &iconResourceId);
-
-signals:
-    // "ResourceDownloadCompletedNotification": the downloaded calendars are merged.
-    void resourceDownloadCompleted();
 };

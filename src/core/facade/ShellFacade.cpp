@@ -55,10 +55,10 @@ bool ShellFacade::isConnected() const
     return s && WindowCommands::isConnected(*s);
 }
 
-int32_t ShellFacade::networkSpeedLevel() const
+NetworkLevel ShellFacade::networkSpeedLevel() const
 {
     const BusinessBase *s = session();
-    return s ? s->networkSpeedLevel() : 0;
+    return s ? NetworkLevel(s->networkSpeedLevel()) : NetworkLevel::Excellent;
 }
 
 const LoginInputdata *ShellFacade::loginSettings() const

@@ -4,6 +4,7 @@
 // table headers).
 #include "facade/WindowEvents.h"
 #include "model/DemoRegistration.h"
+#include "model/NetworkLevel.h"
 
 #include <QObject>
 #include <QString>
@@ -21,8 +22,8 @@ public:
     // The connection is up and the network was reachable at the last report.
     bool isNetworkAvailable() const;
     bool isConnected() const;
-    // 0 excellent .. 3 poor, from the latest ping reply.
-    int32_t networkSpeedLevel() const;
+    // From the latest ping reply; Excellent before a login.
+    NetworkLevel networkSpeedLevel() const;
     const LoginInputdata *loginSettings() const;
 
     // ---- Commands

@@ -1,16 +1,18 @@
 #pragma once
 // The typed values of the events the session facades raise for the windows. Each is named after
 // the notification it stands for; wire tags and the texts that key them stay below the facades.
+#include "model/NetworkLevel.h"
 #include "model/Order.h"
+#include "protocol/MessageTypes.h"
 
 #include <QString>
 #include <cstdint>
 
 // "NetworkSpeedNotification": the server time of the latest ping reply and the network level
-// (0 excellent .. 3 poor) worked out from its delay.
+// worked out from its delay.
 struct NetworkSpeed {
     QString serverTime;
-    int32_t level = 0;
+    NetworkLevel level = NetworkLevel::Excellent;
 };
 
 // "DemoUserCreationNotification": the new demo login.
@@ -42,12 +44,6 @@ struct BulkClose {
 struct ChartSymbolDrag {
     QString text;
     QString pane;
-};
-
-// "DataServerRequestFailedNotification": a data-server request that will have no answer.
-struct DataServerRequestFailed {
-    uint64_t requestId = 0;
-    int32_t kind = 0;
 };
 
 // The seven order tables that "HistoryDataUpdateNotification" refreshes, in its order.

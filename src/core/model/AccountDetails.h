@@ -36,6 +36,7 @@ enum class TradingStatusCode : int64_t {
 class AccountDetails {
 public:
     enum TradingStatus : int32_t {
+        NoTradingStatus = 0, // what an unknown code of the account summary leaves
         Normal = 1, ViewOnly = 2, Suspended = 3, ClosePositionOnly = 4, EquityHit = 5, Closed = 6
     };
     enum AccessType : int32_t {

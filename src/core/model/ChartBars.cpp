@@ -206,49 +206,49 @@ ChartAnswer parseChartAnswer(QStringView text)
         return answer;
     }
 
-    std::vector<std::string_view> dates, times;
-    std::vector<double> numbers[4]; // closes, highs, lows, opens
-    std::string_view lastClose;
+    // Each list's values, counted first: only the newest kMaxBarsPerAnswer bars are read, so an
+    // answer of millions of bars costs no more than the most the broker sends.
     auto values = [](std::string_view list, auto &&take) {
+        std::size_t index = 0;
         forEachPiece(list, ',', [&](std::string_view v) {
             if (!trimmed(v).empty())
-                take(v);
+                take(index++, v);
         });
     };
-    const std::size_t guess = std::size_t(std::count(lists[2].begin(), lists[2].end(), ',')) + 1;
-    dates.reserve(guess);
-    times.reserve(guess);
-    values(lists[0], [&](std::string_view v) { dates.push_back(v); });
-    values(lists[1], [&](std::string_view v) { times.push_back(v); });
-    for (int k = 0; k < 4; ++k) {
-        numbers[k].reserve(guess);
-        values(lists[2 + k], [&](std::string_view v) {
-            numbers[k].push_back(price(v));
-            if (k == 0)
-                lastClose = v;
-        });
+    std::size_t n = std::numeric_limits<std::size_t>::max();
+    for (const std::string_view &list : lists) {
+        std::size_t count = 0;
+        values(list, [&](std::size_t, std::string_view) { ++count; });
+        n = std::min(n, count);
     }
-
-    std::size_t n = std::min(dates.size(), times.size());
-    for (const auto &list : numbers)
-        n = std::min(n, list.size());
     if (n == 0)
         return answer; // Empty
-    ChartBars &bars = answer.bars;
-    bars.reserve(n);
-    for (std::size_t i = 0; i < n; ++i)
-        bars.append(barTime(dates[i], times[i]), numbers[3][i], numbers[1][i], numbers[2][i], numbers[0][i]);
-    // The newest bar's close as sent: the one of bar n-1, which is the last close only when the
-    // lists are of one length.
-    std::string_view closeText = numbers[0].size() == n ? lastClose : std::string_view();
-    if (closeText.empty()) {
-        // Find the n-th close text again.
-        std::size_t k = 0;
-        values(lists[2], [&](std::string_view v) {
-            if (k++ == n - 1)
+    const std::size_t first = n > kMaxBarsPerAnswer ? n - kMaxBarsPerAnswer : 0;
+    const std::size_t kept = n - first;
+    std::vector<std::string_view> dates, times;
+    std::vector<double> numbers[4]; // closes, highs, lows, opens
+    std::string_view closeText;
+    const auto inRange = [&](std::size_t i) { return i >= first && i < n; };
+    dates.reserve(kept);
+    times.reserve(kept);
+    values(lists[0], [&](std::size_t i, std::string_view v) { if (inRange(i)) dates.push_back(v); });
+    values(lists[1], [&](std::size_t i, std::string_view v) { if (inRange(i)) times.push_back(v); });
+    for (int k = 0; k < 4; ++k) {
+        numbers[k].reserve(kept);
+        values(lists[2 + k], [&](std::size_t i, std::string_view v) {
+            if (!inRange(i))
+                return;
+            numbers[k].push_back(price(v));
+            // The newest bar's close as sent, for the live bar to compare with.
+            if (k == 0 && i == n - 1)
                 closeText = v;
         });
     }
+
+    ChartBars &bars = answer.bars;
+    bars.reserve(kept);
+    for (std::size_t i = 0; i < kept; ++i)
+        bars.append(barTime(dates[i], times[i]), numbers[3][i], numbers[1][i], numbers[2][i], numbers[0][i]);
     closeText = trimmed(closeText);
     bars.lastCloseText = QString::fromLatin1(closeText.data(), qsizetype(closeText.size()));
     answer.status = ChartAnswerStatus::Loaded;

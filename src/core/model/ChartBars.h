@@ -65,7 +65,9 @@ struct ChartAnswer {
 // Reads a chart answer: a header tag "<..~key~..>", then the lists of dates, times, closes,
 // highs, lows and opens separated by "#" (empty fields skipped), each list's values separated by
 // "," (empty values skipped), ending with "<END>". A bar needs a value in all six lists, so the
-// bars are as many as the shortest list has. An answer without its end tag is truncated.
+// bars are as many as the shortest list has, and at most the newest kMaxBarsPerAnswer of them
+// (the most the broker sends). An answer without its end tag is truncated.
+inline constexpr std::size_t kMaxBarsPerAnswer = 100000;
 ChartAnswer parseChartAnswer(QStringView text);
 
 // The header's chart key: the second "~" piece of the text between the first character and the

@@ -17,10 +17,10 @@ const ChartDataStore::Entry *ChartDataStore::entry(const QString &key) const
     return it == entries_.cend() ? nullptr : &*it;
 }
 
-QString ChartDataStore::text(const QString &key) const
+qint64 ChartDataStore::bytesOf(const Entry &entry)
 {
-    const Entry *e = entry(key);
-    return e ? e->text : QString();
+    // Seven arrays of eight-byte numbers per bar.
+    return entry.bars ? qint64(entry.bars->size()) * 7 * 8 : 0;
 }
 
 bool ChartDataStore::isPending(const QString &key) const
@@ -29,6 +29,12 @@ bool ChartDataStore::isPending(const QString &key) const
         if (it.value() == key)
             return true;
     return false;
+}
+
+bool ChartDataStore::isOlderThan(const QString &key, std::chrono::seconds age) const
+{
+    const Entry *e = entry(key);
+    return e && e->status == ChartAnswerStatus::Loaded && clock_() - e->filedAt > age;
 }
 
 int32_t ChartDataStore::nextRequestId(int32_t lastRequestId)
@@ -45,26 +51,36 @@ void ChartDataStore::requestSent(uint64_t requestId, const QString &key)
 {
     const auto it = entries_.find(key);
     if (it != entries_.end() && it->status != ChartAnswerStatus::Loaded) {
+        bytes_ -= bytesOf(*it);
         entries_.erase(it);
         order_.removeOne(key);
     }
     requests_.insert(requestId, key);
     QTimer::singleShot(timeout_, this, [this, requestId] {
         if (requests_.contains(requestId))
-            requestFailed(requestId);
+            timedOut(requestId);
     });
 }
 
 bool ChartDataStore::fileAnswer(uint64_t requestId, const QString &text)
 {
-    const QString asked = requests_.take(requestId);
+    QString asked = requests_.take(requestId);
+    const bool late = asked.isEmpty();
+    if (late)
+        asked = late_.value(requestId);
+    if (asked.isEmpty())
+        return false;
     ChartAnswer answer = parseChartAnswer(text);
+    // A late failure changes nothing the time-out did not; the request may still bring its bars.
+    if (late && answer.status != ChartAnswerStatus::Loaded)
+        return false;
+    late_.remove(requestId);
     const QString key = !answer.key.isNull() ? answer.key : asked;
     if (key.isEmpty())
         return false;
     Entry e;
     e.status = answer.status;
-    e.text = text;
+    e.filedAt = clock_();
     if (answer.status == ChartAnswerStatus::Loaded)
         e.bars = std::make_shared<const ChartBars>(std::move(answer.bars));
     file(key, std::move(e), requestId);
@@ -78,8 +94,18 @@ bool ChartDataStore::fileAnswer(uint64_t requestId, const QString &text)
     return true;
 }
 
+void ChartDataStore::timedOut(uint64_t requestId)
+{
+    const QString key = requests_.value(requestId);
+    requestFailed(requestId);
+    if (late_.size() >= kMaxLate)
+        late_.clear();
+    late_.insert(requestId, key);
+}
+
 void ChartDataStore::requestFailed(uint64_t requestId)
 {
+    late_.remove(requestId);
     const QString key = requests_.take(requestId);
     if (key.isEmpty())
         return;
@@ -93,7 +119,9 @@ void ChartDataStore::clear()
     const QStringList keys = order_;
     entries_.clear();
     order_.clear();
+    bytes_ = 0;
     requests_.clear();
+    late_.clear();
     for (const QString &key : keys)
         emit chartDataChanged(key, 0);
 }
@@ -102,13 +130,17 @@ void ChartDataStore::file(const QString &key, Entry entry, uint64_t requestId)
 {
     const auto it = entries_.find(key);
     if (it != entries_.end()) {
-        // The first answer of a key serves every later load of it; only bars replace a failure.
-        if (it->status == ChartAnswerStatus::Loaded || entry.status != ChartAnswerStatus::Loaded) {
+        // Newer bars replace the held ones (a load asked again for an aged key); a failure
+        // replaces nothing.
+        if (entry.status != ChartAnswerStatus::Loaded) {
             emit chartDataChanged(key, requestId);
             return;
         }
+        bytes_ += bytesOf(entry) - bytesOf(*it);
         *it = std::move(entry);
+        keepNewest();
     } else {
+        bytes_ += bytesOf(entry);
         entries_.insert(key, std::move(entry));
         order_.append(key);
         keepNewest();
@@ -118,6 +150,12 @@ void ChartDataStore::file(const QString &key, Entry entry, uint64_t requestId)
 
 void ChartDataStore::keepNewest()
 {
-    while (order_.size() > kKeptAnswers)
-        entries_.remove(order_.takeFirst());
+    // The newest answer stays even alone over the budget: a chart asked for it.
+    while (order_.size() > kKeptAnswers || (order_.size() > 1 && bytes_ > kByteBudget)) {
+        const auto it = entries_.find(order_.takeFirst());
+        if (it == entries_.end())
+            continue;
+        bytes_ -= bytesOf(*it);
+        entries_.erase(it);
+    }
 }

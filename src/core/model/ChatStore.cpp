@@ -57,16 +57,28 @@ void ChatStore::queueUpdated(const QString &queueId)
         emit queueEvents_.rowsUpdated({queueId});
 }
 
-void ChatStore::putRoom(const QString &key, const ChatRoomPtr &room)
+QStringList ChatStore::roomKeysNamed(const QString &roomName) const
+{
+    QStringList keys;
+    for (auto it = rooms_.cbegin(); it != rooms_.cend(); ++it)
+        if (it.value() && it.value()->RoomName == roomName)
+            keys.append(it.key());
+    return keys;
+}
+
+bool ChatStore::putRoom(const QString &key, const ChatRoomPtr &room)
 {
     if (!room)
-        return;
+        return false;
     const bool replaces = rooms_.contains(key);
+    if (!replaces && rooms_.size() >= kMaxRooms)
+        return false;
     rooms_.insert(key, room);
     if (replaces)
         emit roomEvents_.rowsUpdated({key});
     else
         emit roomEvents_.rowsInserted({key});
+    return true;
 }
 
 void ChatStore::roomUpdated(const QString &key)
@@ -80,6 +92,10 @@ void ChatStore::appendMessage(const QString &key, const ChatMessage &message)
     const ChatRoomPtr r = room(key);
     if (!r)
         return;
+    if (r->messages.size() >= kMaxMessagesPerRoom) {
+        r->messages.removeFirst();
+        emit messagesRemoved(key, 0, 1);
+    }
     r->messages.append(message);
     emit messagesAppended(key, int(r->messages.size()) - 1, 1);
 }

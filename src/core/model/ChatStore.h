@@ -9,6 +9,9 @@
 // replaced (rowsInserted, rowsUpdated) and never removed. A message appended to a room raises
 // messagesAppended with the room's key and the new message's index, then the room's rowsUpdated.
 //
+// The store is bounded: at most kMaxRooms rooms (a new key past them is refused) and the newest
+// kMaxMessagesPerRoom messages of a room (the oldest goes first: messagesRemoved).
+//
 // Every look-up by position checks its bounds and answers null (or nothing) past them.
 #include "model/ChatRecords.h"
 #include "model/StoreEvents.h"
@@ -26,6 +29,9 @@ public:
     using QueueMap = QMap<QString, ChatQueuePtr>;
     using RoomMap = QMap<QString, ChatRoomPtr>;
 
+    static constexpr qsizetype kMaxRooms = 1000;
+    static constexpr qsizetype kMaxMessagesPerRoom = 1000;
+
     explicit ChatStore(QObject *parent = nullptr) : QObject(parent) {}
 
     const UserMap &users() const { return users_; }
@@ -37,6 +43,9 @@ public:
     ChatGroupPtr group(const QString &groupId) const { return groups_.value(groupId); }
     ChatQueuePtr queue(const QString &queueId) const { return queues_.value(queueId); }
     ChatRoomPtr room(const QString &key) const { return rooms_.value(key); }
+    // The keys of the rooms with this name: a recent conversation and the chat the user opened
+    // with its peer may share one.
+    QStringList roomKeysNamed(const QString &roomName) const;
     // The queue at a row of the queue list; null past its end.
     ChatQueuePtr queueAt(int row) const;
     // A message of the room under the key; nothing when there is no such room or row.
@@ -56,13 +65,15 @@ public:
     // Files the queue unless one is held under its id; true when it was filed.
     bool insertQueue(const ChatQueuePtr &queue);
     void queueUpdated(const QString &queueId);
-    // Files the room under the key, replacing any room held there.
-    void putRoom(const QString &key, const ChatRoomPtr &room);
+    // Files the room under the key, replacing any room held there; false when the key is new
+    // and the store holds its most rooms already.
+    bool putRoom(const QString &key, const ChatRoomPtr &room);
     void roomUpdated(const QString &key);
     void appendMessage(const QString &key, const ChatMessage &message);
 
 signals:
     void messagesAppended(const QString &roomKey, int first, int count);
+    void messagesRemoved(const QString &roomKey, int first, int count);
 
 private:
     UserMap users_;

@@ -10,12 +10,44 @@ namespace Indicators {
 
 namespace {
 
-constexpr double kPowers[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6};
+constexpr double kPowers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+constexpr int kMostDecimals = 15;
 
-double r4(double v)
+// Units of the last decimal below which a rounded value fits a double's 53-bit mantissa, so that
+// the whole number of units divided by the power of ten is exactly what the text reads back as.
+constexpr double kExactBelow = 9007199254740992.0; // 2^53
+
+// The text "%.*f" rounds the double's exact binary value to `decimals` decimals, ties to even.
+// A double is m x 2^e with a 53-bit m, so v x 10^d is m x 5^d x 2^(e + d): the whole part and
+// the remainder against the half come out of a 128-bit product and a shift, with no text made.
+// For v >= 0 whose scaled value is below 2^53.
+uint64_t exactScaledRound(double v, int decimals)
 {
-    return rounded(v, 4);
+    int exponent = 0;
+    const double fraction = std::frexp(v, &exponent); // v = fraction x 2^exponent, fraction in [0.5, 1)
+    const auto mantissa = uint64_t(std::ldexp(fraction, 53));
+    unsigned __int128 product = mantissa;
+    for (int i = 0; i < decimals; ++i)
+        product *= 5; // 5^15 x 2^53 stays below 2^88
+    const int shift = 53 - exponent - decimals; // product x 2^-shift is v x 10^d
+    if (shift <= 0)
+        return uint64_t(product << -shift);
+    if (shift >= 127)
+        return 0; // far below a half of the last decimal
+    const unsigned __int128 one = 1;
+    const uint64_t whole = uint64_t(product >> shift);
+    const unsigned __int128 rest = product & ((one << shift) - 1);
+    const unsigned __int128 half = one << (shift - 1);
+    if (rest > half || (rest == half && (whole & 1) != 0))
+        return whole + 1;
+    return whole;
 }
+
+// A value kept as its text with the indicator's decimals would read back.
+struct Keep {
+    int places;
+    double operator()(double v) const { return rounded(v, places); }
+};
 
 bool finite(double v)
 {
@@ -28,11 +60,12 @@ double ratio(double a, double b)
     return b == 0 || !finite(a) || !finite(b) ? kGap : a / b;
 }
 
-Series medians(const Bars &bars)
+Series medians(const Bars &bars, int places)
 {
+    const Keep keep{places};
     Series m(bars.count());
     for (std::size_t i = 0; i < m.size(); ++i)
-        m[i] = r4((bars.high[i] + bars.low[i]) / 2);
+        m[i] = keep((bars.high[i] + bars.low[i]) / 2);
     return m;
 }
 
@@ -40,10 +73,10 @@ Series medians(const Bars &bars)
 // in, then the extreme of the last k, read in single precision.
 class RollingExtreme {
 public:
-    RollingExtreme(uint64_t k, bool highest) : k_(k), highest_(highest) {}
+    RollingExtreme(uint64_t k, bool highest, int places) : k_(k), highest_(highest), keep_{places} {}
     float next(float x)
     {
-        window_.push_back(float(r4(double(x))));
+        window_.push_back(float(keep_(double(x))));
         if (window_.size() < k_)
             return x;
         const auto it = highest_ ? std::max_element(window_.begin(), window_.end())
@@ -57,6 +90,7 @@ private:
     std::deque<float> window_;
     uint64_t k_;
     bool highest_;
+    Keep keep_;
 };
 
 // The Aroon window: the position of the first extreme of the last n values, counted from the
@@ -87,15 +121,16 @@ double aroonValue(uint64_t n, double position)
     return std::trunc((double(n) - position) / double(float(n)) * 100);
 }
 
-Series powerOf(const Bars &bars, uint64_t n, Values side)
+Series powerOf(const Bars &bars, uint64_t n, Values side, int places)
 {
+    const Keep keep{places};
     if (n == 0)
         return {};
     const Values closes = bars.closes();
-    const Series e = exponentialMovingAverage(closes, n);
+    const Series e = exponentialMovingAverage(closes, n, places);
     Series out(std::min(e.size(), side.size()));
     for (std::size_t i = 0; i < out.size(); ++i)
-        out[i] = r4(side[i] - e[i]);
+        out[i] = keep(side[i] - e[i]);
     return out;
 }
 
@@ -121,16 +156,20 @@ std::size_t Bars::count() const
 
 double rounded(double v, int decimals)
 {
-    if (!finite(v) || decimals < 0 || decimals > 6)
+    if (!finite(v) || decimals < 0 || decimals > kMostDecimals)
         return v;
     const double scale = kPowers[decimals];
     const double y = v * scale;
-    if (std::fabs(y) < 1e15) {
-        // The product's own rounding only matters right at a half: there the text decides.
-        const double fraction = std::fabs(y - std::trunc(y));
-        if (std::fabs(fraction - 0.5) > std::max(1e-6, std::fabs(y) * 1e-15))
+    const double magnitude = std::fabs(y);
+    if (magnitude < kExactBelow) {
+        // The product's own rounding only matters right at a half; there the exact value decides.
+        const double fraction = magnitude - std::trunc(magnitude);
+        if (std::fabs(fraction - 0.5) > std::max(1e-6, magnitude * 1e-15))
             return std::round(y) / scale;
+        return std::copysign(double(exactScaledRound(std::fabs(v), decimals)) / scale, v);
     }
+    // Beyond 2^53 units of the last decimal the quotient below is no longer the text's value;
+    // no price or indicator comes near, so the text itself decides there.
     char text[400];
     const int length = std::snprintf(text, sizeof text, "%.*f", decimals, v);
     double back = 0;
@@ -139,8 +178,14 @@ double rounded(double v, int decimals)
     return back;
 }
 
-Series simpleMovingAverage(Values v, uint64_t n)
+int valuePlaces(int instrumentDecimals)
 {
+    return std::clamp(instrumentDecimals + 2, kDefaultPlaces, kMostDecimals);
+}
+
+Series simpleMovingAverage(Values v, uint64_t n, int places)
+{
+    const Keep keep{places};
     if (n == 0)
         return {};
     Series out(v.size());
@@ -153,7 +198,7 @@ Series simpleMovingAverage(Values v, uint64_t n)
             sum += x;
         else
             ++gaps;
-        window.push_back(r4(x));
+        window.push_back(keep(x));
         if (window.size() > n) {
             const double old = window.front();
             window.pop_front();
@@ -162,13 +207,14 @@ Series simpleMovingAverage(Values v, uint64_t n)
             else
                 --gaps;
         }
-        out[i] = gaps ? kGap : r4(sum / double(window.size()));
+        out[i] = gaps ? kGap : keep(sum / double(window.size()));
     }
     return out;
 }
 
-Series exponentialMovingAverage(Values v, Values seed, uint64_t n)
+Series exponentialMovingAverage(Values v, Values seed, uint64_t n, int places)
 {
+    const Keep keep{places};
     if (n == 0)
         return {};
     const float weight = 2.0f / float(n + 1);
@@ -186,29 +232,30 @@ Series exponentialMovingAverage(Values v, Values seed, uint64_t n)
         } else {
             prev = prev + double(weight) * (v[i] - prev);
         }
-        out[i] = r4(prev);
+        out[i] = keep(prev);
     }
     return out;
 }
 
-Series exponentialMovingAverage(Values v, uint64_t n)
+Series exponentialMovingAverage(Values v, uint64_t n, int places)
 {
-    const Series seed = simpleMovingAverage(v, n);
-    return exponentialMovingAverage(v, seed, n);
+    const Series seed = simpleMovingAverage(v, n, places);
+    return exponentialMovingAverage(v, seed, n, places);
 }
 
 namespace {
 
 // Walks an n-close window over the closes and hands each position its mean and standard
-// deviation. The window keeps the closes at four decimals while the sums add them as they came,
+// deviation. The window keeps the closes at the indicator's decimals while the sums add them as they came,
 // as the bands have always been worked out.
-template <typename Each> void rollingMeanAndDeviation(Values closes, uint64_t n, Each each)
+template <typename Each> void rollingMeanAndDeviation(Values closes, uint64_t n, int places, Each each)
 {
+    const Keep keep{places};
     std::deque<double> history;
     double sum = 0, sumSqr = 0;
     for (std::size_t i = 0; i < closes.size(); ++i) {
         const double x = closes[i];
-        history.push_back(r4(x));
+        history.push_back(keep(x));
         sum += x;
         sumSqr += x * x;
         if (history.size() > n) {
@@ -225,56 +272,60 @@ template <typename Each> void rollingMeanAndDeviation(Values closes, uint64_t n,
 
 } // namespace
 
-Bands bollingerBands(Values closes, uint64_t n, double multiple)
+Bands bollingerBands(Values closes, uint64_t n, double multiple, int places)
 {
+    const Keep keep{places};
     Bands b;
     if (n == 0)
         return b;
     b.mid.resize(closes.size());
     b.upper.resize(closes.size());
     b.lower.resize(closes.size());
-    rollingMeanAndDeviation(closes, n, [&](std::size_t i, double mean, double sigma) {
-        b.mid[i] = r4(mean);
-        b.upper[i] = r4(mean + sigma * multiple);
-        b.lower[i] = r4(mean - sigma * multiple);
+    rollingMeanAndDeviation(closes, n, places, [&](std::size_t i, double mean, double sigma) {
+        b.mid[i] = keep(mean);
+        b.upper[i] = keep(mean + sigma * multiple);
+        b.lower[i] = keep(mean - sigma * multiple);
     });
     return b;
 }
 
-Series standardDeviation(Values closes, uint64_t n)
+Series standardDeviation(Values closes, uint64_t n, int places)
 {
+    const Keep keep{places};
     if (n == 0)
         return {};
     Series out(closes.size());
-    rollingMeanAndDeviation(closes, n, [&](std::size_t i, double, double sigma) { out[i] = r4(sigma); });
+    rollingMeanAndDeviation(closes, n, places, [&](std::size_t i, double, double sigma) { out[i] = keep(sigma); });
     return out;
 }
 
-Alligator alligator(const Bars &bars, uint64_t jaws, uint64_t teeth, uint64_t lips)
+Alligator alligator(const Bars &bars, uint64_t jaws, uint64_t teeth, uint64_t lips, int places)
 {
-    const Series m = medians(bars);
-    return {simpleMovingAverage(m, jaws), simpleMovingAverage(m, teeth), simpleMovingAverage(m, lips)};
+    const Series m = medians(bars, places);
+    return {simpleMovingAverage(m, jaws, places), simpleMovingAverage(m, teeth, places), simpleMovingAverage(m, lips, places)};
 }
 
-Macd macd(Values closes, uint64_t fast, uint64_t slow, uint64_t signal)
+Macd macd(Values closes, uint64_t fast, uint64_t slow, uint64_t signal, int places)
 {
+    const Keep keep{places};
     Macd out;
     if (fast == 0 || slow == 0 || signal == 0)
         return out;
-    const Series a = exponentialMovingAverage(closes, fast);
-    const Series b = exponentialMovingAverage(closes, slow);
+    const Series a = exponentialMovingAverage(closes, fast, places);
+    const Series b = exponentialMovingAverage(closes, slow, places);
     out.line.resize(a.size());
     for (std::size_t i = 0; i < a.size(); ++i)
-        out.line[i] = r4(double(float(a[i]) - float(b[i])));
-    out.signal = exponentialMovingAverage(out.line, signal);
+        out.line[i] = keep(double(float(a[i]) - float(b[i])));
+    out.signal = exponentialMovingAverage(out.line, signal, places);
     out.histogram.resize(out.line.size());
     for (std::size_t i = 0; i < out.line.size(); ++i)
-        out.histogram[i] = r4(double(float(out.line[i]) - float(out.signal[i])));
+        out.histogram[i] = keep(double(float(out.line[i]) - float(out.signal[i])));
     return out;
 }
 
-Series rateOfChange(Values closes, uint64_t n)
+Series rateOfChange(Values closes, uint64_t n, int places)
 {
+    const Keep keep{places};
     if (n == 0)
         return {};
     Series out(closes.size());
@@ -283,19 +334,20 @@ Series rateOfChange(Values closes, uint64_t n)
             out[i] = 0;
             continue;
         }
-        const double back = r4(closes[i - n]);
-        out[i] = r4(ratio(closes[i] - back, back) * 100);
+        const double back = keep(closes[i - n]);
+        out[i] = keep(ratio(closes[i] - back, back) * 100);
     }
     return out;
 }
 
-Series momentum(const Bars &bars, uint64_t n)
+Series momentum(const Bars &bars, uint64_t n, int places)
 {
+    const Keep keep{places};
     if (n == 0)
         return {};
     Series out(bars.count());
     for (std::size_t i = 0; i < out.size(); ++i)
-        out[i] = i < n ? 0 : r4(ratio(bars.close[i], r4(bars.close[i - n])) * 100);
+        out[i] = i < n ? 0 : keep(ratio(bars.close[i], keep(bars.close[i - n])) * 100);
     return out;
 }
 
@@ -322,22 +374,23 @@ Series relativeStrengthIndex(Values closes, uint64_t n)
     return out;
 }
 
-Series trix(Values closes, uint64_t n)
+Series trix(Values closes, uint64_t n, int places)
 {
     if (n == 0)
         return {};
-    const Series e1 = exponentialMovingAverage(closes, n);
-    const Series e2 = exponentialMovingAverage(e1, n);
-    const Series e3 = exponentialMovingAverage(e2, n);
-    return rateOfChange(e3, 1);
+    const Series e1 = exponentialMovingAverage(closes, n, places);
+    const Series e2 = exponentialMovingAverage(e1, n, places);
+    const Series e3 = exponentialMovingAverage(e2, n, places);
+    return rateOfChange(e3, 1, places);
 }
 
-Stochastic stochastic(const Bars &bars, uint64_t k, uint64_t slowing, uint64_t d)
+Stochastic stochastic(const Bars &bars, uint64_t k, uint64_t slowing, uint64_t d, int places)
 {
+    const Keep keep{places};
     Stochastic out;
     if (k == 0 || slowing == 0 || d == 0)
         return out;
-    RollingExtreme highs(k, true), lows(k, false);
+    RollingExtreme highs(k, true, places), lows(k, false, places);
     out.main.resize(bars.count());
     for (std::size_t i = 0; i < out.main.size(); ++i) {
         const float ll = lows.next(float(bars.low[i]));
@@ -348,29 +401,31 @@ Stochastic stochastic(const Bars &bars, uint64_t k, uint64_t slowing, uint64_t d
             raw = 0;
         else if (raw > 100)
             raw = 100;
-        out.main[i] = r4(raw);
+        out.main[i] = keep(raw);
     }
-    out.signal = simpleMovingAverage(simpleMovingAverage(out.main, slowing), d);
+    out.signal = simpleMovingAverage(simpleMovingAverage(out.main, slowing, places), d, places);
     return out;
 }
 
-Series williamsPercentRange(const Bars &bars, uint64_t n)
+Series williamsPercentRange(const Bars &bars, uint64_t n, int places)
 {
+    const Keep keep{places};
     if (n == 0)
         return {};
-    RollingExtreme highs(n, true), lows(n, false);
+    RollingExtreme highs(n, true, places), lows(n, false, places);
     Series out(bars.count());
     for (std::size_t i = 0; i < out.size(); ++i) {
         const float ll = lows.next(float(bars.low[i]));
         const float hh = highs.next(float(bars.high[i]));
         const float range = hh - ll;
-        out[i] = r4(range == 0 ? kGap : (double(hh) - bars.close[i]) / double(range) * -100);
+        out[i] = keep(range == 0 ? kGap : (double(hh) - bars.close[i]) / double(range) * -100);
     }
     return out;
 }
 
-Series deMarker(const Bars &bars, uint64_t n)
+Series deMarker(const Bars &bars, uint64_t n, int places)
 {
+    const Keep keep{places};
     if (n == 0)
         return {};
     const std::size_t count = bars.count();
@@ -378,41 +433,43 @@ Series deMarker(const Bars &bars, uint64_t n)
     double previousHigh = 0, previousLow = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const double h = bars.high[i], l = bars.low[i];
-        up[i] = r4(std::max(0.0, h - previousHigh));
-        down[i] = r4(std::max(0.0, previousLow - l));
+        up[i] = keep(std::max(0.0, h - previousHigh));
+        down[i] = keep(std::max(0.0, previousLow - l));
         previousHigh = h;
         previousLow = l;
     }
-    const Series a = simpleMovingAverage(up, n);
-    const Series b = simpleMovingAverage(down, n);
+    const Series a = simpleMovingAverage(up, n, places);
+    const Series b = simpleMovingAverage(down, n, places);
     Series out(count);
     for (std::size_t i = 0; i < count; ++i)
-        out[i] = r4(ratio(a[i], a[i] + b[i]));
+        out[i] = keep(ratio(a[i], a[i] + b[i]));
     return out;
 }
 
-Rvi relativeVigourIndex(const Bars &bars, uint64_t n)
+Rvi relativeVigourIndex(const Bars &bars, uint64_t n, int places)
 {
+    const Keep keep{places};
     Rvi out;
     if (n == 0)
         return out;
     out.ratios.resize(bars.count());
     for (std::size_t i = 0; i < out.ratios.size(); ++i)
-        out.ratios[i] = r4(ratio(bars.close[i] - bars.open[i], bars.high[i] - bars.low[i]));
-    out.main = simpleMovingAverage(out.ratios, n);
-    out.signal = exponentialMovingAverage(out.ratios, out.main, n);
+        out.ratios[i] = keep(ratio(bars.close[i] - bars.open[i], bars.high[i] - bars.low[i]));
+    out.main = simpleMovingAverage(out.ratios, n, places);
+    out.signal = exponentialMovingAverage(out.ratios, out.main, n, places);
     return out;
 }
 
-Series commodityChannelIndex(const Bars &bars, uint64_t n)
+Series commodityChannelIndex(const Bars &bars, uint64_t n, int places)
 {
+    const Keep keep{places};
     if (n == 0)
         return {};
     const std::size_t count = bars.count();
     Series tp(count);
     for (std::size_t i = 0; i < count; ++i)
-        tp[i] = r4((bars.high[i] + bars.low[i] + bars.close[i]) / 3);
-    const Series avg = simpleMovingAverage(tp, n);
+        tp[i] = keep((bars.high[i] + bars.low[i] + bars.close[i]) / 3);
+    const Series avg = simpleMovingAverage(tp, n, places);
     // The constant is held in single precision.
     const double factor = double(0.015f);
     std::deque<double> history;
@@ -428,13 +485,14 @@ Series commodityChannelIndex(const Bars &bars, uint64_t n)
             sigma = ratio(tp[i] - avg[i], factor * mean);
             history.pop_front();
         }
-        out[i] = r4(sigma);
+        out[i] = keep(sigma);
     }
     return out;
 }
 
-Series averageTrueRange(const Bars &bars, uint64_t n)
+Series averageTrueRange(const Bars &bars, uint64_t n, int places)
 {
+    const Keep keep{places};
     const std::size_t count = bars.count();
     if (n == 0 || n > count)
         return {};
@@ -443,10 +501,10 @@ Series averageTrueRange(const Bars &bars, uint64_t n)
     for (std::size_t i = 0; i < count; ++i) {
         const double h = bars.high[i], l = bars.low[i];
         const double gapHigh = previous == 0 ? 0 : h, gapLow = previous == 0 ? 0 : l;
-        ranges[i] = std::max({r4(h - l), r4(std::fabs(gapHigh - previous)), r4(std::fabs(gapLow - previous))});
+        ranges[i] = std::max({keep(h - l), keep(std::fabs(gapHigh - previous)), keep(std::fabs(gapLow - previous))});
         previous = bars.close[i];
     }
-    const Series s = simpleMovingAverage(ranges, n);
+    const Series s = simpleMovingAverage(ranges, n, places);
     double start = s[n - 1];
     Series out(count);
     for (std::size_t j = 0; j < count; ++j) {
@@ -455,40 +513,42 @@ Series averageTrueRange(const Bars &bars, uint64_t n)
             continue;
         }
         const double atr = (start * double(n - 1) + ranges[j]) / double(n);
-        out[j] = r4(atr);
+        out[j] = keep(atr);
         start = atr;
     }
     return out;
 }
 
-Series bearsPower(const Bars &bars, uint64_t n)
+Series bearsPower(const Bars &bars, uint64_t n, int places)
 {
-    return powerOf(bars, n, bars.low);
+    return powerOf(bars, n, bars.low, places);
 }
 
-Series bullsPower(const Bars &bars, uint64_t n)
+Series bullsPower(const Bars &bars, uint64_t n, int places)
 {
-    return powerOf(bars, n, bars.high);
+    return powerOf(bars, n, bars.high, places);
 }
 
-Series awesomeOscillator(const Bars &bars)
+Series awesomeOscillator(const Bars &bars, int places)
 {
-    const Series m = medians(bars);
-    const Series fast = simpleMovingAverage(m, 5);
-    const Series slow = simpleMovingAverage(m, 34);
+    const Keep keep{places};
+    const Series m = medians(bars, places);
+    const Series fast = simpleMovingAverage(m, 5, places);
+    const Series slow = simpleMovingAverage(m, 34, places);
     Series out(m.size());
     for (std::size_t i = 0; i < out.size(); ++i)
-        out[i] = r4(fast[i] - slow[i]);
+        out[i] = keep(fast[i] - slow[i]);
     return out;
 }
 
-Series acceleratorOscillator(const Bars &bars)
+Series acceleratorOscillator(const Bars &bars, int places)
 {
-    const Series ao = awesomeOscillator(bars);
-    const Series m = simpleMovingAverage(ao, 5);
+    const Keep keep{places};
+    const Series ao = awesomeOscillator(bars, places);
+    const Series m = simpleMovingAverage(ao, 5, places);
     Series out(ao.size());
     for (std::size_t i = 0; i < out.size(); ++i)
-        out[i] = r4(ao[i] - m[i]);
+        out[i] = keep(ao[i] - m[i]);
     return out;
 }
 

@@ -76,10 +76,15 @@ double ItemDetails::DoMidPriceTickCorrection(double price) const
 
 QString ItemDetails::getInstrumentTradingStatus(int32_t status)
 {
-    static const QStringList names = {"Unknown", "Active", "CloseOnly", "Expired", "Disabled"};
-    if (status < 0 || status >= names.size())
-        return QString("");
-    return names.at(status);
+    using S = InstrumentTradingStatus;
+    switch (S{status}) {
+    case S::Unknown: return QStringLiteral("Unknown");
+    case S::Active: return QStringLiteral("Active");
+    case S::CloseOnly: return QStringLiteral("CloseOnly");
+    case S::Expired: return QStringLiteral("Expired");
+    case S::Disabled: return QStringLiteral("Disabled");
+    }
+    return QString("");
 }
 
 QString ItemDetails::getUnits(uint64_t unitId)

@@ -2,11 +2,16 @@
 // One tradable instrument: its contract data from the login data, the dealer-spread settings of
 // the user's trading group, and its live figures, which the price feed updates in place.
 // The record also owns the spread rules applied to every price update before it reaches the record.
+#include "support/EnumNumber.h"
+
 #include <QString>
 #include <cstdint>
 #include <memory>
 
 class PriceUpdate;
+
+// ItemDetails::instrumentTradingStatus; a loaded status outside these is kept as Unknown.
+enum class InstrumentTradingStatus : int32_t { Unknown = 0, Active = 1, CloseOnly = 2, Expired = 3, Disabled = 4 };
 
 class ItemDetails {
 public:
@@ -91,7 +96,10 @@ public:
 
     static QString getInstrumentTradingStatus(int32_t status);
     static QString getUnits(uint64_t unitId);
-    bool isInstrumentTradingStatusActive() const { return instrumentTradingStatus == 1; }
+    bool isInstrumentTradingStatusActive() const
+    {
+        return numberIs(instrumentTradingStatus, InstrumentTradingStatus::Active);
+    }
 };
 
 using ItemDetailsPtr = std::shared_ptr<ItemDetails>;

@@ -3,6 +3,7 @@
 // button and dropped once the request is built. The account and the gateway are the session's
 // own records, not copies.
 #include "model/AccountDetails.h"
+#include "support/Decimal.h"
 #include "model/PayGateSetting.h"
 
 #include <QString>
@@ -19,8 +20,8 @@ public:
     QString bankBranch;
     QString sourceAccount;          // the bank account the money came from
     QString depositedAccount;       // the broker's bank account it went to
-    double amount = 0;
-    double estimatedAmount = 0;     // the amount in the account's currency (online payments)
+    Decimal amount;                 // exact, as the trader typed it
+    Decimal estimatedAmount;        // the amount in the account's currency (online payments)
     QString remarks;
     QString email;                  // for the payment gateway
     PayGateSettingPtr payGate;

@@ -1,6 +1,7 @@
 #pragma once
 // One withdrawal as the withdrawal window hands it to the session.
 #include "model/AccountDetails.h"
+#include "support/Decimal.h"
 
 #include <QString>
 #include <cstdint>
@@ -10,7 +11,7 @@ class NewWithdrawal {
 public:
     uint64_t requestKey = 0;         // not used
     AccountDetailsPtr accountDetail; // the account to be debited
-    double amount = 0;
+    Decimal amount;                  // exact, as the trader typed it
     QString remarks;
 };
 

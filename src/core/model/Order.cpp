@@ -94,11 +94,11 @@ int Order::timeinForceFromTagValue(int tagValue)
 
 QString Order::GetTradingModeString(int tradingMode, bool expandedText) const
 {
-    if (tradingMode != 0 && tradingMode != 1)
+    if (!isBuy(tradingMode) && !isSell(tradingMode))
         return QStringLiteral("");
     if (!expandedText)
-        return tradingMode == 0 ? QStringLiteral("B") : QStringLiteral("S");
-    return LanguageString::stringForKey(tradingMode == 0 ? LanguageIds::k0009 : LanguageIds::k0010);
+        return isBuy(tradingMode) ? QStringLiteral("B") : QStringLiteral("S");
+    return LanguageString::stringForKey(isBuy(tradingMode) ? LanguageIds::k0009 : LanguageIds::k0010);
 }
 
 QString Order::GetOrderStatus(int orderStatus) const

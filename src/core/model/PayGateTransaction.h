@@ -3,10 +3,16 @@
 // first answer to the end of the session: the master response (94) fills the request, status
 // responses (98) its state and times, the transaction response (96) the gateway's result.
 #include "model/PayGateSetting.h"
+#include "support/EnumNumber.h"
 
 #include <QString>
 #include <cstdint>
 #include <memory>
+
+// PayGateTransaction::status, the server's state of the request as the deposit window tells it
+// apart: ready for the gateway's page, or one of the three states that end the request, which the
+// server does not name further.
+enum class PayGateRequestStatus : int64_t { ReadyForGateway = 1, FinalFirst = 2, FinalSecond = 4, FinalThird = 9 };
 
 class PayGateTransaction {
 public:
@@ -21,7 +27,7 @@ public:
     uint64_t accountId = 0;
     double payRequestAmount = 0;
     QString requestTime;            // "yyyyMMddHHmmss"
-    int64_t status = 0;             // 1 ready for the gateway page; 2, 4 and 9 final
+    int64_t status = 0;             // a PayGateRequestStatus
     QString email;
     QString transactionKey;         // the payment's key at the gateway
     uint64_t clientSessionId = 0;
@@ -48,6 +54,13 @@ public:
     QString payMethodDetail;
     uint64_t approvalRequestId = 0;
     int64_t transStatus = 0;
+
+    bool isReadyForGateway() const { return numberIs(status, PayGateRequestStatus::ReadyForGateway); }
+    bool isFinal() const
+    {
+        using S = PayGateRequestStatus;
+        return numberIs(status, S::FinalFirst) || numberIs(status, S::FinalSecond) || numberIs(status, S::FinalThird);
+    }
 };
 
 using PayGateTransactionPtr = std::shared_ptr<PayGateTransaction>;

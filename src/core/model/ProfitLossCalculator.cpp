@@ -1,5 +1,6 @@
 #include "model/ProfitLossCalculator.h"
 
+#include "model/OrderEnums.h"
 #include "support/LenientText.h"
 
 #include <cmath>
@@ -7,8 +8,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int32_t kBuy = 0;
 
 double finiteOrZero(double value)
 {
@@ -156,7 +155,7 @@ double ProfitLossCalculator::CalculateFloatingPL(const ItemDetails *item, int32_
         return 0;
     const double R = finiteOrZero(rawPL(*item, quantity, orderPrice, currentPrice));
     // R is the gain of a sell; a buy gains the opposite. 0 - R keeps a zero P/L positive.
-    return side == kBuy ? 0 - R : R;
+    return isBuy(side) ? 0 - R : R;
 }
 
 double ProfitLossCalculator::currencyConversion(double amount, double rate, double isDirect)
@@ -177,13 +176,13 @@ const AccountDetails *ProfitLossCalculator::accountOf(const Order &position) con
 double ProfitLossCalculator::floatingPL(const Order &o) const
 {
     // A position whose side the server never named has no P/L to show rather than a guessed one.
-    if (o.tradingMode != 0 && o.tradingMode != 1)
+    if (!isBuy(o.tradingMode) && !isSell(o.tradingMode))
         return 0;
     const ItemDetails *i = instruments_.byCode(o.ItemCode);
     if (!i)
         return 0;
     // A sell is closed by buying at the ask, a buy by selling at the bid.
-    const double current = o.tradingMode != kBuy ? i->Ask : i->Bid;
+    const double current = !isBuy(o.tradingMode) ? i->Ask : i->Bid;
     return CalculateFloatingPL(i, o.tradingMode, LenientText::doubleValue(o.RemainingQty),
                                LenientText::doubleValue(o.OrderPrice), current);
 }
@@ -315,7 +314,7 @@ void ProfitLossCalculator::calcAllAccountDetails() const
     }
 }
 
-void ProfitLossCalculator::refreshAllFigures() const
+void ProfitLossCalculator::refreshAllFigures(ClockBeat *changes) const
 {
     AccountSlots accountsOf(*this);
     // The sum of each account id (texts that read as the same id share one).
@@ -325,7 +324,10 @@ void ProfitLossCalculator::refreshAllFigures() const
         AccountSlots::Slot &slot = accountsOf.of(o.AccountNumber);
         if (!slot.shown)
             return;
+        const double before = o.UnrealisedPL;
         refreshPositionPL(o, slot.account, slot.conversion);
+        if (changes && o.UnrealisedPL != before)
+            changes->positions.insert(&o);
         if (slot.sum < 0) {
             const auto hit = sumOf.constFind(slot.id);
             if (hit != sumOf.cend()) {

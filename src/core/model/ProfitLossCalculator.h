@@ -7,6 +7,7 @@
 // and converts that fresh value, and the positions of an account in the equity-hit state keep
 // the P/L the server gave them.
 #include "model/AccountDetails.h"
+#include "model/ClockBeat.h"
 #include "model/GroupDetails.h"
 #include "model/InstrumentIndex.h"
 #include "model/ItemDetails.h"
@@ -76,8 +77,9 @@ public:
     // calcAccountDetails for every account, in one walk over the positions.
     void calcAllAccountDetails() const;
     // The once-a-second pass: refreshes the P/L of every shown open position and then the figures
-    // of every account, in one walk over the positions.
-    void refreshAllFigures() const;
+    // of every account, in one walk over the positions. The positions whose P/L changed go into
+    // the beat when one is given.
+    void refreshAllFigures(ClockBeat *changes = nullptr) const;
     // refreshPositionPL for every shown open position, in list order.
     void refreshShownPositionsPL() const;
 

@@ -1,5 +1,6 @@
 #include "orders/HoldingsIndex.h"
 
+#include "model/OrderEnums.h"
 #include "model/OrderStore.h"
 #include "orders/OrderRuleText.h"
 #include "support/LenientText.h"
@@ -25,7 +26,7 @@ void HoldingsIndex::readPositions(const OrderStore &positions)
         if (!p)
             continue;
         OpenLots &lots = open_[Key{p->ItemCode, p->AccountNumber, p->deliveryMode}];
-        (p->tradingMode == 0 ? lots.buy : lots.sell) += OrderRuleText::number(p->RemainingQty);
+        (isBuy(p->tradingMode) ? lots.buy : lots.sell) += OrderRuleText::number(p->RemainingQty);
     }
 }
 
@@ -40,7 +41,7 @@ void HoldingsIndex::readPending(const OrderStore &pending)
             continue;
         if (!o->RefPositionIdOfBracket.isEmpty())
             brackets_[o->RefPositionIdOfBracket].append(o);
-        if (o->tradingMode != 1)
+        if (!isSell(o->tradingMode))
             continue;
         const Key key{o->ItemCode, o->AccountNumber, o->deliveryMode};
         PendingSells &sells = sells_[key];

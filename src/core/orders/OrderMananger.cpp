@@ -344,9 +344,9 @@ void OrderMananger::ShowNewOrderMessages(const OrderPtr &order, int32_t kind)
     const QString line = JournalData::getOrderJournalData(JournalData::kOrderSent, *order, s->serverClockText());
     if (!line.isEmpty())
         s->addJournalLine(line);
-    if (order->orderType == 1)
+    if (numberIs(order->orderType, OrderTypeId::Market))
         qCInfo(lcOrders).noquote() << QStringLiteral("Requesting Market Order %1 %2 lot(s) of @ Market Price")
-                                          .arg(order->tradingMode == 0 ? QStringLiteral("Buy") : QStringLiteral("Sell"), order->OrderQty);
+                                          .arg(isBuy(order->tradingMode) ? QStringLiteral("Buy") : QStringLiteral("Sell"), order->OrderQty);
     else if (isContigentOrder(*order))
         startConfirmationObserver();
 }

@@ -5,6 +5,7 @@
 #include "model/AccountDetails.h"
 #include "model/GroupInstruments.h"
 #include "model/ItemDetails.h"
+#include "model/OrderEnums.h"
 #include "orders/OrderRuleText.h"
 
 using namespace OrderRuleText;
@@ -24,15 +25,15 @@ QString OrderMananger::OrderTypeChange(int32_t orderType, int32_t side, const QS
                                        bool hint) const
 {
     return guarded(QString(QStringLiteral("")), [&]() -> QString {
-        if (orderType != 2 && orderType != 3)
+        if (!numberIs(orderType, OrderTypeId::Limit) && !numberIs(orderType, OrderTypeId::Stop))
             return QStringLiteral("");
         static const ItemDetails noItem;
         const std::shared_ptr<ItemDetails> found = itemFor(itemCode);
         const ItemDetails &item = found ? *found : noItem;
         const std::shared_ptr<AccountDetails> account = accountFor(QString::number(accountId));
         const std::shared_ptr<GroupInstruments> settings = groupInstrumentFor(account.get(), found.get());
-        const bool buy = side == 0;
-        const bool stop = orderType == 3;
+        const bool buy = isBuy(side);
+        const bool stop = numberIs(orderType, OrderTypeId::Stop);
         const int32_t pips = settings ? (stop ? settings->StopMinPips : settings->LimitMinPips) : 0;
         // A buy stop and a sell limit lie above the market, the other two below.
         const bool above = stop == buy;
@@ -52,8 +53,8 @@ QString OrderMananger::UpdateTakeProfitandStopLoss(int32_t side, const QString &
         const ItemDetails &item = found ? *found : noItem;
         const std::shared_ptr<AccountDetails> account = accountFor(QString::number(accountId));
         const std::shared_ptr<GroupInstruments> settings = groupInstrumentFor(account.get(), found.get());
-        const bool buy = side == 0;
-        const double reference = orderType == 1 ? (buy ? marketAsk(item) : marketBid(item)) : number(typed);
+        const bool buy = isBuy(side);
+        const double reference = numberIs(orderType, OrderTypeId::Market) ? (buy ? marketAsk(item) : marketBid(item)) : number(typed);
         const int32_t pips = settings ? (takeProfit ? settings->LimitMinPips : settings->StopMinPips) : 0;
         // A buying take profit and a selling stop loss lie below the reference, the others above.
         const bool above = takeProfit != buy;

@@ -5,6 +5,7 @@
 #include "model/AccountDetails.h"
 #include "model/GroupInstruments.h"
 #include "model/ItemDetails.h"
+#include "model/OrderEnums.h"
 #include "orders/OrderRuleText.h"
 #include "session/BusinessBase.h"
 
@@ -25,9 +26,9 @@ double OrderMananger::GetMarginForSingleLot(const GroupInstruments *settings, co
     return guarded(0.0, [&] {
         if (!settings)
             return 0.0;
-        const double margin = order.deliveryMode == 3 ? settings->BTSTOrderMargin
-            : order.deliveryMode == 2                  ? settings->IntradayOrderMargin
-                                                       : settings->InitialMargin;
+        const double margin = numberIs(order.deliveryMode, DeliveryModeId::Btst)       ? settings->BTSTOrderMargin
+                              : numberIs(order.deliveryMode, DeliveryModeId::Intraday) ? settings->IntradayOrderMargin
+                                                                                       : settings->InitialMargin;
         if (settings->margincalculationMode != kPercentOfContractValue)
             return margin;
         return number(order.OrderPrice) * (item ? item->ContractSize : 0.0) * margin / 100;
@@ -77,10 +78,10 @@ bool OrderMananger::marginSuffices(const Order &order, const Records &records) c
     double buy = 0, sell = 0;
     GetTotalLots(order.ItemCode, order.AccountNumber, order.deliveryMode, buy, sell);
     const double before = Hedge(account.get(), buy, sell, m, p, net, false);
-    const bool isBuy = order.tradingMode == 0;
-    (isBuy ? buy : sell) += quantity;
+    const bool buying = isBuy(order.tradingMode);
+    (buying ? buy : sell) += quantity;
     // An order that only offsets open lots adds no margin.
-    if (isBuy ? sell >= buy : buy >= sell)
+    if (buying ? sell >= buy : buy >= sell)
         return true;
     const double after = Hedge(account.get(), buy, sell, m, p, net, false);
     return equity > used - before + after;

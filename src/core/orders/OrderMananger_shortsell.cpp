@@ -5,6 +5,7 @@
 #include "model/AccountDetails.h"
 #include "model/GroupInstruments.h"
 #include "model/ItemDetails.h"
+#include "model/OrderEnums.h"
 #include "orders/OrderRuleText.h"
 #include "session/BusinessBase.h"
 #include "support/LanguageIds.h"
@@ -76,7 +77,7 @@ void OrderMananger::getTotalLots(const QString &itemCode, const QString &account
         return;
     }
     forEachHolding(*s, s->openPositionStore().rows(), itemCode, accountNumber, delivery, [&](const Order &position) {
-        (position.tradingMode == 0 ? totalBuy : totalSell) += number(position.RemainingQty);
+        (isBuy(position.tradingMode) ? totalBuy : totalSell) += number(position.RemainingQty);
     });
 }
 
@@ -108,7 +109,7 @@ bool OrderMananger::verifyShortSellAllowed(const OrderPtr &order)
 bool OrderMananger::shortSellAllowed(const OrderPtr &order, const Records &records)
 {
     const GroupInstruments *settings = records.settings.get();
-    if (order->tradingMode == 0 || (settings && settings->AllowShortSelling) || isOrderAlongWithTPSL(*order))
+    if (isBuy(order->tradingMode) || (settings && settings->AllowShortSelling) || isOrderAlongWithTPSL(*order))
         return true;
     double allowed = getAllowedSellLots(order->ItemCode, order->AccountNumber, order->deliveryMode);
     if (order->isEditWorkOrder) {

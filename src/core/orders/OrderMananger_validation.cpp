@@ -28,6 +28,12 @@ int32_t orderTypeBit(int32_t orderType)
     }
 }
 
+// The types the second level of the rules knows how to check.
+bool isMarketLimitOrStop(int32_t orderType)
+{
+    return orderTypeBit(orderType) != 0;
+}
+
 } // namespace
 
 bool OrderMananger::hasOrderSettingsRights(const GroupInstruments *settings, int32_t bits)
@@ -57,7 +63,7 @@ QString OrderMananger::presenceRefusal(const Order &order, const AccountDetails 
         return text(LanguageIds::k20227);
     if (order.AccountNumber.isEmpty())
         return text(LanguageIds::k0335);
-    if (order.orderType == 0)
+    if (numberIs(order.orderType, OrderTypeId::None))
         return text(LanguageIds::k1080);
     const int32_t bit = orderTypeBit(order.orderType);
     if ((account.availableOrderTypes & bit) == 0)
@@ -89,7 +95,7 @@ QString OrderMananger::statusRefusal(const Order &order, const AccountDetails &a
     if (account.accountaccessType == AccountDetails::VIEWTRADE_AC
         || (account.accountaccessType == AccountDetails::CLOSEONLY_AC && !close))
         return text(LanguageIds::k1068);
-    if (item.instrumentTradingStatus == 2 && !close)
+    if (numberIs(item.instrumentTradingStatus, InstrumentTradingStatus::CloseOnly) && !close)
         return text(LanguageIds::k1068);
     return QString();
 }
@@ -120,11 +126,11 @@ bool OrderMananger::runValidation(const OrderPtr &order, const Records &records)
             return false;
         }
     }
-    if (order->tradingMode == 1 && !guarded(false, [&] { return shortSellAllowed(order, records); }))
+    if (isSell(order->tradingMode) && !guarded(false, [&] { return shortSellAllowed(order, records); }))
         return false;
     if (!guarded(false, [&] { return orderSettingsRights(order, records); }))
         return false;
-    if (order->orderType >= 1 && order->orderType <= 3)
+    if (isMarketLimitOrStop(order->orderType))
         return verify(order, records);
     return true;
 }
@@ -145,7 +151,7 @@ bool OrderMananger::Validate(const OrderPtr &order)
 
 bool OrderMananger::orderSettingsRights(const OrderPtr &order, const Records &records)
 {
-    const bool buy = order->tradingMode == 0;
+    const bool buy = isBuy(order->tradingMode);
     if (hasOrderSettingsRights(records.settings.get(), buy ? 0x01 : 0x02))
         return true;
     sendNotification(text(buy ? LanguageIds::k1106 : LanguageIds::k1107), order);

@@ -126,8 +126,8 @@ QString OrderMananger::entryPriceRefusal(const Order &order, const ItemDetails &
         return text(LanguageIds::k0423);
     if (!distancesApply(item))
         return QString();
-    const bool buy = order.tradingMode == 0;
-    const bool stop = order.orderType == 3;
+    const bool buy = isBuy(order.tradingMode);
+    const bool stop = numberIs(order.orderType, OrderTypeId::Stop);
     const double distance = (stop ? settings.StopMinPips : settings.LimitMinPips) * item.TickSize;
     const double market = buy ? marketAsk(item) : marketBid(item);
     // Stops lie beyond the market, limits inside it; a price on the bound passes.
@@ -144,7 +144,7 @@ QString OrderMananger::entryPriceRefusal(const Order &order, const ItemDetails &
 QString OrderMananger::bracketRefusal(const Order &order, const ItemDetails &item, const GroupInstruments &settings,
                                       double reference, int32_t side) const
 {
-    const bool buy = side == 0;
+    const bool buy = isBuy(side);
     struct Leg {
         bool enabled;
         const QString &value;
@@ -206,9 +206,9 @@ bool OrderMananger::runVerification(const OrderPtr &order, const Records &record
     double reference = orderPrice;
     const bool brackets = isOrderAlongWithTPSL(*order);
     if (brackets && !order->isEditBracketOrder) {
-        side = side == 0 ? 1 : 0;
-        if (order->orderType == 1)
-            reference = side == 0 ? marketAsk(*item) : marketBid(*item);
+        side = oppositeSide(side);
+        if (numberIs(order->orderType, OrderTypeId::Market))
+            reference = isBuy(side) ? marketAsk(*item) : marketBid(*item);
     }
     refusal = bracketRefusal(*order, *item, *settings, reference, side);
     if (!refusal.isNull()) {

@@ -9,7 +9,7 @@
 #include "support/MessageConstants.h"
 
 
-Q_LOGGING_CATEGORY(lcProtocol, "tt.protocol")
+Q_LOGGING_CATEGORY(lcProtocol, "tt.protocol", QtInfoMsg)
 
 static_assert(LogMasking::SecretTags[0] == WireTag::Password && LogMasking::SecretTags[1] == WireTag::NewPassword
                   && LogMasking::SecretTags[2] == WireTag::CurrentPassword,

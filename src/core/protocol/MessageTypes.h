@@ -95,3 +95,15 @@ enum class DataServerQuery : int32_t {
     ResourceDownload = 12,
     PayGateSettings = 13,
 };
+
+// The action of an approval (tag 1035): the terminal asks with the first two; the server's
+// answers (694) carry any of them.
+enum class ApprovalActionType : int64_t {
+    NewDeposit = 801,
+    NewWithdrawal = 802,
+    Update = 927,
+    Update2 = 928,
+    AmountChange = 929,
+    Approved = 930,
+    Posted = 931,
+};

@@ -76,6 +76,8 @@ BusinessBase::BusinessBase(std::shared_ptr<LoginInputdata> settings)
     messageBase->pingBuilt = [this] { pingTime = QDateTime::currentDateTime(); };
     conn->priceCoalescing = {&PriceDecoder::coalescingKey, &PriceDecoder::mergeTexts};
     QObject::connect(&pingTimer_, &QTimer::timeout, this, [this] { pingToserver(); });
+    makePriceClock();
+    resourceWriter_.setMaxThreadCount(1);
 }
 
 BusinessBase::~BusinessBase() = default;
@@ -97,8 +99,8 @@ void BusinessBase::connectTransport()
     QObject::connect(c, &ConnectionBase::priceStreamMessageReceived, this,
                      [this](const QString &text) { ZMQNewMessage(text); });
     QObject::connect(c, &ConnectionBase::dataServerAnswerReceived, this,
-                     [this](const QByteArray &answer, int32_t kind, uint64_t requestId) {
-                         dataServerAnswerReceived(answer, kind, requestId);
+                     [this](const QByteArray &answer, int32_t kind, uint64_t requestId, int32_t requestType) {
+                         dataServerAnswerReceived(answer, kind, requestId, WireMessage{requestType});
                      });
     QObject::connect(c, &ConnectionBase::dataServerRequestFailed, this,
                      [this](const QByteArray &message, int32_t kind, uint64_t requestId) {
@@ -109,7 +111,7 @@ void BusinessBase::connectTransport()
         if (accounts_.size() != 1)
             return false;
         const std::shared_ptr<AccountDetails> &only = accounts_.map().first();
-        return only && only->tradingStatus == 3;
+        return only && only->tradingStatus == AccountDetails::Suspended;
     });
     // The keep-alive is built like every request, on the main thread, and queued by the
     // session's own sending path.

@@ -20,6 +20,7 @@
 #include "protocol/DataSetReader.h"
 #include "protocol/FrameReassembler.h"
 #include "protocol/MessageTypes.h"
+#include "session/PriceClock.h"
 #include "session/PriceStreamState.h"
 
 #include <QByteArrayView>
@@ -29,8 +30,10 @@
 #include <QMap>
 #include <QObject>
 #include <QPair>
+#include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QThreadPool>
 #include <QTimer>
 #include <QVariantMap>
 #include <cstdint>
@@ -195,6 +198,8 @@ public:
     // ---- Price stream, depth and instrument status (BusinessBase_prices.cpp) -----------------------
     // Whether the prices shown are live; liveChanged() says when that changes.
     const PriceStreamState &priceStreamState() const { return priceStreamState_; }
+    // The one-second clock of the live figures (BusinessBase_pl.cpp): windows refresh from its beats.
+    const PriceClock &priceClock() const { return *priceClock_; }
 
     // ---- P/L, commission, currency conversion and account figures (BusinessBase_pl.cpp) ------------
     // Also what AccountDetails::calculateAccountDetails takes to refresh an account's positions.
@@ -346,9 +351,11 @@ private:
     void requestChartData(const QString &itemCode, const QString &interval, int32_t noOfData);
 
     // ---- Data-server answers (BusinessBase_dsanswers.cpp) -----------------------------------------
-    // One answer of the request/reply channel, with the kind and request id of the request it
-    // answers; its frames go through the inbound dispatch like any message.
-    void dataServerAnswerReceived(const QByteArray &answer, int32_t dsrequestType, uint64_t requestId);
+    // One answer of the request/reply channel, with the kind, request id and message type of the
+    // request it answers; its frames go through the inbound dispatch like any message, those of
+    // the one type the data server answers such a request with alone.
+    void dataServerAnswerReceived(const QByteArray &answer, int32_t dsrequestType, uint64_t requestId,
+                                  WireMessage requestType = WireMessage::DataServerQuery);
     // A data-server request that will have no answer (no answer in time, a channel that
     // stopped, a disconnection, an answer over the size cap): the windows waiting for it are
     // told through "DataServerRequestFailedNotification", an access change also through
@@ -358,6 +365,9 @@ private:
     // the id a chart answer is for: its request's own id, else the session's Requestid.
     int32_t answeredDataServerKind() const;
     uint64_t answeredChartRequestId() const;
+    // Messages of data-server answers dropped for not being what the data server sends for
+    // the request they answer.
+    uint64_t droppedDataServerMessages() const { return droppedDataServerMessages_; }
     // Message 1024: tag 159, tag 1050 and tag 151, routed by the context (and, for the two
     // cancelled-order lists, by the kind of the request).
     void processDSResponse(const QString &payload, const QString &compressedData, const QString &context,
@@ -380,6 +390,11 @@ private:
     void requestFileResourceDownload(const FileResource &resource);
     // Every link of the login data whose key names a calendar (".ics") has its file in the folder.
     bool checkFilesDownloadedAtPath(const QString &folder) const;
+    // The answer to a download request: the files it asked for, unpacked and written on the
+    // resource writer's thread; anything else is dropped.
+    void receiveResourceDownload(const QString &payload, const QString &compressedData, int32_t dsrequestType);
+    // A download request (its record, tag 159) that will have no answer.
+    void resourceDownloadFailed(const QString &record);
 
     // ---- Queries over the live collections (BusinessBase_queries.cpp) -----------------------------
     QList<std::shared_ptr<Order>> getOpenOrderCollectionCopy() const;
@@ -461,6 +476,7 @@ private:
     void instrumentStatusReceived(const InboundMessage &m);     // 1049
     // Price-stream texts dropped for not being what the stream carries, malformed or cut short.
     uint64_t droppedPriceStreamMessages() const;
+    bool isPriceStreamLive() const { return priceStreamState_.isLive(); }
     // Copies the groups' spread settings into the instruments and spreads their loaded prices.
     // The login-data loaders call it once the collections are filled; it also tells the
     // instrument look-ups that the instrument collection was (re)loaded.
@@ -514,7 +530,6 @@ private:
     // The data set of the login data last read in its data-set form (empty after the delimited form).
     const DataSetTables &loginDataTables() const { return TableDataCollection; }
     // The calendars merged so far while their files arrive; emptied once the merged file is saved.
-    const QString &mergedCalendar() const { return mergedCalendarData; }
 
     // ---- Fields ------------------------------------------------------------------------------------
     std::shared_ptr<LoginInputdata> logindata;
@@ -553,7 +568,11 @@ private:
 
     // Funds and resources.
     QMap<QString, std::shared_ptr<ResourceDetails>> resourceCollection;    // by icon id, else caption
-    QString mergedCalendarData;
+    // Names of the files asked for and not yet answered or failed.
+    QSet<QString> askedDownloads_;
+    // Writes downloaded files one job after the other, off the main thread.
+    QThreadPool resourceWriter_;
+    QStringList linkedCalendars() const;
 
     // Inbound state.
     FrameReassembler inDataBuffer; // unfinished tail of ProcessMessage's reassembly
@@ -579,7 +598,10 @@ private:
     // The price stream's framed instrument status, reassembled apart from the TCP frames.
     FrameReassembler priceStatusBuffer_{64 * 1024};
     uint64_t droppedPriceStreamMessages_ = 0;
+    uint64_t droppedDataServerMessages_ = 0;
     PriceStreamState priceStreamState_;
+    std::unique_ptr<PriceClock> priceClock_;
+    void makePriceClock();
     int zmqRestartsInARow_ = 0;
     bool zmqRestartPending_ = false;
     void priceStreamStatusReceived(QStringView payload);
@@ -610,8 +632,12 @@ private:
     struct AnsweredRequest {
         int32_t dsrequestType = 0;
         uint64_t requestId = 0;
+        WireMessage answerType = WireMessage::DataServerResponse; // the one type such a request is answered with
     };
     std::optional<AnsweredRequest> answeredRequest_;
+    // Whether a message of the type may act as part of the answer being dispatched; counts and
+    // logs the ones that may not.
+    bool admitsDataServerMessage(WireMessage type);
     // Bank-account queries still waiting for their answers, oldest first: the data server
     // answers one query at a time, in the order asked.
     struct BankDetailsQuery {

@@ -23,7 +23,7 @@ double moneyValue(QStringView text)
     return LenientText::doubleValue(text);
 }
 
-// The record's trading status for the code an account summary sends; 0 for any other code.
+// The record's trading status for the code an account summary sends; none for any other code.
 int32_t tradingStatusOf(int64_t code)
 {
     using W = TradingStatusCode;
@@ -34,7 +34,7 @@ int32_t tradingStatusOf(int64_t code)
     case W::ClosePositionOnly: return AccountDetails::ClosePositionOnly;
     case W::EquityHit: return AccountDetails::EquityHit;
     case W::Closed: return AccountDetails::Closed;
-    default: return 0;
+    default: return AccountDetails::NoTradingStatus;
     }
 }
 
@@ -71,9 +71,9 @@ void BusinessBase::UpdateAccountDetails(const QStringList &fields, const QString
 void BusinessBase::applyTradingStatus(AccountDetails &account, int32_t status)
 {
     account.tradingStatus = status;
-    // An unknown code (0) runs nothing and is not remembered, so returning to the earlier
-    // status later runs no action either.
-    if (status == 0 || account.previoustradingStatus == status)
+    // An unknown code runs nothing and is not remembered, so returning to the earlier status
+    // later runs no action either.
+    if (status == AccountDetails::NoTradingStatus || account.previoustradingStatus == status)
         return;
     account.previoustradingStatus = status;
     const bool onlyAccount = accounts_.size() == 1;

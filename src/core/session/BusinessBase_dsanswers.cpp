@@ -82,10 +82,10 @@ struct RecordContext {
 
 using RecordHandler = void (*)(const RecordContext &, QStringView record);
 
-// The context of a data-server request as it was sent; empty for a request without one.
-QString requestContextOf(const QByteArray &request)
+// A field of a data-server request as it was sent; empty for a request without it.
+QString requestFieldOf(const QByteArray &request, int tag)
 {
-    const QString prefix = QString::number(WireTag::RequestContext) + u'=';
+    const QString prefix = QString::number(tag) + u'=';
     const QString text = QString::fromUtf8(request);
     for (const QString &field : FrameCodec::splitFrameBody(text)) {
         if (field.startsWith(prefix))
@@ -146,8 +146,6 @@ const QHash<QString, RecordHandler> &recordHandlers()
          [](const RecordContext &c, QStringView r) { c.readers.records.fillUserMapWithMyAccountDetails(r); }},
         {ResourceSearchContext,
          [](const RecordContext &c, QStringView r) { c.readers.records.fillResourceSearchInfo(r, 1); }},
-        {ResourceDownloadContext,
-         [](const RecordContext &c, QStringView r) { c.readers.records.fillResourceDownload(r, c.compressedData); }},
         {PayGateSettingsContext,
          [](const RecordContext &c, QStringView r) { c.readers.records.fillPayGateSettingsDetails(r); }},
     };
@@ -171,6 +169,8 @@ void BusinessBase::processDSResponse(const QString &payload, const QString &comp
         MainThread::post(&SessionNotifications::depositwithdrawalNotification);
     } else if (context == QLatin1String(AccountStatementContext)) {
         ParseAccountStatement(payload);
+    } else if (context == QLatin1String(ResourceDownloadContext)) {
+        receiveResourceDownload(payload, compressedData, dsrequestType);
     } else if (context == QLatin1String(ExecutedPositionsContext)) {
         clearExecutedOrderSearchCollection();
         processHistoryData(payload, compressedData, context, dsrequestType);
@@ -266,9 +266,14 @@ void BusinessBase::fillChartData(const QString &text, uint64_t requestId)
     AnswerReaders(*this).records.fillChartData(text, requestId);
 }
 
-void BusinessBase::dataServerAnswerReceived(const QByteArray &answer, int32_t dsrequestType, uint64_t requestId)
+void BusinessBase::dataServerAnswerReceived(const QByteArray &answer, int32_t dsrequestType, uint64_t requestId,
+                                            WireMessage requestType)
 {
-    answeredRequest_ = AnsweredRequest{dsrequestType, requestId};
+    // A chart request is answered with chart data, every other request with a data-server
+    // answer; nothing the trading server sends may come in through this channel.
+    const WireMessage answerType =
+        requestType == WireMessage::ChartData ? WireMessage::ChartDataResponse : WireMessage::DataServerResponse;
+    answeredRequest_ = AnsweredRequest{dsrequestType, requestId, answerType};
     for (const QByteArray &frame : dataServerBuffer_.append(answer)) {
         if (const std::optional<QString> text = FrameCodec::decodeUtf8(frame))
             NewMessage(*text);
@@ -286,7 +291,7 @@ void BusinessBase::dataServerAnswerReceived(const QByteArray &answer, int32_t ds
 
 void BusinessBase::dataServerRequestFailed(const QByteArray &message, int32_t dsrequestType, uint64_t requestId)
 {
-    const QString context = requestContextOf(message);
+    const QString context = requestFieldOf(message, WireTag::RequestContext);
     g_serverLog.warning(lcSession(), QStringLiteral("data-server request %1 %2 has no answer").arg(requestId).arg(context));
     const QVariantMap info{{QStringLiteral("RequestId"), QString::number(requestId)},
                            {QStringLiteral("Kind"), dsrequestType}};
@@ -301,6 +306,8 @@ void BusinessBase::dataServerRequestFailed(const QByteArray &message, int32_t ds
     }
     if (context == QLatin1String(BankDetailsContext))
         takeBankDetailsQuery();
+    if (context == QLatin1String(ResourceDownloadContext))
+        resourceDownloadFailed(requestFieldOf(message, WireTag::RecordData));
     // The access sheet waits for its own pair of answers.
     if (context == QLatin1String(AddEditUACContext))
         SessionNotifications::postNotification(NotificationNames::EditUserAccountAccessFailureNotification);
@@ -311,6 +318,18 @@ std::optional<BusinessBase::BankDetailsQuery> BusinessBase::takeBankDetailsQuery
     if (pendingBankDetailsQueries_.isEmpty())
         return std::nullopt;
     return pendingBankDetailsQueries_.takeFirst();
+}
+
+bool BusinessBase::admitsDataServerMessage(WireMessage type)
+{
+    // The keep-alive's reply does nothing; it may come in answer to any request.
+    if (type == answeredRequest_->answerType || type == WireMessage::ControlClientReply)
+        return true;
+    ++droppedDataServerMessages_;
+    g_serverLog.warning(lcSession(), QStringLiteral("data server: dropped a message of type %1 in the answer to a request of kind %2")
+                                         .arg(numberOf(type))
+                                         .arg(answeredRequest_->dsrequestType));
+    return false;
 }
 
 int32_t BusinessBase::answeredDataServerKind() const

@@ -13,6 +13,7 @@
 #include "model/PayGateSetting.h"
 #include "model/UserInfo.h"
 #include "protocol/MessageBase.h"
+#include "protocol/MessageTypes.h"
 #include "protocol/WireTags.h"
 
 #include <algorithm>
@@ -20,8 +21,6 @@
 
 namespace {
 
-constexpr int64_t kDepositAction = 801;
-constexpr int64_t kWithdrawalAction = 802;
 constexpr int64_t kApprovalType = 1;
 
 // A text the user typed that could add a field or a record to the frame if it went out: any
@@ -33,6 +32,13 @@ bool holdsControlCharacter(std::initializer_list<const QString *> texts)
             if (c.unicode() < 0x20 || c.unicode() == 0x7F)
                 return true;
     return false;
+}
+
+// The record keeps amounts as doubles and writes them to the cent; the windows send at most
+// fourteen significant digits, which a double holds to the cent.
+double recordAmount(const Decimal &amount)
+{
+    return amount.isNaN() ? 0 : amount.toString().toDouble();
 }
 
 FundsSendResult outcome(FundsSendResult::Outcome o, uint64_t ticket = 0)
@@ -68,7 +74,7 @@ std::shared_ptr<FinancialApproval> BusinessBase::createFinancialApprovalForDepos
     auto approval = std::make_shared<FinancialApproval>();
     approval->financialTransactionTypeId = FinancialApproval::kDeposit;
     approval->beneficiaryAccount = deposit.accountDetail ? uint64_t(deposit.accountDetail->AccountId) : 0;
-    approval->requestedAmount = deposit.amount;
+    approval->requestedAmount = recordAmount(deposit.amount);
     approval->isCollateral = false;
     approval->transferMode = uint64_t(std::max<int64_t>(deposit.mode, 0));
     approval->dateOfTransaction = deposit.depositDate;
@@ -84,7 +90,7 @@ std::shared_ptr<FinancialApproval> BusinessBase::createFinancialApprovalForWithd
     auto approval = std::make_shared<FinancialApproval>();
     approval->financialTransactionTypeId = FinancialApproval::kWithdrawal;
     approval->benefactorAccount = withdrawal.accountDetail ? uint64_t(withdrawal.accountDetail->AccountId) : 0;
-    approval->requestedAmount = withdrawal.amount;
+    approval->requestedAmount = recordAmount(withdrawal.amount);
     return approval;
 }
 
@@ -97,8 +103,9 @@ MessageBase &BusinessBase::createDepositPayGateRequest(const NewDeposit &deposit
     b.messageDataDictionary[WireTag::PayGateId] = deposit.payGate ? deposit.payGate->payGateId : uint64_t(0);
     b.messageDataDictionary[WireTag::PayGateEmail] = deposit.email;
     b.messageDataDictionary[WireTag::Account] = deposit.accountDetail ? deposit.accountDetail->AccountId : 0;
-    b.messageDataDictionary[WireTag::DepositAmount] = deposit.amount;
-    b.messageDataDictionary[WireTag::EstimatedAmount] = deposit.estimatedAmount;
+    // As typed, never through a binary double: "250.5" goes as 250.5, "100" as 100.
+    b.messageDataDictionary[WireTag::DepositAmount] = deposit.amount.toString();
+    b.messageDataDictionary[WireTag::EstimatedAmount] = deposit.estimatedAmount.toString();
     return b;
 }
 
@@ -109,7 +116,7 @@ MessageBase &BusinessBase::createDepositApprovalRequest(const NewDeposit &deposi
     b.messageDataDictionary.clear();
     b.messageDataDictionary[WireTag::MessageType] = WireMessage::Approval;
     b.messageDataDictionary[WireTag::ApprovalType] = kApprovalType;
-    b.messageDataDictionary[WireTag::ApprovalAction] = kDepositAction;
+    b.messageDataDictionary[WireTag::ApprovalAction] = numberOf(ApprovalActionType::NewDeposit);
     // A missing account or text goes out as an empty field, as everywhere else in the protocol.
     b.messageDataDictionary[WireTag::ApprovalRecord] =
         createFinancialApprovalForDeposit(deposit)->getString(0, FinancialApproval::Absent::EmptyField);
@@ -150,7 +157,7 @@ FundsSendResult BusinessBase::sendWithdrawalRequest(const NewWithdrawal &withdra
     b.messageDataDictionary.clear();
     b.messageDataDictionary[WireTag::MessageType] = WireMessage::Approval;
     b.messageDataDictionary[WireTag::ApprovalType] = kApprovalType;
-    b.messageDataDictionary[WireTag::ApprovalAction] = kWithdrawalAction;
+    b.messageDataDictionary[WireTag::ApprovalAction] = numberOf(ApprovalActionType::NewWithdrawal);
     b.messageDataDictionary[WireTag::Remarks] = withdrawal.remarks;
     b.messageDataDictionary[WireTag::RequestId] = nextRequestId();
     b.messageDataDictionary[WireTag::FundsUserId] = userInfo ? userInfo->UserId : 0;

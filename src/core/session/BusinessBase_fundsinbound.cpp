@@ -11,31 +11,24 @@
 #include "model/PayGateTransaction.h"
 #include "model/WirePayGateTransaction.h"
 #include "protocol/MessageBase.h"
+#include "protocol/MessageTypes.h"
 #include "protocol/WireTags.h"
 #include "session/InboundRoutes.h"
 #include "support/CommonAlert.h"
 #include "support/Formatter.h"
+#include "support/FundsLanguageIds.h"
 #include "support/LanguageIds.h"
 #include "support/LanguageString.h"
 #include "support/LenientText.h"
 #include "support/MainThread.h"
 #include "support/MessageConstants.h"
+#include "support/MoneyFormat.h"
 #include "support/NotificationCenter.h"
 #include "support/NotificationNames.h"
 
 namespace {
 
 using Set = DataServerResultStore::ResultSet;
-
-enum class ApprovalAction : int64_t {
-    NewDeposit = 801,
-    NewWithdrawal = 802,
-    Update = 927,
-    Update2 = 928,
-    AmountChange = 929,
-    Approved = 930,
-    Posted = 931,
-};
 
 constexpr int64_t kDepositSubType = 1;
 constexpr int64_t kWithdrawalSubType = 2;
@@ -54,7 +47,7 @@ QString displayDate(const QString &wireTime, const char *format)
         wireTime, QStringLiteral("yyyyMMddHHmmss"), QString::fromLatin1(format));
 }
 
-QString money(double value) { return QString::asprintf("%.2f", value); }
+QString money(double value) { return MoneyFormat::money(value); }
 
 uint64_t whole(const InboundMessage &m, int64_t tag) { return LenientText::unsignedValue(m.value(tag)); }
 
@@ -107,7 +100,8 @@ QStringList depositLines(const ApprovalReq &r)
             displayLine(LanguageIds::k0726, displayDate(r.requestedDateTime, "MM/dd/yyyy")),
             displayLine(LanguageIds::k0714, FinancialEnum::getFinancialTransferMode(int64_t(i.transferMode))),
             displayLine(LanguageIds::k0715, displayDate(i.dateOfTransaction, "MM/dd/yyyy")),
-            displayLine(LanguageIds::k0590, money(i.approvedAmount)),
+            // What the trader asked for; nothing is approved yet when the request is confirmed.
+            displayLine(LanguageIds::k0590, money(i.requestedAmount)),
             displayLine(LanguageIds::k0624, i.bankName),
             displayLine(LanguageIds::k0716, i.branch),
             displayLine(LanguageIds::k0717, i.sourceBankAccount),
@@ -121,18 +115,18 @@ QStringList withdrawalLines(const ApprovalReq &r)
     return {displayLine(LanguageIds::k0725, QString::number(r.approvalRequestId)),
             displayLine(LanguageIds::k0012, QString::number(i.benefactorAccount)),
             displayLine(LanguageIds::k0726, displayDate(r.requestedDateTime, "MM/dd/yyyy")),
-            displayLine(LanguageIds::k0590, money(i.approvedAmount)),
+            displayLine(LanguageIds::k0590, money(i.requestedAmount)),
             displayLine(LanguageIds::k0622, r.remarks)};
 }
 
 // Actions 930 and 931: a banner and a system notification with the account and the amount.
-void approvalBanner(ApprovalAction action, const ApprovalReq &r)
+void approvalBanner(ApprovalActionType action, const ApprovalReq &r)
 {
     QString title;
     QString message;
     const bool deposit = r.approvalSubType == kDepositSubType;
     if (deposit || r.approvalSubType == kWithdrawalSubType) {
-        const bool approved = action == ApprovalAction::Approved;
+        const bool approved = action == ApprovalActionType::Approved;
         title = text(deposit ? (approved ? LanguageIds::k1181 : LanguageIds::k1183)
                              : (approved ? LanguageIds::k1182 : LanguageIds::k1184));
         const FinancialApproval empty;
@@ -140,7 +134,7 @@ void approvalBanner(ApprovalAction action, const ApprovalReq &r)
         message = QStringLiteral("%1 : %2\n%3 : %4")
                       .arg(text(LanguageIds::k0012))
                       .arg(deposit ? i.beneficiaryAccount : i.benefactorAccount)
-                      .arg(text(LanguageIds::k0590), money(i.approvedAmount));
+                      .arg(text(LanguageIds::k31215), QString::asprintf("%.2f", i.approvedAmount));
     }
     MainThread::post([title, message] {
         CommonAlert::ShowCommonUserNotificationwithMessage(message, title);
@@ -158,11 +152,11 @@ void post(const char *name, const QStringList &lines)
 void BusinessBase::createApprovalAction(int64_t actionType, const InboundMessage &m)
 {
     DataServerResultStore &results = dataServerResults_;
-    const auto action = ApprovalAction(actionType);
+    const auto action = ApprovalActionType(actionType);
     switch (action) {
-    case ApprovalAction::NewDeposit:
-    case ApprovalAction::NewWithdrawal: {
-        const bool deposit = action == ApprovalAction::NewDeposit;
+    case ApprovalActionType::NewDeposit:
+    case ApprovalActionType::NewWithdrawal: {
+        const bool deposit = action == ApprovalActionType::NewDeposit;
         const uint64_t id = whole(m, WireTag::ApprovalRequestId);
         const FinancialApprovalPtr information = getFinancialApproval(m);
         if (id == 0 || information->approvalRequestId != id)
@@ -184,11 +178,11 @@ void BusinessBase::createApprovalAction(int64_t actionType, const InboundMessage
             post(NotificationNames::DepositRequestNotification, depositLines(*request));
         return;
     }
-    case ApprovalAction::Update:
-    case ApprovalAction::Update2:
-    case ApprovalAction::AmountChange:
-    case ApprovalAction::Approved:
-    case ApprovalAction::Posted: break;
+    case ApprovalActionType::Update:
+    case ApprovalActionType::Update2:
+    case ApprovalActionType::AmountChange:
+    case ApprovalActionType::Approved:
+    case ApprovalActionType::Posted: break;
     default: return;
     }
 
@@ -197,11 +191,11 @@ void BusinessBase::createApprovalAction(int64_t actionType, const InboundMessage
     if (!request)
         return;
     setApprovalStatus(*request, m);
-    if (action == ApprovalAction::AmountChange && request->information) {
+    if (action == ApprovalActionType::AmountChange && request->information) {
         const FinancialApprovalPtr amounts = getFinancialApproval(m);
         request->information->requestedAmount = amounts->requestedAmount;
         request->information->approvedAmount = amounts->approvedAmount;
-    } else if (action == ApprovalAction::Approved || action == ApprovalAction::Posted) {
+    } else if (action == ApprovalActionType::Approved || action == ApprovalActionType::Posted) {
         if (!request->information) {
             const FinancialApprovalPtr information = getFinancialApproval(m);
             request->information = information;

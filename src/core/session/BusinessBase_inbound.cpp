@@ -92,6 +92,8 @@ void BusinessBase::NewMessage(const QString &frame)
     }
     // One line per frame: for diagnosis only, masked, and off unless debug lines are enabled.
     const WireMessage type{*number};
+    if (answeredRequest_ && !admitsDataServerMessage(type))
+        return;
     if (isLogged(type) && lcSession().isDebugEnabled())
         qCDebug(lcSession).noquote() << "Received Message -" << LogMasking::maskFields(fields).join(u", ");
 

@@ -83,7 +83,11 @@ void BusinessBase::loginAccepted(const InboundMessage &)
     connectZMQChannels();
     sendLoginAcceptedRequests();
     conn->ProcessSubscribeandUnSubscribeItems(getAllItems(), true);
-    MainThread::post(this, [this] { LoginSuccessNotification(); });
+    MainThread::post(this, [this] {
+        LoginSuccessNotification();
+        // The windows the login opens are up: their figures come with the first beat.
+        priceClock_->start();
+    });
     if (offersUpdate)
         MainThread::post(this, [this, text = notice->Message] { appUpdateNotification(text); });
 }

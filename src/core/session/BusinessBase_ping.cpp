@@ -1,6 +1,7 @@
 // The one-second ping of the trading server and the network level made from its round trip.
 #include "session/BusinessBase.h"
 
+#include "model/NetworkLevel.h"
 #include "protocol/MessageBase.h"
 #include "protocol/TagField.h"
 #include "protocol/WireTags.h"
@@ -16,15 +17,16 @@
 
 int32_t BusinessBase::networkLevelForDelay(double seconds)
 {
+    using L = NetworkLevel;
     if (!std::isfinite(seconds) || seconds < 0)
-        return 3;
+        return numberOf(L::Poor);
     if (seconds < 1.0)
-        return 0;
+        return numberOf(L::Excellent);
     if (seconds < 2.0)
-        return 1;
+        return numberOf(L::Good);
     if (seconds <= 3.0)
-        return 2;
-    return 3;
+        return numberOf(L::Fair);
+    return numberOf(L::Poor);
 }
 
 void BusinessBase::startPingTimer()

@@ -39,3 +39,17 @@ void BusinessBase::refreshOpenPositionsAndAccounts()
 {
     profitLoss().refreshAllFigures();
 }
+
+void BusinessBase::makePriceClock()
+{
+    priceClock_ = std::make_unique<PriceClock>(
+        [this](ClockBeat &beat) { profitLoss().refreshAllFigures(&beat); },
+        [this] {
+            QHash<int32_t, PriceClock::Figures> figures;
+            for (const AccountDetailsPtr &a : accounts_.map())
+                if (a)
+                    figures.insert(a->AccountId, {a->Balance, a->UnrealisedPL, a->Equity, a->UsedMargin, a->AvailableMargin});
+            return figures;
+        },
+        this);
+}

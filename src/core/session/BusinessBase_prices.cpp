@@ -69,7 +69,8 @@ uint64_t BusinessBase::droppedPriceStreamMessages() const
 
 void BusinessBase::PriceUpdateDecode(const QString &text)
 {
-    live().prices.PriceUpdateDecode(text, instrumentIndex());
+    if (const ItemDetails *item = live().prices.PriceUpdateDecode(text, instrumentIndex()))
+        priceClock_->instrumentTicked(item);
 }
 
 void BusinessBase::UpdateItemCollection(PriceUpdate &update)

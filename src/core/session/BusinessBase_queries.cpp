@@ -87,7 +87,8 @@ bool BusinessBase::canShowOrder(const Order &order) const
         return true;
     const int32_t status = account->tradingStatus;
     const int32_t access = account->accountaccessType;
-    return status != 3 && status != 6 && access != 4 && access != 10;
+    return status != AccountDetails::Suspended && status != AccountDetails::Closed
+           && access != AccountDetails::VIEWMARKET_AC && access != AccountDetails::NONE_AC;
 }
 
 QList<std::shared_ptr<Order>> BusinessBase::visibleOrders(const QList<std::shared_ptr<Order>> &orders) const
@@ -152,8 +153,10 @@ bool BusinessBase::canShowAccount(const AccountDetails &account) const
 {
     const int32_t status = account.tradingStatus;
     const int32_t access = account.accountaccessType;
-    const bool shownStatus = status == 1 || status == 4 || status == 2 || status == 5;
-    const bool shownAccess = access == 1 || access == 2 || access == 3;
+    const bool shownStatus = status == AccountDetails::Normal || status == AccountDetails::ClosePositionOnly
+                             || status == AccountDetails::ViewOnly || status == AccountDetails::EquityHit;
+    const bool shownAccess = access == AccountDetails::TRADE_AC || access == AccountDetails::CLOSEONLY_AC
+                             || access == AccountDetails::VIEWTRADE_AC;
     return shownStatus && shownAccess;
 }
 

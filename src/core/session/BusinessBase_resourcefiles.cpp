@@ -4,16 +4,17 @@
 #include "session/BusinessBase.h"
 
 #include "dataserver/DataServerContexts.h"
+#include "dataserver/DelimitedAnswer.h"
 #include "dataserver/ResourceFileStore.h"
 #include "model/FileResource.h"
 #include "model/ResourceDetails.h"
-#include "protocol/Base64.h"
-#include "protocol/FrameCodec.h"
 #include "protocol/MessageBase.h"
+#include "protocol/WireRow.h"
 #include "protocol/WireTags.h"
-#include "session/PayloadInflater.h"
+#include "session/ResourceDownloadWriter.h"
 #include "session/SessionLog.h"
 #include "session/SessionNotifications.h"
+#include "support/MainThread.h"
 #include "support/NaturalCompare.h"
 #include "support/NotificationNames.h"
 #include "support/RateLimitedLog.h"
@@ -25,30 +26,15 @@ namespace {
 // Warnings a server can cause once per message.
 RateLimitedLog g_serverLog;
 
-constexpr char kMergedCalendar[] = "calendar_ios.ics";
-constexpr qsizetype kPayloadPrefixBytes = 4;
+// Downloads the session asks for at once are a few per link; a search answer listing thousands
+// of files must not grow this without bound.
+constexpr qsizetype kMaxAskedDownloads = 1024;
 
-bool isCalendar(const QString &name)
+// The file name that leads a download record.
+QString resourceNameOf(QStringView record)
 {
-    return name.contains(QLatin1String(".ics"));
-}
-
-// The packed file as bytes: Base64, a 4-byte prefix, then a zlib or gzip stream.
-std::optional<QByteArray> unpacked(const QString &fileData)
-{
-    const std::optional<QByteArray> packed = Base64::decodeBase64WithString(fileData);
-    if (!packed || packed->size() < kPayloadPrefixBytes)
-        return std::nullopt;
-    return PayloadInflater::inflate(QByteArrayView(*packed).sliced(kPayloadPrefixBytes));
-}
-
-// Calendars are joined so that each starts on a line of its own: a desktop calendar reads the
-// merged file as the calendars one after the other.
-void appendCalendar(QString &merged, const QString &text)
-{
-    if (!merged.isEmpty() && !merged.endsWith(u'\n'))
-        merged += QLatin1String("\r\n");
-    merged += text;
+    const WireRow row(record);
+    return row.has(0) ? row.at(0).toString() : QString();
 }
 
 } // namespace
@@ -70,6 +56,11 @@ void BusinessBase::requestFileResourceDownload(const FileResource &resource)
     const QString record = resource.getString(0);
     if (record.isNull())
         return; // a field holding a framing byte cannot be sent back
+    if (askedDownloads_.size() >= kMaxAskedDownloads && !askedDownloads_.contains(resource.resourceName)) {
+        g_serverLog.warning(lcSession(), QStringLiteral("resource download of %1 not asked: too many are waiting").arg(resource.resourceName.left(80)));
+        return;
+    }
+    askedDownloads_.insert(resource.resourceName);
     MessageBase &b = beginDataServerQuery(DataServerQuery::ResourceDownload, DataServerContexts::ResourceDownloadContext);
     b.messageDataDictionary[WireTag::RecordData] = record;
     sendDataServerQuery(b);
@@ -78,10 +69,50 @@ void BusinessBase::requestFileResourceDownload(const FileResource &resource)
 bool BusinessBase::checkFilesDownloadedAtPath(const QString &folder) const
 {
     const ResourceFileStore store(folder);
-    for (auto it = resourceCollection.constBegin(); it != resourceCollection.constEnd(); ++it)
-        if (isCalendar(it.key()) && !store.contains(it.key()))
+    for (const QString &calendar : linkedCalendars())
+        if (!store.contains(calendar))
             return false;
     return true;
+}
+
+QStringList BusinessBase::linkedCalendars() const
+{
+    QStringList calendars;
+    for (auto it = resourceCollection.constBegin(); it != resourceCollection.constEnd(); ++it)
+        if (ResourceDownloadWriter::isCalendar(it.key()))
+            calendars << it.key();
+    return calendars;
+}
+
+void BusinessBase::receiveResourceDownload(const QString &payload, const QString &compressedData, int32_t dsrequestType)
+{
+    // Only a download request is answered with files, and only with the names it asked for.
+    if (dsrequestType != numberOf(DataServerQuery::ResourceDownload)) {
+        g_serverLog.warning(lcSession(), QStringLiteral("resource files dropped: they answer a request of kind %1").arg(dsrequestType));
+        return;
+    }
+    if (DelimitedAnswer::isEmptyOrError(payload))
+        return;
+    ResourceDownloadJob job{ResourceFileStore::defaultFolder(), {}, compressedData, linkedCalendars()};
+    for (QStringView record : DelimitedAnswer::records(payload)) {
+        const QString name = resourceNameOf(record);
+        if (askedDownloads_.remove(name))
+            job.names << name;
+        else
+            g_serverLog.warning(lcSession(), QStringLiteral("resource file %1 dropped: it was not asked for").arg(name.left(80)));
+    }
+    if (job.names.isEmpty())
+        return;
+    // Unpacking and writing stay off the main thread; one writer keeps the folder's count true.
+    resourceWriter_.start([this, job = std::move(job)] {
+        if (ResourceDownloadWriter::write(job).calendarsComplete)
+            MainThread::post(this, [] { SessionNotifications::postNotification(NotificationNames::ResourceDownloadCompletedNotification); });
+    });
+}
+
+void BusinessBase::resourceDownloadFailed(const QString &record)
+{
+    askedDownloads_.remove(resourceNameOf(record));
 }
 
 QList<ResourceDetailsPtr> BusinessBase::getResourceCollection() const
@@ -99,33 +130,7 @@ QList<ResourceDetailsPtr> BusinessBase::getResourceCollection() const
 
 void BusinessBase::saveFileWithName(const QString &name, const QString &fileData)
 {
-    const ResourceFileStore store;
-    if (!ResourceFileStore::isSafeFileName(name)) {
-        g_serverLog.warning(lcSession(), QStringLiteral("resource download refused: \"%1\" is not a plain file name")
-                                             .arg(name.left(80)));
-        return;
-    }
-    const std::optional<QByteArray> bytes = unpacked(fileData);
-    if (!bytes) {
-        g_serverLog.warning(lcSession(), QStringLiteral("resource download dropped: %1 does not unpack").arg(name));
-        return;
-    }
-    const std::optional<QString> text = FrameCodec::decodeUtf8(*bytes);
-    if (!text) {
-        g_serverLog.warning(lcSession(), QStringLiteral("resource file %1 not saved: it is not UTF-8 text").arg(name));
-        return;
-    }
-    // A file kept once stays as it is, even when the server's copy has changed.
-    if (!store.contains(name))
-        store.save(name, text->toUtf8());
-    if (!isCalendar(name))
-        return;
-    appendCalendar(mergedCalendarData, *text);
-    if (!checkFilesDownloadedAtPath(store.folder()))
-        return;
-    if (!store.contains(QString::fromLatin1(kMergedCalendar)))
-        store.save(QString::fromLatin1(kMergedCalendar), mergedCalendarData.toUtf8());
-    // Emptied after every merge, so that a calendar fetched again is not merged twice.
-    mergedCalendarData.clear();
-    SessionNotifications::postNotification(NotificationNames::ResourceDownloadCompletedNotification);
+    const ResourceDownloadJob job{ResourceFileStore::defaultFolder(), {name}, fileData, linkedCalendars()};
+    if (ResourceDownloadWriter::write(job).calendarsComplete)
+        SessionNotifications::postNotification(NotificationNames::ResourceDownloadCompletedNotification);
 }

@@ -23,6 +23,7 @@
 
 #include <QCollator>
 #include <QCoreApplication>
+#include <QHash>
 #include <algorithm>
 
 namespace {
@@ -118,15 +119,21 @@ void showBanner(const QString &subtitle, const QString &message, double seconds)
 {
     BannerSpec banner;
     banner.title = AppIdentity::bundleName();
-    banner.subtitle = subtitle;
-    banner.text = message;
+    banner.subtitle = BannerSpec::cut(subtitle);
+    banner.text = BannerSpec::cut(message);
     banner.dismissAfterSeconds = seconds;
     Presenter::current().showBanner(banner);
 }
 
 } // namespace
 
-ChatSession::ChatSession(BusinessBase &session, QObject *parent) : QObject(parent), session_(session) {}
+ChatSession::ChatSession(BusinessBase &session, QObject *parent)
+    : QObject(parent),
+      session_(session),
+      bannerGate_(std::chrono::milliseconds(qint64(kNewChatBannerSeconds * 1000)), &TriggerNewChatNotification,
+                  [](int count) { return Formatter::fillPlaceholders(text(LanguageIds::k20234), {QString::number(count)}); })
+{
+}
 
 ChatSession &ChatSession::of(BusinessBase &session)
 {
@@ -481,23 +488,27 @@ void ChatSession::FillChatMessages(const QStringList &fields, const QString &roo
     QString displayName;
     bool isNotice = false;
     QString noticeTitle;
-    // The rooms are collected first: appending announces the change, and a window that reads
-    // the store then must find the walk finished for that room.
-    QStringList keys;
-    for (auto it = store_.rooms().cbegin(); it != store_.rooms().cend(); ++it)
-        if (it.value() && it.value()->RoomName == roomName)
-            keys.append(it.key());
-    for (const QString &key : keys) {
+    // A recent conversation refuses a second room of a name, so few rooms share one; the text is
+    // converted once, before any of them keeps it. The rooms are collected first: appending
+    // announces the change, and a window that reads the store then must find the walk finished.
+    QStringList texts;
+    for (const QString &field : fields) {
+        const TagField f = TagField::read(field);
+        if (f.hasValue && f.tag == WireTag::ChatText)
+            texts.append(RKReader::ConvertRTFtoString(f.value.toString()));
+    }
+    for (const QString &key : store_.roomKeysNamed(roomName)) {
         const ChatRoomPtr room = store_.room(key);
         if (!room)
             continue;
+        qsizetype nextText = 0;
         for (const QString &field : fields) {
             const TagField f = TagField::read(field);
             if (!f.hasValue)
                 continue;
             switch (f.tag) {
             case WireTag::ChatText: {
-                plain = RKReader::ConvertRTFtoString(f.value.toString());
+                plain = texts.value(nextText++);
                 if (displayName.isNull())
                     displayName = room->RoomUserDisplayName;
                 ChatMessage message{plain, room->SenderName, displayName, room->chatTime};
@@ -540,13 +551,19 @@ void ChatSession::FillChatMessages(const QStringList &fields, const QString &roo
         MainThread::post(s, [s] { UpdateChatNotification(NotificationNames::NoticeMessageNotification, s); });
         return;
     }
-    const QStringList message{sender, plain, displayName};
+    const QStringList message{sender, plain, displayName, roomName};
     MainThread::post(s, [this, message] { NewChatMessageNotification(message); });
     MainThread::post(s, [s] { UpdateChatNotification(NotificationNames::UpdateChatMessageNotification, s); });
 }
 
 void ChatSession::FillRecentConversation(const QStringList &fields)
 {
+    // Which key holds each room name, so that a second room of a name is refused.
+    QHash<QString, QString> keyOfName;
+    for (auto it = store_.rooms().cbegin(); it != store_.rooms().cend(); ++it)
+        if (it.value() && !it.value()->RoomName.isEmpty())
+            keyOfName.insert(it.value()->RoomName, it.key());
+    int refused = 0;
     for (const QString &field : fields) {
         const TagField f = TagField::read(field);
         if (!f.hasValue || f.tag != WireTag::ChatText)
@@ -569,10 +586,20 @@ void ChatSession::FillRecentConversation(const QStringList &fields)
             }
             if (r.size() > 8)
                 room->RoomUserDisplayName = r.at(8);
-            if (!room->RoomId.isEmpty())
-                store_.putRoom(room->RoomId, room);
+            if (room->RoomId.isEmpty())
+                continue;
+            const QString holder = room->RoomName.isEmpty() ? QString() : keyOfName.value(room->RoomName);
+            if ((!holder.isNull() && holder != room->RoomId) || !store_.putRoom(room->RoomId, room)) {
+                ++refused;
+                continue;
+            }
+            if (!room->RoomName.isEmpty())
+                keyOfName.insert(room->RoomName, room->RoomId);
         }
     }
+    if (refused > 0)
+        qCWarning(lcSession).noquote() << "FillRecentConversation:" << refused
+                                       << "rooms refused: a room of the same name is held, or the most rooms are";
 }
 
 void ChatSession::FillOfflineMessages(const QStringList &fields)
@@ -655,21 +682,22 @@ void ChatSession::RecentConversationMessageReceivedNotification(const QString &r
     post(NotificationNames::RecentConversationReceivedNotification, roomId);
 }
 
-void ChatSession::NewChatMessageNotification(const QStringList &message) const
+void ChatSession::NewChatMessageNotification(const QStringList &message)
 {
     if (message.isEmpty())
         return;
     const QString sender = message.value(0);
     if (sender.isEmpty() || sender == userName() || sender == chatUserName)
         return;
-    TriggerNewChatNotification(message.value(2), message.value(1));
+    bannerGate_.textReceived(message.value(3), message.value(2), message.value(1));
 }
 
 void ChatSession::TriggerNewChatNotification(const QString &displayName, const QString &message)
 {
-    const QString subtitle = text(LanguageIds::k20240) + QStringLiteral(" : ") + displayName;
-    showBanner(subtitle, message, kNewChatBannerSeconds);
-    CommonAlert::showLocalNotificationWithTitle(subtitle, message);
+    const QString subtitle = BannerSpec::cut(text(LanguageIds::k20240) + QStringLiteral(" : ") + displayName);
+    const QString shown = BannerSpec::cut(message);
+    showBanner(subtitle, shown, kNewChatBannerSeconds);
+    CommonAlert::showLocalNotificationWithTitle(subtitle, shown);
 }
 
 void ChatSession::NewMessageNotification(const QString &title)

@@ -9,6 +9,7 @@
 // Texts travel as rich text: the sending operations take the plain text the user typed and write
 // it as RKWriter does; every text received is made plain by RKReader before it is stored.
 #include "model/ChatStore.h"
+#include "session/ChatBannerGate.h"
 
 #include <QObject>
 
@@ -85,9 +86,9 @@ public:
     static void ChatQueueStatusUpdateNotification(BusinessBase *session);
     static void NoticeMessageReceivedNotification(const QString &roomId);
     static void RecentConversationMessageReceivedNotification(const QString &roomId);
-    // Sender's user name, message, display name: no banner for an empty sender, the user's own
-    // messages or the conversation on screen.
-    void NewChatMessageNotification(const QStringList &message) const;
+    // Sender's user name, message, display name, room name: no banner for an empty sender or
+    // the user's own messages; the banners of busy rooms are coalesced (ChatBannerGate).
+    void NewChatMessageNotification(const QStringList &message);
     static void TriggerNewChatNotification(const QString &displayName, const QString &message);
     static void NewMessageNotification(const QString &title);
     static void NewMessagesNotification(const QString &count);
@@ -105,4 +106,5 @@ private:
 
     BusinessBase &session_;
     ChatStore store_;
+    ChatBannerGate bannerGate_;
 };

@@ -21,12 +21,6 @@ namespace {
 // Warnings a server can cause once per message.
 RateLimitedLog g_serverLog;
 
-// Wire order types of the bracket orders: the take-profit is a limit order, the stop-loss a stop.
-constexpr int32_t kWireLimit = 30;
-constexpr int32_t kWireStop = 31;
-constexpr int32_t kLimitOrder = 2;
-constexpr int32_t kStopOrder = 3;
-constexpr int32_t kMarketOrder = 1;
 constexpr int32_t kUnknownSide = -1;
 
 bool sameId(const QString &recordId, const QString &id)
@@ -120,7 +114,7 @@ void applyExecutionField(Order &o, int32_t tag, QStringView v, int32_t &side)
         break;
     default:
         // A position opens as a market position; the order it filled may say otherwise.
-        o.orderType = kMarketOrder;
+        o.orderType = numberOf(OrderTypeId::Market);
         if (tag == WireTag::Side)
             side = Order::tradingModeFromTagValue(intOf(v), side);
         break;
@@ -278,9 +272,9 @@ void LiveOrderBook::clearBracketOfRejectedOrder(const QString &pendingOrderId)
         for (const OrderPtr &position : c_.OpenOrderCollection.rows()) {
             if (!position || !sameId(position->OpenPositionId, order->RefPositionIdOfBracket))
                 continue;
-            if (order->orderType == kLimitOrder)
+            if (numberIs(order->orderType, OrderTypeId::Limit))
                 position->LimitPrice = QString();
-            else if (order->orderType == kStopOrder)
+            else if (numberIs(order->orderType, OrderTypeId::Stop))
                 position->StopPrice = QString();
             edited.append(position->OpenPositionId);
         }
@@ -300,7 +294,7 @@ void LiveOrderBook::FillPendingOrderCollection(const QStringList &fields, const 
     forEachField(fields, [&order](int32_t tag, QStringView v) { applyPendingField(*order, tag, v, true); });
     pending.append(order);
     appendJournal(JournalData::kOrderPending, *order);
-    if (order->orderType == kLimitOrder || order->orderType == kStopOrder)
+    if (numberIs(order->orderType, OrderTypeId::Limit) || numberIs(order->orderType, OrderTypeId::Stop))
         events_.pendingOrder(order);
 }
 
@@ -442,10 +436,10 @@ void LiveOrderBook::positionReport(const QStringList &fields)
         else if (tag == WireTag::RemainingQuantity)
             remaining = v.toString();
     });
-    if (kind == 73) {
+    if (kind && numberIs(*kind, PositionReportKind::StatusUpdate)) {
         logEvent("StatusUpdate");
         UpdateOpenOrderCollection(positionId, fields, remaining);
-    } else if (kind == 74) {
+    } else if (kind && numberIs(*kind, PositionReportKind::Executed)) {
         logEvent("OrderExecuted");
         FillOpenOrderCollection(fields);
     }
@@ -520,7 +514,7 @@ void LiveOrderBook::ModifyBracketOrderUpdateonOpenOrderCollection(const QStringL
     // A filled, cancelled or rejected bracket order no longer protects the position.
     const OrderStatusId s{status};
     const bool gone = s == OrderStatusId::FullyFilled || s == OrderStatusId::Cancelled || s == OrderStatusId::Rejected;
-    std::optional<int32_t> wireType; // carries over from one position to the next
+    std::optional<OrderTypeId> bracketType; // carries over from one position to the next
     bool edited = false;
     for (const OrderPtr &position : c_.OpenOrderCollection.rows()) {
         if (!position || !sameId(position->OpenPositionId, ref))
@@ -528,10 +522,10 @@ void LiveOrderBook::ModifyBracketOrderUpdateonOpenOrderCollection(const QStringL
         edited = true;
         forEachField(fields, [&](int32_t tag, QStringView v) {
             if (tag == WireTag::OrderType) {
-                wireType = intOf(v);
-            } else if (tag == WireTag::Price && wireType == kWireLimit) {
+                bracketType = OrderTypeId{Order::orderTypeFromTagValue(intOf(v))};
+            } else if (tag == WireTag::Price && bracketType == OrderTypeId::Limit) {
                 position->LimitPrice = gone ? QString() : v.toString();
-            } else if (tag == WireTag::Price && wireType == kWireStop) {
+            } else if (tag == WireTag::Price && bracketType == OrderTypeId::Stop) {
                 position->StopPrice = gone ? QString() : v.toString();
             }
         });

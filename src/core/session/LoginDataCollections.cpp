@@ -47,17 +47,24 @@ void addToSymbolTypes(LoginDataCollections &data, const ItemDetails &item)
 
 int32_t instrumentTradingStatusOf(int32_t TradingStatusId, int32_t otherwise)
 {
-    return oneOf(TradingStatusId, {1, 2, 3, 4}, otherwise);
+    using S = InstrumentTradingStatus;
+    return oneOf(TradingStatusId,
+                 {numberOf(S::Active), numberOf(S::CloseOnly), numberOf(S::Expired), numberOf(S::Disabled)}, otherwise);
 }
 
 int32_t accountAccessTypeOf(int32_t AccountAccessTypeId, int32_t otherwise)
 {
-    return oneOf(AccountAccessTypeId, {1, 2, 3, 4, 10}, otherwise);
+    using A = AccountDetails;
+    return oneOf(AccountAccessTypeId, {A::TRADE_AC, A::CLOSEONLY_AC, A::VIEWTRADE_AC, A::VIEWMARKET_AC, A::NONE_AC},
+                 otherwise);
 }
 
 int32_t accountTradingStatusOf(int32_t TradingStatusId, int32_t otherwise)
 {
-    return oneOf(TradingStatusId, {0, 1, 2, 3, 4, 5, 6}, otherwise);
+    using A = AccountDetails;
+    return oneOf(TradingStatusId,
+                 {A::NoTradingStatus, A::Normal, A::ViewOnly, A::Suspended, A::ClosePositionOnly, A::EquityHit, A::Closed},
+                 otherwise);
 }
 
 int32_t marginCalculationModeOf(int32_t MarginCalcModeId, int32_t otherwise)

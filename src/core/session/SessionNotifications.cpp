@@ -3,6 +3,7 @@
 #include "model/JournalData.h"
 #include "model/JournalStore.h"
 #include "model/Order.h"
+#include "model/OrderEnums.h"
 #include "session/AppDelegate.h"
 #include "support/AppIdentity.h"
 #include "support/CommonAlert.h"
@@ -218,7 +219,7 @@ void SessionNotifications::orderexecutedNotification(const std::shared_ptr<Order
 {
     if (!order || order->RemainingQty.isEmpty() || !(order->RemainingQty.toDouble() > 0))
         return;
-    const char *tradeText = order->tradingMode == 0 ? LanguageIds::k20218 : LanguageIds::k20219;
+    const char *tradeText = isBuy(order->tradingMode) ? LanguageIds::k20218 : LanguageIds::k20219;
     const QString trade = Formatter::fillPlaceholders(text(tradeText), {order->RemainingQty, order->ItemCode});
     const QString message = Formatter::stringWithFormat(
         QStringLiteral("%@ : %@\n%@ : %@\n%@ @ %@"),

@@ -7,6 +7,17 @@ Presenter g_loggingPresenter;
 Presenter *g_installed = nullptr;
 } // namespace
 
+QString BannerSpec::cut(const QString &text)
+{
+    if (text.size() <= kMaxTextLength)
+        return text;
+    qsizetype end = kMaxTextLength - 1;
+    // A surrogate pair is never split.
+    if (text.at(end - 1).isHighSurrogate())
+        --end;
+    return text.left(end) + QChar(0x2026);
+}
+
 void Presenter::showAlert(const QString &message, const QString &title)
 {
     qInfo().noquote() << "alert:" << title << "-" << message;

@@ -15,6 +15,11 @@ struct BannerSpec {
     int soundIndex = 0;             // 0: the banner's default sound, 1: its second sound
     bool wrapText = false;
     QVariantMap userInfo;           // handed back with the action (e.g. "AppDownloadURL")
+
+    // A banner shows a few lines at most: a longer text is cut to this many characters, the
+    // last an ellipsis.
+    static constexpr qsizetype kMaxTextLength = 300;
+    static QString cut(const QString &text);
 };
 
 class Presenter {

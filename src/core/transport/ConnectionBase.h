@@ -111,7 +111,8 @@ public:
     void showSubUpdate(const QString &text);
     // Main thread: one data-server answer with the kind and id of its request, reported
     // (dataServerAnswerReceived).
-    void showDataServerAnswer(const QByteArray &answer, int32_t dsrequestType, uint64_t requestId);
+    void showDataServerAnswer(const QByteArray &answer, int32_t dsrequestType, uint64_t requestId,
+                              int32_t requestType = 1023);
     // Stops both channel threads; called on every disconnection. Their sockets are closed by
     // the threads on their way out; the data-server requests still queued fail.
     void cancelZMQThreads();
@@ -150,7 +151,8 @@ signals:
     void zmqChannelStopped(const QString &reason);
     void priceStreamMessageReceived(const QString &text);
     void priceStreamLiveChanged(bool live);
-    void dataServerAnswerReceived(const QByteArray &answer, int32_t dsrequestType, uint64_t requestId);
+    void dataServerAnswerReceived(const QByteArray &answer, int32_t dsrequestType, uint64_t requestId,
+                                  int32_t requestType);
     void dataServerRequestFailed(const QByteArray &message, int32_t dsrequestType, uint64_t requestId);
 
 private:

@@ -23,9 +23,9 @@ DataServerChannel &ConnectionBase::dataServer()
         ensureZMQContext();
         reqSocket = std::make_unique<DataServerChannel>(zmqContext, dataServerTiming);
         QObject::connect(reqSocket.get(), &DataServerChannel::answerReceived, this,
-                         [this](const QByteArray &answer, int32_t kind, uint64_t requestId) {
+                         [this](const QByteArray &answer, int32_t kind, uint64_t requestId, int32_t requestType) {
                              emit zmqChannelWorked();
-                             showDataServerAnswer(answer, kind, requestId);
+                             showDataServerAnswer(answer, kind, requestId, requestType);
                          });
         QObject::connect(reqSocket.get(), &DataServerChannel::requestFailed, this,
                          [this](const QByteArray &message, int32_t kind, uint64_t requestId) {
@@ -103,9 +103,10 @@ void ConnectionBase::showSubUpdate(const QString &text)
     emit priceStreamMessageReceived(text);
 }
 
-void ConnectionBase::showDataServerAnswer(const QByteArray &answer, int32_t dsrequestType, uint64_t requestId)
+void ConnectionBase::showDataServerAnswer(const QByteArray &answer, int32_t dsrequestType, uint64_t requestId,
+                                          int32_t requestType)
 {
-    emit dataServerAnswerReceived(answer, dsrequestType, requestId);
+    emit dataServerAnswerReceived(answer, dsrequestType, requestId, requestType);
 }
 
 void ConnectionBase::setPricesWithheldCheck(std::function<bool()> check)

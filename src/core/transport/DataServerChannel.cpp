@@ -1,5 +1,7 @@
 #include "transport/DataServerChannel.h"
 
+#include "protocol/FrameCodec.h"
+
 #include "support/MainThread.h"
 #include "support/RateLimitedLog.h"
 #include "transport/SocketMonitor.h"
@@ -351,8 +353,10 @@ private:
     void post(const QByteArray &answer, const DataServerRequest &request)
     {
         DataServerChannel *target = target_;
-        MainThread::post(target, [target, answer, kind = request.dsrequestType, requestId = request.requestId] {
-            emit target->answerReceived(answer, kind, requestId);
+        const int32_t type =
+            int32_t(FrameCodec::messageTypeOf(FrameCodec::splitFrameBody(QString::fromUtf8(request.message))).value_or(0));
+        MainThread::post(target, [target, answer, kind = request.dsrequestType, requestId = request.requestId, type] {
+            emit target->answerReceived(answer, kind, requestId, type);
         });
     }
 

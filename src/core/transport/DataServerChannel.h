@@ -94,7 +94,8 @@ public:
     void setKeepAliveProvider(std::function<QByteArray()> provider);
 
 signals:
-    void answerReceived(const QByteArray &answer, int32_t dsrequestType, uint64_t requestId);
+    // `requestType` is the message type of the request the answer is for (tag 10 of its frame).
+    void answerReceived(const QByteArray &answer, int32_t dsrequestType, uint64_t requestId, int32_t requestType);
     void requestFailed(const QByteArray &message, int32_t dsrequestType, uint64_t requestId);
     // The request thread ended by itself; nothing is sent until the next connectTo().
     void stopped(const QString &reason);

@@ -267,6 +267,8 @@ std::optional<QString> PriceStreamChannel::readUntilCancelled(zmq::context_t &co
     zmq::socket_t socket(context, zmq::socket_type::sub);
     socket.set(zmq::sockopt::linger, 0);
     socket.set(zmq::sockopt::maxmsgsize, reader.limits.maxMessageBytes);
+    socket.set(zmq::sockopt::heartbeat_ivl, reader.limits.heartbeatIntervalMs);
+    socket.set(zmq::sockopt::heartbeat_timeout, reader.limits.heartbeatTimeoutMs);
     // Made before the connection so that its first event is seen; destroyed before the socket.
     SocketMonitor monitor(context, socket);
     socket.connect(endpoint);

@@ -23,6 +23,11 @@
 // is unsubscribed, because libzmq counts repeated subscriptions and would otherwise keep a
 // topic alive after one unsubscribe.
 //
+// A publisher that stops sending but keeps its connection (a hung server) would leave the socket
+// silent for good and the last prices looking live: the socket sends ZMTP heartbeats, and a
+// publisher that answers none within the time-out has its connection closed, which the reader
+// sees as a drop.
+//
 // A reader that ends by itself (a socket that cannot be opened, a dropped connection, any error
 // while reading) marks the channel as no longer reading and says so with stopped(); its owner
 // opens a new one.
@@ -59,6 +64,8 @@ public:
         int maxHeldMessages = 4096;             // waiting for the main thread
         qsizetype maxHeldBytes = 8 * 1024 * 1024;
         int64_t maxMessageBytes = 64 * 1024;    // ZMQ_MAXMSGSIZE: a longer message ends the connection
+        int heartbeatIntervalMs = 2000;         // ZMQ_HEARTBEAT_IVL
+        int heartbeatTimeoutMs = 6000;          // ZMQ_HEARTBEAT_TIMEOUT: no answer for this long drops it
     };
 
     // The context is shared with the data-server channel and must outlive this object.

@@ -1,4 +1,4 @@
-#include "instrumentdetail/DetailTableModel.h"
+#include "widgets/DetailTableModel.h"
 #include "support/LanguageIds.h"
 #include "AppTexts.h"
 

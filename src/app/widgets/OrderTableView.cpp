@@ -1,6 +1,6 @@
-#include "positions/OrderTableView.h"
+#include "widgets/OrderTableView.h"
 
-#include "positions/OrderTableModel.h"
+#include "widgets/OrderTableModel.h"
 
 #include <QAction>
 #include <QApplication>

@@ -15,6 +15,7 @@
 // snapshot, so the order stays across reloads without reordering the session's collection. A new
 // sort order moves every row at once, as one layout change.
 #include "model/AccountDetails.h"
+#include "model/ClockBeat.h"
 #include "model/GroupInstruments.h"
 #include "model/ItemDetails.h"
 #include "model/Order.h"
@@ -80,6 +81,9 @@ public:
     void reload();
     // Recomputes the live columns of every row; dataChanged for those columns only.
     void refreshLiveColumns();
+    // The clock's refresh: the live columns of the rows whose instrument ticked or whose position's
+    // figures changed, and of those still coloured by an earlier tick; dataChanged for those rows.
+    void refreshLiveColumns(const ClockBeat &beat);
     // Whether the columns are sortable by the user (the executed table keeps its own order).
     void setSortable(bool sortable) { sortable_ = sortable; }
     bool isSortable() const { return sortable_; }
@@ -177,6 +181,7 @@ private:
     void replaceRows(std::vector<Row> rows);
     // Turns the shown rows into the next ones by removals, moves, insertions and updates.
     void applyRows(std::vector<Row> next);
+    void emitLiveChanged(int firstRow, int lastRow);
 
     QList<Column> columns_;
     QList<int> widths_;

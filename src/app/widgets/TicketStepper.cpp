@@ -1,4 +1,4 @@
-#include "ticket/TicketStepper.h"
+#include "widgets/TicketStepper.h"
 
 #include <QToolButton>
 #include <QVBoxLayout>

@@ -1,13 +1,16 @@
-#include "positions/OrderTableModel.h"
+#include "widgets/OrderTableModel.h"
 #include "support/LanguageIds.h"
 
 #include "AppTexts.h"
+#include "widgets/RowRuns.h"
 #include "model/GroupDetails.h"
 #include "facade/AccountsFacade.h"
 #include "facade/MarketDataFacade.h"
 #include "facade/SessionFacade.h"
+#include "widgets/BidiText.h"
 #include "support/Formatter.h"
 #include "support/NaturalCompare.h"
+#include "widgets/OrderTexts.h"
 #include "widgets/RowChanges.h"
 
 #include <QDate>
@@ -124,37 +127,27 @@ QString OrderTableModel::MoneyTotal::text() const
         return Formatter::formatDecimalWithString(QString::asprintf("%.2f", value));
     };
     if (sums_.size() <= 1)
-        return grouped(sums_.isEmpty() ? 0.0 : sums_.first());
+        return leftToRightRun(grouped(sums_.isEmpty() ? 0.0 : sums_.first()));
     QStringList figures;
     for (auto it = sums_.cbegin(); it != sums_.cend(); ++it)
-        figures << (it.key().isEmpty() ? grouped(it.value()) : QStringLiteral("%1 %2").arg(grouped(it.value()), it.key()));
+        figures << leftToRightRun(it.key().isEmpty() ? grouped(it.value())
+                                                     : QStringLiteral("%1 %2").arg(grouped(it.value()), it.key()));
     return figures.join(QStringLiteral(", "));
 }
 
 QString OrderTableModel::sideText(int32_t tradingMode)
 {
-    return tradingMode == 0 ? appText(LanguageIds::k30832) : appText(LanguageIds::k30833);
+    return OrderTexts::side(tradingMode);
 }
 
 QString OrderTableModel::orderTypeText(int32_t orderType)
 {
-    switch (orderType) {
-    case 0: return appText(LanguageIds::k30834);
-    case 1: return appText(LanguageIds::k30835);
-    case 2: return appText(LanguageIds::k30836);
-    case 3: return appText(LanguageIds::k30837);
-    default: return QString();
-    }
+    return OrderTexts::orderType(orderType);
 }
 
 QString OrderTableModel::deliveryModeText(int32_t mode)
 {
-    switch (mode) {
-    case 1: return appText(LanguageIds::k30838);
-    case 2: return appText(LanguageIds::k30839);
-    case 3: return QStringLiteral("BTST"); // a market code, the same in every language
-    default: return appText(LanguageIds::k30840);
-    }
+    return OrderTexts::deliveryMode(mode);
 }
 
 QString OrderTableModel::pendingIdText(const QString &id)
@@ -241,6 +234,26 @@ void OrderTableModel::refreshLiveColumns()
                 emit dataChanged(index(0, c), index(int(rows_.size()) - 1, c));
     }
     emit liveColumnsRefreshed();
+}
+
+void OrderTableModel::refreshLiveColumns(const ClockBeat &beat)
+{
+    announceRefreshedRuns(
+        int(rows_.size()),
+        [&](int r) {
+            Row &row = rows_[size_t(r)];
+            const bool due = row.tick != 0 || beat.ticked(row.item.get()) || beat.changed(row.order.get());
+            return due && refreshRow(row, true);
+        },
+        [this](int first, int last) { emitLiveChanged(first, last); });
+    emit liveColumnsRefreshed();
+}
+
+void OrderTableModel::emitLiveChanged(int firstRow, int lastRow)
+{
+    for (int c = 0; c < columns_.size(); ++c)
+        if (columns_.at(c).live)
+            emit dataChanged(index(firstRow, c), index(lastRow, c));
 }
 
 void OrderTableModel::replaceRows(std::vector<Row> rows)

@@ -1,5 +1,5 @@
 #pragma once
-// What the main window needs of a mini chart (ChartViewController, in chart/).
+// What the main window needs of a mini chart (ChartViewController).
 #include <QWidget>
 #include <QString>
 #include <QVariantMap>

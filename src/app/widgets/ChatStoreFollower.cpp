@@ -1,4 +1,4 @@
-#include "chat/ChatStoreFollower.h"
+#include "widgets/ChatStoreFollower.h"
 
 #include "facade/ChatFacade.h"
 #include "facade/SessionFacade.h"

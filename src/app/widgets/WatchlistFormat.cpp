@@ -1,4 +1,4 @@
-#include "watchlist/WatchlistFormat.h"
+#include "widgets/WatchlistFormat.h"
 
 #include "model/SessionSettings.h"
 #include "facade/MarketDataFacade.h"
@@ -6,8 +6,8 @@
 #include "facade/ShellFacade.h"
 #include "support/Decimal.h"
 #include "support/Formatter.h"
-#include "ticket/TradeTicketWindowController.h"
 #include "widgets/AppTheme.h"
+#include "widgets/WindowOpener.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
@@ -229,7 +229,8 @@ QMimeData *dragData(const QString &code)
 
 void openTradeTicket(const QString &code)
 {
-    TradeTicketWindowController::openFromWatchlist(code);
+    if (WindowOpener *opener = WindowOpener::current())
+        opener->openTradeTicket(code);
 }
 
 } // namespace WatchlistFormat

@@ -1,0 +1,16 @@
+#pragma once
+// Figures inside texts that read from the right.
+#include <QChar>
+#include <QGuiApplication>
+#include <QString>
+
+// A figure with its sign and currency as one left-to-right run (an isolate). Inside a text read
+// from the right, the bidi algorithm would otherwise set a minus sign behind its number and a
+// currency code beside the neighbouring figure. Where the application reads from the left the
+// figure stays as it is, so copied and printed texts carry no invisible marks there.
+inline QString leftToRightRun(const QString &figure)
+{
+    if (QGuiApplication::layoutDirection() != Qt::RightToLeft)
+        return figure;
+    return QChar(0x2066) + figure + QChar(0x2069);
+}
