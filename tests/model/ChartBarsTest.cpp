@@ -2,6 +2,7 @@
 #include "model/ChartBars.h"
 #include "model/ChartDataStore.h"
 #include "model/LiveBar.h"
+#include "ChartAnswerText.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -198,6 +199,27 @@ TEST(ChartDataStore, HeldBarsAgeByTheStoresClock)
     now += std::chrono::hours(1);
     EXPECT_FALSE(store.isOlderThan("CL^O", std::chrono::seconds(60)));
     EXPECT_FALSE(store.isOlderThan("NG^O", std::chrono::seconds(60)));
+}
+
+// However many keys the answers name, the store's bars stay within 64 MiB; the oldest keys go.
+TEST(ChartDataStore, TheBarsOfEveryKeyStayWithin64MiB)
+{
+    // 100,000 bars a key: about 5.6 MB each, so a dozen keys pass the budget. The lists are
+    // joined once; each answer only names its own key.
+    const int count = 100000;
+    const QString body = tt::test::chartAnswerBody(count);
+    ChartDataStore store;
+    for (int i = 1; i <= 16; ++i) {
+        const QString key = QStringLiteral("CL^%1").arg(i);
+        store.requestSent(i, key);
+        ASSERT_TRUE(store.fileAnswer(i, QStringLiteral("<CH~%1~%2>").arg(key).arg(count) + body));
+        EXPECT_LE(store.bytes(), 64 * 1024 * 1024) << i;
+    }
+    EXPECT_GE(store.size(), 2);
+    EXPECT_LT(store.size(), 16);
+    ASSERT_TRUE(store.entry("CL^16"));
+    EXPECT_EQ(store.entry("CL^16")->bars->size(), 100000u);
+    EXPECT_FALSE(store.contains("CL^1")) << "the oldest key goes first";
 }
 
 TEST(ChartDataStore, AnUnansweredRequestTimesOutAndCanBeAskedAgain)
