@@ -22,8 +22,8 @@ public:
     {
         if (!installed_)
             return;
-        AppDelegate::shared().orderMananger.reset();
-        AppDelegate::shared().businessbase.reset();
+        AppDelegate::shared().setOrderMananger(nullptr);
+        AppDelegate::shared().setBusinessbase(nullptr);
     }
     BenchSession(const BenchSession &) = delete;
     BenchSession &operator=(const BenchSession &) = delete;
@@ -31,7 +31,7 @@ public:
     // The application's session and login settings, for the windows the benchmark opens.
     void installForWindows()
     {
-        AppDelegate::shared().logindata = login;
+        AppDelegate::shared().setLogindata(login);
         install();
         installed_ = true;
     }

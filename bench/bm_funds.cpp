@@ -2,6 +2,7 @@
 // from its open positions (the session's pass, which every window's beat shares) and the table's
 // figure cells written from the beat, for 20 accounts over 5,000 open positions.
 #include "funds/AccountsTableController.h"
+#include "BusinessBaseTestAccess.h"
 #include "funds/AccountsTableModel.h"
 #include "model/ClockBeat.h"
 #include "model/GroupDetails.h"
@@ -40,7 +41,7 @@ std::unique_ptr<tt::bench::BenchSession> makeSession(int positions)
         account->Balance = 100000;
         account->UsedMargin = 2500;
         account->tradeCurrency = currency;
-        session->accountStore().insert(QString::number(account->AccountId), account);
+        tt::test::inside(*session).accountStore().insert(QString::number(account->AccountId), account);
     }
     for (int p = 0; p < positions; ++p) {
         auto order = std::make_shared<Order>();
@@ -49,7 +50,7 @@ std::unique_ptr<tt::bench::BenchSession> makeSession(int positions)
         order->AccountNumber = QString::number(1000 + p % kAccounts);
         order->RemainingQty = QStringLiteral("2");
         order->UnrealisedPL = (p % 7) - 3;
-        session->openPositionStore().append(order);
+        tt::test::inside(*session).openPositionStore().append(order);
     }
     return desk;
 }

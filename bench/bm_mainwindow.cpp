@@ -4,6 +4,7 @@
 // the instrument that ticked. Positions spread over 20 accounts and 200 instruments; one
 // instrument's price moves between beats.
 #include "mainwindow/MainWindowController.h"
+#include "BusinessBaseTestAccess.h"
 #include "model/ClockBeat.h"
 #include "model/GroupDetails.h"
 #include "model/ItemDetails.h"
@@ -41,7 +42,7 @@ std::unique_ptr<tt::bench::BenchSession> makeSession(int positions)
         item->DecimalPlaces = 4;
         item->Bid = 1.2 + i * 0.001;
         item->Ask = item->Bid + 0.0002;
-        session->instrumentStore().insert(item->Code, item);
+        tt::test::inside(*session).instrumentStore().insert(item->Code, item);
     }
     auto currency = std::make_shared<TradeCurrency>();
     currency->instrumentID = 2;
@@ -55,7 +56,7 @@ std::unique_ptr<tt::bench::BenchSession> makeSession(int positions)
         account->Balance = 100000;
         if (a % 2)
             account->tradeCurrency = currency;
-        session->accountStore().insert(QString::number(account->AccountId), account);
+        tt::test::inside(*session).accountStore().insert(QString::number(account->AccountId), account);
     }
     for (int p = 0; p < positions; ++p) {
         auto order = std::make_shared<Order>();
@@ -64,7 +65,7 @@ std::unique_ptr<tt::bench::BenchSession> makeSession(int positions)
         order->tradingMode = p % 2;
         order->RemainingQty = QStringLiteral("2");
         order->OrderPrice = QString::number(1.2 + (p % kInstruments) * 0.001 - 0.0005, 'f', 4);
-        session->openPositionStore().append(order);
+        tt::test::inside(*session).openPositionStore().append(order);
     }
     return desk;
 }

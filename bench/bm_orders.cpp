@@ -7,6 +7,7 @@
 //                            rules of each, nothing sent. Aim: under 5 ms at 1,000.
 //   BM_CloseAllRequest/<n>:  building and sending the close-all request for n positions.
 #include "BenchSession.h"
+#include "BusinessBaseTestAccess.h"
 #include "model/AccountDetails.h"
 #include "model/GroupDetails.h"
 #include "model/GroupInstruments.h"
@@ -51,8 +52,8 @@ struct Market {
         desk.receiveServerTime(Formatter::setWireFormat(QDateTime::currentDateTime()));
         addReferenceData();
         for (int i = 0; i < n; ++i) {
-            session->openPositionStore().append(order(i, QStringLiteral("OpenPositionId")));
-            session->pendingOrderStore().append(order(i, QStringLiteral("PendingOrderId")));
+            tt::test::inside(*session).openPositionStore().append(order(i, QStringLiteral("OpenPositionId")));
+            tt::test::inside(*session).pendingOrderStore().append(order(i, QStringLiteral("PendingOrderId")));
         }
         manager = std::make_unique<OrderMananger>(session.get());
     }
@@ -81,7 +82,7 @@ struct Market {
             item->orderSettings2 = 2; // daily limits on
             item->CircuitLimit = 10;
             item->PrevClose = 100;
-            session->instrumentStore().insert(item->Code, item);
+            tt::test::inside(*session).instrumentStore().insert(item->Code, item);
             auto settings = std::make_shared<GroupInstruments>();
             settings->MinOrderQty = 0.01;
             settings->MaxOrderQty = 1000;
@@ -104,7 +105,7 @@ struct Market {
             account->availableOrderTypes = 0xC1;
             account->Equity = 1e9;
             account->HedgeModeId = 1;
-            session->accountStore().insert(QString::number(account->AccountId), account);
+            tt::test::inside(*session).accountStore().insert(QString::number(account->AccountId), account);
         }
     }
 

@@ -5,6 +5,7 @@
 // The reference is the floor of each: taking the session's filtered list (for the journal,
 // splitting each line once), with nothing looked up or formatted.
 #include "model/GroupDetails.h"
+#include "BusinessBaseTestAccess.h"
 #include "model/ItemDetails.h"
 #include "model/Order.h"
 #include "positions/JournalTableModel.h"
@@ -37,7 +38,7 @@ std::unique_ptr<tt::bench::BenchSession> makeSession(int orders)
         item->ContractSize = 100;
         item->Bid = 1.2 + i * 0.001;
         item->Ask = item->Bid + 0.0002;
-        session->instrumentStore().insert(item->Code, item);
+        tt::test::inside(*session).instrumentStore().insert(item->Code, item);
         auto settings = std::make_shared<GroupInstruments>();
         settings->InitialMargin = 250;
         group->GroupInstrumentCollection.insert(QString::number(item->InstrumentId), settings);
@@ -49,7 +50,7 @@ std::unique_ptr<tt::bench::BenchSession> makeSession(int orders)
         account->GroupId = QStringLiteral("1");
         account->tradingStatus = a == kAccounts - 1 ? AccountDetails::Suspended : AccountDetails::Normal;
         account->accountaccessType = AccountDetails::TRADE_AC;
-        session->accountStore().insert(account);
+        tt::test::inside(*session).accountStore().insert(account);
     }
     for (int p = 0; p < orders; ++p) {
         auto o = std::make_shared<Order>();
@@ -67,8 +68,8 @@ std::unique_ptr<tt::bench::BenchSession> makeSession(int orders)
         o->UnrealisedPL = p * 0.25 - 100;
         o->TransactionDateTime = QStringLiteral("11/03/2025 09:15:00");
         o->ValueDate = QStringLiteral("11/04/2025");
-        session->openPositionStore().append(o);
-        session->pendingOrderStore().append(o);
+        tt::test::inside(*session).openPositionStore().append(o);
+        tt::test::inside(*session).pendingOrderStore().append(o);
     }
     return desk;
 }

@@ -9,9 +9,11 @@
 // kept from call to call; the reference makes the two fonts and measures them on every call,
 // as a routine without the cache would.
 #include "model/GroupDetails.h"
+#include "BusinessBaseTestAccess.h"
 #include "model/GroupInstruments.h"
 #include "model/ItemDetails.h"
 #include "model/Order.h"
+#include "model/ProfitLossCalculator.h"
 #include "orders/OrderMananger.h"
 #include "BenchSession.h"
 #include "session/AppDelegate.h"
@@ -56,7 +58,7 @@ std::unique_ptr<tt::bench::BenchSession> makeSession(int positions)
         item->availableOrderTypes = 1 | 2 | 4 | 64 | 128;
         item->mostSignificantDigitLength = 2;
         item->leastSignificantDigitLength = 1;
-        session->instrumentStore().insert(item->Code, item);
+        tt::test::inside(*session).instrumentStore().insert(item->Code, item);
         auto settings = std::make_shared<GroupInstruments>();
         settings->InstrumentId = item->InstrumentId;
         settings->MinOrderQty = settings->OrderQtyStep = 0.01;
@@ -69,10 +71,10 @@ std::unique_ptr<tt::bench::BenchSession> makeSession(int positions)
         for (int level = 0; level < 5; ++level)
             depth.append(QStringLiteral("%1,%2").arg(item->Bid - level * 0.00001, 0, 'f', 5).arg(10 + level));
         const QString levels = depth.join(QLatin1Char('|'));
-        session->ZMQNewMessage(QStringLiteral("MD_%1;%2;%2").arg(item->Code, levels));
+        tt::test::inside(*session).ZMQNewMessage(QStringLiteral("MD_%1;%2;%2").arg(item->Code, levels));
     }
     desk->editLoginData([&group](LoginDataCollections &ld) { ld.GroupDetailCollection.insert(QStringLiteral("1"), group); });
-    session->setWatchlist({QStringLiteral("SYM0"), QStringLiteral("SYM1")});
+    tt::test::inside(*session).setWatchlist({QStringLiteral("SYM0"), QStringLiteral("SYM1")});
     for (int a = 0; a < kAccounts; ++a) {
         auto account = std::make_shared<AccountDetails>();
         account->AccountId = 1000 + a;
@@ -82,7 +84,7 @@ std::unique_ptr<tt::bench::BenchSession> makeSession(int positions)
         account->tradeAccountType = 1;
         account->availableOrderTypes = 1 | 2 | 4 | 64 | 128;
         account->Balance = 100000;
-        session->accountStore().insert(QString::number(account->AccountId), account);
+        tt::test::inside(*session).accountStore().insert(QString::number(account->AccountId), account);
     }
     for (int p = 0; p < positions; ++p) {
         auto order = std::make_shared<Order>();
@@ -91,7 +93,7 @@ std::unique_ptr<tt::bench::BenchSession> makeSession(int positions)
         order->tradingMode = p % 2;
         order->RemainingQty = QStringLiteral("2");
         order->OrderPrice = QString::number(1.08 + (p % kInstruments) * 0.001 - 0.0005, 'f', 5);
-        session->openPositionStore().append(order);
+        tt::test::inside(*session).openPositionStore().append(order);
     }
     return desk;
 }
@@ -100,7 +102,7 @@ struct OpenTicket {
     explicit OpenTicket(int positions) : desk(makeSession(positions))
     {
         desk->installForWindows();
-        AppDelegate::shared().orderMananger = std::make_shared<OrderMananger>(session.get());
+        AppDelegate::shared().setOrderMananger(std::make_shared<OrderMananger>(session.get()));
         ticket.runModalWindow();
         ticket.stopRefresh(); // the benchmark drives the refresh itself
         ticket.toggleLeftDrawer();
@@ -131,7 +133,7 @@ void BM_TicketRefresh_reference(benchmark::State &state)
     const auto desk = makeSession(int(state.range(0)));
     for (auto _ : state)
         for (int a = 0; a < kAccounts; ++a)
-            desk->session->calcAccountDetails(1000 + a);
+            desk->session->profitLoss().calcAccountDetails(1000 + a);
 }
 
 PriceHighlightSettings settingsFor(int64_t i)

@@ -6,6 +6,7 @@
 //                          loopback, timed until they are received.
 // Each reports the median and the 99th percentile of its latencies (median_us, p99_us).
 #include "BenchSession.h"
+#include "BusinessBaseTestAccess.h"
 #include "BrokerPriceStream.h"
 #include "model/ItemDetails.h"
 #include "session/BusinessBase.h"
@@ -55,7 +56,7 @@ void TickRoadOurs(benchmark::State &state)
     item->Code = kCode;
     item->InstrumentId = 1;
     item->DecimalPlaces = 5;
-    session.instrumentStore().insert(kCode, item);
+    tt::test::inside(session).instrumentStore().insert(kCode, item);
     session.connection()->ConnectToZMQSubServer(QStringLiteral("127.0.0.1"), stream.port());
     session.connection()->ProcessSubscribeandUnSubscribeItems({kCode}, true);
 

@@ -5,6 +5,7 @@
 // The references are the floors: formatting each row's ten live figures once with nothing
 // looked up or drawn, and a plain case-blind search of the "CODE:Name" texts.
 #include "model/ItemDetails.h"
+#include "BusinessBaseTestAccess.h"
 #include "BenchSession.h"
 #include "session/BusinessBase.h"
 #include "widgets/OrderTableView.h"
@@ -45,14 +46,14 @@ std::unique_ptr<tt::bench::BenchSession> makeSession(int instruments, int watche
         item->leastSignificantDigitLength = 1;
         item->UpdateTime = QStringLiteral("11/03/2025 09:30:15");
         item->instrumentTradingStatus = 1;
-        session->instrumentStore().insert(item->Code, item);
+        tt::test::inside(*session).instrumentStore().insert(item->Code, item);
         QString &list = entries[item->InstrumentTypeName];
         list += (list.isEmpty() ? QString() : QStringLiteral(",")) + item->Code + u':' + item->Name;
         if (i < watched)
             watchlist.append(item->Code);
     }
     desk->editLoginData([&entries](LoginDataCollections &ld) { ld.symbolTypeCollection = entries; });
-    session->setWatchlist(watchlist);
+    tt::test::inside(*session).setWatchlist(watchlist);
     return desk;
 }
 

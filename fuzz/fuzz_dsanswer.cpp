@@ -2,6 +2,7 @@
 // with the kind of the request they answer (the first byte). Whatever the bytes, nothing may
 // crash, and only what a data server sends may act: the login's reference id, which only the
 // login data sets, stays unset, and no resource file is written for a download nobody asked for.
+#include "BusinessBaseTestAccess.h"
 #include "session/BusinessBase.h"
 #include "support/LoginInputdata.h"
 
@@ -22,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     const int32_t kind = data[0] % 16;
     const QByteArray answer(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
-    session.dataServerAnswerReceived(answer, kind, data[0] & 0x80 ? 7 : 0);
+    tt::test::inside(session).dataServerAnswerReceived(answer, kind, data[0] & 0x80 ? 7 : 0);
     // The notifications the answer posted, so that they do not pile up over the run.
     QCoreApplication::sendPostedEvents();
     if (!session.referenceId().isNull())

@@ -90,12 +90,12 @@ DesktopAppDelegate::DesktopAppDelegate(std::unique_ptr<PasswordVault> vault, QOb
 
 DesktopAppDelegate::~DesktopAppDelegate()
 {
-    guiObjects.reset(); // its windows go before the application does
+    setGuiObjects(nullptr); // its windows go before the application does
 }
 
 AppGUIObjects *DesktopAppDelegate::appGuiObjects() const
 {
-    return dynamic_cast<AppGUIObjects *>(guiObjects.get());
+    return dynamic_cast<AppGUIObjects *>(guiObjects().get());
 }
 
 void DesktopAppDelegate::connectLoginWindow()
@@ -140,10 +140,10 @@ void DesktopAppDelegate::applicationDidFinishLaunching()
     reachability_->startNotifier();
     connect(&desk.shell(), &ShellFacade::loginSuccess, this, &DesktopAppDelegate::onLoginSuccess);
     connect(&desk.accounts(), &AccountsFacade::passwordChange, this, &DesktopAppDelegate::passwordChanged);
-    guiObjects = std::make_shared<AppGUIObjects>();
+    setGuiObjects(std::make_shared<AppGUIObjects>());
     appGuiObjects()->setMainWindowSource([this] { return mWindowController(); });
     WindowOpener::setCurrent(appGuiObjects());
-    logindata = std::make_shared<LoginInputdata>();
+    setLogindata(std::make_shared<LoginInputdata>());
     loadUserInfo(LIVE_ACCOUNT_INFO);
     buildApplicationMenu();
     AppMenu::SetEnableAppMenuItem(false, AppMenu::ApplicationMenuTag, AppMenu::LockItemTag);
@@ -230,7 +230,7 @@ void DesktopAppDelegate::setLanguage(int64_t index)
         const QSignalBlocker blocker(window_->languagesComboBox);
         window_->languagesComboBox->setCurrentIndex(int(index));
     }
-    selectedLanguage = index;
+    setSelectedLanguage(index);
     // Forms, tables and toolbars then read from the right, as the language does.
     QApplication::setLayoutDirection(isRightToLeftLanguage(index) ? Qt::RightToLeft : Qt::LeftToRight);
     QSettings settings;
@@ -345,23 +345,23 @@ void DesktopAppDelegate::startSession()
 {
     // A new login gets a new session; an earlier attempt's goes without a call on it.
     // The earlier order manager goes before the session it worked on.
-    auto session = std::make_shared<BusinessBase>(logindata);
-    orderMananger = std::make_shared<OrderMananger>(session.get());
-    businessbase = std::move(session);
-    businessbase->StreamingConnection(true, false);
+    auto session = std::make_shared<BusinessBase>(logindata());
+    setOrderMananger(std::make_shared<OrderMananger>(session.get()));
+    setBusinessbase(std::move(session));
+    businessbase()->StreamingConnection(true, false);
 }
 
 void DesktopAppDelegate::startRegistrationSession()
 {
     // The registration gets a session of its own; an earlier one goes without a call on it.
-    businessbase = std::make_shared<BusinessBase>(logindata);
-    businessbase->StreamingConnection(true, true);
+    setBusinessbase(std::make_shared<BusinessBase>(logindata()));
+    businessbase()->StreamingConnection(true, true);
 }
 
 void DesktopAppDelegate::stopSession()
 {
-    if (businessbase)
-        businessbase->disconnectServer();
+    if (businessbase())
+        businessbase()->disconnectServer();
 }
 
 QWidget *DesktopAppDelegate::makeMainWindow()

@@ -46,9 +46,9 @@ void DesktopAppDelegate::loadUserInfo(const QString &mode)
         return;
     }
     if (mode == LIVE_ACCOUNT_INFO)
-        logindata->loadLiveSettings();
+        logindata()->loadLiveSettings();
     else
-        logindata->loadDemoSettings();
+        logindata()->loadDemoSettings();
     window_->usernameTextField->clear();
     window_->passwordTextField->clear();
     fillServerFromSettings();
@@ -69,8 +69,8 @@ void DesktopAppDelegate::requestRememberedPassword(const QString &mode, const Re
 
 void DesktopAppDelegate::fillServerFromSettings()
 {
-    window_->serverTextField->setText(logindata->IPAddress);
-    window_->portTextField->setText(QString::number(logindata->PortNo));
+    window_->serverTextField->setText(logindata()->IPAddress);
+    window_->portTextField->setText(QString::number(logindata()->PortNo));
 }
 
 void DesktopAppDelegate::storeUserInfo(const QString &mode)
@@ -130,10 +130,10 @@ void DesktopAppDelegate::loginButtonClicked()
 {
     if (!checkLoginValidation())
         return;
-    logindata->userName = window_->usernameTextField->text();
-    logindata->password = window_->passwordTextField->text();
-    logindata->IPAddress = window_->serverTextField->text();
-    logindata->PortNo = window_->portTextField->text().toInt();
+    logindata()->userName = window_->usernameTextField->text();
+    logindata()->password = window_->passwordTextField->text();
+    logindata()->IPAddress = window_->serverTextField->text();
+    logindata()->PortNo = window_->portTextField->text().toInt();
     storeUserInfo(loginConnectiontypeKey);
     // Busy before the connection starts, so that an immediate failure leaves the form idle.
     setDisableUIObjects();
@@ -185,9 +185,9 @@ void DesktopAppDelegate::CheckBoxStatus(bool checked)
 void DesktopAppDelegate::resetConnectionSettingsDefault()
 {
     if (window_->selectedSegment() == 0)
-        logindata->loadLiveSettings();
+        logindata()->loadLiveSettings();
     else
-        logindata->loadDemoSettings();
+        logindata()->loadDemoSettings();
     fillServerFromSettings();
 }
 

@@ -69,7 +69,7 @@ void DesktopAppDelegate::ConnectionFailureNotification()
 void DesktopAppDelegate::scheduleNetworkStatus()
 {
     // The recomputation runs on the session it was asked of, kept alive until then.
-    std::shared_ptr<BusinessBase> session = businessbase;
+    std::shared_ptr<BusinessBase> session = businessbase();
     if (!session)
         return;
     QTimer::singleShot(kNetworkStatusDelayMsecs, this, [session] { session->calculateNetworkSpeed(session->serverClock()); });
@@ -156,7 +156,7 @@ void DesktopAppDelegate::lockAppMenuItemClicked()
     if (TradeTicketWindowController *ticket = gui ? gui->tradeTicketWindowController() : nullptr)
         if (ticket->isVisible())
             ticket->hide();
-    unLockWindow_->setWindowTitle(QStringLiteral("%1 %2").arg(appText(LanguageIds::k10855), logindata->userName));
+    unLockWindow_->setWindowTitle(QStringLiteral("%1 %2").arg(appText(LanguageIds::k10855), logindata()->userName));
 }
 
 int DesktopAppDelegate::unlockDelayMsecs(int wrongPasswordsInARow)
@@ -196,7 +196,7 @@ void DesktopAppDelegate::unLockButtonClicked()
     if (unlockWait_.isActive())
         return;
     QLineEdit *field = unLockWindow_->lockPasswordTextField;
-    if (field->text() != logindata->password) {
+    if (field->text() != logindata()->password) {
         // Left in the field, the refused password would be prefixed to the next one typed, which
         // is refused in turn and lengthens the wait.
         field->clear();
@@ -245,7 +245,7 @@ bool DesktopAppDelegate::openInBrowser(const QUrl &address)
 
 void DesktopAppDelegate::liveAccountRegistrationButtonClicked()
 {
-    if (!openInBrowser(QUrl(logindata->liveAccountRegistrationURL)))
+    if (!openInBrowser(QUrl(logindata()->liveAccountRegistrationURL)))
         qWarning() << "Failed to open url";
 }
 

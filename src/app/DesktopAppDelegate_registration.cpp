@@ -37,8 +37,8 @@ void DesktopAppDelegate::CreateDemoUserButtonClicked()
 
 void DesktopAppDelegate::demoRegistrationSubmit()
 {
-    logindata->IPAddress = window_->serverTextField->text();
-    logindata->PortNo = window_->portTextField->text().toInt();
+    logindata()->IPAddress = window_->serverTextField->text();
+    logindata()->PortNo = window_->portTextField->text().toInt();
     startRegistrationSession();
 }
 
@@ -52,14 +52,14 @@ void DesktopAppDelegate::passwordChanged()
 {
     // The keyring holds the password of a remembered login; it follows only an accepted change
     // of that same login.
-    if (!logindata || !vault_)
+    if (!logindata() || !vault_)
         return;
     const QString mode = loginConnectiontypeKey;
     const auto remembered = RememberedLogin::decode(QSettings().value(mode).toString());
-    if (!remembered || remembered->userName != logindata->userName || remembered->server != logindata->IPAddress
-        || remembered->port.toInt() != logindata->PortNo)
+    if (!remembered || remembered->userName != logindata()->userName || remembered->server != logindata()->IPAddress
+        || remembered->port.toInt() != logindata()->PortNo)
         return;
-    vault_->write(mode, remembered->encodeSecret(logindata->password), this, [this](bool written) {
+    vault_->write(mode, remembered->encodeSecret(logindata()->password), this, [this](bool written) {
         if (!written)
             passwordNotRemembered();
     });

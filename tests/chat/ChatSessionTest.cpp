@@ -2,6 +2,7 @@
 // queues, rooms and their texts, recent conversations, offline messages and histories, and the
 // requests and notices that follow.
 #include "NotificationRecorder.h"
+#include "BusinessBaseTestAccess.h"
 #include "TestSession.h"
 #include "TestWait.h"
 
@@ -49,7 +50,7 @@ QList<QStringList> sentRequests(const TestSession &s)
         for (const QString &f : outer)
             if (f.startsWith("27="))
                 payload = f.mid(3);
-        const auto inner = Envelope::open(payload, s->currentMessageKey());
+        const auto inner = Envelope::open(payload, tt::test::inside(*s).currentMessageKey());
         out.append(inner ? tt::test::bodyFields(*inner) : outer);
     }
     return out;
@@ -382,7 +383,7 @@ TEST(ChatRequests, DealerQueueRequestNeedsAHeldQueueAndAnAccount)
     for (int id : {120035, 120034}) {
         auto account = std::make_shared<AccountDetails>();
         account->AccountId = id;
-        s->accountStore().insert(account);
+        tt::test::inside(*s).accountStore().insert(account);
     }
     EXPECT_FALSE(chat.SendChatQueueRequest("8", "Hi")) << "no such queue";
     EXPECT_TRUE(s.sent.empty());

@@ -1,4 +1,5 @@
 #include "TestSession.h"
+#include "BusinessBaseTestAccess.h"
 
 #include "FrameFields.h"
 
@@ -55,21 +56,21 @@ void TestSession::renew()
 
 void TestSession::install()
 {
-    AppDelegate::shared().businessbase = session;
+    AppDelegate::shared().setBusinessbase(session);
 }
 
 void TestSession::editLoginData(const std::function<void(LoginDataCollections &)> &edit)
 {
-    LoginDataCollections data = session->loginDataCollections();
+    LoginDataCollections data = tt::test::inside(*session).loginDataCollections();
     edit(data);
-    session->adoptLoginData(std::move(data));
+    tt::test::inside(*session).adoptLoginData(std::move(data));
 }
 
 void TestSession::receiveReferenceId(const QString &referenceId)
 {
     feed({{10, QStringLiteral("33")}, {19, referenceId}});
     settleFeed();
-    session->journalStore().clear();
+    tt::test::inside(*session).journalStore().clear();
 }
 
 void TestSession::receiveServerTime(const QString &serverTime)
@@ -94,7 +95,7 @@ QStringList TestSession::lastRequestFields() const
     if (r.isZMQ || valueOf(outer, QStringLiteral("10=")) != u"76")
         return outer;
     const bool initial = valueOf(outer, QStringLiteral("1153=")) == u"2";
-    const QString key = initial ? login->SecurityKey : session->currentMessageKey();
+    const QString key = initial ? login->SecurityKey : tt::test::inside(*session).currentMessageKey();
     const auto inner = Envelope::open(valueOf(outer, QStringLiteral("27=")), key);
     return inner ? bodyFields(*inner) : QStringList();
 }

@@ -4,6 +4,7 @@
 // frames; window tests install() it as the application's session; end-to-end tests make it with
 // Sender::Connection and log it in at the loopback broker.
 #include "protocol/FrameCodec.h"
+#include "BusinessBaseTestAccess.h"
 #include "protocol/RequestMessage.h"
 #include "session/BusinessBase.h"
 #include "session/LoginDataCollections.h"
@@ -57,7 +58,7 @@ struct TestSession {
     void install();
 
     // Feeds one whole frame through the engine's reassembly.
-    void feed(const Fields &fields) { session->ProcessMessage(frameOf(fields)); }
+    void feed(const Fields &fields) { tt::test::inside(*session).ProcessMessage(frameOf(fields)); }
     // The fields of the last request sent, opened from its envelope when it has one.
     QStringList lastRequestFields() const;
 

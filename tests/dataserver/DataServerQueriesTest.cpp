@@ -1,4 +1,5 @@
 #include "DataServerSessionFixture.h"
+#include "BusinessBaseTestAccess.h"
 #include "DataServerTestSupport.h"
 #include "model/AccountDetails.h"
 #include "model/Order.h"
@@ -54,18 +55,18 @@ TEST(DataServerQueries, AccessRightsAreForThePrimaryHolderOfAShownAccount)
 {
     DataServerSession s;
     EXPECT_FALSE(s->canShowAERights());
-    s->accountStore().insert("1002", account(1002, 5, 3)); // suspended: not shown
+    tt::test::inside(*s).accountStore().insert("1002", account(1002, 5, 3)); // suspended: not shown
     EXPECT_FALSE(s->canShowAERights());
-    s->accountStore().insert("1003", account(1003, 5));
+    tt::test::inside(*s).accountStore().insert("1003", account(1003, 5));
     EXPECT_TRUE(s->canShowAERights());
 }
 
 TEST(DataServerQueries, UserMapsOfAnAccountLeaveOutItsPrimaryHolder)
 {
     DataServerSession s;
-    s->accountStore().insert("1002", account(1002, 5));
+    tt::test::inside(*s).accountStore().insert("1002", account(1002, 5));
     for (const UserAccountMapsPtr &m : {map(5, 1002), map(7, 1002), map(8, 1002), map(9, 2000), map(0, 3000)})
-        s->dataServerResults().insertUserAccountMap(m);
+        tt::test::inside(*s).dataServerResults().insertUserAccountMap(m);
     EXPECT_TRUE(s->isUserMappedWithAccount(1002));
     EXPECT_FALSE(s->isUserMappedWithAccount(1003));
     QList<uint64_t> users;
@@ -106,7 +107,7 @@ TEST(DataServerQueries, TheWeekOfAMarket)
     };
     EXPECT_FALSE(s->checkMarketSessionSchedulesIsAvailable(4));
     EXPECT_TRUE(s->getMarketSessionSchedulesCollection(4).isEmpty());
-    s->dataServerResults().insertMarketSessionSchedules(
+    tt::test::inside(*s).dataServerResults().insertMarketSessionSchedules(
         "4", {schedule(1, 1, "09:00", "12:00"), schedule(2, 1, "13:00", "17:00"), schedule(3, 2, "09:00", "17:00"),
               schedule(77, 3, "09:00", "17:00")});
     const QMap<uint64_t, QStringList> week = s->getMarketSessionSchedulesCollection(4);
@@ -130,14 +131,14 @@ TEST(DataServerQueries, ExecutedOrdersAreTheSearchOrTheSessionsPositions)
 {
     DataServerSession s;
     EXPECT_TRUE(s->getExecutedOrderCollection().isEmpty());
-    s->accountStore().insert("1", account(1, 5));
-    s->accountStore().insert("2", account(2, 5, 6)); // closed: not shown
-    s->openPositionStore().reset({position("10", "1"), position("9", "1"), position("11", "2")});
-    s->closedPositionStore().reset({position("100", "9"), position("8", "2")});
+    tt::test::inside(*s).accountStore().insert("1", account(1, 5));
+    tt::test::inside(*s).accountStore().insert("2", account(2, 5, 6)); // closed: not shown
+    tt::test::inside(*s).openPositionStore().reset({position("10", "1"), position("9", "1"), position("11", "2")});
+    tt::test::inside(*s).closedPositionStore().reset({position("100", "9"), position("8", "2")});
     EXPECT_EQ(idsOf(s->getExecutedOrderCollection()), QStringList({"9", "10", "100"}));
 
     s->setExecutedPositionState(true);
-    s->executedOrderStore().reset({position("E2", "2"), position("e10", "2")});
+    tt::test::inside(*s).executedOrderStore().reset({position("E2", "2"), position("e10", "2")});
     EXPECT_EQ(idsOf(s->getExecutedOrderCollection()), QStringList({"E2", "e10"}));
     s->setExecutedPositionState(false);
     s->clearExecutedOrderSearchCollection();

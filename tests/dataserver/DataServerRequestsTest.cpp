@@ -1,4 +1,5 @@
 #include "DataServerSessionFixture.h"
+#include "BusinessBaseTestAccess.h"
 #include "DataServerTestSupport.h"
 #include "LogCapture.h"
 #include "protocol/ProtocolLog.h"
@@ -46,11 +47,11 @@ TEST(DataServerRequests, EveryQueryCarriesItsKindContextAndTags)
 {
     const QList<int> common = {10, 151, 152, 153, 20, 115, 23, 19, 21};
     const QueryCase cases[] = {
-        {"open positions", [](BusinessBase &b) { b.requestOpenPosition(); }, 0, common, {{151, "getopenpositions"}}},
-        {"pending orders", [](BusinessBase &b) { b.requestPendingOrders(); }, 0, common, {{151, "getpendingorders"}}},
-        {"settled", [](BusinessBase &b) { b.requestSettledOrders(); }, 0, common, {{151, "getsettledpositions"}}},
-        {"cancelled", [](BusinessBase &b) { b.requestCancelledOrders(); }, 0, common, {{151, "getcancelledorders"}}},
-        {"equity hit", [](BusinessBase &b) { b.requestEquityPriceinfo(1002); }, 1,
+        {"open positions", [](BusinessBase &b) { tt::test::inside(b).requestOpenPosition(); }, 0, common, {{151, "getopenpositions"}}},
+        {"pending orders", [](BusinessBase &b) { tt::test::inside(b).requestPendingOrders(); }, 0, common, {{151, "getpendingorders"}}},
+        {"settled", [](BusinessBase &b) { tt::test::inside(b).requestSettledOrders(); }, 0, common, {{151, "getsettledpositions"}}},
+        {"cancelled", [](BusinessBase &b) { tt::test::inside(b).requestCancelledOrders(); }, 0, common, {{151, "getcancelledorders"}}},
+        {"equity hit", [](BusinessBase &b) { tt::test::inside(b).requestEquityPriceinfo(1002); }, 1,
          {10, 151, 152, 160, 153, 20, 34, 115, 23, 19, 21}, {{151, "getequityhitpriceinfo"}, {160, "0"}, {34, "1002"}}},
         {"funds history", [](BusinessBase &b) { b.requestFinancialTransactions(search()); }, 2,
          {10, 151, 152, 153, 34, 575, 576, 551, 20, 115, 23, 19, 21},
@@ -61,7 +62,7 @@ TEST(DataServerRequests, EveryQueryCarriesItsKindContextAndTags)
         {"executed", [](BusinessBase &b) { SearchInfo s; s.FromDate = s.ToDate = kFrom; b.requestExecutedPosition(s); }, 5,
          {10, 151, 152, 153, 575, 576, 20, 115, 23, 19, 21},
          {{151, "getexecutedpositions"}, {575, "20240301000000"}, {576, "20240301000000"}}},
-        {"instruments", [](BusinessBase &b) { b.requestAdvancedInstrumentInfo(); }, 6,
+        {"instruments", [](BusinessBase &b) { tt::test::inside(b).requestAdvancedInstrumentInfo(); }, 6,
          {10, 151, 152, 160, 153, 20, 115, 23, 19, 21}, {{151, "getinstruments"}, {160, "3"}}},
         {"schedule", [](BusinessBase &b) { b.requestSessionSchedule(0); }, 7,
          {10, 151, 152, 153, 581, 20, 115, 23, 19, 21}, {{151, "getsessionschedule"}, {581, "0"}}},
@@ -80,11 +81,11 @@ TEST(DataServerRequests, EveryQueryCarriesItsKindContextAndTags)
         {"cancelled history", [](BusinessBase &b) { b.requestCancelledOrderHistoryForAccount(period()); }, 10,
          {10, 151, 152, 153, 34, 575, 576, 20, 115, 23, 19, 21},
          {{151, "getcancelledorders"}, {34, "1002"}, {575, "20240301000000"}}},
-        {"approval requests", [](BusinessBase &b) { b.requestApprovalRequest(); }, 0, common,
+        {"approval requests", [](BusinessBase &b) { tt::test::inside(b).requestApprovalRequest(); }, 0, common,
          {{151, "getapprovalrequest"}}},
-        {"financial approvals", [](BusinessBase &b) { b.requestFinancialApprovals(); }, 0, common,
+        {"financial approvals", [](BusinessBase &b) { tt::test::inside(b).requestFinancialApprovals(); }, 0, common,
          {{151, "getfinancialapprovals"}}},
-        {"resource search", [](BusinessBase &b) { b.requestResourceSearchForTypes({"CAL"}); }, 11,
+        {"resource search", [](BusinessBase &b) { tt::test::inside(b).requestResourceSearchForTypes({"CAL"}); }, 11,
          {10, 151, 152, 153, 159, 160, 20, 115, 23, 19, 21},
          {{151, "resourcesearch"}, {159, QString("\x05" "0\x05" "0\x05" "0\x05\x05" "CAL\x05\x05\x05" "0\x06")},
           {160, "1"}}},
@@ -109,16 +110,16 @@ TEST(DataServerRequests, EveryQueryCarriesItsKindContextAndTags)
         EXPECT_EQ(valueOf(f, 21).size(), 14) << c.name;
         for (const auto &[tag, value] : c.values)
             EXPECT_EQ(valueOf(f, tag), value) << c.name << " tag " << tag;
-        EXPECT_EQ(s->lastRequestId(), 41) << c.name;
+        EXPECT_EQ(tt::test::inside(*s).lastRequestId(), 41) << c.name;
     }
 }
 
 TEST(DataServerRequests, ResourceSearchSendsOneQueryPerTypeInListOrder)
 {
     DataServerSession s;
-    s->requestResourceSearchForTypes({});
+    tt::test::inside(*s).requestResourceSearchForTypes({});
     EXPECT_TRUE(s.sent.empty());
-    s->requestResourceSearchForTypes({"CAL", "ICO"});
+    tt::test::inside(*s).requestResourceSearchForTypes({"CAL", "ICO"});
     ASSERT_EQ(s.sent.size(), 2u);
     EXPECT_TRUE(s.sent[0].message.contains(u"CAL"));
     EXPECT_TRUE(s.sent[1].message.contains(u"ICO"));
@@ -130,7 +131,7 @@ TEST(DataServerRequests, ChartDataSendsTheRaisedIdAndKeepsTheLastKind)
     s.receiveRequestId(41);
     s->requestCancelledOrderHistoryForAccount(period());
     s.receiveRequestId(42); // the chart raises it before asking
-    s->requestChartData("XAUUSD", "1", 300);
+    tt::test::inside(*s).requestChartData("XAUUSD", "1", 300);
     ASSERT_EQ(s.sent.size(), 2u);
     EXPECT_EQ(s.sent[0].dsrequestType, 10); // the statement's queued request keeps its kind
     const FrameFields f = s.lastFields();
@@ -162,11 +163,11 @@ TEST(DataServerRequests, AQueryMissingAValueIsNotSent)
         s->requestAccountStatement(p);
         s->requestCancelledOrderHistoryForAccount(p);
     }
-    s->requestChartData(QString(), "1", 10);
-    s->requestChartData("XAUUSD", QString(), 10);
+    tt::test::inside(*s).requestChartData(QString(), "1", 10);
+    tt::test::inside(*s).requestChartData("XAUUSD", QString(), 10);
     EXPECT_TRUE(s.sent.empty());
     // The next request is built from a clean table.
-    s->requestOpenPosition();
+    tt::test::inside(*s).requestOpenPosition();
     ASSERT_EQ(s.sent.size(), 1u);
     EXPECT_EQ(tagsOf(s.lastFields()), QList<int>({10, 151, 152, 153, 20, 115, 23, 19, 21}));
 }
@@ -178,7 +179,7 @@ TEST(DataServerRequests, RequestsWriteNoLogLineByDefault)
     DataServerSession s;
     LogCapture log;
     for (int i = 0; i < 1000; ++i) {
-        s->requestOpenPosition();
+        tt::test::inside(*s).requestOpenPosition();
         s->requestChartBars("CL", "1", 100);
     }
     EXPECT_EQ(s.sent.size(), 2000u);

@@ -1,4 +1,5 @@
 #include "DataServerSessionFixture.h"
+#include "BusinessBaseTestAccess.h"
 #include "DataServerTestSupport.h"
 #include "NotificationRecorder.h"
 #include "TestWait.h"
@@ -36,13 +37,13 @@ protected:
         auto gold = std::make_shared<ItemDetails>();
         gold->InstrumentId = 12;
         gold->Code = "GOLD";
-        s->instrumentStore().insert(gold->Code, gold);
-        s->accountStore().insert("1002", std::make_shared<AccountDetails>());
+        tt::test::inside(*s).instrumentStore().insert(gold->Code, gold);
+        tt::test::inside(*s).accountStore().insert("1002", std::make_shared<AccountDetails>());
     }
 
     void answerTo(const char *context, const QString &payload, int kind = 0)
     {
-        s->processDSResponse(payload, QString(), QString::fromLatin1(context), kind);
+        tt::test::inside(*s).processDSResponse(payload, QString(), QString::fromLatin1(context), kind);
     }
 
     // Lets the queued notifications arrive, also those of a test that does not look at them.
@@ -57,7 +58,7 @@ protected:
 
 TEST_F(DataServerRoutingTest, AnEmptyOrErrorAnswerFillsNothingAndKeepsTheBankDetails)
 {
-    s->dataServerResults().setBankDetails(std::make_shared<BankDetails>());
+    tt::test::inside(*s).dataServerResults().setBankDetails(std::make_shared<BankDetails>());
     for (const char *payload : {"ERROR", "error", "Error", ""}) {
         answerTo("getopenpositions", payload);
         answerTo("getexecutedpositions", payload);
@@ -119,7 +120,7 @@ TEST_F(DataServerRoutingTest, AccessEditAnswers)
 TEST_F(DataServerRoutingTest, CancelledOrdersByTheKindOfTheirRequest)
 {
     const QString rows = answer({cancelledRow("C1", "1002", 12), cancelledRow("C2", "1002", 12)});
-    s->accountStatementStore().replaceCancelledOrders({std::make_shared<Order>()});
+    tt::test::inside(*s).accountStatementStore().replaceCancelledOrders({std::make_shared<Order>()});
     answerTo("getcancelledorders", rows, 10);
     EXPECT_EQ(s->accountStatementStore().statement().cancelledOrderInfo.size(), 2);
     EXPECT_TRUE(s->cancelledOrderStore().isEmpty());

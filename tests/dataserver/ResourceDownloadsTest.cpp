@@ -1,6 +1,7 @@
 // The resource links of the login data and the files of the resource search: which links are
 // listed, which files are asked for, and how downloaded files are kept and calendars merged.
 #include "DataServerSessionFixture.h"
+#include "BusinessBaseTestAccess.h"
 #include "DataServerTestSupport.h"
 #include "LogCapture.h"
 #include "NotificationRecorder.h"
@@ -47,7 +48,7 @@ protected:
         auto f = std::make_shared<FileResource>();
         f->resourceName = name;
         f->fileCRC = QStringLiteral("crc-") + name;
-        s->dataServerResults().insertResourceSearch(f);
+        tt::test::inside(*s).dataServerResults().insertResourceSearch(f);
     }
     QString inFolder(const QString &name) const { return QDir(store.folder()).filePath(name); }
     static void settle() { QCoreApplication::processEvents(); }
@@ -94,19 +95,19 @@ TEST_F(ResourceDownloads, CalendarsAreMergedOnceEveryLinkedCalendarIsKeptAndOnly
     link("a.ics", "A");
     link("b.ics", "B");
     link("guide", "Guide");
-    s->saveFileWithName("a.ics", packed("BEGIN:VCALENDAR\r\nX-A:1\r\nEND:VCALENDAR"));
+    tt::test::inside(*s).saveFileWithName("a.ics", packed("BEGIN:VCALENDAR\r\nX-A:1\r\nEND:VCALENDAR"));
     settle();
     EXPECT_FALSE(QFile::exists(inFolder("calendar_ios.ics")));
     EXPECT_TRUE(posted.names.isEmpty());
 
-    s->saveFileWithName("b.ics", packed("BEGIN:VCALENDAR\r\nX-B:1\r\nEND:VCALENDAR\r\n"));
+    tt::test::inside(*s).saveFileWithName("b.ics", packed("BEGIN:VCALENDAR\r\nX-B:1\r\nEND:VCALENDAR\r\n"));
     ASSERT_TRUE(tt::test::waitUntil([&] { return posted.names.size() == 1; }));
     // The first file lacks a closing line break: the second still starts on a line of its own.
     EXPECT_EQ(contentOf(inFolder("calendar_ios.ics")),
               "BEGIN:VCALENDAR\r\nX-A:1\r\nEND:VCALENDAR\r\nBEGIN:VCALENDAR\r\nX-B:1\r\nEND:VCALENDAR\r\n");
 
     // Fetched again with other content: neither the file nor the merged calendar changes.
-    s->saveFileWithName("a.ics", packed("changed"));
+    tt::test::inside(*s).saveFileWithName("a.ics", packed("changed"));
     ASSERT_TRUE(tt::test::waitUntil([&] { return posted.names.size() == 2; }));
     EXPECT_EQ(contentOf(inFolder("a.ics")), "BEGIN:VCALENDAR\r\nX-A:1\r\nEND:VCALENDAR");
     EXPECT_EQ(contentOf(inFolder("calendar_ios.ics")),
@@ -118,9 +119,9 @@ TEST_F(ResourceDownloads, ForeignNamesAndTextsThatAreNotUtf8AreRefusedAndLogged)
     link("a.ics", "A");
     const QString outside = QDir(store.folder()).filePath("../x");
     LogCapture log;
-    s->saveFileWithName("../x", packed("x"));
-    s->saveFileWithName(QDir::temp().filePath("absolute.ics"), packed("x"));
-    s->saveFileWithName("a.ics", packed("BEGIN:VCALENDAR\xff\xfe"));
+    tt::test::inside(*s).saveFileWithName("../x", packed("x"));
+    tt::test::inside(*s).saveFileWithName(QDir::temp().filePath("absolute.ics"), packed("x"));
+    tt::test::inside(*s).saveFileWithName("a.ics", packed("BEGIN:VCALENDAR\xff\xfe"));
     settle();
     EXPECT_FALSE(QFile::exists(outside));
     EXPECT_FALSE(QFile::exists(QDir::temp().filePath("absolute.ics")));

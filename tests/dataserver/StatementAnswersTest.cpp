@@ -2,6 +2,7 @@
 // answer wrote them, every answer replacing the statement whole under the request it answers,
 // and a failed statement never showing the last one's rows or cancelled orders.
 #include "DataServerSessionFixture.h"
+#include "BusinessBaseTestAccess.h"
 #include "DataServerTestSupport.h"
 #include "TestWait.h"
 #include "model/AccountDetails.h"
@@ -44,16 +45,16 @@ protected:
                                     {"FromDate", QDateTime(QDate(2025, 11, 1), QTime(0, 0))},
                                     {"ToDate", QDateTime(QDate(2025, 11, 2), QTime(12, 0))}});
     }
-    void answer(const QString &payload) { s->processDSResponse(payload, QString(), "getdsaccountstatement", 3); }
-    void cancelled(const QString &payload) { s->processDSResponse(payload, QString(), "getcancelledorders", 10); }
+    void answer(const QString &payload) { tt::test::inside(*s).processDSResponse(payload, QString(), "getdsaccountstatement", 3); }
+    void cancelled(const QString &payload) { tt::test::inside(*s).processDSResponse(payload, QString(), "getcancelledorders", 10); }
     const AccountStatementStore &store() const { return s->accountStatementStore(); }
     void SetUp() override
     {
         auto gold = std::make_shared<ItemDetails>();
         gold->InstrumentId = 12;
         gold->Code = "GOLD";
-        s->instrumentStore().insert(gold->Code, gold);
-        s->accountStore().insert("1002", std::make_shared<AccountDetails>());
+        tt::test::inside(*s).instrumentStore().insert(gold->Code, gold);
+        tt::test::inside(*s).accountStore().insert("1002", std::make_shared<AccountDetails>());
     }
     void TearDown() override { tt::test::spinFor(30); }
 
@@ -115,7 +116,7 @@ TEST_F(StatementAnswersTest, EachAnswerReplacesTheStatementUnderTheRequestItAnsw
     answer(kStatement);
     ASSERT_FALSE(store().statement().SettledPositionInfo.isEmpty());
     ask(1002);
-    s->dataServerRequestFailed("40\x03" "10=1023\x03" "151=getdsaccountstatement", 3, 77);
+    tt::test::inside(*s).dataServerRequestFailed("40\x03" "10=1023\x03" "151=getdsaccountstatement", 3, 77);
     EXPECT_EQ(store().outcome(), Outcome::Refused);
     EXPECT_TRUE(store().statement().SettledPositionInfo.isEmpty());
     EXPECT_EQ(store().waitingRequests(), 0);

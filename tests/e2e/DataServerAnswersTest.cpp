@@ -3,6 +3,7 @@
 // which answers from its sample data; the answers go back into the session with the kind and id
 // of their requests.
 #include "TestSession.h"
+#include "BusinessBaseTestAccess.h"
 #include "BrokerDataServer.h"
 #include "ChartAnswerText.h"
 #include "NotificationRecorder.h"
@@ -60,7 +61,7 @@ protected:
         QObject::connect(channel.get(), &DataServerChannel::answerReceived, channel.get(),
                          [this](const QByteArray &answer, int32_t kind, uint64_t requestId, int32_t type) {
                              const auto start = std::chrono::steady_clock::now();
-                             session->dataServerAnswerReceived(answer, kind, requestId, WireMessage{type});
+                             tt::test::inside(*session).dataServerAnswerReceived(answer, kind, requestId, WireMessage{type});
                              longestDispatch = std::max(longestDispatch, std::chrono::steady_clock::now() - start);
                              ++answered;
                          });
@@ -72,9 +73,9 @@ protected:
         const SampleLoginData &data = answers.data();
         session.editLoginData([&data](LoginDataCollections &ld) { ld.userInfo = std::make_shared<UserInfo>(data.user); });
         for (const ItemDetails &i : data.instruments)
-            session->instrumentStore().insert(i.Code, std::make_shared<ItemDetails>(i));
+            tt::test::inside(*session).instrumentStore().insert(i.Code, std::make_shared<ItemDetails>(i));
         for (const AccountDetails &a : data.accounts)
-            session->accountStore().insert(QString::number(a.AccountId), std::make_shared<AccountDetails>(a));
+            tt::test::inside(*session).accountStore().insert(QString::number(a.AccountId), std::make_shared<AccountDetails>(a));
     }
 
     // Generous: under the sanitizers, with other tests beside it, a many-megabyte answer takes seconds.
@@ -92,7 +93,7 @@ protected:
     {
         FileResource file;
         file.resourceName = name;
-        session->requestFileResourceDownload(file);
+        tt::test::inside(*session).requestFileResourceDownload(file);
     }
 
     BrokerDataServer broker;
@@ -139,12 +140,12 @@ qint64 bytesIn(const QString &folder)
 TEST_F(DataServerAnswersTest, TheLoginListsAndEquityHitPricesFillTheLiveCollections)
 {
     session->accountStore().find("5001")->tradingStatus = AccountDetails::EquityHit;
-    session->requestOpenPosition();
-    session->requestPendingOrders();
-    session->requestSettledOrders();
-    session->requestCancelledOrders();
-    session->requestEquityPriceinfo(5001);
-    session->requestAdvancedInstrumentInfo();
+    tt::test::inside(*session).requestOpenPosition();
+    tt::test::inside(*session).requestPendingOrders();
+    tt::test::inside(*session).requestSettledOrders();
+    tt::test::inside(*session).requestCancelledOrders();
+    tt::test::inside(*session).requestEquityPriceinfo(5001);
+    tt::test::inside(*session).requestAdvancedInstrumentInfo();
     ASSERT_TRUE(answersReach(6));
 
     ASSERT_EQ(session->openPositionStore().size(), 3);
@@ -175,7 +176,7 @@ TEST_F(DataServerAnswersTest, AStatementQueryReturnsTheStatementModel)
                              {"ToDate", QDateTime(today, QTime(12, 0))}};
     session->requestAccountStatement(period);
     session->requestCancelledOrderHistoryForAccount(period);
-    session->requestChartData("CL", "1", 5); // built after them: their kinds stay theirs
+    tt::test::inside(*session).requestChartData("CL", "1", 5); // built after them: their kinds stay theirs
     ASSERT_TRUE(answersReach(3));
     ASSERT_TRUE(waitUntil([&] { return posted.count(N::AccountStatementNotification) == 2; }));
 
@@ -241,7 +242,7 @@ TEST_F(DataServerAnswersTest, ChartDataReachesTheChartThatAsked)
     });
     session.receiveRequestId(42);
     const uint64_t gold = session->requestChartBars("XAUUSD", "1", 3);
-    session->requestOpenPosition();
+    tt::test::inside(*session).requestOpenPosition();
     const uint64_t cl = session->requestChartBars("CL", "5", 3);
     session.receiveRequestId(99); // other messages came in meanwhile
     const QString goldName = QStringLiteral("ChartDataReceivedNotification%1").arg(gold);
@@ -272,7 +273,7 @@ TEST_F(DataServerAnswersTest, ChartAnswersAreBoundedAndFiledOnlyForTheirRequests
     const uint64_t id = session->requestChartBars("CL", "1", 100000);
     ASSERT_TRUE(answersReach(1));
     session.receiveRequestId(5000);
-    session->requestChartData("CL", "99", 100000); // not filed with the store
+    tt::test::inside(*session).requestChartData("CL", "99", 100000); // not filed with the store
     ASSERT_TRUE(answersReach(2));
 
     const ChartDataStore &store = session->chartDataStore();
@@ -290,12 +291,12 @@ TEST_F(DataServerAnswersTest, FailedAnswersSkipWhatTheyLackAndTheChannelGoesOn)
     answers.fail(broker, "getpendingorders", Failure::TruncatedRow);
     answers.fail(broker, "getsettledpositions", Failure::NoAnswer);
     answers.fail(broker, "getcancelledorders", Failure::Error);
-    session->requestOpenPosition();
-    session->requestPendingOrders();
-    session->requestCancelledOrders();
+    tt::test::inside(*session).requestOpenPosition();
+    tt::test::inside(*session).requestPendingOrders();
+    tt::test::inside(*session).requestCancelledOrders();
     // Never answered: given up after its time-out and one retry. Asked last, since what waits
     // behind it would reach its own deadline meanwhile.
-    session->requestSettledOrders();
+    tt::test::inside(*session).requestSettledOrders();
     ASSERT_TRUE(answersReach(3));
     EXPECT_EQ(session->openPositionStore().size(), 3);
     EXPECT_EQ(session->pendingOrderStore().size(), 2); // the cut row alone is lost
@@ -355,7 +356,7 @@ TEST_F(DataServerAnswersTest, TradingServerMessagesInsideAnAnswerAreDroppedAndCo
     });
     const int settingBefore = session->instrumentStore().find("CL")->CurrentTradeSessionSettingId;
     const double balanceBefore = session->accountStore().find("5001")->Balance;
-    session->requestPendingOrders();
+    tt::test::inside(*session).requestPendingOrders();
     ASSERT_TRUE(answersReach(1));
     QCoreApplication::processEvents();
 
@@ -367,7 +368,7 @@ TEST_F(DataServerAnswersTest, TradingServerMessagesInsideAnAnswerAreDroppedAndCo
     EXPECT_EQ(session->instrumentStore().find("CL")->CurrentTradeSessionSettingId, settingBefore);
     EXPECT_EQ(session->accountStore().find("5001")->Balance, balanceBefore);
     EXPECT_FALSE(session->chartDataStore().contains("CL^1"));
-    EXPECT_EQ(session->droppedDataServerMessages(), 6u);
+    EXPECT_EQ(tt::test::inside(*session).droppedDataServerMessages(), 6u);
 }
 
 // A chart request is answered with chart data only; a data-server answer inside it is dropped.
@@ -383,7 +384,7 @@ TEST_F(DataServerAnswersTest, AChartAnswerCarriesChartDataOnly)
     ASSERT_TRUE(answersReach(1));
     EXPECT_TRUE(session->chartDataStore().contains("CL^5"));
     EXPECT_TRUE(session->pendingOrderStore().isEmpty());
-    EXPECT_EQ(session->droppedDataServerMessages(), 1u);
+    EXPECT_EQ(tt::test::inside(*session).droppedDataServerMessages(), 1u);
 }
 
 // One small answer naming 2,000 files over one payload that inflates to 16 MiB: only the name
@@ -403,7 +404,7 @@ TEST_F(DataServerAnswersTest, ADownloadAnswerWritesOnlyWhatWasAskedOffTheMainThr
             return downloadAnswer(r, names, packed);
         });
 
-    session->requestPendingOrders();
+    tt::test::inside(*session).requestPendingOrders();
     requestResourceDownload("asked.txt");
     ASSERT_TRUE(answersReach(2));
     ASSERT_TRUE(waitUntil([&] { return filesIn(store.folder()).size() == 1; }, 20000));

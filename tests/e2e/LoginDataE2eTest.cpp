@@ -5,6 +5,7 @@
 // the login data, subscribes the watchlist once per topic, and a published tick reaches the
 // instrument.
 #include "E2eLogin.h"
+#include "BusinessBaseTestAccess.h"
 #include "LoopbackBroker.h"
 #include "BrokerDataServer.h"
 #include "BrokerPriceStream.h"
@@ -95,8 +96,8 @@ TEST_P(LoginDataE2e, LoginFillsTheSessionSwitchesKeysSubscribesAndTakesTicks)
 
     // The session key: in force on the session's side, and the key the broker opens the next
     // request with (the first ping after the acceptance).
-    EXPECT_EQ(session->currentMessageKey(), broker.tcp().sessionKey());
-    EXPECT_NE(session->currentMessageKey(), perBuildKey);
+    EXPECT_EQ(tt::test::inside(*session).currentMessageKey(), broker.tcp().sessionKey());
+    EXPECT_NE(tt::test::inside(*session).currentMessageKey(), perBuildKey);
     ASSERT_TRUE(waitUntil([&] { return broker.tcp().receivedCount(1018) >= 1; }, 3000));
     for (const BrokerTcpMessage &m : broker.tcp().received()) {
         if (m.type == 32)

@@ -3,6 +3,7 @@
 // TCP connection mid-frame, meets a silent data server or sees its price server restart. (A login
 // elsewhere and the server's request to log in again are in SessionTcpTest.)
 #include "TestSession.h"
+#include "BusinessBaseTestAccess.h"
 #include "E2eLogin.h"
 #include "BrokerDataServer.h"
 #include "BrokerPriceStream.h"
@@ -163,7 +164,7 @@ TEST_F(LoginFailures, EveryRefusalReasonIsShownAndTheConnectionClosedQuietly)
         spinFor(50);
         EXPECT_EQ(app.connectionFailures, 0) << "a refusal is no connection failure";
         EXPECT_TRUE(success.posted.empty());
-        EXPECT_FALSE(session->isPinging());
+        EXPECT_FALSE(tt::test::inside(*session).isPinging());
     }
 }
 
@@ -199,13 +200,13 @@ TEST_F(LoginFailures, UnreadableLoginDataIsLoggedAndLeavesNothingHalfLoaded)
         ASSERT_TRUE(waitUntil([&] { return broker.tcp().receivedCount(32) >= 1; }));
         spinFor(200);
         EXPECT_TRUE(success.posted.empty());
-        EXPECT_EQ(session->currentMessageKey(), perBuildKey);
+        EXPECT_EQ(tt::test::inside(*session).currentMessageKey(), perBuildKey);
         EXPECT_FALSE(session->user());
         EXPECT_TRUE(session->instrumentStore().map().isEmpty());
         EXPECT_TRUE(session->accountStore().isEmpty());
         EXPECT_TRUE(session->groups().isEmpty());
         EXPECT_TRUE(session->watchlist().isEmpty());
-        EXPECT_FALSE(session->isPinging());
+        EXPECT_FALSE(tt::test::inside(*session).isPinging());
         broker.tcp().clearReceived();
     }
 }
@@ -236,7 +237,7 @@ TEST_F(LoginFailures, TroubleAfterTheLogin)
              EXPECT_TRUE(changed.posted.empty()) << "half a frame is never handled";
              EXPECT_EQ(t.login->password, "s3cret-pw");
              EXPECT_FALSE(t.session->connection()->isNetworkAvailable);
-             EXPECT_FALSE(t.session->isPinging());
+             EXPECT_FALSE(tt::test::inside(*t.session).isPinging());
              EXPECT_FALSE(t.session->connection()->subSock->isReading());
              EXPECT_FALSE(t.session->connection()->reqSocket->isServing());
          }},
@@ -261,7 +262,7 @@ TEST_F(LoginFailures, TroubleAfterTheLogin)
              EXPECT_TRUE(t.session->settledOrderStore().isEmpty());
              // The channel still serves later queries.
              const int before = t.queries("getequityhitpriceinfo");
-             t.session->requestEquityPriceinfo(5001);
+             tt::test::inside(*t.session).requestEquityPriceinfo(5001);
              EXPECT_TRUE(waitUntil([&] { return t.queries("getequityhitpriceinfo") == before + 1; }));
          }},
         {"the price server restarts", {},

@@ -2,6 +2,7 @@
 // requests as the order manager fills them, and the broker's market answers with order statuses,
 // executions and settlements that the session files into its collections.
 #include "TestSession.h"
+#include "BusinessBaseTestAccess.h"
 #include "E2eLogin.h"
 #include "BrokerMarket.h"
 #include "LoopbackBroker.h"
@@ -68,7 +69,7 @@ public:
         auto gold = std::make_shared<ItemDetails>();
         gold->Code = "GOLD";
         gold->InstrumentId = 5;
-        session->instrumentStore().insert("GOLD", gold);
+        tt::test::inside(*session).instrumentStore().insert("GOLD", gold);
     }
 
     void TearDown() override { Presenter::install(nullptr); }
@@ -78,10 +79,10 @@ public:
     int32_t placeOrder(const OrderRequest &r)
     {
         auto order = std::make_shared<Order>();
-        order->RequestId = session->lastRequestId() + 1;
+        order->RequestId = tt::test::inside(*session).lastRequestId() + 1;
         order->ItemCode = "GOLD";
         order->AccountNumber = "1001";
-        session->pendingOrderStore().append(order);
+        tt::test::inside(*session).pendingOrderStore().append(order);
         MessageBase &m = *session->requestBuilder();
         m.messagetype = WireMessage{60};
         m.neworderrequestType = NewOrderKind{0};
@@ -95,7 +96,7 @@ public:
         MessageBase &m = *session->requestBuilder();
         m.messagetype = WireMessage{60};
         m.neworderrequestType = NewOrderKind{1};
-        fillCommon(m, session->lastRequestId() + 1, {side, 29, quantity, "", "", ""});
+        fillCommon(m, tt::test::inside(*session).lastRequestId() + 1, {side, 29, quantity, "", "", ""});
         m.messageDataDictionary[125] = positionId;
         m.BuildMessage();
     }
@@ -105,7 +106,7 @@ public:
         MessageBase &m = *session->requestBuilder();
         m.messagetype = WireMessage{72};
         m.editorderrequestType = EditOrderKind{1};
-        fillCommon(m, session->lastRequestId() + 1, {45, 30, "0", "2000.00", "0", "0"});
+        fillCommon(m, tt::test::inside(*session).lastRequestId() + 1, {45, 30, "0", "2000.00", "0", "0"});
         m.messageDataDictionary[1035] = QStringLiteral("EWO");
         m.messageDataDictionary[79] = pendingOrderId;
         m.BuildMessage();
@@ -200,7 +201,7 @@ TEST_F(OrderLifecycle, RejectionsShowTheirReason)
             << code;
     }
     EXPECT_TRUE(session->pendingOrderStore().isEmpty());
-    EXPECT_EQ(session->finishedOrderStore().size(), rejected);
+    EXPECT_EQ(tt::test::inside(*session).finishedOrderStore().size(), rejected);
 }
 
 TEST_F(OrderLifecycle, BracketOrderKeepsTakeProfitAndStopLoss)

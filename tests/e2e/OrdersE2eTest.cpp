@@ -2,6 +2,7 @@
 // field by field where the broker received it, and the broker's market answering it so that the
 // session's orders and positions move.
 #include "TestSession.h"
+#include "BusinessBaseTestAccess.h"
 #include "E2eLogin.h"
 #include "BrokerMarket.h"
 #include "LoopbackBroker.h"
@@ -148,7 +149,7 @@ public:
     QString ask() const { return QString::number(crude->Ask, 'f', crude->DecimalPlaces); }
     QString bid() const { return QString::number(crude->Bid, 'f', crude->DecimalPlaces); }
 
-    QString nextRequestId() const { return QString::number(session->lastRequestId() + 1); }
+    QString nextRequestId() const { return QString::number(tt::test::inside(*session).lastRequestId() + 1); }
 
     RecordingAppDelegate app;
     RecordingPresenter presenter;

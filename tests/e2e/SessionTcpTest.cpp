@@ -2,6 +2,7 @@
 // initial envelope, the login road to the session key, the ping in the two-field envelope,
 // answers opened and dispatched by type, and every way the connection can end.
 #include "TestSession.h"
+#include "BusinessBaseTestAccess.h"
 #include "E2eLogin.h"
 #include "LoopbackBroker.h"
 #include "NotificationRecorder.h"
@@ -153,8 +154,8 @@ TEST_F(SessionTcp, LoginRequestTravelsInTheInitialEnvelopeWithEveryFieldInOrder)
 TEST_F(SessionTcp, LoginRoadEndsInTheSessionKeyAndPingsUseTheTwoFieldEnvelope)
 {
     connectAndLogIn();
-    EXPECT_EQ(session->currentMessageKey(), tcp().sessionKey());
-    EXPECT_NE(session->currentMessageKey(), login->SecurityKey);
+    EXPECT_EQ(tt::test::inside(*session).currentMessageKey(), tcp().sessionKey());
+    EXPECT_NE(tt::test::inside(*session).currentMessageKey(), login->SecurityKey);
     EXPECT_TRUE(session->connection()->isNetworkAvailable);
     EXPECT_EQ(session->referenceId(), "7301");
 
@@ -250,7 +251,7 @@ TEST_F(SessionTcp, EndsOfTheConnectionAfterLogin)
         spinFor(50);
         EXPECT_EQ(app.connectionFailures, c.failures);
         EXPECT_EQ(session->connection()->isNetworkAvailable, c.failures == 0);
-        EXPECT_FALSE(session->isPinging());
+        EXPECT_FALSE(tt::test::inside(*session).isPinging());
     }
     EXPECT_EQ(app.elsewhere, QStringList({"10.9.8.7"}));
 }
@@ -314,7 +315,7 @@ TEST_F(SessionTcp, ABrokerThatGoesSilentAfterLoginIsALostConnectionWithinThreePi
     EXPECT_GE(elapsed, 3000 - 1000) << "the last reply may have come up to a ping period before the silence";
     EXPECT_FALSE(session->connection()->isConnected());
     EXPECT_FALSE(session->connection()->isNetworkAvailable);
-    EXPECT_FALSE(session->isPinging());
+    EXPECT_FALSE(tt::test::inside(*session).isPinging());
     spinFor(200);
     EXPECT_EQ(app.connectionFailures, 1) << "reported once";
 }
@@ -385,7 +386,7 @@ TEST_F(SessionTcp, ALoginWithoutAnAnswerIsALostConnectionAtTheLoginTimeout)
     EXPECT_GE(waited.elapsed(), 200) << "not before the time-out";
     EXPECT_FALSE(session->connection()->isConnected());
     EXPECT_FALSE(session->connection()->isNetworkAvailable);
-    EXPECT_FALSE(session->isPinging());
+    EXPECT_FALSE(tt::test::inside(*session).isPinging());
     EXPECT_TRUE(waitUntil([&] { return !tcp().hasClient(); })) << "the socket is closed";
     spinFor(200);
     EXPECT_EQ(app.connectionFailures, 1) << "reported once";
@@ -417,7 +418,7 @@ TEST_F(SessionTcp, AServerThatStopsReadingIsALostConnectionOnceTheUnsentBytesPas
     ASSERT_EQ(app.connectionFailures, 1) << "the unsent bytes never reached the cap";
     EXPECT_FALSE(session->connection()->isConnected());
     EXPECT_FALSE(session->connection()->isNetworkAvailable);
-    EXPECT_FALSE(session->isPinging());
+    EXPECT_FALSE(tt::test::inside(*session).isPinging());
     EXPECT_EQ(session->connection()->Socket->bytesToWrite(), 0) << "what was unsent is dropped";
     spinFor(200);
     EXPECT_EQ(app.connectionFailures, 1) << "reported once";

@@ -2,6 +2,7 @@
 // acceptance on the ports of the login data, reopened when the network comes back, stopped by
 // a disconnection.
 #include "TestSession.h"
+#include "BusinessBaseTestAccess.h"
 #include "E2eLogin.h"
 #include "BrokerDataServer.h"
 #include "BrokerPriceStream.h"
@@ -50,10 +51,10 @@ public:
     {
         session.editLoginData([this](LoginDataCollections &ld) { ld.userInfo = std::make_shared<UserInfo>(data.user); });
         for (const ItemDetails &item : data.instruments)
-            session->instrumentStore().insert(item.Code, std::make_shared<ItemDetails>(item));
+            tt::test::inside(*session).instrumentStore().insert(item.Code, std::make_shared<ItemDetails>(item));
         for (AccountDetails account : data.accounts) {
             account.tradingStatus = account.TradingStatusId;
-            session->accountStore().insert(QString::number(account.AccountId),
+            tt::test::inside(*session).accountStore().insert(QString::number(account.AccountId),
                                                     std::make_shared<AccountDetails>(account));
         }
     }
@@ -92,7 +93,7 @@ public:
 
     void watch(const QStringList &codes)
     {
-        session->setWatchlist(codes);
+        tt::test::inside(*session).setWatchlist(codes);
         session->connection()->ProcessSubscribeandUnSubscribeItems(session->getAllItems(), true);
     }
 
@@ -150,8 +151,8 @@ TEST_F(SessionZmq, AcceptedLoginOpensBothChannelsOnTheLoginDataPorts)
         return BrokerDataServer::Reply::frame(
             BrokerDataServer::makeFrame({{10, "1024"}, {151, r.context}, {20, "77"}}));
     });
-    session->requestEquityPriceinfo(5001);
-    ASSERT_TRUE(waitUntil([&] { return session->lastRequestId() == 77; }));
+    tt::test::inside(*session).requestEquityPriceinfo(5001);
+    ASSERT_TRUE(waitUntil([&] { return tt::test::inside(*session).lastRequestId() == 77; }));
     EXPECT_EQ(equityQueries().constLast().fields.value(34), "5001");
 }
 
@@ -208,9 +209,9 @@ TEST_F(SessionZmq, ReconnectionReplacesBothSocketsAndSubscribesEveryInstrumentOn
                    : BrokerDataServer::Reply::frame(BrokerDataServer::makeFrame(
                          {{10, "1024"}, {151, r.context}, {20, r.fields.value(34)}}));
     });
-    session->requestEquityPriceinfo(5001);
+    tt::test::inside(*session).requestEquityPriceinfo(5001);
     ASSERT_TRUE(waitUntil([&] { return equityQueries().size() == 1; }));
-    session->requestEquityPriceinfo(5002);
+    tt::test::inside(*session).requestEquityPriceinfo(5002);
 
     session->reconnectZMQandSubscribeAllItems();
     session->reconnectZMQandSubscribeAllItems(); // two reachable reports in a row
@@ -231,7 +232,7 @@ TEST_F(SessionZmq, ReconnectionReplacesBothSocketsAndSubscribesEveryInstrumentOn
     // Both queries are answered on the new socket, in order. Either may have gone out once more
     // on the socket of the first reconnection before the second replaced it, but never out of
     // order: no 5001 follows a 5002.
-    ASSERT_TRUE(waitUntil([&] { return session->lastRequestId() == 5002; })) << session->lastRequestId();
+    ASSERT_TRUE(waitUntil([&] { return tt::test::inside(*session).lastRequestId() == 5002; })) << tt::test::inside(*session).lastRequestId();
     const QList<BrokerDataServer::Request> queries = equityQueries();
     ASSERT_GE(queries.size(), 3);
     EXPECT_LE(queries.size(), 5);
@@ -295,7 +296,7 @@ TEST_F(SessionZmq, OnlyWhatThePriceStreamCarriesPassesItsRoute)
     watch({"EURUSD"});
     ASSERT_TRUE(waitUntil([&] { return prices().subscriptionCount("EURUSD") == 1; }));
     syncPrices();
-    const int32_t requestId = session->lastRequestId();
+    const int32_t requestId = tt::test::inside(*session).lastRequestId();
     const QString password = login->password;
     NotificationRecorder changed({QString::fromLatin1(NotificationNames::PasswordChangeNotification)});
     const auto framed = [](const BrokerFields &fields) { return QStringLiteral("IS;") + BrokerTcpServer::makeFrame(fields); };
@@ -324,8 +325,8 @@ TEST_F(SessionZmq, OnlyWhatThePriceStreamCarriesPassesItsRoute)
     EXPECT_EQ(app.connectionFailures, 0);
     EXPECT_TRUE(session->connection()->isConnected());
     EXPECT_EQ(login->password, "tcp-pw");
-    EXPECT_EQ(session->lastRequestId(), requestId) << "the price stream moves no request id";
-    EXPECT_EQ(session->droppedPriceStreamMessages(), 6u) << "three foreign frames, two plain texts, the half frame";
+    EXPECT_EQ(tt::test::inside(*session).lastRequestId(), requestId) << "the price stream moves no request id";
+    EXPECT_EQ(tt::test::inside(*session).droppedPriceStreamMessages(), 6u) << "three foreign frames, two plain texts, the half frame";
 }
 
 TEST_F(SessionZmq, ARequestThatChangesSomethingIsNeverSentTwiceAfterATimeOut)
@@ -367,7 +368,7 @@ TEST_F(SessionZmq, AnOverSizePriceMessageCostsThatMessageAndPricesAreLiveAgain)
     watch({"EURUSD"});
     ASSERT_TRUE(waitUntil([&] { return prices().subscriptionCount("EURUSD") == 1; }));
     syncPrices();
-    ASSERT_TRUE(waitUntil([&] { return session->isPriceStreamLive(); }));
+    ASSERT_TRUE(waitUntil([&] { return session->priceStreamState().isLive(); }));
     QList<bool> liveChanges;
     QObject::connect(&session->priceStreamState(), &PriceStreamState::liveChanged, session.get(),
                      [&](bool live) { liveChanges << live; });
@@ -385,7 +386,7 @@ TEST_F(SessionZmq, AnOverSizePriceMessageCostsThatMessageAndPricesAreLiveAgain)
         15000))
         << "no price arrived after the over-size message";
     EXPECT_EQ(liveChanges, (QList<bool>{false, true})) << "not live from the drop until the stream is back";
-    EXPECT_TRUE(session->isPriceStreamLive());
+    EXPECT_TRUE(session->priceStreamState().isLive());
     EXPECT_TRUE(session->connection()->isConnected());
     EXPECT_EQ(prices().subscriptionCount("EURUSD"), 1) << "the new socket holds the instrument again";
 }

@@ -1,6 +1,7 @@
 // Saving a watchlist moves the price-stream subscriptions, over real loopback ZeroMQ against the
 // broker's publisher, which counts every subscribe and unsubscribe it receives.
 #include "BrokerPriceStream.h"
+#include "BusinessBaseTestAccess.h"
 #include "LoopbackBroker.h"
 #include "TestSession.h"
 #include "TestWait.h"
@@ -27,7 +28,7 @@ protected:
         for (const char *code : {"A", "B", "C", "D"}) {
             auto item = std::make_shared<ItemDetails>();
             item->Code = code;
-            session->instrumentStore().insert(code, item);
+            tt::test::inside(*session).instrumentStore().insert(code, item);
         }
         addAccount("1", 1);
         session->connection()->ConnectToZMQSubServer(QStringLiteral("127.0.0.1"), prices.port());
@@ -41,7 +42,7 @@ protected:
         auto account = std::make_shared<AccountDetails>();
         account->tradingStatus = status;
         account->accountaccessType = 1;
-        session->accountStore().insert(id, account);
+        tt::test::inside(*session).accountStore().insert(id, account);
     }
 
     void openPosition(const QString &account, const QString &code)
@@ -49,13 +50,13 @@ protected:
         auto position = std::make_shared<Order>();
         position->AccountNumber = account;
         position->ItemCode = code;
-        session->openPositionStore().append(position);
+        tt::test::inside(*session).openPositionStore().append(position);
     }
 
     // What the login acceptance does once the watchlist is loaded.
     void loggedInWatching(const QStringList &codes)
     {
-        session->setWatchlist(codes);
+        tt::test::inside(*session).setWatchlist(codes);
         session->connection()->ProcessSubscribeandUnSubscribeItems(session->getAllItems(), true);
     }
 

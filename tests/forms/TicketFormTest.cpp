@@ -2,6 +2,7 @@
 // the sample login data, what it refuses before the user is asked, the order request it makes,
 // and the multi-account rows. The session is fed the broker's sample login data and a quote.
 #include "BrokerPriceStream.h"
+#include "BusinessBaseTestAccess.h"
 #include "LoopbackBroker.h"
 #include "SampleLoginData.h"
 #include "TestSession.h"
@@ -27,12 +28,12 @@ struct Form : ::testing::Test {
             a.accountSettings = accountSettings;
         session.feed({{10, "33"}, {19, "7301"}, {21, "20240305140709"}, {160, "WIRE"},
                       {1050, SampleLoginData::packed(sample.delimited())}});
-        session->ZMQNewMessage(BrokerPriceStream::priceText(QStringLiteral("EURUSD"), LoopbackBroker::wireTimeNow(),
+        tt::test::inside(*session).ZMQNewMessage(BrokerPriceStream::priceText(QStringLiteral("EURUSD"), LoopbackBroker::wireTimeNow(),
                                                             QStringLiteral("1.08410"),
                                                             {"0", "0", "10", "", "", "", ""}, 5));
         session->connection()->isNetworkAvailable = true; // as after the login's acceptance
         session.install();
-        AppDelegate::shared().orderMananger = std::make_shared<OrderMananger>(session.get());
+        AppDelegate::shared().setOrderMananger(std::make_shared<OrderMananger>(session.get()));
         form.setMessageHandler([this](const QString &text) { messages << text; });
         form.setItemCode(QStringLiteral("EURUSD"));
         form.loadAccounts();
@@ -42,8 +43,8 @@ struct Form : ::testing::Test {
     }
     ~Form() override
     {
-        AppDelegate::shared().orderMananger.reset();
-        AppDelegate::shared().businessbase.reset();
+        AppDelegate::shared().setOrderMananger(nullptr);
+        AppDelegate::shared().setBusinessbase(nullptr);
     }
 
     TestSession session;

@@ -2,6 +2,7 @@
 // tell the user of new requests and approvals; the payment-gateway master (94), status (98) and
 // result (96) messages keep one record per payment, reach the windows and journal the outcome.
 #include "TestSession.h"
+#include "BusinessBaseTestAccess.h"
 #include "TestWait.h"
 #include "NotificationRecorder.h"
 
@@ -163,7 +164,7 @@ TEST_F(FundsMessages, LaterActionsFollowAKnownRequestAndApprovalsRaiseABanner)
     s.feed({{10, "694"}, {1035, "931"}, {1054, "56"}, {1059, rec("56|0|0|1001|300|300|2#")}, {1060, "1"}});
     auto odd = std::make_shared<ApprovalReq>();
     odd->approvalRequestId = 57;
-    s->dataServerResults().insertApprovalRequest(odd);
+    tt::test::inside(*s).dataServerResults().insertApprovalRequest(odd);
     s.feed({{10, "694"}, {1035, "930"}, {1054, "57"}});
     settle();
     ASSERT_EQ(presenter.banners.size(), 3u);
@@ -179,7 +180,7 @@ TEST_F(FundsMessages, AGatewayPaymentIsKeptFromItsMasterThroughItsResult)
 {
     auto gateway = std::make_shared<PayGateSetting>();
     gateway->payGateId = 4;
-    s->dataServerResults().insertPayGateSetting(gateway);
+    tt::test::inside(*s).dataServerResults().insertPayGateSetting(gateway);
     s.receiveServerTime(QStringLiteral("20251103101500"));
     const auto updates = [&] {
         QList<PayGateTransactionUpdate> u;
@@ -195,14 +196,14 @@ TEST_F(FundsMessages, AGatewayPaymentIsKeptFromItsMasterThroughItsResult)
     s.feed({{10, "94"}, {572, "1"}});                          // no id: nothing
     settle();
     ASSERT_EQ(updates().size(), 1);
-    const PayGateTransactionPtr t = s->payGateRequests().value("77");
+    const PayGateTransactionPtr t = tt::test::inside(*s).payGateRequests().value("77");
     ASSERT_TRUE(t);
     EXPECT_EQ(updates()[0].state, 1);
     EXPECT_EQ(updates()[0].data, t);
     EXPECT_EQ(t->payGate, gateway);
     EXPECT_EQ(t->status, 1);
     EXPECT_EQ(t->transactionKey, QStringLiteral("k=1"));
-    EXPECT_FALSE(s->payGateRequests().contains("78"));
+    EXPECT_FALSE(tt::test::inside(*s).payGateRequests().contains("78"));
 
     t->initiatedTime = QStringLiteral("old");
     t->notifiedTime = QStringLiteral("kept");
@@ -248,8 +249,8 @@ TEST_F(FundsMessages, AGatewayPaymentIsKeptFromItsMasterThroughItsResult)
     s.feed({{10, "96"}, {1061, rec("2|88|PR|10|d|1|0|A|USD|ok|P9|low|card|visa|0|3#")}});
     s.feed({{10, "94"}, {147, "88"}, {572, "1"}});
     settle();
-    ASSERT_TRUE(s->payGateRequests().contains("88"));
-    EXPECT_EQ(s->payGateRequests()["88"]->status, 0);
+    ASSERT_TRUE(tt::test::inside(*s).payGateRequests().contains("88"));
+    EXPECT_EQ(tt::test::inside(*s).payGateRequests()["88"]->status, 0);
     EXPECT_EQ(updates().size(), 6);
 }
 
@@ -262,7 +263,7 @@ TEST_F(FundsMessages, TheMasterAnswerCarriesTheTicketOfTheRequestItAnswers)
         a->tradingStatus = 1;
         a->accountaccessType = 1;
         a->accountSettings = 0x110;
-        s->accountStore().insert(QString::number(id), a);
+        tt::test::inside(*s).accountStore().insert(QString::number(id), a);
     }
     NewDeposit d;
     d.mode = 3;

@@ -2,6 +2,7 @@
 // requests of deposits and withdrawals (693) with their record, the gateway settings query, and
 // the requests the session refuses before any frame is built.
 #include "TestSession.h"
+#include "BusinessBaseTestAccess.h"
 
 #include "../support/QStringPrinting.h"
 
@@ -47,7 +48,7 @@ struct FundsDesk : ::testing::Test {
         a->tradingStatus = 1;
         a->accountaccessType = 1;
         a->accountSettings = settings;
-        s->accountStore().insert(QString::number(id), a);
+        tt::test::inside(*s).accountStore().insert(QString::number(id), a);
         return a;
     }
 
@@ -127,7 +128,7 @@ TEST_F(FundsDesk, RequestsGoOutInTheirWireOrderWithPlainNumbers)
         EXPECT_EQ(lastFields(), c.fields);
     }
     // Tag 20 does not move until the server sends an id.
-    EXPECT_EQ(s->lastRequestId(), 41);
+    EXPECT_EQ(tt::test::inside(*s).lastRequestId(), 41);
 }
 
 TEST_F(FundsDesk, AnAmountIsWrittenWithoutTrailingZeros)
@@ -203,7 +204,7 @@ TEST_F(FundsDesk, GatewaySettingsAreAskedForAndListedInOneOrder)
     for (uint64_t id : {12u, 3u, 7u}) {
         auto g = std::make_shared<PayGateSetting>();
         g->payGateId = id;
-        s->dataServerResults().insertPayGateSetting(g);
+        tt::test::inside(*s).dataServerResults().insertPayGateSetting(g);
     }
     const QList<PayGateSettingPtr> first = s->getAllPayGateSettings();
     ASSERT_EQ(first.size(), 3);

@@ -36,7 +36,7 @@ struct AccountFigures : ::testing::Test, tt::test::LoopbackDesktop {
         serveSampleMarket();
         launch();
         EXPECT_TRUE(logIn());
-        session = delegate->businessbase.get();
+        session = delegate->businessbase().get();
         main = qobject_cast<MainWindowController *>(delegate->mWindowController());
         EXPECT_TRUE(QTest::qWaitFor([&] { return session->openPositionStore().size() == 3; }, 10000));
         // Orders go out once the server's time is known.
@@ -56,11 +56,11 @@ struct AccountFigures : ::testing::Test, tt::test::LoopbackDesktop {
         info.timeinForce = 1;
         info.deviation = -1;
         if (closes.isEmpty()) {
-            delegate->orderMananger->PlaceOrder(info, [](const QString &, const OrderPtr &) {});
+            delegate->orderMananger()->PlaceOrder(info, [](const QString &, const OrderPtr &) {});
         } else {
             info.orderNo = closes;
             info.isCloseNew = true;
-            delegate->orderMananger->PlacePartialOrder(info, [](const QString &, const OrderPtr &) {});
+            delegate->orderMananger()->PlacePartialOrder(info, [](const QString &, const OrderPtr &) {});
         }
     }
 

@@ -2,6 +2,7 @@
 // load their bars from the broker's data server, follow its price stream, take a dropped
 // instrument, stay empty with their status on a failed answer, and the trade ticket's chart
 // shows its history when it opens.
+#include "BusinessBaseTestAccess.h"
 #include "AppGUIObjects.h"
 #include "BrokerDataServer.h"
 #include "BrokerPriceStream.h"
@@ -48,7 +49,7 @@ struct ChartOverLoopback : ::testing::Test, tt::test::LoopbackDesktop {
             broker.serveSample(sample);
         launch();
         ASSERT_TRUE(LoopbackDesktop::logIn());
-        session = delegate->businessbase.get();
+        session = delegate->businessbase().get();
         main = qobject_cast<MainWindowController *>(delegate->mWindowController());
         ASSERT_NE(main, nullptr);
     }
@@ -317,7 +318,7 @@ TEST_F(ChartOverLoopback, AChartAnswerOlderThanOneBarIsAskedForAgainAndItsNewBar
     ASSERT_NO_FATAL_FAILURE(logIn());
     // The store's clock runs with the real one, moved on by the test.
     std::chrono::seconds later(0);
-    session->chartDataStore().setClock([&] { return std::chrono::steady_clock::now() + later; });
+    tt::test::inside(*session).chartDataStore().setClock([&] { return std::chrono::steady_clock::now() + later; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return state(0).status() == ChartState::Status::Loaded; }, 30000));
     ASSERT_EQ(state(0).chartKey(), "EURUSD^O");
     EXPECT_EQ(state(0).bars().lastCloseText, "1.08412");

@@ -42,7 +42,7 @@ struct ChartWindowOverLoopback : ::testing::Test, tt::test::LoopbackDesktop {
         serveSampleMarket();
         launch();
         ASSERT_TRUE(LoopbackDesktop::logIn());
-        session = delegate->businessbase.get();
+        session = delegate->businessbase().get();
         main = qobject_cast<MainWindowController *>(delegate->mWindowController());
         ASSERT_NE(main, nullptr);
     }

@@ -1,5 +1,6 @@
 // The drop pane, the overlay that lets clicks through and the dark button's pressed face.
 #include "model/ItemDetails.h"
+#include "BusinessBaseTestAccess.h"
 #include "TestSession.h"
 #include "session/AppDelegate.h"
 #include "session/BusinessBase.h"
@@ -27,10 +28,10 @@ struct SessionWithGold {
     {
         auto gold = std::make_shared<ItemDetails>();
         gold->Code = QStringLiteral("XAUUSD");
-        session->instrumentStore().insert(gold->Code, gold);
+        tt::test::inside(*session).instrumentStore().insert(gold->Code, gold);
         session.install();
     }
-    ~SessionWithGold() { AppDelegate::shared().businessbase.reset(); }
+    ~SessionWithGold() { AppDelegate::shared().setBusinessbase(nullptr); }
 
     tt::test::TestSession session{std::make_shared<LoginInputdata>(), tt::test::TestSession::Sender::Connection};
 };

@@ -146,7 +146,7 @@ TEST_F(DemoRegistration, TheNewAccountHoldsTheDepositChosen)
         << presenter.alerts.join(u'\n').toStdString();
     const std::optional<AccountDetails> demo = broker.demoAccountOf(QStringLiteral("demo7001"));
     ASSERT_TRUE(demo.has_value());
-    const BusinessBase *session = delegate->businessbase.get();
+    const BusinessBase *session = delegate->businessbase().get();
     ASSERT_EQ(session->accountStore().map().keys(), QStringList{QString::number(demo->AccountId)});
     for (const int32_t sampleAccount : {5001, 5002})
         EXPECT_NE(demo->AccountId, sampleAccount);

@@ -1,6 +1,7 @@
 // The detail tables over a session filled by hand: what the load does with each type, the
 // value forms and optional rows of the instrument tables, the trading-sessions rows, the
 // delivery receipt's rows with their amounts in words and its bank rows, and the funds answer.
+#include "BusinessBaseTestAccess.h"
 #include "instrumentdetail/DetailWindowController.h"
 #include "model/AccountDetails.h"
 #include "model/BankDetails.h"
@@ -36,7 +37,7 @@ struct DetailFixture : ::testing::Test {
         item->ContractSize = 1000;
         item->TickSize = item->priceTick = 0.01;
         item->marketID = 4;
-        session->instrumentStore().insert(item->Code, item);
+        tt::test::inside(*session).instrumentStore().insert(item->Code, item);
         auto group = std::make_shared<GroupDetails>();
         settings = std::make_shared<GroupInstruments>();
         group->GroupInstrumentCollection.insert(QStringLiteral("101"), settings);
@@ -45,12 +46,12 @@ struct DetailFixture : ::testing::Test {
         account->AccountId = 5001;
         account->AccountName = QStringLiteral("Main USD");
         account->GroupId = QStringLiteral("G");
-        session->accountStore().insert(QStringLiteral("5001"), account);
+        tt::test::inside(*session).accountStore().insert(QStringLiteral("5001"), account);
         session->selectAccount(5001);
     }
     ~DetailFixture() override
     {
-        AppDelegate::shared().businessbase.reset();
+        AppDelegate::shared().setBusinessbase(nullptr);
         QSettings().clear();
     }
 
@@ -80,12 +81,16 @@ struct DetailFixture : ::testing::Test {
         o->deliveryMode = 1;
         o->TransactionDateTime = QStringLiteral("11/03/2025 09:15:00");
         o->ValueDate = QStringLiteral("11/04/2025");
-        session->openPositionStore().append(o);
+        tt::test::inside(*session).openPositionStore().append(o);
         return o;
     }
 
-    tt::test::TestSession session{AppDelegate::shared().logindata = std::make_shared<LoginInputdata>(),
-                                  tt::test::TestSession::Sender::Connection};
+    static std::shared_ptr<LoginInputdata> delegateLoginSettings()
+    {
+        AppDelegate::shared().setLogindata(std::make_shared<LoginInputdata>());
+        return AppDelegate::shared().logindata();
+    }
+    tt::test::TestSession session{delegateLoginSettings(), tt::test::TestSession::Sender::Connection};
     ItemDetailsPtr item;
     GroupInstrumentsPtr settings;
     AccountDetailsPtr account;
@@ -193,7 +198,7 @@ TEST_F(DetailFixture, TradingSessionsComeByDayWithEachSessionOnItsOwnLine)
         s->stopTime = QString::fromLatin1(l.stop);
         week.append(s);
     }
-    session->dataServerResults().insertMarketSessionSchedules(QStringLiteral("4"), week);
+    tt::test::inside(*session).dataServerResults().insertMarketSessionSchedules(QStringLiteral("4"), week);
     EXPECT_EQ(rows(7), (QStringList{"Monday=08:00 - 12:00\n13:00 - 17:00", "Wednesday=09:00 - 17:30",
                                      "Friday=09:00 - 15:00"}));
 
@@ -239,7 +244,7 @@ TEST_F(DetailFixture, ReceiptListsThePositionWithItsAmountsAndOnlyItsOwnAccounts
     other->BankAccountNumber = 111;
     other->requestedAccountId = 5002;
     other->requestSerial = 99;
-    session->dataServerResults().setBankDetails(other);
+    tt::test::inside(*session).dataServerResults().setBankDetails(other);
 
     controller.setDetailViewType(DetailWindowController::OpenPositionReceipt);
     controller.setValue(QStringLiteral("0"), QStringLiteral("OrderIndex"));
@@ -263,11 +268,11 @@ TEST_F(DetailFixture, ReceiptListsThePositionWithItsAmountsAndOnlyItsOwnAccounts
     own->BankAccountNumber = 3456789;
     own->requestedAccountId = 5001;
     own->requestSerial = 100; // later than any query the receipt made
-    session->dataServerResults().setBankDetails(own);
+    tt::test::inside(*session).dataServerResults().setBankDetails(own);
     controller.loadDeliveryReceiptDetails();
     EXPECT_EQ(current().mid(2, 2), (QStringList{"Bank Name=First Loopback Bank", "Bank Account Number=3456789"}));
     // A record for another account never shows, even after its own.
-    session->dataServerResults().setBankDetails(other);
+    tt::test::inside(*session).dataServerResults().setBankDetails(other);
     controller.loadDeliveryReceiptDetails();
     EXPECT_EQ(current().mid(2, 2), (QStringList{"Bank Name=", "Bank Account Number="}));
 }

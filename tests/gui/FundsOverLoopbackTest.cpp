@@ -88,7 +88,7 @@ struct FundsOverLoopback : ::testing::Test, tt::test::LoopbackDesktop {
         });
         launch();
         EXPECT_TRUE(logIn());
-        session = delegate->businessbase.get();
+        session = delegate->businessbase().get();
         main = qobject_cast<MainWindowController *>(delegate->mWindowController());
         EXPECT_TRUE(QTest::qWaitFor([&] { return session->openPositionStore().size() == 3; }, 10000));
         EXPECT_TRUE(QTest::qWaitFor([&] { return !session->serverClockText().isEmpty(); }, 10000));

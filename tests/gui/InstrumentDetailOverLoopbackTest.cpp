@@ -47,7 +47,7 @@ struct DetailOverLoopback : ::testing::Test, tt::test::LoopbackDesktop {
         broker.serveSample(sample);
         launch();
         EXPECT_TRUE(logIn());
-        session = delegate->businessbase.get();
+        session = delegate->businessbase().get();
         // The instruments' markets come with the advanced instrument answer, positions with theirs.
         EXPECT_TRUE(QTest::qWaitFor(
             [&] {

@@ -108,8 +108,8 @@ struct Outcomes : ::testing::Test {
     }
     void loginSucceeds()
     {
-        delegate->logindata->userName = QStringLiteral("trader");
-        delegate->logindata->password = QStringLiteral("Pa55word");
+        delegate->logindata()->userName = QStringLiteral("trader");
+        delegate->logindata()->password = QStringLiteral("Pa55word");
         NotificationCenter::defaultCenter().postNotification(NotificationNames::LoginSuccessNotification);
     }
 
@@ -193,9 +193,9 @@ TEST_F(Outcomes, LoginElsewhereShowsTheServersTextAndEnds)
 
 TEST_F(Outcomes, LostConnectionPlaysTheSoundIdlesTheFormAlertsAndRecomputesTheStatusLater)
 {
-    tt::test::TestSession session{delegate->logindata, tt::test::TestSession::Sender::Connection};
+    tt::test::TestSession session{delegate->logindata(), tt::test::TestSession::Sender::Connection};
     session.receiveServerTime(Formatter::setWireFormat(QDateTime::currentDateTime().addSecs(-60)));
-    delegate->businessbase = session.session;
+    delegate->setBusinessbase(session.session);
     delegate->setDisableUIObjects();
     NotificationRecorder recorder({QString::fromLatin1(NotificationNames::NetworkSpeedNotification)});
 
@@ -208,7 +208,7 @@ TEST_F(Outcomes, LostConnectionPlaysTheSoundIdlesTheFormAlertsAndRecomputesTheSt
     EXPECT_EQ(delegate->terminations, 0);
 
     // The engine it was asked of is used even when a new login has replaced it.
-    delegate->businessbase.reset();
+    delegate->setBusinessbase(nullptr);
     EXPECT_EQ(recorder.posted.size(), 0u);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder.posted.empty(); }, 5000));
     EXPECT_EQ(session->networkSpeedLevel(), 3);
@@ -305,8 +305,8 @@ TEST_F(Outcomes, ReachabilityBeforeAndAfterTheLogin)
     EXPECT_EQ(delegate->reconnects, 0);
 
     loginSucceeds();
-    tt::test::TestSession session{delegate->logindata, tt::test::TestSession::Sender::Connection};
-    delegate->businessbase = session.session;
+    tt::test::TestSession session{delegate->logindata(), tt::test::TestSession::Sender::Connection};
+    delegate->setBusinessbase(session.session);
     reachable = false;
     delegate->reachability()->poll();
     EXPECT_FALSE(session->connection()->isNetworkAvailable);

@@ -53,10 +53,10 @@ TEST_F(LoopbackLogin, AccountFiguresFollowAPublishedTick)
 
     loginAs(QStringLiteral("trader"), QStringLiteral("secret"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return delegate->loginSuccess; }, 10000));
-    ASSERT_NE(AppDelegate::shared().orderMananger, nullptr);
+    ASSERT_NE(AppDelegate::shared().orderMananger(), nullptr);
     auto *main = qobject_cast<MainWindowController *>(delegate->mWindowController());
     ASSERT_NE(main, nullptr);
-    BusinessBase &session = *delegate->businessbase;
+    BusinessBase &session = *delegate->businessbase();
     const auto crudeLots = [&session] {
         for (const OrderPtr &o : session.getOpenOrderCollection())
             if (o && o->ItemCode == QLatin1String("CL") && o->AccountNumber == QLatin1String("5001"))

@@ -145,8 +145,8 @@ TEST_F(LoginFixture, FieldsAreCheckedInOrderServerPortUserPassword)
     fill("127.0.0.1", "7100", "trader", "secret");
     EXPECT_EQ(clickLoginAndReadAlert(), QString());
     EXPECT_EQ(delegate->sessionsStarted, 1);
-    EXPECT_EQ(delegate->logindata->PortNo, 7100);
-    EXPECT_EQ(delegate->logindata->userName, QStringLiteral("trader"));
+    EXPECT_EQ(delegate->logindata()->PortNo, 7100);
+    EXPECT_EQ(delegate->logindata()->userName, QStringLiteral("trader"));
     // Busy form: only cancel is offered.
     EXPECT_FALSE(form().loginButton->isVisible());
     EXPECT_TRUE(form().cancelButton->isVisible());
@@ -266,7 +266,7 @@ TEST_F(LoginFixture, ChangingTheLanguageRelabelsAndIsStored)
 {
     QSettings().setValue("LanguageKey", 42); // out of range: English
     launch();
-    EXPECT_EQ(delegate->selectedLanguage, 0);
+    EXPECT_EQ(delegate->selectedLanguage(), 0);
     const QStringList names = {QStringLiteral("English"), QStringLiteral("中文"), QStringLiteral("नेपाली"),
                                QStringLiteral("دری"),     QStringLiteral("پښتو"), QStringLiteral("العربية"),
                                QStringLiteral("Русский")};
@@ -275,7 +275,7 @@ TEST_F(LoginFixture, ChangingTheLanguageRelabelsAndIsStored)
         EXPECT_EQ(form().languagesComboBox->itemText(i), names[i]) << i;
     form().languagesComboBox->setCurrentIndex(6);
     emit form().languagesComboBox->activated(6);
-    EXPECT_EQ(delegate->selectedLanguage, 6);
+    EXPECT_EQ(delegate->selectedLanguage(), 6);
     EXPECT_EQ(QSettings().value("LanguageKey").toInt(), 6);
     EXPECT_EQ(form().loginButton->text(), appText(QStringLiteral("0037")));
 }

@@ -72,7 +72,7 @@ void LoopbackDesktop::submitLogin(const QString &user, const QString &password, 
     // The broker answers pings on this same thread, which a window test keeps busy drawing for a
     // second or two at a time under the sanitizers and a loaded machine; the server's liveness is
     // the transport tests' subject, so here it takes a minute of silence to end the connection.
-    if (BusinessBase *session = delegate->businessbase.get(); session && session->connection())
+    if (BusinessBase *session = delegate->businessbase().get(); session && session->connection())
         session->connection()->timeouts.silentPingPeriods = 60;
 }
 

@@ -2,6 +2,7 @@
 // the account summary and its money texts, the network status, the theme, and the refresh that
 // never converts a stored P/L twice.
 #include "TestSession.h"
+#include "BusinessBaseTestAccess.h"
 #include "chart/ChartViewController.h"
 #include "chart/MainWindowChart.h"
 #include "facade/MarketDataFacade.h"
@@ -39,8 +40,8 @@ struct MainWindowFixture : ::testing::Test {
     MainWindowFixture()
     {
         QSettings().clear();
-        AppDelegate::shared().logindata = session.login;
-        AppDelegate::shared().logindata->userName = QStringLiteral("trader");
+        AppDelegate::shared().setLogindata(session.login);
+        AppDelegate::shared().logindata()->userName = QStringLiteral("trader");
         session.install();
         addInstrument("GOLD", 1, 50.25, 50.50);
         addInstrument("USDEUR", 2, 0.8, 0.9);
@@ -69,7 +70,7 @@ struct MainWindowFixture : ::testing::Test {
         item->ContractSize = 100;
         item->Bid = bid;
         item->Ask = ask;
-        session->instrumentStore().insert(item->Code, item);
+        tt::test::inside(*session).instrumentStore().insert(item->Code, item);
     }
     AccountDetailsPtr addAccount(int32_t id, int32_t status)
     {
@@ -78,7 +79,7 @@ struct MainWindowFixture : ::testing::Test {
         a->GroupId = "G";
         a->tradingStatus = status;
         a->accountaccessType = AccountDetails::TRADE_AC;
-        session->accountStore().insert(QString::number(id), a);
+        tt::test::inside(*session).accountStore().insert(QString::number(id), a);
         return a;
     }
     OrderPtr addPosition(const QString &accountNumber, const QString &price)
@@ -89,7 +90,7 @@ struct MainWindowFixture : ::testing::Test {
         o->tradingMode = 0;
         o->RemainingQty = "2";
         o->OrderPrice = price;
-        session->openPositionStore().append(o);
+        tt::test::inside(*session).openPositionStore().append(o);
         return o;
     }
     MainWindowController &open()
@@ -109,7 +110,7 @@ struct MainWindowFixture : ::testing::Test {
 
 TEST_F(MainWindowFixture, ChartsShowTheFirstWatchlistCodeAndADropKeepsThePaneTypeAndInterval)
 {
-    session->setWatchlist({QStringLiteral("GOLD"), QStringLiteral("USDEUR")});
+    tt::test::inside(*session).setWatchlist({QStringLiteral("GOLD"), QStringLiteral("USDEUR")});
     open();
     for (int n = 0; n < 4; ++n) {
         EXPECT_EQ(window->ChartViews[n]->objectName(), QStringLiteral("Chart%1").arg(n + 1));
@@ -174,7 +175,7 @@ TEST_F(MainWindowFixture, SummaryShowsTheFirstShownAccountAndZeroWithoutOne)
     open();
     EXPECT_EQ(window->account, account);
     EXPECT_EQ(session->selectedAccount(), 1001);
-    session->refreshOpenPositionsAndAccounts(); // the clock's pass before its beat
+    tt::test::inside(*session).refreshOpenPositionsAndAccounts(); // the clock's pass before its beat
     window->RefreshValues();
     EXPECT_EQ(window->AccountIdTextField->text(), QStringLiteral("Account : 1001"));
     EXPECT_EQ(window->BalanceTextField->text(), QStringLiteral("Balance : 1,234,567.25"));
@@ -194,17 +195,17 @@ TEST_F(MainWindowFixture, SummaryFollowsTheAccountStoreWithoutWaitingForTheRefre
     open();
 
     // A summary from the server for the shown account (tag 560: balance) shows at once.
-    session->UpdateAccountDetails({QStringLiteral("34=1001"), QStringLiteral("560=2500")}, QStringLiteral("1001"));
+    tt::test::inside(*session).UpdateAccountDetails({QStringLiteral("34=1001"), QStringLiteral("560=2500")}, QStringLiteral("1001"));
     EXPECT_EQ(window->BalanceTextField->text(), QStringLiteral("Balance : 2,500.00"));
     // One for another account leaves the shown figures as they are.
-    session->UpdateAccountDetails({QStringLiteral("34=1002"), QStringLiteral("560=99")}, QStringLiteral("1002"));
+    tt::test::inside(*session).UpdateAccountDetails({QStringLiteral("34=1002"), QStringLiteral("560=99")}, QStringLiteral("1002"));
     EXPECT_DOUBLE_EQ(other->Balance, 99);
     EXPECT_EQ(window->BalanceTextField->text(), QStringLiteral("Balance : 2,500.00"));
 
     // Reloaded accounts: the summary shows the shown account's new record.
     auto reloaded = std::make_shared<AccountDetails>(*account);
     reloaded->Balance = 777;
-    session->accountStore().reset({{QStringLiteral("1001"), reloaded}, {QStringLiteral("1002"), other}});
+    tt::test::inside(*session).accountStore().reset({{QStringLiteral("1001"), reloaded}, {QStringLiteral("1002"), other}});
     EXPECT_EQ(window->account, reloaded);
     EXPECT_EQ(window->BalanceTextField->text(), QStringLiteral("Balance : 777.00"));
 }
@@ -219,7 +220,7 @@ TEST_F(MainWindowFixture, RefreshConvertsTheFreshFigureOnlyAndKeepsEquityHitFigu
     hitPosition->UnrealisedPL = 123;
     open();
     for (int i = 0; i < 3; ++i) {
-        session->refreshOpenPositionsAndAccounts(); // the clock's pass before its beat
+        tt::test::inside(*session).refreshOpenPositionsAndAccounts(); // the clock's pass before its beat
         window->RefreshValues();
         EXPECT_EQ(window->ProfitLossTextField->text(), QStringLiteral("P/L : 40.00")) << "refresh " << i;
         EXPECT_EQ(window->equityTextField->text(), QStringLiteral("Equity : 1,040.00"));
@@ -227,7 +228,7 @@ TEST_F(MainWindowFixture, RefreshConvertsTheFreshFigureOnlyAndKeepsEquityHitFigu
     }
 
     session->instrumentStore().find("GOLD")->Bid = 51.00; // 200, at 0.8: 160
-    session->refreshOpenPositionsAndAccounts();
+    tt::test::inside(*session).refreshOpenPositionsAndAccounts();
     window->RefreshValues();
     EXPECT_EQ(window->ProfitLossTextField->text(), QStringLiteral("P/L : 160.00"));
 }
@@ -248,7 +249,7 @@ TEST_F(MainWindowFixture, NetworkStatusImagesTextAndServerTime)
         {-1, "Network_Speed_Poor.png", "network-status-offline.png", "Disconnected"},
     };
     for (const Case &c : cases) {
-        session->setNetworkSpeedLevel(c.status);
+        tt::test::inside(*session).setNetworkSpeedLevel(c.status);
         NotificationCenter::defaultCenter().postNotification(NotificationNames::NetworkSpeedNotification,
                                                              QStringLiteral("20261231235959"));
         EXPECT_EQ(window->NetworkStatusIndicatorImage->property("imageName").toString(), QLatin1String(c.speed));

@@ -3,6 +3,7 @@
 // the close-all button its sheet; every request goes through the order manager to the broker's
 // market, whose executions, settlements and rejections come back into the tables and sheets.
 #include "BrokerMarket.h"
+#include "BusinessBaseTestAccess.h"
 #include "BrokerPriceStream.h"
 #include "AppGUIObjects.h"
 #include "LoopbackBroker.h"
@@ -62,7 +63,7 @@ struct SheetsOverLoopback : ::testing::Test, tt::test::LoopbackDesktop {
         market.attach(broker.tcp());
         launch();
         EXPECT_TRUE(logIn());
-        session = delegate->businessbase.get();
+        session = delegate->businessbase().get();
         main = qobject_cast<MainWindowController *>(delegate->mWindowController());
         panel = main ? main->positionsPanel : nullptr;
         EXPECT_TRUE(QTest::qWaitFor([&] { return !session->serverClockText().isEmpty(); }, 10000));
@@ -145,7 +146,7 @@ struct SheetsOverLoopback : ::testing::Test, tt::test::LoopbackDesktop {
         info.deliveryMode = 1;
         info.timeinForce = 1;
         info.deviation = -1;
-        delegate->orderMananger->PlaceOrder(info, [](const QString &, const OrderPtr &) {});
+        delegate->orderMananger()->PlaceOrder(info, [](const QString &, const OrderPtr &) {});
         QString id;
         const bool shown = QTest::qWaitFor(
             [&] {
@@ -264,7 +265,7 @@ TEST_F(SheetsOverLoopback, SheetOfAPositionClosedElsewhereRefusesToSendAndKeepsI
     info.orderNo = QStringLiteral("9003");
     info.isCloseNew = true;
     info.deviation = -1;
-    delegate->orderMananger->PlacePartialOrder(info, [](const QString &, const OrderPtr &) {});
+    delegate->orderMananger()->PlacePartialOrder(info, [](const QString &, const OrderPtr &) {});
     ASSERT_TRUE(QTest::qWaitFor([&] { return !positionShown("9003"); }, 5000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !sheet->CloseandCancelButton->isEnabled(); }, 3000));
     EXPECT_TRUE(sheet->isVisible()); // the other request's "AbortModal" did not end this sheet
@@ -544,7 +545,7 @@ TEST_F(SheetsOverLoopback, CloseAllComparesTheTickedAndOpenIdsNotTheirCounts)
     info.orderNo = QStringLiteral("9001");
     info.isCloseNew = true;
     info.deviation = -1;
-    delegate->orderMananger->PlacePartialOrder(info, [](const QString &, const OrderPtr &) {});
+    delegate->orderMananger()->PlacePartialOrder(info, [](const QString &, const OrderPtr &) {});
     ASSERT_TRUE(QTest::qWaitFor([&] { return !positionShown("9001"); }, 5000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return rows->rowCount() == 2; }, 3000));
     EXPECT_FALSE(sheet->isCloseAll());
@@ -606,7 +607,7 @@ TEST_F(SheetsOverLoopback, RowMenuFollowsTheGroupsRightsAndPendingClosesRefuseAC
         o->orderType = 2;
         o->OrderQty = o->RemainingQty = quantity;
         o->LiqudateOrderNumber = "9001";
-        session->pendingOrderStore().append(o);
+        tt::test::inside(*session).pendingOrderStore().append(o);
     };
     closing("6101", "1");
     open()->closePositionButtonClicked("9001");

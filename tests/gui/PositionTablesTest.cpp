@@ -2,6 +2,7 @@
 // rows the account filter keeps, the tick colours of the closing price, the totals lines, the
 // journal's order and split, and the row identity that a selection keeps through a re-sort.
 #include "TestSession.h"
+#include "BusinessBaseTestAccess.h"
 #include "positions/CancelledOrderTableModel.h"
 #include "positions/ExecutedPositionTableModel.h"
 #include "positions/JournalTableModel.h"
@@ -38,7 +39,7 @@ struct TablesFixture : ::testing::Test {
     TablesFixture()
     {
         QSettings().clear();
-        AppDelegate::shared().logindata = session.login;
+        AppDelegate::shared().setLogindata(session.login);
         session.install();
         addInstrument("CL", 101, 2, 71.20, 71.25);
         addInstrument("EURUSD", 301, 4, 1.0835, 1.0837);
@@ -53,7 +54,7 @@ struct TablesFixture : ::testing::Test {
     }
     ~TablesFixture() override
     {
-        AppDelegate::shared().businessbase.reset();
+        AppDelegate::shared().setBusinessbase(nullptr);
         QSettings().clear();
     }
 
@@ -65,7 +66,7 @@ struct TablesFixture : ::testing::Test {
         item->DecimalPlaces = decimals;
         item->Bid = bid;
         item->Ask = ask;
-        session->instrumentStore().insert(item->Code, item);
+        tt::test::inside(*session).instrumentStore().insert(item->Code, item);
     }
     AccountDetailsPtr addAccount(const QString &id, int32_t status, int32_t access)
     {
@@ -74,7 +75,7 @@ struct TablesFixture : ::testing::Test {
         a->GroupId = QStringLiteral("G");
         a->tradingStatus = status;
         a->accountaccessType = access;
-        session->accountStore().insert(id, a);
+        tt::test::inside(*session).accountStore().insert(id, a);
         return a;
     }
     static OrderPtr order(const QString &id, const char *code = "CL", const QString &account = QStringLiteral("5001"))
@@ -151,7 +152,7 @@ TEST_F(TablesFixture, OpenPositionCells)
     p->Commision = 5;
     p->Storage = -1.25;
     p->ValueDate = "11/04/2025";
-    session->openPositionStore().reset({p});
+    tt::test::inside(*session).openPositionStore().reset({p});
     OpenPositionTableModel model;
     model.setRowSource([this] { return session->getOpenOrderCollection(); });
     model.reload();
@@ -186,7 +187,7 @@ TEST_F(TablesFixture, OpenPositionCells)
 TEST_F(TablesFixture, ClosingPriceColoursFollowTheTicks)
 {
     OrderPtr p = order("9001");
-    session->openPositionStore().reset({p});
+    tt::test::inside(*session).openPositionStore().reset({p});
     OpenPositionTableModel model;
     model.setRowSource([this] { return session->getOpenOrderCollection(); });
     model.reload();
@@ -235,7 +236,7 @@ TEST_F(TablesFixture, PendingSettledCancelledAndExecutedCells)
     pending->OrderPrice = "1.5";
     pending->timeinForce = 5;
     pending->LimitPrice = "2";
-    session->pendingOrderStore().reset({pending});
+    tt::test::inside(*session).pendingOrderStore().reset({pending});
     PendingOrderTableModel pendingModel;
     pendingModel.setRowSource([this] { return session->getPendingOrderCollection(); });
     pendingModel.reload();
@@ -267,7 +268,7 @@ TEST_F(TablesFixture, PendingSettledCancelledAndExecutedCells)
     settled->accountCurrencyRate = 1.25;
     settled->OpenPositionId = "8803";
     settled->ClosingPositionId = "8804";
-    session->settledOrderStore().reset({settled});
+    tt::test::inside(*session).settledOrderStore().reset({settled});
     SettledPositionTableModel settledModel;
     settledModel.setRowSource([this] { return session->getSettledOrderCollection(); });
     settledModel.reload();
@@ -287,7 +288,7 @@ TEST_F(TablesFixture, PendingSettledCancelledAndExecutedCells)
     cancelled->orderType = 2;
     cancelled->OrderQty = "10.000";
     cancelled->PendingOrderId.clear();
-    session->cancelledOrderStore().reset({cancelled});
+    tt::test::inside(*session).cancelledOrderStore().reset({cancelled});
     CancelledOrderTableModel cancelledModel;
     cancelledModel.setRowSource([this] { return session->getCancelledOrderCollection(); });
     cancelledModel.reload();
@@ -303,8 +304,8 @@ TEST_F(TablesFixture, PendingSettledCancelledAndExecutedCells)
     OrderPtr closed = order("10");
     closed->RemainingQty = "0";
     closed->OrderQty = "3";
-    session->openPositionStore().reset({order("9")});
-    session->closedPositionStore().reset({closed});
+    tt::test::inside(*session).openPositionStore().reset({order("9")});
+    tt::test::inside(*session).closedPositionStore().reset({closed});
     ExecutedPositionTableModel executed;
     executed.setRowSource([this] { return session->getExecutedOrderCollection(); });
     executed.reload();
@@ -319,7 +320,7 @@ TEST_F(TablesFixture, NarrowTimeColumnsShowTheTimeOfDay)
 {
     OrderPtr bad = order("2");
     bad->TransactionDateTime = "2025-11-03";
-    session->pendingOrderStore().reset({order("1"), bad});
+    tt::test::inside(*session).pendingOrderStore().reset({order("1"), bad});
     PendingOrderTableModel model;
     model.setRowSource([this] { return session->getPendingOrderCollection(); });
     model.reload();
@@ -361,8 +362,9 @@ TEST_F(TablesFixture, RowFilterLeavesOutSuspendedClosedAndViewOnlyAccounts)
         records.append(order(id, "CL", id));
     }
     records.append(order("7777", "CL", QStringLiteral("9999"))); // an unknown account is shown
-    for (OrderStore *store : {&session->openPositionStore(), &session->pendingOrderStore(),
-                              &session->settledOrderStore(), &session->cancelledOrderStore()})
+    BusinessBaseTestAccess inside = tt::test::inside(*session);
+    for (OrderStore *store : {&inside.openPositionStore(), &inside.pendingOrderStore(), &inside.settledOrderStore(),
+                              &inside.cancelledOrderStore()})
         store->reset(records);
 
     OpenPositionTableModel open;
@@ -392,7 +394,7 @@ TEST_F(TablesFixture, TotalsLinesSumEveryRowInDoublePrecision)
     b->RemainingQty = "2";
     b->UnrealisedPL = -0.25;
     b->Storage = -1000;
-    session->openPositionStore().reset({a, b});
+    tt::test::inside(*session).openPositionStore().reset({a, b});
     OpenPositionTableModel open;
     open.setRowSource([this] { return session->getOpenOrderCollection(); });
     open.reload();
@@ -406,13 +408,13 @@ TEST_F(TablesFixture, TotalsLinesSumEveryRowInDoublePrecision)
     s2->SettledQty = "1.5";
     s2->SettledPL = "0.2";
     s2->OtherCharges = 3;
-    session->settledOrderStore().reset({s1, s2});
+    tt::test::inside(*session).settledOrderStore().reset({s1, s2});
     SettledPositionTableModel settled;
     settled.setRowSource([this] { return session->getSettledOrderCollection(); });
     settled.reload();
     EXPECT_EQ(settled.totalsText(), QStringLiteral("Quantity : 2.5     P/L : 0.30     Commission : 0.00     "
                                                    "Storage : 0.00     Other Charges : 3.00     "));
-    session->settledOrderStore().clear();
+    tt::test::inside(*session).settledOrderStore().clear();
     settled.reload();
     EXPECT_TRUE(settled.totalsText().startsWith(QStringLiteral("Quantity : 0     P/L : 0.00")));
 }
@@ -435,7 +437,7 @@ TEST_F(TablesFixture, TotalsLinesAddOnlyFiguresOfOneCurrency)
     OrderPtr c = order("3", "CL", QStringLiteral("5002"));
     c->UnrealisedPL = -30;
     c->Commision = 2;
-    session->openPositionStore().reset({a, b, c});
+    tt::test::inside(*session).openPositionStore().reset({a, b, c});
     OpenPositionTableController open;
     open.reloadNow();
     EXPECT_EQ(open.statusLabel()->text(),
@@ -447,7 +449,7 @@ TEST_F(TablesFixture, TotalsLinesAddOnlyFiguresOfOneCurrency)
     s1->OtherCharges = 1;
     OrderPtr s2 = order("2", "CL", QStringLiteral("5002"));
     s2->SettledPL = "-0.5";
-    session->settledOrderStore().reset({s1, s2});
+    tt::test::inside(*session).settledOrderStore().reset({s1, s2});
     SettledPositionTableModel settled;
     settled.setRowSource([this] { return session->getSettledOrderCollection(); });
     settled.reload();
@@ -483,7 +485,7 @@ TEST_F(TablesFixture, SelectionStaysWithItsRecordThroughSortsAndInserts)
     b->OrderPrice = "70.5";
     OrderPtr c = order("C3");
     c->OrderPrice = "71";
-    session->openPositionStore().reset({a, b, c});
+    tt::test::inside(*session).openPositionStore().reset({a, b, c});
     OpenPositionTableModel model;
     model.setRowSource([this] { return session->getOpenOrderCollection(); });
     model.reload();
@@ -501,14 +503,14 @@ TEST_F(TablesFixture, SelectionStaysWithItsRecordThroughSortsAndInserts)
     // A new, cheaper position arrives: the sort holds for the new snapshot, the selection stays.
     OrderPtr d = order("D4");
     d->OrderPrice = "60";
-    session->openPositionStore().append(d);
+    tt::test::inside(*session).openPositionStore().append(d);
     model.reload();
     EXPECT_EQ(model.idAt(0), QStringLiteral("D4"));
     EXPECT_EQ(view.selectedRecordId(), QStringLiteral("B2"));
     EXPECT_EQ(view.currentIndex().row(), 1);
 
     // The selected record goes: nothing is selected rather than its neighbour.
-    session->openPositionStore().take(QStringLiteral("B2"));
+    tt::test::inside(*session).openPositionStore().take(QStringLiteral("B2"));
     model.reload();
     EXPECT_TRUE(view.selectedRecordId().isEmpty());
 }
@@ -521,7 +523,7 @@ TEST_F(TablesFixture, PendingRowMenuOffersModifyAndCancelForLimitAndStopOrders)
     stop->orderType = 3;
     OrderPtr market = order("3");
     market->orderType = 1;
-    session->pendingOrderStore().reset({limit, stop, market});
+    tt::test::inside(*session).pendingOrderStore().reset({limit, stop, market});
     PendingOrderTableController table;
     table.reloadNow();
     OrderTableView *view = table.tableView();
@@ -574,7 +576,7 @@ struct ModelSignals {
 TEST_F(TablesFixture, AStoresInsertAndRemovalReachAnOpenTableAsRows)
 {
     for (int n = 1; n <= 60; ++n)
-        session->openPositionStore().append(order(QString::number(1000 + n)));
+        tt::test::inside(*session).openPositionStore().append(order(QString::number(1000 + n)));
     OpenPositionTableController table;
     table.resize(900, 300);
     table.show();
@@ -599,7 +601,7 @@ TEST_F(TablesFixture, AStoresInsertAndRemovalReachAnOpenTableAsRows)
 
     ModelSignals told(table.model());
     // A position above the selected one goes: its row is removed, the selection stays on 1030.
-    ASSERT_TRUE(session->openPositionStore().take(QStringLiteral("1005")));
+    ASSERT_TRUE(tt::test::inside(*session).openPositionStore().take(QStringLiteral("1005")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return table.model()->rowCount() == 59; }, 2000));
     EXPECT_EQ(told.removed, (QList<QPair<int, int>>{{4, 4}}));
     EXPECT_EQ(selectedIds(), QStringList{QStringLiteral("1030")});
@@ -607,7 +609,7 @@ TEST_F(TablesFixture, AStoresInsertAndRemovalReachAnOpenTableAsRows)
     EXPECT_EQ(view->verticalScrollBar()->value(), scrolled);
 
     // A new position comes in: one row inserted at its place, nothing else moves.
-    session->openPositionStore().append(order(QStringLiteral("2001")));
+    tt::test::inside(*session).openPositionStore().append(order(QStringLiteral("2001")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return table.model()->rowCount() == 60; }, 2000));
     EXPECT_EQ(told.inserted, (QList<QPair<int, int>>{{59, 59}}));
     EXPECT_EQ(table.model()->idAt(59), QStringLiteral("2001"));
@@ -622,11 +624,11 @@ TEST_F(TablesFixture, TablesReloadOnTheRowChangesOfTheirStores)
 {
     OpenPositionTableController table;
     table.followSession();
-    session->openPositionStore().append(order("9001"));
+    tt::test::inside(*session).openPositionStore().append(order("9001"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return table.model()->rowCount() == 1; }, 2000));
     // The account is suspended: the filter drops its positions at the account's change.
     account->tradingStatus = AccountDetails::Suspended;
-    session->accountStore().updated(QStringLiteral("5001"));
+    tt::test::inside(*session).accountStore().updated(QStringLiteral("5001"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return table.model()->rowCount() == 0; }, 2000));
 }
 

@@ -129,7 +129,7 @@ TEST_F(PanelOverLoopback, EveryTableShowsTheBrokersRowsAndATickMovesTheOpenPosit
         10000))
         << text(open, "9001", OpenPositionTableModel::CURRENTPRICE_OP).toStdString();
     // A buy closes at the bid, as the group's spread leaves it.
-    const ItemDetailsPtr crude = delegate->businessbase->instrumentStore().find(QStringLiteral("CL"));
+    const ItemDetailsPtr crude = delegate->businessbase()->instrumentStore().find(QStringLiteral("CL"));
     EXPECT_EQ(text(open, "9001", OpenPositionTableModel::CURRENTPRICE_OP), QString::number(crude->Bid, 'f', 2));
     EXPECT_GE(crude->Bid, 75.0);
     const OrderPtr position = open.orderAt(open.rowOf("9001"));
@@ -180,7 +180,7 @@ TEST_F(PanelOverLoopback, AnOrderShowsAsPendingAndOnceFilledAsAnOpenPosition)
     ASSERT_TRUE(QTest::qWaitFor([&] { return open.rowCount() == 3 && pending.rowCount() == 3; }, 10000));
 
     // Orders go out once the first ping reply has told the server's time.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !delegate->businessbase->serverClockText().isEmpty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !delegate->businessbase()->serverClockText().isEmpty(); }, 10000));
     OrderInfo info;
     info.itemCode = QStringLiteral("CL");
     info.accountNo = 5001;
@@ -192,7 +192,7 @@ TEST_F(PanelOverLoopback, AnOrderShowsAsPendingAndOnceFilledAsAnOpenPosition)
     info.timeinForce = 5;
     info.deviation = -1;
     QString refusal;
-    AppDelegate::shared().orderMananger->PlaceOrder(info, [&refusal](const QString &message, const OrderPtr &) {
+    AppDelegate::shared().orderMananger()->PlaceOrder(info, [&refusal](const QString &message, const OrderPtr &) {
         refusal = message;
     });
     ASSERT_TRUE(QTest::qWaitFor([&] { return market.workingOrders().size() == 1; }, 10000)) << refusal.toStdString();

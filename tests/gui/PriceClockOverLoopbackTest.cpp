@@ -40,7 +40,7 @@ struct OneClock : ::testing::Test, tt::test::LoopbackDesktop {
     void logInAndWait()
     {
         ASSERT_TRUE(logIn());
-        session = delegate->businessbase.get();
+        session = delegate->businessbase().get();
         main = qobject_cast<MainWindowController *>(delegate->mWindowController());
         ASSERT_NE(main, nullptr);
         ASSERT_TRUE(QTest::qWaitFor([&] { return session->openPositionStore().size() == 3; }, 10000));

@@ -91,7 +91,7 @@ struct ResourcesOverLoopback : ::testing::Test, tt::test::LoopbackDesktop {
         });
         launch();
         EXPECT_TRUE(logIn());
-        session = delegate->businessbase.get();
+        session = delegate->businessbase().get();
         // The login's resource search has been answered.
         EXPECT_TRUE(QTest::qWaitFor([&] { return session && session->dataServerResults().resourceSearch().size() == 5; },
                                     10000));

@@ -3,6 +3,7 @@
 // broker's data server (and a refusal that is shown), the sound and theme switches, and the
 // main window's commands, each opening its window or disabled, with logout ending the session.
 #include "BrokerAccessRights.h"
+#include "BusinessBaseTestAccess.h"
 #include "DesktopAppDelegate.h"
 #include "LoopbackBroker.h"
 #include "LoopbackDesktop.h"
@@ -78,12 +79,12 @@ struct SettingsOverLoopback : ::testing::Test, tt::test::LoopbackDesktop {
     // Logs in from the login form; true when the server accepted this login.
     bool loginAs(const QString &user, const QString &password)
     {
-        BusinessBase *before = delegate->businessbase.get();
+        BusinessBase *before = delegate->businessbase().get();
         delegate->window()->show();
         submitLogin(user, password, true);
         const auto accepted = [&] {
-            BusinessBase *now = delegate->businessbase.get();
-            return now && now != before && now->isPinging();
+            BusinessBase *now = delegate->businessbase().get();
+            return now && now != before && tt::test::inside(*now).isPinging();
         };
         const auto refused = [&] { return delegate->currentAlert() && delegate->currentAlert()->isVisible(); };
         if (!QTest::qWaitFor([&] { return accepted() || refused(); }, 10000))
@@ -145,7 +146,7 @@ TEST_F(SettingsOverLoopback, AcceptedChangeIsNeededAtTheNextLoginAndFollowsIntoT
     const BrokerTcpMessage sent = *broker.tcp().lastReceived(37);
     EXPECT_EQ(sent.value(104), QStringLiteral("old-Pass1"));
     EXPECT_EQ(sent.value(103), QStringLiteral("n3w/Pass"));
-    EXPECT_EQ(delegate->logindata->password, QStringLiteral("n3w/Pass"));
+    EXPECT_EQ(delegate->logindata()->password, QStringLiteral("n3w/Pass"));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return keyring.entries.value(QStringLiteral("Live")).contains(QStringLiteral("n3w/Pass")); }, 2000));
 
@@ -175,7 +176,7 @@ TEST_F(SettingsOverLoopback, RefusedOrUnansweredChangeIsShownAndKeepsThePassword
               kTitle + "The server refused the change of password. Your password is unchanged.");
     EXPECT_TRUE(sheet.isVisible()) << "the sheet stays for another try";
     EXPECT_TRUE(sheet.changeButton->isEnabled());
-    EXPECT_EQ(delegate->logindata->password, QStringLiteral("old-Pass1"));
+    EXPECT_EQ(delegate->logindata()->password, QStringLiteral("old-Pass1"));
 
     // No answer within the limit: said, and the password stays.
     broker.tcp().setResponder(37, [](const BrokerTcpMessage &) {});
@@ -184,7 +185,7 @@ TEST_F(SettingsOverLoopback, RefusedOrUnansweredChangeIsShownAndKeepsThePassword
     ASSERT_TRUE(QTest::qWaitFor([&] { return presenter.alerts.size() == 2; }, 5000));
     EXPECT_EQ(presenter.alerts.last(), kTitle + "The server did not answer the change of password in time. "
                                                 "Please log in again to check which password is valid.");
-    EXPECT_EQ(delegate->logindata->password, QStringLiteral("old-Pass1"));
+    EXPECT_EQ(delegate->logindata()->password, QStringLiteral("old-Pass1"));
     EXPECT_EQ(keyring.entries.value(QStringLiteral("Live")), remembered);
     EXPECT_EQ(broker.passwordOf(QStringLiteral("trader")), QStringLiteral("old-Pass1"));
     QTest::mouseClick(sheet.cancelButton, Qt::LeftButton);
@@ -347,7 +348,7 @@ TEST_F(SettingsOverLoopback, SwitchesAndTheConditionsOfTheSheets)
     idle->closeModal();
 
     // Without the connection the change of password is refused with a message.
-    delegate->businessbase->connection()->isNetworkAvailable = false;
+    delegate->businessbase()->connection()->isNetworkAvailable = false;
     QTest::mouseClick(settings.ChangePasswordButton, Qt::LeftButton);
     EXPECT_EQ(presenter.alerts, QStringList{kTitle + "Disconnected"});
     EXPECT_EQ(settings.changePasswordWindowController, nullptr);
@@ -393,11 +394,11 @@ TEST_F(SettingsOverLoopback, EveryCommandOpensItsWindowOrIsDisabledAndLogoutEnds
     // Close-all shows its sheet only once there are open positions (the sample's arrive with the
     // data server's answer after the login).
     ASSERT_TRUE(window.command("closeAllButtonClicked")->isEnabled());
-    if (delegate->businessbase->getOpenOrderCollection().isEmpty()) {
+    if (delegate->businessbase()->getOpenOrderCollection().isEmpty()) {
         window.command("closeAllButtonClicked")->trigger();
         EXPECT_EQ(window.positionsPanel->closeAllSheet(), nullptr) << "nothing to close, no sheet";
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !delegate->businessbase->getOpenOrderCollection().isEmpty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !delegate->businessbase()->getOpenOrderCollection().isEmpty(); }, 10000));
     window.command("closeAllButtonClicked")->trigger();
     ASSERT_NE(window.positionsPanel->closeAllSheet(), nullptr);
     EXPECT_TRUE(window.positionsPanel->closeAllSheet()->isVisible());

@@ -1,6 +1,7 @@
 // The pieces of the trade ticket that are plain rules: the price text with highlighted digits,
 // the quantity list and the market-depth tables.
 #include "TestSession.h"
+#include "BusinessBaseTestAccess.h"
 #include "model/ItemDetails.h"
 #include "session/AppDelegate.h"
 #include "session/BusinessBase.h"
@@ -133,13 +134,13 @@ struct DepthSession : ::testing::Test {
             auto item = std::make_shared<ItemDetails>();
             item->Code = QString::fromLatin1(code);
             item->DecimalPlaces = decimals;
-            session->instrumentStore().insert(item->Code, item);
+            tt::test::inside(*session).instrumentStore().insert(item->Code, item);
         };
         add("EURUSD", 5);
         add("DE40", 0);
         session.install();
     }
-    ~DepthSession() override { AppDelegate::shared().businessbase.reset(); }
+    ~DepthSession() override { AppDelegate::shared().setBusinessbase(nullptr); }
     tt::test::TestSession session{std::make_shared<LoginInputdata>(), tt::test::TestSession::Sender::Connection};
 };
 
@@ -159,8 +160,8 @@ TEST_F(DepthSession, TablesShowAtMostFiveLevelsInStreamOrder)
     for (int i = 0; i < 8; ++i)
         eight.append(QStringLiteral("1.%1,%2").arg(i + 1).arg(10 * (i + 1)));
     // Depth texts of the price stream: code; buy levels; sell levels, the levels joined by "|".
-    session->ZMQNewMessage(QStringLiteral("MD_EURUSD;") + eight.join(QLatin1Char('|')) + QStringLiteral(";1.2,10|1.3"));
-    session->ZMQNewMessage(QStringLiteral("MD_DE40;18150,3,x;"));
+    tt::test::inside(*session).ZMQNewMessage(QStringLiteral("MD_EURUSD;") + eight.join(QLatin1Char('|')) + QStringLiteral(";1.2,10|1.3"));
+    tt::test::inside(*session).ZMQNewMessage(QStringLiteral("MD_DE40;18150,3,x;"));
     BuyMarketDepthTableController buy;
     SellMarketDepthTableController sell;
     buy.setValue(QStringLiteral("EURUSD"), QStringLiteral("ItemCode"));

@@ -37,7 +37,7 @@ struct TicketChecks : ::testing::Test, tt::test::LoopbackDesktop {
         market.attach(broker.tcp());
         launch();
         ASSERT_TRUE(logIn());
-        session = delegate->businessbase.get();
+        session = delegate->businessbase().get();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !session->serverClockText().isEmpty(); }, 10000));
         ASSERT_TRUE(QTest::qWaitFor([&] { return broker.priceStream().subscriptionCount("EURUSD") > 0; }, 10000));
         // A quote to trade at.

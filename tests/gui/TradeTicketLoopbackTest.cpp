@@ -42,7 +42,7 @@ struct TicketOverLoopback : ::testing::Test, tt::test::LoopbackDesktop {
         market.attach(broker.tcp());
         launch();
         EXPECT_TRUE(logIn());
-        session = delegate->businessbase.get();
+        session = delegate->businessbase().get();
         // Orders need the server's time of a ping reply, prices the subscription.
         EXPECT_TRUE(QTest::qWaitFor([&] { return !session->serverClockText().isEmpty(); }, 10000));
         EXPECT_TRUE(QTest::qWaitFor([&] { return broker.priceStream().subscriptionCount("EURUSD") > 0; }, 10000));

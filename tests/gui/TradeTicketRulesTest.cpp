@@ -1,6 +1,7 @@
 // The ticket's own rules over a session filled by hand (no connection): what it offers for the
 // account and instrument, and what it refuses to send.
 #include "TestSession.h"
+#include "BusinessBaseTestAccess.h"
 #include "AppGUIObjects.h"
 #include "model/GroupDetails.h"
 #include "model/GroupInstruments.h"
@@ -38,8 +39,8 @@ struct TicketRules : ::testing::Test {
         item->Bid = 2385.40;
         item->Ask = 2385.70;
         item->availableOrderTypes = 0xC1;
-        session->instrumentStore().insert(item->Code, item);
-        session->setWatchlist({item->Code});
+        tt::test::inside(*session).instrumentStore().insert(item->Code, item);
+        tt::test::inside(*session).setWatchlist({item->Code});
         group = std::make_shared<GroupDetails>();
         group->TradingEnabled = true;
         settings = std::make_shared<GroupInstruments>();
@@ -60,17 +61,17 @@ struct TicketRules : ::testing::Test {
             a->accountaccessType = AccountDetails::TRADE_AC;
             a->tradeAccountType = 1;
             a->availableOrderTypes = 0x41;
-            session->accountStore().insert(a);
+            tt::test::inside(*session).accountStore().insert(a);
         }
         session.install();
-        AppDelegate::shared().orderMananger = std::make_shared<OrderMananger>(session.get());
+        AppDelegate::shared().setOrderMananger(std::make_shared<OrderMananger>(session.get()));
         ticket.runModalWindow();
     }
     ~TicketRules() override
     {
         ticket.close();
-        AppDelegate::shared().orderMananger.reset();
-        AppDelegate::shared().businessbase.reset();
+        AppDelegate::shared().setOrderMananger(nullptr);
+        AppDelegate::shared().setBusinessbase(nullptr);
     }
     QStringList entries(QComboBox *box)
     {
@@ -180,12 +181,12 @@ TEST_F(TicketRules, ArrowsShowTheDirectionOfTheLastChange)
 TEST_F(TicketRules, WatchlistOpensTheTicketOnlyOnAnActiveInstrument)
 {
     auto holder = std::make_shared<AppGUIObjects>();
-    const std::shared_ptr<GUIObjects> saved = AppDelegate::shared().guiObjects;
-    AppDelegate::shared().guiObjects = holder;
+    const std::shared_ptr<GUIObjects> saved = AppDelegate::shared().guiObjects();
+    AppDelegate::shared().setGuiObjects(holder);
     auto silver = std::make_shared<ItemDetails>(*item);
     silver->Code = QStringLiteral("SILVER");
     silver->instrumentTradingStatus = 2;
-    session->instrumentStore().insert(silver->Code, silver);
+    tt::test::inside(*session).instrumentStore().insert(silver->Code, silver);
     EXPECT_FALSE(holder->openTradeTicket(QStringLiteral("SILVER")));
     EXPECT_EQ(holder->tradeTicketWindowController(), nullptr);
 
@@ -197,7 +198,7 @@ TEST_F(TicketRules, WatchlistOpensTheTicketOnlyOnAnActiveInstrument)
     EXPECT_EQ(opened->form().itemCode(), QStringLiteral("GOLD"));
     EXPECT_TRUE(opened->isVisible());
     opened->close();
-    AppDelegate::shared().guiObjects = saved;
+    AppDelegate::shared().setGuiObjects(saved);
 }
 
 TEST_F(TicketRules, ConfirmationValueKeepsEveryUnitOfALargeOrder)

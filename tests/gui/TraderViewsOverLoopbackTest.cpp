@@ -2,6 +2,7 @@
 // figures after the connection is lost, the tables at the largest font size, the dark theme's
 // menus and drop-down lists, and the window's bars at small sizes; and, when asked, pictures of
 // them for the screenshot script.
+#include "BusinessBaseTestAccess.h"
 #include "AppGUIObjects.h"
 #include "BrokerPriceStream.h"
 #include "BrokerTcpServer.h"
@@ -253,13 +254,13 @@ TEST_F(TraderViews, WhileThePriceStreamIsDownThePricesShowAsNotLiveAndTurnLiveWh
     main->resize(1280, 800);
     WatchlistTableModel &watchlist = *main->watchlistTableController->model();
     const auto bidCell = [&] { return watchlist.index(0, watchlist.columnOf(W::BID_WL)); };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate->businessbase->isPriceStreamLive(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate->businessbase()->priceStreamState().isLive(); }, 10000));
     QTest::qWait(3500); // past the grace a drop gets: nothing shows as not live while the stream is up
     EXPECT_TRUE(main->isDataLive());
     EXPECT_FALSE(main->notLiveTextField->isVisible());
 
     broker.priceStream().stop();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !delegate->businessbase->isPriceStreamLive(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !delegate->businessbase()->priceStreamState().isLive(); }, 10000));
     EXPECT_TRUE(main->isDataLive()) << "a drop the stream may mend at once is not shown yet";
     ASSERT_TRUE(QTest::qWaitFor([&] { return !main->isDataLive(); }, 10000));
     EXPECT_TRUE(main->notLiveTextField->isVisible());
@@ -316,13 +317,13 @@ TEST_F(TraderViews, APriceServerThatStopsAnsweringShowsAsNotLiveAndLiveWhenItRes
     ASSERT_TRUE(logIn());
     auto *main = qobject_cast<MainWindowController *>(delegate->mWindowController());
     ASSERT_NE(main, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate->businessbase->isPriceStreamLive(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tt::test::inside(*delegate->businessbase()).isPriceStreamLive(); }, 10000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return main->isDataLive(); }, 10000));
 
     ::kill(pid_t(publisher.processId()), SIGSTOP);
     QElapsedTimer stopped;
     stopped.start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !delegate->businessbase->isPriceStreamLive(); }, 12000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !tt::test::inside(*delegate->businessbase()).isPriceStreamLive(); }, 12000));
     EXPECT_GE(stopped.elapsed(), 2000) << "a live stream is not dropped before its heartbeats fail";
     EXPECT_LE(stopped.elapsed(), 8000) << "6 s without an answer to a heartbeat, and a little more";
     ASSERT_TRUE(QTest::qWaitFor([&] { return !main->isDataLive(); }, 10000));
@@ -330,7 +331,7 @@ TEST_F(TraderViews, APriceServerThatStopsAnsweringShowsAsNotLiveAndLiveWhenItRes
 
     ::kill(pid_t(publisher.processId()), SIGCONT);
     EXPECT_TRUE(QTest::qWaitFor([&] { return main->isDataLive(); }, 20000)) << "live again once it answers";
-    EXPECT_TRUE(delegate->businessbase->isPriceStreamLive());
+    EXPECT_TRUE(tt::test::inside(*delegate->businessbase()).isPriceStreamLive());
     publisher.kill();
     publisher.waitForFinished(5000);
 }

@@ -3,6 +3,7 @@
 // rule, the chooser's split of an entry into code and name, the watchlist table's cells and its
 // font size.
 #include "model/ItemDetails.h"
+#include "BusinessBaseTestAccess.h"
 #include "model/SessionSettings.h"
 #include "TestSession.h"
 #include "session/AppDelegate.h"
@@ -36,14 +37,14 @@ struct WatchlistFormatTest : ::testing::Test {
             session.editLoginData([&](LoginDataCollections &ld) { ld.SessionSettingCollection.insert(key, s); });
         }
     }
-    ~WatchlistFormatTest() override { AppDelegate::shared().businessbase.reset(); }
+    ~WatchlistFormatTest() override { AppDelegate::shared().setBusinessbase(nullptr); }
 
     ItemDetailsPtr add(const QString &code, const QString &name = QString())
     {
         auto item = std::make_shared<ItemDetails>();
         item->Code = code;
         item->Name = name;
-        session->instrumentStore().insert(code, item);
+        tt::test::inside(*session).instrumentStore().insert(code, item);
         return item;
     }
 
@@ -148,7 +149,7 @@ TEST_F(WatchlistFormatTest, TableCellsOfARow)
     item->UpdateTime = "03/15/2024 14:05:09";
     item->CurrentTradeSessionSettingId = 2;
     item->InstrumentTypeName = "Energy";
-    session->setWatchlist({"NG", "GONE"});
+    tt::test::inside(*session).setWatchlist({"NG", "GONE"});
     WatchlistTableModel model;
     model.reload();
     ASSERT_EQ(model.rowCount(), 2) << "a watched code without a record still has its row";
@@ -181,7 +182,7 @@ TEST_F(WatchlistFormatTest, FontSizeFollowsTheSetterAndTheStoredPreference)
 {
     QSettings().remove("WatchlistFontSize");
     add("NG", "Natural Gas")->Bid = 3.412;
-    session->setWatchlist({"NG"});
+    tt::test::inside(*session).setWatchlist({"NG"});
     WatchlistTableController table;
     OrderTableView *view = table.watchlistTableView();
     EXPECT_EQ(view->font().pixelSize(), 12) << "12 when nothing is stored";

@@ -3,6 +3,7 @@
 // ticket opened from a row, and the symbol chooser saving the watchlist and moving the
 // price-stream subscriptions at the broker.
 #include "AppGUIObjects.h"
+#include "BusinessBaseTestAccess.h"
 #include "BrokerPriceStream.h"
 #include "LoopbackBroker.h"
 #include "LoopbackDesktop.h"
@@ -53,7 +54,7 @@ struct WatchlistOverLoopback : ::testing::Test, tt::test::LoopbackDesktop {
         broker.serveSample(sample);
         launch();
         ASSERT_TRUE(LoopbackDesktop::logIn());
-        session = delegate->businessbase.get();
+        session = delegate->businessbase().get();
         ASSERT_TRUE(QTest::qWaitFor([&] { return broker.priceStream().subscriptionCount("EURUSD") > 0; }, 10000));
         main = qobject_cast<MainWindowController *>(delegate->mWindowController());
         ASSERT_NE(main, nullptr);
@@ -391,7 +392,7 @@ TEST_F(WatchlistOverLoopback, AnInstrumentStatusFromThePriceStreamRecoloursTheCo
 
     // The table's reload after a status comes a turn of the event loop later; a refresh that
     // comes first shows the new session's name and colour together.
-    session->ZMQNewMessage(BrokerPriceStream::instrumentStatusText("USDJPY", 3));
+    tt::test::inside(*session).ZMQNewMessage(BrokerPriceStream::instrumentStatusText("USDJPY", 3));
     table->RefreshTableview();
     EXPECT_EQ(cell("USDJPY", W::STATUS_WL), "Closed");
     EXPECT_EQ(model->index(rowOf("USDJPY"), column(W::SYMBOL_WL)).data(Qt::BackgroundRole).value<QColor>().rgb(),

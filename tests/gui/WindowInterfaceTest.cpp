@@ -104,7 +104,7 @@ TEST(WindowInterface, CommandsReachTheSessionOfTheCurrentLogin)
                               "1138=1", "1033=Trade", "1140=Terminal"})
         EXPECT_TRUE(fields.contains(QString::fromUtf8(field))) << field << " in " << fields.join(u'|').toStdString();
 
-    AppDelegate::shared().businessbase.reset();
+    AppDelegate::shared().setBusinessbase(nullptr);
     EXPECT_FALSE(desk.shell().hasSession());
     EXPECT_EQ(desk.accounts().selectedAccount(), 0);
 }

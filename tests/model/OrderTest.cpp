@@ -73,7 +73,7 @@ TEST(Order, NewRecordIsEmptyAndStatusLabels)
 TEST(Order, SideLabels)
 {
     Order o;
-    AppDelegate::shared().selectedLanguage = 0;
+    AppDelegate::shared().setSelectedLanguage(0);
     EXPECT_EQ(o.GetTradingModeString(0, false), "B");
     EXPECT_EQ(o.GetTradingModeString(1, false), "S");
     EXPECT_EQ(o.GetTradingModeString(0, true), "Buy");

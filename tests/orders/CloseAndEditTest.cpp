@@ -1,6 +1,7 @@
 // The close of a position (60/1), the bracket edit (72/0) and the modification and cancel of a
 // pending order (72/2, 72/1): their frames, their checks, and their binding to the record's id.
 #include "OrdersTestSupport.h"
+#include "BusinessBaseTestAccess.h"
 
 #include "../support/RecordingPresenter.h"
 #include "TestWait.h"
@@ -111,7 +112,7 @@ TEST(Close, BoundToThePositionIdNotItsRow)
     // The table re-sorts and the position is partly closed elsewhere before the user confirms.
     QList<OrderPtr> rows = desk.session->openPositionStore().rows();
     std::reverse(rows.begin(), rows.end());
-    desk.session->openPositionStore().reset(rows);
+    tt::test::inside(*desk.session).openPositionStore().reset(rows);
     chosen->RemainingQty = "4";
     desk.manager->PlacePartialOrder(info, desk.reply);
     EXPECT_TRUE(desk.sent.empty());
@@ -240,7 +241,7 @@ TEST(WorkingEdit, RefusalsBeforeTheRecord)
         {"pending order gone",
          [](OrderDesk &d) {
              const OrderInfo info = cancelOf(*d.addPending("W1", 0, "3"));
-             d.session->pendingOrderStore().clear();
+             tt::test::inside(*d.session).pendingOrderStore().clear();
              return info;
          },
          text(LanguageIds::k30101)},

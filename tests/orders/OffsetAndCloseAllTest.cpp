@@ -1,5 +1,6 @@
 // The offset of hedged positions (1052) and the close-all request (82).
 #include "OrdersTestSupport.h"
+#include "BusinessBaseTestAccess.h"
 
 #include "NotificationRecorder.h"
 #include "session/AppDelegate.h"
@@ -57,7 +58,7 @@ TEST(Offset, RulesOfAccountGroupAndSession)
         {"group trading off", [](OrderDesk &d) { d.group->TradingEnabled = false; }, text(LanguageIds::k1072)},
         {"no group settings", [](OrderDesk &d) { d.group->GroupInstrumentCollection.clear(); },
          text(LanguageIds::k1075)},
-        {"unknown account", [](OrderDesk &d) { d.session->accountStore().clear(); }, text(LanguageIds::k1072)},
+        {"unknown account", [](OrderDesk &d) { tt::test::inside(*d.session).accountStore().clear(); }, text(LanguageIds::k1072)},
     };
     for (const Case &c : cases) {
         OrderDesk desk;
@@ -96,9 +97,9 @@ TEST(Offset, EveryPositionIsCheckedAgainWhenSent)
     const Case cases[] = {
         {"fractional quantities", [](Hedged &) {}, offsetList("5001", "0.3", {{"5007", "0.1"}, {"5009", "0.2"}}),
          QString()},
-        {"chosen position closed meanwhile", [](Hedged &d) { d.session->openPositionStore().takeAt(0); },
+        {"chosen position closed meanwhile", [](Hedged &d) { tt::test::inside(*d.session).openPositionStore().takeAt(0); },
          offsetList("5001", "2", {{"5007", "2"}}), text(LanguageIds::k30101)},
-        {"opposite position closed meanwhile", [](Hedged &d) { d.session->openPositionStore().takeAt(d.session->openPositionStore().size() - 1); },
+        {"opposite position closed meanwhile", [](Hedged &d) { tt::test::inside(*d.session).openPositionStore().takeAt(d.session->openPositionStore().size() - 1); },
          offsetList("5001", "2", {{"5009", "2"}}), text(LanguageIds::k30101)},
         {"a row of the same side", [](Hedged &d) { d.addPosition("5011", 0, "1"); },
          offsetList("5001", "1", {{"5011", "1"}}), text(LanguageIds::k30101)},
@@ -167,7 +168,7 @@ TEST(CloseAll, SectionsOfSeveralPositions)
     silver->InstrumentId = 8;
     silver->Bid = 1234.5;
     silver->UpdateTime.clear();
-    desk.session->instrumentStore().insert("SILVER", silver);
+    tt::test::inside(*desk.session).instrumentStore().insert("SILVER", silver);
     desk.addAccount(1002);
     const OrderPtr a = desk.addPosition("1", 0, "2.50");
     const OrderPtr b = desk.addPosition("2", 1, "1", "1002");
@@ -218,7 +219,7 @@ TEST(CloseAll, EmptyListIsSentToo)
 
 TEST(CloseAll, WithoutASessionIsRefusedNotSent)
 {
-    ASSERT_FALSE(AppDelegate::shared().businessbase);
+    ASSERT_FALSE(AppDelegate::shared().businessbase());
     OrderMananger manager; // on the application's session, and there is none
     std::vector<Notice> notices;
     const auto position = std::make_shared<Order>();
@@ -235,7 +236,7 @@ TEST(CloseAll, GonePositionsAreDroppedAndReported)
     OrderDesk desk;
     const OrderPtr a = desk.addPosition("1", 0, "2");
     const OrderPtr b = desk.addPosition("2", 0, "3");
-    desk.session->openPositionStore().takeAt(0); // closed while the sheet was shown
+    tt::test::inside(*desk.session).openPositionStore().takeAt(0); // closed while the sheet was shown
     desk.manager->createBulkClosePositionInfo({a, b}, 3, desk.reply);
     ASSERT_EQ(desk.notices.size(), 1u);
     EXPECT_EQ(desk.notices[0].text, text(LanguageIds::k30101));
@@ -243,7 +244,7 @@ TEST(CloseAll, GonePositionsAreDroppedAndReported)
     ASSERT_EQ(desk.sent.size(), 1u);
     EXPECT_EQ(desk.lastRequest().value(583).split(u'\x07')[4], "2\x05\x05" "3\x05" "1001\x06");
 
-    desk.session->openPositionStore().clear();
+    tt::test::inside(*desk.session).openPositionStore().clear();
     desk.manager->createBulkClosePositionInfo({a, b}, 3, desk.reply);
     EXPECT_EQ(desk.sent.size(), 1u) << "nothing left to close: nothing sent";
 }

@@ -3,6 +3,7 @@
 // its group and the trading session, an order manager on that session, and the requests it
 // sends opened from their envelopes.
 #include "FrameFields.h"
+#include "BusinessBaseTestAccess.h"
 #include "TestSession.h"
 #include "model/AccountDetails.h"
 #include "model/GroupDetails.h"
@@ -81,7 +82,7 @@ public:
     {
         auto a = std::make_shared<AccountDetails>(*account);
         a->AccountId = id;
-        session->accountStore().insert(QString::number(id), a);
+        tt::test::inside(*session).accountStore().insert(QString::number(id), a);
         return a;
     }
 
@@ -98,7 +99,7 @@ public:
         p->deliveryMode = delivery;
         p->orderType = 1;
         p->OrderPrice = QStringLiteral("100.00");
-        session->openPositionStore().append(p);
+        tt::test::inside(*session).openPositionStore().append(p);
         return p;
     }
 
@@ -116,7 +117,7 @@ public:
         p->orderType = 2;
         p->OrderPrice = QStringLiteral("99.00");
         p->RefPositionIdOfBracket = bracketOf;
-        session->pendingOrderStore().append(p);
+        tt::test::inside(*session).pendingOrderStore().append(p);
         return p;
     }
 
@@ -174,7 +175,7 @@ public:
         for (const QString &f : outer)
             if (f.startsWith(u"27="))
                 payload = f.mid(3);
-        const auto inner = Envelope::open(payload, session->currentMessageKey());
+        const auto inner = Envelope::open(payload, tt::test::inside(*session).currentMessageKey());
         if (!inner)
             return r;
         for (const QString &field : tt::test::bodyFields(*inner)) {
@@ -204,7 +205,7 @@ private:
         item->availableOrderTypes = 0x01 | 0x02 | 0x04 | 0x40 | 0x80;
         item->instrumentTradingStatus = 1;
         item->isAvailableForTrading = true;
-        session->instrumentStore().insert(item->Code, item);
+        tt::test::inside(*session).instrumentStore().insert(item->Code, item);
 
         trading->settingsID = 1;
         trading->allowNewMarket = trading->allowNewContigent = trading->allowNewTpSl = true;
@@ -237,7 +238,7 @@ private:
         account->AvailableMargin = 1e6;
         account->Equity = 1e6;
         account->HedgeModeId = 1;
-        session->accountStore().insert(QStringLiteral("1001"), account);
+        tt::test::inside(*session).accountStore().insert(QStringLiteral("1001"), account);
     }
 };
 

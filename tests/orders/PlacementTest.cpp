@@ -1,6 +1,7 @@
 // The order record made from a request, the new-order request and what follows it: the pending
 // entry, the journal line and the confirmation of an accepted limit or stop order.
 #include "OrdersTestSupport.h"
+#include "BusinessBaseTestAccess.h"
 
 #include "../support/RecordingPresenter.h"
 #include "NotificationRecorder.h"
@@ -27,7 +28,7 @@ TEST(Placement, RecordCarriesTheRequestAndTheMarket)
     ASSERT_TRUE(order) << desk.lastNotice().toStdString();
     EXPECT_EQ(order->AccountNumber, "1001");
     EXPECT_EQ(order->RequestId, 42);
-    EXPECT_EQ(desk.session->lastRequestId(), 41) << "the session's id follows the server only";
+    EXPECT_EQ(tt::test::inside(*desk.session).lastRequestId(), 41) << "the session's id follows the server only";
     EXPECT_EQ(order->ItemCode, "GOLD");
     EXPECT_EQ(order->orderTypeTag, 29);
     EXPECT_EQ(order->deliveryModeTag, 52);
@@ -84,7 +85,7 @@ TEST(Placement, RecordFollowsTheInstrumentAsItsFiguresMove)
     // The same figures on a record filed in place of the first one.
     auto replacement = std::make_shared<ItemDetails>(*desk.item);
     replacement->Bid = 90;
-    desk.session->instrumentStore().insert(replacement->Code, replacement);
+    tt::test::inside(*desk.session).instrumentStore().insert(replacement->Code, replacement);
     const OrderPtr order = desk.manager->GenerateOrder(OrderDesk::market(1, "1"));
     ASSERT_TRUE(order) << desk.lastNotice().toStdString();
     EXPECT_EQ(order->Bid, "90.000");
@@ -253,7 +254,7 @@ TEST(Placement, FirstAcceptedLimitOrStopOrderIsConfirmedOnce)
 TEST(Placement, ConfirmationAsBannerWhenTheAlertSwitchIsOff)
 {
     RecordingPresenter presenter;
-    const auto gui = AppDelegate::shared().guiObjects;
+    const auto gui = AppDelegate::shared().guiObjects();
     gui->showConfirmationAlert = false;
     OrderDesk desk;
     desk.manager->PlaceOrder(OrderDesk::pendingOrder(3, 0, "1", "101.00"), desk.reply);

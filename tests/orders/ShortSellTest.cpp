@@ -1,6 +1,7 @@
 // Short selling where the group forbids it: an account sells no more than it holds, its open and
 // pending sells taken off, a position's take profit and stop loss counted once.
 #include "OrdersTestSupport.h"
+#include "BusinessBaseTestAccess.h"
 
 #include "support/LanguageIds.h"
 
@@ -210,7 +211,7 @@ TEST(ShortSelling, KeptLotsFollowEveryChangeOfTheStores)
     EXPECT_TRUE(sellPasses("10")) << "judged again on the same stores";
 
     held->RemainingQty = QStringLiteral("6"); // a partial close, filed as the session files it
-    desk.session->openPositionStore().updated(QStringLiteral("101"));
+    tt::test::inside(*desk.session).openPositionStore().updated(QStringLiteral("101"));
     EXPECT_FALSE(sellPasses("7"));
     EXPECT_TRUE(sellPasses("6"));
 
@@ -218,12 +219,12 @@ TEST(ShortSelling, KeptLotsFollowEveryChangeOfTheStores)
     EXPECT_FALSE(sellPasses("3"));
     EXPECT_TRUE(sellPasses("2"));
 
-    desk.session->pendingOrderStore().take(QStringLiteral("W1"));
+    tt::test::inside(*desk.session).pendingOrderStore().take(QStringLiteral("W1"));
     desk.addPosition("102", 0, "4");
     EXPECT_TRUE(sellPasses("10"));
     EXPECT_DOUBLE_EQ(desk.manager->getAllowedSellLots("GOLD", "1001", 1), 10);
 
-    desk.session->openPositionStore().clear();
+    tt::test::inside(*desk.session).openPositionStore().clear();
     EXPECT_DOUBLE_EQ(desk.manager->getAllowedSellLots("GOLD", "1001", 1), 0);
     EXPECT_FALSE(sellPasses("0.5"));
 }

@@ -1,5 +1,6 @@
 // Account summaries, the answer to a change of password and to a demo registration.
 #include "SessionTestSupport.h"
+#include "BusinessBaseTestAccess.h"
 
 #include "../support/RecordingPresenter.h"
 #include "NotificationRecorder.h"
@@ -17,7 +18,7 @@ std::shared_ptr<AccountDetails> addAccount(TestSession &s, int32_t id)
 {
     auto account = std::make_shared<AccountDetails>();
     account->AccountId = id;
-    s->accountStore().insert(QString::number(id), account);
+    tt::test::inside(*s).accountStore().insert(QString::number(id), account);
     return account;
 }
 

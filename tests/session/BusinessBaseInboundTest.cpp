@@ -1,6 +1,7 @@
 // The inbound road of the session engine: reassembly, session tags, routing, the two envelopes
 // and the table refreshes that follow each message.
 #include "SessionTestSupport.h"
+#include "BusinessBaseTestAccess.h"
 
 #include "NotificationRecorder.h"
 #include "TestWait.h"
@@ -54,9 +55,9 @@ TEST(SessionInbound, SessionTagsFollowTheFieldsOfEveryMessage)
     TestSession s;
     for (const Case &c : cases) {
         s.feed(c.fields);
-        EXPECT_EQ(s->lastRequestId(), c.requestId) << c.name;
+        EXPECT_EQ(tt::test::inside(*s).lastRequestId(), c.requestId) << c.name;
         EXPECT_EQ(s->referenceId(), c.referenceId) << c.name;
-        EXPECT_EQ(s->lastMessageTime(), c.serverTime) << c.name;
+        EXPECT_EQ(tt::test::inside(*s).lastMessageTime(), c.serverTime) << c.name;
     }
 }
 
@@ -80,10 +81,10 @@ TEST(SessionInbound, FrameSplitOverTextsIsHandledOnceWhenComplete)
     TestSession s;
     NotificationRecorder recorder(kTableNames);
     const QString frame = frameOf({{10, "643"}, {20, "12"}});
-    s->ProcessMessage(frame.left(5));
-    EXPECT_EQ(s->lastRequestId(), 0);
-    s->ProcessMessage(frame.mid(5) + frameOf({{10, "643"}, {20, "13"}}).left(3));
-    EXPECT_EQ(s->lastRequestId(), 12);
+    tt::test::inside(*s).ProcessMessage(frame.left(5));
+    EXPECT_EQ(tt::test::inside(*s).lastRequestId(), 0);
+    tt::test::inside(*s).ProcessMessage(frame.mid(5) + frameOf({{10, "643"}, {20, "13"}}).left(3));
+    EXPECT_EQ(tt::test::inside(*s).lastRequestId(), 12);
     settle();
     EXPECT_EQ(recorder.names.size(), 7);
 }
@@ -93,11 +94,11 @@ TEST(SessionInbound, EncryptedEnvelopeCarriesSeveralMessages)
     TestSession s;
     NotificationRecorder recorder(kTableNames);
     const QString inner = frameOf({{10, "643"}, {20, "21"}}) + frameOf({{10, "1003"}, {20, "22"}});
-    const auto sealed = Envelope::seal(inner, s->currentMessageKey(), false);
+    const auto sealed = Envelope::seal(inner, tt::test::inside(*s).currentMessageKey(), false);
     ASSERT_TRUE(sealed);
-    s->ProcessMessage(*sealed);
+    tt::test::inside(*s).ProcessMessage(*sealed);
     settle();
-    EXPECT_EQ(s->lastRequestId(), 22);
+    EXPECT_EQ(tt::test::inside(*s).lastRequestId(), 22);
     EXPECT_EQ(recorder.names.size(), 7) << "the messages of one turn refresh the tables once";
 }
 
@@ -108,7 +109,7 @@ TEST(SessionInbound, CompressedEnvelopeIsInflatedAndDispatched)
     const QString inner = frameOf({{10, "643"}, {20, "31"}}) + frameOf({{10, "643"}, {20, "32"}});
     s.feed({{10, "105"}, {1050, packedPayload(inner)}});
     settle();
-    EXPECT_EQ(s->lastRequestId(), 32);
+    EXPECT_EQ(tt::test::inside(*s).lastRequestId(), 32);
     EXPECT_EQ(recorder.names.size(), 7);
 }
 
@@ -121,12 +122,12 @@ TEST(SessionInbound, BrokenEnvelopesAreDroppedWhole)
     const QString notBase64 = QStringLiteral("%%%");
     const QString tooShort = QStringLiteral("AAA="); // two bytes: less than the prefix
     const QString notZlib = packedPayload(QString()).left(8) + QStringLiteral("AAAAAAAA");
-    s->ProcessMessage(*foreign);
+    tt::test::inside(*s).ProcessMessage(*foreign);
     s.feed({{10, "76"}, {27, notBase64}});
     for (const QString &payload : {notBase64, tooShort, notZlib})
         s.feed({{10, "105"}, {1050, payload}});
     settle();
-    EXPECT_EQ(s->lastRequestId(), 0) << "nothing inside a broken envelope was handled";
+    EXPECT_EQ(tt::test::inside(*s).lastRequestId(), 0) << "nothing inside a broken envelope was handled";
     EXPECT_TRUE(recorder.names.isEmpty());
 }
 
@@ -139,18 +140,18 @@ TEST(SessionInbound, EnvelopesNestedTooDeeplyAreDropped)
             frame = frameOf({{10, "105"}, {1050, packedPayload(frame)}});
         return frame;
     };
-    s->ProcessMessage(nest(4, frameOf({{10, "643"}, {20, "51"}})));
-    EXPECT_EQ(s->lastRequestId(), 51);
-    s->ProcessMessage(nest(5, frameOf({{10, "643"}, {20, "52"}})));
-    s->ProcessMessage(nest(40, frameOf({{10, "643"}, {20, "53"}})));
-    EXPECT_EQ(s->lastRequestId(), 51);
+    tt::test::inside(*s).ProcessMessage(nest(4, frameOf({{10, "643"}, {20, "51"}})));
+    EXPECT_EQ(tt::test::inside(*s).lastRequestId(), 51);
+    tt::test::inside(*s).ProcessMessage(nest(5, frameOf({{10, "643"}, {20, "52"}})));
+    tt::test::inside(*s).ProcessMessage(nest(40, frameOf({{10, "643"}, {20, "53"}})));
+    EXPECT_EQ(tt::test::inside(*s).lastRequestId(), 51);
     s.feed({{10, "643"}, {20, "54"}});
-    EXPECT_EQ(s->lastRequestId(), 54) << "the engine goes on after a dropped envelope";
+    EXPECT_EQ(tt::test::inside(*s).lastRequestId(), 54) << "the engine goes on after a dropped envelope";
 }
 
 TEST(SessionInbound, DecompressDataReadsThePayloadBehindItsPrefix)
 {
     const QString text = QStringLiteral("10=33\x05user\x06\x07prices \u20ac");
-    EXPECT_EQ(BusinessBase::decompressData(packedPayload(text)), text);
-    EXPECT_TRUE(BusinessBase::decompressData(QStringLiteral("not base64 at all!")).isNull());
+    EXPECT_EQ(BusinessBaseTestAccess::decompressData(packedPayload(text)), text);
+    EXPECT_TRUE(BusinessBaseTestAccess::decompressData(QStringLiteral("not base64 at all!")).isNull());
 }

@@ -1,6 +1,7 @@
 // The session's live state through its own entry points: order messages through the dispatch,
 // price-stream texts through the price router, spreads after the login data, and the P/L refresh.
 #include "SessionTestSupport.h"
+#include "BusinessBaseTestAccess.h"
 
 #include "NotificationRecorder.h"
 #include "TestWait.h"
@@ -29,7 +30,7 @@ ItemDetailsPtr addInstrument(BusinessBase &b, const QString &code, int32_t id)
     item->InstrumentId = id;
     item->ContractSize = 100;
     item->PLCalcModeId = 1;
-    b.instrumentStore().insert(code, item);
+    tt::test::inside(b).instrumentStore().insert(code, item);
     return item;
 }
 
@@ -40,7 +41,7 @@ TEST(SessionLive, OrderMessagesGoThroughTheDispatch)
     NotificationRecorder recorder({QString::fromLatin1(NotificationNames::PendingOrderNotification)});
     auto mine = std::make_shared<Order>();
     mine->RequestId = 17;
-    s->pendingOrderStore().append(mine);
+    tt::test::inside(*s).pendingOrderStore().append(mine);
 
     s.feed({{10, "62"}, {73, "28"}, {33, "17"}, {79, "5001"}, {12, "GOLD"}, {32, "30"}, {36, "45"}, {37, "2"},
             {38, "2049.00"}, {76, "2"}, {78, "20240131120000"}});
@@ -81,18 +82,18 @@ TEST(SessionLive, HistoriesKeepTheirNewestEntries)
 {
     TestSession s;
     for (int i = 0; i < 20000; ++i) {
-        s->journalStore().append(QString::number(i));
+        tt::test::inside(*s).journalStore().append(QString::number(i));
         auto finished = std::make_shared<Order>();
         finished->PendingOrderId = QString::number(i);
-        s->finishedOrderStore().append(finished);
+        tt::test::inside(*s).finishedOrderStore().append(finished);
     }
     s.feed({{10, "62"}, {73, "21"}});
     EXPECT_LE(s->journalStore().rows().size(), 10000);
     EXPECT_GE(s->journalStore().rows().size(), 1000);
     EXPECT_EQ(s->journalStore().rows().constLast(), "19999");
-    EXPECT_LE(s->finishedOrderStore().size(), 10000);
-    EXPECT_TRUE(s->finishedOrderStore().contains("19999"));
-    EXPECT_FALSE(s->finishedOrderStore().contains("0"));
+    EXPECT_LE(tt::test::inside(*s).finishedOrderStore().size(), 10000);
+    EXPECT_TRUE(tt::test::inside(*s).finishedOrderStore().contains("19999"));
+    EXPECT_FALSE(tt::test::inside(*s).finishedOrderStore().contains("0"));
 
     for (int i = 0; i < 100; ++i) {
         const uint64_t id = s->requestChartBars(QStringLiteral("K%1").arg(i), "60", 10);
@@ -119,7 +120,7 @@ TEST(SessionLive, OrderJournalLinesTakeTheServerTimeOfThePing)
             {38, "2049.00"}, {76, "2"}});
     s.feed({{10, "66"}, {21, header}, {12, "5"}, {34, "1001"}, {80, "7001"}, {86, "9001"}, {87, "7001"},
             {88, "400.00"}, {89, "2"}});
-    ASSERT_EQ(s->lastMessageTime(), header);
+    ASSERT_EQ(tt::test::inside(*s).lastMessageTime(), header);
     // Pending twice, cancelled, executed, settled.
     ASSERT_EQ(s->journalStore().rows().size(), 5);
     for (const QString &line : std::as_const(s->journalStore().rows()))
@@ -133,22 +134,22 @@ TEST(SessionLive, PriceStreamTextsAreRoutedByPrefix)
     gold->CurrentTradeSessionSettingId = 1;
     NotificationRecorder recorder({QString::fromLatin1(NotificationNames::WatchlistTableNotification)});
 
-    s->ZMQNewMessage(priceText({"GOLD", "20240131120000", "2050", "", "25", "75", "", "", "", "", "2"}));
+    tt::test::inside(*s).ZMQNewMessage(priceText({"GOLD", "20240131120000", "2050", "", "25", "75", "", "", "", "", "2"}));
     EXPECT_DOUBLE_EQ(gold->Bid, 2050.25);
     EXPECT_DOUBLE_EQ(gold->Ask, 2050.75);
     EXPECT_EQ(gold->UpdateTime, "01/31/2024 12:00:00");
 
-    s->ZMQNewMessage(QStringLiteral("MD_GOLD;2050.1,5|2050.0,12;2050.3,7"));
+    tt::test::inside(*s).ZMQNewMessage(QStringLiteral("MD_GOLD;2050.1,5|2050.0,12;2050.3,7"));
     EXPECT_EQ(s->marketDepth("GOLD", true).size(), 2);
     EXPECT_EQ(s->marketDepth("GOLD", false).size(), 1);
     EXPECT_DOUBLE_EQ(gold->Bid, 2050.25); // depth is no price
 
-    s->ZMQNewMessage(QStringLiteral("IS;") + frameOf({{10, "1049"}, {12, "GOLD"}, {574, "4"}}));
+    tt::test::inside(*s).ZMQNewMessage(QStringLiteral("IS;") + frameOf({{10, "1049"}, {12, "GOLD"}, {574, "4"}}));
     EXPECT_EQ(gold->CurrentTradeSessionSettingId, 4);
     EXPECT_EQ(recorder.names.size(), 1);
 
-    s->ZMQNewMessage(QStringLiteral("*#bm#*:GOLD") + QChar(0x04) + "x");
-    s->ZMQNewMessage(QStringLiteral("GOLD") + QChar(0x04) + "short");
+    tt::test::inside(*s).ZMQNewMessage(QStringLiteral("*#bm#*:GOLD") + QChar(0x04) + "x");
+    tt::test::inside(*s).ZMQNewMessage(QStringLiteral("GOLD") + QChar(0x04) + "short");
     EXPECT_DOUBLE_EQ(gold->Bid, 2050.25);
 }
 
@@ -156,7 +157,7 @@ TEST(SessionLive, SpreadsApplyOnceTheLoginDataIsIn)
 {
     TestSession s;
     // A tick before any instrument is known builds the look-ups over an empty collection.
-    s->ZMQNewMessage(priceText({"GOLD", "20240131120000", "100", "", "0", "100", "", "", "", "", "2"}));
+    tt::test::inside(*s).ZMQNewMessage(priceText({"GOLD", "20240131120000", "100", "", "0", "100", "", "", "", "", "2"}));
     ItemDetailsPtr gold = addInstrument(*s, "GOLD", 5);
     gold->priceTick = 0.25;
     gold->Bid = 100;
@@ -170,13 +171,13 @@ TEST(SessionLive, SpreadsApplyOnceTheLoginDataIsIn)
     s.editLoginData([&](LoginDataCollections &ld) { ld.GroupDetailCollection.insert("3", group); });
     auto account = std::make_shared<AccountDetails>();
     account->GroupId = "3";
-    s->accountStore().insert("1001", account);
+    tt::test::inside(*s).accountStore().insert("1001", account);
 
-    s->SetAllSymbolsSpread();
+    tt::test::inside(*s).SetAllSymbolsSpread();
     EXPECT_EQ(gold->Spreadtype, ItemDetails::TopupSpread);
     EXPECT_DOUBLE_EQ(gold->Bid, 99.75);
     EXPECT_DOUBLE_EQ(gold->Ask, 101);
-    s->ZMQNewMessage(priceText({"GOLD", "20240131120000", "100", "", "0", "100", "", "", "", "", "2"}));
+    tt::test::inside(*s).ZMQNewMessage(priceText({"GOLD", "20240131120000", "100", "", "0", "100", "", "", "", "", "2"}));
     EXPECT_DOUBLE_EQ(gold->Bid, 99.75);
     EXPECT_DOUBLE_EQ(gold->Ask, 101.5);
 }
@@ -197,26 +198,26 @@ TEST(SessionLive, OneSecondRefreshConvertsEachTimeFromThePrices)
     account->Balance = 1000;
     account->tradingStatus = AccountDetails::Normal;
     account->tradeCurrency = currency;
-    s->accountStore().insert("1001", account);
+    tt::test::inside(*s).accountStore().insert("1001", account);
     auto position = std::make_shared<Order>();
     position->AccountNumber = "1001";
     position->ItemCode = "GOLD";
     position->tradingMode = 0;
     position->RemainingQty = "1";
     position->OrderPrice = "50";
-    s->openPositionStore().append(position);
+    tt::test::inside(*s).openPositionStore().append(position);
 
     for (int second = 0; second < 2; ++second) {
-        s->refreshOpenPositionsAndAccounts();
+        tt::test::inside(*s).refreshOpenPositionsAndAccounts();
         EXPECT_DOUBLE_EQ(position->UnrealisedPL, 50); // 100 x 0.5, never 25
         EXPECT_DOUBLE_EQ(account->UnrealisedPL, 50);
     }
-    s->CalcPL(*position);
+    tt::test::inside(*s).CalcPL(*position);
     EXPECT_DOUBLE_EQ(position->UnrealisedPL, 100);
     account->calculateAccountDetails(s->profitLoss());
     EXPECT_DOUBLE_EQ(position->UnrealisedPL, 50);
-    EXPECT_DOUBLE_EQ(s->calculateCurrencyConversionForValue(10, *position), 5);
-    s->calcAccountDetails(1001);
+    EXPECT_DOUBLE_EQ(s->profitLoss().calculateCurrencyConversionForValue(10, *position), 5);
+    s->profitLoss().calcAccountDetails(1001);
     EXPECT_DOUBLE_EQ(account->UnrealisedPL, 50);
 }
 

@@ -1,5 +1,6 @@
 // The login outcomes, the session key, the request header and the ping's network level.
 #include "SessionTestSupport.h"
+#include "BusinessBaseTestAccess.h"
 
 #include "../support/RecordingPresenter.h"
 #include "NotificationRecorder.h"
@@ -80,10 +81,10 @@ TEST(SessionLogin, LoginDataBringsTheSessionKeyAndLeavesThePerBuildKey)
     TestSession s;
     const QString perBuildKey = s.login->SecurityKey;
     ASSERT_FALSE(perBuildKey.isEmpty());
-    EXPECT_EQ(s->currentMessageKey(), perBuildKey);
+    EXPECT_EQ(tt::test::inside(*s).currentMessageKey(), perBuildKey);
 
     s.feed({{10, "33"}, {19, "7301"}, {21, "20240305140709"}, {160, "WIRE"}, {1050, packedPayload("")}});
-    EXPECT_EQ(s->currentMessageKey(), SessionKey::derive("trader01", "s3cret-pw", "7301", "20240305140709"));
+    EXPECT_EQ(tt::test::inside(*s).currentMessageKey(), SessionKey::derive("trader01", "s3cret-pw", "7301", "20240305140709"));
     EXPECT_EQ(s.login->SecurityKey, perBuildKey) << "the next login starts under the per-build key again";
     EXPECT_EQ(s->journalStore().rows().size(), 1);
 }
@@ -92,7 +93,7 @@ TEST(SessionLogin, LoginDataThatDoesNotUnpackKeepsThePerBuildKey)
 {
     TestSession s;
     s.feed({{10, "33"}, {19, "7301"}, {21, "20240305140709"}, {160, "WIRE"}, {1050, "bm90IHppcA=="}});
-    EXPECT_EQ(s->currentMessageKey(), s.login->SecurityKey);
+    EXPECT_EQ(tt::test::inside(*s).currentMessageKey(), s.login->SecurityKey);
 }
 
 TEST(SessionLogin, RefusalShowsTheTextOfItsReason)
@@ -162,7 +163,7 @@ TEST(SessionLogin, AcceptanceAsksForTheEquityHitPricesOfEachAccountInThatState)
         auto account = std::make_shared<AccountDetails>();
         account->AccountId = id;
         account->tradingStatus = status;
-        s->accountStore().insert(QString::number(id), account);
+        tt::test::inside(*s).accountStore().insert(QString::number(id), account);
     }
     s.feed({{10, "18"}});
     QStringList asked;
@@ -184,7 +185,7 @@ TEST(SessionRequests, HeaderAndRequestIdOfTheChangeOfPassword)
     EXPECT_EQ(first.mid(0, 6), QStringList({"10=37", "23=trader01", "104=old-pw", "103=new-pw", "20=42", "19=7301"}));
     EXPECT_TRUE(first[6].startsWith("21=") && first[6].size() == 17);
     EXPECT_EQ(second.mid(0, 6), first.mid(0, 6)) << "no inbound message between: the same request id";
-    EXPECT_EQ(s->lastRequestId(), 41);
+    EXPECT_EQ(tt::test::inside(*s).lastRequestId(), 41);
 }
 
 TEST(SessionPing, NetworkLevelsByDelay)
@@ -193,20 +194,20 @@ TEST(SessionPing, NetworkLevelsByDelay)
         {0.0, 0}, {0.999, 0}, {1.0, 1}, {1.999, 1}, {2.0, 2}, {3.0, 2}, {3.001, 3}, {-0.001, 3}, {NAN, 3},
     };
     for (const auto &[delay, level] : cases)
-        EXPECT_EQ(BusinessBase::networkLevelForDelay(delay), level) << delay;
+        EXPECT_EQ(BusinessBaseTestAccess::networkLevelForDelay(delay), level) << delay;
 }
 
 TEST(SessionPing, PingCarriesTheNextRequestIdAndReplySetsTheServerTime)
 {
     TestSession s;
     s.feed({{10, "643"}, {20, "5"}});
-    s->pingToserver();
+    tt::test::inside(*s).pingToserver();
     const QStringList ping = s.lastRequestFields();
     ASSERT_EQ(ping.size(), 3);
     EXPECT_EQ(ping[0], "10=1018");
     EXPECT_EQ(ping[1], "20=6");
-    EXPECT_EQ(s->lastRequestId(), 5);
-    EXPECT_TRUE(s->lastPingTime().isValid());
+    EXPECT_EQ(tt::test::inside(*s).lastRequestId(), 5);
+    EXPECT_TRUE(tt::test::inside(*s).lastPingTime().isValid());
 
     NotificationRecorder recorder({QString::fromLatin1(NotificationNames::NetworkSpeedNotification)});
     s.feed({{10, "1019"}, {21, "20240305140709"}});

@@ -1,6 +1,7 @@
 // The queries over the live collections: visibility of orders and accounts, instrument look-ups,
 // the type lists of the watchlist editor, the table sorts and the set of codes to subscribe.
 #include "SessionTestSupport.h"
+#include "BusinessBaseTestAccess.h"
 
 #include "model/AccountDetails.h"
 #include "model/ItemDetails.h"
@@ -37,7 +38,7 @@ void addAccount(BusinessBase &s, const QString &id, int32_t status, int32_t acce
     a->AccountId = id.toInt();
     a->tradingStatus = status;
     a->accountaccessType = access;
-    s.accountStore().insert(id, a);
+    tt::test::inside(s).accountStore().insert(id, a);
 }
 
 void addItem(BusinessBase &s, const QString &code, int32_t id)
@@ -45,7 +46,7 @@ void addItem(BusinessBase &s, const QString &code, int32_t id)
     auto item = std::make_shared<ItemDetails>();
     item->Code = code;
     item->InstrumentId = id;
-    s.instrumentStore().insert(code, item);
+    tt::test::inside(s).instrumentStore().insert(code, item);
 }
 
 QStringList accountIds(const QList<std::shared_ptr<AccountDetails>> &accounts)
@@ -91,8 +92,9 @@ TEST(SessionQueries, VisibilityOfOrdersAndAccountsByStatusAndAccessType)
         for (qsizetype i = 0; i < kAccessTypes.size(); ++i) {
             const QString id = accountIdFor(status, kAccessTypes[i]);
             addAccount(*s, id, status, kAccessTypes[i]);
-            for (OrderStore *list : {&s->openPositionStore(), &s->closedPositionStore(), &s->pendingOrderStore(),
-                                     &s->cancelledOrderStore(), &s->settledOrderStore()})
+            for (OrderStore *list : {&tt::test::inside(*s).openPositionStore(), &tt::test::inside(*s).closedPositionStore(),
+                                     &tt::test::inside(*s).pendingOrderStore(),
+                                     &tt::test::inside(*s).cancelledOrderStore(), &tt::test::inside(*s).settledOrderStore()})
                 list->append(order(id, "X"));
             if (expected[status].first[i] == u'1')
                 shownOrders << id;
@@ -103,13 +105,14 @@ TEST(SessionQueries, VisibilityOfOrdersAndAccountsByStatusAndAccessType)
         }
     }
     // An account missing from the map hides none of its orders.
-    for (OrderStore *list : {&s->openPositionStore(), &s->closedPositionStore(), &s->pendingOrderStore(),
-                             &s->cancelledOrderStore(), &s->settledOrderStore()})
+    for (OrderStore *list : {&tt::test::inside(*s).openPositionStore(), &tt::test::inside(*s).closedPositionStore(),
+                             &tt::test::inside(*s).pendingOrderStore(),
+                             &tt::test::inside(*s).cancelledOrderStore(), &tt::test::inside(*s).settledOrderStore()})
         list->append(order("999999", "X"));
     shownOrders << "999999";
 
     EXPECT_EQ(accountsOf(s->getOpenOrderCollection()), shownOrders);
-    EXPECT_EQ(accountsOf(s->getOpenOrderCollectionCopy()), shownOrders);
+    EXPECT_EQ(accountsOf(tt::test::inside(*s).getOpenOrderCollectionCopy()), shownOrders);
     EXPECT_EQ(accountsOf(s->getPendingOrderCollection()), shownOrders);
     EXPECT_EQ(accountsOf(s->getCancelledOrderCollection()), shownOrders);
     EXPECT_EQ(accountsOf(s->getSettledOrderCollection()), shownOrders);
@@ -122,8 +125,8 @@ TEST(SessionQueries, VisibilityOfOrdersAndAccountsByStatusAndAccessType)
 TEST(SessionQueries, ResultsShareTheRecordsButNotTheList)
 {
     TestSession s;
-    s->openPositionStore().append(order("1", "A", "p1"));
-    s->openPositionStore().append(order("1", "B", "p2"));
+    tt::test::inside(*s).openPositionStore().append(order("1", "A", "p1"));
+    tt::test::inside(*s).openPositionStore().append(order("1", "B", "p2"));
     QList<OrderPtr> shown = s->getOpenOrderCollection();
     shown.first()->ItemCode = "Z";
     shown.removeLast();
@@ -174,14 +177,14 @@ TEST(SessionQueries, AllItemsJoinWatchlistPositionsAndPendingOrdersOnce)
     addAccount(*s, "1", 1, 1);
     addAccount(*s, "2", 3, 1); // suspended: its orders need no prices
     for (const OrderPtr &o : {order("1", "B"), order("2", "S")})
-        s->openPositionStore().append(o);
+        tt::test::inside(*s).openPositionStore().append(o);
     for (const OrderPtr &o : {order("1", "C"), order("1", "C"), order("2", "T")})
-        s->pendingOrderStore().append(o);
+        tt::test::inside(*s).pendingOrderStore().append(o);
     QStringList before = s->getAllItems();
     before.sort();
     EXPECT_EQ(before, QStringList({"B", "C"})) << "before the watchlist is loaded";
 
-    s->setWatchlist({"A", "B"});
+    tt::test::inside(*s).setWatchlist({"A", "B"});
     QStringList all = s->getAllItems();
     all.sort();
     EXPECT_EQ(all, QStringList({"A", "B", "C"}));
@@ -217,14 +220,14 @@ TEST(SessionQueries, SortsReorderTheCollectionForEveryReader)
          {"P100", "p10", "p9b", "p9"}},
     };
     for (const Case &c : cases) {
-        s->openPositionStore().reset(start);
-        s->pendingOrderStore().reset(start);
-        s->cancelledOrderStore().reset(start);
-        s->settledOrderStore().reset(start);
-        s->sortOpenOrderCollection(c.descriptors);
-        s->sortPendingOrderCollection(c.descriptors);
-        s->sortCancelledOrderCollection(c.descriptors);
-        s->sortSettledOrderCollection(c.descriptors);
+        tt::test::inside(*s).openPositionStore().reset(start);
+        tt::test::inside(*s).pendingOrderStore().reset(start);
+        tt::test::inside(*s).cancelledOrderStore().reset(start);
+        tt::test::inside(*s).settledOrderStore().reset(start);
+        tt::test::inside(*s).sortOpenOrderCollection(c.descriptors);
+        tt::test::inside(*s).sortPendingOrderCollection(c.descriptors);
+        tt::test::inside(*s).sortCancelledOrderCollection(c.descriptors);
+        tt::test::inside(*s).sortSettledOrderCollection(c.descriptors);
         EXPECT_EQ(idsOf(s->getOpenOrderCollection()), c.order) << c.name;
         EXPECT_EQ(idsOf(s->getPendingOrderCollection()), c.order) << c.name;
         EXPECT_EQ(idsOf(s->getCancelledOrderCollection()), c.order) << c.name;

@@ -1,6 +1,7 @@
 // The watchlist kept in the user defaults per user name: the first login's default list, the
 // filtering of a stored list, the settings key of names with separators, and the save.
 #include "SessionTestSupport.h"
+#include "BusinessBaseTestAccess.h"
 
 #include "NotificationRecorder.h"
 #include "TestWait.h"
@@ -26,7 +27,7 @@ protected:
         auto item = std::make_shared<ItemDetails>();
         item->Code = code;
         item->Name = name;
-        s->instrumentStore().insert(code, item);
+        tt::test::inside(*s).instrumentStore().insert(code, item);
         if (type.isEmpty())
             return;
         s.editLoginData([&](LoginDataCollections &ld) {
@@ -45,10 +46,10 @@ protected:
         addItem(s, "C", "");
     }
 
-    static QVariant stored(const QString &user) { return QSettings().value(BusinessBase::watchlistSettingsKey(user)); }
+    static QVariant stored(const QString &user) { return QSettings().value(BusinessBaseTestAccess::watchlistSettingsKey(user)); }
     static void store(const QString &user, const QStringList &codes)
     {
-        QSettings().setValue(BusinessBase::watchlistSettingsKey(user), codes);
+        QSettings().setValue(BusinessBaseTestAccess::watchlistSettingsKey(user), codes);
     }
 };
 
@@ -64,7 +65,7 @@ TEST_F(Watchlist, FirstLoginTakesTheFirstTypesInstrumentsAndStoresThem)
 {
     TestSession s;
     market(s);
-    s->LoadItemstoWatchlist();
+    tt::test::inside(*s).LoadItemstoWatchlist();
     EXPECT_EQ(s->watchlist(), QStringList({"X1", "X2"}));
     EXPECT_EQ(stored("trader01").toStringList(), QStringList({"X1", "X2"}));
     EXPECT_TRUE(marked(*s, "X1"));
@@ -77,7 +78,7 @@ TEST_F(Watchlist, StoredListLosesCodesTheServerNoLongerOffers)
     store("trader01", {"A", "Q", "B", "A"});
     TestSession s;
     market(s);
-    s->LoadItemstoWatchlist();
+    tt::test::inside(*s).LoadItemstoWatchlist();
     EXPECT_EQ(s->watchlist(), QStringList({"A", "B", "A"}));
     EXPECT_EQ(stored("trader01").toStringList(), QStringList({"A", "B", "A"}));
     EXPECT_TRUE(marked(*s, "A"));
@@ -89,7 +90,7 @@ TEST_F(Watchlist, LoginDataWithoutInstrumentsLeavesTheStoredListAlone)
 {
     store("trader01", {"A", "B"});
     TestSession s;
-    s->LoadItemstoWatchlist();
+    tt::test::inside(*s).LoadItemstoWatchlist();
     EXPECT_TRUE(s->watchlist().isEmpty());
     EXPECT_EQ(stored("trader01").toStringList(), QStringList({"A", "B"}));
 }
@@ -97,10 +98,10 @@ TEST_F(Watchlist, LoginDataWithoutInstrumentsLeavesTheStoredListAlone)
 TEST_F(Watchlist, EmptyStoredListOrUnreadableValueBuildsTheDefaultAgain)
 {
     for (const QVariant &value : {QVariant(QStringList()), QVariant(42)}) {
-        QSettings().setValue(BusinessBase::watchlistSettingsKey("trader01"), value);
+        QSettings().setValue(BusinessBaseTestAccess::watchlistSettingsKey("trader01"), value);
         TestSession s;
         market(s);
-        s->LoadItemstoWatchlist();
+        tt::test::inside(*s).LoadItemstoWatchlist();
         EXPECT_EQ(s->watchlist(), QStringList({"X1", "X2"})) << value.typeName();
     }
 }
@@ -112,15 +113,15 @@ TEST_F(Watchlist, NothingWatchableLeavesTheWatchlistAbsentAndStoresNothing)
     auto account = std::make_shared<AccountDetails>();
     account->tradingStatus = 1;
     account->accountaccessType = 1;
-    s->accountStore().insert("1", account);
+    tt::test::inside(*s).accountStore().insert("1", account);
     auto position = std::make_shared<Order>();
     position->AccountNumber = "1";
     position->ItemCode = "C";
-    s->openPositionStore().append(position);
+    tt::test::inside(*s).openPositionStore().append(position);
 
-    s->LoadItemstoWatchlist();
+    tt::test::inside(*s).LoadItemstoWatchlist();
     EXPECT_TRUE(s->watchlist().isEmpty());
-    EXPECT_FALSE(QSettings().contains(BusinessBase::watchlistSettingsKey("trader01")));
+    EXPECT_FALSE(QSettings().contains(BusinessBaseTestAccess::watchlistSettingsKey("trader01")));
     EXPECT_EQ(s->getAllItems(), QStringList({"C"}));
 }
 
@@ -135,7 +136,7 @@ TEST_F(Watchlist, NamesWithSeparatorsGetKeysOfTheirOwnAtTheTopLevel)
     };
     QStringList keys;
     for (const Case &c : cases) {
-        EXPECT_EQ(BusinessBase::watchlistSettingsKey(c.user), c.key);
+        EXPECT_EQ(BusinessBaseTestAccess::watchlistSettingsKey(c.user), c.key);
         TestSession s;
         s.login->userName = c.user;
         market(s);
@@ -153,7 +154,7 @@ TEST_F(Watchlist, NamesWithSeparatorsGetKeysOfTheirOwnAtTheTopLevel)
         s.login->userName = c.user;
         addItem(s, "B", "");
         addItem(s, c.user, "");
-        s->LoadItemstoWatchlist();
+        tt::test::inside(*s).LoadItemstoWatchlist();
         EXPECT_EQ(s->watchlist(), QStringList({"B", c.user})) << c.user.toStdString();
     }
 }
@@ -163,7 +164,7 @@ TEST_F(Watchlist, SavedListIsStoredAtOnceAndAnnouncedAfterTheCurrentWork)
     NotificationRecorder recorder({NotificationNames::WatchlistUpdateNotification});
     TestSession s;
     market(s);
-    s->LoadItemstoWatchlist();
+    tt::test::inside(*s).LoadItemstoWatchlist();
     s->SaveItemstoWatchList({"A", "Q"});
     EXPECT_EQ(s->watchlist(), QStringList({"A", "Q"})) << "the save takes the list as given";
     EXPECT_EQ(stored("trader01").toStringList(), QStringList({"A", "Q"}));
@@ -174,6 +175,6 @@ TEST_F(Watchlist, SavedListIsStoredAtOnceAndAnnouncedAfterTheCurrentWork)
     // The next login of the same user filters what was saved.
     TestSession next;
     market(next);
-    next->LoadItemstoWatchlist();
+    tt::test::inside(*next).LoadItemstoWatchlist();
     EXPECT_EQ(next->watchlist(), QStringList({"A"}));
 }

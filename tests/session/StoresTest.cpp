@@ -1,6 +1,7 @@
 // The session's stores: look-up by id, the row events they raise, and the session writing its
 // live collections through them.
 #include "SessionTestSupport.h"
+#include "BusinessBaseTestAccess.h"
 
 #include "model/AccountStore.h"
 #include "model/InstrumentStore.h"
@@ -143,10 +144,10 @@ TEST(JournalStore, LinesKeepTheirSequenceNumbers)
 TEST(SessionStores, OrderMessagesRaiseRowEventsAndPricesNone)
 {
     TestSession s;
-    EventLog pending(s->pendingOrderStore());
-    EventLog open(s->openPositionStore());
-    EventLog finished(s->finishedOrderStore());
-    LiveOrderBook &book = s->orderBook();
+    EventLog pending(tt::test::inside(*s).pendingOrderStore());
+    EventLog open(tt::test::inside(*s).openPositionStore());
+    EventLog finished(tt::test::inside(*s).finishedOrderStore());
+    LiveOrderBook &book = tt::test::inside(*s).orderBook();
     book.orderStatus({"73=28", "79=500", "12=EURUSD", "32=2", "76=10", "34=1001"}, 0);
     book.orderStatus({"73=75", "79=500", "76=10", "38=1.5"}, 0);
     book.positionReport({"73=74", "80=P1", "79=500", "76=10", "37=10", "12=EURUSD"});
@@ -161,11 +162,11 @@ TEST(SessionStores, OrderMessagesRaiseRowEventsAndPricesNone)
 
     auto item = std::make_shared<ItemDetails>();
     item->Code = "EURUSD";
-    s->instrumentStore().insert("EURUSD", item);
-    s->openPositionStore().append(position("P2"));
+    tt::test::inside(*s).instrumentStore().insert("EURUSD", item);
+    tt::test::inside(*s).openPositionStore().append(position("P2"));
     open.events.clear();
-    s->PriceUpdateDecode(QStringList{"EURUSD", "20240131235959", "50", "10", "20", "", "", "", "", "", "1"}.join(QChar(0x04)));
-    s->refreshOpenPositionsAndAccounts();
+    tt::test::inside(*s).PriceUpdateDecode(QStringList{"EURUSD", "20240131235959", "50", "10", "20", "", "", "", "", "", "1"}.join(QChar(0x04)));
+    tt::test::inside(*s).refreshOpenPositionsAndAccounts();
     EXPECT_TRUE(item->isPriceUpdateReceived);
     EXPECT_TRUE(open.events.isEmpty());
 }
@@ -178,24 +179,24 @@ TEST(SessionStores, InstrumentAndJournalChangesAreAnnounced)
     for (const char *code : {"EURUSD", "GOLD"}) {
         auto item = std::make_shared<ItemDetails>();
         item->Code = code;
-        s->instrumentStore().insert(code, item);
+        tt::test::inside(*s).instrumentStore().insert(code, item);
     }
-    EventLog instruments(s->instrumentStore());
-    EventLog journal(s->journalStore());
+    EventLog instruments(tt::test::inside(*s).instrumentStore());
+    EventLog journal(tt::test::inside(*s).journalStore());
 
-    s->messageCrackerOnInstrumentStatusChange({"12=GOLD", "574=3"});
-    s->messageCrackerOnInstrumentStatusChange({"12=UNKNOWN", "574=3"});
-    s->UpdateItemonAddRemoveList({"EURUSD", "UNKNOWN"});
+    tt::test::inside(*s).messageCrackerOnInstrumentStatusChange({"12=GOLD", "574=3"});
+    tt::test::inside(*s).messageCrackerOnInstrumentStatusChange({"12=UNKNOWN", "574=3"});
+    tt::test::inside(*s).UpdateItemonAddRemoveList({"EURUSD", "UNKNOWN"});
     EXPECT_EQ(instruments.events, (QStringList{"updated:GOLD", "updated:EURUSD"}));
     EXPECT_EQ(s->instrumentStore().find("GOLD")->CurrentTradeSessionSettingId, 3);
 
-    s->orderBook().orderStatus({"73=28", "79=500", "12=EURUSD", "32=2", "76=10", "34=1001"}, 0);
+    tt::test::inside(*s).orderBook().orderStatus({"73=28", "79=500", "12=EURUSD", "32=2", "76=10", "34=1001"}, 0);
     ASSERT_EQ(journal.events, QStringList{"inserted:1"});
     EXPECT_EQ(s->journalStore().find("1"), s->journalStore().rows().constLast());
     for (int i = 0; i < 7000; ++i)
-        s->journalStore().append(QString::number(i));
+        tt::test::inside(*s).journalStore().append(QString::number(i));
     journal.events.clear();
-    s->boundHistories();
+    tt::test::inside(*s).boundHistories();
     ASSERT_EQ(journal.events.size(), 1);
     EXPECT_TRUE(journal.events[0].startsWith("removed:1,2,"));
     EXPECT_EQ(s->journalStore().size(), 5000);

@@ -12,8 +12,8 @@ class LanguageStringTest : public ::testing::Test {
 protected:
     void TearDown() override
     {
-        AppDelegate::shared().logindata.reset();
-        AppDelegate::shared().selectedLanguage = 0;
+        AppDelegate::shared().setLogindata(nullptr);
+        AppDelegate::shared().setSelectedLanguage(0);
     }
 };
 
@@ -29,7 +29,7 @@ TEST_F(LanguageStringTest, LanguageIndexChoosesTheTable)
         EXPECT_EQ(LanguageString::stringforSelectedLanguage(index, LanguageIds::k0012), QString::fromUtf8(accounts[index - 1]))
             << index;
     EXPECT_EQ(LanguageString::languageFolder(6), "ru");
-    AppDelegate::shared().selectedLanguage = 9;
+    AppDelegate::shared().setSelectedLanguage(9);
     EXPECT_EQ(LanguageString::stringForKey(LanguageIds::k0012), "Account");
 }
 
@@ -57,7 +57,7 @@ TEST_F(LanguageStringTest, BuildSubstitutesIds)
     EXPECT_EQ(LanguageString::getProductBasedKeyForKey("0192"), "0192"); // no login settings yet
     auto settings = std::make_shared<LoginInputdata>();
     settings->productLocalizationList = {{"0192", "0012"}, {"0072", "0075"}};
-    AppDelegate::shared().logindata = settings;
+    AppDelegate::shared().setLogindata(settings);
     EXPECT_EQ(LanguageString::stringforSelectedLanguage(0, "0192"), "Account");
     EXPECT_EQ(LanguageString::stringforSelectedLanguage(0, LanguageIds::k0072), "Position Id");
     EXPECT_EQ(LanguageString::stringforSelectedLanguage(0, "0998"), "0998"); // a key without a text

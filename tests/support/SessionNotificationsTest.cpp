@@ -27,12 +27,12 @@ protected:
     void SetUp() override
     {
         QSettings().clear();
-        AppDelegate::shared().guiObjects->showConfirmationAlert = true;
+        AppDelegate::shared().guiObjects()->showConfirmationAlert = true;
     }
     void TearDown() override
     {
         NotificationCenter::defaultCenter().removeObserver(&observer);
-        AppDelegate::shared().guiObjects->showConfirmationAlert = true;
+        AppDelegate::shared().guiObjects()->showConfirmationAlert = true;
         QSettings().clear();
     }
 
@@ -157,7 +157,7 @@ TEST_F(SessionNotificationsTest, TradeConfirmationAlertOrBanner)
     EXPECT_EQ(presenter.alerts[0].message, "filled");
 
     presenter.events.clear();
-    AppDelegate::shared().guiObjects->showConfirmationAlert = false;
+    AppDelegate::shared().guiObjects()->showConfirmationAlert = false;
     QSettings().setValue(DefaultsKeys::kSoundKey, true);
     SessionNotifications::TradeConfirmationNotification("filled");
     EXPECT_EQ(presenter.events, (QStringList{"banner", "local"}));

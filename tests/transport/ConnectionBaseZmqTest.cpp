@@ -1,6 +1,7 @@
 // The ZeroMQ operations of the connection that need no traffic: the subscription rules and the
 // splitting of data-server answers into frames for the session.
 #include "model/AccountDetails.h"
+#include "BusinessBaseTestAccess.h"
 #include "session/BusinessBase.h"
 #include "support/LoginInputdata.h"
 #include "transport/ConnectionBase.h"
@@ -26,13 +27,13 @@ protected:
 
     void setAccounts(const QList<int32_t> &statuses)
     {
-        session.accountStore().clear();
+        tt::test::inside(session).accountStore().clear();
         int32_t id = 1;
         for (int32_t status : statuses) {
             auto account = std::make_shared<AccountDetails>();
             account->AccountId = id;
             account->tradingStatus = status;
-            session.accountStore().insert(QString::number(id++), account);
+            tt::test::inside(session).accountStore().insert(QString::number(id++), account);
         }
     }
 
@@ -76,19 +77,19 @@ TEST_F(ConnectionZmq, EachDataServerAnswerIsSplitIntoFramesOnItsOwn)
     conn().showDataServerAnswer(frame("10=1024\x03" "20=5\x03") + frame("10=1024\x03" "20=6\x03")
                                     + "\x01" "99\x03" "10=1024\x03" "20=98",
                                 7, 0);
-    EXPECT_EQ(session.lastRequestId(), 6) << "both whole frames dispatched in order, the cut one not";
+    EXPECT_EQ(tt::test::inside(session).lastRequestId(), 6) << "both whole frames dispatched in order, the cut one not";
 
     // The rest of the cut frame in the next answer must not complete it (into 20=9855).
     conn().showDataServerAnswer("55\x03\x02", 7, 0);
-    EXPECT_EQ(session.lastRequestId(), 6);
+    EXPECT_EQ(tt::test::inside(session).lastRequestId(), 6);
 
     for (const QByteArray &odd : {QByteArray(), QByteArray("ERROR"), QByteArray("\x01\x02"),
                                   frame("10=1024\x03" "20=\xff\x03")})
         conn().showDataServerAnswer(odd, 0, 0);
-    EXPECT_EQ(session.lastRequestId(), 6);
+    EXPECT_EQ(tt::test::inside(session).lastRequestId(), 6);
 
     conn().showDataServerAnswer(frame("10=1024\x03" "20=7\x03"), 0, 0);
-    EXPECT_EQ(session.lastRequestId(), 7);
+    EXPECT_EQ(tt::test::inside(session).lastRequestId(), 7);
 }
 
 } // namespace

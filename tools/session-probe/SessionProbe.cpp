@@ -117,7 +117,7 @@ SessionProbe::~SessionProbe()
 {
     NotificationCenter::defaultCenter().removeObserver(&observer_);
     if (delegate_)
-        delegate_->businessbase.reset();
+        delegate_->setBusinessbase(nullptr);
     session_.reset();
 }
 
@@ -142,9 +142,9 @@ void SessionProbe::start(std::function<void(int)> finished)
     finished_ = std::move(finished);
     clock_.start();
     delegate_ = std::make_unique<ProbeAppDelegate>([this](const QString &line) { print(line); });
-    delegate_->logindata = login_;
+    delegate_->setLogindata(login_);
     session_ = std::make_shared<BusinessBase>(login_);
-    delegate_->businessbase = session_;
+    delegate_->setBusinessbase(session_);
     observeNotifications();
     print(QStringLiteral("connecting to %1:%2 as %3").arg(options_.host).arg(options_.port).arg(options_.user));
     deadline_.start(options_.seconds * 1000);

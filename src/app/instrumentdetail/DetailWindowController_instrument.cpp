@@ -7,8 +7,8 @@
 #include "instrumentdetail/DetailSessionRecords.h"
 #include "model/GroupInstruments.h"
 #include "model/ItemDetails.h"
-#include "orders/OrderMananger.h"
 #include "facade/AccountsFacade.h"
+#include "facade/OrdersFacade.h"
 #include "facade/MarketDataFacade.h"
 #include "facade/SessionFacade.h"
 #include "support/Decimal.h"
@@ -178,8 +178,8 @@ void DetailWindowController::loadDailyPriceLimitsDetails(const QString &code)
     if (!item)
         return;
     replaceRows({text(LanguageIds::k0760), text(LanguageIds::k0761)},
-                {priceForm(OrderMananger::getFluctuationLimitUpPrice(item.get()), *item),
-                 priceForm(OrderMananger::getFluctuationLimitDownPrice(item.get()), *item)});
+                {priceForm(OrdersFacade::fluctuationLimitUp(item.get()), *item),
+                 priceForm(OrdersFacade::fluctuationLimitDown(item.get()), *item)});
 }
 
 void DetailWindowController::loadStorageDetails(const QString &code)

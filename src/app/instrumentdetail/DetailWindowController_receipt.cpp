@@ -9,7 +9,6 @@
 #include "model/GroupInstruments.h"
 #include "model/ItemDetails.h"
 #include "model/Order.h"
-#include "orders/OrderMananger.h"
 #include "printing/TablePrintJob.h"
 #include "facade/AccountsFacade.h"
 #include "facade/DataServerFacade.h"
@@ -95,7 +94,7 @@ void DetailWindowController::loadDeliveryReceiptDetails()
     const double price = LenientText::doubleValue(order->OrderPrice);
     const double contractSize = item ? item->ContractSize : 0;
     const double totalCost = quantity * contractSize * price;
-    const double margin = OrderMananger::GetMarginForSingleLot(settings.get(), *order, item.get()) * quantity;
+    const double margin = OrdersFacade::marginForOneLot(settings.get(), *order, item.get()) * quantity;
 
     const QStringList labels{text(LanguageIds::k0380), text(LanguageIds::k0239), text(LanguageIds::k30810),
                              text(LanguageIds::k30811), text(LanguageIds::k0317), text(LanguageIds::k0125),

@@ -1,8 +1,8 @@
 #include "positions/OpenPositionTableModel.h"
 
 #include "AppTexts.h"
+#include "facade/OrdersFacade.h"
 #include "model/OrderEnums.h"
-#include "orders/OrderMananger.h"
 #include "support/Formatter.h"
 
 #include <QColor>
@@ -66,7 +66,7 @@ void OpenPositionTableModel::fillRow(Row &row) const
     const int32_t d = row.decimals;
     const double quantity = number(o.RemainingQty);
     // The margin of one lot is kept in the position for the others that read it.
-    o.margin = OrderMananger::GetMarginForSingleLot(row.groupSettings.get(), o, row.item.get());
+    o.margin = OrdersFacade::marginForOneLot(row.groupSettings.get(), o, row.item.get());
     row.equityHit = row.account && row.account->tradingStatus == AccountDetails::EquityHit;
 
     QList<QString> &t = row.texts;

@@ -328,7 +328,7 @@ void CloseAllWindowController::fillFailedPosition(const QString &message, const 
 
 void CloseAllWindowController::validateCloseAllPositions()
 {
-    OrderMananger *manager = orders();
+    OrdersFacade *manager = orders();
     if (!manager)
         return;
     for (const QString &id : std::as_const(checkPoints)) {
@@ -353,9 +353,9 @@ void CloseAllWindowController::validateCloseAllPositions()
         info.deviation = -1;
         QPointer<CloseAllWindowController> self(this);
         const Order snapshot = *position;
-        manager->validateBeforeCloseAllPositions(info, [self, snapshot](const QString &message, const OrderPtr &order) {
-            if (self && !message.isEmpty() && message != QLatin1String(OrderMananger::kAbortModal))
-                self->fillFailedPosition(message, order, snapshot);
+        manager->checkCloseOfPosition(info, [self, snapshot](const OrderAnswer &answer) {
+            if (self && answer.kind == OrderAnswer::Kind::Refused && !answer.text.isEmpty())
+                self->fillFailedPosition(answer.text, answer.order, snapshot);
         });
     }
 }
@@ -374,7 +374,7 @@ void CloseAllWindowController::showOrderStatusTableView()
 
 void CloseAllWindowController::createBulkClosePositions(int32_t requestType)
 {
-    OrderMananger *manager = orders();
+    OrdersFacade *manager = orders();
     if (!manager || !statusRows.isEmpty())
         return;
     if (requestType == 3)
@@ -387,7 +387,7 @@ void CloseAllWindowController::createBulkClosePositions(int32_t requestType)
     if (positions.isEmpty())
         return;
     sending_ = true;
-    manager->createBulkClosePositionInfo(positions, requestType, reply());
+    manager->closePositions(positions, requestType, reply());
     sending_ = false;
 }
 

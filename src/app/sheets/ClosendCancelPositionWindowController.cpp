@@ -348,7 +348,7 @@ bool ClosendCancelPositionWindowController::DeviationValidation()
 
 void ClosendCancelPositionWindowController::CloseandCancelButtonClicked()
 {
-    OrderMananger *manager = orders();
+    OrdersFacade *manager = orders();
     if (!manager)
         return;
     if (closeorcancelOrder == kClose) {
@@ -371,7 +371,7 @@ void ClosendCancelPositionWindowController::CloseandCancelButtonClicked()
         info.price = info.limitPrice = info.stopPrice = QStringLiteral("");
         info.isCloseNew = true;
         info.deviation = DeviationCheckBox->isChecked() ? DeviationTextField->text().toInt() : -1;
-        manager->PlacePartialOrder(info, reply());
+        manager->closePosition(info, reply());
     } else if (closeorcancelOrder == kCancel) {
         const OrderPtr order = boundRecord(true);
         enableSend(order != nullptr);
@@ -392,7 +392,7 @@ void ClosendCancelPositionWindowController::CloseandCancelButtonClicked()
         info.editorderReqType = 1;
         info.isEWO = true;
         info.isCancelOrder = true;
-        manager->PlaceEditWorkingOrder(info, reply());
+        manager->editPendingOrder(info, reply());
     }
 }
 

@@ -4,7 +4,7 @@
 // closing orders do not already cover, previews the closing price and the estimated P/L in the
 // account's currency once a second and after every edit, and lets the user allow a price
 // deviation when the account permits it. The request goes to the order manager; its refusals
-// show as alerts on the sheet, "AbortModal" ends it.
+// show as alerts on the sheet, and the sheet ends once the request is sent.
 #include "sheets/PositionSheet.h"
 
 

@@ -290,11 +290,11 @@ void ModifyPositionWindowController::switchPrice(bool takeProfit)
     QLineEdit *field = takeProfit ? static_cast<QLineEdit *>(TakeProfitTextField) : StopLossTextField;
     const bool on = box->isChecked();
     takeProfit ? EnableTakeProfitControl(on) : EnableStopLossControl(on);
-    OrderMananger *manager = orders();
+    OrdersFacade *manager = orders();
     if (on && loaded_ && manager) {
         const bool pending = editOrder == kPending;
         // From the record as loaded: a price typed since then does not move the suggestion.
-        field->setText(manager->UpdateTakeProfitandStopLoss(oppositeSide(loaded_->tradingMode), loaded_->ItemCode, takeProfit,
+        field->setText(manager->suggestedBracketPrice(oppositeSide(loaded_->tradingMode), loaded_->ItemCode, takeProfit,
                                                             AccountTextField->text().toInt(),
                                                             pending ? loaded_->orderType : ::numberOf(OrderTypeId::Market),
                                                             pending ? loaded_->OrderPrice : QStringLiteral(""), false));
@@ -316,7 +316,7 @@ void ModifyPositionWindowController::stopLossCheckboxSelect()
 
 void ModifyPositionWindowController::ModifyButtonClicked()
 {
-    OrderMananger *manager = orders();
+    OrdersFacade *manager = orders();
     const bool pending = editOrder == kPending;
     if (!manager || (editOrder != kPosition && !pending))
         return;
@@ -342,7 +342,7 @@ void ModifyPositionWindowController::ModifyButtonClicked()
         info.isEBO = true;
         info.openPositionID = record->OpenPositionId;
         info.pendingOrderID = record->PendingOrderId;
-        manager->PlaceEditBracketOrder(info, reply());
+        manager->editBrackets(info, reply());
     } else {
         info.tradingMode = record->tradingMode;
         info.orderType = record->orderType;
@@ -352,6 +352,6 @@ void ModifyPositionWindowController::ModifyButtonClicked()
         info.isEWO = true;
         info.openPositionID = record->OpenPositionId;
         info.pendingOrderID = record->PendingOrderId;
-        manager->PlaceEditWorkingOrder(info, reply());
+        manager->editPendingOrder(info, reply());
     }
 }

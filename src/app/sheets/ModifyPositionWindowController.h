@@ -3,7 +3,7 @@
 // price, quantity, take profit and stop loss of a pending order (mode 1). It fills its fields
 // once, at the opening; switching a take profit or stop loss on fills the nearest price the
 // trading group allows. The edit goes to the order manager; its refusals show as alerts on the
-// sheet, "AbortModal" ends it.
+// sheet, and the sheet ends once the edit is sent.
 #include "sheets/PositionSheet.h"
 
 class CustomComboBox;

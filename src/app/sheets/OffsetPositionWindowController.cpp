@@ -347,23 +347,23 @@ void OffsetPositionWindowController::setOutstanding(bool outstanding)
 
 void OffsetPositionWindowController::OffsetButtonClicked()
 {
-    OrderMananger *manager = orders();
+    OrdersFacade *manager = orders();
     if (outstanding_ || !manager || !offsetPositionValidation())
         return;
     refused_ = false;
     setOutstanding(true);
-    manager->PlaceOffsetOrder(positionList(), SymbolTextField->text(), AccountTextField->text(), reply());
+    manager->offsetPositions(positionList(), SymbolTextField->text(), AccountTextField->text(), reply());
     // A refusal of the order manager arrives before the call returns: nothing went out.
     if (refused_)
         setOutstanding(false);
 }
 
-void OffsetPositionWindowController::answerReceived(const QString &message)
+void OffsetPositionWindowController::answerReceived(const OrderAnswer &answer)
 {
-    if (message.isEmpty() || message == QLatin1String(OrderMananger::kAbortModal))
+    if (answer.kind == OrderAnswer::Kind::Sent || answer.text.isEmpty())
         return;
     refused_ = true;
-    alert(message);
+    alert(answer.text);
 }
 
 void OffsetPositionWindowController::dismissView(const CloseHedgePosition &answer)

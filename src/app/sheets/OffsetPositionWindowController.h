@@ -56,7 +56,7 @@ public:
     OffsetPositionTableModel *model;
 
 protected:
-    void answerReceived(const QString &message) override;
+    void answerReceived(const OrderAnswer &answer) override;
     void closeModal() override;
 
 private:

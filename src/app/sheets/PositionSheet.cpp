@@ -64,9 +64,10 @@ double PositionSheet::numberOf(const QString &text)
     return LenientText::doubleValue(text);
 }
 
-OrderMananger *PositionSheet::orders()
+OrdersFacade *PositionSheet::orders()
 {
-    return SessionFacade::shared().orders().manager();
+    OrdersFacade &orders = SessionFacade::shared().orders();
+    return orders.acceptsOrders() ? &orders : nullptr;
 }
 
 OrderPtr PositionSheet::findPosition(const QString &id)
@@ -99,23 +100,21 @@ std::shared_ptr<AccountDetails> PositionSheet::accountFor(const QString &number)
     return SessionFacade::shared().accounts().account(number);
 }
 
-OrderMananger::Reply PositionSheet::reply()
+OrderAnswerHandler PositionSheet::reply()
 {
     QPointer<PositionSheet> self(this);
-    return [self](const QString &message, const OrderPtr &) {
+    return [self](const OrderAnswer &answer) {
         if (self)
-            self->answerReceived(message);
+            self->answerReceived(answer);
     };
 }
 
-void PositionSheet::answerReceived(const QString &message)
+void PositionSheet::answerReceived(const OrderAnswer &answer)
 {
-    if (message.isEmpty())
-        return;
-    if (message == QLatin1String(OrderMananger::kAbortModal))
+    if (answer.kind == OrderAnswer::Kind::Sent)
         closeModal();
-    else
-        alert(message);
+    else if (!answer.text.isEmpty())
+        alert(answer.text);
 }
 
 void PositionSheet::closeModal()

@@ -8,10 +8,10 @@
 // now belongs to another account, the sheet keeps showing what it showed, disables sending and
 // says why in its notice line; its title keeps the bound id.
 //
-// A sheet hears only the answers to its own requests (the reply it hands the order manager):
-// "AbortModal" ends it, any other text is shown as an alert on the sheet, which stays open.
+// A sheet hears only the answers to its own requests (the handler it hands the order command):
+// a request sent ends it, a refusal is shown as an alert on the sheet, which stays open.
+#include "facade/OrdersFacade.h"
 #include "model/Order.h"
-#include "orders/OrderMananger.h"
 
 #include <QDialog>
 #include <QMessageBox>
@@ -52,7 +52,8 @@ public:
     // The leading number of a text; 0 for none.
     static double numberOf(const QString &text);
 
-    static OrderMananger *orders();
+    // The order commands; null before a login.
+    static OrdersFacade *orders();
     // The shown open position or pending order with that id, or null.
     static OrderPtr findPosition(const QString &id);
     static OrderPtr findPendingOrder(const QString &id);
@@ -61,10 +62,10 @@ public:
 
 protected:
     // The reply to pass with this sheet's requests: it reaches this sheet while it lives.
-    OrderMananger::Reply reply();
-    // An answer of the order manager to this sheet's request.
-    virtual void answerReceived(const QString &message);
-    // Ends the sheet (the dismiss button, Escape, "AbortModal").
+    OrderAnswerHandler reply();
+    // The answer to this sheet's request.
+    virtual void answerReceived(const OrderAnswer &answer);
+    // Ends the sheet (the dismiss button, Escape, a request sent).
     virtual void closeModal();
     // Dresses the sheet in the stored theme.
     void applySheetTheme(const QList<QWidget *> &textFields, const QList<QWidget *> &tables = {});

@@ -8,15 +8,15 @@
 #include "facade/OrdersFacade.h"
 #include "facade/SessionFacade.h"
 #include "facade/ShellFacade.h"
-#include "orders/OrderMananger.h"
 #include "support/Decimal.h"
 #include "ticket/TicketQuantityList.h"
 
 // ---- Session -----------------------------------------------------------------------------------------
 
-OrderMananger *TicketForm::orders() const
+OrdersFacade *TicketForm::orders() const
 {
-    return SessionFacade::shared().orders().manager();
+    OrdersFacade &orders = SessionFacade::shared().orders();
+    return orders.acceptsOrders() ? &orders : nullptr;
 }
 
 void TicketForm::say(const QString &text) const
@@ -25,12 +25,12 @@ void TicketForm::say(const QString &text) const
         message_(text);
 }
 
-std::function<void(const QString &, const std::shared_ptr<Order> &)> TicketForm::reply() const
+OrderAnswerHandler TicketForm::reply() const
 {
     const std::function<void(const QString &)> handler = message_;
-    return [handler](const QString &text, const std::shared_ptr<Order> &) {
-        if (handler)
-            handler(text);
+    return [handler](const OrderAnswer &answer) {
+        if (handler && answer.kind == OrderAnswer::Kind::Refused)
+            handler(answer.text);
     };
 }
 

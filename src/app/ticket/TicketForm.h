@@ -7,6 +7,7 @@
 //
 // Everything the form says to the user (its own refusals and the order manager's answers to its
 // requests) goes to the message handler the window installs.
+#include "facade/OrdersFacade.h"
 #include "model/AccountDetails.h"
 #include "model/ItemDetails.h"
 #include "model/OrderEnums.h"
@@ -20,7 +21,6 @@
 
 class Order;
 class GroupInstruments;
-class OrderMananger;
 
 // One row of the multi-account table.
 struct MultiTrade {
@@ -56,7 +56,8 @@ public:
     };
 
     // ---- Session ------------------------------------------------------------------------------------
-    OrderMananger *orders() const;
+    // The order commands; null before a login.
+    OrdersFacade *orders() const;
     // Receives every text the form has for the user.
     void setMessageHandler(std::function<void(const QString &)> handler) { message_ = std::move(handler); }
 
@@ -189,7 +190,7 @@ public:
 
 private:
     void say(const QString &text) const;
-    std::function<void(const QString &, const std::shared_ptr<Order> &)> reply() const;
+    OrderAnswerHandler reply() const;
     // Blocks placing when the account offers no validity or no quantity step.
     bool parametersMissing() const;
     bool deviationMissing() const;

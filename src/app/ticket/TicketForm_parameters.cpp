@@ -3,9 +3,9 @@
 // suggests, and whether an entered price lies on the allowed side of its bound.
 #include "ticket/TicketForm.h"
 
+#include "facade/OrdersFacade.h"
 #include "model/GroupInstruments.h"
 #include "model/OrderEnums.h"
-#include "orders/OrderMananger.h"
 
 namespace {
 
@@ -200,17 +200,17 @@ void TicketForm::setDeviationOn(bool on)
 
 QString TicketForm::suggestedPrice(bool hint) const
 {
-    const OrderMananger *manager = orders();
+    const OrdersFacade *manager = orders();
     const int32_t account = account_ ? account_->AccountId : 0;
-    return manager ? manager->OrderTypeChange(orderType_, side_, itemCode_, account, hint) : QString();
+    return manager ? manager->suggestedPrice(orderType_, side_, itemCode_, account, hint) : QString();
 }
 
 QString TicketForm::bracketSuggestion(bool takeProfit, bool hint) const
 {
-    const OrderMananger *manager = orders();
+    const OrdersFacade *manager = orders();
     const int32_t account = account_ ? account_->AccountId : 0;
     // A bracket closes the position: it trades on the other side.
-    return manager ? manager->UpdateTakeProfitandStopLoss(1 - side_, itemCode_, takeProfit, account, orderType_,
+    return manager ? manager->suggestedBracketPrice(1 - side_, itemCode_, takeProfit, account, orderType_,
                                                           priceText_, hint)
                    : QString();
 }

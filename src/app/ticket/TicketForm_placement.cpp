@@ -5,7 +5,6 @@
 #include "AppTexts.h"
 #include "model/GroupInstruments.h"
 #include "model/OrderEnums.h"
-#include "orders/OrderMananger.h"
 #include "orders/OrderRuleText.h"
 #include "facade/OrdersFacade.h"
 #include "facade/SessionFacade.h"
@@ -74,7 +73,7 @@ bool TicketForm::refusedBeforeQuestion() const
 {
     // The maximum, the margin and the other rules stay with the order manager, which runs them
     // all when the order is sent.
-    const OrderMananger *manager = orders();
+    const OrdersFacade *manager = orders();
     const double price = !item_ ? 0 : side_ == kBuy ? item_->Ask : item_->Bid;
     const double q = quantity();
     const std::shared_ptr<GroupInstruments> settings = groupInstrument();
@@ -100,14 +99,14 @@ bool TicketForm::refusedBeforeQuestion() const
 
 QString TicketForm::validateTickedAccounts(int side)
 {
-    OrderMananger *manager = orders();
+    OrdersFacade *manager = orders();
     if (!manager)
         return {};
     double total = 0;
     for (const MultiTradePtr &row : std::as_const(ticked_)) {
         total += row->quantity;
         const OrderInfo info = orderRequest(side, row->accountDet->AccountId, QString::asprintf("%f", row->quantity));
-        if (!manager->ValidationsBeforeOrderPlacing(info, reply()))
+        if (!manager->checkOrder(info, reply()))
             return {};
     }
     return Decimal::fromDouble(total).toString();
@@ -122,12 +121,12 @@ TicketForm::Placement TicketForm::placeFromOrderForm()
 {
     if (deviationMissing() || parametersMissing())
         return Placement::Stopped;
-    OrderMananger *manager = orders();
+    OrdersFacade *manager = orders();
     if (!manager)
         return Placement::Stopped;
     if (!multiTrade_) {
         const int32_t account = account_ ? account_->AccountId : 0;
-        if (!manager->ValidationsBeforeOrderPlacing(orderRequest(side_, account, quantityText_), reply()))
+        if (!manager->checkOrder(orderRequest(side_, account, quantityText_), reply()))
             return Placement::Stopped;
         placementQuantity_ = quantityText_;
     } else {
@@ -187,16 +186,16 @@ QString TicketForm::confirmationText(int side, const QString &code, double contr
 
 void TicketForm::send()
 {
-    OrderMananger *manager = orders();
+    OrdersFacade *manager = orders();
     if (!manager)
         return;
     if (!multiTrade_) {
-        manager->PlaceOrder(orderRequest(side_, account_ ? account_->AccountId : 0, quantityText_), reply());
+        manager->placeOrder(orderRequest(side_, account_ ? account_->AccountId : 0, quantityText_), reply());
         return;
     }
     // The accounts and their quantities travel in the per-account list, made now from the rows
     // ticked at this moment.
     OrderInfo info = orderRequest(side_, 0, QString());
     info.orderDetails = multiTradeOrderDetails();
-    manager->CreateNewBulkOrderMessage(info, reply());
+    manager->placeMultiAccountOrder(info, reply());
 }

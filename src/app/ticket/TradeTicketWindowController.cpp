@@ -371,7 +371,7 @@ void TradeTicketWindowController::updateItemsinSymbolComboBox()
 
 void TradeTicketWindowController::showConfirmationCheckBoxClicked()
 {
-    if (const std::shared_ptr<GUIObjects> gui = AppDelegate::shared().guiObjects)
+    if (const std::shared_ptr<GUIObjects> gui = AppDelegate::shared().guiObjects())
         gui->showConfirmationAlert = showConfirmationCheckBox->isChecked();
 }
 

@@ -78,8 +78,7 @@ public:
     void buyButtonClicked();
     void sellButtonClicked();
     void orderConfirmation(int side, const QString &itemCode, double contractSize, const QString &quantity);
-    // Shows an answer of the order manager to this window's request ("AbortModal" and an
-    // empty text show nothing).
+    // Shows a refusal of this window's request (an empty text shows nothing).
     void ShowStatusMessage(const QString &message);
     QString GenerateMultiTradeOrderDetails() const { return form_.multiTradeOrderDetails(); }
 

@@ -7,7 +7,6 @@
 #include "AppTexts.h"
 #include "facade/OrdersFacade.h"
 #include "facade/SessionFacade.h"
-#include "orders/OrderMananger.h"
 #include "support/Decimal.h"
 #include "support/LanguageIds.h"
 #include "widgets/CustomComboBox.h"
@@ -22,7 +21,7 @@
 
 void TradeTicketWindowController::ShowStatusMessage(const QString &message)
 {
-    if (message.isEmpty() || message == QLatin1String(OrderMananger::kAbortModal))
+    if (message.isEmpty())
         return;
     alert(message);
 }

@@ -87,7 +87,7 @@ bool AccountsFacade::canChangePassword() const
 int32_t AccountsFacade::selectedAccount() const
 {
     const BusinessBase *s = session();
-    return s ? WindowCommands::selectedAccount(*s) : 0;
+    return s ? s->selectedAccount() : 0;
 }
 
 bool AccountsFacade::canShowAERights() const
@@ -111,7 +111,7 @@ QList<UserAccountMapsPtr> AccountsFacade::userMapsOf(uint64_t accountId) const
 void AccountsFacade::selectAccount(int32_t accountId)
 {
     if (BusinessBase *s = session())
-        WindowCommands::selectAccount(*s, accountId);
+        s->selectAccount(accountId);
 }
 
 void AccountsFacade::changePassword(const QString &oldPassword, const QString &newPassword)

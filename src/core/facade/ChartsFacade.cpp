@@ -13,7 +13,7 @@ PositionPie ChartsFacade::positionPie(PositionPie::View view) const
         return {};
     const int32_t accountId = s->selectedAccount();
     const AccountDetailsPtr account = s->accountStore().find(QString::number(accountId));
-    OrderMananger *manager = AppDelegate::shared().orderMananger.get();
+    OrderMananger *manager = AppDelegate::shared().orderMananger().get();
     const auto convertedPL = [s](Order &o) {
         s->profitLoss().refreshPositionPL(o);
         return o.UnrealisedPL;

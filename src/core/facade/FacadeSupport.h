@@ -13,7 +13,7 @@ namespace facade {
 
 inline BusinessBase *session()
 {
-    return AppDelegate::shared().businessbase.get();
+    return AppDelegate::shared().businessbase().get();
 }
 
 // Calls the handler on every post of the name, for as long as the owner lives.

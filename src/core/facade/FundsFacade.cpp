@@ -64,7 +64,7 @@ FundsRules FundsFacade::rules() const
 {
     FundsRules r;
     const BusinessBase *s = session();
-    const LoginInputdata *login = s && s->loginSettings() ? s->loginSettings() : AppDelegate::shared().logindata.get();
+    const LoginInputdata *login = s && s->loginSettings() ? s->loginSettings() : AppDelegate::shared().logindata().get();
     if (!login)
         return r;
     r.canSpecifyBankDetails = login->canSpecifyBankDetails;
@@ -107,7 +107,7 @@ void FundsFacade::requestFinancialTransactions(const SearchInfo &search)
 void FundsFacade::clearFinancialTransactions()
 {
     if (BusinessBase *s = session())
-        s->dataServerResults().replaceFinancialTransactions({});
+        s->clearFinancialTransactions();
     emit depositWithdrawalTable();
 }
 

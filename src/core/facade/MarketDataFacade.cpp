@@ -32,7 +32,7 @@ void MarketDataFacade::followPriceStream()
 bool MarketDataFacade::isPriceStreamLive() const
 {
     const BusinessBase *s = session();
-    return s && s->isPriceStreamLive();
+    return s && s->priceStreamState().isLive();
 }
 
 const InstrumentStore *MarketDataFacade::instrumentStore() const

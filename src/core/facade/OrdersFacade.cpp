@@ -173,16 +173,31 @@ OrderPtr OrdersFacade::pendingOrder(const QString &pendingOrderId) const
     return found && s->canShowOrder(*found) ? found : nullptr;
 }
 
+double OrdersFacade::marginForOneLot(const GroupInstruments *settings, const Order &order, const ItemDetails *item)
+{
+    return OrderMananger::GetMarginForSingleLot(settings, order, item);
+}
+
+double OrdersFacade::fluctuationLimitUp(const ItemDetails *item)
+{
+    return OrderMananger::getFluctuationLimitUpPrice(item);
+}
+
+double OrdersFacade::fluctuationLimitDown(const ItemDetails *item)
+{
+    return OrderMananger::getFluctuationLimitDownPrice(item);
+}
+
 double OrdersFacade::floatingPL(const ItemDetails *item, int32_t side, double quantity, double orderPrice,
                                 double currentPrice)
 {
-    return BusinessBase::CalculateFloatingPL(item, side, quantity, orderPrice, currentPrice);
+    return ProfitLossCalculator::CalculateFloatingPL(item, side, quantity, orderPrice, currentPrice);
 }
 
 double OrdersFacade::inAccountCurrency(double amount, const Order &position) const
 {
     BusinessBase *s = session();
-    return s ? s->calculateCurrencyConversionForValue(amount, position) : amount;
+    return s ? s->profitLoss().calculateCurrencyConversionForValue(amount, position) : amount;
 }
 
 int64_t OrdersFacade::nextRequestId() const
@@ -199,17 +214,114 @@ bool OrdersFacade::isExecutedPositionSearch() const
 
 bool OrdersFacade::asksBeforePlacing() const
 {
-    return !AppDelegate::shared().dontshowOrderConfirmation;
+    return !AppDelegate::shared().dontshowOrderConfirmation();
 }
 
 void OrdersFacade::stopAskingBeforePlacing()
 {
-    AppDelegate::shared().dontshowOrderConfirmation = true;
+    AppDelegate::shared().setDontshowOrderConfirmation(true);
 }
 
-OrderMananger *OrdersFacade::manager() const
+namespace {
+OrderMananger *orderManager()
 {
-    return AppDelegate::shared().orderMananger.get();
+    return AppDelegate::shared().orderMananger().get();
+}
+
+// The order manager answers in texts; the windows hear the kind of answer and its text.
+OrderMananger::Reply replyTo(const OrderAnswerHandler &answer)
+{
+    if (!answer)
+        return {};
+    return [answer](const QString &message, const OrderPtr &order) {
+        if (message == QLatin1String(OrderMananger::kAbortModal))
+            answer(OrderAnswer{OrderAnswer::Kind::Sent, QString(), order});
+        else
+            answer(OrderAnswer{OrderAnswer::Kind::Refused, message, order});
+    };
+}
+} // namespace
+
+bool OrdersFacade::acceptsOrders() const
+{
+    return orderManager() != nullptr;
+}
+
+QString OrdersFacade::connectionRefusal() const
+{
+    const OrderMananger *m = orderManager();
+    return m ? m->connectionRefusal() : QString();
+}
+
+QString OrdersFacade::suggestedPrice(int32_t orderType, int32_t side, const QString &itemCode, int32_t accountId,
+                                     bool hint) const
+{
+    const OrderMananger *m = orderManager();
+    return m ? m->OrderTypeChange(orderType, side, itemCode, accountId, hint) : QString();
+}
+
+QString OrdersFacade::suggestedBracketPrice(int32_t side, const QString &itemCode, bool takeProfit, int32_t accountId,
+                                            int32_t orderType, const QString &price, bool hint) const
+{
+    const OrderMananger *m = orderManager();
+    return m ? m->UpdateTakeProfitandStopLoss(side, itemCode, takeProfit, accountId, orderType, price, hint)
+             : QString();
+}
+
+bool OrdersFacade::checkOrder(const OrderInfo &info, const OrderAnswerHandler &answer)
+{
+    OrderMananger *m = orderManager();
+    return m && m->ValidationsBeforeOrderPlacing(info, replyTo(answer));
+}
+
+void OrdersFacade::placeOrder(const OrderInfo &info, const OrderAnswerHandler &answer)
+{
+    if (OrderMananger *m = orderManager())
+        m->PlaceOrder(info, replyTo(answer));
+}
+
+void OrdersFacade::placeMultiAccountOrder(const OrderInfo &info, const OrderAnswerHandler &answer)
+{
+    if (OrderMananger *m = orderManager())
+        m->CreateNewBulkOrderMessage(info, replyTo(answer));
+}
+
+void OrdersFacade::closePosition(const OrderInfo &info, const OrderAnswerHandler &answer)
+{
+    if (OrderMananger *m = orderManager())
+        m->PlacePartialOrder(info, replyTo(answer));
+}
+
+void OrdersFacade::editBrackets(const OrderInfo &info, const OrderAnswerHandler &answer)
+{
+    if (OrderMananger *m = orderManager())
+        m->PlaceEditBracketOrder(info, replyTo(answer));
+}
+
+void OrdersFacade::editPendingOrder(const OrderInfo &info, const OrderAnswerHandler &answer)
+{
+    if (OrderMananger *m = orderManager())
+        m->PlaceEditWorkingOrder(info, replyTo(answer));
+}
+
+void OrdersFacade::offsetPositions(const QString &positions, const QString &itemCode, const QString &accountNo,
+                                   const OrderAnswerHandler &answer)
+{
+    if (OrderMananger *m = orderManager())
+        m->PlaceOffsetOrder(positions, itemCode, accountNo, replyTo(answer));
+}
+
+void OrdersFacade::checkCloseOfPosition(const OrderInfo &info, const OrderAnswerHandler &answer)
+{
+    if (OrderMananger *m = orderManager())
+        m->validateBeforeCloseAllPositions(info, replyTo(answer));
+}
+
+void OrdersFacade::closePositions(const QList<OrderPtr> &positions, int32_t requestType,
+                                  const OrderAnswerHandler &answer)
+{
+    if (OrderMananger *m = orderManager())
+        m->createBulkClosePositionInfo(positions, requestType, replyTo(answer));
 }
 
 void OrdersFacade::searchExecutedPositions(const SearchInfo &search)

@@ -6,10 +6,10 @@
 //
 //   SessionFacade &desk = SessionFacade::shared();
 //   connect(&desk.market(), &MarketDataFacade::watchlistUpdate, this, &MyWindow::reload);
-//   desk.orders().manager()->PlaceOrder(info, reply);
+//   desk.orders().placeOrder(info, [](const OrderAnswer &answer) { ... });
 //
 // The groups live for the whole run and outlast every login: they always speak for the session
-// the application delegate holds now (AppDelegate::shared().businessbase), so a window binds once.
+// the application delegate holds now (AppDelegate::shared().businessbase()), so a window binds once.
 // Queries answer empty (null, 0, an empty list) before a login. Signals are raised on the main
 // thread.
 #include <QObject>

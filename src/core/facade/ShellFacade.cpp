@@ -63,7 +63,7 @@ NetworkLevel ShellFacade::networkSpeedLevel() const
 
 const LoginInputdata *ShellFacade::loginSettings() const
 {
-    return AppDelegate::shared().logindata.get();
+    return AppDelegate::shared().logindata().get();
 }
 
 void ShellFacade::setNetworkReachable(bool reachable)

@@ -61,8 +61,9 @@ public:
     const ScheduleList &sessionSchedules() const { return sessionSchedules_; }
     const QMap<QString, ScheduleList> &marketSessionSchedules() const { return marketSchedules_; }
 
-    // The row events of one set.
-    StoreEvents &events(ResultSet set) { return events_[int(set)]; }
+    // The row events of one set; following them leaves the store as it is, so a reader of the
+    // const store may subscribe.
+    StoreEvents &events(ResultSet set) const { return events_[int(set)]; }
 
     void appendFinancialTransaction(const FinancialTransactionDetailsPtr &transaction);
     void replaceFinancialTransactions(QList<FinancialTransactionDetailsPtr> transactions);
@@ -102,5 +103,5 @@ private:
     QMap<QString, UserAccountMapsPtr> userAccountMaps_;
     ScheduleList sessionSchedules_;
     QMap<QString, ScheduleList> marketSchedules_;
-    StoreEvents events_[ResultSetCount];
+    mutable StoreEvents events_[ResultSetCount];
 };

@@ -325,7 +325,7 @@ void OrderMananger::PlaceOrder(const OrderInfo &info, const Reply &reply)
         });
         if (!sent)
             return;
-        session()->pendingOrderStore().append(order);
+        session()->addSentOrder(order);
         ShowNewOrderMessages(order, kNewOrderSent);
     });
 }
@@ -343,7 +343,7 @@ void OrderMananger::ShowNewOrderMessages(const OrderPtr &order, int32_t kind)
         return;
     const QString line = JournalData::getOrderJournalData(JournalData::kOrderSent, *order, s->serverClockText());
     if (!line.isEmpty())
-        s->journalStore().append(line);
+        s->addJournalLine(line);
     if (numberIs(order->orderType, OrderTypeId::Market))
         qCInfo(lcOrders).noquote() << QStringLiteral("Requesting Market Order %1 %2 lot(s) of @ Market Price")
                                           .arg(isBuy(order->tradingMode) ? QStringLiteral("Buy") : QStringLiteral("Sell"), order->OrderQty);
@@ -389,7 +389,7 @@ void OrderMananger::ShowOrderConfirmation(const Notification &notification)
         stopConfirmationObserver();
         const QString message = confirmationMessage(*order, textId);
         const QString title = text(LanguageIds::k2139);
-        const auto gui = AppDelegate::shared().guiObjects;
+        const auto gui = AppDelegate::shared().guiObjects();
         if (!gui || gui->showConfirmationAlert) {
             CommonAlert::ShowCommonAlertVieWwithMessage(message, title);
         } else {

@@ -11,7 +11,7 @@
 
 BusinessBase *OrderMananger::session() const
 {
-    return session_ ? session_ : AppDelegate::shared().businessbase.get();
+    return session_ ? session_ : AppDelegate::shared().businessbase().get();
 }
 
 std::shared_ptr<AccountDetails> OrderMananger::accountFor(const QString &accountNumber) const

@@ -13,7 +13,7 @@ std::unique_ptr<AppDelegate> g_default;
 TextSettings delegateTextSettings()
 {
     const AppDelegate &delegate = AppDelegate::shared();
-    return TextSettings{delegate.selectedLanguage, delegate.logindata};
+    return TextSettings{delegate.selectedLanguage(), delegate.logindata()};
 }
 
 void provideTextSettings()

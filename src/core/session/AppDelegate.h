@@ -6,6 +6,7 @@
 #include <QVariantMap>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 class BusinessBase;
 class LoginInputdata;
@@ -29,12 +30,23 @@ public:
     // Installs a delegate; nullptr restores a fresh default. The caller keeps ownership.
     static void install(AppDelegate *delegate);
 
-    std::shared_ptr<BusinessBase> businessbase;   // the current login's session, null before
-    std::shared_ptr<OrderMananger> orderMananger;  // made anew at each login
-    std::shared_ptr<LoginInputdata> logindata;    // made at start-up, kept for the app's life
-    std::shared_ptr<GUIObjects> guiObjects = std::make_shared<GUIObjects>();
-    int64_t selectedLanguage = 0;                 // 0..6, saved under "LanguageKey"
-    bool dontshowOrderConfirmation = false;       // suppresses the question before an order
+    // The current login's session, null before the first login.
+    const std::shared_ptr<BusinessBase> &businessbase() const { return businessbase_; }
+    void setBusinessbase(std::shared_ptr<BusinessBase> session) { businessbase_ = std::move(session); }
+    // Made anew at each login.
+    const std::shared_ptr<OrderMananger> &orderMananger() const { return orderMananger_; }
+    void setOrderMananger(std::shared_ptr<OrderMananger> manager) { orderMananger_ = std::move(manager); }
+    // Made at start-up, kept for the application's life.
+    const std::shared_ptr<LoginInputdata> &logindata() const { return logindata_; }
+    void setLogindata(std::shared_ptr<LoginInputdata> settings) { logindata_ = std::move(settings); }
+    const std::shared_ptr<GUIObjects> &guiObjects() const { return guiObjects_; }
+    void setGuiObjects(std::shared_ptr<GUIObjects> objects) { guiObjects_ = std::move(objects); }
+    // 0..6, saved under "LanguageKey".
+    int64_t selectedLanguage() const { return selectedLanguage_; }
+    void setSelectedLanguage(int64_t language) { selectedLanguage_ = language; }
+    // Suppresses the question before an order.
+    bool dontshowOrderConfirmation() const { return dontshowOrderConfirmation_; }
+    void setDontshowOrderConfirmation(bool dontShow) { dontshowOrderConfirmation_ = dontShow; }
 
     // Called by the session engine on the main thread; the application shows them.
     virtual void LogininAnotherLocation(const QString &address);
@@ -44,4 +56,12 @@ public:
     virtual void demoUserCreationFailed();
     // Ends the application (a login elsewhere, an accepted update offer...).
     virtual void terminate();
+
+private:
+    std::shared_ptr<BusinessBase> businessbase_;
+    std::shared_ptr<OrderMananger> orderMananger_;
+    std::shared_ptr<LoginInputdata> logindata_;
+    std::shared_ptr<GUIObjects> guiObjects_ = std::make_shared<GUIObjects>();
+    int64_t selectedLanguage_ = 0;
+    bool dontshowOrderConfirmation_ = false;
 };

@@ -61,7 +61,7 @@ ConnectionBase::DataServerRequestClass classOf(const RequestMessage &request)
 } // namespace
 
 BusinessBase::BusinessBase()
-    : BusinessBase(AppDelegate::shared().logindata)
+    : BusinessBase(AppDelegate::shared().logindata())
 {
 }
 
@@ -108,9 +108,9 @@ void BusinessBase::connectTransport()
                      });
     // A suspended only account receives no prices.
     c->setPricesWithheldCheck([this] {
-        if (accountStore().size() != 1)
+        if (accounts_.size() != 1)
             return false;
-        const std::shared_ptr<AccountDetails> &only = accountStore().map().first();
+        const std::shared_ptr<AccountDetails> &only = accounts_.map().first();
         return only && only->tradingStatus == AccountDetails::Suspended;
     });
     // The keep-alive is built like every request, on the main thread, and queued by the

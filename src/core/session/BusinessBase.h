@@ -37,6 +37,7 @@
 #include <QTimer>
 #include <QVariantMap>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -73,6 +74,16 @@ class LiveOrderBook;
 class ProfitLossCalculator;
 
 class BusinessBase : public QObject {
+    // The routing table of inbound messages calls the handlers below; the tests reach the
+    // session's inside through their own access class.
+    friend struct InboundRouteTable;
+    friend class BusinessBaseTestAccess;
+    // The session's own helpers, which work on its collections for it.
+    friend class ChatSession;
+    friend class SessionOrderEvents;
+    friend class SessionFillEvents;
+    friend struct AnswerReaders;
+
 public:
     // Takes the login settings of the application delegate; they must outlive the session.
     BusinessBase();
@@ -85,18 +96,189 @@ public:
     // ---- Connection and sending (BusinessBase.cpp) -------------------------------------------
     // Opens the TCP connection to the server of the login settings. The live flag is not used.
     void StreamingConnection(bool live, bool Demoregistration);
-    // TCP frames go to the socket, data-server frames (isZMQ) to the request/reply queue.
-    void sendMessage(const RequestMessage &request);
     // The id a new request carries: the last id received plus one, in 64 bits so that the
     // largest 32-bit id does not wrap. Requestid itself is not moved.
     int64_t nextRequestId() const { return int64_t(Requestid) + 1; }
-    // Adds the common header: 23 user name, 19 reference id, 21 now.
-    void setMessageProperties(MessageBase &message);
     // Closes the TCP connection without reporting it as a failure.
     void disconnectServer();
     // Message 37. The new password is kept until the answer (38): an acceptance that does not
     // echo the password still leaves the next login and the lock screen with the new one.
     void changeMyPassword(const QString &oldPassword, const QString &newPassword);
+
+    // ---- Reopening the ZeroMQ channels (BusinessBase_zmq.cpp) --------------------------------------
+    // The network is back: new price-stream and data-server sockets on the login's host, and
+    // every instrument subscribed again. Nothing happens while the TCP connection is down.
+    void reconnectZMQandSubscribeAllItems();
+
+    // ---- Ping and network status (BusinessBase_ping.cpp) ------------------------------------------
+    void calculateNetworkSpeed(const QDateTime &date);
+
+    // ---- Data-server requests (BusinessBase_dataserver.cpp) ----------------------------------------
+    void requestFinancialTransactions(const SearchInfo &search);
+    // {"AccountId": the id as text, "FromDate", "ToDate": dates}.
+    void requestAccountStatement(const QVariantMap &period);
+    void requestCancelledOrderHistoryForAccount(const QVariantMap &period);
+    void requestExecutedPosition(const SearchInfo &search);
+    void requestSessionSchedule(uint64_t marketId);
+    void requestUserMapWithMyAccount(int32_t accountId);
+    // Asks for the bank accounts of the account; returns the query's serial number, which the
+    // record of its answer carries (with the account id) in the results' bank details.
+    uint64_t requestBankDetails(const AccountDetails &account);
+    void requestEditUserAccountAccessByClient(const UserAccountMaps &map);
+    // Raises Requestid past every chart request id given out before (ChartDataStore::
+    // nextRequestId), asks for the bars under it and files the request with the chart store,
+    // which matches the answer by that id. Returns the id, 0 when nothing was sent (no code or
+    // interval, no connection).
+    uint64_t requestChartBars(const QString &itemCode, const QString &interval, int32_t bars);
+
+    // ---- Resource links and files (BusinessBase_resourcefiles.cpp) ------------------------------
+    // Downloads every file of the resource search whose name holds the icon id (case-sensitive)
+    // and is not in the resource folder yet; an empty id asks for nothing.
+    void requestFileResourceForExtension(const QString &iconResourceId);
+    // The links to show: by key in file-browser order, without those whose caption holds "#".
+    QList<std::shared_ptr<ResourceDetails>> getResourceCollection() const;
+
+    // ---- Access rights, market sessions, executed orders (BusinessBase_dsqueries.cpp) --------------
+    bool canShowAERights() const;
+    bool isUserMappedWithAccount(uint64_t accountId) const;
+    QList<std::shared_ptr<UserAccountMaps>> getUserMappedWithAccount(uint64_t accountId) const;
+    void updateUserAccountMaps(const UserAccountMaps &edited);
+    bool checkMarketSessionSchedulesIsAvailable(uint64_t marketId) const;
+    // Day of the week -> "start - stop" of each session shown that day.
+    QMap<uint64_t, QStringList> getMarketSessionSchedulesCollection(uint64_t marketId) const;
+    static QString getDaysOfTheWeekName(uint64_t dayId);
+    void setExecutedPositionState(bool searching);
+    void clearExecutedOrderSearchCollection();
+    QList<std::shared_ptr<Order>> getExecutedOrderCollection() const;
+
+    // ---- Queries over the live collections (BusinessBase_queries.cpp) -----------------------------
+    // The name of the instrument type, or a null text when no such type is loaded.
+    QString getInstrumentTypeName(int32_t instrumentTypeId) const;
+    // (type name, its "CODE:Name" entries in load order), one pair per type, by type name.
+    QList<QPair<QString, QStringList>> getSymbolTypes() const;
+    // The code of the first instrument with the id, else "".
+    QString getItemCode(int32_t instrumentId) const;
+    // The id of the instrument with exactly this code, else 0.
+    uint64_t getItemIdForItemCode(const QString &code) const;
+    // Orders are hidden when their account is suspended or closed, or its access is view-market
+    // or none; the orders of an account missing from the map are shown.
+    bool canShowOrder(const Order &order) const;
+    // New lists of the shown records, in collection order; the records themselves are shared.
+    QList<std::shared_ptr<Order>> getOpenOrderCollection() const;
+    QList<std::shared_ptr<Order>> getPendingOrderCollection() const;
+    QList<std::shared_ptr<Order>> getCancelledOrderCollection() const;
+    QList<std::shared_ptr<Order>> getSettledOrderCollection() const;
+    // Accounts are shown with trading status 1, 2, 4 or 5 and access type 1, 2 or 3.
+    bool canShowAccount(const AccountDetails &account) const;
+    QList<std::shared_ptr<AccountDetails>> getAccountCollection() const;
+    // Every instrument the price stream must carry: the watchlist and the codes of the visible
+    // open positions and pending orders, each once.
+    QStringList getAllItems() const;
+
+    // ---- Watchlist persistence and subscriptions (BusinessBase_watchlist.cpp) ----------------------
+    // The codes that name a loaded instrument, in the given order (duplicates stay).
+    QStringList UpdateItemonWatchList(const QStringList &codes) const;
+    // The watchlist editor's new list: stored, subscriptions moved from the old list, then
+    // "WatchlistUpdateNotification" after the current main-thread work.
+    void SaveItemstoWatchList(const QStringList &codes);
+
+    // ---- Funds requests (BusinessBase_funds.cpp) ----------------------------------------------------
+    // A deposit goes out as a payment-gateway request (93) for mode 3, else as an approval request
+    // (693, action 801); a withdrawal as an approval request (action 802). Nothing is sent for an
+    // account that is not one of the session's shown accounts with the right to the request, or
+    // when a text the user typed holds a control character.
+    FundsSendResult sendDepositRequest(const NewDeposit &deposit);
+    FundsSendResult sendWithdrawalRequest(const NewWithdrawal &withdrawal);
+    void requestGetAllPayGateSettings();
+    // The gateway settings in the map's order (the same order while the map does not change).
+    QList<std::shared_ptr<PayGateSetting>> getAllPayGateSettings() const;
+    // The shown accounts whose settings hold every bit of the right (FundsRights), in order.
+    QList<std::shared_ptr<AccountDetails>> fundsAccounts(int64_t right) const;
+
+    // ---- Price stream, depth and instrument status (BusinessBase_prices.cpp) -----------------------
+    // Whether the prices shown are live; liveChanged() says when that changes.
+    const PriceStreamState &priceStreamState() const { return priceStreamState_; }
+    // The one-second clock of the live figures (BusinessBase_pl.cpp): windows refresh from its beats.
+    const PriceClock &priceClock() const { return *priceClock_; }
+
+    // ---- P/L, commission, currency conversion and account figures (BusinessBase_pl.cpp) ------------
+    // Also what AccountDetails::calculateAccountDetails takes to refresh an account's positions.
+    ProfitLossCalculator &profitLoss();
+
+    // ---- Stores of the live collections -------------------------------------------------------------
+    // Each owns its list and announces row-level changes; the table models subscribe to them.
+    // Only the session's handlers change them.
+    // Ids: open positions by OpenPositionId, pending orders by PendingOrderId (an order this
+    // client placed and the server has not listed yet by "request:<RequestId>"), settlements by
+    // SettlementId, cancelled orders by CancelledOrderId (a cancellation reported live by its
+    // pending order's id), the executed-order search by the OpenPositionId its rows carry,
+    // accounts by the account id as decimal text.
+    const OrderStore &openPositionStore() const { return openPositions_; }
+    const OrderStore &pendingOrderStore() const { return pendingOrders_; }
+    const OrderStore &settledOrderStore() const { return settledOrders_; }
+    const OrderStore &cancelledOrderStore() const { return cancelledOrders_; }
+    const OrderStore &executedOrderStore() const { return executedOrders_; }
+    // Positions with nothing left open, kept for the settlements and executions that still refer
+    // to them.
+    const OrderStore &closedPositionStore() const { return closedPositions_; }
+    const AccountStore &accountStore() const { return accounts_; }
+    // Instruments by code (by instrument id through byId()); journal lines by sequence number.
+    const InstrumentStore &instrumentStore() const { return instruments_; }
+    const JournalStore &journalStore() const { return journal_; }
+    // The data server's answers that are not order lists: funds history, bank details, resources,
+    // payment gateways, approvals, account maps and market session schedules.
+    const DataServerResultStore &dataServerResults() const { return dataServerResults_; }
+    // The chart answers of the login, shared by every chart.
+    const ChartDataStore &chartDataStore() const { return chartData_; }
+    // The account statement last answered, with the request it answers.
+    const AccountStatementStore &accountStatementStore() const { return accountStatement_; }
+
+    // ---- Session state -----------------------------------------------------------------------------
+    // The login settings the session was made with, its connection and its one request builder.
+    LoginInputdata *loginSettings() const { return logindata.get(); }
+    ConnectionBase *connection() const { return conn.get(); }
+    MessageBase *requestBuilder() const { return messageBase.get(); }
+    // The logged-in user; null before the login data.
+    const std::shared_ptr<UserInfo> &user() const { return userInfo; }
+    // Tag 19 of the login data, sent back in tag 19 of every request.
+    const QString &referenceId() const { return Referenceid; }
+    // The server's time at the latest ping reply, and the same as "yyyyMMddHHmmss".
+    const QDateTime &serverClock() const { return serverDate; }
+    const QString &serverClockText() const { return ServerTime; }
+    // 0 excellent .. 3 poor, from the latest ping reply.
+    int32_t networkSpeedLevel() const { return networkspeedStatus; }
+    // The reference collections of the login data, keyed by the decimal id text (instrument
+    // types' watchable entries by type name).
+    const QMap<QString, std::shared_ptr<GroupDetails>> &groups() const { return GroupDetailCollection; }
+    const QMap<QString, std::shared_ptr<ItemType>> &instrumentTypes() const { return ItemTypeCollection; }
+    const QMap<QString, std::shared_ptr<SessionSettings>> &sessionSettings() const { return SessionSettingCollection; }
+    const QMap<QString, std::shared_ptr<TradeCurrency>> &tradeCurrencies() const { return tradeCurrencyCollection; }
+    // The watchlist's codes, in the user's order.
+    const QStringList &watchlist() const { return selectedSymbols; }
+    // The depth rows of one side of an instrument, best first.
+    QStringList marketDepth(const QString &itemCode, bool buySide) const
+    {
+        return (buySide ? buyMarketDepthDataCollection : sellMarketDepthDataCollection).value(itemCode);
+    }
+    // The margin of each hedged instrument and delivery ("CODE#delivery"), as last worked out.
+    const QMap<QString, QString> &hedgeMargins() const { return HedgeMarginCollection; }
+    void setHedgeMargin(const QString &key, const QString &margin) { HedgeMarginCollection.insert(key, margin); }
+    // The account chosen in the main window's account list (0: none yet).
+    int32_t selectedAccount() const { return currentAccountSelected; }
+    void selectAccount(int32_t accountId) { currentAccountSelected = accountId; }
+    bool isExecutedPositionSearching() const { return isExecutedPositionSearch; }
+    // The funds history searched last goes, before a new search.
+    void clearFinancialTransactions() { dataServerResults_.replaceFinancialTransactions({}); }
+    // An order this client has sent waits among the pending orders until the server lists it.
+    void addSentOrder(const OrderPtr &order) { pendingOrders_.append(order); }
+    void addJournalLine(const QString &line) { journal_.append(line); }
+
+private:
+    // ---- Connection and sending (BusinessBase.cpp) -------------------------------------------
+    // TCP frames go to the socket, data-server frames (isZMQ) to the request/reply queue.
+    void sendMessage(const RequestMessage &request);
+    // Adds the common header: 23 user name, 19 reference id, 21 now.
+    void setMessageProperties(MessageBase &message);
     // The data-server keep-alive (1002); marshalled to the main thread when called elsewhere.
     void requestControlClientConnectMessage();
 
@@ -120,9 +302,6 @@ public:
     void openCompressedEnvelope(const QString &payload);  // message 105, tag 1050
 
     // ---- Reopening the ZeroMQ channels (BusinessBase_zmq.cpp) --------------------------------------
-    // The network is back: new price-stream and data-server sockets on the login's host, and
-    // every instrument subscribed again. Nothing happens while the TCP connection is down.
-    void reconnectZMQandSubscribeAllItems();
     // A channel thread ended by itself: logged, and both channels are reopened after a pause
     // that doubles with each stop in a row, while the TCP connection is up.
     void zmqChannelStopped(const QString &reason);
@@ -144,7 +323,6 @@ public:
     void stopPingTimer();
     bool isPinging() const;
     void pingToserver();
-    void calculateNetworkSpeed(const QDateTime &date);
     void postnetworkspeedNotification(const QString &text);
     void pingReplyReceived(const InboundMessage &m);   // 1019
     // 0 below one second, 1 below two, 2 up to three seconds, 3 otherwise (also a negative
@@ -164,29 +342,13 @@ public:
     void requestSettledOrders();
     void requestCancelledOrders();
     void requestEquityPriceinfo(int32_t accountId);
-    void requestFinancialTransactions(const SearchInfo &search);
-    // {"AccountId": the id as text, "FromDate", "ToDate": dates}.
-    void requestAccountStatement(const QVariantMap &period);
-    void requestCancelledOrderHistoryForAccount(const QVariantMap &period);
-    void requestExecutedPosition(const SearchInfo &search);
     void requestAdvancedInstrumentInfo();
     // One resource search per type, in list order ("CAL", "ICO" at login).
     void requestResourceSearchForTypes(const QStringList &resourceTypes);
     void requestApprovalRequest();
     void requestFinancialApprovals();
-    void requestSessionSchedule(uint64_t marketId);
-    void requestUserMapWithMyAccount(int32_t accountId);
-    // Asks for the bank accounts of the account; returns the query's serial number, which the
-    // record of its answer carries (with the account id) in the results' bank details.
-    uint64_t requestBankDetails(const AccountDetails &account);
-    void requestEditUserAccountAccessByClient(const UserAccountMaps &map);
     // Sends Requestid as it stands: the chart has raised it and waits for an answer under it.
     void requestChartData(const QString &itemCode, const QString &interval, int32_t noOfData);
-    // Raises Requestid past every chart request id given out before (ChartDataStore::
-    // nextRequestId), asks for the bars under it and files the request with the chart store,
-    // which matches the answer by that id. Returns the id, 0 when nothing was sent (no code or
-    // interval, no connection).
-    uint64_t requestChartBars(const QString &itemCode, const QString &interval, int32_t bars);
 
     // ---- Data-server answers (BusinessBase_dsanswers.cpp) -----------------------------------------
     // One answer of the request/reply channel, with the kind, request id and message type of the
@@ -225,9 +387,6 @@ public:
     void saveFileWithName(const QString &name, const QString &fileData);
 
     // ---- Resource links and files (BusinessBase_resourcefiles.cpp) ------------------------------
-    // Downloads every file of the resource search whose name holds the icon id (case-sensitive)
-    // and is not in the resource folder yet; an empty id asks for nothing.
-    void requestFileResourceForExtension(const QString &iconResourceId);
     void requestFileResourceDownload(const FileResource &resource);
     // Every link of the login data whose key names a calendar (".ics") has its file in the folder.
     bool checkFilesDownloadedAtPath(const QString &folder) const;
@@ -236,84 +395,31 @@ public:
     void receiveResourceDownload(const QString &payload, const QString &compressedData, int32_t dsrequestType);
     // A download request (its record, tag 159) that will have no answer.
     void resourceDownloadFailed(const QString &record);
-    // The links to show: by key in file-browser order, without those whose caption holds "#".
-    QList<std::shared_ptr<ResourceDetails>> getResourceCollection() const;
-
-    // ---- Access rights, market sessions, executed orders (BusinessBase_dsqueries.cpp) --------------
-    bool canShowAERights() const;
-    bool isUserMappedWithAccount(uint64_t accountId) const;
-    QList<std::shared_ptr<UserAccountMaps>> getUserMappedWithAccount(uint64_t accountId) const;
-    void updateUserAccountMaps(const UserAccountMaps &edited);
-    bool checkMarketSessionSchedulesIsAvailable(uint64_t marketId) const;
-    // Day of the week -> "start - stop" of each session shown that day.
-    QMap<uint64_t, QStringList> getMarketSessionSchedulesCollection(uint64_t marketId) const;
-    static QString getDaysOfTheWeekName(uint64_t dayId);
-    void setExecutedPositionState(bool searching);
-    void clearExecutedOrderSearchCollection();
-    QList<std::shared_ptr<Order>> getExecutedOrderCollection() const;
 
     // ---- Queries over the live collections (BusinessBase_queries.cpp) -----------------------------
-    // The name of the instrument type, or a null text when no such type is loaded.
-    QString getInstrumentTypeName(int32_t instrumentTypeId) const;
-    // (type name, its "CODE:Name" entries in load order), one pair per type, by type name.
-    QList<QPair<QString, QStringList>> getSymbolTypes() const;
-    // The code of the first instrument with the id, else "".
-    QString getItemCode(int32_t instrumentId) const;
-    // The id of the instrument with exactly this code, else 0.
-    uint64_t getItemIdForItemCode(const QString &code) const;
-    // Orders are hidden when their account is suspended or closed, or its access is view-market
-    // or none; the orders of an account missing from the map are shown.
-    bool canShowOrder(const Order &order) const;
-    // New lists of the shown records, in collection order; the records themselves are shared.
-    QList<std::shared_ptr<Order>> getOpenOrderCollection() const;
     QList<std::shared_ptr<Order>> getOpenOrderCollectionCopy() const;
-    QList<std::shared_ptr<Order>> getPendingOrderCollection() const;
-    QList<std::shared_ptr<Order>> getCancelledOrderCollection() const;
-    QList<std::shared_ptr<Order>> getSettledOrderCollection() const;
     // Sort the collection in place for every later reader; no list (nullopt) leaves it as it is.
     void sortOpenOrderCollection(const std::optional<QList<SortDescriptor>> &descriptors);
     void sortPendingOrderCollection(const std::optional<QList<SortDescriptor>> &descriptors);
     void sortCancelledOrderCollection(const std::optional<QList<SortDescriptor>> &descriptors);
     void sortSettledOrderCollection(const std::optional<QList<SortDescriptor>> &descriptors);
-    // Accounts are shown with trading status 1, 2, 4 or 5 and access type 1, 2 or 3.
-    bool canShowAccount(const AccountDetails &account) const;
-    QList<std::shared_ptr<AccountDetails>> getAccountCollection() const;
-    // Every instrument the price stream must carry: the watchlist and the codes of the visible
-    // open positions and pending orders, each once.
-    QStringList getAllItems() const;
 
     // ---- Watchlist persistence and subscriptions (BusinessBase_watchlist.cpp) ----------------------
     // Once per login, after the instruments are stored: the user's stored list without the codes
     // the server no longer offers, or the first instrument type's watchable instruments.
     void LoadItemstoWatchlist();
-    // The codes that name a loaded instrument, in the given order (duplicates stay).
-    QStringList UpdateItemonWatchList(const QStringList &codes) const;
     // Marks the named instruments as on the watchlist.
     void UpdateItemonAddRemoveList(const QStringList &codes);
-    // The watchlist editor's new list: stored, subscriptions moved from the old list, then
-    // "WatchlistUpdateNotification" after the current main-thread work.
-    void SaveItemstoWatchList(const QStringList &codes);
     void watchlistUpdateNotification();
     // The settings key of a user's watchlist: the name as typed, with "%", "/" and "\\" written
     // as %25, %2F and %5C so that no name opens a settings group or reaches another key.
     static QString watchlistSettingsKey(const QString &userName);
 
     // ---- Funds requests (BusinessBase_funds.cpp) ----------------------------------------------------
-    // A deposit goes out as a payment-gateway request (93) for mode 3, else as an approval request
-    // (693, action 801); a withdrawal as an approval request (action 802). Nothing is sent for an
-    // account that is not one of the session's shown accounts with the right to the request, or
-    // when a text the user typed holds a control character.
-    FundsSendResult sendDepositRequest(const NewDeposit &deposit);
     MessageBase &createDepositPayGateRequest(const NewDeposit &deposit);
     MessageBase &createDepositApprovalRequest(const NewDeposit &deposit);
     static std::shared_ptr<FinancialApproval> createFinancialApprovalForDeposit(const NewDeposit &deposit);
-    FundsSendResult sendWithdrawalRequest(const NewWithdrawal &withdrawal);
     static std::shared_ptr<FinancialApproval> createFinancialApprovalForWithdrawal(const NewWithdrawal &withdrawal);
-    void requestGetAllPayGateSettings();
-    // The gateway settings in the map's order (the same order while the map does not change).
-    QList<std::shared_ptr<PayGateSetting>> getAllPayGateSettings() const;
-    // The shown accounts whose settings hold every bit of the right (FundsRights), in order.
-    QList<std::shared_ptr<AccountDetails>> fundsAccounts(int64_t right) const;
 
     // ---- Approval and payment-gateway messages (BusinessBase_fundsinbound.cpp) ---------------------
     void createApprovalAction(int64_t actionType, const InboundMessage &m);          // 694
@@ -370,10 +476,6 @@ public:
     void instrumentStatusReceived(const InboundMessage &m);     // 1049
     // Price-stream texts dropped for not being what the stream carries, malformed or cut short.
     uint64_t droppedPriceStreamMessages() const;
-    // Whether the prices shown are live; liveChanged() says when that changes.
-    const PriceStreamState &priceStreamState() const { return priceStreamState_; }
-    // The one-second clock of the live figures (BusinessBase_pl.cpp): windows refresh from its beats.
-    const PriceClock &priceClock() const { return *priceClock_; }
     bool isPriceStreamLive() const { return priceStreamState_.isLive(); }
     // Copies the groups' spread settings into the instruments and spreads their loaded prices.
     // The login-data loaders call it once the collections are filled; it also tells the
@@ -382,131 +484,53 @@ public:
     const InstrumentIndex &instrumentIndex() const { return instruments_.index(); }
 
     // ---- P/L, commission, currency conversion and account figures (BusinessBase_pl.cpp) ------------
-    static double calcCommission(const QString &orderedQty, const QString &remainingQty, double commission);
-    // Sets the position's P/L in the instrument's terms (not for an account in the equity-hit state).
-    void CalcPL(Order &position);
     static double CalculateFloatingPL(const ItemDetails *item, int32_t side, double quantity, double orderPrice,
                                       double currentPrice);
     double calculateCurrencyConversionForValue(double amount, const Order &position);
-    static double currencyConversion(double amount, double price, double isDirect);
     // The account's P/L from the stored P/L of its shown positions, then its equity figures.
     void calcAccountDetails(int32_t accountId);
+    static double calcCommission(const QString &orderedQty, const QString &remainingQty, double commission);
+    // Sets the position's P/L in the instrument's terms (not for an account in the equity-hit state).
+    void CalcPL(Order &position);
+    static double currencyConversion(double amount, double price, double isDirect);
     // The one-second refresh: every shown position's P/L computed afresh and converted into its
     // account's currency (equity-hit accounts keep theirs), then every account's figures.
     void refreshOpenPositionsAndAccounts();
-    // Also what AccountDetails::calculateAccountDetails takes to refresh an account's positions.
-    ProfitLossCalculator &profitLoss();
 
     // ---- Login data loaders (BusinessBase_logindata.cpp) -------------------------------------------
     // Each returns false when the payload could not be loaded at all; the session is then left
     // as it was. A payload is taken over whole or not at all.
     bool FillWireDetails(const QString &text);
+    bool loadInto(const std::function<void(LoginDataCollections &)> &load);
     bool parseXml(const QString &text);
     void FillTableDetails();
 
-    // ---- Stores of the live collections -------------------------------------------------------------
-    // Each owns its list and announces row-level changes; the table models subscribe to them.
-    // Ids: open positions by OpenPositionId, pending orders by PendingOrderId (an order this
-    // client placed and the server has not listed yet by "request:<RequestId>"), settlements by
-    // SettlementId, cancelled orders by CancelledOrderId (a cancellation reported live by its
-    // pending order's id), the executed-order search by the OpenPositionId its rows carry,
-    // accounts by the account id as decimal text.
-    OrderStore &openPositionStore() { return openPositions_; }
-    const OrderStore &openPositionStore() const { return openPositions_; }
-    OrderStore &pendingOrderStore() { return pendingOrders_; }
-    const OrderStore &pendingOrderStore() const { return pendingOrders_; }
-    OrderStore &settledOrderStore() { return settledOrders_; }
-    const OrderStore &settledOrderStore() const { return settledOrders_; }
-    OrderStore &cancelledOrderStore() { return cancelledOrders_; }
-    const OrderStore &cancelledOrderStore() const { return cancelledOrders_; }
-    OrderStore &executedOrderStore() { return executedOrders_; }
-    const OrderStore &executedOrderStore() const { return executedOrders_; }
-    // Positions with nothing left open and orders with nothing left to fill, kept for the
-    // settlements and executions that still refer to them.
-    OrderStore &closedPositionStore() { return closedPositions_; }
-    const OrderStore &closedPositionStore() const { return closedPositions_; }
-    OrderStore &finishedOrderStore() { return finishedOrders_; }
-    const OrderStore &finishedOrderStore() const { return finishedOrders_; }
-    AccountStore &accountStore() { return accounts_; }
-    const AccountStore &accountStore() const { return accounts_; }
-    // Instruments by code (by instrument id through byId()); journal lines by sequence number.
-    InstrumentStore &instrumentStore() { return instruments_; }
-    const InstrumentStore &instrumentStore() const { return instruments_; }
-    JournalStore &journalStore() { return journal_; }
-    const JournalStore &journalStore() const { return journal_; }
-    // The data server's answers that are not order lists: funds history, bank details, resources,
-    // payment gateways, approvals, account maps and market session schedules.
-    DataServerResultStore &dataServerResults() { return dataServerResults_; }
-    const DataServerResultStore &dataServerResults() const { return dataServerResults_; }
-    // The chart answers of the login, shared by every chart.
-    ChartDataStore &chartDataStore() { return chartData_; }
-    const ChartDataStore &chartDataStore() const { return chartData_; }
-    // The account statement last answered, with the request it answers.
-    AccountStatementStore &accountStatementStore() { return accountStatement_; }
-    const AccountStatementStore &accountStatementStore() const { return accountStatement_; }
-
     // ---- Session state -----------------------------------------------------------------------------
-    // The login settings the session was made with, its connection and its one request builder.
-    LoginInputdata *loginSettings() const { return logindata.get(); }
-    ConnectionBase *connection() const { return conn.get(); }
-    MessageBase *requestBuilder() const { return messageBase.get(); }
-    // The logged-in user; null before the login data.
-    const std::shared_ptr<UserInfo> &user() const { return userInfo; }
-    // Tag 19 of the login data, sent back in tag 19 of every request.
-    const QString &referenceId() const { return Referenceid; }
+    // By icon id, else caption.
+    const QMap<QString, std::shared_ptr<ResourceDetails>> &resources() const { return resourceCollection; }
     // The last request id received (tags 20 and 33).
     int32_t lastRequestId() const { return Requestid; }
     // Tag 21 of the latest inbound message.
     const QString &lastMessageTime() const { return serverTime; }
-    // The server's time at the latest ping reply, and the same as "yyyyMMddHHmmss".
-    const QDateTime &serverClock() const { return serverDate; }
-    const QString &serverClockText() const { return ServerTime; }
     // When the latest ping was sent.
     const QDateTime &lastPingTime() const { return pingTime; }
-    // 0 excellent .. 3 poor, from the latest ping reply.
-    int32_t networkSpeedLevel() const { return networkspeedStatus; }
     // A level as a window may meet it, any number included (the ping reply sets 0..3).
     void setNetworkSpeedLevel(int32_t level) { networkspeedStatus = level; }
-
-    // The reference collections of the login data, keyed by the decimal id text (instrument
-    // types' watchable entries by type name).
-    const QMap<QString, std::shared_ptr<GroupDetails>> &groups() const { return GroupDetailCollection; }
-    const QMap<QString, std::shared_ptr<ItemType>> &instrumentTypes() const { return ItemTypeCollection; }
     const QMap<QString, QString> &symbolTypeLists() const { return symbolTypeCollection; }
-    const QMap<QString, std::shared_ptr<SessionSettings>> &sessionSettings() const { return SessionSettingCollection; }
     const QMap<QString, std::shared_ptr<LoginInfoMessage>> &loginInfoMessages() const
     {
         return loginInfoMessageCollection;
     }
-    const QMap<QString, std::shared_ptr<TradeCurrency>> &tradeCurrencies() const { return tradeCurrencyCollection; }
-    // By icon id, else caption.
-    const QMap<QString, std::shared_ptr<ResourceDetails>> &resources() const { return resourceCollection; }
     // The login data's collections as a loader begins them (sharing the records), and a whole set
     // taken over in their place: the accounts and instruments go to their stores.
     LoginDataCollections loginDataCollections() const;
     void adoptLoginData(LoginDataCollections &&data);
-
-    // The watchlist's codes, in the user's order.
-    const QStringList &watchlist() const { return selectedSymbols; }
     // The watchlist as the session has it now, without storing it or moving subscriptions.
     void setWatchlist(const QStringList &codes) { selectedSymbols = codes; }
-    // The depth rows of one side of an instrument, best first.
-    QStringList marketDepth(const QString &itemCode, bool buySide) const
-    {
-        return (buySide ? buyMarketDepthDataCollection : sellMarketDepthDataCollection).value(itemCode);
-    }
-    // The margin of each hedged instrument and delivery ("CODE#delivery"), as last worked out.
-    const QMap<QString, QString> &hedgeMargins() const { return HedgeMarginCollection; }
-    void setHedgeMargin(const QString &key, const QString &margin) { HedgeMarginCollection.insert(key, margin); }
-    // The account chosen in the main window's account list (0: none yet).
-    int32_t selectedAccount() const { return currentAccountSelected; }
-    void selectAccount(int32_t accountId) { currentAccountSelected = accountId; }
-    bool isExecutedPositionSearching() const { return isExecutedPositionSearch; }
     // The data set of the login data last read in its data-set form (empty after the delimited form).
     const DataSetTables &loginDataTables() const { return TableDataCollection; }
     // The calendars merged so far while their files arrive; emptied once the merged file is saved.
 
-private:
     // ---- Fields ------------------------------------------------------------------------------------
     std::shared_ptr<LoginInputdata> logindata;
     std::unique_ptr<ConnectionBase> conn;

@@ -10,12 +10,15 @@
 
 #include <QHash>
 
-namespace {
-using M = const InboundMessage &;
-using B = BusinessBase &;
+// The table's handlers are the session's private ones, so it is a friend of the session.
+struct InboundRouteTable {
+    using M = const InboundMessage &;
+    using B = BusinessBase &;
+    static const InboundRoute kRoutes[];
+};
 
 // Types whose handler is not yet wired keep their log line and a null handler.
-const InboundRoute kRoutes[] = {
+const InboundRoute InboundRouteTable::kRoutes[] = {
     {WireMessage::LoginAccepted, nullptr, [](B b, M m) { b.loginAccepted(m); }},
     {WireMessage::LoginData, nullptr, [](B b, M m) { b.loginDataReceived(m); }},
     {WireMessage::PasswordChangeResponse, "PasswordChangeResponseMessage", [](B b, M m) { b.UpdateUserInfo(m.fields); }},
@@ -67,11 +70,12 @@ const InboundRoute kRoutes[] = {
      }},
 };
 
+namespace {
 const QHash<WireMessage, const InboundRoute *> &routeIndex()
 {
     static const QHash<WireMessage, const InboundRoute *> index = [] {
         QHash<WireMessage, const InboundRoute *> h;
-        for (const InboundRoute &r : kRoutes)
+        for (const InboundRoute &r : InboundRouteTable::kRoutes)
             h.insert(r.type, &r);
         return h;
     }();

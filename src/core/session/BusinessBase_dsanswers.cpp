@@ -30,8 +30,6 @@ RateLimitedLog g_serverLog;
 
 using namespace DataServerContexts;
 
-namespace {
-
 // The session side of the record fills: the waiting windows' notifications and the files.
 class SessionFillEvents : public RecordFillEvents {
 public:
@@ -52,13 +50,14 @@ struct AnswerReaders {
     explicit AnswerReaders(BusinessBase &s)
         : events(s),
           statement(),
-          orders({s.openPositionStore(), s.closedPositionStore(), s.pendingOrderStore(), s.finishedOrderStore(),
-                  s.settledOrderStore(), s.cancelledOrderStore(), s.dataServerResults(),
-                  s.accountStore()},
+          orders({s.openPositions_, s.closedPositions_, s.pendingOrders_, s.finishedOrders_,
+                  s.settledOrders_, s.cancelledOrders_, s.dataServerResults_,
+                  s.accounts_},
                  s.instrumentIndex()),
-          records({s.dataServerResults(), s.executedOrderStore(), statement, s.chartDataStore(),
-                   s.accountStore().map(), s.tradeCurrencies()},
-                  s.instrumentIndex(), events)
+          records({s.dataServerResults_, s.executedOrders_, statement, s.chartData_,
+                   s.accounts_.map(), s.tradeCurrencies()},
+                  s.instrumentIndex(), events),
+          results(s.dataServerResults_)
     {
     }
 
@@ -67,7 +66,10 @@ struct AnswerReaders {
     AccountStatementInfo statement;
     InitialOrderCollections orders;
     DataServerRecordFills records;
+    DataServerResultStore &results;
 };
+
+namespace {
 
 // One record of an answer, read by its context's handler. A record that cannot be read is
 // skipped alone.
@@ -105,7 +107,7 @@ void financialApproval(const RecordContext &c, QStringView record)
 {
     auto approval = std::make_shared<FinancialApproval>();
     approval->loadFromString(record.toString(), 0);
-    c.session.dataServerResults().insertFinancialApproval(approval);
+    c.readers.results.insertFinancialApproval(approval);
 }
 
 const QHash<QString, RecordHandler> &recordHandlers()

@@ -24,7 +24,7 @@ void SessionOrderEvents::bulkCloseRejected(const QVariantMap &notice)
 
 void SessionOrderEvents::orderExecuted(const OrderPtr &order)
 {
-    SessionNotifications::orderexecutedNotification(order, session_.journalStore(), session_.serverClockText());
+    SessionNotifications::orderexecutedNotification(order, session_.journal_, session_.serverClockText());
 }
 
 void SessionOrderEvents::settlementAnnounced(const QString &itemPriceId)
@@ -39,10 +39,10 @@ void SessionOrderEvents::bulkCloseSettled(const OrderPtr &settlement)
 
 BusinessBase::LiveState::LiveState(BusinessBase &b)
     : events(b),
-      book({b.pendingOrderStore(), b.finishedOrderStore(), b.cancelledOrderStore(), b.openPositionStore(),
-            b.closedPositionStore(), b.settledOrderStore(), b.journalStore()},
+      book({b.pendingOrders_, b.finishedOrders_, b.cancelledOrders_, b.openPositions_,
+            b.closedPositions_, b.settledOrders_, b.journal_},
            b.instrumentIndex(), b.ServerTime, events),
-      profitLoss(b.instrumentIndex(), b.accountStore().map(), b.GroupDetailCollection, b.openPositionStore().rows())
+      profitLoss(b.instrumentIndex(), b.accounts_.map(), b.GroupDetailCollection, b.openPositions_.rows())
 {
 }
 
@@ -87,6 +87,6 @@ void BusinessBase::boundHistories()
 {
     if (overBound(journal_.size(), kJournalLines))
         journal_.removeOldest(int(journal_.size() - kJournalLines));
-    keepNewest(closedPositionStore(), kFinishedRecords);
-    keepNewest(finishedOrderStore(), kFinishedRecords);
+    keepNewest(closedPositions_, kFinishedRecords);
+    keepNewest(finishedOrders_, kFinishedRecords);
 }

@@ -9,16 +9,17 @@
 #include "session/LoginDataLog.h"
 
 #include <exception>
+#include <functional>
 
 // Copies share the records and the maps' storage until a loader writes to them.
 LoginDataCollections BusinessBase::loginDataCollections() const
 {
     LoginDataCollections data;
     data.userInfo = userInfo;
-    data.AccountDetailCollection = accountStore().map();
+    data.AccountDetailCollection = accounts_.map();
     data.GroupDetailCollection = GroupDetailCollection;
     data.ItemTypeCollection = ItemTypeCollection;
-    data.ItemCollection = instrumentStore().map();
+    data.ItemCollection = instruments_.map();
     data.symbolTypeCollection = symbolTypeCollection;
     data.SessionSettingCollection = SessionSettingCollection;
     data.loginInfoMessageCollection = loginInfoMessageCollection;
@@ -30,10 +31,10 @@ LoginDataCollections BusinessBase::loginDataCollections() const
 void BusinessBase::adoptLoginData(LoginDataCollections &&data)
 {
     userInfo = std::move(data.userInfo);
-    accountStore().reset(std::move(data.AccountDetailCollection));
+    accounts_.reset(std::move(data.AccountDetailCollection));
     GroupDetailCollection = std::move(data.GroupDetailCollection);
     ItemTypeCollection = std::move(data.ItemTypeCollection);
-    instrumentStore().reset(std::move(data.ItemCollection));
+    instruments_.reset(std::move(data.ItemCollection));
     symbolTypeCollection = std::move(data.symbolTypeCollection);
     SessionSettingCollection = std::move(data.SessionSettingCollection);
     loginInfoMessageCollection = std::move(data.loginInfoMessageCollection);
@@ -41,24 +42,13 @@ void BusinessBase::adoptLoginData(LoginDataCollections &&data)
     tradeCurrencyCollection = std::move(data.tradeCurrencyCollection);
 }
 
-namespace {
-
-// What depends on the loaded collections runs once they are in place, in the order of their
-// dependence: the watchlist needs the instruments, the spreads the accounts and their groups.
-void afterLoad(BusinessBase &session, bool instrumentsRead, bool accountsRead)
-{
-    if (instrumentsRead)
-        session.LoadItemstoWatchlist();
-    if (accountsRead)
-        session.SetAllSymbolsSpread();
-}
-
 // Loads with `load` into a set begun from the session's and hands it over; false, with the
-// session untouched, when loading fails.
-template <typename Load>
-bool loadInto(BusinessBase &session, Load load)
+// session untouched, when loading fails. What depends on the loaded collections then runs in the
+// order of their dependence: the watchlist needs the instruments, the spreads the accounts and
+// their groups.
+bool BusinessBase::loadInto(const std::function<void(LoginDataCollections &)> &load)
 {
-    LoginDataCollections data = session.loginDataCollections();
+    LoginDataCollections data = loginDataCollections();
     try {
         load(data);
     } catch (const std::exception &e) {
@@ -67,12 +57,13 @@ bool loadInto(BusinessBase &session, Load load)
     }
     const bool instrumentsRead = data.instrumentsRead;
     const bool accountsRead = data.accountsRead;
-    session.adoptLoginData(std::move(data));
-    afterLoad(session, instrumentsRead, accountsRead);
+    adoptLoginData(std::move(data));
+    if (instrumentsRead)
+        LoadItemstoWatchlist();
+    if (accountsRead)
+        SetAllSymbolsSpread();
     return true;
 }
-
-} // namespace
 
 bool BusinessBase::FillWireDetails(const QString &text)
 {
@@ -80,7 +71,7 @@ bool BusinessBase::FillWireDetails(const QString &text)
         qCWarning(lcLoginData) << "login data dropped: no payload";
         return false;
     }
-    return loadInto(*this, [&text](LoginDataCollections &data) {
+    return loadInto([&text](LoginDataCollections &data) {
         DelimitedLoginDataLoader(data).FillWireDetails(text);
     });
 }
@@ -100,7 +91,7 @@ bool BusinessBase::parseXml(const QString &text)
 
 void BusinessBase::FillTableDetails()
 {
-    loadInto(*this, [this](LoginDataCollections &data) {
+    loadInto([this](LoginDataCollections &data) {
         DataSetLoginDataLoader(data).FillTableDetails(TableDataCollection);
     });
 }

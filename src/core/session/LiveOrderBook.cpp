@@ -372,7 +372,7 @@ QString LiveOrderBook::rejectionReasonTextId(int32_t code)
 
 QString LiveOrderBook::GetOrderRejectionReason(int32_t code)
 {
-    return LanguageString::stringforSelectedLanguage(AppDelegate::shared().selectedLanguage,
+    return LanguageString::stringforSelectedLanguage(AppDelegate::shared().selectedLanguage(),
                                                      rejectionReasonTextId(code));
 }
 

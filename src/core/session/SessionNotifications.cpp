@@ -42,7 +42,7 @@ void bannerThenLocalNotification(const QString &message, const QString &title)
 
 bool confirmationAlertIsOn()
 {
-    const auto gui = AppDelegate::shared().guiObjects;
+    const auto gui = AppDelegate::shared().guiObjects();
     return gui && gui->showConfirmationAlert;
 }
 

@@ -32,16 +32,6 @@ void recalculateNetworkSpeed(BusinessBase &session)
     session.calculateNetworkSpeed(session.serverClock());
 }
 
-int32_t selectedAccount(const BusinessBase &session)
-{
-    return session.selectedAccount();
-}
-
-void selectAccount(BusinessBase &session, int32_t accountId)
-{
-    session.selectAccount(accountId);
-}
-
 void requestDemoRegistration(BusinessBase &session, const DemoRegistration &form)
 {
     if (!session.requestBuilder())

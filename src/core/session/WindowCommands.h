@@ -1,6 +1,6 @@
 #pragma once
 // The session commands behind the window interface (facade/) that no topic of the session has
-// yet: the connection's state as the application sees it, the chosen account, and the demo
+// yet: the connection's state as the application sees it and the demo
 // registration's request.
 #include <cstdint>
 
@@ -16,8 +16,6 @@ bool isNetworkAvailable(const BusinessBase &session);
 void setNetworkReachable(BusinessBase &session, bool reachable);
 // The level again from the latest ping reply's server time.
 void recalculateNetworkSpeed(BusinessBase &session);
-int32_t selectedAccount(const BusinessBase &session);
-void selectAccount(BusinessBase &session, int32_t accountId);
 // Message 1026 over the registration connection.
 void requestDemoRegistration(BusinessBase &session, const DemoRegistration &form);
 
