@@ -234,9 +234,17 @@ void ChartPainter::paintLine(QPainter &p, const std::vector<double> &values, con
         }
     };
     const double perBar = plot_.width() / std::max(1.0, s_.lengthX());
+    // The live bar's stretch of a price that is not current is drawn apart, greyed.
+    const bool greyLive = last_ == notLiveBar() && last_ > first_;
     if (perBar >= 1) {
-        for (int64_t i = first_; i <= last_; ++i)
+        for (int64_t i = first_; i <= last_ - (greyLive ? 1 : 0); ++i)
             add(toPixel(double(i + 1)), valueToPixel(values[std::size_t(i)]));
+        if (greyLive) {
+            const std::size_t k = std::size_t(last_);
+            p.setPen(QPen(kNotLive, 1.5));
+            p.drawLine(QPointF(toPixel(double(last_)), valueToPixel(values[k - 1])),
+                       QPointF(toPixel(double(last_ + 1)), valueToPixel(values[k])));
+        }
     } else {
         // More bars than pixels: each column draws its first, lowest, highest and last value.
         int column = int(std::floor(toPixel(double(first_ + 1))));
@@ -304,6 +312,18 @@ void ChartPainter::paintBars(QPainter &p, bool candles) const
         const double o = valueToPixel(b.open[k]), h = valueToPixel(b.high[k]), l = valueToPixel(b.low[k]),
                      c = valueToPixel(b.close[k]);
         const bool rising = b.close[k] >= b.open[k];
+        if (i == notLiveBar()) {
+            p.setPen(QPen(kNotLive, candles ? 1.0 : 1.5));
+            p.setBrush(kNotLive);
+            p.drawLine(QPointF(x, h), QPointF(x, l));
+            if (candles) {
+                p.drawRect(QRectF(x - body / 2, std::min(o, c), body, std::max(1.0, std::fabs(c - o))));
+            } else {
+                p.drawLine(QPointF(x - stick, o), QPointF(x, o));
+                p.drawLine(QPointF(x, c), QPointF(x + stick, c));
+            }
+            continue;
+        }
         if (candles) {
             const QColor outline = rising ? green : fallingOutline;
             p.setPen(QPen(outline, 1.0));
@@ -318,6 +338,13 @@ void ChartPainter::paintBars(QPainter &p, bool candles) const
             p.drawLine(QPointF(x, c), QPointF(x + stick, c));
         }
     }
+}
+
+int64_t ChartPainter::notLiveBar() const
+{
+    // Drawn only once a changed reading has shown it (after a load the newest bar is held back).
+    const bool drawn = s_.dataPoints() > s_.lastIndex();
+    return !s_.isDataLive() && drawn ? s_.lastIndex() : -1;
 }
 
 void ChartPainter::paintOverlays(QPainter &p) const

@@ -58,6 +58,8 @@ private:
     void paintLiveLines(QPainter &p) const;
     void paintLegend(QPainter &p) const;
     void paintCrosshair(QPainter &p) const;
+    // The live bar while the prices are not current, to be greyed; -1 when there is none to grey.
+    int64_t notLiveBar() const;
 
     const ChartState &s_;
     QRectF bounds_;
