@@ -4,8 +4,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <deque>
 #include <optional>
+#include <utility>
 
 namespace Indicators {
 
@@ -118,27 +118,68 @@ Series medians(const Bars &bars, int places)
     return m;
 }
 
+// The last n values in a buffer of fixed size (never more slots than values will come), oldest
+// first, and the place of the first extreme among them, found by one plain walk a bar.
+template <typename T> class ExtremeWindow {
+public:
+    ExtremeWindow(uint64_t n, std::size_t most, bool highest)
+        : slots_(std::size_t(std::min<uint64_t>(n, most))), n_(n), highest_(highest)
+    {
+    }
+    void push(T x)
+    {
+        std::size_t at = head_ + count_;
+        slots_[at >= slots_.size() ? at - slots_.size() : at] = x;
+        ++count_;
+    }
+    bool full() const { return count_ >= n_; }
+    // The first extreme's place from the oldest, and its value.
+    std::pair<std::size_t, T> firstExtreme() const
+    {
+        std::size_t best = 0;
+        T value = slots_[head_];
+        for (std::size_t j = 1; j < count_; ++j) {
+            const std::size_t at = head_ + j;
+            const T x = slots_[at >= slots_.size() ? at - slots_.size() : at];
+            if (highest_ ? value < x : x < value) {
+                best = j;
+                value = x;
+            }
+        }
+        return {best, value};
+    }
+    void dropOldest()
+    {
+        if (++head_ == slots_.size())
+            head_ = 0;
+        --count_;
+    }
+
+private:
+    std::vector<T> slots_;
+    std::size_t head_ = 0;
+    std::size_t count_ = 0;
+    uint64_t n_;
+    bool highest_;
+};
+
 // The rolling window of the stochastic, Williams %R: the bar's own value until k values are
 // in, then the extreme of the last k, read in single precision.
 class RollingExtreme {
 public:
-    RollingExtreme(uint64_t k, bool highest, int places) : k_(k), highest_(highest), keep_{places} {}
+    RollingExtreme(uint64_t k, std::size_t most, bool highest, int places) : window_(k, most, highest), keep_{places} {}
     float next(float x)
     {
-        window_.push_back(float(keep_(double(x))));
-        if (window_.size() < k_)
+        window_.push(float(keep_(double(x))));
+        if (!window_.full())
             return x;
-        const auto it = highest_ ? std::max_element(window_.begin(), window_.end())
-                                 : std::min_element(window_.begin(), window_.end());
-        const float extreme = *it;
-        window_.pop_front();
+        const float extreme = window_.firstExtreme().second;
+        window_.dropOldest();
         return extreme;
     }
 
 private:
-    std::deque<float> window_;
-    uint64_t k_;
-    bool highest_;
+    ExtremeWindow<float> window_;
     Keep keep_;
 };
 
@@ -146,23 +187,19 @@ private:
 // oldest; 0 until n values are in.
 class AroonWindow {
 public:
-    AroonWindow(uint64_t n, bool highest) : n_(n), highest_(highest) {}
+    AroonWindow(uint64_t n, std::size_t most, bool highest) : window_(n, most, highest) {}
     double next(double x)
     {
-        window_.push_back(rounded(x, 6));
-        if (window_.size() < n_)
+        window_.push(roundedQuickly(x, 6));
+        if (!window_.full())
             return 0;
-        const auto it = highest_ ? std::max_element(window_.begin(), window_.end())
-                                 : std::min_element(window_.begin(), window_.end());
-        const double position = double(it - window_.begin());
-        window_.pop_front();
+        const double position = double(window_.firstExtreme().first);
+        window_.dropOldest();
         return position;
     }
 
 private:
-    std::deque<double> window_;
-    uint64_t n_;
-    bool highest_;
+    ExtremeWindow<double> window_;
 };
 
 double aroonValue(uint64_t n, double position)
@@ -489,7 +526,7 @@ Stochastic stochastic(const Bars &bars, uint64_t k, uint64_t slowing, uint64_t d
     Stochastic out;
     if (k == 0 || slowing == 0 || d == 0)
         return out;
-    RollingExtreme highs(k, true, places), lows(k, false, places);
+    RollingExtreme highs(k, bars.count(), true, places), lows(k, bars.count(), false, places);
     out.main.resize(bars.count());
     for (std::size_t i = 0; i < out.main.size(); ++i) {
         const float ll = lows.next(float(bars.low[i]));
@@ -511,7 +548,7 @@ Series williamsPercentRange(const Bars &bars, uint64_t n, int places)
     const Keep keep{places};
     if (n == 0)
         return {};
-    RollingExtreme highs(n, true, places), lows(n, false, places);
+    RollingExtreme highs(n, bars.count(), true, places), lows(n, bars.count(), false, places);
     Series out(bars.count());
     for (std::size_t i = 0; i < out.size(); ++i) {
         const float ll = lows.next(float(bars.low[i]));
@@ -666,8 +703,8 @@ Aroon aroon(const Bars &bars, uint64_t n)
     Aroon out;
     if (n == 0)
         return out;
-    AroonWindow highs(n, true), lows(n, false);
     const std::size_t count = bars.count();
+    AroonWindow highs(n, count, true), lows(n, count, false);
     out.up.resize(count);
     out.down.resize(count);
     for (std::size_t i = 0; i < count; ++i) {
