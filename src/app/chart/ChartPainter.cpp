@@ -6,11 +6,13 @@
 #include "support/LanguageIds.h"
 
 #include <QFontMetricsF>
+#include <QLineF>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -349,9 +351,14 @@ int64_t ChartPainter::notLiveBar() const
 
 void ChartPainter::paintOverlays(QPainter &p) const
 {
+    // A segment at a time: smoothed, one long path costs its whole bounding box on every row it
+    // spans, a segment only its own; square ends join them without the round ends' curves, which
+    // cost as much again.
+    std::vector<QLineF> segments;
     for (const ChartState::Overlay &o : s_.overlays()) {
-        QPainterPath path;
+        segments.clear();
         bool joined = false;
+        QPointF before;
         const int64_t last = std::min(last_, int64_t(o.values.size()) - 1);
         for (int64_t i = first_; i <= last; ++i) {
             const double v = o.values[std::size_t(i)];
@@ -361,14 +368,13 @@ void ChartPainter::paintOverlays(QPainter &p) const
             }
             const QPointF at(toPixel(double(i + 1)), valueToPixel(v));
             if (joined)
-                path.lineTo(at);
-            else
-                path.moveTo(at);
+                segments.emplace_back(before, at);
+            before = at;
             joined = true;
         }
-        p.setPen(QPen(o.colour, 1.8));
+        p.setPen(QPen(o.colour, 1.8, Qt::SolidLine, Qt::SquareCap));
         p.setBrush(Qt::NoBrush);
-        p.drawPath(path);
+        p.drawLines(segments.data(), int(segments.size()));
     }
 }
 
