@@ -446,7 +446,7 @@ TEST_F(ChartOverLoopback, SavesScreenshotsWhenAsked)
         for (int n = 0; n < 4; ++n)
             state(n).newChartData();
     }
-    QTest::qWait(300);
+    QTest::qWait(1500); // a beat of the price clock brings the tables to the charts' prices
     main->grab().save(out + "/main-window-charts.png");
     mini(0).grab().save(out + "/mini-chart-m1.png");
 
@@ -462,7 +462,7 @@ TEST_F(ChartOverLoopback, SavesScreenshotsWhenAsked)
         publishLast("EURUSD", QString::number(1.08430 + k * 0.0002, 'f', 5), 5);
         ticket->TradeChart->state().newChartData();
     }
-    QTest::qWait(300);
+    QTest::qWait(1500); // and the ticket's prices
     ticket->grab().save(out + "/ticket-chart.png");
 }
 
