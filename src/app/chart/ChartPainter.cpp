@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -315,15 +316,7 @@ void ChartPainter::paintBars(QPainter &p, bool candles) const
                      c = valueToPixel(b.close[k]);
         const bool rising = b.close[k] >= b.open[k];
         if (i == notLiveBar()) {
-            p.setPen(QPen(kNotLive, candles ? 1.0 : 1.5));
-            p.setBrush(kNotLive);
-            p.drawLine(QPointF(x, h), QPointF(x, l));
-            if (candles) {
-                p.drawRect(QRectF(x - body / 2, std::min(o, c), body, std::max(1.0, std::fabs(c - o))));
-            } else {
-                p.drawLine(QPointF(x - stick, o), QPointF(x, o));
-                p.drawLine(QPointF(x, c), QPointF(x + stick, c));
-            }
+            paintNotLiveBar(p, QPointF(x, 0), {o, h, l, c}, candles ? body : 0, stick);
             continue;
         }
         if (candles) {
@@ -339,6 +332,21 @@ void ChartPainter::paintBars(QPainter &p, bool candles) const
             p.drawLine(QPointF(x - stick, o), QPointF(x, o));
             p.drawLine(QPointF(x, c), QPointF(x + stick, c));
         }
+    }
+}
+
+void ChartPainter::paintNotLiveBar(QPainter &p, QPointF at, const std::array<double, 4> &ohlc, double body, double stick)
+{
+    const double x = at.x();
+    const auto [o, h, l, c] = ohlc;
+    p.setPen(QPen(kNotLive, body > 0 ? 1.0 : 1.5));
+    p.setBrush(kNotLive);
+    p.drawLine(QPointF(x, h), QPointF(x, l));
+    if (body > 0) {
+        p.drawRect(QRectF(x - body / 2, std::min(o, c), body, std::max(1.0, std::fabs(c - o))));
+    } else {
+        p.drawLine(QPointF(x - stick, o), QPointF(x, o));
+        p.drawLine(QPointF(x, c), QPointF(x + stick, c));
     }
 }
 
