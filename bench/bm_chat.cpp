@@ -57,6 +57,45 @@ void BM_RtfReaderLarge(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * document.size());
 }
 
+// A 1 MB document of the given body, repeated inside the header a terminal writes.
+QByteArray documentOf(const QByteArray &header, const QByteArray &paragraph, int64_t bytes)
+{
+    QByteArray document = header;
+    while (document.size() < bytes)
+        document += paragraph;
+    return document + "}";
+}
+
+void readDocument(benchmark::State &state, const QByteArray &document)
+{
+    for (auto _ : state) {
+        int failure = 0;
+        benchmark::DoNotOptimize(RKReader::ConvertRTFtoString(document, &failure));
+    }
+    state.SetBytesProcessed(state.iterations() * document.size());
+}
+
+// Russian as a writer on a Cyrillic code page saves it: every letter a \'hh escape.
+void BM_RtfReaderCyrillicHex(benchmark::State &state)
+{
+    const QByteArray header = "{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0\\fnil\\fcharset204 Arial;}}"
+                              "\\viewkind4\\uc1\\pard\\lang1049\\f0\\fs17 ";
+    // "Цена золота выросла на 1,5%, маржа в норме."
+    const QByteArray paragraph = "\\'d6\\'e5\\'ed\\'e0 \\'e7\\'ee\\'eb\\'ee\\'f2\\'e0 \\'e2\\'fb\\'f0\\'ee\\'f1\\'eb\\'e0 "
+                                 "\\'ed\\'e0 1,5%, \\'ec\\'e0\\'f0\\'e6\\'e0 \\'e2 \\'ed\\'ee\\'f0\\'ec\\'e5.\\par\n";
+    readDocument(state, documentOf(header, paragraph, state.range(0)));
+}
+
+// Formatting changed every word or two: short runs between control words.
+void BM_RtfReaderControlWords(benchmark::State &state)
+{
+    const QByteArray header = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil Sans;}{\\f1\\fnil Mono;}}"
+                              "\\viewkind4\\uc1\\pard\\f0\\fs17 ";
+    const QByteArray paragraph = "\\pard\\li360\\ri0\\fi-360\\ql\\b Gold\\b0\\tab\\f1\\fs20 1942.30\\f0\\fs17  "
+                                 "\\i bid\\i0\\emdash\\qr\\ldblquote ask\\rdblquote\\~{\\b\\i 5}\\line\\endash\\par\n";
+    readDocument(state, documentOf(header, paragraph, state.range(0)));
+}
+
 QStringList contactList(int users)
 {
     const QChar us(u'\x05');
@@ -100,6 +139,8 @@ void BM_ContactListAnswer(benchmark::State &state)
 
 BENCHMARK(BM_RtfReaderMessages)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RtfReaderLarge)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RtfReaderCyrillicHex)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RtfReaderControlWords)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ContactListAnswer)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)

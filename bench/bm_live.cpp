@@ -1,6 +1,7 @@
 // Live trading state: (a) one price tick decoded, spread and applied to its instrument, against
 // a memchr scan that splits the same bytes at their separators; (b) the one-second refresh of the
 // P/L of every open position and the figures of every account.
+#include "model/OrderStore.h"
 #include "model/ProfitLossCalculator.h"
 #include "session/PriceDecoder.h"
 
@@ -115,16 +116,19 @@ void accountRefresh(benchmark::State &state)
         account->tradeCurrency = currency;
         accounts.insert(QString::number(account->AccountId), account);
     }
-    ProfitLossCalculator::OrderList positions;
+    // Filed through a store as the session files them, so they share their texts as the session's do.
+    OrderStore store(OrderStore::openPositionId);
     for (int64_t p = 0; p < state.range(0); ++p) {
         auto o = std::make_shared<Order>();
+        o->OpenPositionId = QString::number(p + 1);
         o->ItemCode = codeOf(int(p * 13 % kInstruments));
         o->AccountNumber = QString::number(1000 + p % 20);
         o->tradingMode = int32_t(p % 2);
         o->RemainingQty = "2";
         o->OrderPrice = "1.2300";
-        positions.append(o);
+        store.append(o);
     }
+    const ProfitLossCalculator::OrderList &positions = store.rows();
     const InstrumentIndex index(items);
     ProfitLossCalculator calc(index, accounts, groups, positions);
     for (auto _ : state) {

@@ -19,7 +19,10 @@
 # Release build of its benchmark programs only, in <tree>/build-bench. Each program runs on its
 # base tree and then on this work tree, pinned with taskset. Times are CPU time, except the tick
 # road's latencies (wall time, median and 99th percentile). A benchmark missing from a tree shows
-# as "—". The table is markdown, on standard output and in <out>/table.md.
+# as "—". Every run keeps Qt's random hash seed, as a user's terminal does; the refreshes run once
+# more on this tree with the seed at 0, and their rows compare the two. Each row shows its budget
+# and whether this tree's figure meets it. The table is markdown, on standard output and in
+# <out>/table.md.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
@@ -48,7 +51,8 @@ if [ -z "$road_cpus" ]; then
   if [ "$cpu" -ge 2 ]; then road_cpus="$((cpu - 2))-$cpu"; else road_cpus="$cpu-$((cpu + 2))"; fi
 fi
 
-programs=(bm_statement bm_orders bm_mainwindow bm_live bm_codec bm_logindata bm_tickroad)
+programs=(bm_statement bm_statementwindow bm_orders bm_mainwindow bm_ticket bm_funds bm_live bm_chat bm_codec
+          bm_logindata bm_tickroad)
 
 # A work tree of the commit, kept between runs.
 base_tree() {
@@ -73,9 +77,10 @@ build_tree() {
   cmake --build "$dir" -j "$jobs" --target "${targets[@]}" >&2
 }
 
-# run <tree> <tag> <program> <filter> <cores>: one program's benchmarks into <out>/<tag>-<program>.json.
+# run <tree> <tag> <program> <filter> <cores> [seed]: one program's benchmarks into
+# <out>/<tag>-<program>.json; a seed given fixes Qt's hash seed for the run.
 run() {
-  local tree="$1" tag="$2" program="$3" filter="$4" cores="$5"
+  local tree="$1" tag="$2" program="$3" filter="$4" cores="$5" seed="${6:-}"
   local exe="$tree/build-bench/bench/$program" json="$out/$tag-$program.json"
   if [ ! -x "$exe" ]; then
     echo "== $tag: no $program" >&2
@@ -85,7 +90,9 @@ run() {
               --benchmark_out="$json" --benchmark_out_format=json)
   [ -n "$min_time" ] && args+=(--benchmark_min_time="$min_time")
   echo "== $tag: $program $filter (cores $cores)" >&2
-  (cd "$out" && QT_QPA_PLATFORM=offscreen taskset -c "$cores" "$exe" "${args[@]}" >>"$out/$tag.log" 2>&1) ||
+  local env=(QT_QPA_PLATFORM=offscreen)
+  [ -n "$seed" ] && env+=(QT_HASH_SEED="$seed")
+  (cd "$out" && env "${env[@]}" taskset -c "$cores" "$exe" "${args[@]}" >>"$out/$tag.log" 2>&1) ||
     echo "== $tag: $program failed (see $out/$tag.log)" >&2
 }
 
@@ -93,8 +100,20 @@ run() {
 # machine whose load drifts over the run weighs on both sides of a row alike.
 growth_runs=(
   "bm_statement|^BM_Statement(Answer|XmlWalk)"
+  "bm_statementwindow|^BM_Statement(WindowFill|PrintDocument)/"
   "bm_orders|^BM_(Validate|CloseAllDryRun)/"
   "bm_mainwindow|^BM_MainWindowRefresh/"
+  "bm_ticket|^BM_TicketRefresh/ours/"
+  "bm_funds|^BM_AccountsTableRefresh/"
+  "bm_live|^BM_AccountRefresh/"
+  "bm_chat|^BM_(RtfReader|ContactListAnswer)"
+)
+# The refreshes that read their records by text: with the seed at 0 a text's hash costs next to
+# nothing, so their figure there is what they would cost hashing nothing.
+seed_runs=(
+  "bm_mainwindow|^BM_MainWindowRefresh/"
+  "bm_ticket|^BM_TicketRefresh/ours/"
+  "bm_funds|^BM_AccountsTableRefresh/"
   "bm_live|^BM_AccountRefresh/"
 )
 ratio_runs=(
@@ -128,6 +147,9 @@ out="$(cd "$out" && pwd)"
 start=$SECONDS
 side_by_side "$growth_tree" growth "${growth_runs[@]}"
 side_by_side "$ratio_tree" ratio "${ratio_runs[@]}"
+for spec in "${seed_runs[@]}"; do
+  run "$root" seed0 "${spec%%|*}" "${spec#*|}" "$cpu" 0
+done
 echo "== benchmarks took $((SECONDS - start)) s; results in $out" >&2
 
 python3 - "$out" "$growth_base" "$ratio_base" "$(git -C "$root" rev-parse --short=7 HEAD)" <<'EOF' | tee "$out/table.md"
@@ -177,47 +199,95 @@ def div(a, b):
     return a / b if a is not None and b else None
 
 rows = []
-def row(name, b, a, aim=""):
-    rows.append((name, b, a, aim))
+def row(name, b, a, aim="", met=""):
+    rows.append((name, b, a, aim, met))
+
+def judge(value, limit):
+    """"yes" or "no" for a figure against its upper limit; "" when there is none to judge."""
+    if value is None or limit is None:
+        return "" if limit is None else "—"
+    return "yes" if value <= limit else "no"
+
+def ms(n):
+    return n * 1e6
 
 SIZES = (1000, 10000, 100000)
-def sized(name, aims, growth_aim="≤ 1.50×"):
-    """Time and time per item at each size, then the growth of the time per item."""
+def sized(name, totals=None, each=None, growth=1.5, sizes=SIZES):
+    """Time and time per item at each size, then the growth of the time per item. `totals` holds
+    the most each size may take (ns), `each` the most per item (ns)."""
+    totals, each = totals or {}, each or {}
     def per(runs, n):
         return div(cpu_ns(runs, f"{name}/{n}"), n)
-    for n in SIZES:
+    for n in sizes:
         cell = lambda runs: "—" if cpu_ns(runs, f"{name}/{n}") is None else \
             f"{t(cpu_ns(runs, f'{name}/{n}'))} ({t(per(runs, n))} each)"
-        row(f"{name} {n:,}", cell(before), cell(after), aims.get(n, ""))
-    row(f"{name} time per item, 100,000 / 1,000", x(div(per(before, 100000), per(before, 1000))),
-        x(div(per(after, 100000), per(after, 1000))), growth_aim)
+        if n in totals:
+            aim, met = f"< {t(totals[n])}", judge(cpu_ns(after, f"{name}/{n}"), totals[n])
+        elif n in each:
+            aim, met = f"< {t(each[n])} each", judge(per(after, n), each[n])
+        else:
+            aim, met = "", ""
+        row(f"{name} {n:,}", cell(before), cell(after), aim, met)
+    if growth is not None and len(sizes) > 1:
+        first, last = sizes[0], sizes[-1]
+        g = div(per(after, last), per(after, first))
+        row(f"{name} time per item, {last:,} / {first:,}", x(div(per(before, last), per(before, first))),
+            x(g), f"≤ {growth:.2f}×", judge(g, growth))
 
-def pair(thing, aim, key=None, label=""):
+def single(name, limit):
+    value = cpu_ns(after, name)
+    row(name, t(cpu_ns(before, name)), t(value), f"< {t(limit)}", judge(value, limit))
+
+def pair(thing, limit, key=None, label=""):
     def value(runs, side):
         name = f"{thing}/{side}"
         return counter(runs, name, key) if key else cpu_ns(runs, name)
     for side in ("ours", "reference"):
         row(f"{thing}/{side}{label}", t(value(before, side)), t(value(after, side)))
+    r = div(value(after, "ours"), value(after, "reference"))
     row(f"{thing} ours / reference{label}", x(div(value(before, "ours"), value(before, "reference"))),
-        x(div(value(after, "ours"), value(after, "reference"))), aim)
+        x(r), f"≤ {limit:g}×", judge(r, limit))
 
-sized("BM_StatementAnswer", {})
-sized("BM_StatementXmlWalk/ours", {n: "< 2 µs each" for n in SIZES})
-sized("BM_StatementXmlWalk/reference", {}, "")
-sized("BM_Validate", {})
-sized("BM_MainWindowRefresh", {})
-sized("BM_AccountRefresh", {})
-sized("BM_CloseAllDryRun", {1000: "< 5 ms"})
-pair("BM_Tick", "≤ 4×")
-pair("BM_Envelope", "≤ 1.5×")
-pair("BM_LoginData", "≤ 1.7×")
-pair("BM_TickRoad", "≤ 2×", "median_us", " (median)")
-pair("BM_TickRoad", "≤ 2×", "p99_us", " (99th percentile)")
+def against_seed0(name, limit=1.5):
+    """This tree's figure with the random seed against its own figure with the seed at 0."""
+    value, fixed = cpu_ns(after, name), cpu_ns(seed0, name)
+    r = div(value, fixed)
+    row(f"{name} random seed / seed 0", x(div(cpu_ns(before, name), fixed)), x(r), f"≤ {limit:g}×",
+        judge(r, limit))
 
+seed0 = load("seed0-*.json")
+
+sized("BM_StatementAnswer")
+sized("BM_StatementXmlWalk/ours", each={n: 2e3 for n in SIZES})
+sized("BM_StatementXmlWalk/reference", growth=None)
+sized("BM_StatementWindowFill", totals={10000: ms(100)}, sizes=(1000, 10000))
+sized("BM_StatementPrintDocument", totals={10000: ms(2000)}, sizes=(1000, 10000))
+sized("BM_Validate", totals={1000: 50e3})
+sized("BM_MainWindowRefresh")
+sized("BM_AccountRefresh")
+sized("BM_CloseAllDryRun", totals={1000: ms(5)})
+for name in ("BM_MainWindowRefresh/10000", "BM_TicketRefresh/ours/2000", "BM_AccountsTableRefresh/5000",
+             "BM_AccountRefresh/1000"):
+    against_seed0(name)
+single("BM_AccountsTableRefresh/5000", ms(2))
+single("BM_RtfReaderMessages/10000", ms(50))
+single("BM_RtfReaderLarge/1048576", ms(20))
+single("BM_RtfReaderCyrillicHex/1048576", ms(20))
+single("BM_RtfReaderControlWords/1048576", ms(20))
+single("BM_ContactListAnswer/5000", ms(10))
+pair("BM_Tick", 4)
+pair("BM_Envelope", 1.5)
+pair("BM_LoginData", 1.7)
+pair("BM_TickRoad", 2, "median_us", " (median)")
+pair("BM_TickRoad", 2, "p99_us", " (99th percentile)")
+
+missed = [r[0] for r in rows if r[4] == "no"]
 print(f"Before: {growth_base} (sized rows), {ratio_base} (ratio rows); after: {head}. "
       "Median of the repetitions, CPU time; the tick road in wall time.\n")
-print("| row | before | after | aim |")
-print("|---|---:|---:|---|")
+print("| row | before | after | budget | met |")
+print("|---|---:|---:|---|---|")
 for r in rows:
     print("| " + " | ".join(r) + " |")
+print()
+print("Every row meets its budget." if not missed else f"Over budget ({len(missed)}): " + "; ".join(missed) + ".")
 EOF

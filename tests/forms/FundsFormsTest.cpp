@@ -139,8 +139,9 @@ TEST(FundsAmount, MoneyIsReadExactlyToTheCentAndUpToTheLargestAmount)
     for (const auto &c : cases) {
         const FundsAmount::Money m = FundsAmount::money(QString::fromLatin1(c.text));
         EXPECT_EQ(m.check, c.check) << c.text;
-        if (c.exact)
+        if (c.exact) {
             EXPECT_EQ(m.amount.toString(), QString::fromLatin1(c.exact)) << c.text;
+        }
     }
     // Beyond what the field carries is never within the withdrawable funds either.
     EXPECT_FALSE(WithdrawalForm::amountAllowed(QStringLiteral("99999999999999999999"), 1e30));

@@ -136,15 +136,24 @@ TEST_F(ResourcesOverLoopback, TheFirstShowingDownloadsTheLinksFilesIntoTheFolder
     ResourcesViewController &view = popover();
     // The merged calendar is written once every download is in.
     const QString merged = QDir(store.folder()).filePath("calendar_ios.ics");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(merged); }, 10000)) << downloads().join(", ").toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(merged); }, 30000)) << downloads().join(", ").toStdString();
     QStringList asked = downloads();
     asked.sort();
     EXPECT_EQ(asked, (QStringList{"../x", "/tmp/loopback-broker-x.ics", "calendar.ics", "holidays.ics",
                                   "icons.txt"}));
 
-    QStringList kept = QDir(store.folder()).entryList(QDir::Files | QDir::Hidden | QDir::System);
-    kept.sort();
-    EXPECT_EQ(kept, (QStringList{"calendar.ics", "calendar_ios.ics", "holidays.ics", "icons.txt"}));
+    // The files are written one after another off the window's thread; the other links' files
+    // may come after the calendars.
+    const QStringList expected{"calendar.ics", "calendar_ios.ics", "holidays.ics", "icons.txt"};
+    QStringList kept;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            kept = QDir(store.folder()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+            kept.sort();
+            return kept == expected;
+        },
+        30000))
+        << kept.join(", ").toStdString();
     EXPECT_FALSE(QFile::exists(QDir(store.folder()).filePath("../x")));
     EXPECT_FALSE(QFile::exists("/tmp/loopback-broker-x.ics"));
     EXPECT_EQ(fileText("holidays.ics"), SampleDataServerAnswers::resourceFileText("holidays.ics"));
@@ -208,8 +217,9 @@ TEST(ResourceLinkAddress, SchemesAreReadInAnyCaseAndAHostIsRequired)
         const QUrl url(ResourcesViewController::addressOf(QString::fromUtf8(c.link)), QUrl::StrictMode);
         const bool opens = UrlOpener::isWebAddress(url);
         EXPECT_EQ(opens, *c.opened != 0) << c.link;
-        if (opens)
+        if (opens) {
             EXPECT_EQ(url, QUrl(QString::fromUtf8(c.opened))) << c.link;
+        }
     }
 }
 

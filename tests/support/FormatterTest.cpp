@@ -3,6 +3,7 @@
 #include "QStringPrinting.h"
 
 #include <QTimeZone>
+#include <string>
 #include <gtest/gtest.h>
 
 // The test programs run in Europe/Berlin (SupportTestEnvironment.cpp).
@@ -194,14 +195,17 @@ TEST(Formatter, NumericPatternsAgreeWithTheGeneralReading)
     const char *texts[] = {"03/05/2024 14:07:00", "12/31/2023 23:59:59", "03/31/2024 02:30:00",
                            "03/31/2024 03:00:00", "10/27/2024 02:30:00", "02/29/2024 00:00:00",
                            "02/30/2024 00:00:00", "13/01/2024 00:00:00", "3/5/2024 14:07:00", "03/05/2024 14:07"};
-    for (const char *text : texts) {
-        SCOPED_TRACE(text);
-        const QDateTime date = DateFormatter(QLatin1String(DISPLAY_DATE_TIME_FORMAT)).dateFromString(text);
-        const QString general = DateFormatter(QLatin1String(WIRE_DATE_FORMAT)).stringFromDate(date);
-        const QString out = Formatter::formatDateandTimeFromStringSourceFormatDestinationFormat(
-            text, DISPLAY_DATE_TIME_FORMAT, WIRE_DATE_FORMAT);
-        EXPECT_EQ(out, general);
-        EXPECT_EQ(out.isNull(), general.isNull());
+    // The time of day alone, as a narrow time column shows it, is copied out of the text too.
+    for (const char *destination : {WIRE_DATE_FORMAT, DISPLAY_TIME_FORMAT}) {
+        for (const char *text : texts) {
+            SCOPED_TRACE(std::string(text) + " as " + destination);
+            const QDateTime date = DateFormatter(QLatin1String(DISPLAY_DATE_TIME_FORMAT)).dateFromString(text);
+            const QString general = DateFormatter(QLatin1String(destination)).stringFromDate(date);
+            const QString out = Formatter::formatDateandTimeFromStringSourceFormatDestinationFormat(
+                text, DISPLAY_DATE_TIME_FORMAT, destination);
+            EXPECT_EQ(out, general);
+            EXPECT_EQ(out.isNull(), general.isNull());
+        }
     }
     EXPECT_EQ(Formatter::formatDateandTimeFromStringSourceFormatDestinationFormat("03/05/2024 14:07:00",
                                                                                   DISPLAY_DATE_TIME_FORMAT,

@@ -23,7 +23,10 @@
 #include "widgets/AppTheme.h"
 
 #include <QComboBox>
+#include <algorithm>
 #include <functional>
+#include <utility>
+#include <vector>
 #include <QDateTimeEdit>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -66,6 +69,55 @@ void fitRows(QTableView *table, int maxRows)
     const int height = table->horizontalHeader()->height() + rows * table->verticalHeader()->defaultSectionSize()
         + 2 * table->frameWidth() + (table->horizontalScrollBar()->isVisible() ? table->horizontalScrollBar()->height() : 0);
     table->setFixedHeight(height + 18);
+}
+
+// The rows a column is fitted to: every row of a short table, else rows spread evenly over it
+// from the first to the last, as many as Qt's own fit reads of a table on screen. Fitting reads
+// every cell it looks at, a time cell parses its date, and a statement can have 100,000 rows.
+std::vector<int> sampleRows(const QTableView *table)
+{
+    constexpr int kSample = 1000;
+    const int rows = table->model()->rowCount();
+    std::vector<int> sample;
+    const int taken = std::min(rows, kSample);
+    sample.reserve(size_t(taken));
+    for (int i = 0; i < taken; ++i) {
+        const int r = taken < 2 ? i : int(int64_t(i) * (rows - 1) / (taken - 1));
+        if (!table->isRowHidden(r))
+            sample.push_back(r);
+    }
+    return sample;
+}
+
+// The width a column's widest cell needs. Measuring a text lays it out; in one font a text's
+// width follows its length, so only the longest few texts of the sample are measured.
+int widestCell(const QTableView *table, int column, const std::vector<int> &rows)
+{
+    constexpr size_t kMeasured = 32;
+    const QAbstractItemModel *model = table->model();
+    std::vector<std::pair<qsizetype, int>> lengths; // text length, row
+    lengths.reserve(rows.size());
+    for (const int r : rows)
+        lengths.emplace_back(model->index(r, column).data().toString().size(), r);
+    const size_t measured = std::min(lengths.size(), kMeasured);
+    std::partial_sort(lengths.begin(), lengths.begin() + qsizetype(measured), lengths.end(), std::greater<>());
+    int widest = 0;
+    for (size_t i = 0; i < measured; ++i)
+        widest = std::max(widest, table->sizeHintForIndex(model->index(lengths[i].second, column)).width());
+    return widest + (table->showGrid() ? 1 : 0);
+}
+
+// What resizeColumnsToContents does, from a sample of the rows and their longest texts.
+void fitColumnsToContents(QTableView *table)
+{
+    QHeaderView *header = table->horizontalHeader();
+    const std::vector<int> rows = sampleRows(table);
+    for (int c = 0; c < header->count(); ++c) {
+        if (header->isSectionHidden(c))
+            continue;
+        const int width = std::max(header->sectionSizeHint(c), widestCell(table, c, rows));
+        header->resizeSection(c, std::clamp(width, header->minimumSectionSize(), header->maximumSectionSize()));
+    }
 }
 
 QGroupBox *box(const char *titleKey, QWidget *content, QLabel *status = nullptr)
@@ -503,7 +555,7 @@ void AccountStatementWindowController::showStatement(std::shared_ptr<const Accou
     for (QTableView *t : {accountSummaryTable, orderSummaryTable, marginSummaryTable})
         fitRows(t, 25);
     for (QTableView *t : std::as_const(historyTables_)) {
-        t->resizeColumnsToContents();
+        fitColumnsToContents(t);
         fitRows(t, 12);
     }
 }

@@ -20,7 +20,7 @@ std::vector<StatementHistoryModel::Row> CancelledOrderHistoryModel::rowsOf(const
     rows.reserve(size_t(statement.cancelledOrderInfo.size()));
     for (const OrderPtr &o : statement.cancelledOrderInfo)
         if (o)
-            rows.push_back({QString(), o, nullptr});
+            rows.push_back(orderRow(o, nullptr));
     return rows;
 }
 
@@ -41,6 +41,6 @@ QString CancelledOrderHistoryModel::cellText(const Row &row, const QString &key,
         return F::price(o.OrderPrice, decimalsOf(SessionFacade::shared().market().instrument(o.ItemCode)));
     if (key == QLatin1String(Live::PENDINGID_CO)) return o.PendingOrderId.isNull() ? QStringLiteral("-") : o.PendingOrderId;
     if (key == QLatin1String(Live::VALIDITY_CO)) return F::delivery(o.deliveryMode);
-    if (key == QLatin1String(Live::CANCELLEDTIME_CO)) return F::timeColumn(columnWidth(column), o.TransactionDateTime);
+    if (key == QLatin1String(Live::CANCELLEDTIME_CO)) return timeText(row, column, o.TransactionDateTime);
     return QString();
 }

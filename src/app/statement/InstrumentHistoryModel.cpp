@@ -14,9 +14,13 @@ std::vector<StatementHistoryModel::Row> InstrumentHistoryModel::rowsOf(const Acc
 {
     std::vector<Row> rows;
     rows.reserve(size_t(statement.InstrumentInfo.size()));
-    for (const InstrumentHistoryInfoPtr &i : statement.InstrumentInfo)
-        if (i)
-            rows.push_back({QString(), nullptr, i});
+    for (const InstrumentHistoryInfoPtr &i : statement.InstrumentInfo) {
+        if (!i)
+            continue;
+        Row row;
+        row.item = i;
+        rows.push_back(std::move(row));
+    }
     return rows;
 }
 

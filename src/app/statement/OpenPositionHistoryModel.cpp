@@ -20,14 +20,14 @@ std::vector<StatementHistoryModel::Row> OpenPositionHistoryModel::rowsOf(const A
     rows.reserve(size_t(statement.OpenPositionInfo.size()));
     for (const OpenPositionHistoryInfoPtr &p : statement.OpenPositionInfo)
         if (p)
-            rows.push_back({QString(), p, nullptr});
+            rows.push_back(orderRow(p, statementInstrument(p->InstrumentId)));
     return rows;
 }
 
 QString OpenPositionHistoryModel::cellText(const Row &row, const QString &key, int column) const
 {
     const auto &p = static_cast<const OpenPositionHistoryInfo &>(*row.order);
-    const int32_t decimals = decimalsOf(statementInstrument(p.InstrumentId));
+    const int32_t decimals = decimalsOf(row.instrument);
     if (key == QLatin1String(Live::POSITIONID_OP)) return p.OpenPositionId;
     if (key == QLatin1String(Live::SYMBOL_OP)) return p.ItemCode;
     if (key == QLatin1String(Live::QUANTITY_OP)) return F::quantity(p.RemainingQty);
@@ -35,7 +35,7 @@ QString OpenPositionHistoryModel::cellText(const Row &row, const QString &key, i
     if (key == QLatin1String(Live::OPENPRICE_OP)) return F::price(p.OrderPrice, decimals);
     if (key == QLatin1String(Live::CURRENTPRICE_OP)) return F::price(p.CurrentPrice, decimals);
     if (key == QLatin1String(Live::PL_OP)) return F::money(p.amounts.UnrealisedPL);
-    if (key == QLatin1String(Live::CONFIRMEDTIME_OP)) return F::timeColumn(columnWidth(column), p.TransactionDateTime);
+    if (key == QLatin1String(Live::CONFIRMEDTIME_OP)) return timeText(row, column, p.TransactionDateTime);
     if (key == QLatin1String(Live::COMMISSION_OP)) return F::money(p.amounts.Commision);
     if (key == QLatin1String(Live::STORAGE_OP)) return F::money(p.amounts.Storage);
     if (key == QLatin1String(Live::VALIDITY_OP)) return F::delivery(p.deliveryMode);

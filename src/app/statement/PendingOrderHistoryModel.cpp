@@ -20,14 +20,14 @@ std::vector<StatementHistoryModel::Row> PendingOrderHistoryModel::rowsOf(const A
     rows.reserve(size_t(statement.PendingOrderInfo.size()));
     for (const PendingOrderHistoryInfoPtr &o : statement.PendingOrderInfo)
         if (o)
-            rows.push_back({QString(), o, nullptr});
+            rows.push_back(orderRow(o, statementInstrument(o->InstrumentId)));
     return rows;
 }
 
 QString PendingOrderHistoryModel::cellText(const Row &row, const QString &key, int column) const
 {
     const auto &o = static_cast<const PendingOrderHistoryInfo &>(*row.order);
-    const int32_t decimals = decimalsOf(statementInstrument(o.InstrumentId));
+    const int32_t decimals = decimalsOf(row.instrument);
     // A bracket price never sent shows as nothing set, whatever the instrument's decimals.
     const auto bracket = [decimals](const QString &text) {
         return text.isNull() ? QStringLiteral("0.00") : F::price(text, decimals);
@@ -41,7 +41,7 @@ QString PendingOrderHistoryModel::cellText(const Row &row, const QString &key, i
     if (key == QLatin1String(Live::PRICE_PO)) return F::price(o.OrderPrice, decimals);
     if (key == QLatin1String(Live::TAKEPROFIT_PO)) return bracket(o.LimitPrice);
     if (key == QLatin1String(Live::STOPLOSS_PO)) return bracket(o.StopPrice);
-    if (key == QLatin1String(Live::ORDERTIME_PO)) return F::timeColumn(columnWidth(column), o.TransactionDateTime);
+    if (key == QLatin1String(Live::ORDERTIME_PO)) return timeText(row, column, o.TransactionDateTime);
     if (key == QLatin1String(Live::TIMEINFORCE_PO)) return F::timeInForce(o.timeinForce);
     if (key == QLatin1String(Live::RELATEDPOSITION_PO))
         return o.RefPositionIdOfBracket.isEmpty() ? QStringLiteral("0") : o.RefPositionIdOfBracket;

@@ -22,14 +22,14 @@ std::vector<StatementHistoryModel::Row> SettledPositionHistoryModel::rowsOf(cons
     rows.reserve(size_t(statement.SettledPositionInfo.size()));
     for (const SettledPositionHistoryInfoPtr &p : statement.SettledPositionInfo)
         if (p)
-            rows.push_back({QString(), p, nullptr});
+            rows.push_back(orderRow(p, statementInstrument(p->InstrumentId)));
     return rows;
 }
 
 QString SettledPositionHistoryModel::cellText(const Row &row, const QString &key, int column) const
 {
     const auto &p = static_cast<const SettledPositionHistoryInfo &>(*row.order);
-    const int32_t decimals = decimalsOf(statementInstrument(p.InstrumentId));
+    const int32_t decimals = decimalsOf(row.instrument);
     if (key == QLatin1String(Live::SETTLEDID_SP)) return p.SettlementId;
     if (key == QLatin1String(Live::SYMBOL_SP)) return p.ItemCode;
     if (key == QLatin1String(Live::QUANTITY_SP)) return F::quantity(p.SettledQty);
@@ -39,7 +39,7 @@ QString SettledPositionHistoryModel::cellText(const Row &row, const QString &key
     if (key == QLatin1String(Live::PROFIT_SP)) return F::money(p.amounts.SettledPL);
     if (key == QLatin1String(Live::COMMISSION_SP)) return F::money(p.amounts.Commision);
     if (key == QLatin1String(Live::STORAGE_SP)) return F::money(p.amounts.Storage);
-    if (key == QLatin1String(Live::SETTLEDTIME_SP)) return F::timeColumn(columnWidth(column), p.TransactionDateTime);
+    if (key == QLatin1String(Live::SETTLEDTIME_SP)) return timeText(row, column, p.TransactionDateTime);
     if (key == QLatin1String(Live::OPENID_SP)) return p.OpenPositionId;
     if (key == QLatin1String(Live::CLOSEID_SP)) return p.ClosingPositionId;
     if (key == QLatin1String(Live::RATE_SP)) return F::price(p.CurrencyRate, decimals);

@@ -1,6 +1,8 @@
 #include "statement/StatementHistoryModel.h"
 
 #include "AppTexts.h"
+#include "statement/StatementFormat.h"
+#include "support/Formatter.h"
 #include "widgets/TableColumns.h"
 #include "support/LanguageString.h"
 
@@ -31,6 +33,16 @@ void StatementHistoryModel::reload(std::shared_ptr<const AccountStatementInfo> s
 ItemDetailsPtr StatementHistoryModel::statementInstrument(uint64_t instrumentId) const
 {
     return statement_->InstrumentInfo.value(QString::number(instrumentId));
+}
+
+QString StatementHistoryModel::timeText(const Row &row, int column, const QString &dateTime) const
+{
+    const double width = columnWidth(column);
+    if (width > Formatter::kNarrowTimeColumnWidth)
+        return StatementFormat::timeColumn(width, dateTime);
+    if (!row.timeOfDay)
+        row.timeOfDay = StatementFormat::timeColumn(width, dateTime);
+    return *row.timeOfDay;
 }
 
 int StatementHistoryModel::rowCount(const QModelIndex &parent) const

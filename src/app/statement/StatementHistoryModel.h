@@ -12,15 +12,19 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class StatementHistoryModel : public RowTableModel {
     Q_OBJECT
 public:
     struct Row {
-        QString id;             // unique within the table
-        OrderPtr order;         // the four order tables
-        ItemDetailsPtr item;    // the instruments table
+        QString id;                // unique within the table
+        OrderPtr order;            // the four order tables
+        ItemDetailsPtr item;       // the instruments table
+        ItemDetailsPtr instrument; // the statement's instrument of an order row, found once
+        // The time column's text when narrow: its date read once, not at every fit and redraw.
+        mutable std::optional<QString> timeOfDay;
     };
 
     // `figureKeys`: the columns that show numbers to be read against each other.
@@ -50,9 +54,18 @@ protected:
     virtual QString cellText(const Row &row, const QString &key, int column) const = 0;
 
     const AccountStatementInfo &statement() const { return *statement_; }
+    static Row orderRow(OrderPtr order, ItemDetailsPtr instrument)
+    {
+        Row row;
+        row.order = std::move(order);
+        row.instrument = std::move(instrument);
+        return row;
+    }
     // The statement's instrument of a record, by its instrument id; null when it has none.
     ItemDetailsPtr statementInstrument(uint64_t instrumentId) const;
     int32_t decimalsOf(const ItemDetailsPtr &item) const { return item ? item->DecimalPlaces : 0; }
+    // The record's time as its column shows it at the column's width.
+    QString timeText(const Row &row, int column, const QString &dateTime) const;
     double columnWidth(int column) const { return columnWidth_ ? columnWidth_(column) : 0; }
 
 private:

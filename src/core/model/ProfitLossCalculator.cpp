@@ -4,7 +4,9 @@
 #include "support/LenientText.h"
 
 #include <cmath>
+#include <deque>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -112,24 +114,44 @@ public:
 
     explicit AccountSlots(const ProfitLossCalculator &calc) : calc_(calc) {}
 
-    // Valid until the next call.
+    // Valid for the pass.
     Slot &of(const QString &accountNumber)
     {
-        const auto hit = slots_.find(accountNumber);
-        if (hit != slots_.end())
-            return hit.value();
-        Slot slot;
+        // The order stores file every position of an account with one shared copy of its
+        // number, so the text's address finds the slot with a hash of one word, where a seeded
+        // hash of the text costs a hundred nanoseconds. A pass only reads the positions, so an
+        // address and a length stand for one text until the pass ends.
+        const TextAt at{accountNumber.constData(), accountNumber.size()};
+        const auto known = byAddress_.constFind(at);
+        if (known != byAddress_.cend())
+            return *known.value();
+        Slot &slot = byText(accountNumber);
+        byAddress_.insert(at, &slot);
+        return slot;
+    }
+
+private:
+    using TextAt = std::pair<const QChar *, qsizetype>;
+
+    Slot &byText(const QString &accountNumber)
+    {
+        const auto hit = slots_.constFind(accountNumber);
+        if (hit != slots_.cend())
+            return *hit.value();
+        Slot &slot = storage_.emplace_back();
         const auto it = calc_.accounts_.constFind(accountNumber);
         slot.account = it == calc_.accounts_.constEnd() ? nullptr : it->get();
         slot.id = LenientText::intValue(accountNumber);
         slot.shown = isShownIn(slot.account);
         slot.conversion = calc_.conversionItem(slot.account);
-        return slots_.insert(accountNumber, slot).value();
+        slots_.insert(accountNumber, &slot);
+        return slot;
     }
 
-private:
     const ProfitLossCalculator &calc_;
-    QHash<QString, Slot> slots_;
+    std::deque<Slot> storage_; // keeps each slot in place as more are added
+    QHash<QString, Slot *> slots_;
+    QHash<TextAt, Slot *> byAddress_;
 };
 
 ProfitLossCalculator::ProfitLossCalculator(const InstrumentIndex &instruments, const AccountMap &accounts,

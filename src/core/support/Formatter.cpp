@@ -205,10 +205,12 @@ public:
         return p;
     }
 
-    bool hasSameFieldsAs(const NumericDateCopy &other) const
+    // Whether every field of this pattern is one of `other`'s: a text of `other`'s pattern then
+    // holds all that this one prints (a time column's time of day out of a date and time).
+    bool fieldsAreWithin(const NumericDateCopy &other) const
     {
         for (int f = 0; f < kFields; ++f)
-            if ((at_[f] < 0) != (other.at_[f] < 0))
+            if (at_[f] >= 0 && other.at_[f] < 0)
                 return false;
         return true;
     }
@@ -333,7 +335,7 @@ QString Formatter::formatDateandTimeFromStringSourceFormatDestinationFormat(
         return QStringLiteral("");
     const std::optional<NumericDateCopy> source = NumericDateCopy::of(sourceFormat);
     const std::optional<NumericDateCopy> destination = source ? NumericDateCopy::of(destinationFormat) : std::nullopt;
-    if (destination && source->hasSameFieldsAs(*destination)) {
+    if (destination && destination->fieldsAreWithin(*source)) {
         if (const std::optional<QString> copied = source->copy(text, *destination))
             return *copied;
     }

@@ -2,7 +2,10 @@
 
 #include <QStringDecoder>
 #include <algorithm>
+#include <array>
 #include <limits>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -11,7 +14,7 @@ enum Property { FontIndex, FontSize, Bold, Italic, LeftIndent, RightIndent, Firs
 enum Special { BinaryData, HexEscape, SkipUnknownDestination };
 
 struct KeywordDescription {
-    const char *keyword;
+    std::string_view keyword; // its length known when the table is built, not measured per look-up
     int32_t defaultValue;
     bool passDefault;
     Kind kind;
@@ -107,9 +110,20 @@ bool isDigit(int c)
 
 const KeywordDescription *findKeyword(QByteArrayView keyword)
 {
-    for (const KeywordDescription &entry : keywordDescription)
-        if (keyword == QByteArrayView(entry.keyword))
-            return &entry;
+    // Texts dense in escapes look a word up every few characters: only the entries of the
+    // word's first letter are compared, each with its length known beforehand.
+    static const auto byFirstLetter = [] {
+        std::array<std::vector<const KeywordDescription *>, 256> index;
+        for (const KeywordDescription &entry : keywordDescription)
+            index[uint8_t(entry.keyword.front())].push_back(&entry);
+        return index;
+    }();
+    if (keyword.isEmpty())
+        return nullptr;
+    const std::string_view word(keyword.data(), size_t(keyword.size()));
+    for (const KeywordDescription *entry : byFirstLetter[uint8_t(word.front())])
+        if (entry->keyword == word)
+            return entry;
     return nullptr;
 }
 
@@ -252,7 +266,7 @@ int RKReader::translateKeyword(QByteArrayView keyword, int32_t param, bool fPara
 {
     // Three words outside the table carry the text's characters: the code page of the hex
     // escapes, a UTF-16 unit, and how many fallback characters follow each unit.
-    if (keyword == "u" && fParam) {
+    if (fParam && keyword == "u") {
         fSkipDestIfUnk_ = false;
         if (destinationState_ == Destination::Skip)
             return Success;
@@ -262,12 +276,12 @@ int RKReader::translateKeyword(QByteArrayView keyword, int32_t param, bool fPara
         fallbackToSkip_ = unicodeSkip_;
         return Success;
     }
-    if (keyword == "uc" && fParam) {
+    if (fParam && keyword == "uc") {
         fSkipDestIfUnk_ = false;
         unicodeSkip_ = std::clamp<int32_t>(param, 0, 255);
         return Success;
     }
-    if (keyword == "ansicpg" && fParam) {
+    if (fParam && keyword == "ansicpg") {
         fSkipDestIfUnk_ = false;
         if (destinationState_ == Destination::Normal && param > 0) {
             flushPending();
