@@ -3,7 +3,8 @@
 // BM_Indicator/<name>/<decimals>: one indicator computed over 100,000 bars of an instrument
 // quoted to four or five decimals (a random walk on its tick, as a currency pair moves), with
 // the periods the panel starts with and the values kept to the instrument's decimals and two
-// more. Aim: each under 5 ms.
+// more, each result held until the next replaces it, as the chart holds what it shows. Aim: each
+// under 5 ms.
 //
 // BM_ChartWindowLiveUpdate: a chart window's one-second live update while three indicators are
 // shown (Bollinger bands and an EMA over the price graph, MACD in the pane): one changed price
@@ -28,6 +29,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <random>
 
 namespace {
@@ -61,35 +63,43 @@ const ChartBars &hundredThousand(int decimals)
     return decimals == 5 ? five : four;
 }
 
+// The figures an indicator hands the chart, held as the chart holds them: until the next
+// figures of the same indicator replace them.
+using Shown = std::shared_ptr<const void>;
+template <typename T> Shown show(T figures)
+{
+    return std::make_shared<const T>(std::move(figures));
+}
+
 struct Named {
     const char *name;
-    std::function<std::size_t(const Bars &, int places)> run;
+    std::function<Shown(const Bars &, int places)> run;
 };
 
 const Named kIndicators[] = {
-    {"SMA", [](const Bars &b, int p) { return simpleMovingAverage(b.closes(), 14, p).size(); }},
-    {"EMA", [](const Bars &b, int p) { return exponentialMovingAverage(b.closes(), 21, p).size(); }},
-    {"Bollinger", [](const Bars &b, int p) { return bollingerBands(b.closes(), 20, 2, p).mid.size(); }},
-    {"Alligator", [](const Bars &b, int p) { return alligator(b, 13, 8, 5, p).jaws.size(); }},
-    {"MACD", [](const Bars &b, int p) { return macd(b.closes(), 12, 26, 9, p).line.size(); }},
-    {"MACDHistogram", [](const Bars &b, int p) { return macd(b.closes(), 12, 26, 9, p).histogram.size(); }},
-    {"ROC", [](const Bars &b, int p) { return rateOfChange(b.closes(), 12, p).size(); }},
-    {"Momentum", [](const Bars &b, int p) { return momentum(b, 14, p).size(); }},
-    {"RSI", [](const Bars &b, int) { return relativeStrengthIndex(b.closes(), 14).size(); }},
-    {"TRIX", [](const Bars &b, int p) { return trix(b.closes(), 14, p).size(); }},
-    {"Stochastic", [](const Bars &b, int p) { return stochastic(b, 5, 3, 3, p).signal.size(); }},
-    {"WilliamsR", [](const Bars &b, int p) { return williamsPercentRange(b, 14, p).size(); }},
-    {"DeMarker", [](const Bars &b, int p) { return deMarker(b, 14, p).size(); }},
-    {"RVI", [](const Bars &b, int p) { return relativeVigourIndex(b, 10, p).signal.size(); }},
-    {"StdDev", [](const Bars &b, int p) { return standardDeviation(b.closes(), 20, p).size(); }},
-    {"CCI", [](const Bars &b, int p) { return commodityChannelIndex(b, 14, p).size(); }},
-    {"ATR", [](const Bars &b, int p) { return averageTrueRange(b, 14, p).size(); }},
-    {"BearsPower", [](const Bars &b, int p) { return bearsPower(b, 13, p).size(); }},
-    {"BullsPower", [](const Bars &b, int p) { return bullsPower(b, 13, p).size(); }},
-    {"Awesome", [](const Bars &b, int p) { return awesomeOscillator(b, p).size(); }},
-    {"Accelerator", [](const Bars &b, int p) { return acceleratorOscillator(b, p).size(); }},
-    {"Aroon", [](const Bars &b, int) { return aroon(b, 14).up.size(); }},
-    {"AroonOscillator", [](const Bars &b, int) { return aroonOscillator(b, 14).size(); }},
+    {"SMA", [](const Bars &b, int p) { return show(simpleMovingAverage(b.closes(), 14, p)); }},
+    {"EMA", [](const Bars &b, int p) { return show(exponentialMovingAverage(b.closes(), 21, p)); }},
+    {"Bollinger", [](const Bars &b, int p) { return show(bollingerBands(b.closes(), 20, 2, p)); }},
+    {"Alligator", [](const Bars &b, int p) { return show(alligator(b, 13, 8, 5, p)); }},
+    {"MACD", [](const Bars &b, int p) { return show(macd(b.closes(), 12, 26, 9, p)); }},
+    {"MACDHistogram", [](const Bars &b, int p) { return show(macd(b.closes(), 12, 26, 9, p)); }},
+    {"ROC", [](const Bars &b, int p) { return show(rateOfChange(b.closes(), 12, p)); }},
+    {"Momentum", [](const Bars &b, int p) { return show(momentum(b, 14, p)); }},
+    {"RSI", [](const Bars &b, int) { return show(relativeStrengthIndex(b.closes(), 14)); }},
+    {"TRIX", [](const Bars &b, int p) { return show(trix(b.closes(), 14, p)); }},
+    {"Stochastic", [](const Bars &b, int p) { return show(stochastic(b, 5, 3, 3, p)); }},
+    {"WilliamsR", [](const Bars &b, int p) { return show(williamsPercentRange(b, 14, p)); }},
+    {"DeMarker", [](const Bars &b, int p) { return show(deMarker(b, 14, p)); }},
+    {"RVI", [](const Bars &b, int p) { return show(relativeVigourIndex(b, 10, p)); }},
+    {"StdDev", [](const Bars &b, int p) { return show(standardDeviation(b.closes(), 20, p)); }},
+    {"CCI", [](const Bars &b, int p) { return show(commodityChannelIndex(b, 14, p)); }},
+    {"ATR", [](const Bars &b, int p) { return show(averageTrueRange(b, 14, p)); }},
+    {"BearsPower", [](const Bars &b, int p) { return show(bearsPower(b, 13, p)); }},
+    {"BullsPower", [](const Bars &b, int p) { return show(bullsPower(b, 13, p)); }},
+    {"Awesome", [](const Bars &b, int p) { return show(awesomeOscillator(b, p)); }},
+    {"Accelerator", [](const Bars &b, int p) { return show(acceleratorOscillator(b, p)); }},
+    {"Aroon", [](const Bars &b, int) { return show(aroon(b, 14)); }},
+    {"AroonOscillator", [](const Bars &b, int) { return show(aroonOscillator(b, 14)); }},
 };
 
 void BM_Indicator(benchmark::State &state, const Named *indicator)
@@ -98,8 +108,11 @@ void BM_Indicator(benchmark::State &state, const Named *indicator)
     const ChartBars &store = hundredThousand(decimals);
     const Bars bars = Bars::of(store, int64_t(store.size()) - 1);
     const int places = valuePlaces(decimals);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(indicator->run(bars, places));
+    Shown shown;
+    for (auto _ : state) {
+        shown = indicator->run(bars, places);
+        benchmark::DoNotOptimize(shown.get());
+    }
     state.SetItemsProcessed(state.iterations() * int64_t(store.size()));
 }
 

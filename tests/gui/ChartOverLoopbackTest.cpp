@@ -358,8 +358,15 @@ TEST_F(ChartOverLoopback, TheTicksValueRangeAndPriceTagsOnAFiveDecimalInstrument
     ASSERT_NE(ticket, nullptr);
     ChartState &chart = ticket->TradeChart->state();
     ASSERT_TRUE(QTest::qWaitFor([&] { return chart.status() == ChartState::Status::Loaded; }, 30000));
-    // Bid and ask a few points apart: the tags meet.
+    // Loaded, before any changed reading, the lines stand at the instrument's bid and ask, and
+    // the tags read them.
     const ItemDetailsPtr item = session->instrumentStore().find("EURUSD");
+    EXPECT_DOUBLE_EQ(chart.liveBid(), item->Bid);
+    EXPECT_DOUBLE_EQ(chart.liveAsk(), item->Ask);
+    EXPECT_EQ(chart.bidTag(), Formatter::formatDecimal(item->Bid, 5));
+    EXPECT_EQ(chart.askTag(), Formatter::formatDecimal(item->Ask, 5));
+
+    // Bid and ask a few points apart: the tags meet.
     const QString tick = BrokerPriceStream::priceText("EURUSD", LoopbackBroker::wireTimeNow(), "1.08415",
                                                       {"0", "0", "1", "", "", "", ""}, 5);
     ASSERT_TRUE(QTest::qWaitFor(
@@ -395,6 +402,16 @@ TEST_F(ChartOverLoopback, TheTicksValueRangeAndPriceTagsOnAFiveDecimalInstrument
     ASSERT_FALSE(tags.ask.isEmpty());
     EXPECT_LE(tags.ask.bottom(), tags.bid.top() + 1e-9);
     EXPECT_LT(tags.ask.top(), tags.bid.top());
+    // Each tag reads the reading's price and stands across the line of that price: the upper
+    // one reads the higher price.
+    EXPECT_EQ(chart.bidTag(), Formatter::formatDecimal(item->Bid, 5));
+    EXPECT_EQ(chart.askTag(), Formatter::formatDecimal(item->Ask, 5));
+    EXPECT_GT(chart.askTag().toDouble(), chart.bidTag().toDouble());
+    for (const auto &[tag, text] : {std::pair{tags.bid, chart.bidTag()}, std::pair{tags.ask, chart.askTag()}}) {
+        const double y = painter.valueToPixel(text.toDouble());
+        EXPECT_GE(y, tag.top() - 0.5) << text.toStdString();
+        EXPECT_LE(y, tag.bottom() + 0.5) << text.toStdString();
+    }
     int hidden = 0;
     for (const ChartPainter::ValueTick &t : painter.valueTicks(textHeight)) {
         const QRectF label(painter.plotArea().right() + 1, t.y - textHeight / 2, ChartPainter::kRightMargin - 2, textHeight);
@@ -430,7 +447,7 @@ TEST_F(ChartOverLoopback, SavesScreenshotsWhenAsked)
         for (int n = 0; n < 4; ++n)
             state(n).newChartData();
     }
-    QTest::qWait(300);
+    QTest::qWait(1500); // a beat of the price clock brings the tables to the charts' prices
     main->grab().save(out + "/main-window-charts.png");
     mini(0).grab().save(out + "/mini-chart-m1.png");
 
@@ -446,7 +463,7 @@ TEST_F(ChartOverLoopback, SavesScreenshotsWhenAsked)
         publishLast("EURUSD", QString::number(1.08430 + k * 0.0002, 'f', 5), 5);
         ticket->TradeChart->state().newChartData();
     }
-    QTest::qWait(300);
+    QTest::qWait(1500); // and the ticket's prices
     ticket->grab().save(out + "/ticket-chart.png");
 }
 

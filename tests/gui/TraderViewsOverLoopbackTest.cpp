@@ -9,7 +9,10 @@
 #include "DesktopAppDelegate.h"
 #include "LoopbackDesktop.h"
 #include "chart/ChartController.h"
+#include "chart/ChartPainter.h"
 #include "chart/ChartState.h"
+#include "chart/ChartViewController.h"
+#include "instrumentdetail/AdvancedDetailWindowController.h"
 #include "login/LockWindow.h"
 #include "login/LoginWindow.h"
 #include "mainwindow/MainWindowController.h"
@@ -204,6 +207,81 @@ TEST_F(TraderViews, ATicketOpenedAfterALostConnectionShowsItsPricesDepthAndChart
     // The chart's price tags, in the right margin, lose their bid and ask colours.
     EXPECT_FALSE(ticket->TradeChart->state().isDataLive());
     EXPECT_EQ(tagPixels(ticket->TradeChart->render(QSize(420, 240))), 0);
+}
+
+// Pixels of a colour in the column of a chart's live bar.
+int pixelsAtLiveBar(const ChartController &chart, const QSize &size, const QColor &colour)
+{
+    const QImage image = chart.render(size);
+    const ChartPainter painter(chart.state(), QRectF(QPointF(0, 0), QSizeF(size)));
+    const int x = int(painter.toPixel(double(chart.state().lastIndex() + 1)));
+    int found = 0;
+    for (int y = 0; y < image.height(); ++y)
+        found += image.pixelColor(x, y) == colour;
+    return found;
+}
+
+TEST_F(TraderViews, AfterALostConnectionTheLiveCandleTheInstrumentWindowAndTheTicketsAlertShowAsNotLive)
+{
+    MainWindowController *main = login();
+    ASSERT_NE(main, nullptr);
+    auto *mini = static_cast<ChartViewController *>(main->MainWindowCharts[0]);
+    ChartController &candles = *mini->chartController();
+    mini->chartTypeSelected(2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return candles.state().status() == ChartState::Status::Loaded; }, 30000));
+    // A changed price draws the live candle.
+    const QString tick = BrokerPriceStream::priceText("EURUSD", LoopbackBroker::wireTimeNow(), "1.08463",
+                                                      {"0", "0", "10", "", "", "", ""}, 5);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            broker.priceStream().publish(tick);
+            return candles.state().dataPoints() > candles.state().lastIndex();
+        },
+        10000));
+    AdvancedDetailWindowController *detail = delegate->appGuiObjects()->showInstrumentDetail("EURUSD");
+    ASSERT_NE(detail, nullptr);
+    ChartController *detailChart = detail->findChild<ChartController *>();
+    ASSERT_NE(detailChart, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return detailChart->state().status() == ChartState::Status::Loaded; }, 30000));
+    const QSize size(420, 240);
+    const QColor grey(90, 90, 90);
+    EXPECT_EQ(pixelsAtLiveBar(candles, size, grey), 0);
+    EXPECT_GT(tagPixels(detailChart->render(size)), 0);
+
+    dismissAlertsAsTheyCome();
+    broker.tcp().disconnectClient();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !main->isDataLive(); }, 10000));
+
+    // The live candle is greyed, the instrument window's chart loses its bid and ask colours.
+    EXPECT_FALSE(candles.state().isDataLive());
+    EXPECT_GT(pixelsAtLiveBar(candles, size, grey), 0);
+    EXPECT_EQ(pixelsAtLiveBar(candles, size, QColor(0, 220, 90)), 0) << "no rising colour on a kept candle";
+    EXPECT_FALSE(detailChart->state().isDataLive());
+    EXPECT_EQ(tagPixels(detailChart->render(size)), 0);
+
+    // An order tried on the ticket is refused with a box whose window title and text show whole:
+    // the title beside a title bar's icon and three buttons.
+    ASSERT_TRUE(delegate->appGuiObjects()->openTradeTicket("EURUSD"));
+    TradeTicketWindowController *ticket = delegate->appGuiObjects()->tradeTicketWindowController();
+    ASSERT_NE(ticket, nullptr);
+    ticket->buyButton->click();
+    QMessageBox *box = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            box = ticket->findChild<QMessageBox *>(QStringLiteral("ticketAlert"));
+            return box && box->isVisible();
+        },
+        10000));
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("Trade Terminal"));
+    EXPECT_EQ(box->informativeText(), QStringLiteral("Disconnected"));
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const QFontMetrics titleBar(bold);
+    EXPECT_GE(box->width(), titleBar.horizontalAdvance(QStringLiteral("Trade Terminal")) + 4 * (titleBar.height() + 8));
+    const auto *text = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_LE(text->fontMetrics().horizontalAdvance(QStringLiteral("Disconnected")), text->contentsRect().width());
+    box->done(0);
 }
 
 TEST_F(TraderViews, InArabicTheWindowsReadFromTheRightWhileChartsKeepTimeLeftToRight)

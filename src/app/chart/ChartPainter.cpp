@@ -6,11 +6,14 @@
 #include "support/LanguageIds.h"
 
 #include <QFontMetricsF>
+#include <QLineF>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -234,9 +237,17 @@ void ChartPainter::paintLine(QPainter &p, const std::vector<double> &values, con
         }
     };
     const double perBar = plot_.width() / std::max(1.0, s_.lengthX());
+    // The live bar's stretch of a price that is not current is drawn apart, greyed.
+    const bool greyLive = last_ == notLiveBar() && last_ > first_;
     if (perBar >= 1) {
-        for (int64_t i = first_; i <= last_; ++i)
+        for (int64_t i = first_; i <= last_ - (greyLive ? 1 : 0); ++i)
             add(toPixel(double(i + 1)), valueToPixel(values[std::size_t(i)]));
+        if (greyLive) {
+            const std::size_t k = std::size_t(last_);
+            p.setPen(QPen(kNotLive, 1.5));
+            p.drawLine(QPointF(toPixel(double(last_)), valueToPixel(values[k - 1])),
+                       QPointF(toPixel(double(last_ + 1)), valueToPixel(values[k])));
+        }
     } else {
         // More bars than pixels: each column draws its first, lowest, highest and last value.
         int column = int(std::floor(toPixel(double(first_ + 1))));
@@ -304,6 +315,10 @@ void ChartPainter::paintBars(QPainter &p, bool candles) const
         const double o = valueToPixel(b.open[k]), h = valueToPixel(b.high[k]), l = valueToPixel(b.low[k]),
                      c = valueToPixel(b.close[k]);
         const bool rising = b.close[k] >= b.open[k];
+        if (i == notLiveBar()) {
+            paintNotLiveBar(p, QPointF(x, 0), {o, h, l, c}, candles ? body : 0, stick);
+            continue;
+        }
         if (candles) {
             const QColor outline = rising ? green : fallingOutline;
             p.setPen(QPen(outline, 1.0));
@@ -320,11 +335,38 @@ void ChartPainter::paintBars(QPainter &p, bool candles) const
     }
 }
 
+void ChartPainter::paintNotLiveBar(QPainter &p, QPointF at, const std::array<double, 4> &ohlc, double body, double stick)
+{
+    const double x = at.x();
+    const auto [o, h, l, c] = ohlc;
+    p.setPen(QPen(kNotLive, body > 0 ? 1.0 : 1.5));
+    p.setBrush(kNotLive);
+    p.drawLine(QPointF(x, h), QPointF(x, l));
+    if (body > 0) {
+        p.drawRect(QRectF(x - body / 2, std::min(o, c), body, std::max(1.0, std::fabs(c - o))));
+    } else {
+        p.drawLine(QPointF(x - stick, o), QPointF(x, o));
+        p.drawLine(QPointF(x, c), QPointF(x + stick, c));
+    }
+}
+
+int64_t ChartPainter::notLiveBar() const
+{
+    // Drawn only once a changed reading has shown it (after a load the newest bar is held back).
+    const bool drawn = s_.dataPoints() > s_.lastIndex();
+    return !s_.isDataLive() && drawn ? s_.lastIndex() : -1;
+}
+
 void ChartPainter::paintOverlays(QPainter &p) const
 {
+    // A segment at a time: smoothed, one long path costs its whole bounding box on every row it
+    // spans, a segment only its own; square ends join them without the round ends' curves, which
+    // cost as much again.
+    std::vector<QLineF> segments;
     for (const ChartState::Overlay &o : s_.overlays()) {
-        QPainterPath path;
+        segments.clear();
         bool joined = false;
+        QPointF before;
         const int64_t last = std::min(last_, int64_t(o.values.size()) - 1);
         for (int64_t i = first_; i <= last; ++i) {
             const double v = o.values[std::size_t(i)];
@@ -334,14 +376,13 @@ void ChartPainter::paintOverlays(QPainter &p) const
             }
             const QPointF at(toPixel(double(i + 1)), valueToPixel(v));
             if (joined)
-                path.lineTo(at);
-            else
-                path.moveTo(at);
+                segments.emplace_back(before, at);
+            before = at;
             joined = true;
         }
-        p.setPen(QPen(o.colour, 1.8));
+        p.setPen(QPen(o.colour, 1.8, Qt::SolidLine, Qt::SquareCap));
         p.setBrush(Qt::NoBrush);
-        p.drawPath(path);
+        p.drawLines(segments.data(), int(segments.size()));
     }
 }
 

@@ -7,6 +7,7 @@
 // draws the range of its bars, so a drawing costs the same for 1,000 or 100,000 bars shown.
 #include <QPointF>
 #include <QRectF>
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -58,6 +59,11 @@ private:
     void paintLiveLines(QPainter &p) const;
     void paintLegend(QPainter &p) const;
     void paintCrosshair(QPainter &p) const;
+    // The live bar while the prices are not current, to be greyed; -1 when there is none to grey.
+    int64_t notLiveBar() const;
+    // A greyed bar at x from its open, high, low and close pixels: a candle `body` wide, or with
+    // a body of 0 an OHLC bar with ticks `stick` long.
+    static void paintNotLiveBar(QPainter &p, QPointF at, const std::array<double, 4> &ohlc, double body, double stick);
 
     const ChartState &s_;
     QRectF bounds_;

@@ -242,6 +242,10 @@ void ChartState::processBars(const ChartBars &bars)
     fromX_ = std::max<int64_t>(0, int64_t(double(dataPoints_) - lengthX_));
     isChartEnd_ = true;
     liveBid_ = liveAsk_ = bars_.closeAt(lastIndex());
+    if (const ItemDetailsPtr item = source_.instrument(symbolName_); item && item->Bid != 0 && item->Ask != 0) {
+        liveBid_ = item->Bid;
+        liveAsk_ = item->Ask;
+    }
     if (type_ == BidAsk)
         crosshair_ = false;
     findHighLow();
@@ -391,14 +395,12 @@ QString ChartState::axisLabel(int64_t p) const
 
 QString ChartState::bidTag() const
 {
-    const ItemDetailsPtr item = source_.instrument(symbolName_);
-    return item ? Formatter::formatDecimal(item->Bid, item->DecimalPlaces) : QString();
+    return liveBid_ != 0 ? Formatter::formatDecimal(liveBid_, dotPosition_) : QString();
 }
 
 QString ChartState::askTag() const
 {
-    const ItemDetailsPtr item = source_.instrument(symbolName_);
-    return item ? Formatter::formatDecimal(item->Ask, item->DecimalPlaces) : QString();
+    return liveAsk_ != 0 ? Formatter::formatDecimal(liveAsk_, dotPosition_) : QString();
 }
 
 bool ChartState::newChartData()

@@ -92,10 +92,12 @@ public:
     QString axisLabel(int64_t p) const;
     QString timeText(int64_t seconds) const;
 
-    // The live bar's bid and ask lines (the newest close until a changed reading).
+    // The live bid and ask lines: the instrument's bid and ask when the bars load (the newest
+    // close while it has none), then those of each changed reading.
     double liveBid() const { return liveBid_; }
     double liveAsk() const { return liveAsk_; }
-    // The tags' texts: the instrument's bid and ask as they stand, with its decimals.
+    // The tags' texts: the lines' own prices with the instrument's decimals, so a tag always
+    // reads the price it stands at.
     QString bidTag() const;
     QString askTag() const;
 

@@ -4,11 +4,13 @@
 
 #include <QFontMetricsF>
 #include <QImage>
+#include <QLineF>
 #include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -118,7 +120,9 @@ void drawBars(QPainter &p, const PlotMapping &m, const IndicatorPane::Plot &plot
 void drawLine(QPainter &p, const PlotMapping &m, const IndicatorPane::Plot &plotted, int64_t first, int64_t last)
 {
     QPainterPath path;
+    std::vector<QLineF> segments;
     bool joined = false;
+    QPointF before;
     for (int64_t i = first; i <= last; ++i) {
         const double v = plotted.values[std::size_t(i)];
         if (!std::isfinite(v)) {
@@ -130,14 +134,24 @@ void drawLine(QPainter &p, const PlotMapping &m, const IndicatorPane::Plot &plot
             path.lineTo(at);
         else
             path.moveTo(at);
+        if (joined)
+            segments.emplace_back(before, at);
+        before = at;
         joined = true;
     }
-    QPen pen(plotted.colour, 1.8);
-    if (plotted.dashed)
-        pen.setDashPattern({3 / 1.8, 3 / 1.8});
-    p.setPen(pen);
     p.setBrush(Qt::NoBrush);
-    p.drawPath(path);
+    if (plotted.dashed) {
+        QPen pen(plotted.colour, 1.8);
+        pen.setDashPattern({3 / 1.8, 3 / 1.8});
+        p.setPen(pen);
+        p.drawPath(path); // one path, so the dashes run on across the bars
+        return;
+    }
+    // A solid line goes a segment at a time: smoothed, one long path costs its whole bounding
+    // box on every row it spans, a segment only its own; square ends join them without the round
+    // ends' curves, which cost as much again.
+    p.setPen(QPen(plotted.colour, 1.8, Qt::SolidLine, Qt::SquareCap));
+    p.drawLines(segments.data(), int(segments.size()));
 }
 
 } // namespace

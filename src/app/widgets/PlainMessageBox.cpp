@@ -4,6 +4,8 @@
 #include "widgets/AppTheme.h"
 
 #include <QApplication>
+#include <QFont>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QScreen>
 
@@ -41,4 +43,14 @@ void PlainMessageBox::showEvent(QShowEvent *event)
         }
     }
     QMessageBox::showEvent(event);
+    // QMessageBox leaves its window title 50 pixels beside the text, which a title bar with an
+    // icon and three buttons cuts to its first and last letters over a short alert ("T… al").
+    // The title bar's font is the application's, bold at most; its buttons and icon take about
+    // a square of its height each.
+    QFont titleFont = QApplication::font();
+    titleFont.setBold(true);
+    const QFontMetrics title(titleFont);
+    const int least = title.horizontalAdvance(windowTitle()) + 6 * (title.height() + 8);
+    if (width() < least)
+        setFixedWidth(least);
 }

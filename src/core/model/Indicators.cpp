@@ -4,7 +4,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <deque>
+#include <optional>
+#include <utility>
 
 namespace Indicators {
 
@@ -43,16 +44,64 @@ uint64_t exactScaledRound(double v, int decimals)
     return whole;
 }
 
-// A value kept as its text with the indicator's decimals would read back.
-struct Keep {
-    int places;
-    double operator()(double v) const { return rounded(v, places); }
+// The last n values of a series in a buffer of fixed size (never more slots than the series has
+// values): the moving windows add one value a bar and, once full, hand back the oldest.
+class RingWindow {
+public:
+    RingWindow(uint64_t n, std::size_t most) : slots_(std::size_t(std::min<uint64_t>(n, most))) {}
+    std::optional<double> push(double x)
+    {
+        if (count_ < slots_.size()) {
+            slots_[count_++] = x;
+            return std::nullopt;
+        }
+        const double oldest = slots_[head_];
+        slots_[head_] = x;
+        if (++head_ == slots_.size())
+            head_ = 0;
+        return oldest;
+    }
+    std::size_t size() const { return count_; }
+
+private:
+    std::vector<double> slots_;
+    std::size_t head_ = 0;
+    std::size_t count_ = 0;
 };
 
 bool finite(double v)
 {
     return std::isfinite(v);
 }
+
+double roundedSlowly(double v, int decimals);
+
+// rounded() where it is quick, inlined into every step: away from a half of the last decimal the
+// nearest whole number comes from adding and taking away 2^52, which relies on the default
+// round-to-nearest mode and no reassociating of floating-point sums (no -ffast-math), and saves
+// the maths library's calls and a mispredicted branch on every value kept.
+inline double roundedQuickly(double v, int decimals)
+{
+    if (!finite(v) || decimals < 0 || decimals > kMostDecimals)
+        return v;
+    const double scale = kPowers[decimals];
+    const double y = v * scale;
+    const double magnitude = std::fabs(y);
+    constexpr double kTwoTo52 = 4503599627370496.0;
+    if (magnitude < kTwoTo52) {
+        const double nearest = (magnitude + kTwoTo52) - kTwoTo52;
+        const double distance = std::fabs(magnitude - nearest); // to the nearest whole, exact
+        if (0.5 - distance > std::max(1e-6, magnitude * 1e-15))
+            return std::copysign(nearest, y) / scale;
+    }
+    return roundedSlowly(v, decimals);
+}
+
+// A value kept as its text with the indicator's decimals would read back.
+struct Keep {
+    int places;
+    double operator()(double v) const { return roundedQuickly(v, places); }
+};
 
 // a / b, a gap where b is 0 or either is a gap.
 double ratio(double a, double b)
@@ -69,27 +118,68 @@ Series medians(const Bars &bars, int places)
     return m;
 }
 
+// The last n values in a buffer of fixed size (never more slots than values will come), oldest
+// first, and the place of the first extreme among them, found by one plain walk a bar.
+template <typename T> class ExtremeWindow {
+public:
+    ExtremeWindow(uint64_t n, std::size_t most, bool highest)
+        : slots_(std::size_t(std::min<uint64_t>(n, most))), n_(n), highest_(highest)
+    {
+    }
+    void push(T x)
+    {
+        std::size_t at = head_ + count_;
+        slots_[at >= slots_.size() ? at - slots_.size() : at] = x;
+        ++count_;
+    }
+    bool full() const { return count_ >= n_; }
+    // The first extreme's place from the oldest, and its value.
+    std::pair<std::size_t, T> firstExtreme() const
+    {
+        std::size_t best = 0;
+        T value = slots_[head_];
+        for (std::size_t j = 1; j < count_; ++j) {
+            const std::size_t at = head_ + j;
+            const T x = slots_[at >= slots_.size() ? at - slots_.size() : at];
+            if (highest_ ? value < x : x < value) {
+                best = j;
+                value = x;
+            }
+        }
+        return {best, value};
+    }
+    void dropOldest()
+    {
+        if (++head_ == slots_.size())
+            head_ = 0;
+        --count_;
+    }
+
+private:
+    std::vector<T> slots_;
+    std::size_t head_ = 0;
+    std::size_t count_ = 0;
+    uint64_t n_;
+    bool highest_;
+};
+
 // The rolling window of the stochastic, Williams %R: the bar's own value until k values are
 // in, then the extreme of the last k, read in single precision.
 class RollingExtreme {
 public:
-    RollingExtreme(uint64_t k, bool highest, int places) : k_(k), highest_(highest), keep_{places} {}
+    RollingExtreme(uint64_t k, std::size_t most, bool highest, int places) : window_(k, most, highest), keep_{places} {}
     float next(float x)
     {
-        window_.push_back(float(keep_(double(x))));
-        if (window_.size() < k_)
+        window_.push(float(keep_(double(x))));
+        if (!window_.full())
             return x;
-        const auto it = highest_ ? std::max_element(window_.begin(), window_.end())
-                                 : std::min_element(window_.begin(), window_.end());
-        const float extreme = *it;
-        window_.pop_front();
+        const float extreme = window_.firstExtreme().second;
+        window_.dropOldest();
         return extreme;
     }
 
 private:
-    std::deque<float> window_;
-    uint64_t k_;
-    bool highest_;
+    ExtremeWindow<float> window_;
     Keep keep_;
 };
 
@@ -97,28 +187,78 @@ private:
 // oldest; 0 until n values are in.
 class AroonWindow {
 public:
-    AroonWindow(uint64_t n, bool highest) : n_(n), highest_(highest) {}
+    AroonWindow(uint64_t n, std::size_t most, bool highest) : window_(n, most, highest) {}
     double next(double x)
     {
-        window_.push_back(rounded(x, 6));
-        if (window_.size() < n_)
+        window_.push(roundedQuickly(x, 6));
+        if (!window_.full())
             return 0;
-        const auto it = highest_ ? std::max_element(window_.begin(), window_.end())
-                                 : std::min_element(window_.begin(), window_.end());
-        const double position = double(it - window_.begin());
-        window_.pop_front();
+        const double position = double(window_.firstExtreme().first);
+        window_.dropOldest();
         return position;
     }
 
 private:
-    std::deque<double> window_;
-    uint64_t n_;
-    bool highest_;
+    ExtremeWindow<double> window_;
 };
 
 double aroonValue(uint64_t n, double position)
 {
     return std::trunc((double(n) - position) / double(float(n)) * 100);
+}
+
+// The simple average of v into out, which may be v's own storage (each value is read before its
+// slot is written). n > 0.
+void movingAverageInto(Values v, uint64_t n, int places, std::span<double> out)
+{
+    const Keep keep{places};
+    RingWindow window(n, v.size());
+    double sum = 0;
+    std::size_t gaps = 0;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        const double x = v[i];
+        if (finite(x))
+            sum += x;
+        else
+            ++gaps;
+        if (const std::optional<double> old = window.push(keep(x))) {
+            if (finite(*old))
+                sum -= *old;
+            else
+                --gaps;
+        }
+        out[i] = gaps ? kGap : keep(sum / double(window.size()));
+    }
+}
+
+// The exponential recursion over v: `out` holds the seed on entry (as long as v) and the average
+// on return, so the seed needs no series of its own. n > 0.
+void exponentialOverSeed(Values v, uint64_t n, int places, std::span<double> out)
+{
+    const Keep keep{places};
+    const float weight = 2.0f / float(n + 1);
+    double prev = 0;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        const double s = out[i];
+        if (i < n) {
+            prev = s;
+        } else if (!finite(v[i])) {
+            out[i] = kGap;
+            continue;
+        } else if (!finite(prev)) {
+            prev = s; // starts again from the simple average once its window is clear
+        } else {
+            prev = prev + double(weight) * (v[i] - prev);
+        }
+        out[i] = keep(prev);
+    }
+}
+
+// The exponential average of v, seeded with its simple average, into out (not v's storage).
+void exponentialInto(Values v, uint64_t n, int places, std::span<double> out)
+{
+    movingAverageInto(v, n, places, out);
+    exponentialOverSeed(v, n, places, out);
 }
 
 Series powerOf(const Bars &bars, uint64_t n, Values side, int places)
@@ -156,8 +296,13 @@ std::size_t Bars::count() const
 
 double rounded(double v, int decimals)
 {
-    if (!finite(v) || decimals < 0 || decimals > kMostDecimals)
-        return v;
+    return roundedQuickly(v, decimals);
+}
+
+namespace {
+
+double roundedSlowly(double v, int decimals)
+{
     const double scale = kPowers[decimals];
     const double y = v * scale;
     const double magnitude = std::fabs(y);
@@ -178,6 +323,8 @@ double rounded(double v, int decimals)
     return back;
 }
 
+} // namespace
+
 int valuePlaces(int instrumentDecimals)
 {
     return std::clamp(instrumentDecimals + 2, kDefaultPlaces, kMostDecimals);
@@ -185,62 +332,30 @@ int valuePlaces(int instrumentDecimals)
 
 Series simpleMovingAverage(Values v, uint64_t n, int places)
 {
-    const Keep keep{places};
     if (n == 0)
         return {};
     Series out(v.size());
-    std::deque<double> window;
-    double sum = 0;
-    std::size_t gaps = 0;
-    for (std::size_t i = 0; i < v.size(); ++i) {
-        const double x = v[i];
-        if (finite(x))
-            sum += x;
-        else
-            ++gaps;
-        window.push_back(keep(x));
-        if (window.size() > n) {
-            const double old = window.front();
-            window.pop_front();
-            if (finite(old))
-                sum -= old;
-            else
-                --gaps;
-        }
-        out[i] = gaps ? kGap : keep(sum / double(window.size()));
-    }
+    movingAverageInto(v, n, places, out);
     return out;
 }
 
 Series exponentialMovingAverage(Values v, Values seed, uint64_t n, int places)
 {
-    const Keep keep{places};
     if (n == 0)
         return {};
-    const float weight = 2.0f / float(n + 1);
-    Series out(v.size());
-    double prev = 0;
-    for (std::size_t i = 0; i < v.size(); ++i) {
-        const double s = i < seed.size() ? seed[i] : kGap;
-        if (i < n) {
-            prev = s;
-        } else if (!finite(v[i])) {
-            out[i] = kGap;
-            continue;
-        } else if (!finite(prev)) {
-            prev = s; // starts again from the simple average once its window is clear
-        } else {
-            prev = prev + double(weight) * (v[i] - prev);
-        }
-        out[i] = keep(prev);
-    }
+    Series out(v.size(), kGap);
+    std::copy_n(seed.begin(), std::min(seed.size(), v.size()), out.begin());
+    exponentialOverSeed(v, n, places, out);
     return out;
 }
 
 Series exponentialMovingAverage(Values v, uint64_t n, int places)
 {
-    const Series seed = simpleMovingAverage(v, n, places);
-    return exponentialMovingAverage(v, seed, n, places);
+    if (n == 0)
+        return {};
+    Series out(v.size());
+    exponentialInto(v, n, places, out);
+    return out;
 }
 
 namespace {
@@ -251,16 +366,15 @@ namespace {
 template <typename Each> void rollingMeanAndDeviation(Values closes, uint64_t n, int places, Each each)
 {
     const Keep keep{places};
-    std::deque<double> history;
+    RingWindow history(n, closes.size());
     double sum = 0, sumSqr = 0;
     for (std::size_t i = 0; i < closes.size(); ++i) {
         const double x = closes[i];
-        history.push_back(keep(x));
+        const std::optional<double> left = history.push(keep(x));
         sum += x;
         sumSqr += x * x;
-        if (history.size() > n) {
-            const double price = history.front();
-            history.pop_front();
+        if (left) {
+            const double price = *left;
             sum -= price;
             sumSqr -= price * price;
         }
@@ -301,8 +415,16 @@ Series standardDeviation(Values closes, uint64_t n, int places)
 
 Alligator alligator(const Bars &bars, uint64_t jaws, uint64_t teeth, uint64_t lips, int places)
 {
-    const Series m = medians(bars, places);
-    return {simpleMovingAverage(m, jaws, places), simpleMovingAverage(m, teeth, places), simpleMovingAverage(m, lips, places)};
+    // The medians are laid in the lips' series, whose average is worked out in place last.
+    Alligator out;
+    out.lips = medians(bars, places);
+    out.jaws = simpleMovingAverage(out.lips, jaws, places);
+    out.teeth = simpleMovingAverage(out.lips, teeth, places);
+    if (lips == 0)
+        out.lips.clear();
+    else
+        movingAverageInto(out.lips, lips, places, out.lips);
+    return out;
 }
 
 Macd macd(Values closes, uint64_t fast, uint64_t slow, uint64_t signal, int places)
@@ -311,13 +433,15 @@ Macd macd(Values closes, uint64_t fast, uint64_t slow, uint64_t signal, int plac
     Macd out;
     if (fast == 0 || slow == 0 || signal == 0)
         return out;
-    const Series a = exponentialMovingAverage(closes, fast, places);
-    const Series b = exponentialMovingAverage(closes, slow, places);
-    out.line.resize(a.size());
-    for (std::size_t i = 0; i < a.size(); ++i)
-        out.line[i] = keep(double(float(a[i]) - float(b[i])));
+    // The averages are worked out in the line's and the histogram's own series, which the line
+    // and the histogram then overwrite, so no series of its own is made for them.
+    out.line.resize(closes.size());
+    out.histogram.resize(closes.size());
+    exponentialInto(closes, fast, places, out.line);
+    exponentialInto(closes, slow, places, out.histogram);
+    for (std::size_t i = 0; i < out.line.size(); ++i)
+        out.line[i] = keep(double(float(out.line[i]) - float(out.histogram[i])));
     out.signal = exponentialMovingAverage(out.line, signal, places);
-    out.histogram.resize(out.line.size());
     for (std::size_t i = 0; i < out.line.size(); ++i)
         out.histogram[i] = keep(double(float(out.line[i]) - float(out.signal[i])));
     return out;
@@ -378,10 +502,22 @@ Series trix(Values closes, uint64_t n, int places)
 {
     if (n == 0)
         return {};
-    const Series e1 = exponentialMovingAverage(closes, n, places);
-    const Series e2 = exponentialMovingAverage(e1, n, places);
-    const Series e3 = exponentialMovingAverage(e2, n, places);
-    return rateOfChange(e3, 1, places);
+    // Two series take turns: the third average goes where the first was, the rate of change
+    // where the second was.
+    const Keep keep{places};
+    Series a(closes.size()), b(closes.size());
+    exponentialInto(closes, n, places, a);
+    exponentialInto(a, n, places, b);
+    exponentialInto(b, n, places, a);
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (i == 0) {
+            b[i] = 0;
+            continue;
+        }
+        const double back = keep(a[i - 1]);
+        b[i] = keep(ratio(a[i] - back, back) * 100);
+    }
+    return b;
 }
 
 Stochastic stochastic(const Bars &bars, uint64_t k, uint64_t slowing, uint64_t d, int places)
@@ -390,7 +526,7 @@ Stochastic stochastic(const Bars &bars, uint64_t k, uint64_t slowing, uint64_t d
     Stochastic out;
     if (k == 0 || slowing == 0 || d == 0)
         return out;
-    RollingExtreme highs(k, true, places), lows(k, false, places);
+    RollingExtreme highs(k, bars.count(), true, places), lows(k, bars.count(), false, places);
     out.main.resize(bars.count());
     for (std::size_t i = 0; i < out.main.size(); ++i) {
         const float ll = lows.next(float(bars.low[i]));
@@ -412,7 +548,7 @@ Series williamsPercentRange(const Bars &bars, uint64_t n, int places)
     const Keep keep{places};
     if (n == 0)
         return {};
-    RollingExtreme highs(n, true, places), lows(n, false, places);
+    RollingExtreme highs(n, bars.count(), true, places), lows(n, bars.count(), false, places);
     Series out(bars.count());
     for (std::size_t i = 0; i < out.size(); ++i) {
         const float ll = lows.next(float(bars.low[i]));
@@ -472,18 +608,16 @@ Series commodityChannelIndex(const Bars &bars, uint64_t n, int places)
     const Series avg = simpleMovingAverage(tp, n, places);
     // The constant is held in single precision.
     const double factor = double(0.015f);
-    std::deque<double> history;
     Series out(count);
     for (std::size_t i = 0; i < count; ++i) {
-        history.push_back(tp[i]);
         double sigma = 0;
-        if (history.size() >= n) {
+        // Once n values are in, the deviation reads the last n typical prices, oldest first.
+        if (i + 1 >= n) {
             double sum = 0;
-            for (double h : history)
-                sum += std::fabs(avg[i] - h);
-            const double mean = sum / double(history.size());
+            for (std::size_t j = i + 1 - n; j <= i; ++j)
+                sum += std::fabs(avg[i] - tp[j]);
+            const double mean = sum / double(n);
             sigma = ratio(tp[i] - avg[i], factor * mean);
-            history.pop_front();
         }
         out[i] = keep(sigma);
     }
@@ -532,24 +666,23 @@ Series bullsPower(const Bars &bars, uint64_t n, int places)
 Series awesomeOscillator(const Bars &bars, int places)
 {
     const Keep keep{places};
-    const Series m = medians(bars, places);
-    const Series fast = simpleMovingAverage(m, 5, places);
-    const Series slow = simpleMovingAverage(m, 34, places);
+    Series m = medians(bars, places);
     Series out(m.size());
+    movingAverageInto(m, 5, places, out);
+    movingAverageInto(m, 34, places, m); // the slow average over the medians it reads
     for (std::size_t i = 0; i < out.size(); ++i)
-        out[i] = keep(fast[i] - slow[i]);
+        out[i] = keep(out[i] - m[i]);
     return out;
 }
 
 Series acceleratorOscillator(const Bars &bars, int places)
 {
     const Keep keep{places};
-    const Series ao = awesomeOscillator(bars, places);
+    Series ao = awesomeOscillator(bars, places);
     const Series m = simpleMovingAverage(ao, 5, places);
-    Series out(ao.size());
-    for (std::size_t i = 0; i < out.size(); ++i)
-        out[i] = keep(ao[i] - m[i]);
-    return out;
+    for (std::size_t i = 0; i < ao.size(); ++i)
+        ao[i] = keep(ao[i] - m[i]);
+    return ao;
 }
 
 std::vector<bool> risingBars(Values v)
@@ -570,8 +703,8 @@ Aroon aroon(const Bars &bars, uint64_t n)
     Aroon out;
     if (n == 0)
         return out;
-    AroonWindow highs(n, true), lows(n, false);
     const std::size_t count = bars.count();
+    AroonWindow highs(n, count, true), lows(n, count, false);
     out.up.resize(count);
     out.down.resize(count);
     for (std::size_t i = 0; i < count; ++i) {
