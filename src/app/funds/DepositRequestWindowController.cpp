@@ -276,7 +276,8 @@ void DepositRequestWindowController::loadFinancialTransferModes()
                                                            FundsRights::Deposit | FundsRights::OnlinePayment);
     financialTransferModes = DepositForm::transferModes(accountDetail.get(), online);
     depositModeComboBox->clear();
-    depositModeComboBox->addItems(financialTransferModes);
+    for (const QString &mode : std::as_const(financialTransferModes))
+        depositModeComboBox->addItem(DepositForm::transferModeText(mode), mode);
 }
 
 void DepositRequestWindowController::updateValuesinViews()
@@ -461,7 +462,7 @@ void DepositRequestWindowController::sendRequest()
         return;
     NewDeposit deposit;
     deposit.accountDetail = accountDetail;
-    deposit.mode = FinancialEnum::getFinancialTransferModeValue(depositModeComboBox->currentText());
+    deposit.mode = FinancialEnum::getFinancialTransferModeValue(depositModeComboBox->currentData().toString());
     // The date the user picked is the date sent.
     deposit.depositDate = Formatter::setWireFormat(depositDate);
     deposit.bankName = sourceBankNameTextField->text();
