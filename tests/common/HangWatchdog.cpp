@@ -95,7 +95,9 @@ void patrol(int limitSeconds)
 
 void installHangWatchdog()
 {
-    int limit = 150;
+    // Below ctest's own limit of 300 s, so that the stacks are printed before ctest ends the
+    // test; well above what the slowest test takes under the sanitizers on a loaded machine.
+    int limit = 240;
     if (const char *text = std::getenv("TT_TEST_HANG_SECONDS"); text && std::atoi(text) > 0)
         limit = std::atoi(text);
     // Let the debugger this process starts attach to it where the kernel restricts tracing.

@@ -6,7 +6,7 @@
 namespace tt::test {
 
 // Installs the watchdog for the tests of this program. The limit is TT_TEST_HANG_SECONDS when set,
-// else 150 s (CTest's own limit is 300 s).
+// else 240 s (CTest's own limit is 300 s).
 void installHangWatchdog();
 
 } // namespace tt::test

@@ -42,7 +42,7 @@ protected:
         session.renew();
         loadSampleReferenceData();
         answers.install(broker);
-        openChannel(500ms);
+        openChannel(10000ms);
     }
 
     // A channel that waits `answerTimeout` for each answer; the tests of answers many megabytes
@@ -76,7 +76,8 @@ protected:
             session->accountStore().insert(QString::number(a.AccountId), std::make_shared<AccountDetails>(a));
     }
 
-    bool answersReach(int count) { return waitUntil([&] { return answered >= count; }, 10000); }
+    // Generous: under the sanitizers, with other tests beside it, a many-megabyte answer takes seconds.
+    bool answersReach(int count) { return waitUntil([&] { return answered >= count; }, 60000); }
 
     OrderPtr open(const QString &id) const
     {
@@ -254,14 +255,13 @@ TEST_F(DataServerAnswersTest, ChartDataReachesTheChartThatAsked)
     EXPECT_TRUE(session->chartDataStore().contains("CL^5"));
 }
 
-// A chart answer keeps the newest 100,000 bars however many it brings, the store keeps within
-// 64 MiB of bars whatever keys the answers name, and an answer to a chart request the store did
-// not file is not kept.
+// A chart answer keeps the newest 100,000 bars however many it brings, and an answer to a chart
+// request the store did not file is not kept. (The store's byte budget is the store's own test.)
 TEST_F(DataServerAnswersTest, ChartAnswersAreBoundedAndFiledOnlyForTheirRequests)
 {
-    openChannel(5000ms);
-    // Each answer names a key of its own and brings 150,000 bars. The bars are written once,
-    // here: writing them in the handler would take much of the channel's half second.
+    openChannel(30000ms);
+    // The answer brings 150,000 bars. The bars are written once, here: writing them in the
+    // handler would take much of the channel's wait.
     const int count = 150000;
     QStringList dates, times, prices;
     for (int i = 0; i < count; ++i) {
@@ -276,22 +276,16 @@ TEST_F(DataServerAnswersTest, ChartAnswersAreBoundedAndFiledOnlyForTheirRequests
         const QString text = QStringLiteral("<CH~X%1^1~%2>").arg(r.fields.value(20)).arg(count) + body;
         return BrokerDataServer::Reply::frame(BrokerDataServer::makeFrame({{10, "1041"}, {17, text}}));
     });
-    // One at a time: the test's channel gives each request half a second.
-    QList<uint64_t> ids;
-    for (int i = 0; i < 12; ++i) {
-        ids << session->requestChartBars("CL", QString::number(i + 1), 100000);
-        ASSERT_TRUE(answersReach(i + 1));
-    }
+    const uint64_t id = session->requestChartBars("CL", "1", 100000);
+    ASSERT_TRUE(answersReach(1));
     session.receiveRequestId(5000);
     session->requestChartData("CL", "99", 100000); // not filed with the store
-    ASSERT_TRUE(answersReach(13));
+    ASSERT_TRUE(answersReach(2));
 
     const ChartDataStore &store = session->chartDataStore();
-    EXPECT_LE(store.bytes(), 64 * 1024 * 1024);
-    EXPECT_GE(store.size(), 2);
-    const QString newest = QStringLiteral("X%1^1").arg(ids.last());
-    ASSERT_TRUE(store.entry(newest));
-    const ChartBars &bars = *store.entry(newest)->bars;
+    const QString key = QStringLiteral("X%1^1").arg(id);
+    ASSERT_TRUE(store.entry(key));
+    const ChartBars &bars = *store.entry(key)->bars;
     ASSERT_EQ(bars.size(), 100000u);
     EXPECT_DOUBLE_EQ(bars.close.front(), 50000) << "the newest bars are kept";
     EXPECT_DOUBLE_EQ(bars.close.back(), 149999);
@@ -430,7 +424,7 @@ TEST_F(DataServerAnswersTest, ADownloadAnswerWritesOnlyWhatWasAskedOffTheMainThr
 // The resource folder keeps at most 256 downloaded files and 64 MiB, however many are asked.
 TEST_F(DataServerAnswersTest, TheResourceFolderIsCappedInFilesAndBytes)
 {
-    openChannel(5000ms);
+    openChannel(30000ms);
     const ResourceFileStore store;
     QDir(store.folder()).removeRecursively();
     // Packed once, here: packing 20 MiB in the handler would take much of the channel's wait.
@@ -440,7 +434,7 @@ TEST_F(DataServerAnswersTest, TheResourceFolderIsCappedInFilesAndBytes)
         const QString name = r.fields.value(159).section(QChar(0x05), 0, 0);
         return downloadAnswer(r, {name}, name.startsWith(u"big") ? big : small);
     });
-    // One at a time: the test's channel gives each request half a second.
+    // One at a time, so that each answer has the channel's whole wait to itself.
     for (int i = 0; i < 300; ++i) {
         requestResourceDownload(QStringLiteral("s%1.txt").arg(i));
         ASSERT_TRUE(answersReach(i + 1));
@@ -449,14 +443,23 @@ TEST_F(DataServerAnswersTest, TheResourceFolderIsCappedInFilesAndBytes)
     tt::test::spinFor(300);
     EXPECT_EQ(filesIn(store.folder()).size(), 256);
 
+    // The writer takes the downloads in turn: once a file asked after them is on disk, the
+    // refused ones are done with, and the folder can be emptied for the next part.
+    int asked = 300;
+    const auto askAndWaitFor = [&](const QString &name) {
+        requestResourceDownload(name);
+        return answersReach(++asked) && waitUntil([&] { return filesIn(store.folder()).contains(name); }, 90000);
+    };
     QDir(store.folder()).removeRecursively();
+    ASSERT_TRUE(askAndWaitFor("drained.txt"));
+    QDir(store.folder()).removeRecursively();
+
     for (int i = 0; i < 5; ++i) {
         requestResourceDownload(QStringLiteral("big%1.txt").arg(i));
-        ASSERT_TRUE(answersReach(301 + i));
+        ASSERT_TRUE(answersReach(++asked));
     }
-    ASSERT_TRUE(waitUntil([&] { return filesIn(store.folder()).size() == 3; }, 90000));
-    tt::test::spinFor(500);
-    EXPECT_EQ(filesIn(store.folder()).size(), 3);
+    ASSERT_TRUE(askAndWaitFor("after.txt"));
+    EXPECT_EQ(filesIn(store.folder()), (QStringList{"after.txt", "big0.txt", "big1.txt", "big2.txt"}));
     EXPECT_LE(bytesIn(store.folder()), 64 * 1024 * 1024);
     QDir(store.folder()).removeRecursively();
 }

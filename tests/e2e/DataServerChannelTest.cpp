@@ -63,12 +63,21 @@ protected:
                          [this](const QByteArray &message, int32_t) { failed.append(message); });
     }
 
+    // Quick polling, and an answer time-out long enough for a loaded sanitizer build to connect
+    // and answer: the tests whose subject is a silent server set a short one of their own.
     static DataServerChannel::Timing fast()
     {
         DataServerChannel::Timing t;
         t.pollInterval = 20ms;
         t.keepAliveIdle = 60s;
-        t.answerTimeout = 300ms;
+        t.answerTimeout = 3s;
+        return t;
+    }
+
+    static DataServerChannel::Timing silentAfter(std::chrono::milliseconds answerTimeout)
+    {
+        DataServerChannel::Timing t = fast();
+        t.answerTimeout = answerTimeout;
         return t;
     }
 
@@ -135,7 +144,7 @@ TEST_F(DataServerTest, OddAnswersAreHandedOverAsTheyCame)
 
 TEST_F(DataServerTest, SilentServerReopensTheSocketRetriesAReadOnlyQueryOnceAndRecovers)
 {
-    start(fast());
+    start(silentAfter(1s));
     const auto silentCalls = counter();
     broker.setContextHandler("getsessionschedule", [silentCalls](const auto &) {
         ++*silentCalls;
@@ -306,7 +315,7 @@ TEST_F(DataServerTest, ARequestThatChangesSomethingIsNeverSentTwice)
         });
         failed.clear();
         answers.clear();
-        start(fast());
+        start(silentAfter(1s));
         channel->connectTo(first.endpoint());
         channel->enqueue({query("addedituac"), 0, 9, 41, false, false});
         ASSERT_TRUE(waitUntil([&] { return *edits == 1; }));

@@ -368,7 +368,10 @@ TEST_F(ChartOverLoopback, TheTicksValueRangeAndPriceTagsOnAFiveDecimalInstrument
         },
         5000));
     ASSERT_LT(item->Ask - item->Bid, 0.0001);
-    ASSERT_TRUE(chart.newChartData());
+    // The price clock's beat may have read the tick first; either way the chart holds it.
+    chart.newChartData();
+    ASSERT_DOUBLE_EQ(chart.liveBid(), item->Bid);
+    ASSERT_DOUBLE_EQ(chart.liveAsk(), item->Ask);
 
     // The range starts 0.2 % of the span below the lowest value shown and is 110 % of it long,
     // however narrow the span: a few points of a five-decimal price fill the chart's height.

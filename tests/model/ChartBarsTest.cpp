@@ -200,6 +200,35 @@ TEST(ChartDataStore, HeldBarsAgeByTheStoresClock)
     EXPECT_FALSE(store.isOlderThan("NG^O", std::chrono::seconds(60)));
 }
 
+// However many keys the answers name, the store's bars stay within 64 MiB; the oldest keys go.
+TEST(ChartDataStore, TheBarsOfEveryKeyStayWithin64MiB)
+{
+    // 100,000 bars a key: about 5.6 MB each, so a dozen keys pass the budget. The lists are
+    // joined once; each answer only names its own key.
+    const int count = 100000;
+    QStringList dates, times, prices;
+    for (int i = 0; i < count; ++i) {
+        dates << "03/02/26";
+        times << QStringLiteral("%1:%2:00").arg(i / 60 % 24, 2, 10, QChar(u'0')).arg(i % 60, 2, 10, QChar(u'0'));
+        prices << QString::number(i);
+    }
+    const QString list = prices.join(u',');
+    const QString body = dates.join(u',') + u'#' + times.join(u',') + u'#' + list + u'#' + list + u'#' + list + u'#'
+                         + list + "<END>";
+    ChartDataStore store;
+    for (int i = 1; i <= 16; ++i) {
+        const QString key = QStringLiteral("CL^%1").arg(i);
+        store.requestSent(i, key);
+        ASSERT_TRUE(store.fileAnswer(i, QStringLiteral("<CH~%1~%2>").arg(key).arg(count) + body));
+        EXPECT_LE(store.bytes(), 64 * 1024 * 1024) << i;
+    }
+    EXPECT_GE(store.size(), 2);
+    EXPECT_LT(store.size(), 16);
+    ASSERT_TRUE(store.entry("CL^16"));
+    EXPECT_EQ(store.entry("CL^16")->bars->size(), 100000u);
+    EXPECT_FALSE(store.contains("CL^1")) << "the oldest key goes first";
+}
+
 TEST(ChartDataStore, AnUnansweredRequestTimesOutAndCanBeAskedAgain)
 {
     ChartDataStore store;

@@ -21,7 +21,8 @@ RateLimitedLog g_writerLog;
 
 constexpr qsizetype kPayloadPrefixBytes = 4;
 
-std::optional<QString> unpackedText(const QString &packed, const QString &firstName)
+// The file's bytes as the server packed them, once they are known to be UTF-8 text.
+std::optional<QByteArray> unpackedText(const QString &packed, const QString &firstName)
 {
     const std::optional<QByteArray> bytes = Base64::decodeBase64WithString(packed);
     std::optional<QByteArray> plain;
@@ -31,10 +32,11 @@ std::optional<QString> unpackedText(const QString &packed, const QString &firstN
         g_writerLog.warning(lcSession(), QStringLiteral("resource download dropped: %1 does not unpack").arg(firstName));
         return std::nullopt;
     }
-    std::optional<QString> text = FrameCodec::decodeUtf8(*plain);
-    if (!text)
+    if (!FrameCodec::decodeUtf8(*plain)) {
         g_writerLog.warning(lcSession(), QStringLiteral("resource file %1 not saved: it is not UTF-8 text").arg(firstName));
-    return text;
+        return std::nullopt;
+    }
+    return plain;
 }
 
 struct FolderUse {
@@ -101,10 +103,10 @@ ResourceDownloadResult ResourceDownloadWriter::write(const ResourceDownloadJob &
     }
     if (names.isEmpty())
         return result;
-    const std::optional<QString> text = unpackedText(job.packed, names.first());
+    const std::optional<QByteArray> text = unpackedText(job.packed, names.first());
     if (!text)
         return result;
-    const QByteArray content = text->toUtf8();
+    const QByteArray &content = *text;
     bool calendarCame = false;
     FolderUse use = folderUse(job.folder);
     for (const QString &name : std::as_const(names)) {

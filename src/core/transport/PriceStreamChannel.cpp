@@ -292,24 +292,29 @@ std::optional<QString> PriceStreamChannel::readUntilCancelled(zmq::context_t &co
                 MainThread::post(target, [target, shared] { target->reportConnected(shared); });
             }
         }
-        if (full)
-            continue;
-        // Read what has arrived, but look at the stop request and the queued subscription
-        // changes between messages so a busy stream cannot starve them.
-        for (int batch = 0; batch < 64 && !reader.cancelled; ++batch) {
-            bool received = false;
-            std::optional<QString> text = receiveFirstPart(socket, received);
-            if (!received)
-                break;
-            if (!text)
-                continue;
-            if (reader.hold(std::move(*text)))
-                MainThread::post(target, [shared, target] { target->deliverHeld(shared); });
-            if (reader.isFull())
-                break;
-        }
+        if (!full)
+            readArrived(socket, reader, shared, target);
     }
     return std::nullopt;
+}
+
+// Reads what has arrived, but a batch at most, so that the stop request and the queued
+// subscription changes are looked at between batches and a busy stream cannot starve them.
+void PriceStreamChannel::readArrived(zmq::socket_t &socket, Reader &reader, const std::shared_ptr<Reader> &shared,
+                                     PriceStreamChannel *target)
+{
+    for (int batch = 0; batch < 64 && !reader.cancelled; ++batch) {
+        bool received = false;
+        std::optional<QString> text = receiveFirstPart(socket, received);
+        if (!received)
+            return;
+        if (!text)
+            continue;
+        if (reader.hold(std::move(*text)))
+            MainThread::post(target, [shared, target] { target->deliverHeld(shared); });
+        if (reader.isFull())
+            return;
+    }
 }
 
 void PriceStreamChannel::runReader(zmq::context_t &context, std::string endpoint, std::shared_ptr<Reader> reader,

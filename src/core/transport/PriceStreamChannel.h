@@ -106,6 +106,8 @@ private:
                                                      Reader &reader, const std::shared_ptr<Reader> &shared,
                                                      PriceStreamChannel *target);
     static std::optional<QString> receiveFirstPart(zmq::socket_t &socket, bool &received);
+    static void readArrived(zmq::socket_t &socket, Reader &reader, const std::shared_ptr<Reader> &shared,
+                            PriceStreamChannel *target);
     void reportConnected(const std::shared_ptr<Reader> &reader);
     void deliverHeld(const std::shared_ptr<Reader> &reader);
     void reportStopped(const std::shared_ptr<Reader> &reader, const QString &reason);
