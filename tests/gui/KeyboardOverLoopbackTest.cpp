@@ -7,7 +7,10 @@
 #include "LoopbackDesktop.h"
 #include "chart/ChartWindowController.h"
 #include "chat/ChatWindowController.h"
+#include "funds/DepositRequestWindowController.h"
 #include "funds/DepositsWithdrawalsWindowController.h"
+#include "funds/WithdrawalRequestWindowController.h"
+#include "login/LoginWindow.h"
 #include "mainwindow/MainWindowController.h"
 #include "notices/MessagesWindowController.h"
 #include "session/AppDelegate.h"
@@ -17,9 +20,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QImage>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
@@ -35,6 +41,7 @@ struct KeyboardOverLoopback : ::testing::Test, tt::test::LoopbackDesktop {
         launch();
     }
 
+    // The main window once logged in and in front; null when the login failed.
     MainWindowController *login()
     {
         if (!logIn())
@@ -219,4 +226,77 @@ TEST_F(KeyboardOverLoopback, EveryMenuItemHasAMnemonicOfItsOwnTextInEveryLanguag
             }
         }
     }
+}
+
+namespace {
+
+// The main window with its Windows menu open (each item's key beside it), the ticket and the
+// funds windows, in the language of that index, saved under the language's short name (the
+// screenshot script saves the main window alone in these languages itself).
+void saveLanguageScreenshots(KeyboardOverLoopback &desk, int language, const QString &name)
+{
+    const QString out = qEnvironmentVariable("TT_SCREENSHOT_DIR");
+    struct LeftToRightAfterwards {
+        ~LeftToRightAfterwards() { QApplication::setLayoutDirection(Qt::LeftToRight); }
+    } restore;
+    QComboBox *languages = desk.delegate->window()->languagesComboBox;
+    languages->setCurrentIndex(language);
+    emit languages->activated(language);
+    MainWindowController *main = desk.login();
+    ASSERT_NE(main, nullptr);
+    main->resize(1280, 800);
+    QTest::qWait(1500);
+    const auto save = [&](QWidget *w, const QString &file) { w->grab().save(out + u'/' + file + u'-' + name + ".png"); };
+    {
+        QImage picture = main->grab().toImage();
+        QPainter painter(&picture);
+        QMenu *menu = main->commandsMenu;
+        const QRect title = main->menuBar()->actionGeometry(menu->menuAction());
+        menu->popup(main->menuBar()->mapToGlobal(title.bottomLeft()));
+        QTest::qWait(300);
+        painter.drawPixmap(main->mapFromGlobal(menu->pos()), menu->grab());
+        menu->hide();
+        painter.end();
+        picture.save(out + QStringLiteral("/menu-windows-%1.png").arg(name));
+    }
+    main->TradeTicketButtonClicked();
+    QTest::qWait(1500);
+    if (QWidget *ticket = desk.delegate->appGuiObjects()->tradeTicketWindowController()) {
+        save(ticket, QStringLiteral("ticket"));
+        ticket->close();
+    }
+    main->newDepositRequest();
+    QTest::qWait(800);
+    if (QWidget *deposit = main->findChild<DepositRequestWindowController *>()) {
+        save(deposit, QStringLiteral("deposit-request"));
+        deposit->close();
+    }
+    main->newWithdrawalRequest();
+    QTest::qWait(800);
+    if (QWidget *withdrawal = main->withdrawalRequestWindowController()) {
+        save(withdrawal, QStringLiteral("withdrawal-request"));
+        withdrawal->close();
+    }
+    main->DepositsWithdrawalsButtonClicked();
+    QTest::qWait(800);
+    if (QWidget *history = main->depositsWithdrawalsWindowController()) {
+        save(history, QStringLiteral("deposits-withdrawals"));
+        history->close();
+    }
+}
+
+} // namespace
+
+TEST_F(KeyboardOverLoopback, SavesRussianScreenshotsWhenAsked)
+{
+    if (qEnvironmentVariable("TT_SCREENSHOT_DIR").isEmpty())
+        GTEST_SKIP() << "TT_SCREENSHOT_DIR not set";
+    saveLanguageScreenshots(*this, 6, QStringLiteral("ru"));
+}
+
+TEST_F(KeyboardOverLoopback, SavesArabicScreenshotsWhenAsked)
+{
+    if (qEnvironmentVariable("TT_SCREENSHOT_DIR").isEmpty())
+        GTEST_SKIP() << "TT_SCREENSHOT_DIR not set";
+    saveLanguageScreenshots(*this, 5, QStringLiteral("ar"));
 }
