@@ -119,6 +119,8 @@ QWidget *DepositRequestWindowController::buildForm()
     depositDatePicker = new QDateTimeEdit;
     depositDatePicker->setObjectName(QStringLiteral("depositDatePicker"));
     depositDatePicker->setCalendarPopup(true);
+    // A date and time is one left-to-right figure, read from the right too.
+    depositDatePicker->setLayoutDirection(Qt::LeftToRight);
     depositDatePicker->setDisplayFormat(QStringLiteral("MM/dd/yyyy HH:mm"));
     addRow(form, LanguageIds::k0012, accountComboBox);
     addRow(form, LanguageIds::k0239, accountNameTextField);
