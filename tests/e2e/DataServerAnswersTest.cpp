@@ -4,6 +4,7 @@
 // of their requests.
 #include "TestSession.h"
 #include "BrokerDataServer.h"
+#include "ChartAnswerText.h"
 #include "NotificationRecorder.h"
 #include "RecordingAppDelegate.h"
 #include "SampleDataServerAnswers.h"
@@ -263,15 +264,7 @@ TEST_F(DataServerAnswersTest, ChartAnswersAreBoundedAndFiledOnlyForTheirRequests
     // The answer brings 150,000 bars. The bars are written once, here: writing them in the
     // handler would take much of the channel's wait.
     const int count = 150000;
-    QStringList dates, times, prices;
-    for (int i = 0; i < count; ++i) {
-        dates << "03/02/26";
-        times << QStringLiteral("%1:%2:00").arg(i / 60 % 24, 2, 10, QChar(u'0')).arg(i % 60, 2, 10, QChar(u'0'));
-        prices << QString::number(i);
-    }
-    const QString list = prices.join(u',');
-    const QString body = dates.join(u',') + u'#' + times.join(u',') + u'#' + list + u'#' + list + u'#' + list + u'#'
-                         + list + "<END>";
+    const QString body = tt::test::chartAnswerBody(count);
     broker.setTypeHandler(1040, [body, count](const BrokerDataServer::Request &r) {
         const QString text = QStringLiteral("<CH~X%1^1~%2>").arg(r.fields.value(20)).arg(count) + body;
         return BrokerDataServer::Reply::frame(BrokerDataServer::makeFrame({{10, "1041"}, {17, text}}));

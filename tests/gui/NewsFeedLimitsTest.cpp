@@ -33,6 +33,7 @@ public:
                     if (socket->property("asked").toBool() || !socket->readAll().contains("\r\n\r\n"))
                         return;
                     socket->setProperty("asked", true);
+                    ++asked;
                     answer(socket);
                 });
             }
@@ -44,6 +45,7 @@ public:
     Mode mode = Mode::Drip;
     int connections = 0;
     int closed = 0;
+    int asked = 0; // requests answered (one per connection)
     qint64 sent = 0;
 
 private:
@@ -136,18 +138,22 @@ TEST_F(NewsLimits, ADrippingAnswerIsGivenUpAt15Seconds)
     EXPECT_EQ(pane->model()->rowCount(), 0);
 }
 
-// Off until a category chosen while a request hangs reaches the host again: today the new
-// request never leaves the client.
-TEST_F(NewsLimits, DISABLED_ChoosingAnotherCategoryAbandonsTheStuckRequestAndTheHostIsHeardWhenItRecovers)
+// Each choice abandons the request stuck at the host, and once the host answers again the pane
+// shows its news. (A choice made before the stuck request has even gone out may send the new one
+// on the same connection: the test waits for each request to reach the host first.)
+TEST_F(NewsLimits, ChoosingAnotherCategoryAbandonsTheStuckRequestAndTheHostIsHeardWhenItRecovers)
 {
     NewsHost host;
     auto pane = open(host);
     for (int i = 1; i <= 8; ++i) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return host.asked == i; }, 10000)) << i;
         pane->PopUpItemSelected(i);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return host.connections == i + 1 && host.closed == i; }, 5000)) << i << " connections " << host.connections << " closed " << host.closed;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return host.closed == i; }, 10000)) << i;
     }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host.asked == 9; }, 10000));
     host.mode = NewsHost::Mode::Feed;
     pane->PopUpItemSelected(9);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return pane->model()->rowCount() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pane->model()->rowCount() == 1; }, 10000));
+    EXPECT_EQ(host.connections, 10);
     EXPECT_EQ(pane->model()->index(0, 0).data().toString(), "Recovered");
 }

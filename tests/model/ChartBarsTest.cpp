@@ -2,6 +2,7 @@
 #include "model/ChartBars.h"
 #include "model/ChartDataStore.h"
 #include "model/LiveBar.h"
+#include "ChartAnswerText.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -206,15 +207,7 @@ TEST(ChartDataStore, TheBarsOfEveryKeyStayWithin64MiB)
     // 100,000 bars a key: about 5.6 MB each, so a dozen keys pass the budget. The lists are
     // joined once; each answer only names its own key.
     const int count = 100000;
-    QStringList dates, times, prices;
-    for (int i = 0; i < count; ++i) {
-        dates << "03/02/26";
-        times << QStringLiteral("%1:%2:00").arg(i / 60 % 24, 2, 10, QChar(u'0')).arg(i % 60, 2, 10, QChar(u'0'));
-        prices << QString::number(i);
-    }
-    const QString list = prices.join(u',');
-    const QString body = dates.join(u',') + u'#' + times.join(u',') + u'#' + list + u'#' + list + u'#' + list + u'#'
-                         + list + "<END>";
+    const QString body = tt::test::chartAnswerBody(count);
     ChartDataStore store;
     for (int i = 1; i <= 16; ++i) {
         const QString key = QStringLiteral("CL^%1").arg(i);

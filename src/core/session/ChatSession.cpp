@@ -424,33 +424,9 @@ void ChatSession::FillChatRoomDetails(const QStringList &fields, const QString &
         case WireTag::AddUserToRoomMode:
             room->AddUserToRoomMode = LenientText::intValue(value);
             break;
-        case WireTag::NoticeSubject:
-            if (!held) {
-                room->MessageTitle = value;
-                room->isMessageNotices = true;
-                room->isanUnreadMessage = true;
-            }
-            break;
-        case WireTag::QueueId:
-            if (!held) {
-                room->QueueId = value;
-                room->isRoomCreationfromQueue = true;
-                const QStringList users = room->RoomUsers.split(u';');
-                const ChatQueuePtr queue = store_.queue(value);
-                if (queue && users.size() > 1) {
-                    queue->roomUserName = users.at(1);
-                    store_.queueUpdated(value);
-                }
-            }
-            break;
-        case WireTag::RoomUserDisplayNames:
-            if (!held) {
-                const QStringList first = value.split(u';').value(0).split(QChar(MessageInnerTagSeperatortw));
-                if (first.size() > 1)
-                    room->RoomUserDisplayName = first.at(1);
-            }
-            break;
         default:
+            if (!held)
+                readNewRoomField(*room, f.tag, value);
             break;
         }
     }
@@ -477,6 +453,38 @@ void ChatSession::FillChatRoomDetails(const QStringList &fields, const QString &
         return;
     }
     store_.putRoom(key, room);
+}
+
+// What only the details of a room new to the store set: its notice, the queue it was made from,
+// its partner's display name.
+void ChatSession::readNewRoomField(ChatRoom &room, int32_t tag, const QString &value)
+{
+    switch (tag) {
+    case WireTag::NoticeSubject:
+        room.MessageTitle = value;
+        room.isMessageNotices = true;
+        room.isanUnreadMessage = true;
+        break;
+    case WireTag::QueueId: {
+        room.QueueId = value;
+        room.isRoomCreationfromQueue = true;
+        const QStringList users = room.RoomUsers.split(u';');
+        const ChatQueuePtr queue = store_.queue(value);
+        if (queue && users.size() > 1) {
+            queue->roomUserName = users.at(1);
+            store_.queueUpdated(value);
+        }
+        break;
+    }
+    case WireTag::RoomUserDisplayNames: {
+        const QStringList first = value.split(u';').value(0).split(QChar(MessageInnerTagSeperatortw));
+        if (first.size() > 1)
+            room.RoomUserDisplayName = first.at(1);
+        break;
+    }
+    default:
+        break;
+    }
 }
 
 void ChatSession::FillChatMessages(const QStringList &fields, const QString &roomName)
@@ -556,6 +564,30 @@ void ChatSession::FillChatMessages(const QStringList &fields, const QString &roo
     MainThread::post(s, [s] { UpdateChatNotification(NotificationNames::UpdateChatMessageNotification, s); });
 }
 
+namespace {
+
+// A room of the recent-conversation list from its record (sender, last text, users, time, room
+// id, room name, -, notice title, partner's display name); null without a room id.
+ChatRoomPtr recentRoom(const QStringList &r)
+{
+    auto room = std::make_shared<ChatRoom>();
+    room->SenderName = r.at(0);
+    room->Message = r.at(1);
+    room->RoomUsers = r.at(2);
+    room->chatTime = r.at(3);
+    room->RoomId = r.at(4);
+    room->RoomName = r.value(5);
+    if (!r.value(7).isEmpty()) {
+        room->MessageTitle = r.at(7);
+        room->isMessageNotices = true;
+    }
+    if (r.size() > 8)
+        room->RoomUserDisplayName = r.at(8);
+    return room->RoomId.isEmpty() ? nullptr : room;
+}
+
+} // namespace
+
 void ChatSession::FillRecentConversation(const QStringList &fields)
 {
     // Which key holds each room name, so that a second room of a name is refused.
@@ -573,20 +605,8 @@ void ChatSession::FillRecentConversation(const QStringList &fields)
                 qCWarning(lcSession).noquote() << "FillRecentConversation: a record without a room id";
                 continue;
             }
-            auto room = std::make_shared<ChatRoom>();
-            room->SenderName = r.at(0);
-            room->Message = r.at(1);
-            room->RoomUsers = r.at(2);
-            room->chatTime = r.at(3);
-            room->RoomId = r.at(4);
-            room->RoomName = r.value(5);
-            if (r.size() > 7 && !r.at(7).isEmpty()) {
-                room->MessageTitle = r.at(7);
-                room->isMessageNotices = true;
-            }
-            if (r.size() > 8)
-                room->RoomUserDisplayName = r.at(8);
-            if (room->RoomId.isEmpty())
+            const ChatRoomPtr room = recentRoom(r);
+            if (!room)
                 continue;
             const QString holder = room->RoomName.isEmpty() ? QString() : keyOfName.value(room->RoomName);
             if ((!holder.isNull() && holder != room->RoomId) || !store_.putRoom(room->RoomId, room)) {

@@ -103,6 +103,7 @@ private:
     void beginRequest(int64_t type);
     void sendRequest();
     void sendParkedText(const QString &key, ChatRoom &room);
+    void readNewRoomField(ChatRoom &room, int32_t tag, const QString &value);
 
     BusinessBase &session_;
     ChatStore store_;
