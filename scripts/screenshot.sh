@@ -13,7 +13,8 @@
 # connection and a ticket opened after it, the largest font size,
 # the dark theme's menus, 1024 x 700 and 800 x 500, the symbol chooser), the news pane and the
 # resources popover, a chart window with its indicators and the main window's pie in both views,
-# the chat window and its recent conversations and transcript, the broker's notices, as PNGs under
+# the chat window and its recent conversations and transcript, the broker's notices, the Windows
+# menu with its keys, the ticket and the funds windows in Russian and Arabic, as PNGs under
 # build/screenshots/ (not part of CI).
 #   usage: scripts/screenshot.sh [build-dir] [seconds]
 set -euo pipefail
@@ -158,6 +159,11 @@ if [ -x "$gui_tests" ]; then
   mkdir -p "$home/notices"
   xvfb-run -a -s "-screen 0 1280x800x24" env HOME="$home/notices" XDG_CONFIG_HOME="$home/notices/.config" QT_QPA_PLATFORM=xcb \
     TT_SCREENSHOT_DIR="$out" "$gui_tests" --gtest_filter='NoticesOverLoopback.SavesScreenshotsWhenAsked' >/dev/null
+  # The Windows menu with its keys, the ticket and the funds windows in Russian and in Arabic, in a
+  # home of their own.
+  mkdir -p "$home/languages"
+  xvfb-run -a -s "-screen 0 1280x800x24" env HOME="$home/languages" XDG_CONFIG_HOME="$home/languages/.config" QT_QPA_PLATFORM=xcb \
+    TT_SCREENSHOT_DIR="$out" "$gui_tests" --gtest_filter='KeyboardOverLoopback.Saves*' >/dev/null
   pdftoppm -png -r 90 -singlefile "$out/delivery-receipt.pdf" "$out/delivery-receipt-print"
   pdftoppm -png -r 90 -singlefile "$out/statement-print.pdf" "$out/statement-print"
   pdftoppm -png -r 90 -f 2 -l 2 -singlefile "$out/statement-print.pdf" "$out/statement-print-page2"

@@ -36,8 +36,10 @@ QAction *AppMenu::addItem(QMenu *menu, uint64_t tag, const QString &text)
 
 void AppMenu::installOn(QMenuBar *bar)
 {
+    // The application's menus lead the bar, before the window's own.
+    QAction *first = bar->actions().value(0);
     for (const QPointer<QMenu> &menu : menus())
-        bar->addMenu(menu);
+        bar->insertMenu(first, menu);
 }
 
 QAction *AppMenu::findItem(uint64_t rootMenuItem, uint64_t subMenuItem)

@@ -18,7 +18,7 @@ public:
     // Makes the menu part of the main menu under the tag. The caller keeps ownership.
     static void registerMenu(QMenu *menu, uint64_t tag);
     static QAction *addItem(QMenu *menu, uint64_t tag, const QString &text);
-    // Shows every registered top-level menu in the bar.
+    // Shows every registered top-level menu in the bar, ahead of the menus it has.
     static void installOn(QMenuBar *bar);
 
     // Enables or disables an item; a missing menu or item makes the call do nothing. The state

@@ -3,6 +3,7 @@
 #include "AppGUIObjects.h"
 #include "AppMenu.h"
 #include "AppTexts.h"
+#include "MenuBarKeys.h"
 #include "about/AboutWindowController.h"
 #include "login/LockWindow.h"
 #include "login/LoginWindow.h"
@@ -128,6 +129,7 @@ void DesktopAppDelegate::connectLoginWindow()
 
 void DesktopAppDelegate::applicationDidFinishLaunching()
 {
+    MenuBarKeys::install();
     centreOnScreen(window_.get());
     applyTheme();
     PreferenceManager::setDefaultFontSize();
@@ -152,18 +154,34 @@ void DesktopAppDelegate::applicationDidFinishLaunching()
 
 void DesktopAppDelegate::buildApplicationMenu()
 {
-    applicationMenu_ = std::make_unique<QMenu>(AppName);
+    // The application's name is the same in every language: its first letter is the mnemonic.
+    applicationMenu_ = std::make_unique<QMenu>(QLatin1Char('&') + menuText(AppName));
     AppMenu::registerMenu(applicationMenu_.get(), AppMenu::ApplicationMenuTag);
-    QAction *about = AppMenu::addItem(applicationMenu_.get(), 0, appText(LanguageIds::k30800, {AppName}));
+    QAction *about = AppMenu::addItem(applicationMenu_.get(), 0, QString());
+    about->setProperty("menuTag", QString::fromLatin1(LanguageIds::k30566));
     connect(about, &QAction::triggered, this, &DesktopAppDelegate::aboutApplication);
-    QAction *lock = AppMenu::addItem(applicationMenu_.get(), AppMenu::LockItemTag, appText(LanguageIds::k20322));
+    QAction *lock = AppMenu::addItem(applicationMenu_.get(), AppMenu::LockItemTag, QString());
+    lock->setProperty("menuTag", QString::fromLatin1(LanguageIds::k30567));
     connect(lock, &QAction::triggered, this, &DesktopAppDelegate::lockAppMenuItemClicked);
     applicationMenu_->addSeparator();
-    QAction *quit = AppMenu::addItem(applicationMenu_.get(), 0, appText(LanguageIds::k30801, {AppName}));
+    QAction *quit = AppMenu::addItem(applicationMenu_.get(), 0, QString());
+    quit->setProperty("menuTag", QString::fromLatin1(LanguageIds::k30568));
     quit->setShortcut(QKeySequence::Quit);
+    showApplicationMenuTexts();
     connect(quit, &QAction::triggered, this, [this] { terminate(); });
     connect(applicationMenu_.get(), &QMenu::aboutToShow, this, &DesktopAppDelegate::menuNeedsUpdate);
     AppMenu::installOn(window_->menuBar());
+}
+
+void DesktopAppDelegate::showApplicationMenuTexts()
+{
+    if (!applicationMenu_)
+        return;
+    for (QAction *item : applicationMenu_->actions()) {
+        const QString key = item->property("menuTag").toString();
+        if (!key.isEmpty())
+            item->setText(appText(key, {menuText(AppName)}));
+    }
 }
 
 void DesktopAppDelegate::menuNeedsUpdate()
@@ -263,6 +281,8 @@ void DesktopAppDelegate::updateLanguageStrings()
     w->connectionsettingsBox->setTitle(appText(LanguageIds::k10973));
     w->demouserCreationButton->setText(appText(LanguageIds::k0313));
     w->openliveaccountButton->setText(appText(LanguageIds::k10988));
+
+    showApplicationMenuTexts();
 
     LockWindow *lock = unLockWindow_.get();
     lock->setWindowTitle(QStringLiteral("%1 %2").arg(appText(LanguageIds::k10855), AppName));

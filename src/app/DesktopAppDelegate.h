@@ -73,6 +73,7 @@ public:
     void comboBoxSelectionIsChanging(int index);
     void aboutApplication();
     void menuNeedsUpdate();
+    void showApplicationMenuTexts();
 
     void onLoginSuccess();
 

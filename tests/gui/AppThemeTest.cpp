@@ -3,6 +3,9 @@
 // them back to the platform.
 #include "widgets/AppTheme.h"
 
+#include <QBrush>
+#include <QCalendarWidget>
+#include <QDateEdit>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
@@ -135,4 +138,30 @@ TEST(ThemedScrollArea, APageScrollsOnDarkBarsAndGivesThemBackToTheLightTheme)
         << "the page keeps its window's dark palette";
     dressAndShow(window, request, AppTheme::Light);
     EXPECT_GT(groove().lightness(), 150);
+}
+
+// A date picker's calendar in the dark theme: the weekday row is dark with light names, as the
+// days below it are.
+TEST(ThemedDatePicker, TheCalendarsWeekdayRowIsReadableInTheDarkTheme)
+{
+    QDateEdit picker;
+    picker.setCalendarPopup(true);
+    ThemeRequest request;
+    request.textFields = {&picker};
+    AppTheme::applyTheme(request, AppTheme::Dark);
+    picker.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker));
+    QCalendarWidget *calendar = picker.calendarWidget();
+    ASSERT_NE(calendar, nullptr);
+    calendar->window()->show();
+    QTest::qWait(50);
+    auto *days = calendar->findChild<QTableView *>();
+    ASSERT_NE(days, nullptr);
+    days->ensurePolished();
+    const QModelIndex weekday = days->model()->index(0, 1);
+    const QColor background = weekday.data(Qt::BackgroundRole).value<QBrush>().color();
+    const QColor names = weekday.data(Qt::ForegroundRole).value<QBrush>().color();
+    EXPECT_LT(background.lightness(), 80) << background.name().toStdString();
+    EXPECT_GT(names.lightness() - background.lightness(), 120) << names.name().toStdString();
+    calendar->window()->hide();
 }

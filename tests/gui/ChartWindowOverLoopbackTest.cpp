@@ -106,6 +106,9 @@ TEST_F(ChartWindowOverLoopback, OpensOnTheFirstWatchedInstrumentAndFollowsItsPop
     EXPECT_TRUE(w->isWindow());
     EXPECT_EQ(w->parentWidget(), main);
     EXPECT_EQ(w->windowTitle(), first + ", M1");
+    // The interval box reads as words; the title keeps the interval's short title.
+    EXPECT_EQ(w->intervalPopUpButton->currentText(), "One Minute");
+    EXPECT_EQ(w->intervalPopUpButton->itemText(7), "Weekly");
     EXPECT_EQ(chart(*w).currentInterval(), 1);
     EXPECT_EQ(chart(*w).type(), 3);
     EXPECT_EQ(w->chartTypePopButton->currentIndex(), 2);

@@ -86,7 +86,8 @@ TEST_F(ChatOverLoopback, ReturnSendsTheTextAndTheAnswerShowsBelowIt)
     QStringList traders;
     for (int i = 0; i < tree.topLevelItem(0)->childCount(); ++i)
         traders << tree.topLevelItem(0)->child(i)->text(0);
-    EXPECT_EQ(traders, QStringList({"Desk Trader", "Trader One", "Trader Two"}));
+    // The user himself ("trader", "Desk Trader") is no contact of his own.
+    EXPECT_EQ(traders, QStringList({"Trader One", "Trader Two"}));
     EXPECT_EQ(rows(*window.chatQueueTableViewController->model()), QStringList({"Metals Desk", "FX Desk"}));
 
     // The first row (the first group) changes nothing; a user row opens his conversation.
@@ -146,6 +147,13 @@ TEST_F(ChatOverLoopback, QueueRequestAndRecentConversationTranscript)
     EXPECT_EQ(window.windowTitle(), "Metals Desk");
     ASSERT_NE(window.queueRequestDialog, nullptr);
     EXPECT_EQ(window.queueRequestDialog->field->text(), "Hi");
+    // The request's field has the focus as the dialog opens, its greeting selected: the first
+    // keys typed are the request.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.queueRequestDialog));
+    EXPECT_EQ(window.queueRequestDialog->focusWidget(), window.queueRequestDialog->field);
+    for (char typed : std::string("Gold desk"))
+        QTest::keyClick(window.queueRequestDialog->windowHandle(), typed);
+    EXPECT_EQ(window.queueRequestDialog->field->text(), "Gold desk");
     QTest::mouseClick(window.queueRequestDialog->requestButton, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return broker.tcp().receivedCount(678) == 1; }, 10000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return rows(*queues.model()).first() == "Waiting for acceptance"; }, 10000));
@@ -169,6 +177,14 @@ TEST_F(ChatOverLoopback, QueueRequestAndRecentConversationTranscript)
     ASSERT_TRUE(QTest::qWaitFor([&] { return transcript.model->rowCount() == 1; }, 10000));
     EXPECT_TRUE(rows(*transcript.model).first().endsWith(QStringLiteral("]:\tAre you there? Вы здесь?")));
     EXPECT_EQ(broker.tcp().receivedCount(615), 1);
+
+    // The conversation takes an answer, whoever wrote it: it reaches the writer in that room.
+    ASSERT_TRUE(transcript.answerTextField->isEnabled());
+    transcript.answerTextField->setText(QStringLiteral("Yes, here"));
+    QTest::keyClick(transcript.answerTextField, Qt::Key_Return);
+    EXPECT_TRUE(transcript.answerTextField->text().isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return broker.chat().rooms().value(earlierRoom).messages.size() == 2; }, 10000));
+    EXPECT_EQ(broker.chat().rooms().value(earlierRoom).messages.last().sender, "trader");
 }
 
 TEST_F(ChatOverLoopback, SavesScreenshotsWhenAsked)

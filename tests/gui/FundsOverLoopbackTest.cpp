@@ -128,9 +128,13 @@ TEST_F(FundsOverLoopback, ABankTransferIsSentFieldByFieldAndItsApprovalIsShown)
     ASSERT_TRUE(w->isVisible());
     EXPECT_EQ(w->accountComboBox->count(), 2);
     ASSERT_EQ(w->depositModeComboBox->count(), 3) << "the first account may pay online";
+    // The modes read as words; the request carries their names.
+    const QStringList shownModes = {w->depositModeComboBox->itemText(0), w->depositModeComboBox->itemText(1),
+                                    w->depositModeComboBox->itemText(2)};
+    EXPECT_EQ(shownModes, QStringList({"TT Copy", "Bank Transfer", "Online Payment"}));
     w->depositModeComboBox->setCurrentIndex(1);
     emit w->depositModeComboBox->activated(1);
-    EXPECT_EQ(w->depositModeComboBox->currentText(), QStringLiteral("BankTransfer"));
+    EXPECT_EQ(w->depositModeComboBox->currentData().toString(), QStringLiteral("BankTransfer"));
     w->depositDatePicker->setDateTime(QDateTime(QDate(2025, 11, 3), QTime(9, 15)));
     QTest::keyClicks(w->amountTextField, QStringLiteral("1500"));
     w->sourceBankNameTextField->setText(QStringLiteral("First Bank"));
@@ -363,7 +367,8 @@ TEST_F(FundsOverLoopback, TheToolbarShowsTheAmpersandOfItsText)
     ASSERT_NE(button, nullptr);
     // "&&" is how a tool button shows one "&"; a single "&" would underline the next letter.
     EXPECT_EQ(button->text(), QStringLiteral("Deposits && Withdrawals"));
-    EXPECT_EQ(action->text(), QStringLiteral("Deposits && Withdrawals"));
+    // The menu's text marks its mnemonic letter as well.
+    EXPECT_EQ(action->text(), QStringLiteral("De&posits && Withdrawals"));
 }
 
 TEST_F(FundsOverLoopback, SavesScreenshotsWhenAsked)

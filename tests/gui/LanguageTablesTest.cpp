@@ -160,3 +160,32 @@ TEST(LanguageTables, EveryIdTheCodeNamesHasAnEnglishText)
         EXPECT_TRUE(english.contains(it.key())) << "no English text for " << it.key().toStdString() << " ("
                                                 << it.value().toStdString() << ")";
 }
+
+// Names the protocol keeps in English (transfer modes, news categories, chart intervals) show to
+// a trader through words of his own language: no other table leaves them as the English words.
+TEST(LanguageTables, TheWordsShownForProtocolNamesAreInEveryLanguage)
+{
+    const QStringList ids = {
+        // transfer modes: TT copy, bank transfer, online payment
+        QStringLiteral("30580"), QStringLiteral("30581"), QStringLiteral("11122"),
+        // news categories
+        QStringLiteral("30582"), QStringLiteral("30583"), QStringLiteral("30584"), QStringLiteral("30585"),
+        QStringLiteral("30586"), QStringLiteral("30587"), QStringLiteral("30588"), QStringLiteral("30589"),
+        QStringLiteral("30590"), QStringLiteral("30591"), QStringLiteral("30592"), QStringLiteral("30593"),
+        QStringLiteral("30594"), QStringLiteral("30595"), QStringLiteral("30596"), QStringLiteral("30597"),
+        // chart intervals
+        QStringLiteral("30605"), QStringLiteral("30606"), QStringLiteral("30607"), QStringLiteral("30608"),
+        QStringLiteral("30609"), QStringLiteral("30610"), QStringLiteral("30611"), QStringLiteral("30612")};
+    QString error;
+    const QJsonObject english = loadTable(QStringLiteral("en"), &error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    for (const QString &folder : kFolders.mid(1)) {
+        const QJsonObject table = loadTable(folder, &error);
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        QStringList untranslated;
+        for (const QString &id : ids)
+            if (!table.contains(id) || table.value(id) == english.value(id))
+                untranslated << id;
+        EXPECT_TRUE(untranslated.isEmpty()) << folder.toStdString() << ": " << joined(untranslated);
+    }
+}

@@ -113,7 +113,7 @@ TEST_F(LoopbackLogin, AcceptedLoginOpensTheMainWindowAndRemembersThePassword)
     QAction *aboutItem = nullptr;
     for (QAction *menu : main->menuBar()->actions())
         for (QAction *item : menu->menu() ? menu->menu()->actions() : QList<QAction *>())
-            if (item->text().startsWith(QStringLiteral("About")))
+            if (item->text().startsWith(QStringLiteral("&About")))
                 aboutItem = item;
     ASSERT_NE(aboutItem, nullptr);
     aboutItem->trigger();

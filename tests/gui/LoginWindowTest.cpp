@@ -271,8 +271,14 @@ TEST_F(LoginFixture, ChangingTheLanguageRelabelsAndIsStored)
                                QStringLiteral("دری"),     QStringLiteral("پښتو"), QStringLiteral("العربية"),
                                QStringLiteral("Русский")};
     ASSERT_EQ(form().languagesComboBox->count(), names.size());
-    for (int i = 0; i < names.size(); ++i)
-        EXPECT_EQ(form().languagesComboBox->itemText(i), names[i]) << i;
+    for (int i = 0; i < names.size(); ++i) {
+        const QString shown = form().languagesComboBox->itemText(i);
+        EXPECT_EQ(shown, names[i]) << i;
+        // Named as its speakers write it at the head of a menu item: capitalised where the
+        // script has capitals, and no dictionary's stress mark.
+        EXPECT_EQ(shown.at(0), shown.at(0).toUpper()) << i;
+        EXPECT_FALSE(shown.contains(QChar(0x0301))) << i;
+    }
     form().languagesComboBox->setCurrentIndex(6);
     emit form().languagesComboBox->activated(6);
     EXPECT_EQ(delegate->selectedLanguage(), 6);

@@ -30,6 +30,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QToolBar>
 #include <gtest/gtest.h>
 
 namespace {
@@ -335,4 +336,30 @@ TEST_F(MainWindowFixture, SummaryShowsAtOnceAndThenFollowsTheBeatsThatNameItsAcc
     own.accounts.insert(1001);
     emit SessionFacade::shared().market().priceClock(own);
     EXPECT_EQ(window->BalanceTextField->text(), QStringLiteral("Balance : 7.00"));
+}
+
+// On a 1,280-pixel screen every toolbar item shows in every language: none drops into the
+// toolbar's overflow menu.
+TEST_F(MainWindowFixture, EveryToolbarItemFitsAt1280PixelsInEveryLanguage)
+{
+    struct EnglishAfterwards {
+        ~EnglishAfterwards() { AppDelegate::shared().selectedLanguage = 0; }
+    } restore;
+    for (int language = 0; language < 7; ++language) {
+        AppDelegate::shared().selectedLanguage = language;
+        open();
+        window->resize(1280, 800);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        QToolBar *toolbar = window->findChild<QToolBar *>(QStringLiteral("mainToolbar"));
+        ASSERT_NE(toolbar, nullptr);
+        QStringList hidden;
+        for (QAction *item : toolbar->actions()) {
+            QWidget *button = toolbar->widgetForAction(item);
+            if (!item->isSeparator() && (!button || !button->isVisible()))
+                hidden << item->iconText();
+        }
+        EXPECT_TRUE(hidden.isEmpty()) << "language " << language << ": " << hidden.join(", ").toStdString();
+        window.reset();
+    }
 }

@@ -97,7 +97,7 @@ protected:
     void choose(const QString &category)
     {
         QComboBox *pop = panel->NewsCategoryPopButton;
-        pop->setCurrentIndex(pop->findText(category));
+        pop->setCurrentIndex(pop->findData(category));
         emit pop->activated(pop->currentIndex());
     }
     void doubleClickRow(int row)
@@ -121,6 +121,10 @@ TEST_F(NewsPanel, TheFirstCategoryIsShownAtStartAndEachChoiceAsksForItsFeed)
     panel->show();
     ASSERT_TRUE(shows("BreakingNews")) << news.requests().join(", ").toStdString();
     EXPECT_EQ(panel->NewsCategoryPopButton->count(), 16);
+    // The categories read as words; the feed is asked for by their titles.
+    EXPECT_EQ(panel->NewsCategoryPopButton->itemText(0), "Breaking News");
+    EXPECT_EQ(panel->NewsCategoryPopButton->itemText(13), "Top News");
+    EXPECT_EQ(panel->NewsCategoryPopButton->itemText(15), "World News");
     EXPECT_EQ(shownTitles(), (QStringList{"BreakingNews headline 1", "BreakingNews headline 2", "BreakingNews headline 3"}));
     EXPECT_EQ(panel->model()->index(1, 1).data().toString(), "Tue, 15 Dec 2026 02:30:00 GMT");
     EXPECT_EQ(panel->model()->headerData(0, Qt::Horizontal).toString(), "Subject");

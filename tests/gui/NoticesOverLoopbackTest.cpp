@@ -90,6 +90,12 @@ TEST_F(NoticesOverLoopback, NoticesListInTextOrderAndADoubleClickAcknowledgesAnd
     QTableView &table = *window.messagesTableView;
     const QAbstractItemModel &model = *table.model();
     EXPECT_EQ(model.rowCount(), 0);
+    // An empty list says so.
+    QLabel *none = window.findChild<QLabel *>(QStringLiteral("noMessagesLabel"));
+    ASSERT_NE(none, nullptr);
+    EXPECT_TRUE(none->isVisible());
+    EXPECT_EQ(none->text(), "There are no messages.");
+    EXPECT_FALSE(table.isVisible());
     window.doubleAction(model.index(0, 0)); // nothing to open in an empty list
     EXPECT_EQ(column(*table.model(), 0), QStringList());
     EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), "Subject");
@@ -104,6 +110,8 @@ TEST_F(NoticesOverLoopback, NoticesListInTextOrderAndADoubleClickAcknowledgesAnd
     post(QStringLiteral("7"), QStringLiteral("Welcome"), QStringLiteral("Welcome aboard"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return model.rowCount() == 3; }, 10000));
     QTest::qWait(100);
+    EXPECT_FALSE(none->isVisible());
+    EXPECT_TRUE(table.isVisible());
     EXPECT_EQ(column(model, 0), QStringList({"Holiday hours", "Welcome", "Margin <b>rules</b>"}));
     EXPECT_EQ(column(model, 1),
               QStringList({QStringLiteral("Closed on Friday. Открыто в субботу."), "Welcome aboard", "Margins rise on Monday."}));

@@ -468,6 +468,29 @@ TEST_F(TablesFixture, TotalsLinesAddOnlyFiguresOfOneCurrency)
             QStringLiteral("\u2066-30.00 EUR\u2069, \u2066150.00 USD\u2069")))
             << open.statusLabel()->text().toStdString();
         EXPECT_TRUE(open.statusLabel()->text().contains(QStringLiteral("\u20660.00 EUR\u2069, \u2066-2.00 USD\u2069")));
+        // So does every figure of a cell; a text stays as it is.
+        const QAbstractItemModel &cells = *open.tableView()->model();
+        int figures = 0;
+        for (int r = 0; r < cells.rowCount(); ++r) {
+            for (int col = 0; col < cells.columnCount(); ++col) {
+                const QString cell = cells.index(r, col).data().toString();
+                if (cell.isEmpty())
+                    continue;
+                const bool figure = cell.at(0) == QChar(0x2066);
+                EXPECT_EQ(figure, cell.endsWith(QChar(0x2069))) << cell.toStdString();
+                if (figure)
+                    ++figures;
+                else
+                    EXPECT_FALSE(cell.at(0).isDigit() || (cell.startsWith(u'-') && cell.size() > 1 && cell.at(1).isDigit()))
+                        << cell.toStdString();
+            }
+        }
+        EXPECT_GT(figures, 0);
+        bool negativeIsolated = false;
+        for (int r = 0; r < cells.rowCount(); ++r)
+            for (int col = 0; col < cells.columnCount(); ++col)
+                negativeIsolated |= cells.index(r, col).data().toString().startsWith(QStringLiteral("\u2066-30"));
+        EXPECT_TRUE(negativeIsolated) << "the -30 P/L keeps its minus in front";
     }
 
     // Accounts of one currency keep one figure each.

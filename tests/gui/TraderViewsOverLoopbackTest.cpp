@@ -12,6 +12,7 @@
 #include "chart/ChartPainter.h"
 #include "chart/ChartState.h"
 #include "chart/ChartViewController.h"
+#include "funds/DepositsWithdrawalsWindowController.h"
 #include "instrumentdetail/AdvancedDetailWindowController.h"
 #include "login/LockWindow.h"
 #include "login/LoginWindow.h"
@@ -37,6 +38,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
@@ -316,6 +318,14 @@ TEST_F(TraderViews, InArabicTheWindowsReadFromTheRightWhileChartsKeepTimeLeftToR
     EXPECT_EQ(ticket->layoutDirection(), Qt::RightToLeft);
     EXPECT_EQ(ticket->TradeChart->layoutDirection(), Qt::LeftToRight);
     ticket->close();
+    // A date picker's date and time stays one left-to-right figure.
+    main->DepositsWithdrawalsButtonClicked();
+    ASSERT_NE(main->depositsWithdrawalsWindowController(), nullptr);
+    const QList<QDateTimeEdit *> pickers = main->depositsWithdrawalsWindowController()->findChildren<QDateTimeEdit *>();
+    ASSERT_FALSE(pickers.isEmpty());
+    for (QDateTimeEdit *picker : pickers)
+        EXPECT_EQ(picker->layoutDirection(), Qt::LeftToRight);
+    main->depositsWithdrawalsWindowController()->close();
 
     // Back in a language written from the left, nothing stays mirrored.
     delegate->setLanguage(0);

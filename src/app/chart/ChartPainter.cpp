@@ -78,6 +78,9 @@ double ChartPainter::valueToPixel(double v) const
 
 void ChartPainter::paint(QPainter &p) const
 {
+    // Time runs left to right, and so do the axis texts ("16 Dec 03:15"), whatever the
+    // application's direction: a painter on an image takes the application's.
+    p.setLayoutDirection(Qt::LeftToRight);
     const int64_t theme = s_.theme();
     p.fillRect(bounds_, background(theme));
     QFont font = p.font();

@@ -146,7 +146,12 @@ void ChartWindowController::windowDidAppear()
     intervalPopUpButton->clear();
     chartTypePopButton->clear();
     symbolPopButton->clear();
-    intervalPopUpButton->addItems(intervalArray());
+    // The intervals read as words; each keeps its title, which the window's title shows.
+    static const char *const intervalTexts[] = {LanguageIds::k30605, LanguageIds::k30606, LanguageIds::k30607,
+                                                LanguageIds::k30608, LanguageIds::k30609, LanguageIds::k30610,
+                                                LanguageIds::k30611, LanguageIds::k30612};
+    for (int i = 0; i < intervalArray().size(); ++i)
+        intervalPopUpButton->addItem(text(intervalTexts[i]), intervalArray()[i]);
     for (const char *id : kTypeIds)
         chartTypePopButton->addItem(text(id));
     const MarketDataFacade &market = SessionFacade::shared().market();
@@ -159,7 +164,7 @@ void ChartWindowController::windowDidAppear()
     itemCode_ = symbolPopButton->currentText();
     intervalPopUpButton->setCurrentIndex(0);
     intervalIndex_ = 1;
-    intervalTitle_ = intervalPopUpButton->currentText();
+    intervalTitle_ = intervalPopUpButton->currentData().toString();
     chartTypePopButton->setCurrentIndex(2);
     chartTypeIndex_ = 3;
     LoadChart();

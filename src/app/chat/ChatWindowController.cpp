@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -96,7 +97,8 @@ void ContactsOutlineViewController::awakeFromNib()
         decorate(groupItem, Node{group->GroupName, QString(), true, false});
         for (const QString &userName : userNames) {
             const ChatUserPtr user = store->user(userName);
-            if (!user || user->GroupId != group->GroupID)
+            // The user is no contact of his own: a conversation with himself goes nowhere.
+            if (!user || user->GroupId != group->GroupID || userName == chat().userName())
                 continue;
             auto *userItem = new QTreeWidgetItem(groupItem);
             decorate(userItem, Node{user->DisplayName, user->UserName, false, user->IsUserOnline});
@@ -267,6 +269,15 @@ QueueRequestDialog::QueueRequestDialog(QWidget *parent) : QDialog(parent)
     connect(requestButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     AppTheme::applyToOwnWindow(this);
+}
+
+void QueueRequestDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // What the trader types from the first key on is the request (the default button would
+    // take the focus otherwise), the greeting selected to be kept or typed over.
+    field->setFocus(Qt::TabFocusReason);
+    field->selectAll();
 }
 
 // ---- Window -------------------------------------------------------------------------------------

@@ -19,6 +19,7 @@ class ChatQueue;
 class ConversationTableModel;
 class QLineEdit;
 class QPushButton;
+class QShowEvent;
 class QToolButton;
 class RecentConversationWindowController;
 
@@ -109,6 +110,9 @@ public:
     QLineEdit *field = nullptr;
     QPushButton *requestButton = nullptr;
     QPushButton *cancelButton = nullptr;
+
+protected:
+    void showEvent(QShowEvent *event) override;
 };
 
 class ChatWindowController : public QDialog, public ContactsViewDelegate, public ChatQueueViewDelegate {

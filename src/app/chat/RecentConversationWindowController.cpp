@@ -11,7 +11,10 @@
 #include "widgets/AppTheme.h"
 #include "widgets/RowChanges.h"
 
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -108,8 +111,18 @@ ChatMessageWindowController::ChatMessageWindowController(QWidget *parent) : QDia
     chatmessageTableView->setShowGrid(false);
     chatmessageTableView->setSelectionMode(QAbstractItemView::NoSelection);
     chatmessageTableView->setFocusPolicy(Qt::NoFocus);
+    answerTextField = new QLineEdit(this);
+    answerTextField->setObjectName(QStringLiteral("answerTextField"));
+    sendButton = new QPushButton(this);
+    sendButton->setObjectName(QStringLiteral("answerSendButton"));
+    auto *answer = new QHBoxLayout;
+    answer->addWidget(answerTextField, 1);
+    answer->addWidget(sendButton);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(chatmessageTableView);
+    layout->addLayout(answer);
+    connect(answerTextField, &QLineEdit::returnPressed, this, &ChatMessageWindowController::sendAnswer);
+    connect(sendButton, &QPushButton::clicked, this, &ChatMessageWindowController::sendAnswer);
 }
 
 void ChatMessageWindowController::showWindow(const QString &key)
@@ -123,6 +136,34 @@ void ChatMessageWindowController::showWindow(const QString &key)
     setWindowTitle(title.isEmpty() ? appText(LanguageIds::k0309) : title);
     model->showRoom(room ? key : QString());
     chatmessageTableView->resizeRowsToContents();
+    // A conversation takes an answer; a broker notice or a dealer queue's room is answered
+    // where it belongs (the messages window, the queue's row of the chat window).
+    // The answer goes to the writer, as the chat window's conversation with him does.
+    partner_.clear();
+    if (room && !room->isMessageNotices && !room->isRoomCreationfromQueue && room->QueueId.isEmpty()) {
+        for (const ChatMessage &message : room->messages)
+            if (partner_.isEmpty() && message.sender != chat().userName())
+                partner_ = message.sender;
+        if (partner_.isEmpty() && room->SenderName != chat().userName())
+            partner_ = room->SenderName;
+    }
+    const bool answerable = !partner_.isEmpty();
+    sendButton->setText(appText(LanguageIds::k0124));
+    answerTextField->setEnabled(answerable);
+    sendButton->setEnabled(answerable);
+    answerTextField->clear();
+    if (answerable)
+        answerTextField->setFocus();
+}
+
+void ChatMessageWindowController::sendAnswer()
+{
+    const QString text = answerTextField->text();
+    if (partner_.isEmpty() || text.isEmpty() || !sendButton->isEnabled())
+        return;
+    chat().createRoomForChat(partner_);
+    if (chat().sendChat(partner_, text))
+        answerTextField->clear();
 }
 
 void ChatMessageWindowController::applyTheme()
@@ -130,6 +171,7 @@ void ChatMessageWindowController::applyTheme()
     ThemeRequest request;
     request.windows = {this};
     request.tableViews = {chatmessageTableView};
+    request.textFields = {answerTextField};
     AppTheme::applyTheme(request, AppTheme::storedTheme());
 }
 

@@ -11,6 +11,8 @@
 #include <vector>
 
 class ConversationTableModel;
+class QLineEdit;
+class QPushButton;
 
 class RecentConversationTableModel : public RowTableModel {
     Q_OBJECT
@@ -46,9 +48,17 @@ public:
     // Shows the room under the key (an empty transcript when none is held).
     void showWindow(const QString &key);
     void applyTheme();
+    // Sends the typed answer to the conversation's writer.
+    void sendAnswer();
 
     QTableView *chatmessageTableView = nullptr;
     ConversationTableModel *model = nullptr;
+    // The answer to the conversation: whoever wrote it, contact or not, can be answered in it.
+    QLineEdit *answerTextField = nullptr;
+    QPushButton *sendButton = nullptr;
+
+private:
+    QString partner_; // the writer's user name; empty when the room takes no answer
 };
 
 class RecentConversationWindowController : public QDialog {

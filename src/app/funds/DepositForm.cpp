@@ -4,6 +4,7 @@
 #include "funds/FundsAmount.h"
 #include "model/FinancialEnum.h"
 #include "model/FundsRequest.h"
+#include "support/FundsLanguageIds.h"
 #include "support/LanguageIds.h"
 #include "support/MessageConstants.h"
 #include "support/MoneyFormat.h"
@@ -22,6 +23,20 @@ QStringList transferModes(const AccountDetails *account, bool mayPayOnline)
     if (mayPayOnline)
         modes << FinancialEnum::getFinancialTransferMode(FinancialEnum::kOnlinePayment);
     return modes;
+}
+
+QString transferModeText(const QString &mode)
+{
+    switch (FinancialEnum::getFinancialTransferModeValue(mode)) {
+    case FinancialEnum::kTTCopy:
+        return appText(LanguageIds::k30580);
+    case FinancialEnum::kBankTransfer:
+        return appText(LanguageIds::k30581);
+    case FinancialEnum::kOnlinePayment:
+        return appText(LanguageIds::k11122);
+    default:
+        return mode;
+    }
 }
 
 double currencyConversion(double amount, double rate, bool isDirect)

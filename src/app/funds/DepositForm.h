@@ -16,6 +16,10 @@ namespace DepositForm {
 // "TTCopy" and "BankTransfer", then "OnlinePayment" when the account may pay online.
 QStringList transferModes(const AccountDetails *account, bool mayPayOnline);
 
+// The words a trader reads for a transfer mode's name in the selected language; the name itself
+// is what the request carries.
+QString transferModeText(const QString &mode);
+
 // The amount converted by the rate: divided when direct (the amount itself for a rate of 0 or
 // not a number), multiplied otherwise.
 double currencyConversion(double amount, double rate, bool isDirect);

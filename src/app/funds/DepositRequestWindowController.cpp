@@ -119,6 +119,8 @@ QWidget *DepositRequestWindowController::buildForm()
     depositDatePicker = new QDateTimeEdit;
     depositDatePicker->setObjectName(QStringLiteral("depositDatePicker"));
     depositDatePicker->setCalendarPopup(true);
+    // A date and time is one left-to-right figure, read from the right too.
+    depositDatePicker->setLayoutDirection(Qt::LeftToRight);
     depositDatePicker->setDisplayFormat(QStringLiteral("MM/dd/yyyy HH:mm"));
     addRow(form, LanguageIds::k0012, accountComboBox);
     addRow(form, LanguageIds::k0239, accountNameTextField);
@@ -276,7 +278,8 @@ void DepositRequestWindowController::loadFinancialTransferModes()
                                                            FundsRights::Deposit | FundsRights::OnlinePayment);
     financialTransferModes = DepositForm::transferModes(accountDetail.get(), online);
     depositModeComboBox->clear();
-    depositModeComboBox->addItems(financialTransferModes);
+    for (const QString &mode : std::as_const(financialTransferModes))
+        depositModeComboBox->addItem(DepositForm::transferModeText(mode), mode);
 }
 
 void DepositRequestWindowController::updateValuesinViews()
@@ -461,7 +464,7 @@ void DepositRequestWindowController::sendRequest()
         return;
     NewDeposit deposit;
     deposit.accountDetail = accountDetail;
-    deposit.mode = FinancialEnum::getFinancialTransferModeValue(depositModeComboBox->currentText());
+    deposit.mode = FinancialEnum::getFinancialTransferModeValue(depositModeComboBox->currentData().toString());
     // The date the user picked is the date sent.
     deposit.depositDate = Formatter::setWireFormat(depositDate);
     deposit.bankName = sourceBankNameTextField->text();

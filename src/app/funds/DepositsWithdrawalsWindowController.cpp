@@ -51,6 +51,8 @@ QDateTimeEdit *datePicker(const char *name)
     auto *picker = new QDateTimeEdit;
     picker->setObjectName(QString::fromLatin1(name));
     picker->setCalendarPopup(true);
+    // A date and time is one left-to-right figure, read from the right too.
+    picker->setLayoutDirection(Qt::LeftToRight);
     picker->setDisplayFormat(QStringLiteral("MM/dd/yyyy HH:mm:ss"));
     return picker;
 }

@@ -55,6 +55,26 @@ namespace {
 // Tab identifiers are text keys. The open-positions pane comes first: the pie chart sits in it.
 const char *const kMainTabs[] = {LanguageIds::k0103, LanguageIds::k0261, LanguageIds::k0260, LanguageIds::k0088,
                                  LanguageIds::k0019, LanguageIds::k20310, LanguageIds::k20311, LanguageIds::k20312};
+// The same panes' items in the View menu, each with its mnemonic letter.
+const char *const kPaneMenuTexts[] = {LanguageIds::k30542, LanguageIds::k30543, LanguageIds::k30544,
+                                      LanguageIds::k30545, LanguageIds::k30546, LanguageIds::k30547,
+                                      LanguageIds::k30548, LanguageIds::k30549};
+static_assert(std::size(kPaneMenuTexts) == std::size(kMainTabs));
+// The toolbar's shorter words for the items whose full texts would not leave every item room
+// on a 1,280-pixel screen in every language; the full text is the item's tool tip.
+const std::pair<const char *, const char *> kToolbarShortTexts[] = {
+    {LanguageIds::k0103, LanguageIds::k30625}, {LanguageIds::k0261, LanguageIds::k30626},
+    {LanguageIds::k0260, LanguageIds::k30627}, {LanguageIds::k0088, LanguageIds::k30628},
+    {LanguageIds::k0109, LanguageIds::k30629}, {LanguageIds::k30523, LanguageIds::k30630},
+    {LanguageIds::k30524, LanguageIds::k30631}};
+
+qint64 toolbarTextTag(qint64 tag)
+{
+    for (const auto &[full, shorter] : kToolbarShortTexts)
+        if (QString::fromLatin1(full).toLongLong() == tag)
+            return QString::fromLatin1(shorter).toLongLong();
+    return tag;
+}
 // The watchlist as a table, then as cards.
 const char *const kWatchlistTabs[] = {LanguageIds::k20313, "20314"};
 // How long the price stream may be down before the prices show as not live: long enough for the
@@ -121,10 +141,14 @@ void MainWindowController::buildToolbar()
     mainToolbar->setObjectName(QStringLiteral("mainToolbar"));
     mainToolbar->setMovable(false);
     mainToolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // No padding of its own beside each text (the style keeps its frame's margin): the nineteen
+    // items share one row.
+    mainToolbar->setStyleSheet(QStringLiteral("QToolButton { padding: 1px 0px; margin: 0px; }"));
     // The pane items carry the index of their tab as identifier and the tab's key as tag.
     for (int i = 0; i < int(std::size(kMainTabs)); ++i) {
         QAction *item = mainToolbar->addAction(QString());
         item->setProperty("tag", QString::fromLatin1(kMainTabs[i]).toLongLong());
+        item->setProperty("menuTag", QString::fromLatin1(kPaneMenuTexts[i]).toLongLong());
         item->setProperty("identifier", QString::number(i));
         connect(item, &QAction::triggered, this, [this, i] { mainTabView->setCurrentIndex(i); });
     }
@@ -332,15 +356,27 @@ void MainWindowController::applyTheme()
     AppTheme::applyTheme(request, AppTheme::storedTheme());
 }
 
-void MainWindowController::updateLanguageStrings()
+void MainWindowController::showMenuTexts()
 {
+    // A tool button shows the icon text, which Qt derives by dropping the "&" markers: set it as
+    // written, so "&&" stays one "&" there, and the menus show their own texts with mnemonics.
     for (QAction *item : mainToolbar->actions()) {
         const qint64 tag = item->property("tag").toLongLong();
         if (tag != 0 && tag != -1) {
-            item->setText(menuText(appTextForTag(tag)));
-            item->setIconText(item->text());
+            item->setIconText(menuText(appTextForTag(toolbarTextTag(tag))));
+            item->setToolTip(appTextForTag(tag));
         }
     }
+    for (QAction *item : findChildren<QAction *>()) {
+        const qint64 menuTag = item->property("menuTag").toLongLong();
+        if (menuTag != 0)
+            item->setText(appTextForTag(menuTag));
+    }
+}
+
+void MainWindowController::updateLanguageStrings()
+{
+    showMenuTexts();
     for (QTabWidget *tabs : {mainTabView, watchlistTabView})
         for (int i = 0; i < tabs->count(); ++i)
             tabs->setTabText(i, menuText(appText(LanguageString::setLanguageKey(tabs->widget(i)->objectName()))));

@@ -131,6 +131,8 @@ public:
     void resourcesButtonClicked();
     ResourcesViewController *resourcesViewController() const { return resourcesViewController_; }
     void lockConsole();
+    // Closes the application's window in front, unless that is this window.
+    void closeFrontWindow();
     void aboutApplication();
     // Asks whether to log out; yes ends the session and the application.
     void logout();
@@ -141,6 +143,7 @@ public:
     SettingsWindowController *settingsWindowController() const { return settingsWindowController_; }
     AccountStatementWindowController *accountStatementWindowController() const { return accountStatementWindowController_; }
     QButtonGroup *pieChartToggle = nullptr;
+    QMenu *viewMenu = nullptr;
     QMenu *commandsMenu = nullptr;
 
     void toggleLeftViewSelectedIndex(int index);
@@ -217,6 +220,7 @@ private:
     QTableView *addTablePane(QTabWidget *tabs, const QString &identifier, QWidget *content = nullptr);
     void observeNotifications();
     void buildCommands();
+    void showMenuTexts();
     QWidget *buildPieChartToggle();
 
     QMap<QString, QAction *> commands_;

@@ -23,6 +23,7 @@
 #include "widgets/WindowOpener.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -32,38 +33,69 @@
 
 namespace {
 
-// One command: its operation's name, the key of its text, where it shows, and what it runs. A
-// command without an operation to run is shown disabled: its window is not built yet. The
-// feature that brings the window gives the command its member function here.
+// One command: its operation's name, the key of its text on the toolbar, the key of its menu
+// text (the same words with the menu's mnemonic letter marked in each language's own text),
+// where it shows, and what it runs. A command without an operation to run is shown disabled:
+// its window is not built yet. The feature that brings the window gives the command its member
+// function here.
 struct CommandSpec {
     const char *operation;
     const char *textKey;
+    const char *menuKey;
     bool onToolbar;
     void (MainWindowController::*run)();
-    Qt::Key key = Qt::Key(0); // with the modifiers, else
-    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    QKeyCombination keys = QKeyCombination(Qt::Key(0)); // else
     QKeySequence::StandardKey standardKey = QKeySequence::UnknownKey;
 };
 
+constexpr QKeyCombination ctrlShift(Qt::Key key)
+{
+    return QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, key);
+}
+
+// The windows traders open most have keys of their own; settings and quitting take the
+// platform's standard keys.
 const CommandSpec kCommands[] = {
-    {"TradeTicketButtonClicked", LanguageIds::k0109, true, &MainWindowController::TradeTicketButtonClicked, Qt::Key_F9},
-    {"AddRemoveSymbolstoWatchlistClicked", LanguageIds::k30522, true,
+    {"TradeTicketButtonClicked", LanguageIds::k0109, LanguageIds::k30550, true,
+     &MainWindowController::TradeTicketButtonClicked, QKeyCombination(Qt::Key_F9)},
+    {"AddRemoveSymbolstoWatchlistClicked", LanguageIds::k30522, LanguageIds::k30551, true,
      &MainWindowController::AddRemoveSymbolstoWatchlistClicked},
-    {"ChartButtonClicked", LanguageIds::k30521, true, &MainWindowController::ChartButtonClicked},
-    {"AccountStatementButtonClicked", LanguageIds::k30523, true, &MainWindowController::AccountStatementButtonClicked},
-    {"DepositsWithdrawalsButtonClicked", LanguageIds::k30524, true, &MainWindowController::DepositsWithdrawalsButtonClicked},
-    {"newDepositRequest", LanguageIds::k30527, false, &MainWindowController::newDepositRequest},
-    {"newWithdrawalRequest", LanguageIds::k30528, false, &MainWindowController::newWithdrawalRequest},
-    {"closeAllButtonClicked", LanguageIds::k0243, false, &MainWindowController::closeAllButtonClicked},
-    {"ChatButtonClicked", LanguageIds::k30525, true, &MainWindowController::ChatButtonClicked},
-    {"MessagesButtonClicked", LanguageIds::k30526, true, &MainWindowController::MessagesButtonClicked},
-    {"resourcesButtonClicked", LanguageIds::k30529, true, &MainWindowController::resourcesButtonClicked},
-    {"SettingsButtonClicked", LanguageIds::k10992, true, &MainWindowController::SettingsButtonClicked, Qt::Key(0),
-     Qt::NoModifier, QKeySequence::Preferences},
-    {"lockConsole", LanguageIds::k20322, true, &MainWindowController::lockConsole, Qt::Key_L, Qt::ControlModifier},
-    {"aboutApplication", LanguageIds::k30530, false, &MainWindowController::aboutApplication},
-    {"logout", LanguageIds::k0038, true, &MainWindowController::logout},
+    {"ChartButtonClicked", LanguageIds::k30521, LanguageIds::k30552, true, &MainWindowController::ChartButtonClicked,
+     ctrlShift(Qt::Key_G)},
+    {"AccountStatementButtonClicked", LanguageIds::k30523, LanguageIds::k30553, true,
+     &MainWindowController::AccountStatementButtonClicked, ctrlShift(Qt::Key_S)},
+    {"DepositsWithdrawalsButtonClicked", LanguageIds::k30524, LanguageIds::k30554, true,
+     &MainWindowController::DepositsWithdrawalsButtonClicked, ctrlShift(Qt::Key_D)},
+    {"newDepositRequest", LanguageIds::k30527, LanguageIds::k30555, false, &MainWindowController::newDepositRequest},
+    {"newWithdrawalRequest", LanguageIds::k30528, LanguageIds::k30556, false,
+     &MainWindowController::newWithdrawalRequest},
+    {"closeAllButtonClicked", LanguageIds::k0243, LanguageIds::k30557, false,
+     &MainWindowController::closeAllButtonClicked},
+    {"ChatButtonClicked", LanguageIds::k30525, LanguageIds::k30558, true, &MainWindowController::ChatButtonClicked,
+     ctrlShift(Qt::Key_C)},
+    {"MessagesButtonClicked", LanguageIds::k30526, LanguageIds::k30559, true,
+     &MainWindowController::MessagesButtonClicked, ctrlShift(Qt::Key_M)},
+    {"resourcesButtonClicked", LanguageIds::k30529, LanguageIds::k30560, true,
+     &MainWindowController::resourcesButtonClicked},
+    {"SettingsButtonClicked", LanguageIds::k10992, LanguageIds::k30561, true,
+     &MainWindowController::SettingsButtonClicked, QKeyCombination(Qt::Key(0)), QKeySequence::Preferences},
+    {"lockConsole", LanguageIds::k20322, LanguageIds::k30562, true, &MainWindowController::lockConsole,
+     QKeyCombination(Qt::ControlModifier, Qt::Key_L)},
+    {"aboutApplication", LanguageIds::k30530, LanguageIds::k30563, false, &MainWindowController::aboutApplication},
+    {"logout", LanguageIds::k0038, LanguageIds::k30564, true, &MainWindowController::logout},
+    {"closeFrontWindow", LanguageIds::k0246, LanguageIds::k30565, false, &MainWindowController::closeFrontWindow,
+     QKeyCombination(Qt::Key(0)), QKeySequence::Close},
 };
+
+// The platform's keys for a standard command, and where it has none (Preferences outside a few
+// desktops) the key most desktops use for it.
+QList<QKeySequence> standardKeys(QKeySequence::StandardKey key)
+{
+    QList<QKeySequence> keys = QKeySequence::keyBindings(key);
+    if (keys.isEmpty() && key == QKeySequence::Preferences)
+        keys << QKeySequence(Qt::CTRL | Qt::Key_Comma);
+    return keys;
+}
 
 // Shows a kept window above the main window (it moves and stays with it) and makes it key.
 void showAsChildWindow(QWidget *window)
@@ -77,29 +109,41 @@ void showAsChildWindow(QWidget *window)
 
 void MainWindowController::buildCommands()
 {
-    commandsMenu = menuBar()->addMenu(appText(LanguageIds::k30531));
+    // The panes' toolbar items, with their menu texts, make the View menu.
+    viewMenu = menuBar()->addMenu(appText(LanguageIds::k30540));
+    viewMenu->setObjectName(QStringLiteral("viewMenu"));
+    viewMenu->menuAction()->setProperty("menuTag", QString::fromLatin1(LanguageIds::k30540).toLongLong());
+    for (QAction *pane : mainToolbar->actions())
+        if (pane->property("menuTag").isValid())
+            viewMenu->addAction(pane);
+    commandsMenu = menuBar()->addMenu(appText(LanguageIds::k30541));
     commandsMenu->setObjectName(QStringLiteral("commandsMenu"));
+    commandsMenu->menuAction()->setProperty("menuTag", QString::fromLatin1(LanguageIds::k30541).toLongLong());
     for (const CommandSpec &spec : kCommands) {
         const QString operation = QString::fromLatin1(spec.operation);
-        auto *action = new QAction(menuText(appText(QString::fromLatin1(spec.textKey))), this);
-        // A tool button shows the icon text, which Qt derives by dropping the "&" markers: set
-        // it as written, so "&&" stays one "&" there too.
-        action->setIconText(action->text());
+        auto *action = new QAction(this);
         action->setObjectName(operation);
         action->setProperty("tag", QString::fromLatin1(spec.textKey).toLongLong());
-        if (spec.key != Qt::Key(0))
-            action->setShortcut(QKeySequence(QKeyCombination(spec.modifiers, spec.key)));
+        action->setProperty("menuTag", QString::fromLatin1(spec.menuKey).toLongLong());
+        if (spec.keys.key() != Qt::Key(0))
+            action->setShortcut(QKeySequence(spec.keys));
         else if (spec.standardKey != QKeySequence::UnknownKey)
-            action->setShortcut(QKeySequence(spec.standardKey));
+            action->setShortcuts(standardKeys(spec.standardKey));
         action->setEnabled(spec.run != nullptr);
         if (spec.run)
             connect(action, &QAction::triggered, this, spec.run);
         if (spec.onToolbar)
             mainToolbar->addAction(action);
         commandsMenu->addAction(action);
+        // Added to the window too, so that its keys work while a pane item or the menu bar has
+        // the focus and whether or not the toolbar shows the item.
+        addAction(action);
         commands_.insert(operation, action);
         commandOrder_.append(operation);
     }
+    // The front window is any of the application's windows, so its key works in all of them.
+    command(QStringLiteral("closeFrontWindow"))->setShortcutContext(Qt::ApplicationShortcut);
+    showMenuTexts();
 }
 
 void MainWindowController::ChartButtonClicked()
@@ -231,6 +275,14 @@ void MainWindowController::applyFontSizes()
 {
     positionsPanel->applyFontSize();
     watchlistTableController->setTableFontSize(WatchlistTableController::storedFontSize());
+}
+
+void MainWindowController::closeFrontWindow()
+{
+    // The main window is left by Logout or Quit, never by the key that closes its own windows.
+    QWidget *front = QApplication::activeWindow();
+    if (front && front != this)
+        front->close();
 }
 
 void MainWindowController::lockConsole()

@@ -20,6 +20,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <iterator>
 
 #include <utility>
 
@@ -83,9 +84,12 @@ NewsTableController::NewsTableController(QWidget *parent) : QWidget(parent)
     connect(newsTableView, &QTableView::doubleClicked, this, [this](const QModelIndex &index) { doubleAction(index.row()); });
 
     updateLanguageStrings();
-    NewsCategoryPopButton->addItems(categories());
+    // Each category shows in the selected language and keeps its title, which the feed is asked by.
+    for (const QString &title : categories())
+        NewsCategoryPopButton->addItem(title, title);
+    showCategoryTexts();
     connect(NewsCategoryPopButton, &QComboBox::activated, this, &NewsTableController::PopUpItemSelected);
-    LoadNews(NewsCategoryPopButton->currentText());
+    LoadNews(NewsCategoryPopButton->currentData().toString());
 }
 
 QString NewsTableController::newsHost()
@@ -110,12 +114,27 @@ QUrl NewsTableController::feedAddress(const QString &host, const QString &catego
 void NewsTableController::updateLanguageStrings()
 {
     categoryTextField->setText(appText(QString::fromLatin1(LanguageIds::k0156)));
+    showCategoryTexts();
     emit model_->headerDataChanged(Qt::Horizontal, 0, model_->columnCount() - 1);
+}
+
+void NewsTableController::showCategoryTexts()
+{
+    static const char *const texts[] = {
+        LanguageIds::k30582, LanguageIds::k30583, LanguageIds::k30584, LanguageIds::k30585,
+        LanguageIds::k30586, LanguageIds::k30587, LanguageIds::k30588, LanguageIds::k30589,
+        LanguageIds::k30590, LanguageIds::k30591, LanguageIds::k30592, LanguageIds::k30593,
+        LanguageIds::k30594, LanguageIds::k30595, LanguageIds::k30596, LanguageIds::k30597};
+    for (int i = 0; i < NewsCategoryPopButton->count(); ++i) {
+        const int n = int(categories().indexOf(NewsCategoryPopButton->itemData(i).toString()));
+        if (n >= 0 && n < int(std::size(texts)))
+            NewsCategoryPopButton->setItemText(i, appText(QString::fromLatin1(texts[n])));
+    }
 }
 
 void NewsTableController::PopUpItemSelected(int index)
 {
-    LoadNews(NewsCategoryPopButton->itemText(index));
+    LoadNews(NewsCategoryPopButton->itemData(index).toString());
 }
 
 void NewsTableController::LoadNews(const QString &category)

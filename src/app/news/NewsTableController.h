@@ -54,6 +54,8 @@ public:
     NewsTableModel *model() const { return model_; }
 
 private:
+    // The categories in the selected language, each item keeping its title as its data.
+    void showCategoryTexts();
     void answered(QNetworkReply *reply);
     void readSome(QNetworkReply *reply);
 

@@ -11,6 +11,7 @@
 #include "widgets/AppTheme.h"
 
 #include <QHeaderView>
+#include <QLabel>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -45,8 +46,17 @@ MessagesWindowController::MessagesWindowController(QWidget *parent) : QDialog(pa
     header->setSectionResizeMode(1, QHeaderView::Stretch);
     header->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     header->resizeSection(0, 280);
+    // An empty list says so instead of showing a blank table.
+    noMessagesLabel = new QLabel(this);
+    noMessagesLabel->setObjectName(QStringLiteral("noMessagesLabel"));
+    noMessagesLabel->setAlignment(Qt::AlignCenter);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(messagesTableView);
+    layout->addWidget(noMessagesLabel);
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(model, signal, this, &MessagesWindowController::showWhetherEmpty);
+    connect(model, &QAbstractItemModel::modelReset, this, &MessagesWindowController::showWhetherEmpty);
+    showWhetherEmpty();
 
     // A double click on the column headers lands on no cell, so it does nothing.
     connect(messagesTableView, &QTableView::doubleClicked, this, &MessagesWindowController::doubleAction);
@@ -63,9 +73,17 @@ void MessagesWindowController::showWindow()
     model->reload();
 }
 
+void MessagesWindowController::showWhetherEmpty()
+{
+    const bool empty = model->rowCount() == 0;
+    messagesTableView->setVisible(!empty);
+    noMessagesLabel->setVisible(empty);
+}
+
 void MessagesWindowController::updateLanguageStrings()
 {
     setWindowTitle(appText(QString::fromLatin1(LanguageIds::k0099)));
+    noMessagesLabel->setText(appText(QString::fromLatin1(LanguageIds::k30598)));
     emit model->headerDataChanged(Qt::Horizontal, 0, model->columnCount() - 1);
 }
 

@@ -8,6 +8,7 @@
 
 class NoticeMessageWindowController;
 class NoticeTableModel;
+class QLabel;
 class QTableView;
 
 class MessagesWindowController : public QDialog {
@@ -23,8 +24,11 @@ public:
     void doubleAction(const QModelIndex &index);
     // The notice of the room id in the notice window, above this one.
     void OpenNoticeMessageWindow(const QString &roomId);
+    void showWhetherEmpty();
 
     QTableView *messagesTableView = nullptr;
+    // "There are no messages." in place of the table while it has no row.
+    QLabel *noMessagesLabel = nullptr;
     NoticeTableModel *model = nullptr;
     // Made at the first opening of a notice and kept.
     NoticeMessageWindowController *noticeMessageWindowController = nullptr;

@@ -180,6 +180,8 @@ void AccountStatementWindowController::buildLayout()
     for (QDateTimeEdit *picker : {fromDatePicker, toDatePicker}) {
         picker->setDisplayFormat(QStringLiteral("MM/dd/yyyy HH:mm:ss"));
         picker->setCalendarPopup(true);
+        // A date and time is one left-to-right figure, read from the right too.
+        picker->setLayoutDirection(Qt::LeftToRight);
     }
     showButton = new QPushButton;
     showButton->setObjectName(QStringLiteral("showButton"));

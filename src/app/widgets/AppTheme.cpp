@@ -98,9 +98,12 @@ void AppTheme::styleTextField(QWidget *field, int theme)
 {
     // A style sheet cuts the field off from its window's palette, so it names its colours.
     QString sheet = QStringLiteral("border: 1px solid %1; padding: 2px;");
+    // A date picker's calendar takes the sheet too: its weekday row stands on the alternate
+    // base, which would stay the platform's white under the light text.
     if (theme == Dark)
         sheet = sheet.arg(QString::fromLatin1(kFieldBorderDark))
-                + QStringLiteral(" background-color: rgb(28, 28, 28); color: rgb(230, 230, 230);");
+                + QStringLiteral(" background-color: rgb(28, 28, 28); color: rgb(230, 230, 230);"
+                                 " alternate-background-color: rgb(38, 38, 38);");
     else if (theme == Light)
         sheet = sheet.arg(QString::fromLatin1(kFieldBorderLight))
                 + QStringLiteral(" background-color: white; color: black;");

@@ -14,3 +14,13 @@ inline QString leftToRightRun(const QString &figure)
         return figure;
     return QChar(0x2066) + figure + QChar(0x2069);
 }
+
+// A table cell's text as one left-to-right run when it is a figure (it starts with a digit, or
+// with a sign before one): a cell read from the right would show "-30.00" as "30.00-".
+inline QString figureCellRun(const QString &text)
+{
+    const bool signedFigure = text.size() > 1 && (text[0] == u'-' || text[0] == u'+') && text[1].isDigit();
+    if (text.isEmpty() || !(text[0].isDigit() || signedFigure))
+        return text;
+    return leftToRightRun(text);
+}

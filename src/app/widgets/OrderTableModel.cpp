@@ -396,13 +396,13 @@ QVariant OrderTableModel::data(const QModelIndex &index, int role) const
             return text;
         switch (columns_.at(c).time) {
         case TimeText::NarrowRule:
-            return widths_.at(c) > Formatter::kNarrowTimeColumnWidth ? text : timeOfDay(text);
+            return figureCellRun(widths_.at(c) > Formatter::kNarrowTimeColumnWidth ? text : timeOfDay(text));
         case TimeText::TimeOfDay:
-            return timeOfDay(text);
+            return figureCellRun(timeOfDay(text));
         case TimeText::Whole:
             break;
         }
-        return text;
+        return figureCellRun(text);
     }
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(alignment(c));

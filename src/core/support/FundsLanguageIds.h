@@ -3,6 +3,8 @@
 // only their users. Same namespace as the other ids.
 namespace LanguageIds {
 
+inline constexpr char k30580[] = "30580";    // deposit transfer mode shown: "TTCopy"
+inline constexpr char k30581[] = "30581";    // deposit transfer mode shown: "BankTransfer"
 inline constexpr char k31214[] = "31214";    // funds: amount finer than a cent or above the largest
 inline constexpr char k31215[] = "31215";    // funds: approved amount label
 inline constexpr char k31216[] = "31216";    // a web page the browser could not open

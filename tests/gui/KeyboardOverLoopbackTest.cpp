@@ -1,0 +1,302 @@
+// The main window from the keyboard alone, over a real login at the loopback broker: the menu
+// bar reached with Alt, F10 and a menu's mnemonic, a command chosen by its letter, the frequent
+// windows opened by their keys and the window in front closed by the platform's Close key; and
+// in every language each menu item carries a mnemonic of its own text and shows its key.
+#include "AppGUIObjects.h"
+#include "DesktopAppDelegate.h"
+#include "LoopbackDesktop.h"
+#include "chart/ChartWindowController.h"
+#include "chat/ChatWindowController.h"
+#include "funds/DepositRequestWindowController.h"
+#include "funds/DepositsWithdrawalsWindowController.h"
+#include "funds/WithdrawalRequestWindowController.h"
+#include "login/LoginWindow.h"
+#include "mainwindow/MainWindowController.h"
+#include "notices/MessagesWindowController.h"
+#include "session/AppDelegate.h"
+#include "settings/SettingsWindowController.h"
+#include "statement/AccountStatementWindowController.h"
+#include "ticket/TradeTicketWindowController.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QImage>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTest>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct KeyboardOverLoopback : ::testing::Test, tt::test::LoopbackDesktop {
+    KeyboardOverLoopback()
+    {
+        serveSampleMarket();
+        launch();
+    }
+
+    // The main window once logged in and in front; null when the login failed.
+    MainWindowController *login()
+    {
+        if (!logIn())
+            return nullptr;
+        auto *main = qobject_cast<MainWindowController *>(delegate->mWindowController());
+        if (!main)
+            return nullptr;
+        main->activateWindow();
+        return QTest::qWaitForWindowActive(main) ? main : nullptr;
+    }
+
+    // A key as the window system delivers it to the window in front.
+    static void press(QKeyCombination keys)
+    {
+        QWidget *front = QApplication::activePopupWidget() ? QApplication::activePopupWidget()
+                                                           : QApplication::activeWindow();
+        ASSERT_NE(front, nullptr);
+        QTest::keyClick(front->windowHandle(), keys.key(), keys.keyboardModifiers());
+    }
+
+    static QMenu *openMenu() { return qobject_cast<QMenu *>(QApplication::activePopupWidget()); }
+};
+
+// The letter a menu text marks with "&" ("&&" is a plain ampersand), or none.
+QStringList mnemonicsOf(const QString &text)
+{
+    QStringList found;
+    for (int i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != u'&')
+            continue;
+        if (text[i + 1] != u'&')
+            found << text.mid(i + 1, 1);
+        ++i;
+    }
+    return found;
+}
+
+// The text as shown: the marker gone, "&&" one ampersand.
+QString shown(const QString &text)
+{
+    QString out;
+    for (int i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&' && i + 1 < text.size())
+            ++i;
+        out += text[i];
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(KeyboardOverLoopback, MenuBarCommandsAndFrequentWindowsFromTheKeyboard)
+{
+    MainWindowController *main = login();
+    ASSERT_NE(main, nullptr);
+    QMenuBar *bar = main->menuBar();
+    QStringList titles;
+    for (QAction *menu : bar->actions())
+        titles << menu->text();
+    EXPECT_EQ(titles, QStringList({"&Trade Terminal", "&View", "&Windows"}));
+
+    // F10 opens the first menu, the application's.
+    press(QKeyCombination(Qt::Key_F10));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return openMenu() != nullptr; }, 5000));
+    EXPECT_EQ(openMenu()->title(), "&Trade Terminal");
+    press(QKeyCombination(Qt::Key_Escape));
+    press(QKeyCombination(Qt::Key_Escape));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return openMenu() == nullptr; }, 5000));
+
+    // Alt alone puts the menu bar under the keyboard: the arrows walk it, Down opens a menu.
+    press(QKeyCombination(Qt::AltModifier, Qt::Key_Alt));
+    EXPECT_TRUE(bar->hasFocus());
+    ASSERT_NE(bar->activeAction(), nullptr);
+    press(QKeyCombination(Qt::Key_Right));
+    EXPECT_EQ(bar->activeAction(), main->viewMenu->menuAction());
+    press(QKeyCombination(Qt::Key_Escape));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !bar->hasFocus(); }, 5000));
+
+    // Alt+W opens the Windows menu; its item's letter runs the command.
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    press(QKeyCombination(Qt::AltModifier, Qt::Key_W));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return openMenu() == main->commandsMenu; }, 5000));
+    EXPECT_EQ(main->command("ChartButtonClicked")->text(), "C&hart");
+    press(QKeyCombination(Qt::Key_H));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main->findChild<ChartWindowController *>() != nullptr; }, 5000));
+    ChartWindowController *chart = main->findChild<ChartWindowController *>();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(chart));
+    // The platform's Close key closes the window in front, and never the main window.
+    press(QKeyCombination(Qt::ControlModifier, Qt::Key_W));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !chart->isVisible(); }, 5000));
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    press(QKeyCombination(Qt::ControlModifier, Qt::Key_W));
+    EXPECT_TRUE(main->isVisible());
+
+    // Alt+V and a pane's letter show that pane.
+    press(QKeyCombination(Qt::AltModifier, Qt::Key_V));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return openMenu() == main->viewMenu; }, 5000));
+    press(QKeyCombination(Qt::Key_J));
+    EXPECT_EQ(main->mainTabView->tabText(main->mainTabView->currentIndex()), "Journal");
+
+    // The frequent windows' own keys, each shown beside its menu item.
+    struct Key {
+        const char *command;
+        const char *shown;
+        std::function<QWidget *()> window;
+    };
+    const Key keys[] = {
+        {"TradeTicketButtonClicked", "F9",
+         [&]() -> QWidget * { return delegate->appGuiObjects()->tradeTicketWindowController(); }},
+        {"AccountStatementButtonClicked", "Ctrl+Shift+S", [&]() -> QWidget * { return main->accountStatementWindowController(); }},
+        {"DepositsWithdrawalsButtonClicked", "Ctrl+Shift+D",
+         [&]() -> QWidget * { return main->depositsWithdrawalsWindowController(); }},
+        {"ChatButtonClicked", "Ctrl+Shift+C", [&]() -> QWidget * { return main->chatWindowController(); }},
+        {"MessagesButtonClicked", "Ctrl+Shift+M", [&]() -> QWidget * { return main->messagesWindowController(); }},
+        {"SettingsButtonClicked", "Ctrl+,", [&]() -> QWidget * { return main->settingsWindowController(); }},
+    };
+    for (const Key &key : keys) {
+        SCOPED_TRACE(key.command);
+        QAction *command = main->command(QString::fromLatin1(key.command));
+        ASSERT_NE(command, nullptr);
+        EXPECT_EQ(command->shortcut().toString(QKeySequence::PortableText), QString::fromLatin1(key.shown));
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+        const QKeySequence sequence = QKeySequence::fromString(QString::fromLatin1(key.shown));
+        press(sequence[0]);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return key.window() && key.window()->isVisible(); }, 10000));
+        key.window()->close();
+    }
+    EXPECT_EQ(main->command("ChartButtonClicked")->shortcut(), QKeySequence("Ctrl+Shift+G"));
+    EXPECT_EQ(main->command("lockConsole")->shortcut(), QKeySequence("Ctrl+L"));
+    QMenu *application = bar->actions().first()->menu();
+    ASSERT_NE(application, nullptr);
+    EXPECT_EQ(application->actions().last()->shortcut(), QKeySequence(QKeySequence::Quit));
+}
+
+TEST_F(KeyboardOverLoopback, EveryMenuItemHasAMnemonicOfItsOwnTextInEveryLanguage)
+{
+    struct LeftToRightAfterwards {
+        ~LeftToRightAfterwards() { QApplication::setLayoutDirection(Qt::LeftToRight); }
+    } restore;
+    MainWindowController *main = login();
+    ASSERT_NE(main, nullptr);
+    QMenu *application = main->menuBar()->actions().first()->menu();
+    ASSERT_NE(application, nullptr);
+    // Chinese marks a Latin letter after the words, as its menus do; the others a letter of
+    // their own words.
+    const QRegularExpression chineseSuffix(QStringLiteral("^(.+)\\(&([A-Z])\\)$"));
+    for (int language = 0; language < 7; ++language) {
+        SCOPED_TRACE(language);
+        delegate->setLanguage(language);
+        MainWindowController fresh;
+        QList<QMenu *> menus = {application};
+        QList<QAction *> titles = {application->menuAction()};
+        for (QAction *title : fresh.menuBar()->actions()) {
+            menus << title->menu();
+            titles << title;
+        }
+        for (const QList<QAction *> &items : QList<QList<QAction *>>{titles, menus[1]->actions(), menus[2]->actions(),
+                                                                   application->actions()}) {
+            QSet<QKeySequence> letters;
+            for (QAction *item : items) {
+                if (item->isSeparator())
+                    continue;
+                const QString text = item->text();
+                SCOPED_TRACE(text.toStdString());
+                const QStringList marked = mnemonicsOf(text);
+                ASSERT_EQ(marked.size(), 1);
+                const QKeySequence letter = QKeySequence::mnemonic(text);
+                EXPECT_FALSE(letters.contains(letter)) << "two items answer the same letter";
+                letters.insert(letter);
+                if (language == 1 && item != application->menuAction()) {
+                    EXPECT_TRUE(chineseSuffix.match(text).hasMatch());
+                    continue;
+                }
+                EXPECT_TRUE(marked.first().at(0).isLetter());
+                // The words are the toolbar item's full text (its tool tip), only marked.
+                if (fresh.mainToolbar->actions().contains(item)) {
+                    EXPECT_EQ(shown(text), item->toolTip());
+                }
+            }
+        }
+    }
+}
+
+namespace {
+
+// The main window with its Windows menu open (each item's key beside it), the ticket and the
+// funds windows, in the language of that index, saved under the language's short name (the
+// screenshot script saves the main window alone in these languages itself).
+void saveLanguageScreenshots(KeyboardOverLoopback &desk, int language, const QString &name)
+{
+    const QString out = qEnvironmentVariable("TT_SCREENSHOT_DIR");
+    struct LeftToRightAfterwards {
+        ~LeftToRightAfterwards() { QApplication::setLayoutDirection(Qt::LeftToRight); }
+    } restore;
+    QComboBox *languages = desk.delegate->window()->languagesComboBox;
+    languages->setCurrentIndex(language);
+    emit languages->activated(language);
+    MainWindowController *main = desk.login();
+    ASSERT_NE(main, nullptr);
+    main->resize(1280, 800);
+    QTest::qWait(1500);
+    const auto save = [&](QWidget *w, const QString &file) { w->grab().save(out + u'/' + file + u'-' + name + ".png"); };
+    {
+        QImage picture = main->grab().toImage();
+        QPainter painter(&picture);
+        QMenu *menu = main->commandsMenu;
+        const QRect title = main->menuBar()->actionGeometry(menu->menuAction());
+        menu->popup(main->menuBar()->mapToGlobal(title.bottomLeft()));
+        QTest::qWait(300);
+        painter.drawPixmap(main->mapFromGlobal(menu->pos()), menu->grab());
+        menu->hide();
+        painter.end();
+        picture.save(out + QStringLiteral("/menu-windows-%1.png").arg(name));
+    }
+    main->TradeTicketButtonClicked();
+    QTest::qWait(1500);
+    if (QWidget *ticket = desk.delegate->appGuiObjects()->tradeTicketWindowController()) {
+        save(ticket, QStringLiteral("ticket"));
+        ticket->close();
+    }
+    main->newDepositRequest();
+    QTest::qWait(800);
+    if (QWidget *deposit = main->findChild<DepositRequestWindowController *>()) {
+        save(deposit, QStringLiteral("deposit-request"));
+        deposit->close();
+    }
+    main->newWithdrawalRequest();
+    QTest::qWait(800);
+    if (QWidget *withdrawal = main->withdrawalRequestWindowController()) {
+        save(withdrawal, QStringLiteral("withdrawal-request"));
+        withdrawal->close();
+    }
+    main->DepositsWithdrawalsButtonClicked();
+    QTest::qWait(800);
+    if (QWidget *history = main->depositsWithdrawalsWindowController()) {
+        save(history, QStringLiteral("deposits-withdrawals"));
+        history->close();
+    }
+}
+
+} // namespace
+
+TEST_F(KeyboardOverLoopback, SavesRussianScreenshotsWhenAsked)
+{
+    if (qEnvironmentVariable("TT_SCREENSHOT_DIR").isEmpty())
+        GTEST_SKIP() << "TT_SCREENSHOT_DIR not set";
+    saveLanguageScreenshots(*this, 6, QStringLiteral("ru"));
+}
+
+TEST_F(KeyboardOverLoopback, SavesArabicScreenshotsWhenAsked)
+{
+    if (qEnvironmentVariable("TT_SCREENSHOT_DIR").isEmpty())
+        GTEST_SKIP() << "TT_SCREENSHOT_DIR not set";
+    saveLanguageScreenshots(*this, 5, QStringLiteral("ar"));
+}
