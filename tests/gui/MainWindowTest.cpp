@@ -343,10 +343,10 @@ TEST_F(MainWindowFixture, SummaryShowsAtOnceAndThenFollowsTheBeatsThatNameItsAcc
 TEST_F(MainWindowFixture, EveryToolbarItemFitsAt1280PixelsInEveryLanguage)
 {
     struct EnglishAfterwards {
-        ~EnglishAfterwards() { AppDelegate::shared().selectedLanguage = 0; }
+        ~EnglishAfterwards() { AppDelegate::shared().setSelectedLanguage(0); }
     } restore;
     for (int language = 0; language < 7; ++language) {
-        AppDelegate::shared().selectedLanguage = language;
+        AppDelegate::shared().setSelectedLanguage(language);
         open();
         window->resize(1280, 800);
         window->show();
