@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Fails when a function under src/ is harder to follow than the project allows: clang-tidy's
-# cognitive complexity above 40. Reads the compile commands of a finished build (first argument,
+# cognitive complexity above 30. Reads the compile commands of a finished build (first argument,
 # default build-asan), so every generated header is there; runs the files side by side.
 #   bash scripts/complexity-check.sh [build-dir]        TT_JOBS: files checked at once (default: cores)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$(cd "${1:-$root/build-asan}" && pwd)"
 jobs="${TT_JOBS:-$(nproc)}"
-threshold=40
+threshold=30
 [ -f "$build/compile_commands.json" ] || { echo "no compile_commands.json in $build" >&2; exit 2; }
 
 # The commands of the files under src/. clang cannot read the precompiled headers gcc made, so

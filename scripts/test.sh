@@ -7,7 +7,7 @@
 #   3. the README's run path once, headless: the loopback broker and the terminal of the sanitizer
 #      build started as scripts/run.sh starts them, until the main window shows live prices and
 #      the account's figures (scripts/run.sh --check);
-#   4. no function under src/ above cognitive complexity 40 (clang-tidy over the files of the
+#   4. no function under src/ above cognitive complexity 30 (clang-tidy over the files of the
 #      sanitizer build, side by side; scripts/complexity-check.sh);
 #   5. every file of the sanitizer build compiles without its precompiled headers, as the
 #      README's and the developers' builds compile it (a syntax-only pass, side by side;

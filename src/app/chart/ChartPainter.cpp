@@ -290,24 +290,7 @@ void ChartPainter::paintBars(QPainter &p, bool candles) const
     const QColor risingFill = background(theme);
     const QColor fallingFill = theme == 1 ? QColor(220, 40, 40) : kLightGrey;
     if (perBar < 2) {
-        // Too narrow for bodies: each pixel column draws the range of its bars.
-        p.setPen(QPen(green, 1));
-        int column = INT32_MIN;
-        double lo = 0, hi = 0;
-        for (int64_t i = first_; i <= last_ + 1; ++i) {
-            const int c = i <= last_ ? int(std::floor(toPixel(double(i + 1)))) : INT32_MAX;
-            if (c != column) {
-                if (column != INT32_MIN)
-                    p.drawLine(QPointF(column + 0.5, valueToPixel(lo)), QPointF(column + 0.5, valueToPixel(hi)));
-                if (i > last_)
-                    break;
-                column = c;
-                lo = b.low[std::size_t(i)];
-                hi = b.high[std::size_t(i)];
-            }
-            lo = std::min(lo, b.low[std::size_t(i)]);
-            hi = std::max(hi, b.high[std::size_t(i)]);
-        }
+        paintBarRanges(p, green);
         return;
     }
     const double body = std::clamp(perBar * 0.6, 1.0, 9.0);
@@ -335,6 +318,29 @@ void ChartPainter::paintBars(QPainter &p, bool candles) const
             p.drawLine(QPointF(x - stick, o), QPointF(x, o));
             p.drawLine(QPointF(x, c), QPointF(x + stick, c));
         }
+    }
+}
+
+// Bars too narrow for bodies: each pixel column draws the range of its bars.
+void ChartPainter::paintBarRanges(QPainter &p, const QColor &colour) const
+{
+    const ChartBars &b = s_.bars();
+    p.setPen(QPen(colour, 1));
+    int column = INT32_MIN;
+    double lo = 0, hi = 0;
+    for (int64_t i = first_; i <= last_ + 1; ++i) {
+        const int c = i <= last_ ? int(std::floor(toPixel(double(i + 1)))) : INT32_MAX;
+        if (c != column) {
+            if (column != INT32_MIN)
+                p.drawLine(QPointF(column + 0.5, valueToPixel(lo)), QPointF(column + 0.5, valueToPixel(hi)));
+            if (i > last_)
+                break;
+            column = c;
+            lo = b.low[std::size_t(i)];
+            hi = b.high[std::size_t(i)];
+        }
+        lo = std::min(lo, b.low[std::size_t(i)]);
+        hi = std::max(hi, b.high[std::size_t(i)]);
     }
 }
 

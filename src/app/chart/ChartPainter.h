@@ -55,6 +55,7 @@ private:
     void paintGrid(QPainter &p) const;
     void paintLine(QPainter &p, const std::vector<double> &values, const QColor &colour) const;
     void paintBars(QPainter &p, bool candles) const;
+    void paintBarRanges(QPainter &p, const QColor &colour) const;
     void paintOverlays(QPainter &p) const;
     void paintLiveLines(QPainter &p) const;
     void paintLegend(QPainter &p) const;

@@ -284,29 +284,10 @@ QVariant WatchlistTableModel::data(const QModelIndex &index, int role) const
         if (c == imageColumn_)
             return int(Qt::AlignCenter);
         return int((isNumberColumn(keys_.at(c)) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-    case Qt::BackgroundRole: {
-        const Tick tick = tickAt(index.row(), c);
-        if (tick == Tick::Up)
-            return kUp;
-        if (tick == Tick::Down)
-            return kDown;
-        if (c == codeColumn_ && row.sessionColour)
-            return *row.sessionColour;
-        return {};
-    }
+    case Qt::BackgroundRole:
+        return background(row, index.row(), c);
     case Qt::ForegroundRole:
-        if (c == codeColumn_ && row.sessionColour)
-            return row.sessionColour->lightnessF() > 0.55 ? QColor(Qt::black) : QColor(Qt::white);
-        if (!dataLive_ && live_.value(c))
-            return kNotLive;
-        if (c == bidColumn_ || c == askColumn_) {
-            // On a tick's green or red the digits are white in either theme.
-            if (tickAt(index.row(), c) != Tick::Unchanged)
-                return QColor(Qt::white);
-            const QColor colour = WatchlistFormat::priceTextColour(theme_);
-            return colour.isValid() ? QVariant(colour) : QVariant();
-        }
-        return {};
+        return foreground(row, index.row(), c);
     case CodeRole:
         return row.code;
     case ColumnKeyRole:
@@ -318,6 +299,34 @@ QVariant WatchlistTableModel::data(const QModelIndex &index, int role) const
     default:
         return {};
     }
+}
+
+// A tick's green or red on the price it moved, else the code's session colour.
+QVariant WatchlistTableModel::background(const Row &row, int rowIndex, int column) const
+{
+    const Tick tick = tickAt(rowIndex, column);
+    if (tick == Tick::Up)
+        return kUp;
+    if (tick == Tick::Down)
+        return kDown;
+    if (column == codeColumn_ && row.sessionColour)
+        return *row.sessionColour;
+    return {};
+}
+
+QVariant WatchlistTableModel::foreground(const Row &row, int rowIndex, int column) const
+{
+    if (column == codeColumn_ && row.sessionColour)
+        return row.sessionColour->lightnessF() > 0.55 ? QColor(Qt::black) : QColor(Qt::white);
+    if (!dataLive_ && live_.value(column))
+        return kNotLive;
+    if (column != bidColumn_ && column != askColumn_)
+        return {};
+    // On a tick's green or red the digits are white in either theme.
+    if (tickAt(rowIndex, column) != Tick::Unchanged)
+        return QColor(Qt::white);
+    const QColor colour = WatchlistFormat::priceTextColour(theme_);
+    return colour.isValid() ? QVariant(colour) : QVariant();
 }
 
 QVariant WatchlistTableModel::headerData(int section, Qt::Orientation orientation, int role) const

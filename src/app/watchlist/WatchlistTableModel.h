@@ -84,6 +84,8 @@ private:
         WatchlistFormat::TimeTextCache time;
         std::shared_ptr<Shown> shown; // looked up once per reload, never per refresh
     };
+    QVariant background(const Row &row, int rowIndex, int column) const;
+    QVariant foreground(const Row &row, int rowIndex, int column) const;
 
     QString text(Row &row, int column) const;
     void fillRow(Row &row) const;

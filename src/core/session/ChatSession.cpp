@@ -570,6 +570,10 @@ namespace {
 // id, room name, -, notice title, partner's display name); null without a room id.
 ChatRoomPtr recentRoom(const QStringList &r)
 {
+    if (r.size() < 5) {
+        qCWarning(lcSession).noquote() << "FillRecentConversation: a record without a room id";
+        return nullptr;
+    }
     auto room = std::make_shared<ChatRoom>();
     room->SenderName = r.at(0);
     room->Message = r.at(1);
@@ -601,10 +605,6 @@ void ChatSession::FillRecentConversation(const QStringList &fields)
         if (!f.hasValue || f.tag != WireTag::ChatText)
             continue;
         for (const QStringList &r : recordsOf(f.value)) {
-            if (r.size() < 5) {
-                qCWarning(lcSession).noquote() << "FillRecentConversation: a record without a room id";
-                continue;
-            }
             const ChatRoomPtr room = recentRoom(r);
             if (!room)
                 continue;
