@@ -25,6 +25,7 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QSet>
@@ -128,11 +129,12 @@ TEST_F(KeyboardOverLoopback, MenuBarCommandsAndFrequentWindowsFromTheKeyboard)
     EXPECT_EQ(main->command("ChartButtonClicked")->text(), "C&hart");
     press(QKeyCombination(Qt::Key_H));
     ASSERT_TRUE(QTest::qWaitFor([&] { return main->findChild<ChartWindowController *>() != nullptr; }, 5000));
-    ChartWindowController *chart = main->findChild<ChartWindowController *>();
+    // A chart window is deleted once closed.
+    const QPointer<ChartWindowController> chart = main->findChild<ChartWindowController *>();
     ASSERT_TRUE(QTest::qWaitForWindowActive(chart));
     // The platform's Close key closes the window in front, and never the main window.
     press(QKeyCombination(Qt::ControlModifier, Qt::Key_W));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !chart->isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !chart || !chart->isVisible(); }, 5000));
     main->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(main));
     press(QKeyCombination(Qt::ControlModifier, Qt::Key_W));
