@@ -119,6 +119,21 @@ struct FundsOverLoopback : ::testing::Test, tt::test::LoopbackDesktop {
     MainWindowController *main = nullptr;
 };
 
+// Prints the job to a PDF and reads its text back, on one line; empty when it cannot be read.
+QString printedToPdf(TablePrintJob &job)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("history.pdf"));
+    job.printer()->setOutputFormat(QPrinter::PdfFormat);
+    job.printer()->setOutputFileName(pdf);
+    job.dialog()->done(QDialog::Accepted);
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!text.waitForFinished(10000))
+        return {};
+    return QString::fromUtf8(text.readAllStandardOutput()).simplified();
+}
+
 } // namespace
 
 TEST_F(FundsOverLoopback, ABankTransferIsSentFieldByFieldAndItsApprovalIsShown)
@@ -338,15 +353,8 @@ TEST_F(FundsOverLoopback, TheHistoryListsAndPrintsTheBrokersTransactions)
 
     TablePrintJob *job = w->print();
     ASSERT_NE(job, nullptr);
-    QTemporaryDir dir;
-    const QString pdf = dir.filePath(QStringLiteral("history.pdf"));
-    job->printer()->setOutputFormat(QPrinter::PdfFormat);
-    job->printer()->setOutputFileName(pdf);
-    job->dialog()->done(QDialog::Accepted);
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    ASSERT_TRUE(text.waitForFinished(10000));
-    const QString printed = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+    const QString printed = printedToPdf(*job);
+    ASSERT_FALSE(printed.isEmpty());
     for (const char *expected : {"Narration", "Bank transfer", "Withdrawal to bank", "2,500.00", "1,000.00"})
         EXPECT_TRUE(printed.contains(QLatin1String(expected))) << expected << "\n" << printed.toStdString();
 
@@ -581,15 +589,8 @@ TEST_F(FundsOverLoopback, TheHistoryShowsWholeHeadersBeforeAnySearchAndPrintsWha
 
     TablePrintJob *job = w->print();
     ASSERT_NE(job, nullptr);
-    QTemporaryDir dir;
-    const QString pdf = dir.filePath(QStringLiteral("history.pdf"));
-    job->printer()->setOutputFormat(QPrinter::PdfFormat);
-    job->printer()->setOutputFileName(pdf);
-    job->dialog()->done(QDialog::Accepted);
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    ASSERT_TRUE(text.waitForFinished(10000));
-    const QString printed = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+    const QString printed = printedToPdf(*job);
+    ASSERT_FALSE(printed.isEmpty());
     const QString day = QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy"));
     for (const QString &expected : {QStringLiteral("Deposits & Withdrawals"), QStringLiteral("Account : 5001"),
                                     "Period : " + day + " - " + day, "Printed on " + day,
