@@ -5,6 +5,7 @@
 #include "AppTexts.h"
 #include "MenuBarKeys.h"
 #include "about/AboutWindowController.h"
+#include "chat/ChatSession.h"
 #include "login/LockWindow.h"
 #include "login/LoginWindow.h"
 #include "login/PasswordVault.h"
@@ -366,6 +367,7 @@ void DesktopAppDelegate::startSession()
     // A new login gets a new session; an earlier attempt's goes without a call on it.
     // The earlier order manager goes before the session it worked on.
     auto session = std::make_shared<BusinessBase>(logindata());
+    ChatSession::of(*session);
     setOrderMananger(std::make_shared<OrderMananger>(session.get()));
     setBusinessbase(std::move(session));
     businessbase()->StreamingConnection(true, false);

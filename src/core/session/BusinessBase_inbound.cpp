@@ -134,8 +134,15 @@ void BusinessBase::ProcessNewMessage(const QStringList &fields, WireMessage type
         return;
     if (route->logLine)
         qCDebug(lcSession).noquote() << route->logLine;
-    if (route->handler)
+    if (const auto claimed = claimedInbound_.constFind(type); claimed != claimedInbound_.cend())
+        claimed.value()(InboundMessage{fields, type, message});
+    else if (route->handler)
         route->handler(*this, InboundMessage{fields, type, message});
+}
+
+void BusinessBase::claimInbound(WireMessage type, InboundHandler handler)
+{
+    claimedInbound_.insert(type, std::move(handler));
 }
 
 void BusinessBase::readSessionTags(const QStringList &fields, WireMessage type)
