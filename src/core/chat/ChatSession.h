@@ -87,7 +87,6 @@ public:
 
     // ---- Main-thread notifications and banners --------------------------------------------------
     static void UpdateChatNotification(const char *name, BusinessBase *session);
-    static void ChatQueueStatusUpdateNotification(BusinessBase *session);
     static void NoticeMessageReceivedNotification(const QString &roomId);
     static void RecentConversationMessageReceivedNotification(const QString &roomId);
     // Sender's user name, message, display name, room name: no banner for an empty sender or
