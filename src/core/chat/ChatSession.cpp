@@ -151,7 +151,7 @@ ChatSession::ChatSession(BusinessBase &session, QObject *parent)
     // earlier one's handlers must not outlive it.
     const QPointer<ChatSession> self(this);
     auto claim = [this, self](WireMessage type, void (*handle)(ChatSession &, M)) {
-        session_.claimInbound(type, [self, handle](M m) {
+        session_.setInboundHandler(type, [self, handle](M m) {
             if (self)
                 handle(*self, m);
         });

@@ -4,7 +4,6 @@
 #include "session/BusinessBase.h"
 #include "protocol/WireTags.h"
 #include "session/InboundRoutes.h"
-#include "support/LenientText.h"
 
 #include <QHash>
 
@@ -16,7 +15,7 @@ struct InboundRouteTable {
 };
 
 // Types whose handler is not yet wired keep their log line and a null handler; so do the chat's,
-// whose handlers the chat layer claims (BusinessBase::claimInbound).
+// whose handlers the chat layer registers (BusinessBase::setInboundHandler).
 const InboundRoute InboundRouteTable::kRoutes[] = {
     {WireMessage::LoginAccepted, nullptr, [](B b, M m) { b.loginAccepted(m); }},
     {WireMessage::LoginData, nullptr, [](B b, M m) { b.loginDataReceived(m); }},
@@ -27,9 +26,10 @@ const InboundRoute InboundRouteTable::kRoutes[] = {
     {WireMessage::OrderSettled, "OrderSettled", [](B b, M m) { b.FillSettledOrderCollection(m.fields); }},
     {WireMessage::PositionReport, nullptr, [](B b, M m) { b.positionReportReceived(m); }},
     {WireMessage::EncryptedEnvelope, nullptr, [](B b, M m) { b.openEncryptedEnvelope(m.value(WireTag::EnvelopePayload)); }},
-    {WireMessage::PayGateMasterResponse, "PayGateMasterResponse", [](B b, M m) { b.payGateMasterReceived(m); }},
-    {WireMessage::PayGateTransactionResponse, "PayGateTransactionResponse", [](B b, M m) { b.payGateTransactionReceived(m); }},
-    {WireMessage::PayGateStatusResponse, "PayGateStatusResponse", [](B b, M m) { b.payGateStatusReceived(m); }},
+    // The funds session registers the handlers of the gateway and approval messages.
+    {WireMessage::PayGateMasterResponse, "PayGateMasterResponse", nullptr},
+    {WireMessage::PayGateTransactionResponse, "PayGateTransactionResponse", nullptr},
+    {WireMessage::PayGateStatusResponse, "PayGateStatusResponse", nullptr},
     {WireMessage::CompressedMessage, "CompressedMessage", [](B b, M m) { b.openCompressedEnvelope(m.value(WireTag::CompressedPayload)); }},
     {WireMessage::NewRoomCreation, "NewRoomCreationRequest", nullptr},
     {WireMessage::NewRoomCreationResponse, "NewRoomCreationResponse", nullptr},
@@ -40,8 +40,7 @@ const InboundRoute InboundRouteTable::kRoutes[] = {
     {WireMessage::ChatStatusChange, "statusChange", nullptr},
     {WireMessage::GetRecentConversationResponse, "GetRecentConversationResponse", nullptr},
     {WireMessage::AddUserResponse, "AddUserResponse", nullptr},
-    {WireMessage::ApprovalResponse, "ApprovalResponse",
-     [](B b, M m) { b.createApprovalAction(LenientText::longLongValue(m.value(WireTag::ApprovalAction)), m); }},
+    {WireMessage::ApprovalResponse, "ApprovalResponse", nullptr},
     {WireMessage::ChatResponseFromQueue, "ChatResponseFromQueue", nullptr},
     {WireMessage::ChatQueueStatus, "ChatQueueStatus", nullptr},
     {WireMessage::PingReply, nullptr, [](B b, M m) { b.pingReplyReceived(m); }},

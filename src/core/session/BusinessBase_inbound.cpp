@@ -17,6 +17,7 @@
 #include "support/RateLimitedLog.h"
 
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -134,15 +135,15 @@ void BusinessBase::ProcessNewMessage(const QStringList &fields, WireMessage type
         return;
     if (route->logLine)
         qCDebug(lcSession).noquote() << route->logLine;
-    if (const auto claimed = claimedInbound_.constFind(type); claimed != claimedInbound_.cend())
-        claimed.value()(InboundMessage{fields, type, message});
+    if (const auto registered = inboundHandlers_.constFind(type); registered != inboundHandlers_.constEnd())
+        (*registered)(InboundMessage{fields, type, message});
     else if (route->handler)
         route->handler(*this, InboundMessage{fields, type, message});
 }
 
-void BusinessBase::claimInbound(WireMessage type, InboundHandler handler)
+void BusinessBase::setInboundHandler(WireMessage type, InboundHandler handler)
 {
-    claimedInbound_.insert(type, std::move(handler));
+    inboundHandlers_.insert(type, std::move(handler));
 }
 
 void BusinessBase::readSessionTags(const QStringList &fields, WireMessage type)
