@@ -27,6 +27,7 @@
 #include <QHash>
 #include <QPointer>
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -129,17 +130,6 @@ void showBanner(const QString &subtitle, const QString &message, double seconds)
 
 } // namespace
 
-namespace {
-
-// The chat of each live session object (main thread only); a chat leaves it as it goes.
-QHash<const BusinessBase *, ChatSession *> &chatOfSession()
-{
-    static QHash<const BusinessBase *, ChatSession *> chats;
-    return chats;
-}
-
-} // namespace
-
 ChatSession::ChatSession(BusinessBase &session, QObject *parent)
     : QObject(parent),
       session_(session),
@@ -175,21 +165,16 @@ ChatSession::ChatSession(BusinessBase &session, QObject *parent)
     });
 }
 
-ChatSession::~ChatSession()
-{
-    auto &chats = chatOfSession();
-    if (chats.value(&session_) == this)
-        chats.remove(&session_);
-}
+ChatSession::~ChatSession() = default;
 
 ChatSession &ChatSession::of(BusinessBase &session)
 {
-    auto &chats = chatOfSession();
-    if (ChatSession *chat = chats.value(&session))
+    if (ChatSession *chat = session.part<ChatSession>())
         return *chat;
-    auto *chat = new ChatSession(session, &session);
-    chats.insert(&session, chat);
-    return *chat;
+    auto made = std::make_unique<ChatSession>(session);
+    ChatSession &chat = *made;
+    session.addPart(std::move(made));
+    return chat;
 }
 
 QString ChatSession::userName() const
