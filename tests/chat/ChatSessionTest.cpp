@@ -78,10 +78,11 @@ void drain()
     QCoreApplication::processEvents();
 }
 
+// The chat's notifications, and the names its store's row events replaced: none may be posted
+// for a change the store announces.
 const QStringList kChatNames = {
-    NotificationNames::ChatRoomCreationNotification, NotificationNames::UpdateChatMessageNotification,
-    NotificationNames::NoticeMessageNotification, NotificationNames::UserStatusNotification,
-    NotificationNames::ChatQueueStatusUpdate, NotificationNames::NoticeMessageReceivedNotification,
+    "ChatRoomCreationNotification", "UpdateChatMessageNotification", NotificationNames::NoticeMessageNotification,
+    "UserStatusNotification", "ChatQueueStatusUpdate", NotificationNames::NoticeMessageReceivedNotification,
     NotificationNames::RecentConversationReceivedNotification,
 };
 
@@ -127,16 +128,20 @@ TEST(ChatContacts, ContactListBuildsGroupsUsersAndQueuesInSectionOrder)
     EXPECT_EQ(store.queues().keys(), QStringList({"12", "7", "8"}));
 }
 
-TEST(ChatContacts, StatusAndQueueMessagesUpdateHeldRecordsAndAlwaysNotify)
+TEST(ChatContacts, StatusAndQueueMessagesUpdateHeldRecordsEachAnnouncedOnceAsARowEvent)
 {
     TestSession s;
     NotificationRecorder recorder(kChatNames);
     s.feed({{10, "618"},
             {521, records({{"u1", "alice", "Offline", "x", "G1", "1", "x", "Alice"}})},
             {1019, records({{"7", "Metals", "0", "0"}})}});
+    ChatStore &store = ChatSession::of(*s).store();
+    QList<QStringList> users;
+    int queues = 0;
+    QObject::connect(&store.userEvents(), &StoreEvents::rowsUpdated, [&](const QStringList &keys) { users << keys; });
+    QObject::connect(&store.queueEvents(), &StoreEvents::rowsUpdated, [&] { ++queues; });
     s.feed({{10, "619"}, {23, "alice"}, {24, "ONLINE"}});
     s.feed({{10, "619"}, {23, "nobody"}, {24, "Online"}});
-    const ChatStore &store = ChatSession::of(*s).store();
     EXPECT_TRUE(store.user("alice")->IsUserOnline);
 
     const struct {
@@ -155,8 +160,9 @@ TEST(ChatContacts, StatusAndQueueMessagesUpdateHeldRecordsAndAlwaysNotify)
     }
     s.feed({{10, "680"}, {1026, "99"}, {572, "1"}});
     drain();
-    EXPECT_EQ(recorder.count(NotificationNames::UserStatusNotification), 2) << "also for a user not held";
-    EXPECT_EQ(recorder.count(NotificationNames::ChatQueueStatusUpdate), 9) << "also for a queue not held";
+    EXPECT_EQ(users, QList<QStringList>({{"alice"}})) << "the held user's change only";
+    EXPECT_EQ(queues, 8) << "one for each message of the held queue";
+    EXPECT_TRUE(recorder.posted.empty()) << "no notification beside the row events";
 }
 
 TEST(ChatRequests, LoginAcceptanceAsksForContactsRecentConversationsAndOfflineMessagesInOrder)
@@ -215,11 +221,7 @@ TEST(ChatConversations, TextTypedBeforeTheRoomIsConfirmedIsSentOnceAtTheConfirma
     s.feed({{10, "601"}, {501, "R9"}, {502, "room/nine"}, {503, "dealer1"}});
     EXPECT_TRUE(s.sent.empty());
     drain();
-    ASSERT_EQ(recorder.count(NotificationNames::ChatRoomCreationNotification), 2);
-    const QVariantMap info = recorder.posted.front().userInfo;
-    EXPECT_EQ(info.value("RoomKey").toString(), "dealer1");
-    EXPECT_EQ(info.value("RoomId").toString(), "R9");
-    EXPECT_EQ(info.value("RoomName").toString(), "room/nine");
+    EXPECT_TRUE(recorder.posted.empty()) << "the confirmations are the room's row events only";
 
     // In a confirmed room a text goes at once.
     s.sent.clear();
@@ -253,6 +255,8 @@ TEST(ChatConversations, MessagesAreAppendedToEveryRoomOfTheNameWithTheSenderBefo
     RecordingPresenter presenter;
     NotificationRecorder recorder(kChatNames);
     ChatSession &chat = ChatSession::of(*s);
+    int appended = 0;
+    QObject::connect(&chat.store(), &ChatStore::messagesAppended, [&] { ++appended; });
     s.feed({{10, "627"},
             {17, records({{"peer", "old", "trader01;peer", "20240105090000", "R5", "room5", "", "", "Peer P."}})}});
     chat.CreateRoomforChat("peer");
@@ -276,7 +280,7 @@ TEST(ChatConversations, MessagesAreAppendedToEveryRoomOfTheNameWithTheSenderBefo
     ASSERT_EQ(presenter.banners.size(), 1u);
     EXPECT_EQ(presenter.banners[0].subtitle, "New Message : Peer P.");
     EXPECT_EQ(presenter.banners[0].dismissAfterSeconds, 15);
-    EXPECT_EQ(recorder.count(NotificationNames::UpdateChatMessageNotification), 1);
+    EXPECT_EQ(appended, 2) << "once in each room of the name";
 
     // No banner for the user's own text, nor for the conversation on screen; the reload still.
     chat.chatUserName = "peer";
@@ -289,7 +293,8 @@ TEST(ChatConversations, MessagesAreAppendedToEveryRoomOfTheNameWithTheSenderBefo
     drain();
     // The room had its banner this period: the later text waits for the period's count.
     EXPECT_EQ(presenter.banners.size(), 1u);
-    EXPECT_EQ(recorder.count(NotificationNames::UpdateChatMessageNotification), 5);
+    EXPECT_EQ(appended, 8);
+    EXPECT_TRUE(recorder.posted.empty()) << "a text is announced by its room alone";
     EXPECT_EQ(store.messageCount("peer"), 4);
 }
 

@@ -187,6 +187,114 @@ TEST_F(ChatOverLoopback, QueueRequestAndRecentConversationTranscript)
     EXPECT_EQ(broker.chat().rooms().value(earlierRoom).messages.last().sender, "trader");
 }
 
+TEST_F(ChatOverLoopback, AWriterOutsideTheContactsIsListedAndAnsweredWhereHeWrote)
+{
+    // Someone the contact list does not hold wrote before this login.
+    const QString strangerRoom = broker.chat().openRoom({QStringLiteral("stranger"), QStringLiteral("trader")});
+    broker.chat().sendText(strangerRoom, QStringLiteral("stranger"),
+                           RKWriter::ConvertStringtoRTF(QStringLiteral("Can you call me back?")));
+    ASSERT_TRUE(logIn());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return SessionFacade::shared().chat().recentConversationKeys().size() == 2; }, 10000));
+    ChatWindowController &window = openChat();
+
+    // He has a row of his own under "Recent Conversations"; Trader Two, a contact, keeps his only,
+    // and the user is in neither.
+    ContactsOutlineViewController &tree = *window.contactsOutlineViewController;
+    ASSERT_EQ(tree.topLevelItemCount(), 3);
+    QTreeWidgetItem *writers = tree.topLevelItem(2);
+    EXPECT_EQ(writers->text(0), "Recent Conversations");
+    ASSERT_EQ(writers->childCount(), 1);
+    EXPECT_EQ(writers->child(0)->text(0), "stranger");
+    EXPECT_TRUE(tree.findItems("Desk Trader", Qt::MatchExactly | Qt::MatchRecursive).isEmpty());
+    EXPECT_EQ(tree.findItems("Trader Two", Qt::MatchExactly | Qt::MatchRecursive).size(), 1);
+
+    // His transcript takes the answer, and shows it once the server has it.
+    QTest::mouseClick(window.rcToolbarItem, Qt::LeftButton);
+    RecentConversationWindowController *recent = window.recentConversationWindowController;
+    ASSERT_NE(recent, nullptr);
+    RecentConversationTableModel &list = *recent->model;
+    int row = 0;
+    while (row < list.rowCount() && list.keyAt(row) != strangerRoom)
+        ++row;
+    ASSERT_LT(row, list.rowCount());
+    recent->doubleAction(list.index(row, 0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recent->chatMessageWindowController && recent->chatMessageWindowController->model->rowCount() == 1; }, 10000));
+    ChatMessageWindowController &transcript = *recent->chatMessageWindowController;
+    EXPECT_EQ(transcript.windowTitle(), "stranger");
+    ASSERT_TRUE(transcript.answerTextField->isEnabled());
+    transcript.answerTextField->setText(QStringLiteral("Calling in five minutes"));
+    QTest::keyClick(transcript.answerTextField, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return transcript.model->rowCount() == 2; }, 10000));
+    EXPECT_TRUE(rows(*transcript.model).last().startsWith("Desk Trader["));
+    EXPECT_TRUE(rows(*transcript.model).last().endsWith("]:\tCalling in five minutes"));
+    EXPECT_EQ(broker.chat().rooms().value(strangerRoom).messages.size(), 2);
+
+    // Picked in the tree, his conversation is open for more.
+    tree.setCurrentItem(writers->child(0));
+    EXPECT_EQ(window.windowTitle(), "stranger");
+    ASSERT_TRUE(window.sendButton->isEnabled());
+    window.messageTextView->setText(QStringLiteral("Or now?"));
+    QTest::keyClick(window.messageTextView, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return broker.chat().rooms().value(strangerRoom).messages.size() == 3; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return transcript.model->rowCount() == 3; }, 10000));
+    EXPECT_TRUE(rows(*window.messageTableView->model()).last().endsWith("]:\tOr now?"));
+}
+
+TEST_F(ChatOverLoopback, AConversationFiledAgainShowsItsNewMessagesAtTheSamePlaces)
+{
+    ASSERT_TRUE(logIn());
+    ChatWindowController &window = openChat();
+    QTest::mouseClick(window.rcToolbarItem, Qt::LeftButton);
+    RecentConversationWindowController *recent = window.recentConversationWindowController;
+    ASSERT_NE(recent, nullptr);
+    recent->doubleAction(recent->model->index(0, 0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recent->chatMessageWindowController && recent->chatMessageWindowController->model->rowCount() == 1; }, 10000));
+    ChatMessageWindowController &transcript = *recent->chatMessageWindowController;
+    const QAbstractItemModel &shown = *transcript.model;
+    int resets = 0;
+    QObject::connect(&shown, &QAbstractItemModel::modelReset, [&] { ++resets; });
+
+    // The server files the room again, with as many messages as shown but another text.
+    const QChar fields(0x05);
+    const QChar records(0x06);
+    const BrokerChat::Room &room = broker.chat().rooms().value(earlierRoom);
+    const QString rtf = RKWriter::ConvertStringtoRTF(QStringLiteral("Are you still there? Вы ещё здесь?"));
+    broker.tcp().sendSealed({{10, QStringLiteral("616")},
+                             {501, earlierRoom},
+                             {17, QStringList({QStringLiteral("M90"), QStringLiteral("trader02"), rtf,
+                                               QStringLiteral("20240105143000"), QStringLiteral("Trader Two")})
+                                          .join(fields)
+                                      + records}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.rowCount() == 2; }, 10000));
+    broker.tcp().sendSealed({{10, QStringLiteral("627")},
+                             {17, QStringList({QStringLiteral("trader02"), QStringLiteral("x"), room.users.join(u';'),
+                                               QStringLiteral("20240105143000"), earlierRoom, room.name, QString(),
+                                               QString(), QStringLiteral("Trader Two")})
+                                          .join(fields)
+                                      + records}});
+    broker.tcp().sendSealed({{10, QStringLiteral("616")},
+                             {501, earlierRoom},
+                             {17, QStringList({QStringLiteral("M91"), QStringLiteral("trader02"),
+                                               RKWriter::ConvertStringtoRTF(QStringLiteral("first, filed again")),
+                                               QStringLiteral("20240105143100"), QStringLiteral("Trader Two")})
+                                          .join(fields)
+                                      + records + QStringList({QStringLiteral("M92"), QStringLiteral("trader02"),
+                                               RKWriter::ConvertStringtoRTF(QStringLiteral("second, filed again")),
+                                               QStringLiteral("20240105143200"), QStringLiteral("Trader Two")})
+                                          .join(fields)
+                                      + records}});
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QStringList r = rows(shown);
+            return r.size() == 2 && r.last().endsWith("]:\tsecond, filed again");
+        },
+        10000))
+        << rows(shown).join(u'|').toStdString();
+    EXPECT_TRUE(rows(shown).first().endsWith("]:\tfirst, filed again"));
+    EXPECT_EQ(resets, 0) << "the rows follow the room row by row";
+}
+
 TEST_F(ChatOverLoopback, SavesScreenshotsWhenAsked)
 {
     const QString out = qEnvironmentVariable("TT_SCREENSHOT_DIR");

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QToolButton>
@@ -105,6 +106,40 @@ void ContactsOutlineViewController::awakeFromNib()
         }
     }
     expandAll();
+    addConversationWriters();
+}
+
+QSet<QString> ContactsOutlineViewController::userNamesShown() const
+{
+    QSet<QString> names;
+    for (int g = 0; g < topLevelItemCount(); ++g)
+        for (int u = 0; u < topLevelItem(g)->childCount(); ++u)
+            names.insert(topLevelItem(g)->child(u)->data(0, kNodeRole).toString());
+    return names;
+}
+
+void ContactsOutlineViewController::addConversationWriters()
+{
+    const ChatStore *store = chat().store();
+    if (!built_ || !store)
+        return;
+    if (writers_)
+        writers_->setText(0, appText(LanguageIds::k0309));
+    QSet<QString> shown = userNamesShown();
+    const QString me = chat().userName();
+    for (const QString &key : store->rooms().keys()) {
+        const ChatPartner partner = chat().conversationPartner(key);
+        if (partner.userName.isEmpty() || partner.userName == me || shown.contains(partner.userName))
+            continue;
+        if (!writers_) {
+            writers_ = new QTreeWidgetItem(this);
+            decorate(writers_, Node{appText(LanguageIds::k0309), QString(), true, false});
+        }
+        const ChatUserPtr user = store->user(partner.userName);
+        decorate(new QTreeWidgetItem(writers_), Node{partner.displayName, partner.userName, false, user && user->IsUserOnline});
+        writers_->setExpanded(true);
+        shown.insert(partner.userName);
+    }
 }
 
 void ContactsOutlineViewController::UpdateChatUserOnlineStatus()
@@ -348,12 +383,9 @@ ChatWindowController::ChatWindowController(QWidget *parent) : QDialog(parent)
     connect(sendButton, &QPushButton::clicked, this, &ChatWindowController::SendChatButtonClicked);
     connect(messageTextView, &QLineEdit::returnPressed, this, &ChatWindowController::SendChatButtonClicked);
     connect(rcToolbarItem, &QToolButton::clicked, this, &ChatWindowController::RecentConversationButtonClicked);
-    ChatFacade &facade = chat();
-    connect(&facade, &ChatFacade::chatMessageUpdate, this, &ChatWindowController::RefreshConversation);
-    connect(&facade, &ChatFacade::userStatus, contactsOutlineViewController,
-            &ContactsOutlineViewController::UpdateChatUserOnlineStatus);
-    connect(&facade, &ChatFacade::chatQueueStatus, chatQueueTableViewController,
-            &ChatQueueTableViewController::reloadChatQueueTableView);
+    connect(conversationModel, &QAbstractItemModel::rowsInserted, this, &ChatWindowController::RefreshConversation);
+    new ChatStoreFollower(&ChatFacade::userEvents, [this] { contactsOutlineViewController->UpdateChatUserOnlineStatus(); }, this);
+    new ChatStoreFollower(&ChatFacade::roomEvents, [this] { contactsOutlineViewController->addConversationWriters(); }, this);
     connect(&SessionFacade::shared().shell(), &ShellFacade::themeChanged, this, &ChatWindowController::applyTheme);
 }
 
@@ -371,6 +403,7 @@ void ChatWindowController::updateLanguageStrings()
     sendButton->setText(appText(LanguageIds::k0124));
     rcToolbarItem->setText(appText(LanguageIds::k0309));
     contactsOutlineViewController->setHeaderLabels({appText(LanguageIds::k31604)});
+    contactsOutlineViewController->addConversationWriters();
 }
 
 void ChatWindowController::applyTheme()
@@ -482,7 +515,7 @@ void ChatWindowController::SendChatButtonClicked()
 
 void ChatWindowController::RefreshConversation()
 {
-    // The rows follow the store on their own; the newest is brought into view.
+    // The rows follow the room on their own; the newest is brought into view.
     messageTableView->resizeRowsToContents();
     if (conversationModel->rowCount() > 0)
         messageTableView->scrollToBottom();

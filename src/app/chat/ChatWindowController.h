@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QTableView>
 #include <QTreeWidget>
@@ -44,7 +45,8 @@ public:
 };
 
 // The contact tree, built once from the contact list as it stands; later lists change only the
-// online marks of the users in it.
+// online marks of the users in it. Whoever writes a conversation the server delivers and has no
+// row in it gets one under a group of his own, so that every conversation can be answered.
 class ContactsOutlineViewController : public QTreeWidget {
     Q_OBJECT
 public:
@@ -54,6 +56,9 @@ public:
     // regard to case, digits by their value); a user whose group is unknown is left out.
     void awakeFromNib();
     void UpdateChatUserOnlineStatus();
+    // The partners of the store's conversations that the tree does not show yet, added under the
+    // group "Recent Conversations" (made with the first of them); the user himself never.
+    void addConversationWriters();
     void deselectOutlineView();
     Node nodeOf(const QTreeWidgetItem *item) const;
 
@@ -62,7 +67,9 @@ public:
 private:
     void outlineViewSelectionIsChanging();
     void decorate(QTreeWidgetItem *item, const Node &node);
+    QSet<QString> userNamesShown() const;
     bool built_ = false;
+    QTreeWidgetItem *writers_ = nullptr;
 };
 
 // The dealer queues in the store's own order, one row each.

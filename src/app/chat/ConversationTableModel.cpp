@@ -4,6 +4,7 @@
 #include "facade/SessionFacade.h"
 #include "model/ChatStore.h"
 #include "support/Formatter.h"
+#include "widgets/RowChanges.h"
 
 #include <QAbstractItemView>
 #include <QPainter>
@@ -62,53 +63,72 @@ void ConversationTableModel::bindStore()
     }
 }
 
+std::vector<ConversationTableModel::Row> ConversationTableModel::snapshot() const
+{
+    std::vector<Row> rows;
+    const ChatRoomPtr room = store_ && !key_.isEmpty() ? store_->room(key_) : nullptr;
+    if (!room)
+        return rows;
+    rows.reserve(size_t(room->messages.size()));
+    for (const ChatMessage &message : room->messages)
+        rows.push_back({int(rows.size()), message});
+    return rows;
+}
+
 void ConversationTableModel::roomsChanged(const QStringList &keys)
 {
     if (key_.isEmpty() || !keys.contains(key_))
         return;
-    const int count = store_->messageCount(key_);
-    if (count > rows_) {
-        beginInsertRows({}, rows_, count - 1);
-        rows_ = count;
-        endInsertRows();
-    } else if (count < rows_) {
-        beginResetModel();
-        rows_ = count;
-        endResetModel();
-    }
+    applyRowChanges(rows_, snapshot(), rowSignals(), [](const Row &r) { return QString::number(r.place); },
+                    [](const Row &a, const Row &b) {
+                        return a.message.msg != b.message.msg || a.message.sender != b.message.sender
+                            || a.message.senderdisplayName != b.message.senderdisplayName || a.message.time != b.message.time;
+                    });
 }
 
 void ConversationTableModel::showRoom(const QString &key)
 {
+    // The room shown, shown again (its history has come), keeps the rows it still has.
+    if (!key.isEmpty() && key == key_ && store_ && store_ == SessionFacade::shared().chat().store()) {
+        roomsChanged({key});
+        return;
+    }
     // Another room is another list: the rows are replaced, not updated.
     beginResetModel();
     bindStore();
     key_ = key;
-    rows_ = store_ && !key.isEmpty() ? store_->messageCount(key) : 0;
+    rows_ = snapshot();
     endResetModel();
 }
 
+// The store only appends at the end of a room and drops from its top, so these two take the
+// rows as announced instead of reading the room again: a history of many messages arrives one
+// append at a time.
 void ConversationTableModel::messagesAppended(const QString &key, int first, int count)
 {
-    if (key != key_ || count <= 0 || first != rows_)
+    const ChatRoomPtr room = key == key_ && store_ ? store_->room(key) : nullptr;
+    if (!room || count <= 0 || first != int(rows_.size()) || first + count > room->messages.size())
         return;
     beginInsertRows({}, first, first + count - 1);
-    rows_ += count;
+    for (int i = first; i < first + count; ++i)
+        rows_.push_back({i, room->messages.at(i)});
     endInsertRows();
 }
 
 void ConversationTableModel::messagesRemoved(const QString &key, int first, int count)
 {
-    if (key != key_ || count <= 0 || first < 0 || first + count > rows_)
+    if (key != key_ || count <= 0 || first < 0 || first + count > int(rows_.size()))
         return;
     beginRemoveRows({}, first, first + count - 1);
-    rows_ -= count;
+    rows_.erase(rows_.begin() + first, rows_.begin() + first + count);
+    for (size_t i = size_t(first); i < rows_.size(); ++i)
+        rows_[i].place = int(i);
     endRemoveRows();
 }
 
 int ConversationTableModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : rows_;
+    return parent.isValid() ? 0 : int(rows_.size());
 }
 
 int ConversationTableModel::columnCount(const QModelIndex &parent) const
@@ -130,15 +150,13 @@ QString ConversationTableModel::rowText(const ChatMessage &message)
 
 QVariant ConversationTableModel::data(const QModelIndex &index, int role) const
 {
-    if (!store_ || !index.isValid() || index.column() != 0)
+    if (!index.isValid() || index.column() != 0 || index.row() < 0 || index.row() >= int(rows_.size()))
         return {};
-    const std::optional<ChatMessage> message = store_->messageAt(key_, index.row());
-    if (!message)
-        return {};
+    const ChatMessage &message = rows_[size_t(index.row())].message;
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
-        return rowText(*message);
+        return rowText(message);
     if (role == HeaderColorRole)
-        return message->sender == SessionFacade::shared().chat().userName() ? ownHeaderColor() : otherHeaderColor();
+        return message.sender == SessionFacade::shared().chat().userName() ? ownHeaderColor() : otherHeaderColor();
     return {};
 }
 

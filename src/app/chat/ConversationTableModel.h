@@ -1,7 +1,10 @@
 #pragma once
 // The messages of one room of the chat store, one row each, in the one column "Message". The
-// rows follow the room: a message appended to it is a row inserted at the end; showing another
-// room replaces the rows. Row texts are plain: what a peer wrote is never read as markup.
+// rows follow the room: a message appended to it is a row inserted at the end, the oldest dropped
+// a row removed at the top, and a room filed anew under the key is compared with the rows shown
+// row by row; showing another room replaces the rows. Row texts are plain: what a peer wrote is
+// never read as markup.
+#include "model/ChatRecords.h"
 #include "model/StoreEvents.h"
 #include "widgets/RowTableModel.h"
 
@@ -9,10 +12,10 @@
 #include <QPointer>
 #include <QString>
 #include <QStyledItemDelegate>
+#include <vector>
 
 class ChatStore;
 class StoreEvents;
-struct ChatMessage;
 
 class ConversationTableModel : public RowTableModel {
     Q_OBJECT
@@ -27,6 +30,7 @@ public:
     explicit ConversationTableModel(QObject *parent = nullptr);
 
     // Shows the room under the key ("" for none); follows the store the chat facade hands out.
+    // The room already shown is followed row by row instead.
     void showRoom(const QString &key);
     QString roomKey() const { return key_; }
 
@@ -40,13 +44,20 @@ public:
     static QString rowText(const ChatMessage &message);
 
 private:
+    // A row is its message as shown; its place in the room is its id, so a room filed anew is
+    // compared message by message at the same places.
+    struct Row {
+        int place = 0;
+        ChatMessage message;
+    };
+    std::vector<Row> snapshot() const;
     void bindStore();
     void messagesAppended(const QString &key, int first, int count);
     void messagesRemoved(const QString &key, int first, int count);
     void roomsChanged(const QStringList &keys);
 
     QString key_;
-    int rows_ = 0;
+    std::vector<Row> rows_;
     QPointer<const ChatStore> store_;
     QPointer<StoreEvents> roomEvents_;
 };

@@ -139,14 +139,7 @@ void ChatMessageWindowController::showWindow(const QString &key)
     // A conversation takes an answer; a broker notice or a dealer queue's room is answered
     // where it belongs (the messages window, the queue's row of the chat window).
     // The answer goes to the writer, as the chat window's conversation with him does.
-    partner_.clear();
-    if (room && !room->isMessageNotices && !room->isRoomCreationfromQueue && room->QueueId.isEmpty()) {
-        for (const ChatMessage &message : room->messages)
-            if (partner_.isEmpty() && message.sender != chat().userName())
-                partner_ = message.sender;
-        if (partner_.isEmpty() && room->SenderName != chat().userName())
-            partner_ = room->SenderName;
-    }
+    partner_ = room ? chat().conversationPartner(key).userName : QString();
     const bool answerable = !partner_.isEmpty();
     sendButton->setText(appText(LanguageIds::k0124));
     answerTextField->setEnabled(answerable);

@@ -27,6 +27,7 @@
 #include <QHash>
 #include <QPointer>
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -129,17 +130,6 @@ void showBanner(const QString &subtitle, const QString &message, double seconds)
 
 } // namespace
 
-namespace {
-
-// The chat of each live session object (main thread only); a chat leaves it as it goes.
-QHash<const BusinessBase *, ChatSession *> &chatOfSession()
-{
-    static QHash<const BusinessBase *, ChatSession *> chats;
-    return chats;
-}
-
-} // namespace
-
 ChatSession::ChatSession(BusinessBase &session, QObject *parent)
     : QObject(parent),
       session_(session),
@@ -164,14 +154,8 @@ ChatSession::ChatSession(BusinessBase &session, QObject *parent)
     claim(WireMessage::GetContactListInfoResponse, [](ChatSession &c, M m) { c.FillChatGroupsAndUsers(m.fields); });
     claim(WireMessage::ChatStatusChange, [](ChatSession &c, M m) { c.UpdateChatUserStatus(m.value(WireTag::ChatUserName), m.fields); });
     claim(WireMessage::GetRecentConversationResponse, [](ChatSession &c, M m) { c.FillRecentConversation(m.fields); });
-    claim(WireMessage::ChatResponseFromQueue, [](ChatSession &c, M m) {
-        c.UpdateChatResponseFromQueue(m.fields, m.value(WireTag::QueueId));
-        MainThread::post(&c.session_, [s = &c.session_] { ChatQueueStatusUpdateNotification(s); });
-    });
-    claim(WireMessage::ChatQueueStatus, [](ChatSession &c, M m) {
-        c.UpdateChatQueueStatus(m.fields, m.value(WireTag::QueueId));
-        MainThread::post(&c.session_, [s = &c.session_] { ChatQueueStatusUpdateNotification(s); });
-    });
+    claim(WireMessage::ChatResponseFromQueue, [](ChatSession &c, M m) { c.UpdateChatResponseFromQueue(m.fields, m.value(WireTag::QueueId)); });
+    claim(WireMessage::ChatQueueStatus, [](ChatSession &c, M m) { c.UpdateChatQueueStatus(m.fields, m.value(WireTag::QueueId)); });
     session_.addLoginAcceptedRequests([self] {
         if (!self)
             return;
@@ -181,21 +165,16 @@ ChatSession::ChatSession(BusinessBase &session, QObject *parent)
     });
 }
 
-ChatSession::~ChatSession()
-{
-    auto &chats = chatOfSession();
-    if (chats.value(&session_) == this)
-        chats.remove(&session_);
-}
+ChatSession::~ChatSession() = default;
 
 ChatSession &ChatSession::of(BusinessBase &session)
 {
-    auto &chats = chatOfSession();
-    if (ChatSession *chat = chats.value(&session))
+    if (ChatSession *chat = session.part<ChatSession>())
         return *chat;
-    auto *chat = new ChatSession(session, &session);
-    chats.insert(&session, chat);
-    return *chat;
+    auto made = std::make_unique<ChatSession>(session);
+    ChatSession &chat = *made;
+    session.addPart(std::move(made));
+    return chat;
 }
 
 QString ChatSession::userName() const
@@ -418,7 +397,6 @@ void ChatSession::UpdateChatUserStatus(const QString &name, const QStringList &f
         }
         store_.userUpdated(name);
     }
-    MainThread::post(&session_, [s = &session_] { UpdateChatNotification(NotificationNames::UserStatusNotification, s); });
 }
 
 void ChatSession::UpdateChatQueueStatus(const QStringList &fields, const QString &queueId)
@@ -488,14 +466,6 @@ void ChatSession::FillChatRoomDetails(const QStringList &fields, const QString &
     if (held) {
         store_.roomUpdated(roomKey);
         sendParkedText(roomKey, *room);
-        QVariantMap info;
-        info.insert(QStringLiteral("RoomKey"), roomKey);
-        info.insert(QStringLiteral("RoomUsers"), room->RoomUsers);
-        info.insert(QStringLiteral("RoomId"), room->RoomId);
-        info.insert(QStringLiteral("RoomName"), room->RoomName);
-        MainThread::post(&session_, [s = &session_, info] {
-            post(NotificationNames::ChatRoomCreationNotification, static_cast<BusinessBase *>(s), info);
-        });
         return;
     }
     const QString key = room->isRoomCreationfromQueue ? room->QueueId
@@ -614,7 +584,6 @@ void ChatSession::FillChatMessages(const QStringList &fields, const QString &roo
     }
     const QStringList message{sender, plain, displayName, roomName};
     MainThread::post(s, [this, message] { NewChatMessageNotification(message); });
-    MainThread::post(s, [s] { UpdateChatNotification(NotificationNames::UpdateChatMessageNotification, s); });
 }
 
 namespace {
@@ -738,11 +707,6 @@ void ChatSession::FillRoomMessage(const QStringList &fields)
 void ChatSession::UpdateChatNotification(const char *name, BusinessBase *session)
 {
     post(name, session);
-}
-
-void ChatSession::ChatQueueStatusUpdateNotification(BusinessBase *session)
-{
-    post(NotificationNames::ChatQueueStatusUpdate, session);
 }
 
 void ChatSession::NoticeMessageReceivedNotification(const QString &roomId)

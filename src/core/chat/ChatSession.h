@@ -11,6 +11,7 @@
 // it as RKWriter does; every text received is made plain by RKReader before it is stored.
 #include "model/ChatStore.h"
 #include "chat/ChatBannerGate.h"
+#include "session/SessionPart.h"
 
 #include <QObject>
 
@@ -22,14 +23,14 @@
 
 class BusinessBase;
 
-class ChatSession : public QObject {
+class ChatSession : public QObject, public SessionPart {
     Q_OBJECT
 public:
     // Claims the chat's inbound messages and login requests of the session.
     explicit ChatSession(BusinessBase &session, QObject *parent = nullptr);
     ~ChatSession() override;
 
-    // The chat of the session, made on the first call as a child of the session object (it goes
+    // The chat of the session, made on the first call as a part of the session object (it goes
     // with it). Whoever makes a session calls it at once, so that no chat message of the session
     // comes before its chat.
     static ChatSession &of(BusinessBase &session);
@@ -87,7 +88,6 @@ public:
 
     // ---- Main-thread notifications and banners --------------------------------------------------
     static void UpdateChatNotification(const char *name, BusinessBase *session);
-    static void ChatQueueStatusUpdateNotification(BusinessBase *session);
     static void NoticeMessageReceivedNotification(const QString &roomId);
     static void RecentConversationMessageReceivedNotification(const QString &roomId);
     // Sender's user name, message, display name, room name: no banner for an empty sender or

@@ -26,10 +26,7 @@ ChatSession *chat()
 
 ChatFacade::ChatFacade(QObject *parent) : QObject(parent)
 {
-    facade::bridge(this, UpdateChatMessageNotification, [this](const Notification &) { emit chatMessageUpdate(); });
     facade::bridge(this, NoticeMessageNotification, [this](const Notification &) { emit noticeMessage(); });
-    facade::bridge(this, UserStatusNotification, [this](const Notification &) { emit userStatus(); });
-    facade::bridge(this, ChatQueueStatusUpdate, [this](const Notification &) { emit chatQueueStatus(); });
     facade::bridge(this, NoticeMessageReceivedNotification,
                    [this](const Notification &n) { emit noticeMessageReceived(roomIdOf(n)); });
     facade::bridge(this, RecentConversationReceivedNotification,
@@ -143,4 +140,43 @@ void ChatFacade::markNoticeRead(const QString &key)
         return;
     room->isanUnreadMessage = false;
     c->store().roomUpdated(key);
+}
+
+namespace {
+
+QString partnerName(const ChatRoom &room, const QString &me)
+{
+    for (const ChatMessage &message : room.messages)
+        if (!message.sender.isEmpty() && message.sender != me)
+            return message.sender;
+    if (!room.SenderName.isEmpty() && room.SenderName != me)
+        return room.SenderName;
+    for (const QString &user : room.RoomUsers.split(u';', Qt::SkipEmptyParts))
+        if (user != me)
+            return user;
+    return {};
+}
+
+QString partnerDisplayName(const ChatStore &store, const ChatRoom &room, const QString &partner)
+{
+    if (const ChatUserPtr user = store.user(partner); user && !user->DisplayName.isEmpty())
+        return user->DisplayName;
+    for (const ChatMessage &message : room.messages)
+        if (message.sender == partner && !message.senderdisplayName.isEmpty())
+            return message.senderdisplayName;
+    return room.RoomUserDisplayName.isEmpty() ? partner : room.RoomUserDisplayName;
+}
+
+} // namespace
+
+ChatPartner ChatFacade::conversationPartner(const QString &key) const
+{
+    const ChatStore *s = store();
+    const ChatRoomPtr room = s ? s->room(key) : nullptr;
+    if (!room || room->isMessageNotices || room->isRoomCreationfromQueue || !room->QueueId.isEmpty())
+        return {};
+    const QString partner = partnerName(*room, userName());
+    if (partner.isEmpty())
+        return {};
+    return {partner, partnerDisplayName(*s, *room, partner)};
 }

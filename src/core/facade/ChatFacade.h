@@ -8,6 +8,13 @@
 #include <QString>
 #include <QStringList>
 
+// A conversation's partner: his user name (the key of the conversation with him) and the name
+// shown for him.
+struct ChatPartner {
+    QString userName;
+    QString displayName;
+};
+
 class ChatFacade : public QObject {
     Q_OBJECT
 public:
@@ -50,15 +57,16 @@ public:
     // A broker notice the user has read.
     void markNoticeRead(const QString &key);
 
+    // Who is answered in the conversation under the key, contact or not: the first sender of its
+    // messages who is not the user, else its sender, else another user of the room. Nothing for a
+    // broker notice, a dealer queue's room, or a room of the user alone.
+    ChatPartner conversationPartner(const QString &key) const;
+
 signals:
-    // "UpdateChatMessageNotification": a text in any conversation.
-    void chatMessageUpdate();
+    // Texts, contacts' statuses and queues' states reach the windows as the store's row events
+    // (messagesAppended, userEvents(), queueEvents()); these tell what the store cannot.
     // "NoticeMessageNotification": a text in a broker notice.
     void noticeMessage();
-    // "UserStatusNotification".
-    void userStatus();
-    // "ChatQueueStatusUpdate".
-    void chatQueueStatus();
     // "NoticeMessageReceivedNotification": the notice's messages are in (its room id).
     void noticeMessageReceived(const QString &roomId);
     // "RecentConversationReceivedNotification": the conversation's messages are in (its room

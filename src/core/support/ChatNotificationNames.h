@@ -4,12 +4,9 @@
 // Object: the session, except where said.
 namespace NotificationNames {
 
-// A held room was confirmed; user info: "RoomKey", "RoomUsers", "RoomId", "RoomName".
-inline constexpr char ChatRoomCreationNotification[] = "ChatRoomCreationNotification";
-inline constexpr char UpdateChatMessageNotification[] = "UpdateChatMessageNotification";
+// The chat's changes of contacts, queues, rooms and messages are the chat store's row events;
+// these are what the store cannot tell: a notice's text came, a room's history came.
 inline constexpr char NoticeMessageNotification[] = "NoticeMessageNotification";
-inline constexpr char UserStatusNotification[] = "UserStatusNotification";
-inline constexpr char ChatQueueStatusUpdate[] = "ChatQueueStatusUpdate";
 // Object: the room id (QString).
 inline constexpr char NoticeMessageReceivedNotification[] = "NoticeMessageReceivedNotification";
 inline constexpr char RecentConversationReceivedNotification[] = "RecentConversationReceivedNotification";
