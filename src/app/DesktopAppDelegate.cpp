@@ -25,6 +25,7 @@
 #include "widgets/CustomTextField.h"
 #include "widgets/PlainMessageBox.h"
 #include "widgets/WindowOpener.h"
+#include "widgets/FirstField.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -149,6 +150,7 @@ void DesktopAppDelegate::applicationDidFinishLaunching()
     loadUserInfo(LIVE_ACCOUNT_INFO);
     buildApplicationMenu();
     AppMenu::SetEnableAppMenuItem(false, AppMenu::ApplicationMenuTag, AppMenu::LockItemTag);
+    focusFirstField(window_.get());
     window_->show();
 }
 

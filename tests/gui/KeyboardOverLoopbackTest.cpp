@@ -13,6 +13,9 @@
 #include "login/LoginWindow.h"
 #include "mainwindow/MainWindowController.h"
 #include "notices/MessagesWindowController.h"
+#include "positions/OpenPositionTableController.h"
+#include "positions/OpenPositionTableModel.h"
+#include "positions/PositionsPanel.h"
 #include "session/AppDelegate.h"
 #include "settings/SettingsWindowController.h"
 #include "statement/AccountStatementWindowController.h"
@@ -26,11 +29,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QPushButton>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
 #include <QToolBar>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -64,6 +69,15 @@ struct KeyboardOverLoopback : ::testing::Test, tt::test::LoopbackDesktop {
     }
 
     static QMenu *openMenu() { return qobject_cast<QMenu *>(QApplication::activePopupWidget()); }
+
+    // The shown window of that object name, or null.
+    static QWidget *windowNamed(const QString &name)
+    {
+        for (QWidget *widget : QApplication::allWidgets())
+            if (widget->isWindow() && widget->isVisible() && widget->objectName() == name)
+                return widget;
+        return nullptr;
+    }
 };
 
 // The letter a menu text marks with "&" ("&&" is a plain ampersand), or none.
@@ -227,6 +241,65 @@ TEST_F(KeyboardOverLoopback, EveryMenuItemHasAMnemonicOfItsOwnTextInEveryLanguag
                 }
             }
         }
+    }
+}
+
+TEST_F(KeyboardOverLoopback, EveryDialogThatTakesInputOpensWithTheFocusInItsFirstField)
+{
+    // The login window and the demo registration before the login.
+    ASSERT_NE(delegate->window()->focusWidget(), nullptr);
+    EXPECT_EQ(delegate->window()->focusWidget()->objectName(), QStringLiteral("usernameTextField"));
+    delegate->CreateDemoUserButtonClicked();
+    QWidget *registration = windowNamed(QStringLiteral("LoginRegistrationWindowController"));
+    ASSERT_NE(registration, nullptr);
+    ASSERT_NE(registration->focusWidget(), nullptr);
+    EXPECT_EQ(registration->focusWidget()->objectName(), QStringLiteral("NameTextField"));
+    registration->close();
+
+    MainWindowController *main = login();
+    ASSERT_NE(main, nullptr);
+    const auto command = [main](const char *name) { return [main, name] { main->command(QString::fromLatin1(name))->trigger(); }; };
+    const auto settingsButton = [this, command](const char *button) {
+        return [this, command, button] {
+            command("SettingsButtonClicked")();
+            QWidget *settings = windowNamed(QStringLiteral("SettingsWindowController"));
+            ASSERT_NE(settings, nullptr);
+            settings->findChild<QPushButton *>(QString::fromLatin1(button))->click();
+        };
+    };
+    const auto positions = [main] { return main->findChild<PositionsPanel *>()->openPositionTableController(); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return positions()->model()->rowCount() > 0; }, 10000));
+    const struct {
+        const char *window;
+        std::function<void()> open;
+        const char *firstField;
+    } dialogs[] = {
+        {"ChangePasswordWindowController", settingsButton("ChangePasswordButton"), "OldPasswordTextField"},
+        {"IdleTimeoutWindowController", settingsButton("idleTimeoutButton"), "timeoutComboBox"},
+        {"FontSizeSettingsWindowController", settingsButton("fontSizeButton"), "watchlistComboBox"},
+        {"AddRemoveWindowController", command("AddRemoveSymbolstoWatchlistClicked"), "symbolSearchField"},
+        {"DepositRequestWindowController", command("newDepositRequest"), "accountComboBox"},
+        {"WithdrawalRequestWindowController", command("newWithdrawalRequest"), "accountComboBox"},
+        {"DepositsWithdrawalsWindowController", command("DepositsWithdrawalsButtonClicked"), "accountComboBox"},
+        {"AccountStatementWindowController", command("AccountStatementButtonClicked"), "accountComboBox"},
+        {"TradeTicketWindowController", command("TradeTicketButtonClicked"), "AccountComboBox"},
+        {"closendCancelPositionSheet", [&] { positions()->closePositionButtonClicked("9001"); }, "QuantityComboField"},
+    };
+    for (const auto &dialog : dialogs) {
+        SCOPED_TRACE(dialog.window);
+        dialog.open();
+        QPointer<QWidget> window;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                window = windowNamed(QString::fromLatin1(dialog.window));
+                return window != nullptr;
+            },
+            10000));
+        QWidget *focused = window->focusWidget();
+        ASSERT_NE(focused, nullptr);
+        EXPECT_EQ(focused->objectName(), QString::fromLatin1(dialog.firstField)) << focused->metaObject()->className();
+        window->close();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window || !window->isVisible(); }, 10000));
     }
 }
 

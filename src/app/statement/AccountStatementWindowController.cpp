@@ -22,6 +22,7 @@
 #include "support/LanguageIds.h"
 #include "widgets/AppTheme.h"
 #include "widgets/BidiText.h"
+#include "widgets/FirstField.h"
 #include "widgets/DatePickerFormat.h"
 
 #include <QComboBox>
@@ -436,6 +437,7 @@ void AccountStatementWindowController::windowDidAppear()
     applyTheme();
     reloadDateValues();
     summaryButtonClicked();
+    focusFirstField(this);
 }
 
 void AccountStatementWindowController::loadAccountCombo()

@@ -13,6 +13,7 @@
 #include "widgets/CustomComboBox.h"
 #include "widgets/BidiText.h"
 #include "widgets/DataLiveness.h"
+#include "widgets/FirstField.h"
 #include "widgets/PlainMessageBox.h"
 #include "widgets/PriceButton.h"
 
@@ -98,6 +99,7 @@ void TradeTicketWindowController::runModalWindow()
         windowDidAppear();
     }
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    focusFirstField(this);
     show();
     raise();
     activateWindow();
