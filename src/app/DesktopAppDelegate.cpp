@@ -25,6 +25,7 @@
 #include "widgets/CustomTextField.h"
 #include "widgets/PlainMessageBox.h"
 #include "widgets/WindowOpener.h"
+#include "widgets/BidiText.h"
 #include "widgets/FirstField.h"
 
 #include <QApplication>
@@ -182,7 +183,7 @@ void DesktopAppDelegate::showApplicationMenuTexts()
     for (QAction *item : applicationMenu_->actions()) {
         const QString key = item->property("menuTag").toString();
         if (!key.isEmpty())
-            item->setText(appText(key, {menuText(AppName)}));
+            item->setText(menuTextWithKeys(appText(key, {menuText(AppName)}), item->shortcut()));
     }
 }
 

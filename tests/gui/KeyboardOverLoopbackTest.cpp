@@ -237,7 +237,7 @@ TEST_F(KeyboardOverLoopback, EveryMenuItemHasAMnemonicOfItsOwnTextInEveryLanguag
                 EXPECT_TRUE(marked.first().at(0).isLetter());
                 // The words are the toolbar item's full text (its tool tip), only marked.
                 if (fresh.mainToolbar->actions().contains(item)) {
-                    EXPECT_EQ(shown(text), item->toolTip());
+                    EXPECT_EQ(shown(text.section(u'\t', 0, 0)), item->toolTip());
                 }
             }
         }
@@ -301,6 +301,64 @@ TEST_F(KeyboardOverLoopback, EveryDialogThatTakesInputOpensWithTheFocusInItsFirs
         window->close();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !window || !window->isVisible(); }, 10000));
     }
+}
+
+TEST_F(KeyboardOverLoopback, ReadFromTheRightTheMenusShowEachKeyAndTheChartTitleItsPiecesAsFromTheLeft)
+{
+    struct LeftToRightAfterwards {
+        DesktopAppDelegate *desktop;
+        ~LeftToRightAfterwards() { desktop->setLanguage(0); }
+    } restore{delegate.get()};
+    MainWindowController *main = login();
+    ASSERT_NE(main, nullptr);
+    // The key shown after the tab, where Qt draws a menu item's shortcut: one left-to-right run
+    // in the languages read from the right, Qt's own text elsewhere.
+    const struct {
+        int language;
+        const char *settingsKeys;
+        const char *ticketKeys;
+    } cases[] = {
+        {5, "\t\u2066Ctrl+,\u2069", "\t\u2066F9\u2069"}, // Arabic
+        {3, "\t\u2066Ctrl+,\u2069", "\t\u2066F9\u2069"}, // Dari
+        {4, "\t\u2066Ctrl+,\u2069", "\t\u2066F9\u2069"}, // Pashto
+        {0, "", ""},
+        {6, "", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.language);
+        delegate->setLanguage(c.language);
+        MainWindowController fresh;
+        const auto textOf = [&fresh](const char *command) {
+            const QAction *item = fresh.findChild<QAction *>(QString::fromLatin1(command));
+            return item ? item->text() : QString();
+        };
+        const QString settings = textOf("SettingsButtonClicked");
+        const QString ticket = textOf("TradeTicketButtonClicked");
+        ASSERT_FALSE(settings.isEmpty());
+        // A command without a key keeps its text alone.
+        EXPECT_FALSE(textOf("aboutApplication").contains(u'\t'));
+        if (*c.settingsKeys == 0) {
+            EXPECT_FALSE(settings.contains(u'\t')) << settings.toStdString();
+            EXPECT_FALSE(ticket.contains(u'\t')) << ticket.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(settings.endsWith(QString::fromUtf8(c.settingsKeys))) << settings.toStdString();
+        EXPECT_EQ(settings.count(u'\t'), 1);
+        EXPECT_TRUE(ticket.endsWith(QString::fromUtf8(c.ticketKeys))) << ticket.toStdString();
+    }
+
+    delegate->setLanguage(5);
+    main->ChartButtonClicked();
+    QPointer<ChartWindowController> chart;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            chart = main->findChild<ChartWindowController *>();
+            return chart && chart->isVisible();
+        },
+        10000));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\u2066[A-Z]+, M1\u2069$")).match(chart->windowTitle()).hasMatch())
+        << chart->windowTitle().toStdString();
+    chart->close();
 }
 
 namespace {
