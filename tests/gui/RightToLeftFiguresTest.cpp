@@ -5,7 +5,7 @@
 #include "model/StatementAmount.h"
 #include "printing/TablePrintJob.h"
 #include "statement/AccountStatementWindowController.h"
-#include "support/LanguageString.h"
+#include "session/AppDelegate.h"
 
 #include <QAbstractItemModel>
 #include <QDateTimeEdit>
@@ -27,13 +27,13 @@ const QChar kIsolateEnd(0x2069);
 struct InArabic {
     InArabic()
     {
-        LanguageString::setTextSettingsSource([] { return TextSettings{5, nullptr}; });
+        AppDelegate::shared().setSelectedLanguage(5);
         QGuiApplication::setLayoutDirection(Qt::RightToLeft);
     }
     ~InArabic()
     {
         QGuiApplication::setLayoutDirection(Qt::LeftToRight);
-        LanguageString::setTextSettingsSource(nullptr);
+        AppDelegate::shared().setSelectedLanguage(0);
     }
 };
 
