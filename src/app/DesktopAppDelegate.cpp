@@ -27,6 +27,8 @@
 #include "widgets/CustomTextField.h"
 #include "widgets/PlainMessageBox.h"
 #include "widgets/WindowOpener.h"
+#include "widgets/BidiText.h"
+#include "widgets/FirstField.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -151,6 +153,7 @@ void DesktopAppDelegate::applicationDidFinishLaunching()
     loadUserInfo(LIVE_ACCOUNT_INFO);
     buildApplicationMenu();
     AppMenu::SetEnableAppMenuItem(false, AppMenu::ApplicationMenuTag, AppMenu::LockItemTag);
+    focusFirstField(window_.get());
     window_->show();
 }
 
@@ -182,7 +185,7 @@ void DesktopAppDelegate::showApplicationMenuTexts()
     for (QAction *item : applicationMenu_->actions()) {
         const QString key = item->property("menuTag").toString();
         if (!key.isEmpty())
-            item->setText(appText(key, {menuText(AppName)}));
+            item->setText(menuTextWithKeys(appText(key, {menuText(AppName)}), item->shortcut()));
     }
 }
 

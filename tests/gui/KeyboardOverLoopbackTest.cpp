@@ -13,6 +13,9 @@
 #include "login/LoginWindow.h"
 #include "mainwindow/MainWindowController.h"
 #include "notices/MessagesWindowController.h"
+#include "positions/OpenPositionTableController.h"
+#include "positions/OpenPositionTableModel.h"
+#include "positions/PositionsPanel.h"
 #include "session/AppDelegate.h"
 #include "settings/SettingsWindowController.h"
 #include "statement/AccountStatementWindowController.h"
@@ -26,11 +29,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QPushButton>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
 #include <QToolBar>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -64,6 +69,15 @@ struct KeyboardOverLoopback : ::testing::Test, tt::test::LoopbackDesktop {
     }
 
     static QMenu *openMenu() { return qobject_cast<QMenu *>(QApplication::activePopupWidget()); }
+
+    // The shown window of that object name, or null.
+    static QWidget *windowNamed(const QString &name)
+    {
+        for (QWidget *widget : QApplication::allWidgets())
+            if (widget->isWindow() && widget->isVisible() && widget->objectName() == name)
+                return widget;
+        return nullptr;
+    }
 };
 
 // The letter a menu text marks with "&" ("&&" is a plain ampersand), or none.
@@ -223,11 +237,128 @@ TEST_F(KeyboardOverLoopback, EveryMenuItemHasAMnemonicOfItsOwnTextInEveryLanguag
                 EXPECT_TRUE(marked.first().at(0).isLetter());
                 // The words are the toolbar item's full text (its tool tip), only marked.
                 if (fresh.mainToolbar->actions().contains(item)) {
-                    EXPECT_EQ(shown(text), item->toolTip());
+                    EXPECT_EQ(shown(text.section(u'\t', 0, 0)), item->toolTip());
                 }
             }
         }
     }
+}
+
+TEST_F(KeyboardOverLoopback, EveryDialogThatTakesInputOpensWithTheFocusInItsFirstField)
+{
+    // The login window and the demo registration before the login.
+    ASSERT_NE(delegate->window()->focusWidget(), nullptr);
+    EXPECT_EQ(delegate->window()->focusWidget()->objectName(), QStringLiteral("usernameTextField"));
+    delegate->CreateDemoUserButtonClicked();
+    QWidget *registration = windowNamed(QStringLiteral("LoginRegistrationWindowController"));
+    ASSERT_NE(registration, nullptr);
+    ASSERT_NE(registration->focusWidget(), nullptr);
+    EXPECT_EQ(registration->focusWidget()->objectName(), QStringLiteral("NameTextField"));
+    registration->close();
+
+    MainWindowController *main = login();
+    ASSERT_NE(main, nullptr);
+    const auto command = [main](const char *name) { return [main, name] { main->command(QString::fromLatin1(name))->trigger(); }; };
+    const auto settingsButton = [this, command](const char *button) {
+        return [this, command, button] {
+            command("SettingsButtonClicked")();
+            QWidget *settings = windowNamed(QStringLiteral("SettingsWindowController"));
+            ASSERT_NE(settings, nullptr);
+            settings->findChild<QPushButton *>(QString::fromLatin1(button))->click();
+        };
+    };
+    const auto positions = [main] { return main->findChild<PositionsPanel *>()->openPositionTableController(); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return positions()->model()->rowCount() > 0; }, 10000));
+    const struct {
+        const char *window;
+        std::function<void()> open;
+        const char *firstField;
+    } dialogs[] = {
+        {"ChangePasswordWindowController", settingsButton("ChangePasswordButton"), "OldPasswordTextField"},
+        {"IdleTimeoutWindowController", settingsButton("idleTimeoutButton"), "timeoutComboBox"},
+        {"FontSizeSettingsWindowController", settingsButton("fontSizeButton"), "watchlistComboBox"},
+        {"AddRemoveWindowController", command("AddRemoveSymbolstoWatchlistClicked"), "symbolSearchField"},
+        {"DepositRequestWindowController", command("newDepositRequest"), "accountComboBox"},
+        {"WithdrawalRequestWindowController", command("newWithdrawalRequest"), "accountComboBox"},
+        {"DepositsWithdrawalsWindowController", command("DepositsWithdrawalsButtonClicked"), "accountComboBox"},
+        {"AccountStatementWindowController", command("AccountStatementButtonClicked"), "accountComboBox"},
+        {"TradeTicketWindowController", command("TradeTicketButtonClicked"), "AccountComboBox"},
+        {"closendCancelPositionSheet", [&] { positions()->closePositionButtonClicked("9001"); }, "QuantityComboField"},
+    };
+    for (const auto &dialog : dialogs) {
+        SCOPED_TRACE(dialog.window);
+        dialog.open();
+        QPointer<QWidget> window;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                window = windowNamed(QString::fromLatin1(dialog.window));
+                return window != nullptr;
+            },
+            10000));
+        QWidget *focused = window->focusWidget();
+        ASSERT_NE(focused, nullptr);
+        EXPECT_EQ(focused->objectName(), QString::fromLatin1(dialog.firstField)) << focused->metaObject()->className();
+        window->close();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window || !window->isVisible(); }, 10000));
+    }
+}
+
+TEST_F(KeyboardOverLoopback, ReadFromTheRightTheMenusShowEachKeyAndTheChartTitleItsPiecesAsFromTheLeft)
+{
+    struct LeftToRightAfterwards {
+        DesktopAppDelegate *desktop;
+        ~LeftToRightAfterwards() { desktop->setLanguage(0); }
+    } restore{delegate.get()};
+    MainWindowController *main = login();
+    ASSERT_NE(main, nullptr);
+    // The key shown after the tab, where Qt draws a menu item's shortcut: one left-to-right run
+    // in the languages read from the right, Qt's own text elsewhere.
+    const struct {
+        int language;
+        const char *settingsKeys;
+        const char *ticketKeys;
+    } cases[] = {
+        {5, "\t\u2066Ctrl+,\u2069", "\t\u2066F9\u2069"}, // Arabic
+        {3, "\t\u2066Ctrl+,\u2069", "\t\u2066F9\u2069"}, // Dari
+        {4, "\t\u2066Ctrl+,\u2069", "\t\u2066F9\u2069"}, // Pashto
+        {0, "", ""},
+        {6, "", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.language);
+        delegate->setLanguage(c.language);
+        MainWindowController fresh;
+        const auto textOf = [&fresh](const char *command) {
+            const QAction *item = fresh.findChild<QAction *>(QString::fromLatin1(command));
+            return item ? item->text() : QString();
+        };
+        const QString settings = textOf("SettingsButtonClicked");
+        const QString ticket = textOf("TradeTicketButtonClicked");
+        ASSERT_FALSE(settings.isEmpty());
+        // A command without a key keeps its text alone.
+        EXPECT_FALSE(textOf("aboutApplication").contains(u'\t'));
+        if (*c.settingsKeys == 0) {
+            EXPECT_FALSE(settings.contains(u'\t')) << settings.toStdString();
+            EXPECT_FALSE(ticket.contains(u'\t')) << ticket.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(settings.endsWith(QString::fromUtf8(c.settingsKeys))) << settings.toStdString();
+        EXPECT_EQ(settings.count(u'\t'), 1);
+        EXPECT_TRUE(ticket.endsWith(QString::fromUtf8(c.ticketKeys))) << ticket.toStdString();
+    }
+
+    delegate->setLanguage(5);
+    main->ChartButtonClicked();
+    QPointer<ChartWindowController> chart;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            chart = main->findChild<ChartWindowController *>();
+            return chart && chart->isVisible();
+        },
+        10000));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\u2066[A-Z]+, M1\u2069$")).match(chart->windowTitle()).hasMatch())
+        << chart->windowTitle().toStdString();
+    chart->close();
 }
 
 namespace {

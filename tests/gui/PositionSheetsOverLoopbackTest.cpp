@@ -45,6 +45,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -614,6 +615,43 @@ TEST_F(SheetsOverLoopback, RowMenuFollowsTheGroupsRightsAndPendingClosesRefuseAC
     ASSERT_NE(open()->closeSheet(), nullptr);
     EXPECT_EQ(open()->closeSheet()->QuantityComboField->currentText(), QStringLiteral("1"));
     open()->closeSheet()->reject();
+}
+
+TEST_F(SheetsOverLoopback, ReadFromTheRightEachFigureOfASheetKeepsItsSignAsOneLeftToRightRun)
+{
+    struct LeftToRightAfterwards {
+        tt::test::LoopbackDesktopDelegate *desktop;
+        ~LeftToRightAfterwards() { desktop->setLanguage(0); }
+    } restore{delegate.get()};
+    delegate->setLanguage(5); // Arabic
+    ASSERT_EQ(QApplication::layoutDirection(), Qt::RightToLeft);
+    const QRegularExpression money(QStringLiteral("^\u2066-?[0-9]+\\.[0-9]{2}\u2069$"));
+    const QRegularExpression quantityLine(QStringLiteral("^\u20662 x [0-9]+\\.[0-9]{2} = [0-9]+\\.[0-9]{2}\u2069$"));
+
+    open()->closePositionButtonClicked("9001");
+    ClosendCancelPositionWindowController *close = open()->closeSheet();
+    ASSERT_NE(close, nullptr);
+    const struct {
+        const char *label;
+        const QRegularExpression &form;
+    } figures[] = {{"EstimatedPLTextField", money}, {"QuantityDescriptionTextField", quantityLine}};
+    for (const auto &figure : figures) {
+        const auto *label = close->findChild<QLabel *>(QString::fromLatin1(figure.label));
+        ASSERT_NE(label, nullptr) << figure.label;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return figure.form.match(label->text()).hasMatch(); }, 10000))
+            << figure.label << ": " << label->text().toStdString();
+    }
+    close->reject();
+
+    // The close-all sheet's P/L column, whatever its sign.
+    QTest::mouseClick(open()->closeAllButton(), Qt::LeftButton);
+    CloseAllWindowController *all = panel->closeAllSheet();
+    ASSERT_NE(all, nullptr);
+    const QAbstractItemModel &rows = *all->findChild<QTableView *>(QStringLiteral("closeAllTableView"))->model();
+    ASSERT_EQ(rows.rowCount(), 3);
+    for (int r = 0; r < rows.rowCount(); ++r)
+        EXPECT_TRUE(money.match(rows.index(r, 8).data().toString()).hasMatch()) << rows.index(r, 8).data().toString().toStdString();
+    all->reject();
 }
 
 // Saves each sheet as a picture for the screenshot script (which sets TT_SCREENSHOT_DIR and runs

@@ -52,6 +52,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 #include <QTimer>
@@ -306,6 +307,26 @@ TEST_F(TraderViews, InArabicTheWindowsReadFromTheRightWhileChartsKeepTimeLeftToR
     for (QLabel *figure : {main->BalanceTextField, main->equityTextField, main->ProfitLossTextField,
                            main->UsedMarginTextField, main->AvailableMarginTextField})
         EXPECT_TRUE(isolatedFigure.match(figure->text()).hasMatch()) << figure->text().toStdString();
+    // So does every figure of the main window's tables (watchlist, positions and orders, accounts,
+    // journal); a text stays as it is.
+    int figures = 0;
+    for (const QTableView *table : main->findChildren<QTableView *>()) {
+        const QAbstractItemModel *cells = table->model();
+        for (int r = 0; cells && r < cells->rowCount(); ++r) {
+            for (int c = 0; c < cells->columnCount(); ++c) {
+                const QString cell = cells->index(r, c).data().toString();
+                if (cell.startsWith(QChar(0x2066))) {
+                    EXPECT_TRUE(cell.endsWith(QChar(0x2069))) << cell.toStdString();
+                    ++figures;
+                    continue;
+                }
+                const bool signedFigure = cell.size() > 1 && (cell[0] == u'-' || cell[0] == u'+') && cell[1].isDigit();
+                EXPECT_FALSE(signedFigure || (!cell.isEmpty() && cell[0].isDigit()))
+                    << table->objectName().toStdString() << ": " << cell.toStdString();
+            }
+        }
+    }
+    EXPECT_GT(figures, 0);
     const QList<ChartController *> miniCharts = main->findChildren<ChartController *>();
     ASSERT_FALSE(miniCharts.isEmpty());
     for (ChartController *chart : miniCharts) {

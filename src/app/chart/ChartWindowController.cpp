@@ -9,6 +9,7 @@
 #include "support/LanguageIds.h"
 #include "widgets/WatchlistFormat.h"
 #include "widgets/AppTheme.h"
+#include "widgets/BidiText.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -173,7 +174,8 @@ void ChartWindowController::windowDidAppear()
 void ChartWindowController::LoadChart()
 {
     chart_->setValue(itemCode_, QStringLiteral("%1#%2").arg(intervalIndex_).arg(chartTypeIndex_));
-    setWindowTitle(QStringLiteral("%1, %2").arg(itemCode_, intervalTitle_));
+    // One left-to-right run, so that read from the right the code still comes before its interval.
+    setWindowTitle(leftToRightRun(QStringLiteral("%1, %2").arg(itemCode_, intervalTitle_)));
 }
 
 void ChartWindowController::NeedReload()

@@ -2,6 +2,7 @@
 
 #include "AppTexts.h"
 #include "support/Formatter.h"
+#include "widgets/BidiText.h"
 
 #include <QBrush>
 #include <QColor>
@@ -151,7 +152,7 @@ QVariant AccountsTableModel::data(const QModelIndex &index, int role) const
     const char *key = columnKeys().at(index.column());
     const bool equityHit = isKey(key, STATUS_AC) && row.account->tradingStatus == AccountDetails::EquityHit;
     switch (role) {
-    case Qt::DisplayRole: return row.texts.value(index.column());
+    case Qt::DisplayRole: return figureCellRun(row.texts.value(index.column()));
     case Qt::ForegroundRole:
         if (signedValue(*row.account, key))
             return QBrush(row.negative[index.column()] ? QColor::fromRgbF(0.6f, 0, 0) : QColor::fromRgbF(0, 0.6f, 0));

@@ -13,6 +13,7 @@
 #include "support/FundsLanguageIds.h"
 #include "support/LanguageIds.h"
 #include "widgets/AppTheme.h"
+#include "widgets/FirstField.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -126,6 +127,7 @@ void DepositsWithdrawalsWindowController::onWindowLoad()
 {
     updateLanguageStrings();
     applyTheme();
+    focusFirstField(this);
 }
 
 void DepositsWithdrawalsWindowController::showEvent(QShowEvent *event)

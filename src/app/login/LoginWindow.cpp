@@ -58,6 +58,7 @@ QWidget *LoginWindow::buildLoginBox()
     layout->addWidget(buildSegments());
 
     usernameTextField = new QLineEdit(loginBox);
+    usernameTextField->setObjectName(QStringLiteral("usernameTextField"));
     passwordTextField = new QLineEdit(loginBox);
     passwordTextField->setEchoMode(QLineEdit::Password);
     layout->addWidget(usernameTextField);

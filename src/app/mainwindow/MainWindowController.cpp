@@ -370,7 +370,7 @@ void MainWindowController::showMenuTexts()
     for (QAction *item : findChildren<QAction *>()) {
         const qint64 menuTag = item->property("menuTag").toLongLong();
         if (menuTag != 0)
-            item->setText(appTextForTag(menuTag));
+            item->setText(menuTextWithKeys(appTextForTag(menuTag), item->shortcut()));
     }
 }
 

@@ -13,6 +13,7 @@
 #include "model/OrderStore.h"
 #include "support/Formatter.h"
 #include "widgets/WindowOpener.h"
+#include "widgets/DatePickerFormat.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -56,9 +57,8 @@ ExecutedPositionTableController::ExecutedPositionTableController(QWidget *parent
     dateTextField->setBuddy(searchDatePicker_);
     searchDatePicker_->setObjectName(QStringLiteral("searchDatePicker"));
     searchDatePicker_->setCalendarPopup(true);
-    // A date and time is one left-to-right figure, read from the right too.
-    searchDatePicker_->setLayoutDirection(Qt::LeftToRight);
-    searchDatePicker_->setDisplayFormat(QString::fromLatin1(DISPLAY_DATE_FORMAT));
+    // A date is one left-to-right figure, read from the right too.
+    setLeftToRightFormat(searchDatePicker_, QString::fromLatin1(DISPLAY_DATE_FORMAT));
     searchButton_->setObjectName(QStringLiteral("searchButton"));
     searchButton_->setText(appText(LanguageIds::k0471));
     resetButton_->setObjectName(QStringLiteral("resetButton"));

@@ -3,6 +3,7 @@
 #include "AppTexts.h"
 #include "model/JournalData.h"
 #include "widgets/OrderTableModel.h"
+#include "widgets/BidiText.h"
 
 namespace {
 // Sized from the array: the sanitizer build cannot check its address for null at compile time.
@@ -68,7 +69,7 @@ QVariant JournalTableModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
-        return index.column() == 0 ? timeOf(line) : messageOf(line);
+        return index.column() == 0 ? figureCellRun(timeOf(line)) : messageOf(line);
     case OrderTableModel::RecordIdRole:
         return QString::number(lines_.size() - 1 - index.row()); // the line's place in the journal
     case OrderTableModel::ColumnKeyRole:

@@ -11,6 +11,7 @@
 #include "support/CommonAlert.h"
 #include "support/LanguageIds.h"
 #include "widgets/AppTheme.h"
+#include "widgets/FirstField.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -146,6 +147,7 @@ void AccountAccessSettingWindowController::onWindowLoad()
     loadRights();
     updateValuesinViews();
     applyButton->setEnabled(false);
+    focusFirstField(this);
 }
 
 void AccountAccessSettingWindowController::registerNotification()

@@ -8,6 +8,7 @@
 #include "support/LanguageIds.h"
 #include "support/LoginInputdata.h"
 #include "widgets/AppTheme.h"
+#include "widgets/FirstField.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -85,8 +86,6 @@ void ChangePasswordWindowController::onWindowLoad()
 {
     updateLanguageStrings();
     applyTheme();
-    if (QWidget *focused = focusWidget())
-        focused->clearFocus();
     if (!initiated) {
         AccountsFacade &accounts = SessionFacade::shared().accounts();
         sessionEvents_ << connect(&accounts, &AccountsFacade::passwordChange, this,
@@ -98,6 +97,7 @@ void ChangePasswordWindowController::onWindowLoad()
     setWaiting(false);
     for (QLineEdit *field : {OldPasswordTextField, NewPasswordField, ConfirmPasswordField})
         field->clear();
+    focusFirstField(this);
 }
 
 void ChangePasswordWindowController::updateLanguageStrings()

@@ -5,6 +5,7 @@
 #include "support/LanguageIds.h"
 #include "support/PreferenceManager.h"
 #include "widgets/AppTheme.h"
+#include "widgets/FirstField.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -77,6 +78,7 @@ void FontSizeSettingsWindowController::onWindowLoad()
     updateLanguageStrings();
     applyTheme();
     loadData();
+    focusFirstField(this);
 }
 
 void FontSizeSettingsWindowController::updateLanguageStrings()

@@ -4,6 +4,7 @@
 #include "support/DefaultsKeys.h"
 #include "support/LanguageIds.h"
 #include "widgets/AppTheme.h"
+#include "widgets/FirstField.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -24,6 +25,7 @@ IdleTimeoutWindowController::IdleTimeoutWindowController(QWidget *parent) : QDia
     idelTimeoutBox = new QGroupBox(this);
     timeOutIntervalLabel = new QLabel(idelTimeoutBox);
     timeoutComboBox = new QComboBox(idelTimeoutBox);
+    timeoutComboBox->setObjectName(QStringLiteral("timeoutComboBox"));
     auto *row = new QHBoxLayout(idelTimeoutBox);
     row->addWidget(timeOutIntervalLabel);
     row->addWidget(timeoutComboBox, 1);
@@ -80,6 +82,7 @@ void IdleTimeoutWindowController::onWindowLoad()
     const qint64 stored = QSettings().value(DefaultsKeys::IDLE_TIME_KEY, 0).toLongLong();
     timeoutComboBox->setCurrentIndex(-1);
     timeoutComboBox->setPlaceholderText(timeoutArray.value(choiceForSeconds(stored)));
+    focusFirstField(this);
 }
 
 void IdleTimeoutWindowController::updateLanguageStrings()

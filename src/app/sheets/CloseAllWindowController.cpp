@@ -8,6 +8,7 @@
 #include "model/OrderEnums.h"
 #include "sheets/ClosePositionStatusWindowController.h"
 #include "support/LanguageIds.h"
+#include "widgets/BidiText.h"
 #include "widgets/OrderTexts.h"
 
 #include <QHBoxLayout>
@@ -119,7 +120,7 @@ QVariant CloseAllPositionsTableModel::data(const QModelIndex &index, int role) c
                                           : QVariant();
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::ToolTipRole: return cellText(*p, items_.at(index.row()).get(), column);
+    case Qt::ToolTipRole: return figureCellRun(cellText(*p, items_.at(index.row()).get(), column));
     case Qt::TextAlignmentRole:
         return column == 4 ? int(Qt::AlignCenter) : int(Qt::AlignRight | Qt::AlignVCenter);
     case Qt::ForegroundRole:

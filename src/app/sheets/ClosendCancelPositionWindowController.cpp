@@ -12,6 +12,7 @@
 #include "widgets/CustomComboBox.h"
 #include "widgets/CustomTextField.h"
 #include "widgets/FilteredLineEdit.h"
+#include "widgets/BidiText.h"
 #include "widgets/OrderTexts.h"
 
 #include <QCheckBox>
@@ -209,8 +210,8 @@ void ClosendCancelPositionWindowController::checkDeviationisAvailable(const QStr
 void ClosendCancelPositionWindowController::refreshQuantityLine(double contractSize)
 {
     const QString quantity = QuantityComboField->currentText();
-    QuantityDescriptionTextField->setText(QString::asprintf("%s x %.2f = %.2f", qPrintable(quantity), contractSize,
-                                                            numberOf(quantity) * contractSize));
+    QuantityDescriptionTextField->setText(leftToRightRun(
+        QString::asprintf("%s x %.2f = %.2f", qPrintable(quantity), contractSize, numberOf(quantity) * contractSize)));
 }
 
 void ClosendCancelPositionWindowController::loadClose()
@@ -310,7 +311,7 @@ void ClosendCancelPositionWindowController::refreshClose(bool onTimer)
                                                numberOf(QuantityComboField->currentText()),
                                                numberOf(position->OrderPrice), closing);
     const double converted = SessionFacade::shared().orders().inAccountCurrency(pl, *position);
-    EstimatedPLTextField->setText(QString::asprintf("%.2f", converted));
+    EstimatedPLTextField->setText(leftToRightRun(QString::asprintf("%.2f", converted)));
     EstimatedPLTextField->setStyleSheet(converted < 0 ? QStringLiteral("color: rgb(230, 0, 38);")
                                                       : QStringLiteral("color: rgb(0, 170, 0);"));
 }

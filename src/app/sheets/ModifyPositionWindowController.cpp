@@ -9,6 +9,7 @@
 #include "widgets/TicketStepper.h"
 #include "widgets/CustomComboBox.h"
 #include "widgets/DecimalTextField.h"
+#include "widgets/BidiText.h"
 #include "widgets/OrderTexts.h"
 
 #include <QCheckBox>
@@ -185,8 +186,8 @@ void ModifyPositionWindowController::fillQuantities(const Order &record, double 
     QuantityComboField->setEditText(shortestText(remaining));
     contractSize_ = contractSize;
     const QString quantity = QuantityComboField->currentText();
-    QuantityDescriptionTextField->setText(
-        QString::asprintf("%s x %.2f = %.2f", qPrintable(quantity), contractSize, numberOf(quantity) * contractSize));
+    QuantityDescriptionTextField->setText(leftToRightRun(
+        QString::asprintf("%s x %.2f = %.2f", qPrintable(quantity), contractSize, numberOf(quantity) * contractSize)));
 }
 
 void ModifyPositionWindowController::fillBracket(const Order &record, int32_t decimals)
@@ -280,8 +281,8 @@ void ModifyPositionWindowController::UpdateValueFields()
     if (editOrder != kPending)
         return;
     const QString quantity = QuantityComboField->currentText();
-    QuantityDescriptionTextField->setText(
-        QString::asprintf("%s x %.2f = %.2f", qPrintable(quantity), contractSize_, numberOf(quantity) * contractSize_));
+    QuantityDescriptionTextField->setText(leftToRightRun(
+        QString::asprintf("%s x %.2f = %.2f", qPrintable(quantity), contractSize_, numberOf(quantity) * contractSize_)));
 }
 
 void ModifyPositionWindowController::switchPrice(bool takeProfit)

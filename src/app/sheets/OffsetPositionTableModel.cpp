@@ -4,6 +4,7 @@
 #include "AppTexts.h"
 #include "model/ItemDetails.h"
 #include "sheets/PositionSheet.h"
+#include "widgets/BidiText.h"
 #include "widgets/OrderTexts.h"
 
 namespace {
@@ -85,8 +86,9 @@ QVariant OffsetPositionTableModel::data(const QModelIndex &index, int role) cons
         return role == Qt::CheckStateRole ? QVariant(isChecked(index.row()) ? Qt::Checked : Qt::Unchecked) : QVariant();
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::EditRole:
     case Qt::ToolTipRole:
+        return figureCellRun(cellText(row, column));
+    case Qt::EditRole:
         return cellText(row, column);
     case Qt::TextAlignmentRole:
         return column == columnOf(TYPE_OFF) ? int(Qt::AlignCenter) : int(Qt::AlignRight | Qt::AlignVCenter);

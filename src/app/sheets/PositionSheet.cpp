@@ -13,6 +13,7 @@
 #include "support/LenientText.h"
 #include "widgets/AppTheme.h"
 #include "widgets/PlainMessageBox.h"
+#include "widgets/FirstField.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -30,6 +31,7 @@ PositionSheet::PositionSheet(QWidget *parent)
 
 void PositionSheet::showSheet()
 {
+    focusFirstField(this);
     // open() makes the dialog window-modal over its parent and returns at once.
     open();
     raise();

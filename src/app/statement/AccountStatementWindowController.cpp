@@ -21,6 +21,9 @@
 #include "support/Formatter.h"
 #include "support/LanguageIds.h"
 #include "widgets/AppTheme.h"
+#include "widgets/BidiText.h"
+#include "widgets/FirstField.h"
+#include "widgets/DatePickerFormat.h"
 
 #include <QComboBox>
 #include <algorithm>
@@ -178,10 +181,9 @@ void AccountStatementWindowController::buildLayout()
     fromDatePicker = new QDateTimeEdit;
     toDatePicker = new QDateTimeEdit;
     for (QDateTimeEdit *picker : {fromDatePicker, toDatePicker}) {
-        picker->setDisplayFormat(QStringLiteral("MM/dd/yyyy HH:mm:ss"));
         picker->setCalendarPopup(true);
         // A date and time is one left-to-right figure, read from the right too.
-        picker->setLayoutDirection(Qt::LeftToRight);
+        setLeftToRightFormat(picker, QStringLiteral("MM/dd/yyyy HH:mm:ss"));
     }
     showButton = new QPushButton;
     showButton->setObjectName(QStringLiteral("showButton"));
@@ -435,6 +437,7 @@ void AccountStatementWindowController::windowDidAppear()
     applyTheme();
     reloadDateValues();
     summaryButtonClicked();
+    focusFirstField(this);
 }
 
 void AccountStatementWindowController::loadAccountCombo()
@@ -550,9 +553,9 @@ void AccountStatementWindowController::showStatement(std::shared_ptr<const Accou
     if (request) {
         const AccountDetailsPtr account = SessionFacade::shared().accounts().account(request->accountId);
         accountLabel->setText(QString::number(request->accountId));
-        statementPeriodLabel->setText(Formatter::formatDate(request->from) + QStringLiteral(" - ")
-                                      + Formatter::formatDate(request->to));
-        leverageLabel->setText(QString::number(account ? account->Leverage : 0.0, 'f', 2));
+        statementPeriodLabel->setText(leftToRightRun(Formatter::formatDate(request->from) + QStringLiteral(" - ")
+                                                     + Formatter::formatDate(request->to)));
+        leverageLabel->setText(leftToRightRun(QString::number(account ? account->Leverage : 0.0, 'f', 2)));
     }
     for (QTableView *t : {accountSummaryTable, orderSummaryTable, marginSummaryTable})
         fitRows(t, 25);

@@ -3,6 +3,7 @@
 #include "AppTexts.h"
 #include "statement/StatementFormat.h"
 #include "support/Formatter.h"
+#include "widgets/BidiText.h"
 #include "widgets/TableColumns.h"
 #include "support/LanguageString.h"
 
@@ -73,7 +74,7 @@ QVariant StatementHistoryModel::data(const QModelIndex &index, int role) const
     if (role != Qt::DisplayRole)
         return {};
     const QString text = cellText(rows_[size_t(index.row())], columnKey(index.column()), index.column());
-    return text.isNull() ? QVariant() : QVariant(text);
+    return text.isNull() ? QVariant() : QVariant(figureCellRun(text));
 }
 
 QVariant StatementHistoryModel::headerData(int section, Qt::Orientation orientation, int role) const

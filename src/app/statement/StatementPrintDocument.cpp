@@ -5,6 +5,7 @@
 #include "printing/TablePrint.h"
 #include "support/Formatter.h"
 #include "support/LanguageIds.h"
+#include "widgets/BidiText.h"
 
 #include <QFontDatabase>
 #include <QTextCursor>
@@ -46,7 +47,7 @@ QString StatementPrintDocument::accountBlock(const Contents &c)
         + QString::number(c.accountId);
     const QString name = appText(QString::fromLatin1(LanguageIds::k0239)) + QStringLiteral(" : ") + c.accountName;
     const QString period = appText(QString::fromLatin1(LanguageIds::k0436)) + QStringLiteral(" : ")
-        + Formatter::formatDate(c.from) + QStringLiteral(" - ") + Formatter::formatDate(c.to);
+        + leftToRightRun(Formatter::formatDate(c.from) + QStringLiteral(" - ") + Formatter::formatDate(c.to));
     QStringList lines{c.clientAddress, c.companyAddress, account, name};
     if (!c.currency.isEmpty())
         lines << appText(QString::fromLatin1(LanguageIds::k0697)) + QStringLiteral(" : ") + c.currency;

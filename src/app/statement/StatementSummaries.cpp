@@ -4,6 +4,7 @@
 #include "model/StatementFigures.h"
 #include "statement/StatementFormat.h"
 #include "support/LanguageIds.h"
+#include "widgets/BidiText.h"
 
 namespace {
 
@@ -11,7 +12,7 @@ const QString kPartSeparator = QStringLiteral("     ");
 
 QString part(const char *key, const QString &value)
 {
-    return appText(QString::fromLatin1(key)) + QStringLiteral(" : ") + value + kPartSeparator;
+    return appText(QString::fromLatin1(key)) + QStringLiteral(" : ") + leftToRightRun(value) + kPartSeparator;
 }
 
 } // namespace
@@ -75,7 +76,7 @@ QString settledStatusLine(const AccountStatementInfo &statement)
         + part(LanguageIds::k0319, StatementFormat::groupedMoney(figures.settledProfitorLoss()))
         + part(LanguageIds::k0275, StatementFormat::groupedMoney(figures.settledCommission()))
         + part(LanguageIds::k0432, StatementFormat::groupedMoney(figures.settledStorage()))
-        + QStringLiteral("TDS : ") + StatementFormat::groupedMoney(figures.settledTDS()) + kPartSeparator;
+        + QStringLiteral("TDS : ") + leftToRightRun(StatementFormat::groupedMoney(figures.settledTDS())) + kPartSeparator;
 }
 
 QString openStatusLine(const AccountStatementInfo &statement)

@@ -2,6 +2,7 @@
 
 #include "AppTexts.h"
 #include "support/LanguageIds.h"
+#include "widgets/BidiText.h"
 
 #include <QHash>
 
@@ -38,7 +39,7 @@ QVariant StatementSummaryModel::data(const QModelIndex &index, int role) const
     if (role != Qt::DisplayRole)
         return {};
     const Row &row = rows_[size_t(index.row())];
-    return index.column() == 0 ? row.entity : row.details;
+    return index.column() == 0 ? row.entity : figureCellRun(row.details);
 }
 
 QVariant StatementSummaryModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -2,6 +2,7 @@
 
 #include "AppTexts.h"
 #include "support/Decimal.h"
+#include "widgets/BidiText.h"
 #include "support/Formatter.h"
 #include "ticket/TradeTicketWindowController.h"
 
@@ -75,7 +76,7 @@ QVariant MultiTradeTableModel::data(const QModelIndex &index, int role) const
         return Decimal::fromDouble(row.quantity).toString();
     case kMarginColumn:
         // The figure the last refresh computed for the account.
-        return Formatter::formatDecimalWithString(QString::asprintf("%.2f", row.accountDet->AvailableMargin));
+        return leftToRightRun(Formatter::formatDecimalWithString(QString::asprintf("%.2f", row.accountDet->AvailableMargin)));
     default:
         return {};
     }

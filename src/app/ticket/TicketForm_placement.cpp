@@ -10,6 +10,7 @@
 #include "facade/SessionFacade.h"
 #include "support/Decimal.h"
 #include "support/LanguageIds.h"
+#include "widgets/BidiText.h"
 
 #include <cmath>
 
@@ -176,11 +177,12 @@ QString TicketForm::confirmationText(int side, const QString &code, double contr
     // contract value: single precision is already off by units for large lots.
     const double value = quantity.toDouble() * contractSize;
     QString info = QStringLiteral("%1 %2 (%3) %4 @ %5\n\n")
-                       .arg(sideText, quantity, QString::asprintf("%.0f", value), code, textOf(LanguageIds::k0068));
+                       .arg(sideText, leftToRightRun(quantity), leftToRightRun(QString::asprintf("%.0f", value)), code,
+                            textOf(LanguageIds::k0068));
     if (takeProfitOn_)
-        info += QStringLiteral("%1 @ %2\n\n").arg(textOf(LanguageIds::k0233), takeProfitText_);
+        info += QStringLiteral("%1 @ %2\n\n").arg(textOf(LanguageIds::k0233), leftToRightRun(takeProfitText_));
     if (stopLossOn_)
-        info += QStringLiteral("%1 @ %2\n\n").arg(textOf(LanguageIds::k0234), stopLossText_);
+        info += QStringLiteral("%1 @ %2\n\n").arg(textOf(LanguageIds::k0234), leftToRightRun(stopLossText_));
     return info.trimmed();
 }
 

@@ -11,7 +11,9 @@
 #include "ticket/MarketDepthTableController.h"
 #include "chart/ChartController.h"
 #include "widgets/CustomComboBox.h"
+#include "widgets/BidiText.h"
 #include "widgets/DataLiveness.h"
+#include "widgets/FirstField.h"
 #include "widgets/PlainMessageBox.h"
 #include "widgets/PriceButton.h"
 
@@ -97,6 +99,7 @@ void TradeTicketWindowController::runModalWindow()
         windowDidAppear();
     }
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    focusFirstField(this);
     show();
     raise();
     activateWindow();
@@ -235,7 +238,7 @@ void TradeTicketWindowController::LoadQuantity()
 
 void TradeTicketWindowController::showContractValue()
 {
-    QuantityDescriptionTextField->setText(form_.contractValueText());
+    QuantityDescriptionTextField->setText(leftToRightRun(form_.contractValueText()));
 }
 
 // ---- The one-second refresh ---------------------------------------------------------------------
@@ -282,8 +285,8 @@ void TradeTicketWindowController::UpdateValuesinTimer()
     const QString time = Formatter::formatDateandTimeFromStringSourceFormatDestinationFormat(
         item.UpdateTime, QLatin1String(kDisplayTimeFormat), QStringLiteral("HH:mm:ss"));
     TimeTextLabel->setText(time.isNull() ? QString() : time);
-    LowTextLabel->setText(QStringLiteral("%1 : %2").arg(text(LanguageIds::k0196), Formatter::formatDecimal(item.Low, item.DecimalPlaces)));
-    HighTextLabel->setText(QStringLiteral("%1 : %2").arg(text(LanguageIds::k0195), Formatter::formatDecimal(item.High, item.DecimalPlaces)));
+    LowTextLabel->setText(QStringLiteral("%1 : %2").arg(text(LanguageIds::k0196), leftToRightRun(Formatter::formatDecimal(item.Low, item.DecimalPlaces))));
+    HighTextLabel->setText(QStringLiteral("%1 : %2").arg(text(LanguageIds::k0195), leftToRightRun(Formatter::formatDecimal(item.High, item.DecimalPlaces))));
     if (item.priceTick != 0)
         SpreadTextLabel->setText(Decimal::fromDouble((item.Ask - item.Bid) / item.priceTick).toString());
     else

@@ -6,6 +6,7 @@
 #include "AppTexts.h"
 #include "support/Formatter.h"
 #include "support/LanguageIds.h"
+#include "widgets/BidiText.h"
 #include "widgets/TicketStepper.h"
 #include "widgets/CustomTextField.h"
 #include "widgets/DecimalTextField.h"
@@ -152,7 +153,7 @@ void TradeTicketWindowController::updatePriceTextFieldColor()
 {
     if (!form_.orders())
         return;
-    contigentpricesuggestionLabel->setText(form_.suggestedPrice(true));
+    contigentpricesuggestionLabel->setText(leftToRightRun(form_.suggestedPrice(true)));
     SetTextFieldColor(form_.priceColour(), PriceTextField);
     const struct {
         QLineEdit *field;
@@ -162,7 +163,7 @@ void TradeTicketWindowController::updatePriceTextFieldColor()
     } brackets[] = {{TakeProfitPriceTextField, takeprofitpricesuggestionLabel, true, form_.takeProfitOn()},
                     {StopLossPriceTextField, stoplosspricesuggestionLabel, false, form_.stopLossOn()}};
     for (const auto &b : brackets) {
-        b.hint->setText(b.on ? form_.bracketSuggestion(b.takeProfit, true) : QString());
+        b.hint->setText(b.on ? leftToRightRun(form_.bracketSuggestion(b.takeProfit, true)) : QString());
         SetTextFieldColor(form_.bracketColour(b.takeProfit), b.field);
     }
 }

@@ -122,6 +122,7 @@ QWidget *TradeTicketWindowController::buildTradePanel()
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(6);
     AccountComboBox = new QComboBox;
+    AccountComboBox->setObjectName(QStringLiteral("AccountComboBox"));
     SymbolComboBox = new QComboBox;
     SymbolDescriptionTextField = figure(QStringLiteral("SymbolDescriptionTextField"));
     QuantityComboBox = new CustomComboBox;

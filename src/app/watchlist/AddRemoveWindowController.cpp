@@ -7,6 +7,7 @@
 #include "support/LanguageIds.h"
 #include "widgets/WatchlistFormat.h"
 #include "widgets/AppTheme.h"
+#include "widgets/FirstField.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -127,7 +128,7 @@ void AddRemoveWindowController::showWindow()
         symbolSearchField->clear();
     }
     LoadBackupSymbols();
-    ItemTableView->setFocus();
+    focusFirstField(this);
 }
 
 void AddRemoveWindowController::updateLanguageStrings()

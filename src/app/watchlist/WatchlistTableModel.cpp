@@ -1,6 +1,7 @@
 #include "watchlist/WatchlistTableModel.h"
 
 #include "AppTexts.h"
+#include "widgets/BidiText.h"
 #include "widgets/RowChanges.h"
 #include "widgets/RowRuns.h"
 #include "facade/MarketDataFacade.h"
@@ -275,7 +276,7 @@ QVariant WatchlistTableModel::data(const QModelIndex &index, int role) const
     case Qt::AccessibleTextRole:
         if (c == imageColumn_)
             return role == Qt::DisplayRole ? QVariant() : QVariant(row.typeName);
-        return row.texts.value(c);
+        return figureCellRun(row.texts.value(c));
     case Qt::DecorationRole:
         if (c == imageColumn_ && row.item)
             return WatchlistFormat::typeImage(row.typeName);

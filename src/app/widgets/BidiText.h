@@ -2,6 +2,7 @@
 // Figures inside texts that read from the right.
 #include <QChar>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QString>
 
 // A figure with its sign and currency as one left-to-right run (an isolate). Inside a text read
@@ -23,4 +24,14 @@ inline QString figureCellRun(const QString &text)
     if (text.isEmpty() || !(text[0].isDigit() || signedFigure))
         return text;
     return leftToRightRun(text);
+}
+
+// A menu item's text with its keys after a tab, where Qt shows a shortcut, the keys one
+// left-to-right run: read from the right, "Ctrl+," would show as ",+Ctrl". Where the
+// application reads from the left the text stays as it is and Qt adds the keys itself.
+inline QString menuTextWithKeys(const QString &text, const QKeySequence &keys)
+{
+    if (QGuiApplication::layoutDirection() != Qt::RightToLeft || keys.isEmpty())
+        return text;
+    return text + u'\t' + leftToRightRun(keys.toString(QKeySequence::NativeText));
 }

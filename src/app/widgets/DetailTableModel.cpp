@@ -1,6 +1,7 @@
 #include "widgets/DetailTableModel.h"
 #include "support/LanguageIds.h"
 #include "AppTexts.h"
+#include "widgets/BidiText.h"
 
 DetailTableModel::DetailTableModel(const QStringList &labels, const QStringList &values, QObject *parent)
     : QAbstractTableModel(parent), labels_(labels), values_(values)
@@ -22,7 +23,7 @@ QVariant DetailTableModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.row() >= rowCount())
         return {};
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
-        return index.column() == EntityColumn ? labels_.at(index.row()) : values_.at(index.row());
+        return index.column() == EntityColumn ? labels_.at(index.row()) : figureCellRun(values_.at(index.row()));
     if (role == Qt::TextAlignmentRole)
         return int((index.column() == DetailsColumn ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     return {};
