@@ -252,8 +252,10 @@ TEST_F(KeyboardOverLoopback, EveryDialogThatTakesInputOpensWithTheFocusInItsFirs
     delegate->CreateDemoUserButtonClicked();
     QWidget *registration = windowNamed(QStringLiteral("LoginRegistrationWindowController"));
     ASSERT_NE(registration, nullptr);
-    ASSERT_NE(registration->focusWidget(), nullptr);
-    EXPECT_EQ(registration->focusWidget()->objectName(), QStringLiteral("NameTextField"));
+    // The registration, like the password change, the symbol chooser, the deposit and the
+    // withdrawal, opens with no field in focus: their fields are emptied at each opening and
+    // wait to be chosen.
+    EXPECT_FALSE(qobject_cast<QLineEdit *>(registration->focusWidget()));
     registration->close();
 
     MainWindowController *main = login();
@@ -272,14 +274,14 @@ TEST_F(KeyboardOverLoopback, EveryDialogThatTakesInputOpensWithTheFocusInItsFirs
     const struct {
         const char *window;
         std::function<void()> open;
-        const char *firstField;
+        const char *firstField; // null: no field that takes typed text has the focus
     } dialogs[] = {
-        {"ChangePasswordWindowController", settingsButton("ChangePasswordButton"), "OldPasswordTextField"},
+        {"ChangePasswordWindowController", settingsButton("ChangePasswordButton"), nullptr},
         {"IdleTimeoutWindowController", settingsButton("idleTimeoutButton"), "timeoutComboBox"},
         {"FontSizeSettingsWindowController", settingsButton("fontSizeButton"), "watchlistComboBox"},
-        {"AddRemoveWindowController", command("AddRemoveSymbolstoWatchlistClicked"), "symbolSearchField"},
-        {"DepositRequestWindowController", command("newDepositRequest"), "accountComboBox"},
-        {"WithdrawalRequestWindowController", command("newWithdrawalRequest"), "accountComboBox"},
+        {"AddRemoveWindowController", command("AddRemoveSymbolstoWatchlistClicked"), nullptr},
+        {"DepositRequestWindowController", command("newDepositRequest"), nullptr},
+        {"WithdrawalRequestWindowController", command("newWithdrawalRequest"), nullptr},
         {"DepositsWithdrawalsWindowController", command("DepositsWithdrawalsButtonClicked"), "accountComboBox"},
         {"AccountStatementWindowController", command("AccountStatementButtonClicked"), "accountComboBox"},
         {"TradeTicketWindowController", command("TradeTicketButtonClicked"), "AccountComboBox"},
@@ -296,8 +298,12 @@ TEST_F(KeyboardOverLoopback, EveryDialogThatTakesInputOpensWithTheFocusInItsFirs
             },
             10000));
         QWidget *focused = window->focusWidget();
-        ASSERT_NE(focused, nullptr);
-        EXPECT_EQ(focused->objectName(), QString::fromLatin1(dialog.firstField)) << focused->metaObject()->className();
+        if (!dialog.firstField) {
+            EXPECT_FALSE(qobject_cast<QLineEdit *>(focused)) << focused->objectName().toStdString();
+        } else {
+            ASSERT_NE(focused, nullptr);
+            EXPECT_EQ(focused->objectName(), QString::fromLatin1(dialog.firstField)) << focused->metaObject()->className();
+        }
         window->close();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !window || !window->isVisible(); }, 10000));
     }

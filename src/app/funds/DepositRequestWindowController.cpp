@@ -16,7 +16,6 @@
 #include "widgets/UnopenedAddressBar.h"
 #include "widgets/UrlOpener.h"
 #include "widgets/DetailTable.h"
-#include "widgets/FirstField.h"
 
 #include <QCloseEvent>
 #include <QDateTimeEdit>
@@ -228,12 +227,13 @@ void DepositRequestWindowController::updateLanguageStrings()
 
 void DepositRequestWindowController::setDefaults()
 {
+    if (QWidget *focused = focusWidget())
+        focused->clearFocus();
     depositRequestTabView->setCurrentIndex(0);
     for (QLineEdit *f : {amountTextField, sourceBankNameTextField, sourceBankBranchTextField, sourceBankAccountTextField,
                          depositedBankAccountTextField, remarksTextField})
         f->clear();
     arrangeViews();
-    focusFirstField(this);
 }
 
 void DepositRequestWindowController::applyTheme()

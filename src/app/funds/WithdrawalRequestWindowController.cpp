@@ -11,7 +11,6 @@
 #include "support/LanguageIds.h"
 #include "widgets/AppTheme.h"
 #include "widgets/DetailTable.h"
-#include "widgets/FirstField.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -129,10 +128,11 @@ void WithdrawalRequestWindowController::updateLanguageStrings()
 
 void WithdrawalRequestWindowController::setDefaults()
 {
+    if (QWidget *focused = focusWidget())
+        focused->clearFocus();
     withdrawalRequestTabView->setCurrentIndex(0);
     amountTextField->clear();
     remarksTextField->clear();
-    focusFirstField(this);
 }
 
 void WithdrawalRequestWindowController::applyTheme()

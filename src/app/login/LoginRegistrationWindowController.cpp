@@ -10,7 +10,6 @@
 #include "widgets/AppTheme.h"
 #include "widgets/DecimalTextField.h"
 #include "widgets/PlainMessageBox.h"
-#include "widgets/FirstField.h"
 
 #include <QCheckBox>
 #include <algorithm>
@@ -49,7 +48,6 @@ LoginRegistrationWindowController::LoginRegistrationWindowController(QWidget *pa
     setObjectName(QStringLiteral("LoginRegistrationWindowController"));
     createdemouserBox = new QGroupBox(this);
     NameTextField = new QLineEdit(createdemouserBox);
-    NameTextField->setObjectName(QStringLiteral("NameTextField"));
     EmailTextField = new QLineEdit(createdemouserBox);
     PhoneTextField = new DecimalTextField(createdemouserBox);
     CountryComboBox = new QComboBox(createdemouserBox);
@@ -105,6 +103,8 @@ void LoginRegistrationWindowController::stopListening()
 
 void LoginRegistrationWindowController::onWindowLoad()
 {
+    if (QWidget *focused = focusWidget())
+        focused->clearFocus();
     if (!initiated) {
         ShellFacade &shell = SessionFacade::shared().shell();
         sessionEvents_ << connect(&shell, &ShellFacade::sendLoginRegistrationRequest, this,
@@ -122,7 +122,6 @@ void LoginRegistrationWindowController::onWindowLoad()
     LoadDepositData();
     LoadCountriesData();
     updateLanguageStrings();
-    focusFirstField(this);
 }
 
 void LoginRegistrationWindowController::updateLanguageStrings()

@@ -8,7 +8,6 @@
 #include "support/LanguageIds.h"
 #include "support/LoginInputdata.h"
 #include "widgets/AppTheme.h"
-#include "widgets/FirstField.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -86,6 +85,8 @@ void ChangePasswordWindowController::onWindowLoad()
 {
     updateLanguageStrings();
     applyTheme();
+    if (QWidget *focused = focusWidget())
+        focused->clearFocus();
     if (!initiated) {
         AccountsFacade &accounts = SessionFacade::shared().accounts();
         sessionEvents_ << connect(&accounts, &AccountsFacade::passwordChange, this,
@@ -97,7 +98,6 @@ void ChangePasswordWindowController::onWindowLoad()
     setWaiting(false);
     for (QLineEdit *field : {OldPasswordTextField, NewPasswordField, ConfirmPasswordField})
         field->clear();
-    focusFirstField(this);
 }
 
 void ChangePasswordWindowController::updateLanguageStrings()

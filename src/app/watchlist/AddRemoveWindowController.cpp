@@ -7,7 +7,6 @@
 #include "support/LanguageIds.h"
 #include "widgets/WatchlistFormat.h"
 #include "widgets/AppTheme.h"
-#include "widgets/FirstField.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -128,7 +127,7 @@ void AddRemoveWindowController::showWindow()
         symbolSearchField->clear();
     }
     LoadBackupSymbols();
-    focusFirstField(this);
+    ItemTableView->setFocus();
 }
 
 void AddRemoveWindowController::updateLanguageStrings()
