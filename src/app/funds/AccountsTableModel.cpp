@@ -2,6 +2,7 @@
 
 #include "AppTexts.h"
 #include "support/Formatter.h"
+#include "widgets/BidiText.h"
 
 #include <QBrush>
 #include <QColor>
@@ -151,7 +152,12 @@ QVariant AccountsTableModel::data(const QModelIndex &index, int role) const
     const char *key = columnKeys().at(index.column());
     const bool equityHit = isKey(key, STATUS_AC) && row.account->tradingStatus == AccountDetails::EquityHit;
     switch (role) {
-    case Qt::DisplayRole: return row.texts.value(index.column());
+    // Read from the right, a figure keeps its sign in front as one left-to-right run; the
+    // direction is read as the cell is drawn, so a change of language needs no new texts.
+    case Qt::DisplayRole: {
+        const QString text = row.texts.value(index.column());
+        return isFigure(key) ? leftToRightRun(text) : text;
+    }
     case Qt::ForegroundRole:
         if (signedValue(*row.account, key))
             return QBrush(row.negative[index.column()] ? QColor::fromRgbF(0.6f, 0, 0) : QColor::fromRgbF(0, 0.6f, 0));
