@@ -108,6 +108,15 @@ FundsRequestAnswer depositAnswer(const ApprovalReq &r)
     return answer;
 }
 
+// The request as its window confirms it, in the currency of the session's record of the account.
+FundsRequestAnswer filedAnswer(const ApprovalReq &r, bool deposit, const AccountDetailsPtr &account)
+{
+    FundsRequestAnswer answer = deposit ? depositAnswer(r) : requestAnswer(r, r.information->benefactorAccount);
+    if (account && account->tradeCurrency)
+        answer.currency = account->tradeCurrency->currencyCode;
+    return answer;
+}
+
 // Actions 930 and 931: a banner and a system notification with the account and the amount.
 void approvalBanner(ApprovalActionType action, const ApprovalReq &r)
 {
@@ -160,11 +169,9 @@ void FundsSession::createApprovalAction(int64_t actionType, const InboundMessage
         setApprovalStatus(*request, m);
         results.insertApprovalRequest(request);
         results.insertFinancialApproval(information);
+        const FundsRequestAnswer answer =
+            filedAnswer(*request, deposit, session_.accountStore().find(QString::number(account)));
         // A deposit paid online is shown from its gateway messages instead.
-        FundsRequestAnswer answer = deposit ? depositAnswer(*request) : requestAnswer(*request, account);
-        if (const AccountDetailsPtr held = session_.accountStore().find(QString::number(account));
-            held && held->tradeCurrency)
-            answer.currency = held->tradeCurrency->currencyCode;
         if (!deposit)
             post(NotificationNames::WithdrawalRequestNotification, answer);
         else if (request->transMasterId == 0)
