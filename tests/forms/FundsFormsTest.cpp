@@ -4,8 +4,11 @@
 #include "funds/DepositForm.h"
 #include "funds/FundsAmount.h"
 #include "funds/WithdrawalForm.h"
+#include "model/FundsRequestAnswer.h"
 #include "model/PayGateSetting.h"
 
+#include <QDateTime>
+#include <QStringList>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -242,4 +245,39 @@ TEST(DepositForm, OnlinePaymentIsOfferedOnlyWithItsRight)
     EXPECT_EQ(DepositForm::transferModes(&a, false), (QStringList{"TTCopy", "BankTransfer"}));
     EXPECT_EQ(DepositForm::transferModes(&a, true), (QStringList{"TTCopy", "BankTransfer", "OnlinePayment"}));
     EXPECT_TRUE(DepositForm::transferModes(nullptr, true).isEmpty());
+}
+
+TEST(FundsConfirmation, AFiledRequestIsShownAsItsLines)
+{
+    FundsRequestAnswer deposit;
+    deposit.requestId = 55;
+    deposit.accountId = 1001;
+    deposit.requestedAt = QDateTime(QDate(2025, 11, 3), QTime(10, 15));
+    deposit.transferMode = 2;
+    deposit.transferredAt = QDateTime(QDate(2025, 11, 3), QTime(9, 15));
+    deposit.amount = -1500;
+    deposit.currency = QStringLiteral("USD");
+    deposit.bankName = QStringLiteral("First Bank");
+    deposit.branch = QStringLiteral("Main");
+    deposit.sourceBankAccount = QStringLiteral("S-1");
+    deposit.destinationBankAccount = QStringLiteral("D-9");
+    deposit.remarks = QStringLiteral("salary");
+    FundsRequestAnswer withdrawal;
+    withdrawal.requestId = 56;
+    withdrawal.accountId = 1001;
+    withdrawal.amount = 300;
+
+    const auto line = [](const char *label, const char *value) {
+        return QString::fromUtf8(label) + QChar(0x03) + QString::fromUtf8(value);
+    };
+    EXPECT_EQ(DepositForm::requestLines(deposit),
+              (QStringList{line("Approval Request Id", "55"), line("Account", "1001"), line("Requested On", "11/03/2025"),
+                           line("Transfer Mode", "BankTransfer"), line("Date of Transfer", "11/03/2025"),
+                           line("Amount", "-1,500.00"), line("Bank Name", "First Bank"), line("Branch", "Main"),
+                           line("Source Bank Account", "S-1"), line("Deposited to Bank Account", "D-9"),
+                           line("Remarks", "salary")}));
+    // A time the server sent unreadable shows as nothing, never as a made-up date.
+    EXPECT_EQ(WithdrawalForm::requestLines(withdrawal),
+              (QStringList{line("Approval Request Id", "56"), line("Account", "1001"), line("Requested On", ""),
+                           line("Amount", "300.00"), line("Remarks", "")}));
 }

@@ -11,12 +11,16 @@
 #include "../support/RecordingPresenter.h"
 #include "model/AccountDetails.h"
 #include "model/FundsRequest.h"
+#include "model/FundsRequestAnswer.h"
 #include "model/NewDeposit.h"
 #include "model/PayGateTransaction.h"
+#include "model/TradeCurrency.h"
 #include "model/UserInfo.h"
 #include "support/NotificationNames.h"
 
+#include <QDateTime>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace tt::test;
 
@@ -43,12 +47,12 @@ struct FundsMessages : ::testing::Test {
     // Lets the hand-overs to the main thread run.
     void settle() { spinFor(20); }
 
-    QStringList linesOf(const char *name) const
+    std::optional<FundsRequestAnswer> answerOf(const char *name) const
     {
         for (const Notification &n : recorder.posted)
             if (n.name == QLatin1String(name))
-                return n.objectAs<QStringList>();
-        return {};
+                return n.objectAs<FundsRequestAnswer>();
+        return std::nullopt;
     }
 
     TestSession s;
@@ -56,15 +60,16 @@ struct FundsMessages : ::testing::Test {
     NotificationRecorder recorder;
 };
 
-QString line(const char *label, const char *value)
-{
-    return QString::fromUtf8(label) + QChar(0x03) + QString::fromUtf8(value);
-}
-
 } // namespace
 
-TEST_F(FundsMessages, ANewRequestIsKeptOnceAndShownAsItsLines)
+TEST_F(FundsMessages, ANewRequestIsKeptOnceAndAnnouncedAsItsRecord)
 {
+    auto held = std::make_shared<AccountDetails>();
+    held->AccountId = 1001;
+    held->tradeCurrency = std::make_shared<TradeCurrency>();
+    held->tradeCurrency->currencyCode = QStringLiteral("USD");
+    tt::test::inside(*s).accountStore().insert(QStringLiteral("1001"), held);
+
     s.feed({{10, "694"}, {1035, "801"}, {1054, "55"}, {1059, kDepositRecord}, {1060, "0"}, {1063, "1"},
             {1040, "9"}, {1058, "20251103101500"}, {535, "salary"}, {1055, "1"}});
     settle();
@@ -73,12 +78,20 @@ TEST_F(FundsMessages, ANewRequestIsKeptOnceAndShownAsItsLines)
     EXPECT_EQ(requests[55]->approvalSubType, 1);
     EXPECT_TRUE(requests[55]->isOpen);
     EXPECT_EQ(requests[55]->information, s->dataServerResults().financialApprovals().value(55));
-    EXPECT_EQ(linesOf(NotificationNames::DepositRequestNotification),
-              (QStringList{line("Approval Request Id", "55"), line("Account", "1001"), line("Requested On", "11/03/2025"),
-                           line("Transfer Mode", "BankTransfer"), line("Date of Transfer", "11/03/2025"),
-                           line("Amount", "500.00"), line("Bank Name", "First Bank"), line("Branch", "Main"),
-                           line("Source Bank Account", "S-1"), line("Deposited to Bank Account", "D-9"),
-                           line("Remarks", "salary")}));
+    const std::optional<FundsRequestAnswer> deposit = answerOf(NotificationNames::DepositRequestNotification);
+    ASSERT_TRUE(deposit);
+    EXPECT_EQ(deposit->requestId, 55u);
+    EXPECT_EQ(deposit->accountId, 1001u);
+    EXPECT_EQ(deposit->requestedAt, QDateTime(QDate(2025, 11, 3), QTime(10, 15)));
+    EXPECT_EQ(deposit->transferMode, 2);
+    EXPECT_EQ(deposit->transferredAt, QDateTime(QDate(2025, 11, 3), QTime(9, 15)));
+    EXPECT_DOUBLE_EQ(deposit->amount, 500);
+    EXPECT_EQ(deposit->currency, QStringLiteral("USD"));
+    EXPECT_EQ(deposit->bankName, QStringLiteral("First Bank"));
+    EXPECT_EQ(deposit->branch, QStringLiteral("Main"));
+    EXPECT_EQ(deposit->sourceBankAccount, QStringLiteral("S-1"));
+    EXPECT_EQ(deposit->destinationBankAccount, QStringLiteral("D-9"));
+    EXPECT_EQ(deposit->remarks, QStringLiteral("salary"));
 
     // The same announcement again changes nothing and shows nothing.
     recorder.posted.clear();
@@ -90,9 +103,15 @@ TEST_F(FundsMessages, ANewRequestIsKeptOnceAndShownAsItsLines)
     s.feed({{10, "694"}, {1035, "802"}, {1054, "56"}, {1059, kWithdrawalRecord}, {1058, "20251104000000"}, {147, "9"}});
     settle();
     EXPECT_EQ(requests[56]->approvalSubType, 2);
-    EXPECT_EQ(linesOf(NotificationNames::WithdrawalRequestNotification),
-              (QStringList{line("Approval Request Id", "56"), line("Account", "1001"), line("Requested On", "11/04/2025"),
-                           line("Amount", "300.00"), line("Remarks", "")}));
+    const std::optional<FundsRequestAnswer> withdrawal = answerOf(NotificationNames::WithdrawalRequestNotification);
+    ASSERT_TRUE(withdrawal);
+    EXPECT_EQ(withdrawal->requestId, 56u);
+    EXPECT_EQ(withdrawal->accountId, 1001u);
+    EXPECT_EQ(withdrawal->requestedAt, QDateTime(QDate(2025, 11, 4), QTime(0, 0)));
+    EXPECT_DOUBLE_EQ(withdrawal->amount, 300);
+    EXPECT_EQ(withdrawal->currency, QStringLiteral("USD"));
+    EXPECT_TRUE(withdrawal->remarks.isEmpty());
+    EXPECT_TRUE(withdrawal->bankName.isEmpty());
 }
 
 TEST_F(FundsMessages, ApprovalActionsChangeOnlyWhatTheyName)

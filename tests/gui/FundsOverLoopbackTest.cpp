@@ -30,6 +30,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -364,6 +365,73 @@ TEST_F(FundsOverLoopback, TheHistoryListsAndPrintsTheBrokersTransactions)
     EXPECT_EQ(w->model->rowCount(), 0);
     EXPECT_EQ(w->accountComboBox->currentText(), account);
     w->close();
+}
+
+TEST_F(FundsOverLoopback, InArabicEveryFundsFigureStaysOneLeftToRightRun)
+{
+    struct EnglishAfterwards {
+        DesktopAppDelegate *delegate;
+        ~EnglishAfterwards() { delegate->setLanguage(0); }
+    } restore{delegate.get()};
+    delegate->setLanguage(5);
+    ASSERT_EQ(QApplication::layoutDirection(), Qt::RightToLeft);
+    // Read from the right, "-30.00" would show as "30.00-" and a figure would drift towards its
+    // neighbour's currency: each figure is isolated, its sign in front.
+    static const QRegularExpression isolated(QStringLiteral("^\u2066-?[0-9][0-9,]*\\.[0-9]+\u2069$"));
+    const auto expectIsolated = [](const QString &text) {
+        EXPECT_TRUE(isolated.match(text).hasMatch()) << text.toStdString();
+    };
+
+    const QAbstractItemModel *accounts =
+        main->findChild<QTableView *>(QStringLiteral("accountsTableView"))->model();
+    ASSERT_GT(accounts->rowCount(), 0);
+    for (const char *key : {AccountsTableModel::BALANCE_AC, AccountsTableModel::UNREALIZEDPL_AC, AccountsTableModel::EQUITY_AC})
+        expectIsolated(accounts->index(0, int(AccountsTableModel::columnKeys().indexOf(key))).data().toString());
+
+    // The history's amounts, on screen and in print.
+    main->DepositsWithdrawalsButtonClicked();
+    QPointer<DepositsWithdrawalsWindowController> history = main->depositsWithdrawalsWindowController();
+    ASSERT_NE(history, nullptr);
+    QTest::mouseClick(history->findChild<QPushButton *>(QStringLiteral("searchButton")), Qt::LeftButton);
+    const QAbstractItemModel *rows = history->findChild<QTableView *>(QStringLiteral("depositwithdrawalTableView"))->model();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows->rowCount() == 2; }, 10000));
+    const auto cell = [&](int row, const char *key) {
+        return rows->index(row, int(DepositWithdrawalTableModel::columnKeys().indexOf(key))).data().toString();
+    };
+    EXPECT_EQ(cell(0, DepositWithdrawalTableModel::CRAMOUNT_DW), QStringLiteral("\u20662,500.00\u2069"));
+    EXPECT_EQ(cell(1, DepositWithdrawalTableModel::DRAMOUNT_DW), QStringLiteral("\u20661,000.00\u2069"));
+    expectIsolated(cell(1, DepositWithdrawalTableModel::BALAMOUNTPOSTTRANSACTION_DW));
+    TablePrintJob *job = history->print();
+    ASSERT_NE(job, nullptr);
+    const QString printed = printedToPdf(*job);
+    for (const char *figure : {"2,500.00", "1,000.00"})
+        EXPECT_TRUE(printed.contains(QLatin1String(figure))) << figure << "\n" << printed.toStdString();
+    history->close();
+
+    // A figure field reads from the left inside a window that reads from the right.
+    main->newWithdrawalRequest();
+    QPointer<WithdrawalRequestWindowController> withdrawal = main->withdrawalRequestWindowController();
+    ASSERT_NE(withdrawal, nullptr);
+    EXPECT_EQ(withdrawal->layoutDirection(), Qt::RightToLeft);
+    for (const char *name : {"balanceTextField", "equityTextField", "resultingBalanceTextField"})
+        EXPECT_EQ(withdrawal->findChild<QLineEdit *>(QLatin1String(name))->layoutDirection(), Qt::LeftToRight) << name;
+    withdrawal->close();
+
+    // The confirmation of a filed deposit keeps its amount whole.
+    QPointer<DepositRequestWindowController> deposit = openDeposit();
+    ASSERT_NE(deposit, nullptr);
+    auto *modes = deposit->findChild<QComboBox *>(QStringLiteral("depositModeComboBox"));
+    modes->setCurrentIndex(1);
+    emit modes->activated(1);
+    deposit->findChild<QDateTimeEdit *>(QStringLiteral("depositDatePicker"))->setDateTime(QDateTime(QDate(2025, 11, 3), QTime(9, 15)));
+    QTest::keyClicks(deposit->findChild<QLineEdit *>(QStringLiteral("amountTextField")), QStringLiteral("1500"));
+    QTest::mouseClick(deposit->findChild<QPushButton *>(QStringLiteral("sendRequestButton")), Qt::LeftButton);
+    auto *tabs = deposit->findChild<QTabWidget *>(QStringLiteral("depositRequestTabView"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tabs->currentIndex() == 1; }, 10000)) << shown.alerts.join('\n').toStdString();
+    const QStringList confirmed = detailRows(deposit->findChild<QTableView *>(QStringLiteral("detailTableView")));
+    ASSERT_EQ(confirmed.size(), 11);
+    EXPECT_TRUE(confirmed[5].endsWith(QStringLiteral("=\u20661,500.00\u2069"))) << confirmed[5].toStdString();
+    deposit->close();
 }
 
 TEST_F(FundsOverLoopback, TheToolbarShowsTheAmpersandOfItsText)

@@ -2,12 +2,15 @@
 
 #include "AppTexts.h"
 #include "funds/FundsAmount.h"
+#include "funds/FundsWindowSupport.h"
 #include "model/FinancialEnum.h"
 #include "model/FundsRequest.h"
 #include "support/FundsLanguageIds.h"
 #include "support/LanguageIds.h"
+#include "support/DateFormatter.h"
 #include "support/MessageConstants.h"
 #include "support/MoneyFormat.h"
+#include "widgets/BidiText.h"
 
 #include <QRegularExpression>
 #include <cmath>
@@ -84,19 +87,35 @@ bool validateEmail(const QString &text)
 
 QStringList confirmationLines(const PayGateTransaction &t)
 {
-    const auto line = [](const char *key, const QString &value) {
-        return appText(QString::fromLatin1(key)) + QChar(MessageTagSeperator) + value;
-    };
+    using FundsWindowSupport::confirmationLine;
+    const auto line = [](const char *key, const QString &value) { return confirmationLine(key, value); };
     const QString requested = Formatter::formatDateandTimeFromStringSourceFormatDestinationFormat(
         t.requestTime, QStringLiteral("yyyyMMddHHmmss"), QStringLiteral("MM/dd/yyyy HH:mm:ss"));
     return {line(LanguageIds::k0074, QString::number(t.requestId)),
             line(LanguageIds::k0012, QString::number(t.accountId)),
-            line(LanguageIds::k0590, MoneyFormat::money(t.payRequestAmount)),
+            line(LanguageIds::k0590, leftToRightRun(MoneyFormat::money(t.payRequestAmount))),
             line(LanguageIds::k0726, requested),
             line(LanguageIds::k0714, appText(LanguageIds::k11122)),
             line(LanguageIds::k11121, t.payGate ? t.payGate->name : QString()),
             line(LanguageIds::k0392, t.email),
             line(LanguageIds::k0622, t.remarks)};
+}
+
+QStringList requestLines(const FundsRequestAnswer &a)
+{
+    using FundsWindowSupport::confirmationLine;
+    const DateFormatter day(QStringLiteral("MM/dd/yyyy"));
+    return {confirmationLine(LanguageIds::k0725, QString::number(a.requestId)),
+            confirmationLine(LanguageIds::k0012, QString::number(a.accountId)),
+            confirmationLine(LanguageIds::k0726, day.stringFromDate(a.requestedAt)),
+            confirmationLine(LanguageIds::k0714, FinancialEnum::getFinancialTransferMode(a.transferMode)),
+            confirmationLine(LanguageIds::k0715, day.stringFromDate(a.transferredAt)),
+            confirmationLine(LanguageIds::k0590, leftToRightRun(MoneyFormat::money(a.amount))),
+            confirmationLine(LanguageIds::k0624, a.bankName),
+            confirmationLine(LanguageIds::k0716, a.branch),
+            confirmationLine(LanguageIds::k0717, a.sourceBankAccount),
+            confirmationLine(LanguageIds::k0718, a.destinationBankAccount),
+            confirmationLine(LanguageIds::k0622, a.remarks)};
 }
 
 QUrl gatewayPage(const PayGateTransaction &t)

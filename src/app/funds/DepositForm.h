@@ -1,8 +1,9 @@
 #pragma once
 // The deposit window's rules without a widget: the transfer modes an account may use, the
 // estimate of an online payment in the account's currency, the checks before an online payment
-// goes, the confirmation lines of a payment and the address of the gateway's page.
+// goes, the confirmation lines of a payment or a filed request and the address of the gateway's page.
 #include "model/AccountDetails.h"
+#include "model/FundsRequestAnswer.h"
 #include "model/PayGateTransaction.h"
 #include "model/TradeCurrency.h"
 
@@ -40,6 +41,8 @@ bool validateEmail(const QString &text);
 
 // The eight confirmation lines of a payment (label, 0x03, value).
 QStringList confirmationLines(const PayGateTransaction &transaction);
+// The eleven confirmation lines of a deposit request the broker filed.
+QStringList requestLines(const FundsRequestAnswer &answer);
 
 // The gateway page of the payment with its request id, user id and percent-encoded key; an
 // invalid address unless the gateway's address is https with a host.

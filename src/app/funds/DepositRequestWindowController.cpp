@@ -486,7 +486,12 @@ void DepositRequestWindowController::sendRequest()
     sendRequestButton->setEnabled(false);
 }
 
-void DepositRequestWindowController::showDepositRequestResponse(const QStringList &lines)
+void DepositRequestWindowController::showDepositRequestResponse(const FundsRequestAnswer &answer)
+{
+    showConfirmationLines(DepositForm::requestLines(answer));
+}
+
+void DepositRequestWindowController::showConfirmationLines(const QStringList &lines)
 {
     depositRequestTabView->setCurrentIndex(1);
     detailTable->replaceRowsWithLines(lines);
@@ -542,8 +547,8 @@ void DepositRequestWindowController::handleTransactionUpdate(const PayGateTransa
 
 void DepositRequestWindowController::showOnlinePaymentConfirmation(const PayGateTransaction &transaction)
 {
-    // Every open deposit window shows the lines, this one among them.
-    SessionFacade::shared().funds().announceDepositLines(DepositForm::confirmationLines(transaction));
+    // Every open deposit window hears of the payment and shows it, as it does a filed request.
+    showConfirmationLines(DepositForm::confirmationLines(transaction));
 }
 
 void DepositRequestWindowController::redirectToPaymentGateway(const PayGateTransaction &transaction)

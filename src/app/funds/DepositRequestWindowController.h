@@ -8,6 +8,7 @@
 // closed, so its observers live exactly as long as it is open.
 #include "model/AccountDetails.h"
 #include "model/ClockBeat.h"
+#include "model/FundsRequestAnswer.h"
 #include "model/PayGateSetting.h"
 #include "model/PayGateTransaction.h"
 #include "model/TradeCurrency.h"
@@ -64,7 +65,8 @@ public:
     void updateEstimatedAmount();
     bool verifyDepositInformation();
     void sendRequest();
-    void showDepositRequestResponse(const QStringList &lines);
+    void showDepositRequestResponse(const FundsRequestAnswer &answer);
+    void showConfirmationLines(const QStringList &lines);
     void payGateTransactionResponse(const PayGateTransactionUpdate &update);
     bool isRefreshing() const { return refreshing_; }
 

@@ -2,6 +2,7 @@
 
 #include "AppTexts.h"
 #include "support/Formatter.h"
+#include "widgets/BidiText.h"
 
 #include <cstring>
 
@@ -9,10 +10,11 @@ namespace {
 
 bool isKey(const char *key, const char *column) { return std::strcmp(key, column) == 0; }
 
-// The number's own shortest text ("1500", "12.5"), then grouped with two decimals.
+// The number's own shortest text ("1500", "12.5"), then grouped with two decimals; one
+// left-to-right run, so that read from the right a minus sign stays in front of its number.
 QString amount(double value)
 {
-    return Formatter::formatDecimalWithString(QString::number(value, 'g', 15));
+    return leftToRightRun(Formatter::formatDecimalWithString(QString::number(value, 'g', 15)));
 }
 
 } // namespace

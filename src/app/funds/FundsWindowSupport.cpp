@@ -6,6 +6,7 @@
 #include "support/Formatter.h"
 #include "support/FundsLanguageIds.h"
 #include "support/LanguageIds.h"
+#include "support/MessageConstants.h"
 #include "support/MoneyFormat.h"
 #include "widgets/DetailTable.h"
 
@@ -28,6 +29,9 @@ QLineEdit *figureField(const char *objectName)
     field->setReadOnly(true);
     field->setFocusPolicy(Qt::NoFocus);
     field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // A figure reads from the left in every language: read from the right, a field holding
+    // "-30.00" alone would show its minus sign behind the number.
+    field->setLayoutDirection(Qt::LeftToRight);
     field->setMinimumWidth(180);
     return field;
 }
@@ -129,6 +133,11 @@ QString amountBeyondFieldText()
 QString money(double value)
 {
     return MoneyFormat::money(value);
+}
+
+QString confirmationLine(const char *key, const QString &value)
+{
+    return appText(QString::fromLatin1(key)) + QChar(MessageTagSeperator) + value;
 }
 
 } // namespace FundsWindowSupport

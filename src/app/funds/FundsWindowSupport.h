@@ -45,6 +45,9 @@ struct ConfirmationPage {
 };
 ConfirmationPage confirmationPage(QWidget *owner, QLabel *header = nullptr, QWidget *footer = nullptr);
 
+// One line of a confirmation page: the text of the key, 0x03 and the value.
+QString confirmationLine(const char *key, const QString &value);
+
 // Every label and button under the widget with a tag above 0 takes the text of its key; a
 // button shows a "&" of its text as written.
 void applyTagTexts(QWidget *root);

@@ -1,7 +1,11 @@
 #include "funds/WithdrawalForm.h"
 
 #include "funds/FundsAmount.h"
+#include "funds/FundsWindowSupport.h"
+#include "support/DateFormatter.h"
+#include "support/LanguageIds.h"
 #include "support/MoneyFormat.h"
+#include "widgets/BidiText.h"
 
 #include <cmath>
 
@@ -43,6 +47,16 @@ bool amountAllowed(const QString &amountText, double withdrawable)
 {
     const FundsAmount::Money amount = FundsAmount::money(amountText);
     return amount.valid() && amount.amount <= Decimal::fromParts(FundsAmount::shownCents(withdrawable), -2);
+}
+
+QStringList requestLines(const FundsRequestAnswer &a)
+{
+    using FundsWindowSupport::confirmationLine;
+    return {confirmationLine(LanguageIds::k0725, QString::number(a.requestId)),
+            confirmationLine(LanguageIds::k0012, QString::number(a.accountId)),
+            confirmationLine(LanguageIds::k0726, DateFormatter(QStringLiteral("MM/dd/yyyy")).stringFromDate(a.requestedAt)),
+            confirmationLine(LanguageIds::k0590, leftToRightRun(MoneyFormat::money(a.amount))),
+            confirmationLine(LanguageIds::k0622, a.remarks)};
 }
 
 } // namespace WithdrawalForm

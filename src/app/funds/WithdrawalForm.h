@@ -1,10 +1,13 @@
 #pragma once
 // The withdrawal window's rules without a widget: the withdrawable funds of an account, the
-// balance an amount would leave, the open withdrawals that count, and whether an amount may go.
+// balance an amount would leave, the open withdrawals that count, whether an amount may go, and
+// the confirmation of a filed request.
 #include "model/ApprovalReq.h"
+#include "model/FundsRequestAnswer.h"
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 struct WithdrawalFigures {
@@ -33,5 +36,7 @@ double pendingWithdrawals(const QList<ApprovalReqPtr> &requests, int32_t account
 // An amount the window may send: money as FundsAmount::money reads it, not above the
 // withdrawable funds as shown.
 bool amountAllowed(const QString &amountText, double withdrawable);
+// The five confirmation lines of a withdrawal request the broker filed.
+QStringList requestLines(const FundsRequestAnswer &answer);
 
 } // namespace WithdrawalForm

@@ -47,9 +47,9 @@ WithdrawalRequestWindowController::WithdrawalRequestWindowController(QWidget *pa
     connect(okButton, &QPushButton::clicked, this, &QDialog::close);
     // Registered once for the window's life; answers count only while the window is open.
     connect(&SessionFacade::shared().funds(), &FundsFacade::withdrawalRequest, this,
-            [this](const QStringList &lines) {
+            [this](const FundsRequestAnswer &answer) {
                 if (isVisible())
-                    showWithdrawalRequestResponse(lines);
+                    showWithdrawalRequestResponse(WithdrawalForm::requestLines(answer));
             });
 }
 

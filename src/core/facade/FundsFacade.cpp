@@ -13,9 +13,9 @@ using facade::session;
 FundsFacade::FundsFacade(QObject *parent) : QObject(parent)
 {
     facade::bridge(this, DepositRequestNotification,
-                   [this](const Notification &n) { emit depositRequest(n.objectAs<QStringList>()); });
+                   [this](const Notification &n) { emit depositRequest(n.objectAs<FundsRequestAnswer>()); });
     facade::bridge(this, WithdrawalRequestNotification,
-                   [this](const Notification &n) { emit withdrawalRequest(n.objectAs<QStringList>()); });
+                   [this](const Notification &n) { emit withdrawalRequest(n.objectAs<FundsRequestAnswer>()); });
     facade::bridge(this, PayGateTransactionNotification,
                    [this](const Notification &n) { emit payGateTransaction(n.objectAs<PayGateTransactionUpdate>()); });
     facade::bridge(this, DepositWithdrawalTableNotification, [this](const Notification &) { emit depositWithdrawalTable(); });
@@ -110,9 +110,4 @@ void FundsFacade::clearFinancialTransactions()
     if (BusinessBase *s = session())
         s->clearFinancialTransactions();
     emit depositWithdrawalTable();
-}
-
-void FundsFacade::announceDepositLines(const QStringList &lines)
-{
-    NotificationCenter::defaultCenter().postNotification(QString::fromLatin1(DepositRequestNotification), lines);
 }

@@ -7,6 +7,7 @@
 #include "model/ApprovalReq.h"
 #include "model/FinancialTransactionDetails.h"
 #include "model/FundsRequest.h"
+#include "model/FundsRequestAnswer.h"
 #include "model/NewDeposit.h"
 #include "model/NewWithdrawal.h"
 #include "model/PayGateSetting.h"
@@ -15,7 +16,6 @@
 
 #include <QList>
 #include <QObject>
-#include <QStringList>
 #include <optional>
 
 // The login settings' rules for funds requests.
@@ -52,14 +52,11 @@ public:
     void requestFinancialTransactions(const SearchInfo &search);
     // Empties the funds history and raises depositWithdrawalTable.
     void clearFinancialTransactions();
-    // Shows deposit lines in every open deposit window (an online payment's confirmation).
-    void announceDepositLines(const QStringList &lines);
 
 signals:
-    // "DepositRequestNotification", "WithdrawalRequestNotification": the display lines, each a
-    // label, the character 0x03 and a value.
-    void depositRequest(const QStringList &lines);
-    void withdrawalRequest(const QStringList &lines);
+    // "DepositRequestNotification", "WithdrawalRequestNotification": the request the broker filed.
+    void depositRequest(const FundsRequestAnswer &answer);
+    void withdrawalRequest(const FundsRequestAnswer &answer);
     // "PayGateTransactionNotification".
     void payGateTransaction(const PayGateTransactionUpdate &update);
     // "DepositWithdrawalTableNotification".

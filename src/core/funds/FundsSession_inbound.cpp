@@ -3,10 +3,11 @@
 // master (94), status (98) and result (96) messages that keep one record per online payment.
 #include "funds/FundsSession.h"
 
+#include "model/AccountDetails.h"
 #include "model/ApprovalReq.h"
 #include "model/DataServerResultStore.h"
 #include "model/FinancialApproval.h"
-#include "model/FinancialEnum.h"
+#include "model/FundsRequestAnswer.h"
 #include "model/JournalData.h"
 #include "model/PayGateSetting.h"
 #include "model/PayGateTransaction.h"
@@ -17,14 +18,12 @@
 #include "session/BusinessBase.h"
 #include "session/InboundRoutes.h"
 #include "support/CommonAlert.h"
-#include "support/Formatter.h"
+#include "support/DateFormatter.h"
 #include "support/FundsLanguageIds.h"
 #include "support/LanguageIds.h"
 #include "support/LanguageString.h"
 #include "support/LenientText.h"
 #include "support/MainThread.h"
-#include "support/MessageConstants.h"
-#include "support/MoneyFormat.h"
 #include "support/NotificationCenter.h"
 #include "support/NotificationNames.h"
 
@@ -37,19 +36,10 @@ constexpr int64_t kWithdrawalSubType = 2;
 
 QString text(const char *key) { return LanguageString::stringForKey(QString::fromLatin1(key)); }
 
-// One line of a request's notice: the label's text, 0x03 and the value.
-QString displayLine(const char *key, const QString &value)
+QDateTime wireDate(const QString &wireTime)
 {
-    return text(key) + QChar(MessageTagSeperator) + value;
+    return DateFormatter(QStringLiteral("yyyyMMddHHmmss")).dateFromString(wireTime);
 }
-
-QString displayDate(const QString &wireTime, const char *format)
-{
-    return Formatter::formatDateandTimeFromStringSourceFormatDestinationFormat(
-        wireTime, QStringLiteral("yyyyMMddHHmmss"), QString::fromLatin1(format));
-}
-
-QString money(double value) { return MoneyFormat::money(value); }
 
 uint64_t whole(const InboundMessage &m, int64_t tag) { return LenientText::unsignedValue(m.value(tag)); }
 
@@ -94,31 +84,37 @@ ApprovalReqPtr createNewApprovalRequest(const InboundMessage &m)
     return request;
 }
 
-QStringList depositLines(const ApprovalReq &r)
+FundsRequestAnswer requestAnswer(const ApprovalReq &r, uint64_t accountId)
 {
-    const FinancialApproval &i = *r.information;
-    return {displayLine(LanguageIds::k0725, QString::number(r.approvalRequestId)),
-            displayLine(LanguageIds::k0012, QString::number(i.beneficiaryAccount)),
-            displayLine(LanguageIds::k0726, displayDate(r.requestedDateTime, "MM/dd/yyyy")),
-            displayLine(LanguageIds::k0714, FinancialEnum::getFinancialTransferMode(int64_t(i.transferMode))),
-            displayLine(LanguageIds::k0715, displayDate(i.dateOfTransaction, "MM/dd/yyyy")),
-            // What the trader asked for; nothing is approved yet when the request is confirmed.
-            displayLine(LanguageIds::k0590, money(i.requestedAmount)),
-            displayLine(LanguageIds::k0624, i.bankName),
-            displayLine(LanguageIds::k0716, i.branch),
-            displayLine(LanguageIds::k0717, i.sourceBankAccount),
-            displayLine(LanguageIds::k0718, i.destinationBankAccount),
-            displayLine(LanguageIds::k0622, r.remarks)};
+    FundsRequestAnswer answer;
+    answer.requestId = r.approvalRequestId;
+    answer.accountId = accountId;
+    answer.requestedAt = wireDate(r.requestedDateTime);
+    answer.amount = r.information->requestedAmount;
+    answer.remarks = r.remarks;
+    return answer;
 }
 
-QStringList withdrawalLines(const ApprovalReq &r)
+FundsRequestAnswer depositAnswer(const ApprovalReq &r)
 {
     const FinancialApproval &i = *r.information;
-    return {displayLine(LanguageIds::k0725, QString::number(r.approvalRequestId)),
-            displayLine(LanguageIds::k0012, QString::number(i.benefactorAccount)),
-            displayLine(LanguageIds::k0726, displayDate(r.requestedDateTime, "MM/dd/yyyy")),
-            displayLine(LanguageIds::k0590, money(i.requestedAmount)),
-            displayLine(LanguageIds::k0622, r.remarks)};
+    FundsRequestAnswer answer = requestAnswer(r, i.beneficiaryAccount);
+    answer.transferMode = int64_t(i.transferMode);
+    answer.transferredAt = wireDate(i.dateOfTransaction);
+    answer.bankName = i.bankName;
+    answer.branch = i.branch;
+    answer.sourceBankAccount = i.sourceBankAccount;
+    answer.destinationBankAccount = i.destinationBankAccount;
+    return answer;
+}
+
+// The request as its window confirms it, in the currency of the session's record of the account.
+FundsRequestAnswer filedAnswer(const ApprovalReq &r, bool deposit, const AccountDetailsPtr &account)
+{
+    FundsRequestAnswer answer = deposit ? depositAnswer(r) : requestAnswer(r, r.information->benefactorAccount);
+    if (account && account->tradeCurrency)
+        answer.currency = account->tradeCurrency->currencyCode;
+    return answer;
 }
 
 // Actions 930 and 931: a banner and a system notification with the account and the amount.
@@ -144,9 +140,9 @@ void approvalBanner(ApprovalActionType action, const ApprovalReq &r)
     });
 }
 
-void post(const char *name, const QStringList &lines)
+void post(const char *name, const FundsRequestAnswer &answer)
 {
-    MainThread::post([name, lines] { NotificationCenter::defaultCenter().postNotification(QString::fromLatin1(name), lines); });
+    MainThread::post([name, answer] { NotificationCenter::defaultCenter().postNotification(QString::fromLatin1(name), answer); });
 }
 
 } // namespace
@@ -173,11 +169,13 @@ void FundsSession::createApprovalAction(int64_t actionType, const InboundMessage
         setApprovalStatus(*request, m);
         results.insertApprovalRequest(request);
         results.insertFinancialApproval(information);
+        const FundsRequestAnswer answer =
+            filedAnswer(*request, deposit, session_.accountStore().find(QString::number(account)));
         // A deposit paid online is shown from its gateway messages instead.
         if (!deposit)
-            post(NotificationNames::WithdrawalRequestNotification, withdrawalLines(*request));
+            post(NotificationNames::WithdrawalRequestNotification, answer);
         else if (request->transMasterId == 0)
-            post(NotificationNames::DepositRequestNotification, depositLines(*request));
+            post(NotificationNames::DepositRequestNotification, answer);
         return;
     }
     case ApprovalActionType::Update:

@@ -22,8 +22,7 @@ inline constexpr char ChartDataReceivedNotification[] = "ChartDataReceivedNotifi
 inline constexpr char CloseHedgePositionNotification[] = "CloseHedgePositionNotification";
 inline constexpr char PendingOrderNotification[] = "PendingOrderNotification";
 inline constexpr char DepositWithdrawalTableNotification[] = "DepositWithdrawalTableNotification";
-// A new deposit or withdrawal approval request; object: its display lines (QStringList), each a
-// label, 0x03 and a value.
+// A new deposit or withdrawal approval request; object: its FundsRequestAnswer.
 inline constexpr char DepositRequestNotification[] = "DepositRequestNotification";
 inline constexpr char WithdrawalRequestNotification[] = "WithdrawalRequestNotification";
 // One step of a payment-gateway request; object: a PayGateTransactionUpdate.
