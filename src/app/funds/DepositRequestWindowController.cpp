@@ -16,6 +16,7 @@
 #include "widgets/UnopenedAddressBar.h"
 #include "widgets/UrlOpener.h"
 #include "widgets/DetailTable.h"
+#include "widgets/DatePickerFormat.h"
 
 #include <QCloseEvent>
 #include <QDateTimeEdit>
@@ -120,8 +121,7 @@ QWidget *DepositRequestWindowController::buildForm()
     depositDatePicker->setObjectName(QStringLiteral("depositDatePicker"));
     depositDatePicker->setCalendarPopup(true);
     // A date and time is one left-to-right figure, read from the right too.
-    depositDatePicker->setLayoutDirection(Qt::LeftToRight);
-    depositDatePicker->setDisplayFormat(QStringLiteral("MM/dd/yyyy HH:mm"));
+    setLeftToRightFormat(depositDatePicker, QStringLiteral("MM/dd/yyyy HH:mm"));
     addRow(form, LanguageIds::k0012, accountComboBox);
     addRow(form, LanguageIds::k0239, accountNameTextField);
     addRow(form, LanguageIds::k0714, depositModeComboBox);

@@ -14,6 +14,7 @@
 #include "support/LanguageIds.h"
 #include "widgets/AppTheme.h"
 #include "widgets/FirstField.h"
+#include "widgets/DatePickerFormat.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -53,8 +54,7 @@ QDateTimeEdit *datePicker(const char *name)
     picker->setObjectName(QString::fromLatin1(name));
     picker->setCalendarPopup(true);
     // A date and time is one left-to-right figure, read from the right too.
-    picker->setLayoutDirection(Qt::LeftToRight);
-    picker->setDisplayFormat(QStringLiteral("MM/dd/yyyy HH:mm:ss"));
+    setLeftToRightFormat(picker, QStringLiteral("MM/dd/yyyy HH:mm:ss"));
     return picker;
 }
 
