@@ -25,6 +25,7 @@
 #include "widgets/CustomDragView.h"
 
 #include "widgets/CustomTextField.h"
+#include "MainWindowTestAccess.h"
 
 #include <QHeaderView>
 #include <QListView>
@@ -36,6 +37,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
+
+using tt::test::mainParts;
 
 namespace {
 
@@ -58,7 +61,7 @@ struct WatchlistOverLoopback : ::testing::Test, tt::test::LoopbackDesktop {
         ASSERT_TRUE(QTest::qWaitFor([&] { return broker.priceStream().subscriptionCount("EURUSD") > 0; }, 10000));
         main = qobject_cast<MainWindowController *>(delegate->mWindowController());
         ASSERT_NE(main, nullptr);
-        table = main->watchlistTableController;
+        table = mainParts(main).watchlistTableController;
         ASSERT_NE(table, nullptr);
         model = table->model();
         Presenter::install(&presenter);
@@ -119,7 +122,7 @@ TEST_F(WatchlistOverLoopback, TableShowsTheWatchedInstrumentsAndAPublishedTickCo
     ASSERT_EQ(model->rowCount(), 2);
     EXPECT_EQ(model->codeAt(0), "EURUSD");
     EXPECT_EQ(model->codeAt(1), "USDJPY");
-    EXPECT_EQ(main->watchlistTabView->currentWidget()->findChild<WatchlistTableController *>(), table);
+    EXPECT_EQ(mainParts(main).watchlistTabView->currentWidget()->findChild<WatchlistTableController *>(), table);
     EXPECT_EQ(cell("EURUSD", W::NAME_WL), "Euro / US Dollar");
     EXPECT_EQ(cell("EURUSD", W::STATUS_WL), "Regular");
     EXPECT_EQ(cell("EURUSD", W::TRADINGSTATUS_WL), "Active");
@@ -199,7 +202,7 @@ TEST_F(WatchlistOverLoopback, ADraggedRowCarriesExactlyItsInstrumentCode)
     EXPECT_EQ(mime->text(), "USDJPY");
     EXPECT_TRUE(model->flags(rows.first()) & Qt::ItemIsDragEnabled);
     // The drop pane of a chart takes it.
-    EXPECT_TRUE(main->ChartViews[1]->performDrop(mime.get()));
+    EXPECT_TRUE(mainParts(main).ChartViews[1]->performDrop(mime.get()));
 }
 
 TEST_F(WatchlistOverLoopback, CardsFollowTicksAndTheirButtonsOpenTheTicketWithNoSide)
@@ -208,9 +211,9 @@ TEST_F(WatchlistOverLoopback, CardsFollowTicksAndTheirButtonsOpenTheTicketWithNo
         if (i.Code == "USDJPY")
             i.TradingStatusId = 2; // close only
     ASSERT_NO_FATAL_FAILURE(logIn());
-    AdvancedWatchlistTableController *cards = main->advancedWatchlistTableController;
+    AdvancedWatchlistTableController *cards = mainParts(main).advancedWatchlistTableController;
     ASSERT_NE(cards, nullptr);
-    main->watchlistTabView->setCurrentIndex(1);
+    mainParts(main).watchlistTabView->setCurrentIndex(1);
     AdvancedWatchlistModel *m = cards->model();
     ASSERT_EQ(m->rowCount(), 2);
     const AdvancedWatchlistModel::Card &eur = m->cards().at(0);
@@ -274,7 +277,7 @@ TEST_F(WatchlistOverLoopback, ChooserAddsAndRemovesInstrumentsAndThePriceStreamF
 {
     ASSERT_NO_FATAL_FAILURE(logIn());
     main->AddRemoveSymbolstoWatchlistClicked();
-    AddRemoveWindowController *chooser = main->addremoveWindowController;
+    AddRemoveWindowController *chooser = mainParts(main).addremoveWindowController;
     ASSERT_NE(chooser, nullptr);
     EXPECT_TRUE(chooser->isVisible());
     EXPECT_EQ(chooser->windowModality(), Qt::WindowModal);
@@ -336,7 +339,7 @@ TEST_F(WatchlistOverLoopback, ChooserSearchKeepsCodesAndNamesWhole)
             i.Name = "Germany 40, Cash: Rolling";
     ASSERT_NO_FATAL_FAILURE(logIn());
     main->AddRemoveSymbolstoWatchlistClicked();
-    AddRemoveWindowController *chooser = main->addremoveWindowController;
+    AddRemoveWindowController *chooser = mainParts(main).addremoveWindowController;
     SymbolChooserModel *m = chooser->model;
 
     struct Case {
