@@ -25,10 +25,14 @@
 #include "widgets/CustomDragView.h"
 
 #include "widgets/CustomTextField.h"
+#include "facade/MarketDataFacade.h"
+#include "facade/SessionFacade.h"
 #include "MainWindowTestAccess.h"
 
 #include <QHeaderView>
+#include <QCoreApplication>
 #include <QListView>
+#include <QSignalSpy>
 #include <QTreeWidget>
 #include <QLineEdit>
 #include <QPushButton>
@@ -400,6 +404,38 @@ TEST_F(WatchlistOverLoopback, AnInstrumentStatusFromThePriceStreamRecoloursTheCo
     EXPECT_EQ(cell("USDJPY", W::STATUS_WL), "Closed");
     EXPECT_EQ(model->index(rowOf("USDJPY"), column(W::SYMBOL_WL)).data(Qt::BackgroundRole).value<QColor>().rgb(),
               QColor(0xC6, 0x28, 0x28).rgb());
+}
+
+TEST_F(WatchlistOverLoopback, AnInstrumentStatusIsAnnouncedOnceAndRedrawsOnlyItsRow)
+{
+    ASSERT_NO_FATAL_FAILURE(logIn());
+    const MarketDataFacade &market = SessionFacade::shared().market();
+    QSignalSpy updated(&market, &MarketDataFacade::instrumentsUpdated);
+    QSignalSpy listChanged(&market, &MarketDataFacade::watchlistUpdate);
+    QSignalSpy listEdited(&market, &MarketDataFacade::itemUpdate);
+    QSignalSpy redrawn(model, &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(model, &QAbstractItemModel::modelReset);
+    QSignalSpy relaid(model, &QAbstractItemModel::layoutChanged);
+
+    // Handled in one go: the row shows the new session before the event loop turns again.
+    tt::test::inside(*session).ZMQNewMessage(BrokerPriceStream::instrumentStatusText("USDJPY", 2));
+    ASSERT_EQ(updated.size(), 1);
+    EXPECT_EQ(updated.first().first().toStringList(), QStringList{QStringLiteral("USDJPY")});
+    EXPECT_EQ(cell("USDJPY", W::STATUS_WL), "Pre-open");
+    ASSERT_EQ(redrawn.size(), 1);
+    const int row = rowOf("USDJPY");
+    EXPECT_EQ(redrawn.first().at(0).toModelIndex().row(), row);
+    EXPECT_EQ(redrawn.first().at(1).toModelIndex().row(), row);
+    EXPECT_EQ(redrawn.first().at(1).toModelIndex().column(), model->columnCount() - 1);
+
+    // Nothing else announces the same change afterwards.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(updated.size(), 1);
+    EXPECT_TRUE(listChanged.isEmpty());
+    EXPECT_TRUE(listEdited.isEmpty());
+    EXPECT_TRUE(reset.isEmpty());
+    EXPECT_TRUE(relaid.isEmpty());
+    EXPECT_EQ(cell("EURUSD", W::STATUS_WL), "Regular");
 }
 
 // The watchlist table with an instrument in its regular session and one in pre-open, every
