@@ -54,7 +54,9 @@ inline MainWindowTestAccess mainParts(const MainWindowController &window)
 {
     return MainWindowTestAccess(window);
 }
-inline MainWindowTestAccess mainParts(const MainWindowController *window)
+// Through a pointer of any kind (raw, owning, guarded).
+template <typename Pointer>
+MainWindowTestAccess mainParts(const Pointer &window)
 {
     return MainWindowTestAccess(*window);
 }
