@@ -13,6 +13,7 @@
 #include "session/AppDelegate.h"
 #include "support/LoginInputdata.h"
 #include "widgets/CustomTextField.h"
+#include "MainWindowTestAccess.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,6 +22,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+using tt::test::mainParts;
 
 namespace {
 
@@ -67,7 +70,7 @@ struct Broker {
 bool balanceShown(const Delegate &delegate)
 {
     const auto *main = qobject_cast<const MainWindowController *>(delegate.mWindowController());
-    return main && main->BalanceTextField && main->BalanceTextField->text().contains(u'0');
+    return main && mainParts(main).BalanceTextField && mainParts(main).BalanceTextField->text().contains(u'0');
 }
 
 void BM_LoginToAccountFigures(benchmark::State &state)

@@ -13,12 +13,15 @@
 #include "BenchSession.h"
 #include "model/ProfitLossCalculator.h"
 #include "session/BusinessBase.h"
+#include "MainWindowTestAccess.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QLabel>
 #include <QStandardPaths>
+
+using tt::test::mainParts;
 
 namespace {
 
@@ -76,6 +79,7 @@ void BM_MainWindowRefresh(benchmark::State &state)
     desk->installForWindows();
     const std::shared_ptr<BusinessBase> &session = desk->session;
     MainWindowController window;
+    const QLabel *profitLoss = mainParts(window).ProfitLossTextField;
     ItemDetails &moving = *session->instrumentStore().map().first();
     int64_t tick = 0;
     for (auto _ : state) {
@@ -86,7 +90,7 @@ void BM_MainWindowRefresh(benchmark::State &state)
         for (int a = 0; a < kAccounts; ++a)
             beat.accounts.insert(1000 + a);
         window.RefreshValues(beat);
-        benchmark::DoNotOptimize(window.ProfitLossTextField->text().size());
+        benchmark::DoNotOptimize(profitLoss->text().size());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }

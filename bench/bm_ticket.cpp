@@ -123,7 +123,7 @@ void BM_TicketRefresh_ours(benchmark::State &state)
         item.Bid = 1.08 + double(++tick % 10) * 0.00001;
         item.Ask = item.Bid + 0.0001;
         open.ticket.UpdateValuesinTimer();
-        benchmark::DoNotOptimize(open.ticket.buyButton);
+        benchmark::DoNotOptimize(open.ticket.form());
     }
     state.counters["rows"] = double(open.ticket.form().rows().size());
 }

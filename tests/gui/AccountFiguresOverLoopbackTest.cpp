@@ -17,6 +17,7 @@
 #include "positions/PositionsPanel.h"
 #include "session/BusinessBase.h"
 #include "sheets/ClosendCancelPositionWindowController.h"
+#include "MainWindowTestAccess.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -27,6 +28,8 @@
 #include <QTest>
 #include <cmath>
 #include <gtest/gtest.h>
+
+using tt::test::mainParts;
 
 namespace {
 
@@ -80,22 +83,22 @@ TEST_F(AccountFigures, OpeningHoldsMarginAndClosingMovesTheBalanceInTheStatusBar
     ASSERT_NE(main, nullptr);
     ASSERT_EQ(session->selectedAccount(), 5001);
     // The summary after the login: the sample's CL (2 lots) and gold (1 lot) hold 1,000 a lot.
-    ASSERT_TRUE(statusBarShows(main->UsedMarginTextField, QStringLiteral("Used Margin : 3,000.00")))
-        << main->UsedMarginTextField->text().toStdString();
-    EXPECT_TRUE(statusBarShows(main->BalanceTextField, QStringLiteral("Balance : 25,000.00")));
+    ASSERT_TRUE(statusBarShows(mainParts(main).UsedMarginTextField, QStringLiteral("Used Margin : 3,000.00")))
+        << mainParts(main).UsedMarginTextField->text().toStdString();
+    EXPECT_TRUE(statusBarShows(mainParts(main).BalanceTextField, QStringLiteral("Balance : 25,000.00")));
 
     // Bought 1.5 lots of gold at the ask of 2,385.70: 1.5 lots more at 1,000 a lot.
     market.setQuote(QStringLiteral("XAUUSD"), 2385.40, 2385.70);
     const QStringList before = market.positions().keys();
     send(QStringLiteral("XAUUSD"), 5001, 0, QStringLiteral("1.5"));
-    EXPECT_TRUE(statusBarShows(main->UsedMarginTextField, QStringLiteral("Used Margin : 4,500.00")))
-        << main->UsedMarginTextField->text().toStdString();
+    EXPECT_TRUE(statusBarShows(mainParts(main).UsedMarginTextField, QStringLiteral("Used Margin : 4,500.00")))
+        << mainParts(main).UsedMarginTextField->text().toStdString();
     QString opened;
     for (const QString &id : market.positions().keys())
         if (!before.contains(id))
             opened = id;
     ASSERT_FALSE(opened.isEmpty());
-    EXPECT_TRUE(statusBarShows(main->BalanceTextField, QStringLiteral("Balance : 25,000.00")));
+    EXPECT_TRUE(statusBarShows(mainParts(main).BalanceTextField, QStringLiteral("Balance : 25,000.00")));
 
     // Sold back at the bid of 2,390.20: (2,390.20 - 2,385.70) x 1.5 lots x 100 ounces = 675.00.
     market.setQuote(QStringLiteral("XAUUSD"), 2390.20, 2390.50);
@@ -108,10 +111,10 @@ TEST_F(AccountFigures, OpeningHoldsMarginAndClosingMovesTheBalanceInTheStatusBar
         },
         5000));
     send(QStringLiteral("XAUUSD"), 5001, 1, QStringLiteral("1.5"), opened);
-    EXPECT_TRUE(statusBarShows(main->BalanceTextField, QStringLiteral("Balance : 25,675.00")))
-        << main->BalanceTextField->text().toStdString();
-    EXPECT_TRUE(statusBarShows(main->UsedMarginTextField, QStringLiteral("Used Margin : 3,000.00")))
-        << main->UsedMarginTextField->text().toStdString();
+    EXPECT_TRUE(statusBarShows(mainParts(main).BalanceTextField, QStringLiteral("Balance : 25,675.00")))
+        << mainParts(main).BalanceTextField->text().toStdString();
+    EXPECT_TRUE(statusBarShows(mainParts(main).UsedMarginTextField, QStringLiteral("Used Margin : 3,000.00")))
+        << mainParts(main).UsedMarginTextField->text().toStdString();
 }
 
 // The euro account 5002 holds 1 lot of EURUSD bought at 1.08350. At a bid of 1.08600 the lot has
@@ -134,7 +137,7 @@ TEST_F(AccountFigures, TheEuroPositionSettlesForTheCloseSheetsEstimate)
         8000))
         << eurusd->Bid << " / " << eurusd->Ask;
 
-    OrderTableView *view = main->positionsPanel->openPositionTableController()->tableView();
+    OrderTableView *view = mainParts(main).positionsPanel->openPositionTableController()->tableView();
     ASSERT_TRUE(view->selectRecord(QStringLiteral("9003")));
     QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(1, 1), view->mapToGlobal(QPoint(1, 1)));
     QApplication::sendEvent(view, &event);
@@ -145,7 +148,7 @@ TEST_F(AccountFigures, TheEuroPositionSettlesForTheCloseSheetsEstimate)
     view->rowMenu()->hide();
     ASSERT_NE(closeItem, nullptr);
     closeItem->trigger();
-    ClosendCancelPositionWindowController *sheet = main->positionsPanel->openPositionTableController()->closeSheet();
+    ClosendCancelPositionWindowController *sheet = mainParts(main).positionsPanel->openPositionTableController()->closeSheet();
     ASSERT_NE(sheet, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->EstimatedPLTextField->text() == u"230.20"; }, 5000))
         << sheet->EstimatedPLTextField->text().toStdString();

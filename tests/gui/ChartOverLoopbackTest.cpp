@@ -18,6 +18,8 @@
 #include "support/Formatter.h"
 #include "ticket/TradeTicketWindowController.h"
 #include "widgets/CustomDragView.h"
+#include "TicketControls.h"
+#include "MainWindowTestAccess.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
@@ -37,6 +39,10 @@
 #include <mutex>
 #include <thread>
 
+using tt::test::controls;
+
+using tt::test::mainParts;
+
 namespace {
 
 struct ChartOverLoopback : ::testing::Test, tt::test::LoopbackDesktop {
@@ -54,7 +60,7 @@ struct ChartOverLoopback : ::testing::Test, tt::test::LoopbackDesktop {
         ASSERT_NE(main, nullptr);
     }
 
-    ChartViewController &mini(int n) { return *static_cast<ChartViewController *>(main->MainWindowCharts[n]); }
+    ChartViewController &mini(int n) { return *static_cast<ChartViewController *>(mainParts(main).MainWindowCharts[n]); }
     ChartState &state(int n) { return mini(n).chartController()->state(); }
 
     // The chart requests the broker's data server received, as "code interval bars".
@@ -173,7 +179,7 @@ TEST_F(ChartOverLoopback, ADroppedCodeChangesTheChartsSymbolAndRequest)
     ASSERT_TRUE(QTest::qWaitFor([&] { return state(1).status() == ChartState::Status::Loaded; }, 30000));
     QMimeData drop;
     drop.setText("XAUUSD");
-    ASSERT_TRUE(main->ChartViews[1]->performDrop(&drop));
+    ASSERT_TRUE(mainParts(main).ChartViews[1]->performDrop(&drop));
     EXPECT_EQ(mini(1).itemCode(), "XAUUSD");
     EXPECT_EQ(state(1).symbolName(), "XAUUSD");
     EXPECT_EQ(state(1).chartKey(), "XAUUSD^5");
@@ -232,7 +238,7 @@ TEST_F(ChartOverLoopback, FailedAnswersLeaveTheChartEmptyWithItsStatus)
         failure->set(c.answer);
         QMimeData drop;
         drop.setText(c.code);
-        ASSERT_TRUE(main->ChartViews[2]->performDrop(&drop));
+        ASSERT_TRUE(mainParts(main).ChartViews[2]->performDrop(&drop));
         ASSERT_TRUE(QTest::qWaitFor([&] { return state(2).status() != ChartState::Status::Waiting; }, 30000)) << c.code;
         EXPECT_EQ(state(2).status(), c.status) << c.code;
         EXPECT_EQ(state(2).symbolName(), c.code);
@@ -247,7 +253,7 @@ TEST_F(ChartOverLoopback, FailedAnswersLeaveTheChartEmptyWithItsStatus)
     failure->set(QString());
     QMimeData drop;
     drop.setText("NG");
-    ASSERT_TRUE(main->ChartViews[2]->performDrop(&drop));
+    ASSERT_TRUE(mainParts(main).ChartViews[2]->performDrop(&drop));
     ASSERT_TRUE(QTest::qWaitFor([&] { return state(2).status() == ChartState::Status::Loaded; }, 30000));
     EXPECT_EQ(state(2).bars().size(), 200u);
 }
@@ -276,7 +282,7 @@ TEST_F(ChartOverLoopback, AChartAskedWhileAnotherWaitsGetsItsOwnBars)
     ASSERT_EQ(state(3).status(), ChartState::Status::Waiting);
     QMimeData drop;
     drop.setText("NG");
-    ASSERT_TRUE(main->ChartViews[2]->performDrop(&drop));
+    ASSERT_TRUE(mainParts(main).ChartViews[2]->performDrop(&drop));
     *release = true;
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return state(2).status() != ChartState::Status::Waiting; }, 30000));
@@ -300,8 +306,8 @@ TEST_F(ChartOverLoopback, TheTicketsChartShowsHistoryOnOpening)
     ASSERT_TRUE(delegate->appGuiObjects()->openTradeTicket("NG"));
     TradeTicketWindowController *ticket = delegate->appGuiObjects()->tradeTicketWindowController();
     ASSERT_NE(ticket, nullptr);
-    ASSERT_NE(ticket->TradeChart, nullptr);
-    ChartState &chart = ticket->TradeChart->state();
+    ASSERT_NE(controls(ticket).TradeChart, nullptr);
+    ChartState &chart = controls(ticket).TradeChart->state();
     EXPECT_EQ(chart.symbolName(), "NG");
     EXPECT_EQ(chart.chartKey(), "NG^BA");
     EXPECT_EQ(chart.type(), 4);
@@ -356,7 +362,7 @@ TEST_F(ChartOverLoopback, TheTicksValueRangeAndPriceTagsOnAFiveDecimalInstrument
     ASSERT_TRUE(delegate->appGuiObjects()->openTradeTicket("EURUSD"));
     TradeTicketWindowController *ticket = delegate->appGuiObjects()->tradeTicketWindowController();
     ASSERT_NE(ticket, nullptr);
-    ChartState &chart = ticket->TradeChart->state();
+    ChartState &chart = controls(ticket).TradeChart->state();
     ASSERT_TRUE(QTest::qWaitFor([&] { return chart.status() == ChartState::Status::Loaded; }, 30000));
     // Loaded, before any changed reading, the lines stand at the instrument's bid and ask, and
     // the tags read them.
@@ -438,7 +444,7 @@ TEST_F(ChartOverLoopback, SavesScreenshotsWhenAsked)
     mini(1).chartTypeSelected(1);
     QMimeData drop;
     drop.setText("XAUUSD");
-    main->ChartViews[2]->performDrop(&drop);
+    mainParts(main).ChartViews[2]->performDrop(&drop);
     mini(3).intervalSelected(6);
     for (int n = 0; n < 4; ++n)
         ASSERT_TRUE(QTest::qWaitFor([&] { return state(n).status() == ChartState::Status::Loaded; }, 30000));
@@ -458,10 +464,10 @@ TEST_F(ChartOverLoopback, SavesScreenshotsWhenAsked)
 
     ASSERT_TRUE(delegate->appGuiObjects()->openTradeTicket("EURUSD"));
     TradeTicketWindowController *ticket = delegate->appGuiObjects()->tradeTicketWindowController();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ticket->TradeChart->state().status() == ChartState::Status::Loaded; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return controls(ticket).TradeChart->state().status() == ChartState::Status::Loaded; }, 30000));
     for (int k = 0; k < 6; ++k) {
         publishLast("EURUSD", QString::number(1.08430 + k * 0.0002, 'f', 5), 5);
-        ticket->TradeChart->state().newChartData();
+        controls(ticket).TradeChart->state().newChartData();
     }
     QTest::qWait(1500); // and the ticket's prices
     ticket->grab().save(out + "/ticket-chart.png");

@@ -17,6 +17,7 @@
 #include "mainwindow/MainWindowController.h"
 #include "session/BusinessBase.h"
 #include "widgets/CustomTextField.h"
+#include "MainWindowTestAccess.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -31,6 +32,8 @@
 #include <QTest>
 #include <cmath>
 #include <gtest/gtest.h>
+
+using tt::test::mainParts;
 
 namespace {
 
@@ -292,7 +295,7 @@ TEST_F(ChartWindowOverLoopback, ThePaneFollowsThePriceGraphsPanAndZoom)
 TEST_F(ChartWindowOverLoopback, ThePieFollowsATickAndSwitchesBetweenProfitLossAndMargin)
 {
     ASSERT_NO_FATAL_FAILURE(logIn());
-    PieChartViewController &view = *main->pieChartController;
+    PieChartViewController &view = *mainParts(main).pieChartController;
     PieChartController &pie = *view.pieChartController();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !pie.plotDataTitle().isEmpty(); }, 10000));
     EXPECT_TRUE(view.isProfitLossPieChart());
@@ -347,7 +350,7 @@ TEST_F(ChartWindowOverLoopback, SavesScreenshotsWhenAsked)
     w->analysisPopover()->hide();
 
     main->resize(1500, 900);
-    PieChartViewController &view = *main->pieChartController;
+    PieChartViewController &view = *mainParts(main).pieChartController;
     ASSERT_TRUE(QTest::qWaitFor([&] { return !view.pieChartController()->plotData().isEmpty(); }, 10000));
     QTest::qWait(300);
     main->grab().save(out + "/main-window-pie-pl.png");

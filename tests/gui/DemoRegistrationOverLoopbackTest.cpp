@@ -16,6 +16,7 @@
 #include "support/Presenter.h"
 #include "widgets/CustomTextField.h"
 #include "widgets/DecimalTextField.h"
+#include "MainWindowTestAccess.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,6 +28,8 @@
 #include <QTimer>
 #include <QTest>
 #include <gtest/gtest.h>
+
+using tt::test::mainParts;
 
 namespace {
 
@@ -153,8 +156,8 @@ TEST_F(DemoRegistration, TheNewAccountHoldsTheDepositChosen)
     EXPECT_EQ(session->accountStore().find(QString::number(demo->AccountId))->Balance, 5000);
     auto *main = qobject_cast<MainWindowController *>(delegate->mWindowController());
     ASSERT_NE(main, nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return main->BalanceTextField->text() == u"Balance : 5,000.00"; }, 5000))
-        << main->BalanceTextField->text().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return mainParts(main).BalanceTextField->text() == u"Balance : 5,000.00"; }, 5000))
+        << mainParts(main).BalanceTextField->text().toStdString();
 }
 
 TEST_F(DemoRegistration, RefusalIsShownAndLogsNobodyIn)

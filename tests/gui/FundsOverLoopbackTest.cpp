@@ -22,6 +22,7 @@
 #include "support/Formatter.h"
 #include "support/Presenter.h"
 #include "widgets/UrlOpener.h"
+#include "MainWindowTestAccess.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -42,6 +43,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+using tt::test::mainParts;
 
 namespace {
 
@@ -295,7 +298,7 @@ TEST_F(FundsOverLoopback, AWithdrawalIsRefusedAboveTheLimitAndSentAtIt)
 
 TEST_F(FundsOverLoopback, TheAccountsTableFollowsATickAndChoosesTheCurrentAccount)
 {
-    AccountsTableController *table = main->accountsTableController;
+    AccountsTableController *table = mainParts(main).accountsTableController;
     ASSERT_NE(table, nullptr);
     AccountsTableModel *model = table->model();
     ASSERT_EQ(model->rowCount(), 2);
@@ -314,16 +317,16 @@ TEST_F(FundsOverLoopback, TheAccountsTableFollowsATickAndChoosesTheCurrentAccoun
     EXPECT_EQ(model->index(0, plColumn).data().toString(), accountPL());
 
     // A click on the second row makes its account the current one, in the status bar too.
-    main->mainTabView->setCurrentWidget(main->mainTabView->findChild<QWidget *>(QStringLiteral("20312")));
+    mainParts(main).mainTabView->setCurrentWidget(mainParts(main).mainTabView->findChild<QWidget *>(QStringLiteral("20312")));
     QTableView *view = table->accountsTableView();
     QTest::qWait(50); // the pane is laid out
     const QRect cell = view->visualRect(model->index(1, 0));
     ASSERT_TRUE(cell.isValid());
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
     const AccountDetailsPtr second = model->accountAt(1);
-    EXPECT_EQ(main->account, second);
+    EXPECT_EQ(mainParts(main).account, second);
     EXPECT_EQ(session->selectedAccount(), second->AccountId);
-    EXPECT_EQ(main->AccountIdTextField->text(), QStringLiteral("Account : %1").arg(second->AccountId));
+    EXPECT_EQ(mainParts(main).AccountIdTextField->text(), QStringLiteral("Account : %1").arg(second->AccountId));
 }
 
 TEST_F(FundsOverLoopback, TheHistoryListsAndPrintsTheBrokersTransactions)
@@ -439,7 +442,7 @@ TEST_F(FundsOverLoopback, TheToolbarShowsTheAmpersandOfItsText)
     QAction *action = main->command(QStringLiteral("DepositsWithdrawalsButtonClicked"));
     ASSERT_NE(action, nullptr);
     EXPECT_TRUE(action->isEnabled());
-    auto *button = qobject_cast<QToolButton *>(main->mainToolbar->widgetForAction(action));
+    auto *button = qobject_cast<QToolButton *>(mainParts(main).mainToolbar->widgetForAction(action));
     ASSERT_NE(button, nullptr);
     // "&&" is how a tool button shows one "&"; a single "&" would underline the next letter.
     EXPECT_EQ(button->text(), QStringLiteral("Deposits && Withdrawals"));
@@ -507,7 +510,7 @@ TEST_F(FundsOverLoopback, SavesScreenshotsWhenAsked)
     history->grab().save(out + QStringLiteral("/deposits-withdrawals.png"));
     history->close();
 
-    main->mainTabView->setCurrentWidget(main->mainTabView->findChild<QWidget *>(QStringLiteral("20312")));
+    mainParts(main).mainTabView->setCurrentWidget(mainParts(main).mainTabView->findChild<QWidget *>(QStringLiteral("20312")));
     main->resize(1280, 800);
     QTest::qWait(1500);
     main->grab().save(out + QStringLiteral("/accounts-table.png"));

@@ -22,6 +22,7 @@
 #include "session/BusinessBase.h"
 #include "widgets/CustomTextField.h"
 #include "chart/ChartController.h"
+#include "MainWindowTestAccess.h"
 
 #include <QContextMenuEvent>
 #include <QDialog>
@@ -38,6 +39,8 @@
 #include <QTest>
 #include <cmath>
 #include <gtest/gtest.h>
+
+using tt::test::mainParts;
 
 namespace {
 
@@ -223,7 +226,7 @@ TEST_F(DetailOverLoopback, ExecutedPositionsRowMenuOpensTheReceipt)
     for (const auto &group : session->groups())
         for (const GroupInstrumentsPtr &settings : group->GroupInstrumentCollection)
             settings->availableOrderSettings |= 0x04;
-    OrderTableView *executed = main->positionsPanel->executedPositionTableController()->tableView();
+    OrderTableView *executed = mainParts(main).positionsPanel->executedPositionTableController()->tableView();
     ASSERT_TRUE(QTest::qWaitFor([&] { return executed->model()->rowCount() > 0; }, 5000));
     executed->resize(900, 300);
     int positionRow = -1;

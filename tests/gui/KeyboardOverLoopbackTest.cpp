@@ -20,6 +20,7 @@
 #include "settings/SettingsWindowController.h"
 #include "statement/AccountStatementWindowController.h"
 #include "ticket/TradeTicketWindowController.h"
+#include "MainWindowTestAccess.h"
 
 #include <QAction>
 #include <QApplication>
@@ -37,6 +38,8 @@
 #include <QToolBar>
 #include <functional>
 #include <gtest/gtest.h>
+
+using tt::test::mainParts;
 
 namespace {
 
@@ -131,7 +134,7 @@ TEST_F(KeyboardOverLoopback, MenuBarCommandsAndFrequentWindowsFromTheKeyboard)
     EXPECT_TRUE(bar->hasFocus());
     ASSERT_NE(bar->activeAction(), nullptr);
     press(QKeyCombination(Qt::Key_Right));
-    EXPECT_EQ(bar->activeAction(), main->viewMenu->menuAction());
+    EXPECT_EQ(bar->activeAction(), mainParts(main).viewMenu->menuAction());
     press(QKeyCombination(Qt::Key_Escape));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !bar->hasFocus(); }, 5000));
 
@@ -139,7 +142,7 @@ TEST_F(KeyboardOverLoopback, MenuBarCommandsAndFrequentWindowsFromTheKeyboard)
     main->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(main));
     press(QKeyCombination(Qt::AltModifier, Qt::Key_W));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return openMenu() == main->commandsMenu; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return openMenu() == mainParts(main).commandsMenu; }, 5000));
     EXPECT_EQ(main->command("ChartButtonClicked")->text(), "C&hart");
     press(QKeyCombination(Qt::Key_H));
     ASSERT_TRUE(QTest::qWaitFor([&] { return main->findChild<ChartWindowController *>() != nullptr; }, 5000));
@@ -156,9 +159,9 @@ TEST_F(KeyboardOverLoopback, MenuBarCommandsAndFrequentWindowsFromTheKeyboard)
 
     // Alt+V and a pane's letter show that pane.
     press(QKeyCombination(Qt::AltModifier, Qt::Key_V));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return openMenu() == main->viewMenu; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return openMenu() == mainParts(main).viewMenu; }, 5000));
     press(QKeyCombination(Qt::Key_J));
-    EXPECT_EQ(main->mainTabView->tabText(main->mainTabView->currentIndex()), "Journal");
+    EXPECT_EQ(mainParts(main).mainTabView->tabText(mainParts(main).mainTabView->currentIndex()), "Journal");
 
     // The frequent windows' own keys, each shown beside its menu item.
     struct Key {
@@ -236,7 +239,7 @@ TEST_F(KeyboardOverLoopback, EveryMenuItemHasAMnemonicOfItsOwnTextInEveryLanguag
                 }
                 EXPECT_TRUE(marked.first().at(0).isLetter());
                 // The words are the toolbar item's full text (its tool tip), only marked.
-                if (fresh.mainToolbar->actions().contains(item)) {
+                if (mainParts(fresh).mainToolbar->actions().contains(item)) {
                     EXPECT_EQ(shown(text.section(u'\t', 0, 0)), item->toolTip());
                 }
             }
@@ -389,7 +392,7 @@ void saveLanguageScreenshots(KeyboardOverLoopback &desk, int language, const QSt
     {
         QImage picture = main->grab().toImage();
         QPainter painter(&picture);
-        QMenu *menu = main->commandsMenu;
+        QMenu *menu = mainParts(main).commandsMenu;
         const QRect title = main->menuBar()->actionGeometry(menu->menuAction());
         menu->popup(main->menuBar()->mapToGlobal(title.bottomLeft()));
         QTest::qWait(300);

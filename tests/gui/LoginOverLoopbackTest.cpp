@@ -12,6 +12,7 @@
 #include "model/Order.h"
 #include "session/BusinessBase.h"
 #include "widgets/CustomTextField.h"
+#include "MainWindowTestAccess.h"
 
 #include <QLabel>
 #include <QMessageBox>
@@ -27,6 +28,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
+
+using tt::test::mainParts;
 
 namespace {
 
@@ -67,8 +70,8 @@ TEST_F(LoopbackLogin, AccountFiguresFollowAPublishedTick)
     ASSERT_TRUE(QTest::qWaitFor([&] { return broker.priceStream().subscriptionCount("CL") > 0; }, 10000));
     // The summary has shown the positions' figures once the refresh ran after they arrived.
     QTest::qWait(1100);
-    const double plBefore = figureOf(main->ProfitLossTextField);
-    const double equityBefore = figureOf(main->equityTextField);
+    const double plBefore = figureOf(mainParts(main).ProfitLossTextField);
+    const double equityBefore = figureOf(mainParts(main).equityTextField);
 
     // Crude oil up by 3.75: two lots of 1,000 gain 7,500 in the summary within a refresh.
     const QString tick = BrokerPriceStream::priceText(QStringLiteral("CL"), LoopbackBroker::wireTimeNow(),
@@ -76,12 +79,12 @@ TEST_F(LoopbackLogin, AccountFiguresFollowAPublishedTick)
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             broker.priceStream().publish(tick); // until the subscriber has joined
-            return figureOf(main->ProfitLossTextField) != plBefore;
+            return figureOf(mainParts(main).ProfitLossTextField) != plBefore;
         },
         10000))
-        << main->ProfitLossTextField->text().toStdString();
-    EXPECT_NEAR(figureOf(main->ProfitLossTextField) - plBefore, 7500.0, 0.005);
-    EXPECT_NEAR(figureOf(main->equityTextField) - equityBefore, 7500.0, 0.005);
+        << mainParts(main).ProfitLossTextField->text().toStdString();
+    EXPECT_NEAR(figureOf(mainParts(main).ProfitLossTextField) - plBefore, 7500.0, 0.005);
+    EXPECT_NEAR(figureOf(mainParts(main).equityTextField) - equityBefore, 7500.0, 0.005);
 }
 
 TEST_F(LoopbackLogin, AcceptedLoginOpensTheMainWindowAndRemembersThePassword)
@@ -103,11 +106,11 @@ TEST_F(LoopbackLogin, AcceptedLoginOpensTheMainWindowAndRemembersThePassword)
     EXPECT_TRUE(main->isVisible());
     EXPECT_FALSE(delegate->window()->isVisible());
     // The first shown account of the login data, its figures within a second.
-    ASSERT_NE(main->account, nullptr);
-    EXPECT_EQ(main->account->AccountId, 5001);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return main->BalanceTextField->text() == QStringLiteral("Balance : 25,000.00"); },
+    ASSERT_NE(mainParts(main).account, nullptr);
+    EXPECT_EQ(mainParts(main).account->AccountId, 5001);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return mainParts(main).BalanceTextField->text() == QStringLiteral("Balance : 25,000.00"); },
                                 3000));
-    EXPECT_EQ(main->AccountIdTextField->text(), QStringLiteral("Account : 5001"));
+    EXPECT_EQ(mainParts(main).AccountIdTextField->text(), QStringLiteral("Account : 5001"));
 
     // About from the main window's menu opens over the main window, not the hidden login window.
     QAction *aboutItem = nullptr;

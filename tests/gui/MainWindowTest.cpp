@@ -20,6 +20,7 @@
 #include "support/NotificationNames.h"
 #include "support/ThemeManager.h"
 #include "widgets/CustomDragView.h"
+#include "MainWindowTestAccess.h"
 
 #include <QAction>
 #include <QLabel>
@@ -32,6 +33,8 @@
 #include <QTest>
 #include <QToolBar>
 #include <gtest/gtest.h>
+
+using tt::test::mainParts;
 
 namespace {
 
@@ -99,7 +102,7 @@ struct MainWindowFixture : ::testing::Test {
         window = std::make_unique<MainWindowController>();
         return *window;
     }
-    ChartViewController &chart(int n) { return *static_cast<ChartViewController *>(window->MainWindowCharts[n]); }
+    ChartViewController &chart(int n) { return *static_cast<ChartViewController *>(mainParts(window).MainWindowCharts[n]); }
 
     tt::test::TestSession session{std::make_shared<LoginInputdata>(), tt::test::TestSession::Sender::Connection};
     TradeCurrencyPtr currency = std::make_shared<TradeCurrency>();
@@ -114,7 +117,7 @@ TEST_F(MainWindowFixture, ChartsShowTheFirstWatchlistCodeAndADropKeepsThePaneTyp
     tt::test::inside(*session).setWatchlist({QStringLiteral("GOLD"), QStringLiteral("USDEUR")});
     open();
     for (int n = 0; n < 4; ++n) {
-        EXPECT_EQ(window->ChartViews[n]->objectName(), QStringLiteral("Chart%1").arg(n + 1));
+        EXPECT_EQ(mainParts(window).ChartViews[n]->objectName(), QStringLiteral("Chart%1").arg(n + 1));
         EXPECT_EQ(chart(n).itemCode(), QStringLiteral("GOLD"));
         EXPECT_EQ(chart(n).chartType(), 3u);
         EXPECT_EQ(chart(n).currentInterval(), uint64_t(n + 1));
@@ -124,7 +127,7 @@ TEST_F(MainWindowFixture, ChartsShowTheFirstWatchlistCodeAndADropKeepsThePaneTyp
     chart(2).setCurrentInterval(7);
     QMimeData drop;
     drop.setText(QStringLiteral("USDEUR"));
-    ASSERT_TRUE(window->ChartViews[2]->performDrop(&drop));
+    ASSERT_TRUE(mainParts(window).ChartViews[2]->performDrop(&drop));
     EXPECT_EQ(chart(2).itemCode(), QStringLiteral("USDEUR"));
     EXPECT_EQ(chart(2).currentInterval(), 7u);
     EXPECT_EQ(chart(2).chartType(), 3u);
@@ -135,7 +138,7 @@ TEST_F(MainWindowFixture, ChartsShowTheFirstWatchlistCodeAndADropKeepsThePaneTyp
     for (const char *text : {"CCC", "usdeur", "USDEUR\n", ""}) {
         QMimeData other;
         other.setText(QString::fromLatin1(text));
-        EXPECT_FALSE(window->ChartViews[2]->performDrop(&other)) << text;
+        EXPECT_FALSE(mainParts(window).ChartViews[2]->performDrop(&other)) << text;
     }
     EXPECT_EQ(chart(2).itemCode(), QStringLiteral("USDEUR"));
 
@@ -155,7 +158,7 @@ TEST_F(MainWindowFixture, EmptyWatchlistLeavesThePanesEmptyUntilADrop)
         EXPECT_TRUE(chart(n).isHidden());
     QMimeData drop;
     drop.setText(QStringLiteral("GOLD"));
-    window->ChartViews[0]->performDrop(&drop);
+    mainParts(window).ChartViews[0]->performDrop(&drop);
     EXPECT_FALSE(chart(0).isHidden());
     EXPECT_EQ(chart(0).itemCode(), QStringLiteral("GOLD"));
 }
@@ -174,20 +177,20 @@ TEST_F(MainWindowFixture, SummaryShowsTheFirstShownAccountAndZeroWithoutOne)
 {
     account->Balance = 1234567.25;
     open();
-    EXPECT_EQ(window->account, account);
+    EXPECT_EQ(mainParts(window).account, account);
     EXPECT_EQ(session->selectedAccount(), 1001);
     tt::test::inside(*session).refreshOpenPositionsAndAccounts(); // the clock's pass before its beat
     window->RefreshValues();
-    EXPECT_EQ(window->AccountIdTextField->text(), QStringLiteral("Account : 1001"));
-    EXPECT_EQ(window->BalanceTextField->text(), QStringLiteral("Balance : 1,234,567.25"));
-    EXPECT_EQ(window->equityTextField->text(), QStringLiteral("Equity : 1,234,567.25"));
-    EXPECT_EQ(window->AvailableMarginTextField->text(), QStringLiteral("Available Margin : 1,234,567.25"));
+    EXPECT_EQ(mainParts(window).AccountIdTextField->text(), QStringLiteral("Account : 1001"));
+    EXPECT_EQ(mainParts(window).BalanceTextField->text(), QStringLiteral("Balance : 1,234,567.25"));
+    EXPECT_EQ(mainParts(window).equityTextField->text(), QStringLiteral("Equity : 1,234,567.25"));
+    EXPECT_EQ(mainParts(window).AvailableMarginTextField->text(), QStringLiteral("Available Margin : 1,234,567.25"));
 
     window->setAccount(nullptr);
     window->RefreshValues();
-    EXPECT_EQ(window->AccountIdTextField->text(), QStringLiteral("Account : 0"));
-    EXPECT_EQ(window->ProfitLossTextField->text(), QStringLiteral("P/L : 0.00"));
-    EXPECT_EQ(window->UsedMarginTextField->text(), QStringLiteral("Used Margin : 0.00"));
+    EXPECT_EQ(mainParts(window).AccountIdTextField->text(), QStringLiteral("Account : 0"));
+    EXPECT_EQ(mainParts(window).ProfitLossTextField->text(), QStringLiteral("P/L : 0.00"));
+    EXPECT_EQ(mainParts(window).UsedMarginTextField->text(), QStringLiteral("Used Margin : 0.00"));
 }
 
 TEST_F(MainWindowFixture, SummaryFollowsTheAccountStoreWithoutWaitingForTheRefresh)
@@ -197,18 +200,18 @@ TEST_F(MainWindowFixture, SummaryFollowsTheAccountStoreWithoutWaitingForTheRefre
 
     // A summary from the server for the shown account (tag 560: balance) shows at once.
     tt::test::inside(*session).UpdateAccountDetails({QStringLiteral("34=1001"), QStringLiteral("560=2500")}, QStringLiteral("1001"));
-    EXPECT_EQ(window->BalanceTextField->text(), QStringLiteral("Balance : 2,500.00"));
+    EXPECT_EQ(mainParts(window).BalanceTextField->text(), QStringLiteral("Balance : 2,500.00"));
     // One for another account leaves the shown figures as they are.
     tt::test::inside(*session).UpdateAccountDetails({QStringLiteral("34=1002"), QStringLiteral("560=99")}, QStringLiteral("1002"));
     EXPECT_DOUBLE_EQ(other->Balance, 99);
-    EXPECT_EQ(window->BalanceTextField->text(), QStringLiteral("Balance : 2,500.00"));
+    EXPECT_EQ(mainParts(window).BalanceTextField->text(), QStringLiteral("Balance : 2,500.00"));
 
     // Reloaded accounts: the summary shows the shown account's new record.
     auto reloaded = std::make_shared<AccountDetails>(*account);
     reloaded->Balance = 777;
     tt::test::inside(*session).accountStore().reset({{QStringLiteral("1001"), reloaded}, {QStringLiteral("1002"), other}});
-    EXPECT_EQ(window->account, reloaded);
-    EXPECT_EQ(window->BalanceTextField->text(), QStringLiteral("Balance : 777.00"));
+    EXPECT_EQ(mainParts(window).account, reloaded);
+    EXPECT_EQ(mainParts(window).BalanceTextField->text(), QStringLiteral("Balance : 777.00"));
 }
 
 TEST_F(MainWindowFixture, RefreshConvertsTheFreshFigureOnlyAndKeepsEquityHitFigures)
@@ -223,15 +226,15 @@ TEST_F(MainWindowFixture, RefreshConvertsTheFreshFigureOnlyAndKeepsEquityHitFigu
     for (int i = 0; i < 3; ++i) {
         tt::test::inside(*session).refreshOpenPositionsAndAccounts(); // the clock's pass before its beat
         window->RefreshValues();
-        EXPECT_EQ(window->ProfitLossTextField->text(), QStringLiteral("P/L : 40.00")) << "refresh " << i;
-        EXPECT_EQ(window->equityTextField->text(), QStringLiteral("Equity : 1,040.00"));
+        EXPECT_EQ(mainParts(window).ProfitLossTextField->text(), QStringLiteral("P/L : 40.00")) << "refresh " << i;
+        EXPECT_EQ(mainParts(window).equityTextField->text(), QStringLiteral("Equity : 1,040.00"));
         EXPECT_DOUBLE_EQ(hitPosition->UnrealisedPL, 123);
     }
 
     session->instrumentStore().find("GOLD")->Bid = 51.00; // 200, at 0.8: 160
     tt::test::inside(*session).refreshOpenPositionsAndAccounts();
     window->RefreshValues();
-    EXPECT_EQ(window->ProfitLossTextField->text(), QStringLiteral("P/L : 160.00"));
+    EXPECT_EQ(mainParts(window).ProfitLossTextField->text(), QStringLiteral("P/L : 160.00"));
 }
 
 TEST_F(MainWindowFixture, NetworkStatusImagesTextAndServerTime)
@@ -253,28 +256,28 @@ TEST_F(MainWindowFixture, NetworkStatusImagesTextAndServerTime)
         tt::test::inside(*session).setNetworkSpeedLevel(c.status);
         NotificationCenter::defaultCenter().postNotification(NotificationNames::NetworkSpeedNotification,
                                                              QStringLiteral("20261231235959"));
-        EXPECT_EQ(window->NetworkStatusIndicatorImage->property("imageName").toString(), QLatin1String(c.speed));
-        EXPECT_EQ(window->ConnectionStatusImage->property("imageName").toString(), QLatin1String(c.connection));
-        EXPECT_FALSE(window->ConnectionStatusImage->pixmap().isNull());
-        EXPECT_EQ(window->ConnectionStatusTextField->text(), QLatin1String(c.text)) << c.status;
+        EXPECT_EQ(mainParts(window).NetworkStatusIndicatorImage->property("imageName").toString(), QLatin1String(c.speed));
+        EXPECT_EQ(mainParts(window).ConnectionStatusImage->property("imageName").toString(), QLatin1String(c.connection));
+        EXPECT_FALSE(mainParts(window).ConnectionStatusImage->pixmap().isNull());
+        EXPECT_EQ(mainParts(window).ConnectionStatusTextField->text(), QLatin1String(c.text)) << c.status;
     }
-    EXPECT_EQ(window->ServerTimeTextField->text(), QStringLiteral("Dec 31, 2026 23:59:59"));
+    EXPECT_EQ(mainParts(window).ServerTimeTextField->text(), QStringLiteral("Dec 31, 2026 23:59:59"));
 
     // A time that does not parse leaves the shown one.
     NotificationCenter::defaultCenter().postNotification(NotificationNames::NetworkSpeedNotification,
                                                          QStringLiteral("2026-12-31"));
-    EXPECT_EQ(window->ServerTimeTextField->text(), QStringLiteral("Dec 31, 2026 23:59:59"));
+    EXPECT_EQ(mainParts(window).ServerTimeTextField->text(), QStringLiteral("Dec 31, 2026 23:59:59"));
 }
 
 TEST_F(MainWindowFixture, TitleTabsAndToolbarTexts)
 {
     open();
     EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral(" - trader")));
-    EXPECT_EQ(window->mainTabView->tabText(0), QStringLiteral("Open Positions"));
-    EXPECT_EQ(window->watchlistTabView->tabText(0), QStringLiteral("Watchlist"));
-    EXPECT_EQ(window->tableViews.size(), 9);
-    EXPECT_TRUE(window->openPositionSplitView->widget(1)->isAncestorOf(window->tableViews.at(1)));
-    EXPECT_FALSE(window->openPositionSplitView->widget(0)->isHidden());
+    EXPECT_EQ(mainParts(window).mainTabView->tabText(0), QStringLiteral("Open Positions"));
+    EXPECT_EQ(mainParts(window).watchlistTabView->tabText(0), QStringLiteral("Watchlist"));
+    EXPECT_EQ(mainParts(window).tableViews.size(), 9);
+    EXPECT_TRUE(mainParts(window).openPositionSplitView->widget(1)->isAncestorOf(mainParts(window).tableViews.at(1)));
+    EXPECT_FALSE(mainParts(window).openPositionSplitView->widget(0)->isHidden());
 }
 
 TEST_F(MainWindowFixture, LogoutQuestionIsOneLineInADialogWideEnoughForIt)
@@ -301,7 +304,7 @@ TEST_F(MainWindowFixture, ThemeChangeReThemesTheWindowAndItsTables)
 {
     // What a table paints: the middle of its (empty) viewport.
     const auto tableLightness = [this](int table) {
-        QTableView *view = window->tableViews.at(table);
+        QTableView *view = mainParts(window).tableViews.at(table);
         view->resize(200, 120);
         const QImage shot = view->grab().toImage();
         return shot.pixelColor(shot.width() / 2, shot.height() / 2).lightness();
@@ -309,7 +312,7 @@ TEST_F(MainWindowFixture, ThemeChangeReThemesTheWindowAndItsTables)
     ThemeManager::saveTheme(ThemeManager::kDarkTheme);
     open();
     const QColor dark = window->palette().color(QPalette::Window);
-    for (int t = 0; t < window->tableViews.size(); ++t)
+    for (int t = 0; t < mainParts(window).tableViews.size(); ++t)
         EXPECT_LT(tableLightness(t), 80) << "table " << t;
     ThemeManager::saveTheme(ThemeManager::kLightTheme);
     NotificationCenter::defaultCenter().postNotification(NotificationNames::ThemeChangedNotification);
@@ -325,17 +328,17 @@ TEST_F(MainWindowFixture, SummaryShowsAtOnceAndThenFollowsTheBeatsThatNameItsAcc
 {
     account->Balance = 5;
     open();
-    EXPECT_EQ(window->BalanceTextField->text(), QStringLiteral("Balance : 5.00"));
+    EXPECT_EQ(mainParts(window).BalanceTextField->text(), QStringLiteral("Balance : 5.00"));
 
     account->Balance = 7;
     ClockBeat other;
     other.accounts.insert(1002);
     emit SessionFacade::shared().market().priceClock(other);
-    EXPECT_EQ(window->BalanceTextField->text(), QStringLiteral("Balance : 5.00"));
+    EXPECT_EQ(mainParts(window).BalanceTextField->text(), QStringLiteral("Balance : 5.00"));
     ClockBeat own;
     own.accounts.insert(1001);
     emit SessionFacade::shared().market().priceClock(own);
-    EXPECT_EQ(window->BalanceTextField->text(), QStringLiteral("Balance : 7.00"));
+    EXPECT_EQ(mainParts(window).BalanceTextField->text(), QStringLiteral("Balance : 7.00"));
 }
 
 // On a 1,280-pixel screen every toolbar item shows in every language: none drops into the

@@ -35,6 +35,7 @@
 #include "widgets/CustomComboBox.h"
 #include "widgets/CustomTextField.h"
 #include "widgets/DecimalTextField.h"
+#include "MainWindowTestAccess.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -52,6 +53,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+using tt::test::mainParts;
+
 namespace {
 
 struct SheetsOverLoopback : ::testing::Test, tt::test::LoopbackDesktop {
@@ -66,7 +69,7 @@ struct SheetsOverLoopback : ::testing::Test, tt::test::LoopbackDesktop {
         EXPECT_TRUE(logIn());
         session = delegate->businessbase().get();
         main = qobject_cast<MainWindowController *>(delegate->mWindowController());
-        panel = main ? main->positionsPanel : nullptr;
+        panel = main ? mainParts(main).positionsPanel : nullptr;
         EXPECT_TRUE(QTest::qWaitFor([&] { return !session->serverClockText().isEmpty(); }, 10000));
         EXPECT_TRUE(QTest::qWaitFor(
             [&] { return panel->openPositionTableController()->model()->rowCount() == 3; }, 10000));

@@ -34,6 +34,7 @@
 #include "session/BusinessBase.h"
 #include "support/NotificationCenter.h"
 #include "support/NotificationNames.h"
+#include "MainWindowTestAccess.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -44,6 +45,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
+
+using tt::test::mainParts;
 
 namespace {
 
@@ -62,7 +65,7 @@ struct PanelOverLoopback : ::testing::Test, tt::test::LoopbackDesktop {
         if (!logIn())
             return nullptr;
         main = qobject_cast<MainWindowController *>(delegate->mWindowController());
-        return main ? main->positionsPanel : nullptr;
+        return main ? mainParts(main).positionsPanel : nullptr;
     }
 
     template <typename Model>

@@ -19,6 +19,7 @@
 #include "session/BusinessBase.h"
 #include "watchlist/WatchlistTableController.h"
 #include "watchlist/WatchlistTableModel.h"
+#include "MainWindowTestAccess.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -27,6 +28,8 @@
 #include <QTest>
 #include <cmath>
 #include <gtest/gtest.h>
+
+using tt::test::mainParts;
 
 namespace {
 
@@ -76,7 +79,7 @@ struct OneClock : ::testing::Test, tt::test::LoopbackDesktop {
 
     QString accountsCell(int32_t account, const char *column) const
     {
-        const AccountsTableModel *m = main->accountsTableController->model();
+        const AccountsTableModel *m = mainParts(main).accountsTableController->model();
         const int row = m->rowOf(account);
         const int c = int(AccountsTableModel::columnKeys().indexOf(column));
         return row < 0 || c < 0 ? QString() : m->index(row, c).data().toString();
@@ -96,11 +99,11 @@ TEST_F(OneClock, TheAccountsTabAndTheStatusBarShowTheSameFiguresAfterEachBeat)
         const QLabel *status;
         const char *column;
     };
-    const Pair pairs[] = {{main->BalanceTextField, AccountsTableModel::BALANCE_AC},
-                          {main->ProfitLossTextField, AccountsTableModel::UNREALIZEDPL_AC},
-                          {main->equityTextField, AccountsTableModel::EQUITY_AC},
-                          {main->UsedMarginTextField, AccountsTableModel::USEDMARGIN_AC},
-                          {main->AvailableMarginTextField, AccountsTableModel::AVAILABLEMARGIN_AC}};
+    const Pair pairs[] = {{mainParts(main).BalanceTextField, AccountsTableModel::BALANCE_AC},
+                          {mainParts(main).ProfitLossTextField, AccountsTableModel::UNREALIZEDPL_AC},
+                          {mainParts(main).equityTextField, AccountsTableModel::EQUITY_AC},
+                          {mainParts(main).UsedMarginTextField, AccountsTableModel::USEDMARGIN_AC},
+                          {mainParts(main).AvailableMarginTextField, AccountsTableModel::AVAILABLEMARGIN_AC}};
     QSet<QString> floating;
     // Gold and oil move under the account's positions; each beat both windows show its figures alike.
     const double golds[] = {2385.40, 2391.10, 2379.85, 2402.30};
@@ -114,7 +117,7 @@ TEST_F(OneClock, TheAccountsTabAndTheStatusBarShowTheSameFiguresAfterEachBeat)
             EXPECT_EQ(figure(p.status), accountsCell(5001, p.column))
                 << "step " << step << ": " << p.status->text().toStdString();
         }
-        floating.insert(figure(main->ProfitLossTextField));
+        floating.insert(figure(mainParts(main).ProfitLossTextField));
     }
     EXPECT_EQ(floating.size(), 4) << "the floating P/L follows the prices";
 }
@@ -126,7 +129,7 @@ TEST_F(OneClock, TheAccountFiguresComeWithTheLoginsOwnBeat)
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             const auto *m = qobject_cast<MainWindowController *>(delegate->mWindowController());
-            return m && figure(m->BalanceTextField) == QStringLiteral("25,000.00");
+            return m && figure(mainParts(m).BalanceTextField) == QStringLiteral("25,000.00");
         },
         10000));
     // The figures come with the login's own beat, not a second later with the next one.
@@ -140,8 +143,8 @@ TEST_F(OneClock, ATickOfOneInstrumentRedrawsItsRowsAlone)
     ASSERT_NO_FATAL_FAILURE(nextBeat());
     ASSERT_NO_FATAL_FAILURE(nextBeat());
 
-    const WatchlistTableModel *watchlist = main->watchlistTableController->model();
-    const OpenPositionTableModel *positions = main->positionsPanel->openPositionTableController()->model();
+    const WatchlistTableModel *watchlist = mainParts(main).watchlistTableController->model();
+    const OpenPositionTableModel *positions = mainParts(main).positionsPanel->openPositionTableController()->model();
     QSet<QString> watchlistCodes, positionCodes;
     QObject::connect(watchlist, &QAbstractItemModel::dataChanged, [&](const QModelIndex &from, const QModelIndex &to) {
         for (int r = from.row(); r <= to.row(); ++r)

@@ -15,6 +15,7 @@
 #include "resources/ResourcesViewController.h"
 #include "session/BusinessBase.h"
 #include "widgets/UrlOpener.h"
+#include "MainWindowTestAccess.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,6 +23,8 @@
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
+
+using tt::test::mainParts;
 
 namespace {
 
@@ -225,9 +228,9 @@ TEST(ResourceLinkAddress, SchemesAreReadInAnyCaseAndAHostIsRequired)
 
 TEST_F(ResourcesOverLoopback, TheNewsPaneShowsTheFirstCategorysHeadlines)
 {
-    NewsTableController *panel = main().newsTableController;
+    NewsTableController *panel = mainParts(main()).newsTableController;
     ASSERT_NE(panel, nullptr);
-    EXPECT_TRUE(main().tableViews.contains(panel->newsTableView)) << "the pane's table wears the theme";
+    EXPECT_TRUE(mainParts(main()).tableViews.contains(panel->newsTableView)) << "the pane's table wears the theme";
     ASSERT_TRUE(QTest::qWaitFor([&] { return panel->model()->rowCount() == 3; }, 10000));
     EXPECT_EQ(panel->model()->index(0, 0).data().toString(), "BreakingNews headline 1");
 }
@@ -240,8 +243,8 @@ TEST_F(ResourcesOverLoopback, SavesScreenshotsWhenAsked)
     if (out.isEmpty())
         GTEST_SKIP() << "TT_SCREENSHOT_DIR not set";
     MainWindowController &window = main();
-    window.mainTabView->setCurrentWidget(window.newsTableController->parentWidget());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.newsTableController->model()->rowCount() == 3; }, 10000));
+    mainParts(window).mainTabView->setCurrentWidget(mainParts(window).newsTableController->parentWidget());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mainParts(window).newsTableController->model()->rowCount() == 3; }, 10000));
     QTest::qWait(500);
     window.grab().save(out + "/main-news.png");
     ResourcesViewController &view = popover();

@@ -38,6 +38,7 @@
 #include "watchlist/WatchlistTableController.h"
 #include "transport/ConnectionBase.h"
 #include "widgets/CustomTextField.h"
+#include "MainWindowTestAccess.h"
 
 #include <QAction>
 #include <QApplication>
@@ -55,6 +56,8 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+using tt::test::mainParts;
 
 namespace {
 
@@ -240,7 +243,7 @@ TEST_F(SettingsOverLoopback, ChosenFontSizesReachThePositionsTables)
     EXPECT_FALSE(sheet.isVisible());
     EXPECT_EQ(QSettings().value("PositionsFontSize").toInt(), 20);
     EXPECT_EQ(QSettings().value("WatchlistFontSize").toInt(), 12) << "the unchanged size is stored again";
-    for (OrderTableController *table : main().positionsPanel->controllers())
+    for (OrderTableController *table : mainParts(main()).positionsPanel->controllers())
         EXPECT_EQ(table->tableView()->font().pixelSize(), 20);
 
     // A size that is not offered shows no name and survives an Apply of the other combo.
@@ -251,7 +254,7 @@ TEST_F(SettingsOverLoopback, ChosenFontSizesReachThePositionsTables)
     QTest::mouseClick(sheet.applyButton, Qt::LeftButton);
     EXPECT_EQ(QSettings().value("WatchlistFontSize").toInt(), 16);
     EXPECT_EQ(QSettings().value("PositionsFontSize").toInt(), 14);
-    EXPECT_EQ(main().watchlistTableController->watchlistTableView()->font().pixelSize(), 16);
+    EXPECT_EQ(mainParts(main()).watchlistTableController->watchlistTableView()->font().pixelSize(), 16);
     // Cancel stores nothing.
     QTest::mouseClick(settings.fontSizeButton, Qt::LeftButton);
     emit sheet.watchlistComboBox->activated(0);
@@ -374,7 +377,7 @@ TEST_F(SettingsOverLoopback, EveryCommandOpensItsWindowOrIsDisabledAndLogoutEnds
     MainWindowController &window = main();
     // Every window is part of the application: no command is disabled.
     for (const QString &name : window.commandNames()) {
-        EXPECT_TRUE(window.commandsMenu->actions().contains(window.command(name))) << name.toStdString();
+        EXPECT_TRUE(mainParts(window).commandsMenu->actions().contains(window.command(name))) << name.toStdString();
         EXPECT_FALSE(window.command(name)->text().isEmpty()) << name.toStdString();
         EXPECT_TRUE(window.command(name)->isEnabled()) << name.toStdString();
     }
@@ -387,22 +390,22 @@ TEST_F(SettingsOverLoopback, EveryCommandOpensItsWindowOrIsDisabledAndLogoutEnds
     ticket->hide();
 
     window.command("AddRemoveSymbolstoWatchlistClicked")->trigger();
-    ASSERT_NE(window.addremoveWindowController, nullptr);
-    EXPECT_TRUE(window.addremoveWindowController->isVisible());
-    window.addremoveWindowController->close();
+    ASSERT_NE(mainParts(window).addremoveWindowController, nullptr);
+    EXPECT_TRUE(mainParts(window).addremoveWindowController->isVisible());
+    mainParts(window).addremoveWindowController->close();
 
     // Close-all shows its sheet only once there are open positions (the sample's arrive with the
     // data server's answer after the login).
     ASSERT_TRUE(window.command("closeAllButtonClicked")->isEnabled());
     if (delegate->businessbase()->getOpenOrderCollection().isEmpty()) {
         window.command("closeAllButtonClicked")->trigger();
-        EXPECT_EQ(window.positionsPanel->closeAllSheet(), nullptr) << "nothing to close, no sheet";
+        EXPECT_EQ(mainParts(window).positionsPanel->closeAllSheet(), nullptr) << "nothing to close, no sheet";
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return !delegate->businessbase()->getOpenOrderCollection().isEmpty(); }, 10000));
     window.command("closeAllButtonClicked")->trigger();
-    ASSERT_NE(window.positionsPanel->closeAllSheet(), nullptr);
-    EXPECT_TRUE(window.positionsPanel->closeAllSheet()->isVisible());
-    window.positionsPanel->closeAllSheet()->close();
+    ASSERT_NE(mainParts(window).positionsPanel->closeAllSheet(), nullptr);
+    EXPECT_TRUE(mainParts(window).positionsPanel->closeAllSheet()->isVisible());
+    mainParts(window).positionsPanel->closeAllSheet()->close();
 
     window.command("SettingsButtonClicked")->trigger();
     SettingsWindowController *settings = window.settingsWindowController();
@@ -540,27 +543,27 @@ TEST_F(SettingsOverLoopback, PieChartToggleAndWatchlistDividerLimits)
 {
     ASSERT_TRUE(loginAs(QStringLiteral("trader"), QStringLiteral("old-Pass1")));
     MainWindowController &window = main();
-    QWidget *pie = window.openPositionSplitView->widget(0);
+    QWidget *pie = mainParts(window).openPositionSplitView->widget(0);
     // The pane widths are taken once the window is laid out.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.leftFrameWidth > 100; }, 2000)) << window.leftFrameWidth;
-    window.pieChartToggle->button(0)->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mainParts(window).leftFrameWidth > 100; }, 2000)) << mainParts(window).leftFrameWidth;
+    mainParts(window).pieChartToggle->button(0)->click();
     EXPECT_TRUE(pie->isHidden());
-    window.pieChartToggle->button(0)->click();
+    mainParts(window).pieChartToggle->button(0)->click();
     EXPECT_TRUE(pie->isHidden());
-    window.pieChartToggle->button(1)->click();
+    mainParts(window).pieChartToggle->button(1)->click();
     EXPECT_FALSE(pie->isHidden());
     // The chart comes back beside the positions (at the width taken at load, as far as the
     // positions' own minimum leaves room for it).
-    EXPECT_GT(window.openPositionSplitView->sizes().value(0), 100);
-    EXPECT_FALSE(window.openPositionSplitView->isCollapsible(1));
+    EXPECT_GT(mainParts(window).openPositionSplitView->sizes().value(0), 100);
+    EXPECT_FALSE(mainParts(window).openPositionSplitView->isCollapsible(1));
 
-    window.watchlistSplitView->resize(2400, 400);
-    window.watchlistSplitView->setSizes({100, 2000});
-    EXPECT_GE(window.watchlistSplitView->sizes().value(0), 330);
-    EXPECT_EQ(window.watchlistTabView->minimumWidth(), 330);
-    EXPECT_EQ(window.watchlistTabView->maximumWidth(), 900);
-    window.watchlistSplitView->setSizes({1500, 600});
-    EXPECT_EQ(window.watchlistSplitView->sizes().value(0), 900);
+    mainParts(window).watchlistSplitView->resize(2400, 400);
+    mainParts(window).watchlistSplitView->setSizes({100, 2000});
+    EXPECT_GE(mainParts(window).watchlistSplitView->sizes().value(0), 330);
+    EXPECT_EQ(mainParts(window).watchlistTabView->minimumWidth(), 330);
+    EXPECT_EQ(mainParts(window).watchlistTabView->maximumWidth(), 900);
+    mainParts(window).watchlistSplitView->setSizes({1500, 600});
+    EXPECT_EQ(mainParts(window).watchlistSplitView->sizes().value(0), 900);
 }
 
 // Saves the settings window, each of its sheets and two alerts as pictures for the screenshot script (which

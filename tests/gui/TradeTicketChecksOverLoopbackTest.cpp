@@ -14,6 +14,7 @@
 #include "widgets/CustomComboBox.h"
 #include "widgets/DecimalTextField.h"
 #include "widgets/PriceButton.h"
+#include "TicketControls.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,6 +26,8 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+using tt::test::controls;
 
 namespace {
 
@@ -66,21 +69,21 @@ struct TicketChecks : ::testing::Test, tt::test::LoopbackDesktop {
 
     QMessageBox *openSheet()
     {
-        if (!QTest::qWaitFor([&] { return ticket->currentSheet && ticket->currentSheet->isVisible(); }, 3000))
+        if (!QTest::qWaitFor([&] { return controls(ticket).sheet() != nullptr; }, 3000))
             return nullptr;
-        return ticket->currentSheet;
+        return controls(ticket).sheet();
     }
 
     void closeSheet()
     {
-        if (ticket->currentSheet)
-            ticket->currentSheet->done(0);
+        if (controls(ticket).sheet())
+            controls(ticket).sheet()->done(0);
         QTest::qWait(20);
     }
 
     void orderMode()
     {
-        QTest::mouseClick(ticket->orderRadio, Qt::LeftButton);
+        QTest::mouseClick(controls(ticket).orderRadio, Qt::LeftButton);
         ASSERT_EQ(ticket->selectedMode(), 1001);
     }
 
@@ -99,8 +102,8 @@ struct TicketChecks : ::testing::Test, tt::test::LoopbackDesktop {
 TEST_F(TicketChecks, QuestionBeforeSendingAsksInsteadOfAnnouncing)
 {
     open();
-    typeInto(ticket->QuantityComboBox->lineEdit(), QStringLiteral("1"));
-    QTest::mouseClick(ticket->buyButton, Qt::LeftButton);
+    typeInto(controls(ticket).QuantityComboBox->lineEdit(), QStringLiteral("1"));
+    QTest::mouseClick(controls(ticket).buyButton, Qt::LeftButton);
     QMessageBox *sheet = openSheet();
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->objectName(), QStringLiteral("orderConfirmation"));
@@ -127,8 +130,8 @@ TEST_F(TicketChecks, QuantityIsRefusedBeforeTheQuestionInBothModes)
             orderMode(); // a market order, which the question precedes too
         for (const auto &c : cases) {
             SCOPED_TRACE(std::string(instant ? "instant " : "order ") + c.quantity);
-            typeInto(ticket->QuantityComboBox->lineEdit(), QString::fromLatin1(c.quantity));
-            QTest::mouseClick(instant ? static_cast<QWidget *>(ticket->buyButton) : ticket->PlaceOrderButton,
+            typeInto(controls(ticket).QuantityComboBox->lineEdit(), QString::fromLatin1(c.quantity));
+            QTest::mouseClick(instant ? static_cast<QWidget *>(controls(ticket).buyButton) : controls(ticket).PlaceOrderButton,
                               Qt::LeftButton);
             QMessageBox *shown = openSheet();
             ASSERT_NE(shown, nullptr);
@@ -144,15 +147,15 @@ TEST_F(TicketChecks, MultiAccountDrawerKeepsTheOrderTypeAndPrice)
 {
     open();
     orderMode();
-    choose(ticket->OrderTypeComboBox, QStringLiteral("Limit"));
-    typeInto(ticket->PriceTextField, QStringLiteral("1.08000"));
-    ASSERT_TRUE(ticket->multitradeButton->isVisible());
+    choose(controls(ticket).OrderTypeComboBox, QStringLiteral("Limit"));
+    typeInto(controls(ticket).PriceTextField, QStringLiteral("1.08000"));
+    ASSERT_TRUE(controls(ticket).multitradeButton->isVisible());
     for (int toggle = 0; toggle < 2; ++toggle) {
         SCOPED_TRACE(toggle == 0 ? "drawer opened" : "drawer closed");
-        QTest::mouseClick(ticket->multitradeButton, Qt::LeftButton);
-        EXPECT_EQ(ticket->OrderTypeComboBox->currentText(), QStringLiteral("Limit"));
-        EXPECT_EQ(ticket->PriceTextField->text(), QStringLiteral("1.08000"));
-        EXPECT_TRUE(ticket->PriceTextField->isEnabled());
+        QTest::mouseClick(controls(ticket).multitradeButton, Qt::LeftButton);
+        EXPECT_EQ(controls(ticket).OrderTypeComboBox->currentText(), QStringLiteral("Limit"));
+        EXPECT_EQ(controls(ticket).PriceTextField->text(), QStringLiteral("1.08000"));
+        EXPECT_TRUE(controls(ticket).PriceTextField->isEnabled());
     }
 }
 
@@ -168,8 +171,8 @@ TEST_F(TicketChecks, ContractValueIsThatOfTheQuantityShown)
         {"1.5", "1.50 x 100000.00 = 150000.00"},
     };
     for (const auto &c : cases) {
-        typeInto(ticket->QuantityComboBox->lineEdit(), QString::fromLatin1(c.quantity));
-        EXPECT_EQ(ticket->QuantityDescriptionTextField->text(), QString::fromLatin1(c.value));
+        typeInto(controls(ticket).QuantityComboBox->lineEdit(), QString::fromLatin1(c.quantity));
+        EXPECT_EQ(controls(ticket).QuantityDescriptionTextField->text(), QString::fromLatin1(c.value));
     }
 }
 
@@ -194,31 +197,31 @@ TEST_F(TicketChecks, LimitOrderOnADeviationAccountGetsItsTakeProfit)
     };
     for (const auto &w : ways) {
         SCOPED_TRACE(w.name);
-        QTest::mouseClick(ticket->instantRadio, Qt::LeftButton);
+        QTest::mouseClick(controls(ticket).instantRadio, Qt::LeftButton);
         orderMode();
-        ASSERT_TRUE(ticket->DeviationCheckBox->isVisible()); // a market order may give a deviation
+        ASSERT_TRUE(controls(ticket).DeviationCheckBox->isVisible()); // a market order may give a deviation
         if (w.sell)
-            QTest::mouseClick(ticket->SellCheckBox, Qt::LeftButton);
+            QTest::mouseClick(controls(ticket).SellCheckBox, Qt::LeftButton);
         if (w.deviationFirst)
-            QTest::mouseClick(ticket->DeviationCheckBox, Qt::LeftButton);
+            QTest::mouseClick(controls(ticket).DeviationCheckBox, Qt::LeftButton);
         if (w.tickBeforeLimit)
-            QTest::mouseClick(ticket->TakeProfitCheckBox, Qt::LeftButton);
-        choose(ticket->OrderTypeComboBox, QStringLiteral("Limit"));
+            QTest::mouseClick(controls(ticket).TakeProfitCheckBox, Qt::LeftButton);
+        choose(controls(ticket).OrderTypeComboBox, QStringLiteral("Limit"));
         if (!w.tickBeforeLimit)
-            QTest::mouseClick(ticket->TakeProfitCheckBox, Qt::LeftButton);
-        EXPECT_TRUE(ticket->TakeProfitCheckBox->isChecked());
-        EXPECT_FALSE(ticket->PriceTextField->text().isEmpty());
-        EXPECT_FALSE(ticket->TakeProfitPriceTextField->text().isEmpty());
-        EXPECT_TRUE(ticket->TakeProfitPriceTextField->isEnabled());
+            QTest::mouseClick(controls(ticket).TakeProfitCheckBox, Qt::LeftButton);
+        EXPECT_TRUE(controls(ticket).TakeProfitCheckBox->isChecked());
+        EXPECT_FALSE(controls(ticket).PriceTextField->text().isEmpty());
+        EXPECT_FALSE(controls(ticket).TakeProfitPriceTextField->text().isEmpty());
+        EXPECT_TRUE(controls(ticket).TakeProfitPriceTextField->isEnabled());
         QTest::qWait(1100); // a refresh: the hint beside it
-        EXPECT_FALSE(ticket->takeprofitpricesuggestionLabel->text().isEmpty());
+        EXPECT_FALSE(controls(ticket).takeprofitpricesuggestionLabel->text().isEmpty());
     }
 }
 
 TEST_F(TicketChecks, LostConnectionRefusesBeforeTheQuestionWithTheReason)
 {
     open();
-    typeInto(ticket->QuantityComboBox->lineEdit(), QStringLiteral("1"));
+    typeInto(controls(ticket).QuantityComboBox->lineEdit(), QStringLiteral("1"));
     // The application's own alert of the drop runs its own loop: it is answered from within.
     bool dropAlerted = false;
     QTimer answer;
@@ -236,7 +239,7 @@ TEST_F(TicketChecks, LostConnectionRefusesBeforeTheQuestionWithTheReason)
         SCOPED_TRACE(instant ? "instant" : "order");
         if (!instant)
             orderMode();
-        QTest::mouseClick(instant ? static_cast<QWidget *>(ticket->buyButton) : ticket->PlaceOrderButton,
+        QTest::mouseClick(instant ? static_cast<QWidget *>(controls(ticket).buyButton) : controls(ticket).PlaceOrderButton,
                           Qt::LeftButton);
         QMessageBox *shown = openSheet();
         ASSERT_NE(shown, nullptr);

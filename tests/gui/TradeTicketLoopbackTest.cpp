@@ -21,6 +21,7 @@
 #include "widgets/CustomTextField.h"
 #include "widgets/DecimalTextField.h"
 #include "widgets/PriceButton.h"
+#include "TicketControls.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -31,6 +32,8 @@
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
+
+using tt::test::controls;
 
 namespace {
 
@@ -67,8 +70,8 @@ struct TicketOverLoopback : ::testing::Test, tt::test::LoopbackDesktop {
             [&] {
                 broker.priceStream().publish(tick);
                 broker.priceStream().publish(depth);
-                return item->Ask != before && ticket->buyButton->titleText() == QString::number(item->Ask, 'f', 5)
-                    && ticket->sellButton->titleText() == QString::number(item->Bid, 'f', 5);
+                return item->Ask != before && controls(ticket).buyButton->titleText() == QString::number(item->Ask, 'f', 5)
+                    && controls(ticket).sellButton->titleText() == QString::number(item->Bid, 'f', 5);
             },
             10000);
     }
@@ -82,9 +85,9 @@ struct TicketOverLoopback : ::testing::Test, tt::test::LoopbackDesktop {
 
     QMessageBox *openSheet()
     {
-        if (!QTest::qWaitFor([&] { return ticket->currentSheet && ticket->currentSheet->isVisible(); }, 3000))
+        if (!QTest::qWaitFor([&] { return controls(ticket).sheet() != nullptr; }, 3000))
             return nullptr;
-        return ticket->currentSheet;
+        return controls(ticket).sheet();
     }
 
     // The open positions the session holds for the broker's market positions of the account.
@@ -120,25 +123,25 @@ TEST_F(TicketOverLoopback, OpensOnTheFirstWatchlistSymbolAndFollowsPublishedTick
     EXPECT_TRUE(ticket->isVisible());
     EXPECT_EQ(ticket->form().itemCode(), QStringLiteral("EURUSD"));
     EXPECT_EQ(ticket->selectedMode(), 1000);
-    EXPECT_EQ(ticket->AccountComboBox->currentText(), QStringLiteral("5001"));
+    EXPECT_EQ(controls(ticket).AccountComboBox->currentText(), QStringLiteral("5001"));
     EXPECT_TRUE(ticket->isRefreshing());
-    EXPECT_EQ(ticket->SymbolDescriptionTextField->text(), QStringLiteral("Euro / US Dollar"));
+    EXPECT_EQ(controls(ticket).SymbolDescriptionTextField->text(), QStringLiteral("Euro / US Dollar"));
 
     ASSERT_TRUE(publishQuote(1.09120, 1.09135));
     const ItemDetailsPtr item = session->instrumentStore().find(QStringLiteral("EURUSD"));
-    EXPECT_EQ(ticket->SpreadTextLabel->text(), QString::number(std::lround((item->Ask - item->Bid) / item->priceTick)));
+    EXPECT_EQ(controls(ticket).SpreadTextLabel->text(), QString::number(std::lround((item->Ask - item->Bid) / item->priceTick)));
     // The depth drawer's tables follow the published levels, five a side, best first.
     ticket->toggleRightDrawer();
-    EXPECT_TRUE(ticket->rightDrawer->isVisible());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return depthCell(ticket->buyMarketDepthTableView, 0, 0) == "1.09120"; }, 3000));
-    EXPECT_EQ(depthRows(ticket->buyMarketDepthTableView), 5);
-    EXPECT_EQ(depthRows(ticket->sellMarketDepthTableView), 5);
-    EXPECT_EQ(depthCell(ticket->buyMarketDepthTableView, 4, 0), QStringLiteral("1.09116"));
-    EXPECT_EQ(depthCell(ticket->sellMarketDepthTableView, 0, 0), QStringLiteral("1.09135"));
+    EXPECT_TRUE(controls(ticket).rightDrawer->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return depthCell(controls(ticket).buyMarketDepthTableView, 0, 0) == "1.09120"; }, 3000));
+    EXPECT_EQ(depthRows(controls(ticket).buyMarketDepthTableView), 5);
+    EXPECT_EQ(depthRows(controls(ticket).sellMarketDepthTableView), 5);
+    EXPECT_EQ(depthCell(controls(ticket).buyMarketDepthTableView, 4, 0), QStringLiteral("1.09116"));
+    EXPECT_EQ(depthCell(controls(ticket).sellMarketDepthTableView, 0, 0), QStringLiteral("1.09135"));
 
     // A lower quote: both titles follow within a refresh.
     ASSERT_TRUE(publishQuote(1.09050, 1.09060));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return depthCell(ticket->sellMarketDepthTableView, 0, 0) == "1.09060"; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return depthCell(controls(ticket).sellMarketDepthTableView, 0, 0) == "1.09060"; }, 3000));
 
     // Escape closes the ticket and its refresh; the next opening starts one timer again.
     QTest::keyClick(ticket, Qt::Key_Escape);
@@ -146,15 +149,15 @@ TEST_F(TicketOverLoopback, OpensOnTheFirstWatchlistSymbolAndFollowsPublishedTick
     EXPECT_FALSE(ticket->isRefreshing());
     main->TradeTicketButtonClicked();
     EXPECT_TRUE(ticket->isRefreshing());
-    EXPECT_FALSE(ticket->rightDrawer->isVisible());
+    EXPECT_FALSE(controls(ticket).rightDrawer->isVisible());
 }
 
 TEST_F(TicketOverLoopback, InstantBuyIsConfirmedThenSentAndOpensAPosition)
 {
     ASSERT_TRUE(publishQuote(1.08410, 1.08420));
-    typeInto(ticket->QuantityComboBox->lineEdit(), QStringLiteral("2"));
-    EXPECT_EQ(ticket->QuantityDescriptionTextField->text(), QStringLiteral("2.00 x 100000.00 = 200000.00"));
-    QTest::mouseClick(ticket->buyButton, Qt::LeftButton);
+    typeInto(controls(ticket).QuantityComboBox->lineEdit(), QStringLiteral("2"));
+    EXPECT_EQ(controls(ticket).QuantityDescriptionTextField->text(), QStringLiteral("2.00 x 100000.00 = 200000.00"));
+    QTest::mouseClick(controls(ticket).buyButton, Qt::LeftButton);
     QMessageBox *sheet = openSheet();
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->informativeText(), QStringLiteral("Buy 2 (200000) EURUSD @ Market Price"));
@@ -184,23 +187,23 @@ TEST_F(TicketOverLoopback, InstantBuyIsConfirmedThenSentAndOpensAPosition)
 TEST_F(TicketOverLoopback, LimitOrderWithTakeProfitAndStopLossWaitsAsAPendingOrder)
 {
     ASSERT_TRUE(publishQuote(1.08410, 1.08420));
-    QTest::mouseClick(ticket->orderRadio, Qt::LeftButton);
+    QTest::mouseClick(controls(ticket).orderRadio, Qt::LeftButton);
     EXPECT_EQ(ticket->selectedMode(), 1001);
-    EXPECT_TRUE(ticket->BuyCheckBox->isChecked());
-    EXPECT_TRUE(ticket->AdvancedTradeTicketBox->findChildren<QWidget *>().first()->isEnabled());
-    emit ticket->OrderTypeComboBox->textActivated(QStringLiteral("Limit"));
+    EXPECT_TRUE(controls(ticket).BuyCheckBox->isChecked());
+    EXPECT_TRUE(controls(ticket).AdvancedTradeTicketBox->findChildren<QWidget *>().first()->isEnabled());
+    emit controls(ticket).OrderTypeComboBox->textActivated(QStringLiteral("Limit"));
     EXPECT_EQ(ticket->form().orderType(), 2);
-    EXPECT_TRUE(ticket->PriceTextField->isEnabled());
-    EXPECT_FALSE(ticket->PriceTextField->text().isEmpty()); // the suggested price
-    typeInto(ticket->QuantityComboBox->lineEdit(), QStringLiteral("1.5"));
-    typeInto(ticket->PriceTextField, QStringLiteral("1.08000"));
-    QTest::mouseClick(ticket->TakeProfitCheckBox, Qt::LeftButton);
-    QTest::mouseClick(ticket->StopLossCheckBox, Qt::LeftButton);
-    EXPECT_FALSE(ticket->TakeProfitPriceTextField->text().isEmpty());
-    typeInto(ticket->TakeProfitPriceTextField, QStringLiteral("1.09000"));
-    typeInto(ticket->StopLossPriceTextField, QStringLiteral("1.07500"));
-    QTest::mouseClick(ticket->PlaceOrderButton, Qt::LeftButton);
-    EXPECT_FALSE(ticket->currentSheet && ticket->currentSheet->isVisible()); // no question for a limit order
+    EXPECT_TRUE(controls(ticket).PriceTextField->isEnabled());
+    EXPECT_FALSE(controls(ticket).PriceTextField->text().isEmpty()); // the suggested price
+    typeInto(controls(ticket).QuantityComboBox->lineEdit(), QStringLiteral("1.5"));
+    typeInto(controls(ticket).PriceTextField, QStringLiteral("1.08000"));
+    QTest::mouseClick(controls(ticket).TakeProfitCheckBox, Qt::LeftButton);
+    QTest::mouseClick(controls(ticket).StopLossCheckBox, Qt::LeftButton);
+    EXPECT_FALSE(controls(ticket).TakeProfitPriceTextField->text().isEmpty());
+    typeInto(controls(ticket).TakeProfitPriceTextField, QStringLiteral("1.09000"));
+    typeInto(controls(ticket).StopLossPriceTextField, QStringLiteral("1.07500"));
+    QTest::mouseClick(controls(ticket).PlaceOrderButton, Qt::LeftButton);
+    EXPECT_EQ(controls(ticket).sheet(), nullptr); // no question for a limit order
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return broker.tcp().receivedCount(60) == 1; }, 5000));
     BrokerTcpMessage sent;
@@ -228,11 +231,11 @@ TEST_F(TicketOverLoopback, LimitOrderWithTakeProfitAndStopLossWaitsAsAPendingOrd
 TEST_F(TicketOverLoopback, MultiAccountOrderGoesOutForTheTickedAccountsInTickOrder)
 {
     ASSERT_TRUE(publishQuote(1.08410, 1.08420));
-    ASSERT_TRUE(ticket->multitradeButton->isVisible());
-    QTest::mouseClick(ticket->multitradeButton, Qt::LeftButton);
+    ASSERT_TRUE(controls(ticket).multitradeButton->isVisible());
+    QTest::mouseClick(controls(ticket).multitradeButton, Qt::LeftButton);
     EXPECT_TRUE(ticket->form().multiTrade());
-    EXPECT_FALSE(ticket->AccountComboBox->isEnabled());
-    QAbstractItemModel *rows = ticket->multitradeTableView->model();
+    EXPECT_FALSE(controls(ticket).AccountComboBox->isEnabled());
+    QAbstractItemModel *rows = controls(ticket).multitradeTableView->model();
     ASSERT_EQ(rows->rowCount(), 2);
     EXPECT_EQ(rows->index(0, 1).data().toString(), QStringLiteral("5001"));
     EXPECT_EQ(rows->index(1, 1).data().toString(), QStringLiteral("5002"));
@@ -241,9 +244,9 @@ TEST_F(TicketOverLoopback, MultiAccountOrderGoesOutForTheTickedAccountsInTickOrd
     rows->setData(rows->index(0, 0), Qt::Checked, Qt::CheckStateRole);
     rows->setData(rows->index(1, 2), QStringLiteral("3"), Qt::EditRole);
     rows->setData(rows->index(0, 2), QStringLiteral("1"), Qt::EditRole);
-    EXPECT_EQ(ticket->QuantityComboBox->currentText(), QStringLiteral("4"));
+    EXPECT_EQ(controls(ticket).QuantityComboBox->currentText(), QStringLiteral("4"));
 
-    QTest::mouseClick(ticket->buyButton, Qt::LeftButton);
+    QTest::mouseClick(controls(ticket).buyButton, Qt::LeftButton);
     QMessageBox *sheet = openSheet();
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->informativeText(), QStringLiteral("Buy 4 (400000) EURUSD @ Market Price"));
@@ -271,7 +274,7 @@ TEST_F(TicketOverLoopback, RefusalIsShownInTheTicketAndNowhereElse)
     NotificationCenter::defaultCenter().addObserver(&observer, QLatin1String(NotificationNames::PlaceOrderNotification),
                                                     [&](const Notification &) { ++notices; });
     ASSERT_TRUE(publishQuote(1.08410, 1.08420));
-    typeInto(ticket->QuantityComboBox->lineEdit(), QStringLiteral("60")); // above the group's maximum of 50
+    typeInto(controls(ticket).QuantityComboBox->lineEdit(), QStringLiteral("60")); // above the group's maximum of 50
     QTest::keyClick(ticket, Qt::Key_S, Qt::ControlModifier);              // quick Sell
     QMessageBox *sheet = openSheet();
     ASSERT_NE(sheet, nullptr);

@@ -15,6 +15,7 @@
 #include "widgets/CustomComboBox.h"
 #include "widgets/DecimalTextField.h"
 #include "widgets/PriceButton.h"
+#include "TicketControls.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -24,6 +25,8 @@
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
+
+using tt::test::controls;
 
 namespace {
 
@@ -82,8 +85,8 @@ struct TicketRules : ::testing::Test {
     }
     QString alertText()
     {
-        return ticket.currentSheet && ticket.currentSheet->isVisible() ? ticket.currentSheet->informativeText()
-                                                                        : QString();
+        const QMessageBox *sheet = controls(&ticket).sheet();
+        return sheet ? sheet->informativeText() : QString();
     }
 
     tt::test::TestSession session{std::make_shared<LoginInputdata>(), tt::test::TestSession::Sender::Connection};
@@ -98,20 +101,20 @@ struct TicketRules : ::testing::Test {
 TEST_F(TicketRules, OffersWhatBothAccountAndInstrumentAllowAndOnlyOfferedValidities)
 {
     // Account 0x41, instrument 0xC1: market and limit, market first, price and time in force off.
-    EXPECT_EQ(entries(ticket.OrderTypeComboBox), (QStringList{"Market", "Limit"}));
-    EXPECT_EQ(ticket.OrderTypeComboBox->currentText(), QStringLiteral("Market"));
-    EXPECT_EQ(ticket.TimeinforceComboBox->currentText(), QStringLiteral("Day"));
-    EXPECT_FALSE(ticket.PriceTextField->isEnabled());
+    EXPECT_EQ(entries(controls(&ticket).OrderTypeComboBox), (QStringList{"Market", "Limit"}));
+    EXPECT_EQ(controls(&ticket).OrderTypeComboBox->currentText(), QStringLiteral("Market"));
+    EXPECT_EQ(controls(&ticket).TimeinforceComboBox->currentText(), QStringLiteral("Day"));
+    EXPECT_FALSE(controls(&ticket).PriceTextField->isEnabled());
     // Only the intraday margin is set: that validity is the one chosen, never "Regular".
-    EXPECT_EQ(entries(ticket.ValidityComboBox), QStringList{QStringLiteral("IntraDay")});
-    EXPECT_EQ(ticket.ValidityComboBox->currentText(), QStringLiteral("IntraDay"));
+    EXPECT_EQ(entries(controls(&ticket).ValidityComboBox), QStringList{QStringLiteral("IntraDay")});
+    EXPECT_EQ(controls(&ticket).ValidityComboBox->currentText(), QStringLiteral("IntraDay"));
     EXPECT_EQ(ticket.form().deliveryMode(), 2);
     // Minimum 1, step 1, maximum 100.
-    EXPECT_EQ(ticket.QuantityComboBox->count(), 29);
-    EXPECT_EQ(ticket.QuantityComboBox->currentText(), QStringLiteral("0"));
-    EXPECT_EQ(ticket.QuantityDescriptionTextField->text(), QStringLiteral("0.00 x 100.00 = 0.00"));
-    EXPECT_EQ(ticket.buyButton->titleText(), QStringLiteral("2385.70"));
-    EXPECT_EQ(ticket.SpreadTextLabel->text(), QStringLiteral("30"));
+    EXPECT_EQ(controls(&ticket).QuantityComboBox->count(), 29);
+    EXPECT_EQ(controls(&ticket).QuantityComboBox->currentText(), QStringLiteral("0"));
+    EXPECT_EQ(controls(&ticket).QuantityDescriptionTextField->text(), QStringLiteral("0.00 x 100.00 = 0.00"));
+    EXPECT_EQ(controls(&ticket).buyButton->titleText(), QStringLiteral("2385.70"));
+    EXPECT_EQ(controls(&ticket).SpreadTextLabel->text(), QStringLiteral("30"));
 }
 
 TEST_F(TicketRules, NothingIsSentWithoutAValidityOrAQuantityStep)
@@ -122,32 +125,32 @@ TEST_F(TicketRules, NothingIsSentWithoutAValidityOrAQuantityStep)
                                                     [&](const Notification &) { ++notices; });
     settings->IntradayOrderMargin = 0;
     ticket.windowDidAppear();
-    EXPECT_EQ(ticket.ValidityComboBox->count(), 0);
+    EXPECT_EQ(controls(&ticket).ValidityComboBox->count(), 0);
     EXPECT_EQ(ticket.form().deliveryMode(), 0);
-    QTest::mouseClick(ticket.buyButton, Qt::LeftButton);
+    QTest::mouseClick(controls(&ticket).buyButton, Qt::LeftButton);
     EXPECT_EQ(alertText(), QStringLiteral("The account offers no validity for this instrument."));
-    ticket.currentSheet->done(0);
+    controls(&ticket).sheet()->done(0);
 
     settings->IntradayOrderMargin = 5;
     settings->OrderQtyStep = 0;
     ticket.windowDidAppear();
-    EXPECT_EQ(ticket.QuantityComboBox->count(), 0);
-    QTest::mouseClick(ticket.sellButton, Qt::LeftButton);
+    EXPECT_EQ(controls(&ticket).QuantityComboBox->count(), 0);
+    QTest::mouseClick(controls(&ticket).sellButton, Qt::LeftButton);
     EXPECT_EQ(alertText(), QStringLiteral("The quantity isn't valid"));
     EXPECT_EQ(notices, 0);
 }
 
 TEST_F(TicketRules, TickedRowsTakeTheHeaderQuantityAndGoOutInTickOrder)
 {
-    ASSERT_FALSE(ticket.multitradeButton->isHidden());
+    ASSERT_FALSE(controls(&ticket).multitradeButton->isHidden());
     ticket.toggleLeftDrawer();
-    QAbstractItemModel *rows = ticket.multitradeTableView->model();
+    QAbstractItemModel *rows = controls(&ticket).multitradeTableView->model();
     ASSERT_EQ(rows->rowCount(), 3); // accounts 3, 7, 9 in id order
     for (int r : {2, 0, 1})
         rows->setData(rows->index(r, 0), Qt::Checked, Qt::CheckStateRole);
     NotificationCenter::defaultCenter().postNotification(
         QLatin1String(NotificationNames::TableHeaderEditNotification), QStringLiteral("5"));
-    EXPECT_EQ(ticket.QuantityComboBox->currentText(), QStringLiteral("15"));
+    EXPECT_EQ(controls(&ticket).QuantityComboBox->currentText(), QStringLiteral("15"));
     const QStringList records = ticket.GenerateMultiTradeOrderDetails().split(QChar(0x06), Qt::SkipEmptyParts);
     ASSERT_EQ(records.size(), 3);
     EXPECT_EQ(records[0].section(QChar(0x05), 0, 1), QStringLiteral("9\x05" "5.000000"));
@@ -156,26 +159,26 @@ TEST_F(TicketRules, TickedRowsTakeTheHeaderQuantityAndGoOutInTickOrder)
 
     // Unticking a row sets its quantity to 0; the box then shows the total of all rows.
     rows->setData(rows->index(0, 0), Qt::Unchecked, Qt::CheckStateRole);
-    EXPECT_EQ(ticket.QuantityComboBox->currentText(), QStringLiteral("10"));
+    EXPECT_EQ(controls(&ticket).QuantityComboBox->currentText(), QStringLiteral("10"));
 
     // An account that keeps out of multi-account trading hides the drawer's button.
     ticket.setDefaultWindow();
     session->accountStore().find(QStringLiteral("9"))->accountSettings = 0x1;
     ticket.windowDidAppear();
-    EXPECT_TRUE(ticket.multitradeButton->isHidden());
+    EXPECT_TRUE(controls(&ticket).multitradeButton->isHidden());
 }
 
 TEST_F(TicketRules, ArrowsShowTheDirectionOfTheLastChange)
 {
     ticket.UpdateValuesinTimer();
-    EXPECT_EQ(ticket.buyIndicatorImageView->property("image").toString(), QString());
+    EXPECT_EQ(controls(&ticket).buyIndicatorImageView->property("image").toString(), QString());
     item->Ask = 2386.00;
     item->Bid = 2385.00;
     ticket.UpdateValuesinTimer();
-    EXPECT_EQ(ticket.buyIndicatorImageView->property("image").toString(), QStringLiteral("banner_green_arrow"));
-    EXPECT_EQ(ticket.sellIndicatorImageView->property("image").toString(), QStringLiteral("banner_red_arrow"));
+    EXPECT_EQ(controls(&ticket).buyIndicatorImageView->property("image").toString(), QStringLiteral("banner_green_arrow"));
+    EXPECT_EQ(controls(&ticket).sellIndicatorImageView->property("image").toString(), QStringLiteral("banner_red_arrow"));
     ticket.UpdateValuesinTimer();
-    EXPECT_EQ(ticket.buyIndicatorImageView->property("image").toString(), QString());
+    EXPECT_EQ(controls(&ticket).buyIndicatorImageView->property("image").toString(), QString());
 }
 
 TEST_F(TicketRules, WatchlistOpensTheTicketOnlyOnAnActiveInstrument)
@@ -204,8 +207,8 @@ TEST_F(TicketRules, WatchlistOpensTheTicketOnlyOnAnActiveInstrument)
 TEST_F(TicketRules, ConfirmationValueKeepsEveryUnitOfALargeOrder)
 {
     ticket.orderConfirmation(1, QStringLiteral("GOLD"), 1, QStringLiteral("16777217"));
-    ASSERT_TRUE(ticket.currentSheet);
-    EXPECT_EQ(ticket.currentSheet->informativeText(), QStringLiteral("Sell 16777217 (16777217) GOLD @ Market Price"));
-    QTest::keyClick(ticket.currentSheet, Qt::Key_Escape); // Escape sends nothing
-    EXPECT_FALSE(ticket.currentSheet);
+    ASSERT_TRUE(controls(&ticket).sheet());
+    EXPECT_EQ(controls(&ticket).sheet()->informativeText(), QStringLiteral("Sell 16777217 (16777217) GOLD @ Market Price"));
+    QTest::keyClick(controls(&ticket).sheet(), Qt::Key_Escape); // Escape sends nothing
+    EXPECT_FALSE(controls(&ticket).sheet());
 }

@@ -35,6 +35,8 @@
 #include "watchlist/WatchlistTableModel.h"
 #include "widgets/AppTheme.h"
 #include "widgets/PriceButton.h"
+#include "TicketControls.h"
+#include "MainWindowTestAccess.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -61,6 +63,10 @@
 #include <csignal>
 #include <sys/types.h>
 
+using tt::test::controls;
+
+using tt::test::mainParts;
+
 namespace {
 
 using OP = OpenPositionTableModel;
@@ -85,7 +91,7 @@ struct TraderViews : ::testing::Test, tt::test::LoopbackDesktop {
             return nullptr;
         const bool loaded = QTest::qWaitFor(
             [&] {
-                return openModel(main).rowCount() > 0 && main->watchlistTableController->model()->rowCount() > 0
+                return openModel(main).rowCount() > 0 && mainParts(main).watchlistTableController->model()->rowCount() > 0
                     && broker.priceStream().subscriptionCount("EURUSD") > 0;
             },
             10000);
@@ -93,7 +99,7 @@ struct TraderViews : ::testing::Test, tt::test::LoopbackDesktop {
     }
     static OpenPositionTableModel &openModel(MainWindowController *main)
     {
-        return *main->positionsPanel->openPositionTableController()->model();
+        return *mainParts(main).positionsPanel->openPositionTableController()->model();
     }
     // Alerts shown while the test waits are answered, as a trader would dismiss them.
     void dismissAlertsAsTheyCome()
@@ -139,36 +145,36 @@ TEST_F(TraderViews, AfterALostConnectionPricesAndFiguresKeepTheirLastValuesShown
     MainWindowController *main = login();
     ASSERT_NE(main, nullptr);
     OpenPositionTableModel &open = openModel(main);
-    WatchlistTableModel &watchlist = *main->watchlistTableController->model();
-    AdvancedWatchlistModel &cards = *main->advancedWatchlistTableController->model();
+    WatchlistTableModel &watchlist = *mainParts(main).watchlistTableController->model();
+    AdvancedWatchlistModel &cards = *mainParts(main).advancedWatchlistTableController->model();
     const auto plCell = [&] { return open.index(0, open.columnOf(OP::PL_OP)); };
     const auto closingCell = [&] { return open.index(0, open.columnOf(OP::CURRENTPRICE_OP)); };
     const auto bidCell = [&] { return watchlist.index(0, watchlist.columnOf(W::BID_WL)); };
     EXPECT_NE(plCell().data(Qt::ForegroundRole).value<QColor>(), kNotLive);
-    EXPECT_TRUE(main->BalanceTextField->isEnabled());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !main->BalanceTextField->text().isEmpty(); }, 3000));
+    EXPECT_TRUE(mainParts(main).BalanceTextField->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !mainParts(main).BalanceTextField->text().isEmpty(); }, 3000));
     const int positions = open.rowCount();
-    const QString balance = main->BalanceTextField->text();
+    const QString balance = mainParts(main).BalanceTextField->text();
     const QString bid = bidCell().data().toString();
 
     dismissAlertsAsTheyCome();
     broker.tcp().disconnectClient();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !main->BalanceTextField->isEnabled(); }, 10000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !mainParts(main).BalanceTextField->isEnabled(); }, 10000))
         << "the account's figures are greyed";
     QTest::qWait(1100); // a second's refresh passes over the kept figures
 
     // The last data stays where it was, and nothing reads as current.
     EXPECT_TRUE(main->isVisible());
     EXPECT_EQ(open.rowCount(), positions);
-    EXPECT_EQ(main->BalanceTextField->text(), balance);
+    EXPECT_EQ(mainParts(main).BalanceTextField->text(), balance);
     EXPECT_EQ(bidCell().data().toString(), bid);
-    for (QLabel *figure : {main->AccountIdTextField, main->BalanceTextField, main->equityTextField,
-                           main->ProfitLossTextField, main->UsedMarginTextField, main->AvailableMarginTextField})
+    for (QLabel *figure : {mainParts(main).AccountIdTextField, mainParts(main).BalanceTextField, mainParts(main).equityTextField,
+                           mainParts(main).ProfitLossTextField, mainParts(main).UsedMarginTextField, mainParts(main).AvailableMarginTextField})
         EXPECT_FALSE(figure->isEnabled()) << figure->objectName().toStdString();
-    EXPECT_TRUE(main->notLiveTextField->isVisible());
-    EXPECT_EQ(main->notLiveTextField->text(),
+    EXPECT_TRUE(mainParts(main).notLiveTextField->isVisible());
+    EXPECT_EQ(mainParts(main).notLiveTextField->text(),
               QStringLiteral("Not live: connection lost. Prices and figures as last received."));
-    EXPECT_EQ(main->ConnectionStatusTextField->text(), QStringLiteral("Disconnected"));
+    EXPECT_EQ(mainParts(main).ConnectionStatusTextField->text(), QStringLiteral("Disconnected"));
     EXPECT_EQ(plCell().data(Qt::ForegroundRole).value<QColor>(), kNotLive);
     EXPECT_EQ(closingCell().data(Qt::ForegroundRole).value<QColor>(), kNotLive);
     EXPECT_FALSE(closingCell().data(Qt::BackgroundRole).isValid()) << "no tick colour on a kept price";
@@ -185,11 +191,11 @@ TEST_F(TraderViews, ATicketOpenedAfterALostConnectionShowsItsPricesDepthAndChart
     ASSERT_TRUE(delegate->appGuiObjects()->openTradeTicket("EURUSD"));
     TradeTicketWindowController *ticket = delegate->appGuiObjects()->tradeTicketWindowController();
     ASSERT_NE(ticket, nullptr);
-    ChartState &chart = ticket->TradeChart->state();
+    ChartState &chart = controls(ticket).TradeChart->state();
     ASSERT_TRUE(QTest::qWaitFor([&] { return chart.status() == ChartState::Status::Loaded; }, 30000));
-    EXPECT_NE(ticket->buyButton->attributedTitle().color, kNotLive);
+    EXPECT_NE(controls(ticket).buyButton->attributedTitle().color, kNotLive);
     EXPECT_TRUE(chart.isDataLive());
-    EXPECT_GT(tagPixels(ticket->TradeChart->render(QSize(420, 240))), 0);
+    EXPECT_GT(tagPixels(controls(ticket).TradeChart->render(QSize(420, 240))), 0);
     ticket->close();
 
     dismissAlertsAsTheyCome();
@@ -200,16 +206,16 @@ TEST_F(TraderViews, ATicketOpenedAfterALostConnectionShowsItsPricesDepthAndChart
     ASSERT_NE(ticket, nullptr);
     QTest::qWait(1100); // a second's refresh passes over the kept prices
 
-    EXPECT_EQ(ticket->buyButton->attributedTitle().color, kNotLive);
-    EXPECT_EQ(ticket->sellButton->attributedTitle().color, kNotLive);
-    EXPECT_TRUE(ticket->buyIndicatorImageView->text().isEmpty()) << "no tick direction on a kept price";
-    for (QAbstractItemModel *depth : {static_cast<QAbstractItemModel *>(ticket->buyMarketDepthTableController),
-                                      static_cast<QAbstractItemModel *>(ticket->sellMarketDepthTableController)})
+    EXPECT_EQ(controls(ticket).buyButton->attributedTitle().color, kNotLive);
+    EXPECT_EQ(controls(ticket).sellButton->attributedTitle().color, kNotLive);
+    EXPECT_TRUE(controls(ticket).buyIndicatorImageView->text().isEmpty()) << "no tick direction on a kept price";
+    for (QAbstractItemModel *depth : {static_cast<QAbstractItemModel *>(controls(ticket).buyMarketDepthTableController),
+                                      static_cast<QAbstractItemModel *>(controls(ticket).sellMarketDepthTableController)})
         for (int r = 0; r < depth->rowCount(); ++r)
             EXPECT_EQ(depth->index(r, 0).data(Qt::ForegroundRole).value<QColor>(), kNotLive);
     // The chart's price tags, in the right margin, lose their bid and ask colours.
-    EXPECT_FALSE(ticket->TradeChart->state().isDataLive());
-    EXPECT_EQ(tagPixels(ticket->TradeChart->render(QSize(420, 240))), 0);
+    EXPECT_FALSE(controls(ticket).TradeChart->state().isDataLive());
+    EXPECT_EQ(tagPixels(controls(ticket).TradeChart->render(QSize(420, 240))), 0);
 }
 
 // Pixels of a colour in the column of a chart's live bar.
@@ -228,7 +234,7 @@ TEST_F(TraderViews, AfterALostConnectionTheLiveCandleTheInstrumentWindowAndTheTi
 {
     MainWindowController *main = login();
     ASSERT_NE(main, nullptr);
-    auto *mini = static_cast<ChartViewController *>(main->MainWindowCharts[0]);
+    auto *mini = static_cast<ChartViewController *>(mainParts(main).MainWindowCharts[0]);
     ChartController &candles = *mini->chartController();
     mini->chartTypeSelected(2);
     ASSERT_TRUE(QTest::qWaitFor([&] { return candles.state().status() == ChartState::Status::Loaded; }, 30000));
@@ -267,7 +273,7 @@ TEST_F(TraderViews, AfterALostConnectionTheLiveCandleTheInstrumentWindowAndTheTi
     ASSERT_TRUE(delegate->appGuiObjects()->openTradeTicket("EURUSD"));
     TradeTicketWindowController *ticket = delegate->appGuiObjects()->tradeTicketWindowController();
     ASSERT_NE(ticket, nullptr);
-    ticket->buyButton->click();
+    controls(ticket).buyButton->click();
     QMessageBox *box = nullptr;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
@@ -303,9 +309,9 @@ TEST_F(TraderViews, InArabicTheWindowsReadFromTheRightWhileChartsKeepTimeLeftToR
     EXPECT_EQ(main->layoutDirection(), Qt::RightToLeft);
     // The status bar's account figures keep their sign with their number, read from the right.
     const QRegularExpression isolatedFigure(QStringLiteral(" : \u2066-?[0-9][0-9,]*\\.[0-9]{2}\u2069$"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !main->AvailableMarginTextField->text().isEmpty(); }, 5000));
-    for (QLabel *figure : {main->BalanceTextField, main->equityTextField, main->ProfitLossTextField,
-                           main->UsedMarginTextField, main->AvailableMarginTextField})
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !mainParts(main).AvailableMarginTextField->text().isEmpty(); }, 5000));
+    for (QLabel *figure : {mainParts(main).BalanceTextField, mainParts(main).equityTextField, mainParts(main).ProfitLossTextField,
+                           mainParts(main).UsedMarginTextField, mainParts(main).AvailableMarginTextField})
         EXPECT_TRUE(isolatedFigure.match(figure->text()).hasMatch()) << figure->text().toStdString();
     // So does every figure of the main window's tables (watchlist, positions and orders, accounts,
     // journal); a text stays as it is.
@@ -337,7 +343,7 @@ TEST_F(TraderViews, InArabicTheWindowsReadFromTheRightWhileChartsKeepTimeLeftToR
     TradeTicketWindowController *ticket = delegate->appGuiObjects()->tradeTicketWindowController();
     ASSERT_NE(ticket, nullptr);
     EXPECT_EQ(ticket->layoutDirection(), Qt::RightToLeft);
-    EXPECT_EQ(ticket->TradeChart->layoutDirection(), Qt::LeftToRight);
+    EXPECT_EQ(controls(ticket).TradeChart->layoutDirection(), Qt::LeftToRight);
     ticket->close();
     // A date picker's date and time stays one left-to-right figure.
     main->DepositsWithdrawalsButtonClicked();
@@ -361,28 +367,28 @@ TEST_F(TraderViews, WhileThePriceStreamIsDownThePricesShowAsNotLiveAndTurnLiveWh
     // A desktop's screen, not the headless platform's 800 x 600: every figure has room beside
     // the notice.
     main->resize(1280, 800);
-    WatchlistTableModel &watchlist = *main->watchlistTableController->model();
+    WatchlistTableModel &watchlist = *mainParts(main).watchlistTableController->model();
     const auto bidCell = [&] { return watchlist.index(0, watchlist.columnOf(W::BID_WL)); };
     ASSERT_TRUE(QTest::qWaitFor([&] { return delegate->businessbase()->priceStreamState().isLive(); }, 10000));
     QTest::qWait(3500); // past the grace a drop gets: nothing shows as not live while the stream is up
     EXPECT_TRUE(main->isDataLive());
-    EXPECT_FALSE(main->notLiveTextField->isVisible());
+    EXPECT_FALSE(mainParts(main).notLiveTextField->isVisible());
 
     broker.priceStream().stop();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !delegate->businessbase()->priceStreamState().isLive(); }, 10000));
     EXPECT_TRUE(main->isDataLive()) << "a drop the stream may mend at once is not shown yet";
     ASSERT_TRUE(QTest::qWaitFor([&] { return !main->isDataLive(); }, 10000));
-    EXPECT_TRUE(main->notLiveTextField->isVisible());
-    EXPECT_EQ(main->notLiveTextField->text(),
+    EXPECT_TRUE(mainParts(main).notLiveTextField->isVisible());
+    EXPECT_EQ(mainParts(main).notLiveTextField->text(),
               QStringLiteral("Not live: the price stream is interrupted. Prices as last received."));
     EXPECT_EQ(bidCell().data(Qt::ForegroundRole).value<QColor>(), kNotLive);
-    EXPECT_TRUE(main->BalanceTextField->isVisible());
+    EXPECT_TRUE(mainParts(main).BalanceTextField->isVisible());
 
     ASSERT_TRUE(broker.priceStream().restart());
     ASSERT_TRUE(QTest::qWaitFor([&] { return main->isDataLive(); }, 15000)) << "live again once the stream is back";
-    EXPECT_FALSE(main->notLiveTextField->isVisible());
+    EXPECT_FALSE(mainParts(main).notLiveTextField->isVisible());
     EXPECT_NE(bidCell().data(Qt::ForegroundRole).value<QColor>(), kNotLive);
-    EXPECT_TRUE(main->BalanceTextField->isEnabled());
+    EXPECT_TRUE(mainParts(main).BalanceTextField->isEnabled());
 
     // A lost connection wins over a stream that comes back: the figures stay not live.
     dismissAlertsAsTheyCome();
@@ -392,7 +398,7 @@ TEST_F(TraderViews, WhileThePriceStreamIsDownThePricesShowAsNotLiveAndTurnLiveWh
     ASSERT_TRUE(broker.priceStream().restart());
     QTest::qWait(1500);
     EXPECT_FALSE(main->isDataLive());
-    EXPECT_EQ(main->notLiveTextField->text(),
+    EXPECT_EQ(mainParts(main).notLiveTextField->text(),
               QStringLiteral("Not live: connection lost. Prices and figures as last received."));
 }
 
@@ -436,7 +442,7 @@ TEST_F(TraderViews, APriceServerThatStopsAnsweringShowsAsNotLiveAndLiveWhenItRes
     EXPECT_GE(stopped.elapsed(), 2000) << "a live stream is not dropped before its heartbeats fail";
     EXPECT_LE(stopped.elapsed(), 8000) << "6 s without an answer to a heartbeat, and a little more";
     ASSERT_TRUE(QTest::qWaitFor([&] { return !main->isDataLive(); }, 10000));
-    EXPECT_TRUE(main->notLiveTextField->isVisible());
+    EXPECT_TRUE(mainParts(main).notLiveTextField->isVisible());
 
     ::kill(pid_t(publisher.processId()), SIGCONT);
     EXPECT_TRUE(QTest::qWaitFor([&] { return main->isDataLive(); }, 20000)) << "live again once it answers";
@@ -449,7 +455,7 @@ TEST_F(TraderViews, TheLargestFontSizeFitsPricesAndProfitLossWhole)
 {
     MainWindowController *main = login();
     ASSERT_NE(main, nullptr);
-    OrderTableView *view = main->positionsPanel->openPositionTableController()->tableView();
+    OrderTableView *view = mainParts(main).positionsPanel->openPositionTableController()->tableView();
     OpenPositionTableModel &open = openModel(main);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !open.cellText(0, open.columnOf(OP::PL_OP)).isEmpty(); }, 5000));
 
@@ -484,9 +490,9 @@ TEST_F(TraderViews, DarkMenusAndDropDownListsAndBarsThatFitSmallWindows)
     QTest::qWait(100);
     // The positions' totals in two currencies wrap instead of making the window wider than asked.
     EXPECT_EQ(main->width(), 1024);
-    EXPECT_NE(main->mainToolbar->parentWidget(), main);
-    const QRect bar(main->mainToolbar->mapTo(main, QPoint(0, 0)), main->mainToolbar->size());
-    const QRect tabs(main->watchlistTabView->tabBar()->mapTo(main, QPoint(0, 0)), main->watchlistTabView->tabBar()->size());
+    EXPECT_NE(mainParts(main).mainToolbar->parentWidget(), main);
+    const QRect bar(mainParts(main).mainToolbar->mapTo(main, QPoint(0, 0)), mainParts(main).mainToolbar->size());
+    const QRect tabs(mainParts(main).watchlistTabView->tabBar()->mapTo(main, QPoint(0, 0)), mainParts(main).watchlistTabView->tabBar()->size());
     EXPECT_FALSE(bar.intersects(tabs));
 
     // At 800 x 500 every figure the status bar shows is whole.
@@ -504,7 +510,7 @@ TEST_F(TraderViews, DarkMenusAndDropDownListsAndBarsThatFitSmallWindows)
         EXPECT_GE(figure->width(), figure->sizeHint().width()) << figure->objectName().toStdString();
         EXPECT_LE(shown.right(), main->statusBar()->width()) << figure->objectName().toStdString();
     }
-    EXPECT_TRUE(main->AccountIdTextField->isVisible());
+    EXPECT_TRUE(mainParts(main).AccountIdTextField->isVisible());
     // The mini charts' tool buttons that show are whole, side by side; those that do not fit
     // are left out. The chart type always shows.
     for (QWidget *bar : main->findChildren<QWidget *>(QStringLiteral("chartToolBar"))) {
@@ -541,16 +547,16 @@ TEST_F(TraderViews, SavesScreenshotsWhenAsked)
     // The symbol chooser over the main window.
     main->AddRemoveSymbolstoWatchlistClicked();
     QTest::qWait(500);
-    if (main->addremoveWindowController) {
-        save(main->addremoveWindowController, "symbol-chooser.png");
-        main->addremoveWindowController->close();
+    if (mainParts(main).addremoveWindowController) {
+        save(mainParts(main).addremoveWindowController, "symbol-chooser.png");
+        mainParts(main).addremoveWindowController->close();
     }
 
     // A context menu of the open positions and a drop-down list, drawn over the window.
     {
         QImage picture = main->grab().toImage();
         QPainter painter(&picture);
-        OrderTableView *view = main->positionsPanel->openPositionTableController()->tableView();
+        OrderTableView *view = mainParts(main).positionsPanel->openPositionTableController()->tableView();
         QMenu *rowMenu = view->rowMenu();
         for (QAction *item : rowMenu->actions())
             item->setVisible(true);
@@ -608,7 +614,7 @@ TEST_F(TraderViews, SavesScreenshotsWhenAsked)
     // After a lost connection. The ticket's chart has loaded its bars before.
     if (delegate->appGuiObjects()->openTradeTicket("EURUSD")) {
         TradeTicketWindowController *ticket = delegate->appGuiObjects()->tradeTicketWindowController();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return ticket->TradeChart->state().status() == ChartState::Status::Loaded; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return controls(ticket).TradeChart->state().status() == ChartState::Status::Loaded; }, 10000));
         ticket->close();
     }
     dismissAlertsAsTheyCome();

@@ -25,9 +25,14 @@
 #include "widgets/CustomDragView.h"
 
 #include "widgets/CustomTextField.h"
+#include "facade/MarketDataFacade.h"
+#include "facade/SessionFacade.h"
+#include "MainWindowTestAccess.h"
 
 #include <QHeaderView>
+#include <QCoreApplication>
 #include <QListView>
+#include <QSignalSpy>
 #include <QTreeWidget>
 #include <QLineEdit>
 #include <QPushButton>
@@ -36,6 +41,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
+
+using tt::test::mainParts;
 
 namespace {
 
@@ -58,7 +65,7 @@ struct WatchlistOverLoopback : ::testing::Test, tt::test::LoopbackDesktop {
         ASSERT_TRUE(QTest::qWaitFor([&] { return broker.priceStream().subscriptionCount("EURUSD") > 0; }, 10000));
         main = qobject_cast<MainWindowController *>(delegate->mWindowController());
         ASSERT_NE(main, nullptr);
-        table = main->watchlistTableController;
+        table = mainParts(main).watchlistTableController;
         ASSERT_NE(table, nullptr);
         model = table->model();
         Presenter::install(&presenter);
@@ -119,7 +126,7 @@ TEST_F(WatchlistOverLoopback, TableShowsTheWatchedInstrumentsAndAPublishedTickCo
     ASSERT_EQ(model->rowCount(), 2);
     EXPECT_EQ(model->codeAt(0), "EURUSD");
     EXPECT_EQ(model->codeAt(1), "USDJPY");
-    EXPECT_EQ(main->watchlistTabView->currentWidget()->findChild<WatchlistTableController *>(), table);
+    EXPECT_EQ(mainParts(main).watchlistTabView->currentWidget()->findChild<WatchlistTableController *>(), table);
     EXPECT_EQ(cell("EURUSD", W::NAME_WL), "Euro / US Dollar");
     EXPECT_EQ(cell("EURUSD", W::STATUS_WL), "Regular");
     EXPECT_EQ(cell("EURUSD", W::TRADINGSTATUS_WL), "Active");
@@ -199,7 +206,7 @@ TEST_F(WatchlistOverLoopback, ADraggedRowCarriesExactlyItsInstrumentCode)
     EXPECT_EQ(mime->text(), "USDJPY");
     EXPECT_TRUE(model->flags(rows.first()) & Qt::ItemIsDragEnabled);
     // The drop pane of a chart takes it.
-    EXPECT_TRUE(main->ChartViews[1]->performDrop(mime.get()));
+    EXPECT_TRUE(mainParts(main).ChartViews[1]->performDrop(mime.get()));
 }
 
 TEST_F(WatchlistOverLoopback, CardsFollowTicksAndTheirButtonsOpenTheTicketWithNoSide)
@@ -208,9 +215,9 @@ TEST_F(WatchlistOverLoopback, CardsFollowTicksAndTheirButtonsOpenTheTicketWithNo
         if (i.Code == "USDJPY")
             i.TradingStatusId = 2; // close only
     ASSERT_NO_FATAL_FAILURE(logIn());
-    AdvancedWatchlistTableController *cards = main->advancedWatchlistTableController;
+    AdvancedWatchlistTableController *cards = mainParts(main).advancedWatchlistTableController;
     ASSERT_NE(cards, nullptr);
-    main->watchlistTabView->setCurrentIndex(1);
+    mainParts(main).watchlistTabView->setCurrentIndex(1);
     AdvancedWatchlistModel *m = cards->model();
     ASSERT_EQ(m->rowCount(), 2);
     const AdvancedWatchlistModel::Card &eur = m->cards().at(0);
@@ -274,7 +281,7 @@ TEST_F(WatchlistOverLoopback, ChooserAddsAndRemovesInstrumentsAndThePriceStreamF
 {
     ASSERT_NO_FATAL_FAILURE(logIn());
     main->AddRemoveSymbolstoWatchlistClicked();
-    AddRemoveWindowController *chooser = main->addremoveWindowController;
+    AddRemoveWindowController *chooser = mainParts(main).addremoveWindowController;
     ASSERT_NE(chooser, nullptr);
     EXPECT_TRUE(chooser->isVisible());
     EXPECT_EQ(chooser->windowModality(), Qt::WindowModal);
@@ -336,7 +343,7 @@ TEST_F(WatchlistOverLoopback, ChooserSearchKeepsCodesAndNamesWhole)
             i.Name = "Germany 40, Cash: Rolling";
     ASSERT_NO_FATAL_FAILURE(logIn());
     main->AddRemoveSymbolstoWatchlistClicked();
-    AddRemoveWindowController *chooser = main->addremoveWindowController;
+    AddRemoveWindowController *chooser = mainParts(main).addremoveWindowController;
     SymbolChooserModel *m = chooser->model;
 
     struct Case {
@@ -397,6 +404,38 @@ TEST_F(WatchlistOverLoopback, AnInstrumentStatusFromThePriceStreamRecoloursTheCo
     EXPECT_EQ(cell("USDJPY", W::STATUS_WL), "Closed");
     EXPECT_EQ(model->index(rowOf("USDJPY"), column(W::SYMBOL_WL)).data(Qt::BackgroundRole).value<QColor>().rgb(),
               QColor(0xC6, 0x28, 0x28).rgb());
+}
+
+TEST_F(WatchlistOverLoopback, AnInstrumentStatusIsAnnouncedOnceAndRedrawsOnlyItsRow)
+{
+    ASSERT_NO_FATAL_FAILURE(logIn());
+    const MarketDataFacade &market = SessionFacade::shared().market();
+    QSignalSpy updated(&market, &MarketDataFacade::instrumentsUpdated);
+    QSignalSpy listChanged(&market, &MarketDataFacade::watchlistUpdate);
+    QSignalSpy listEdited(&market, &MarketDataFacade::itemUpdate);
+    QSignalSpy redrawn(model, &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(model, &QAbstractItemModel::modelReset);
+    QSignalSpy relaid(model, &QAbstractItemModel::layoutChanged);
+
+    // Handled in one go: the row shows the new session before the event loop turns again.
+    tt::test::inside(*session).ZMQNewMessage(BrokerPriceStream::instrumentStatusText("USDJPY", 2));
+    ASSERT_EQ(updated.size(), 1);
+    EXPECT_EQ(updated.first().first().toStringList(), QStringList{QStringLiteral("USDJPY")});
+    EXPECT_EQ(cell("USDJPY", W::STATUS_WL), "Pre-open");
+    ASSERT_EQ(redrawn.size(), 1);
+    const int row = rowOf("USDJPY");
+    EXPECT_EQ(redrawn.first().at(0).toModelIndex().row(), row);
+    EXPECT_EQ(redrawn.first().at(1).toModelIndex().row(), row);
+    EXPECT_EQ(redrawn.first().at(1).toModelIndex().column(), model->columnCount() - 1);
+
+    // Nothing else announces the same change afterwards.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(updated.size(), 1);
+    EXPECT_TRUE(listChanged.isEmpty());
+    EXPECT_TRUE(listEdited.isEmpty());
+    EXPECT_TRUE(reset.isEmpty());
+    EXPECT_TRUE(relaid.isEmpty());
+    EXPECT_EQ(cell("EURUSD", W::STATUS_WL), "Regular");
 }
 
 // The watchlist table with an instrument in its regular session and one in pre-open, every

@@ -142,15 +142,11 @@ public:
     void applyFontSizes();
     SettingsWindowController *settingsWindowController() const { return settingsWindowController_; }
     AccountStatementWindowController *accountStatementWindowController() const { return accountStatementWindowController_; }
-    QButtonGroup *pieChartToggle = nullptr;
-    QMenu *viewMenu = nullptr;
-    QMenu *commandsMenu = nullptr;
 
     void toggleLeftViewSelectedIndex(int index);
     void collapseLeftView();
     void uncollapseLeftView();
 
-    AccountDetailsPtr account;
     void setAccount(const AccountDetailsPtr &value) { account = value; }
 
     // "%.2f" of the value in the en_US decimal style with thousands separators.
@@ -158,6 +154,41 @@ public:
     // A server time "yyyyMMddHHmmss" as "MMM dd, yyyy HH:mm:ss" (en_US); null when it does not parse.
     static QString serverTimeText(const QString &wireTime);
 
+
+    // Limits of the watchlist divider, in pixels from the window's left edge.
+    static constexpr int kWatchlistMinimumWidth = 330;
+    static constexpr int kWatchlistMaximumWidth = 900;
+
+signals:
+    // The lock and about commands; the application delegate owns those windows.
+    void lockRequested();
+    void aboutRequested();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    friend class MainWindowTestAccess; // the window tests' way to the parts below
+
+    void buildToolbar();
+    void fitSummaryBar();
+    // The connection's images and text for the reckoned level (a lost connection wins).
+    void showConnectionLook(NetworkLevel level);
+    QWidget *buildSummaryBar();
+    QWidget *buildCentre();
+    QWidget *buildChartGrid();
+    QTableView *addTablePane(QTabWidget *tabs, const QString &identifier, QWidget *content = nullptr);
+    void observeNotifications();
+    void buildCommands();
+    void showMenuTexts();
+    QWidget *buildPieChartToggle();
+
+    QButtonGroup *pieChartToggle = nullptr;
+    QMenu *viewMenu = nullptr;
+    QMenu *commandsMenu = nullptr;
+    AccountDetailsPtr account;
     QToolBar *mainToolbar = nullptr;
     QTabWidget *mainTabView = nullptr;
     QTabWidget *watchlistTabView = nullptr;
@@ -194,35 +225,6 @@ public:
     QList<QTableView *> tableViews;
     double leftFrameWidth = 0;
     double rightFrameWidth = 0;
-
-    // Limits of the watchlist divider, in pixels from the window's left edge.
-    static constexpr int kWatchlistMinimumWidth = 330;
-    static constexpr int kWatchlistMaximumWidth = 900;
-
-signals:
-    // The lock and about commands; the application delegate owns those windows.
-    void lockRequested();
-    void aboutRequested();
-
-protected:
-    void closeEvent(QCloseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-
-private:
-    void buildToolbar();
-    void fitSummaryBar();
-    // The connection's images and text for the reckoned level (a lost connection wins).
-    void showConnectionLook(NetworkLevel level);
-    QWidget *buildSummaryBar();
-    QWidget *buildCentre();
-    QWidget *buildChartGrid();
-    QTableView *addTablePane(QTabWidget *tabs, const QString &identifier, QWidget *content = nullptr);
-    void observeNotifications();
-    void buildCommands();
-    void showMenuTexts();
-    QWidget *buildPieChartToggle();
-
     QMap<QString, QAction *> commands_;
     QStringList commandOrder_;
     SettingsWindowController *settingsWindowController_ = nullptr;

@@ -1,10 +1,10 @@
 #pragma once
 // What the bulk-close status sheet asks of the close-all sheet when the user goes on.
-#include <cstdint>
+#include "model/OrderEnums.h"
 
 class BulkClosePositionDelegate {
 public:
     virtual ~BulkClosePositionDelegate() = default;
-    // 1 closes all open positions; 3 the ticked positions less those that failed validation.
-    virtual void createBulkClosePositions(int32_t requestType) = 0;
+    // All open positions, or the ticked positions less those that failed validation.
+    virtual void createBulkClosePositions(BulkCloseKind kind) = 0;
 };

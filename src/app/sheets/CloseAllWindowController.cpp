@@ -6,6 +6,7 @@
 #include "facade/MarketDataFacade.h"
 #include "facade/SessionFacade.h"
 #include "model/OrderEnums.h"
+#include "support/EnumNumber.h"
 #include "sheets/ClosePositionStatusWindowController.h"
 #include "support/LanguageIds.h"
 #include "widgets/BidiText.h"
@@ -308,7 +309,7 @@ void CloseAllWindowController::closeAllButtonClicked()
     if (!failedClosePositions.isEmpty())
         showOrderStatusTableView();
     else
-        createBulkClosePositions(isCloseAll() ? 1 : 3);
+        createBulkClosePositions(isCloseAll() ? BulkCloseKind::AllPositions : BulkCloseKind::ListedPositions);
 }
 
 void CloseAllWindowController::fillFailedPosition(const QString &message, const OrderPtr &order, const Order &position)
@@ -373,12 +374,12 @@ void CloseAllWindowController::showOrderStatusTableView()
     sheet->open();
 }
 
-void CloseAllWindowController::createBulkClosePositions(int32_t requestType)
+void CloseAllWindowController::createBulkClosePositions(BulkCloseKind kind)
 {
     OrdersFacade *manager = orders();
     if (!manager || !statusRows.isEmpty())
         return;
-    if (requestType == 3)
+    if (kind == BulkCloseKind::ListedPositions)
         for (const OrderInfoPtr &failed : std::as_const(failedClosePositions))
             checkPoints.removeAll(failed->orderNo);
     QList<OrderPtr> positions;
@@ -388,7 +389,7 @@ void CloseAllWindowController::createBulkClosePositions(int32_t requestType)
     if (positions.isEmpty())
         return;
     sending_ = true;
-    manager->closePositions(positions, requestType, reply());
+    manager->closePositions(positions, ::numberOf(kind), reply());
     sending_ = false;
 }
 

@@ -80,7 +80,7 @@ public:
     void setButtonTitle();
     void refreshTableView(const ClockBeat &beat = ClockBeat::all());
     bool isCloseAll() const;
-    void createBulkClosePositions(int32_t requestType) override;
+    void createBulkClosePositions(BulkCloseKind kind) override;
     ClosePositionStatusWindowController *statusSheet() const { return closePositionStatusWindowController; }
     bool isRefreshing() const { return refreshing_; }
 

@@ -2,6 +2,7 @@
 
 #include "AppTexts.h"
 #include "model/ItemDetails.h"
+#include "model/OrderEnums.h"
 #include "sheets/BulkClosePositionDelegate.h"
 #include "sheets/PositionSheet.h"
 #include "support/LanguageIds.h"
@@ -164,7 +165,7 @@ void ClosePositionStatusWindowController::setupUserInterface()
 void ClosePositionStatusWindowController::yesButtonClicked()
 {
     if (bulkClosePositionDelegate)
-        bulkClosePositionDelegate->createBulkClosePositions(3);
+        bulkClosePositionDelegate->createBulkClosePositions(BulkCloseKind::ListedPositions);
     closeWindow();
 }
 

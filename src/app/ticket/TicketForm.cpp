@@ -3,6 +3,7 @@
 
 #include "model/GroupDetails.h"
 #include "model/GroupInstruments.h"
+#include "support/EnumNumber.h"
 #include "facade/AccountsFacade.h"
 #include "facade/MarketDataFacade.h"
 #include "facade/OrdersFacade.h"
@@ -146,7 +147,8 @@ void TicketForm::setMode(int mode)
 int TicketForm::allowedSides() const
 {
     const std::shared_ptr<GroupInstruments> settings = groupInstrument();
-    return settings ? settings->availableOrderSettings & 0x3 : 0;
+    return settings ? settings->availableOrderSettings & (numberOf(OrderSettingBit::Buy) | numberOf(OrderSettingBit::Sell))
+                    : 0;
 }
 
 bool TicketForm::chooseAllowedSide()
@@ -154,12 +156,14 @@ bool TicketForm::chooseAllowedSide()
     if (mode_ != kOrderMode)
         return false;
     const int sides = allowedSides();
-    const bool both = sides == 0x3;
+    const bool buy = hasOrderSetting(sides, OrderSettingBit::Buy);
+    const bool sell = hasOrderSetting(sides, OrderSettingBit::Sell);
+    const bool both = buy && sell;
     if (!both) {
         setTakeProfitOn(false);
         setStopLossOn(false);
     }
-    setSide(sides == 0x2 ? kSell : kBuy);
+    setSide(sell && !buy ? kSell : kBuy);
     refillPrices();
     return both;
 }

@@ -86,60 +86,6 @@ public:
     void QuantitySelectedAtIndex(int row, const QString &quantity);
     void hitCheckbox(int row);
 
-    // ---- Controls (public for the window tests and the screenshot) ----------------------------
-    QFrame *tradeTicketBox = nullptr;
-    QFrame *AdvancedTradeTicketBox = nullptr;
-    QButtonGroup *TradeTicketRadioGroup = nullptr;
-    QRadioButton *instantRadio = nullptr;
-    QRadioButton *orderRadio = nullptr;
-    QComboBox *AccountComboBox = nullptr;
-    QComboBox *SymbolComboBox = nullptr;
-    QLabel *SymbolDescriptionTextField = nullptr;
-    CustomComboBox *QuantityComboBox = nullptr;
-    QLabel *QuantityDescriptionTextField = nullptr;
-    QComboBox *OrderTypeComboBox = nullptr;
-    QComboBox *ValidityComboBox = nullptr;
-    DecimalTextField *PriceTextField = nullptr;
-    TicketStepper *PriceStepper = nullptr;
-    QCheckBox *TakeProfitCheckBox = nullptr;
-    DecimalTextField *TakeProfitPriceTextField = nullptr;
-    TicketStepper *TakeProfitStepper = nullptr;
-    QCheckBox *StopLossCheckBox = nullptr;
-    DecimalTextField *StopLossPriceTextField = nullptr;
-    TicketStepper *StopLossStepper = nullptr;
-    QComboBox *TimeinforceComboBox = nullptr;
-    QCheckBox *BuyCheckBox = nullptr;
-    QCheckBox *SellCheckBox = nullptr;
-    QPushButton *PlaceOrderButton = nullptr;
-    QLabel *SymbolTextLabel = nullptr;
-    QLabel *TimeTextLabel = nullptr;
-    QLabel *LowTextLabel = nullptr;
-    QLabel *HighTextLabel = nullptr;
-    QLabel *SpreadTextLabel = nullptr;
-    ChartController *TradeChart = nullptr;
-    BuyMarketDepthTableController *buyMarketDepthTableController = nullptr;
-    SellMarketDepthTableController *sellMarketDepthTableController = nullptr;
-    QTableView *buyMarketDepthTableView = nullptr;
-    QTableView *sellMarketDepthTableView = nullptr;
-    QTableView *multitradeTableView = nullptr;
-    QPushButton *multitradeButton = nullptr;
-    QCheckBox *DeviationCheckBox = nullptr;
-    CustomTextField *DeviationTextField = nullptr;
-    QLabel *contigentpricesuggestionLabel = nullptr;
-    QLabel *takeprofitpricesuggestionLabel = nullptr;
-    QLabel *stoplosspricesuggestionLabel = nullptr;
-    QCheckBox *multiAccountSelectAllCheckBox = nullptr;
-    PriceButton *buyButton = nullptr;
-    PriceButton *sellButton = nullptr;
-    QLabel *buyIndicatorImageView = nullptr;
-    QLabel *sellIndicatorImageView = nullptr;
-    QCheckBox *showConfirmationCheckBox = nullptr;
-    QPushButton *marketDepthChartButton = nullptr;
-    QFrame *rightDrawer = nullptr;
-    QFrame *leftDrawer = nullptr;
-    // The alert or confirmation sheet open on the ticket, if any.
-    QPointer<QMessageBox> currentSheet;
-
 protected:
     void closeEvent(QCloseEvent *event) override;
     void reject() override;
@@ -147,6 +93,7 @@ protected:
 private:
     // ---- Layout (TradeTicketWindowLayout.cpp) ----
     void buildWindow();
+    void nameControls();
     QWidget *buildTradePanel();
     QWidget *buildPriceStrip();
     QWidget *buildOrderForm();
@@ -199,6 +146,60 @@ private:
     void selectAllMultiAccountCheckBoxClicked();
     void doubleClickInTableViewHeader(int section);
     void TableHeaderEdited(const QString &quantity);
+
+    // ---- Controls: each named after its member (objectName), the way tests and tools find them ----
+    QFrame *tradeTicketBox = nullptr;
+    QFrame *AdvancedTradeTicketBox = nullptr;
+    QButtonGroup *TradeTicketRadioGroup = nullptr;
+    QRadioButton *instantRadio = nullptr;
+    QRadioButton *orderRadio = nullptr;
+    QComboBox *AccountComboBox = nullptr;
+    QComboBox *SymbolComboBox = nullptr;
+    QLabel *SymbolDescriptionTextField = nullptr;
+    CustomComboBox *QuantityComboBox = nullptr;
+    QLabel *QuantityDescriptionTextField = nullptr;
+    QComboBox *OrderTypeComboBox = nullptr;
+    QComboBox *ValidityComboBox = nullptr;
+    DecimalTextField *PriceTextField = nullptr;
+    TicketStepper *PriceStepper = nullptr;
+    QCheckBox *TakeProfitCheckBox = nullptr;
+    DecimalTextField *TakeProfitPriceTextField = nullptr;
+    TicketStepper *TakeProfitStepper = nullptr;
+    QCheckBox *StopLossCheckBox = nullptr;
+    DecimalTextField *StopLossPriceTextField = nullptr;
+    TicketStepper *StopLossStepper = nullptr;
+    QComboBox *TimeinforceComboBox = nullptr;
+    QCheckBox *BuyCheckBox = nullptr;
+    QCheckBox *SellCheckBox = nullptr;
+    QPushButton *PlaceOrderButton = nullptr;
+    QLabel *SymbolTextLabel = nullptr;
+    QLabel *TimeTextLabel = nullptr;
+    QLabel *LowTextLabel = nullptr;
+    QLabel *HighTextLabel = nullptr;
+    QLabel *SpreadTextLabel = nullptr;
+    ChartController *TradeChart = nullptr;
+    BuyMarketDepthTableController *buyMarketDepthTableController = nullptr;
+    SellMarketDepthTableController *sellMarketDepthTableController = nullptr;
+    QTableView *buyMarketDepthTableView = nullptr;
+    QTableView *sellMarketDepthTableView = nullptr;
+    QTableView *multitradeTableView = nullptr;
+    QPushButton *multitradeButton = nullptr;
+    QCheckBox *DeviationCheckBox = nullptr;
+    CustomTextField *DeviationTextField = nullptr;
+    QLabel *contigentpricesuggestionLabel = nullptr;
+    QLabel *takeprofitpricesuggestionLabel = nullptr;
+    QLabel *stoplosspricesuggestionLabel = nullptr;
+    QCheckBox *multiAccountSelectAllCheckBox = nullptr;
+    PriceButton *buyButton = nullptr;
+    PriceButton *sellButton = nullptr;
+    QLabel *buyIndicatorImageView = nullptr;
+    QLabel *sellIndicatorImageView = nullptr;
+    QCheckBox *showConfirmationCheckBox = nullptr;
+    QPushButton *marketDepthChartButton = nullptr;
+    QFrame *rightDrawer = nullptr;
+    QFrame *leftDrawer = nullptr;
+    // The alert or confirmation sheet open on the ticket, if any.
+    QPointer<QMessageBox> currentSheet;
 
     TicketForm form_;
     bool refreshing_ = false; // follows the price clock while the ticket shows

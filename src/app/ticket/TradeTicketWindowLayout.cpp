@@ -28,8 +28,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
+#include <QString>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -107,10 +109,50 @@ void TradeTicketWindowController::buildWindow()
 
     sellLabelFont_ = sellButton->font();
     buyLabelFont_ = buyButton->font();
+    nameControls();
     wireControls();
     wireOrderForm();
     setTabOrder();
     addShortcuts();
+}
+
+void TradeTicketWindowController::nameControls()
+{
+    // Each control is found by its member's name (the labels, price buttons, drawers and tables
+    // are named where they are made).
+    const std::pair<QObject *, const char *> controls[] = {
+        {TradeTicketRadioGroup, "TradeTicketRadioGroup"},
+        {instantRadio, "instantRadio"},
+        {orderRadio, "orderRadio"},
+        {AccountComboBox, "AccountComboBox"},
+        {SymbolComboBox, "SymbolComboBox"},
+        {QuantityComboBox, "QuantityComboBox"},
+        {OrderTypeComboBox, "OrderTypeComboBox"},
+        {ValidityComboBox, "ValidityComboBox"},
+        {PriceTextField, "PriceTextField"},
+        {PriceStepper, "PriceStepper"},
+        {TakeProfitCheckBox, "TakeProfitCheckBox"},
+        {TakeProfitPriceTextField, "TakeProfitPriceTextField"},
+        {TakeProfitStepper, "TakeProfitStepper"},
+        {StopLossCheckBox, "StopLossCheckBox"},
+        {StopLossPriceTextField, "StopLossPriceTextField"},
+        {StopLossStepper, "StopLossStepper"},
+        {TimeinforceComboBox, "TimeinforceComboBox"},
+        {BuyCheckBox, "BuyCheckBox"},
+        {SellCheckBox, "SellCheckBox"},
+        {PlaceOrderButton, "PlaceOrderButton"},
+        {TradeChart, "TradeChart"},
+        {buyMarketDepthTableController, "buyMarketDepthTableController"},
+        {sellMarketDepthTableController, "sellMarketDepthTableController"},
+        {multitradeButton, "multitradeButton"},
+        {DeviationCheckBox, "DeviationCheckBox"},
+        {DeviationTextField, "DeviationTextField"},
+        {multiAccountSelectAllCheckBox, "multiAccountSelectAllCheckBox"},
+        {showConfirmationCheckBox, "showConfirmationCheckBox"},
+        {marketDepthChartButton, "marketDepthChartButton"},
+    };
+    for (const auto &[control, name] : controls)
+        control->setObjectName(QLatin1String(name));
 }
 
 QWidget *TradeTicketWindowController::buildTradePanel()

@@ -39,8 +39,7 @@ AdvancedWatchlistTableController::AdvancedWatchlistTableController(QWidget *pare
 
     reloadCards();
     const SessionFacade &desk = SessionFacade::shared();
-    // The watched set, an instrument's status, or a new login's instrument records.
-    connect(&desk.market(), &MarketDataFacade::watchlistTable, this, &AdvancedWatchlistTableController::reloadCards);
+    // The watched set, or a new login's instrument records (a card shows nothing of a status).
     connect(&desk.market(), &MarketDataFacade::watchlistUpdate, this, &AdvancedWatchlistTableController::reloadCards);
     connect(&desk.shell(), &ShellFacade::loginSuccess, this, &AdvancedWatchlistTableController::reloadCards);
     connect(&desk.market(), &MarketDataFacade::priceClock, this, &AdvancedWatchlistTableController::RefreshTableview);

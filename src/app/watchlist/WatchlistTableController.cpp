@@ -141,9 +141,10 @@ WatchlistTableController::WatchlistTableController(QWidget *parent)
     });
 
     const SessionFacade &desk = SessionFacade::shared();
-    // The watched set, an instrument's status, or a new login's instrument records.
-    connect(&desk.market(), &MarketDataFacade::watchlistTable, this, &WatchlistTableController::scheduleReload);
+    // The watched set, or a new login's instrument records; an instrument's new status only
+    // redraws its own rows.
     connect(&desk.market(), &MarketDataFacade::watchlistUpdate, this, &WatchlistTableController::scheduleReload);
+    connect(&desk.market(), &MarketDataFacade::instrumentsUpdated, model_, &WatchlistTableModel::refreshInstruments);
     connect(&desk.shell(), &ShellFacade::loginSuccess, this, &WatchlistTableController::scheduleReload);
     connect(&desk.shell(), &ShellFacade::themeChanged, this, [this] { model_->setTheme(AppTheme::storedTheme()); });
 

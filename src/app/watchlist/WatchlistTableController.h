@@ -3,7 +3,7 @@
 // significant digits highlighted, the cell green or red for a second after a move), spread, day
 // figures, update time, trading session and status. The code cell takes the colour of the
 // instrument's trading session. Prices refresh every second; the whole table reloads when the
-// watched set changes or an instrument's status does.
+// watched set changes, and an instrument's row when its status does.
 //
 // A double click or Enter on a row opens the trade ticket on its instrument; a click on the type
 // picture opens the instrument's detail window. A row dragged out

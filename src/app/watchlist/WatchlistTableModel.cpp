@@ -8,6 +8,8 @@
 #include "facade/SessionFacade.h"
 
 #include <QMimeData>
+#include <QSet>
+#include <QStringList>
 
 using WatchlistFormat::Tick;
 
@@ -206,6 +208,18 @@ void WatchlistTableModel::refreshLiveColumns(const ClockBeat &beat)
             return due;
         },
         [this](int first, int last) { emitLiveChanged(first, last); });
+}
+
+void WatchlistTableModel::refreshInstruments(const QStringList &codes)
+{
+    const QSet<QString> changed(codes.cbegin(), codes.cend());
+    for (size_t r = 0; r < rows_.size(); ++r) {
+        Row &row = rows_[r];
+        if (!row.item || !changed.contains(row.code))
+            continue;
+        fillRow(row);
+        emit dataChanged(index(int(r), 0), index(int(r), columnCount() - 1));
+    }
 }
 
 void WatchlistTableModel::emitLiveChanged(int firstRow, int lastRow)

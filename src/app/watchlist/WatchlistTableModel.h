@@ -40,6 +40,8 @@ public:
     // The clock's refresh: the live columns of the rows whose instrument ticked, and of those
     // still coloured by an earlier tick.
     void refreshLiveColumns(const ClockBeat &beat);
+    // The rows of these instruments, every column: they changed in place (their trading session).
+    void refreshInstruments(const QStringList &codes);
     // Hidden optional columns are not refreshed.
     void setColumnShown(int column, bool shown);
     // The theme the price labels are coloured for.

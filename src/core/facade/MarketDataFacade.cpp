@@ -3,6 +3,7 @@
 #include "facade/FacadeSupport.h"
 #include "model/ChartDataStore.h"
 #include "model/InstrumentStore.h"
+#include "model/StoreEvents.h"
 #include "support/NotificationNames.h"
 
 using namespace NotificationNames;
@@ -11,21 +12,25 @@ using facade::session;
 MarketDataFacade::MarketDataFacade(QObject *parent) : QObject(parent)
 {
     facade::bridge(this, WatchlistUpdateNotification, [this](const Notification &) { emit watchlistUpdate(); });
-    facade::bridge(this, WatchlistTableNotification, [this](const Notification &) { emit watchlistTable(); });
     facade::bridge(this, ItemUpdateNotification, [this](const Notification &) { emit itemUpdate(); });
     facade::bridge(this, MarketSessionScheduleNotification, [this](const Notification &) { emit marketSessionSchedule(); });
     // Each login has a session of its own, made before its login success is posted.
-    facade::bridge(this, LoginSuccessNotification, [this](const Notification &) { followPriceStream(); });
+    facade::bridge(this, LoginSuccessNotification, [this](const Notification &) { followSession(); });
 }
 
-void MarketDataFacade::followPriceStream()
+void MarketDataFacade::followSession()
 {
     disconnect(priceStreamConnection_);
     disconnect(priceClockConnection_);
+    disconnect(instrumentsConnection_);
     if (const BusinessBase *s = session()) {
         priceStreamConnection_ = connect(&s->priceStreamState(), &PriceStreamState::liveChanged, this,
                                          &MarketDataFacade::priceStreamLive);
         priceClockConnection_ = connect(&s->priceClock(), &PriceClock::beat, this, &MarketDataFacade::priceClock);
+        // The session's own notification of a status ("WatchlistTableNotification") is not
+        // followed as well: the store's row event is the one announcement of the change.
+        instrumentsConnection_ = connect(&s->instrumentStore(), &StoreEvents::rowsUpdated, this,
+                                         &MarketDataFacade::instrumentsUpdated);
     }
 }
 

@@ -53,7 +53,7 @@ public:
     // Stores the user's new list and moves the subscriptions; raises watchlistUpdate.
     void saveWatchlist(const QStringList &codes);
     // Tells every window showing the watchlist's instruments that the editor saved a list
-    // (watchlistTable, then itemUpdate).
+    // (posts "WatchlistTableNotification", then "ItemUpdateNotification": itemUpdate).
     void announceWatchlistEdited();
     // Asks for a market's session schedules; the answer raises marketSessionSchedule.
     void requestMarketSessionSchedule(uint64_t marketId);
@@ -64,8 +64,10 @@ public:
 signals:
     // "WatchlistUpdateNotification": the watchlist was saved.
     void watchlistUpdate();
-    // "WatchlistTableNotification": an instrument's trading status changed.
-    void watchlistTable();
+    // Instruments changed in place, prices aside (a new trading session from an instrument
+    // status, a mark of the watchlist editor): their codes, once per change. A window refreshes
+    // the rows of those instruments (follows each login's session).
+    void instrumentsUpdated(const QStringList &codes);
     // "ItemUpdateNotification": the watchlist editor saved a new list.
     void itemUpdate();
     // "MarketSessionScheduleNotification".
@@ -78,7 +80,8 @@ signals:
     void priceClock(const ClockBeat &beat);
 
 private:
-    void followPriceStream();
+    void followSession();
     QMetaObject::Connection priceStreamConnection_;
     QMetaObject::Connection priceClockConnection_;
+    QMetaObject::Connection instrumentsConnection_;
 };

@@ -1,8 +1,19 @@
 #pragma once
 // The settings of one trading group for one instrument: quantity limits, margins, dealer spread,
 // interest rates, order distances and modes.
+#include "support/EnumNumber.h"
+
 #include <cstdint>
 #include <memory>
+
+// Bits of GroupInstruments::availableOrderSettings: the sides the group may trade the instrument
+// on, and whether a bought position may ask for delivery.
+enum class OrderSettingBit : int32_t { Buy = 0x01, Sell = 0x02, DeliveryReceipt = 0x04 };
+
+constexpr bool hasOrderSetting(int32_t settings, OrderSettingBit bit)
+{
+    return (settings & numberOf(bit)) != 0;
+}
 
 class GroupInstruments {
 public:

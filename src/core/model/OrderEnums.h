@@ -46,6 +46,10 @@ enum class OrderTypeInfo : int32_t {
     ContingentWithBracket = 3,
 };
 
+// The request type of a close-all message (tag 4): every open position of the accounts, or the
+// listed positions only.
+enum class BulkCloseKind : int32_t { AllPositions = 1, ListedPositions = 3 };
+
 // The sides as the records keep them: a number that is neither side is neither buy nor sell.
 constexpr bool isBuy(int32_t tradingMode) { return tradingMode == numberOf(OrderSide::Buy); }
 constexpr bool isSell(int32_t tradingMode) { return tradingMode == numberOf(OrderSide::Sell); }

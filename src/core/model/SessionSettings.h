@@ -1,6 +1,8 @@
 #pragma once
 // What a trading session allows, how the watchlist shows it, and its market trading status.
 // An instrument names the setting in force by ItemDetails::CurrentTradeSessionSettingId.
+#include "support/EnumNumber.h"
+
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -18,6 +20,10 @@ struct SessionColor {
     static SessionColor fromRgb(int64_t rgb);
     bool operator==(const SessionColor &) const = default;
 };
+
+// SessionSettings::marketTradingStatus: the two statuses under which a market's timetable lists
+// a session. The server names them no further; any other status is left out of the timetable.
+enum class MarketTradingStatus : uint64_t { ScheduledFirst = 1, ScheduledSecond = 2 };
 
 class SessionSettings {
 public:
@@ -40,7 +46,13 @@ public:
     bool allowNewContigent = false;
     bool allowEditContigent = false;
     bool allowNewTpSl = false;
-    uint64_t marketTradingStatus = 0; // only the delimited login data sets it
+    uint64_t marketTradingStatus = 0; // a MarketTradingStatus; only the delimited login data sets it
+
+    bool isScheduled() const
+    {
+        return numberIs(marketTradingStatus, MarketTradingStatus::ScheduledFirst)
+            || numberIs(marketTradingStatus, MarketTradingStatus::ScheduledSecond);
+    }
 };
 
 using SessionSettingsPtr = std::shared_ptr<SessionSettings>;

@@ -16,10 +16,12 @@
 //
 // Main thread only.
 #include "model/Order.h"
+#include "model/OrderEnums.h"
 #include "model/OrderInfo.h"
 #include "orders/HoldingsIndex.h"
 #include "protocol/MessageTypes.h"
 #include "support/Decimal.h"
+#include "support/EnumNumber.h"
 
 #include <QHash>
 #include <QList>
@@ -55,8 +57,8 @@ public:
     static constexpr int32_t kModifySent = 2;
 
     // Close-all request types.
-    static constexpr int32_t kCloseAllPositions = 1;
-    static constexpr int32_t kCloseListedPositions = 3;
+    static constexpr int32_t kCloseAllPositions = numberOf(BulkCloseKind::AllPositions);
+    static constexpr int32_t kCloseListedPositions = numberOf(BulkCloseKind::ListedPositions);
 
     // Works on the given session; without one, on the application delegate's current session.
     explicit OrderMananger(BusinessBase *session = nullptr);

@@ -152,7 +152,7 @@ bool OrderMananger::Validate(const OrderPtr &order)
 bool OrderMananger::orderSettingsRights(const OrderPtr &order, const Records &records)
 {
     const bool buy = isBuy(order->tradingMode);
-    if (hasOrderSettingsRights(records.settings.get(), buy ? 0x01 : 0x02))
+    if (hasOrderSettingsRights(records.settings.get(), numberOf(buy ? OrderSettingBit::Buy : OrderSettingBit::Sell)))
         return true;
     sendNotification(text(buy ? LanguageIds::k1106 : LanguageIds::k1107), order);
     return false;

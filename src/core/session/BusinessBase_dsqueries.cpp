@@ -14,16 +14,6 @@
 
 #include <algorithm>
 
-namespace {
-
-// The market's session is trading or about to: its times are shown.
-bool isShownSession(const SessionSettings &settings)
-{
-    return settings.marketTradingStatus == 1 || settings.marketTradingStatus == 2;
-}
-
-} // namespace
-
 bool BusinessBase::canShowAERights() const
 {
     const int64_t user = userInfo ? int64_t(userInfo->UserId) : 0;
@@ -76,7 +66,7 @@ QMap<uint64_t, QStringList> BusinessBase::getMarketSessionSchedulesCollection(ui
             continue;
         QStringList &day = week[s->dayOfTheWeekID];
         const SessionSettingsPtr settings = SessionSettingCollection.value(QString::number(s->tradeSessionSettingID));
-        if (settings && isShownSession(*settings))
+        if (settings && settings->isScheduled())
             day.append(QStringLiteral("%1 - %2").arg(s->startTime, s->stopTime));
     }
     for (QStringList &day : week)
