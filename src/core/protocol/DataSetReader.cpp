@@ -12,6 +12,11 @@ bool isRowName(QStringView name)
     return name.contains(u"Table");
 }
 
+// How many rows beyond the one whose texts DataSetTable::prefetch asks for it asks for the
+// columns of, and how many columns share a cache line.
+constexpr qsizetype kColumnsAhead = 8;
+constexpr qsizetype kCellsPerLine = 64 / qsizetype(sizeof(DataSetCells::Cell));
+
 // Reads on to the end of the document so that trailing garbage is reported too.
 void drain(QXmlStreamReader &xml)
 {
@@ -40,6 +45,17 @@ void DataSetTable::prefetch(qsizetype index) const
 {
     if (index < 0 || index >= size())
         return;
+    // The rows of a table stand among those of the other tables, so the columns of the rows to
+    // come are no stream the processor fetches by itself: those of a row further on are asked
+    // for now, without being read, so that reading this row's columns finds them at hand.
+    if (index + kColumnsAhead < size()) {
+        const Row &ahead = rows_[size_t(index + kColumnsAhead)];
+        const DataSetCells::Cell *first = cells_->cells.data() + ahead.first;
+        for (qsizetype i = 0; i < ahead.count; i += kCellsPerLine)
+            __builtin_prefetch(first + i);
+        if (ahead.count > 0)
+            __builtin_prefetch(first + (ahead.count - 1));
+    }
     const Row &r = rows_[size_t(index)];
     const DataSetCells::Cell *cells = cells_->cells.data() + r.first;
     for (qsizetype i = 0; i < r.count; ++i) {
