@@ -17,9 +17,11 @@
 #include "model/JournalStore.h"
 #include "model/OrderSort.h"
 #include "model/OrderStore.h"
+#include "protocol/DataServerRequests.h"
 #include "protocol/DataSetReader.h"
 #include "protocol/FrameReassembler.h"
 #include "protocol/MessageTypes.h"
+#include "protocol/RequestHeader.h"
 #include "session/PriceClock.h"
 #include "session/PriceStreamState.h"
 
@@ -277,8 +279,8 @@ private:
     // ---- Connection and sending (BusinessBase.cpp) -------------------------------------------
     // TCP frames go to the socket, data-server frames (isZMQ) to the request/reply queue.
     void sendMessage(const RequestMessage &request);
-    // Adds the common header: 23 user name, 19 reference id, 21 now.
-    void setMessageProperties(MessageBase &message);
+    // The common header of a request: 23 user name, 19 reference id, 21 now.
+    RequestHeader requestHeader() const;
     // The data-server keep-alive (1002); marshalled to the main thread when called elsewhere.
     void requestControlClientConnectMessage();
 
@@ -416,8 +418,6 @@ private:
     static QString watchlistSettingsKey(const QString &userName);
 
     // ---- Funds requests (BusinessBase_funds.cpp) ----------------------------------------------------
-    MessageBase &createDepositPayGateRequest(const NewDeposit &deposit);
-    MessageBase &createDepositApprovalRequest(const NewDeposit &deposit);
     static std::shared_ptr<FinancialApproval> createFinancialApprovalForDeposit(const NewDeposit &deposit);
     static std::shared_ptr<FinancialApproval> createFinancialApprovalForWithdrawal(const NewWithdrawal &withdrawal);
 
@@ -624,9 +624,11 @@ private:
     void applyTradingStatus(AccountDetails &account, int32_t status);
     void applyMarginStatus(AccountDetails &account, int32_t status);
     QList<std::shared_ptr<Order>> visibleOrders(const QList<std::shared_ptr<Order>> &orders) const;
-    MessageBase &beginDataServerQuery(DataServerQuery kind, const char *context);
-    void sendDataServerQuery(MessageBase &builder);
-    void requestForPeriod(DataServerQuery kind, const char *context, const QVariantMap &period);
+    // A data-server query of the context under the next request id.
+    DataServerRequests::Query dataServerQuery(const char *context) const;
+    using PeriodQuery = void (*)(MessageBase &, const DataServerRequests::Query &, const QString &account,
+                                 const QString &fromDate, const QString &toDate);
+    void requestForPeriod(PeriodQuery send, const char *context, const QVariantMap &period);
 
     // The request whose answer is being dispatched.
     struct AnsweredRequest {

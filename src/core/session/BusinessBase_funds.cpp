@@ -12,16 +12,14 @@
 #include "model/NewWithdrawal.h"
 #include "model/PayGateSetting.h"
 #include "model/UserInfo.h"
+#include "protocol/FundsRequests.h"
 #include "protocol/MessageBase.h"
 #include "protocol/MessageTypes.h"
-#include "protocol/WireTags.h"
 
 #include <algorithm>
 #include <initializer_list>
 
 namespace {
-
-constexpr int64_t kApprovalType = 1;
 
 // A text the user typed that could add a field or a record to the frame if it went out: any
 // control character at all, the frame's own separators among them.
@@ -94,36 +92,6 @@ std::shared_ptr<FinancialApproval> BusinessBase::createFinancialApprovalForWithd
     return approval;
 }
 
-MessageBase &BusinessBase::createDepositPayGateRequest(const NewDeposit &deposit)
-{
-    MessageBase &b = *messageBase;
-    b.messagetype = WireMessage::PayGateMaster;
-    b.messageDataDictionary.clear();
-    b.messageDataDictionary[WireTag::MessageType] = WireMessage::PayGateMaster;
-    b.messageDataDictionary[WireTag::PayGateId] = deposit.payGate ? deposit.payGate->payGateId : uint64_t(0);
-    b.messageDataDictionary[WireTag::PayGateEmail] = deposit.email;
-    b.messageDataDictionary[WireTag::Account] = deposit.accountDetail ? deposit.accountDetail->AccountId : 0;
-    // As typed, never through a binary double: "250.5" goes as 250.5, "100" as 100.
-    b.messageDataDictionary[WireTag::DepositAmount] = deposit.amount.toString();
-    b.messageDataDictionary[WireTag::EstimatedAmount] = deposit.estimatedAmount.toString();
-    return b;
-}
-
-MessageBase &BusinessBase::createDepositApprovalRequest(const NewDeposit &deposit)
-{
-    MessageBase &b = *messageBase;
-    b.messagetype = WireMessage::Approval;
-    b.messageDataDictionary.clear();
-    b.messageDataDictionary[WireTag::MessageType] = WireMessage::Approval;
-    b.messageDataDictionary[WireTag::ApprovalType] = kApprovalType;
-    b.messageDataDictionary[WireTag::ApprovalAction] = numberOf(ApprovalActionType::NewDeposit);
-    // A missing account or text goes out as an empty field, as everywhere else in the protocol.
-    b.messageDataDictionary[WireTag::ApprovalRecord] =
-        createFinancialApprovalForDeposit(deposit)->getString(0, FinancialApproval::Absent::EmptyField);
-    b.messageDataDictionary[WireTag::ApprovalRecordForm] = 0;
-    return b;
-}
-
 FundsSendResult BusinessBase::sendDepositRequest(const NewDeposit &deposit)
 {
     const bool online = deposit.mode == 3;
@@ -133,12 +101,23 @@ FundsSendResult BusinessBase::sendDepositRequest(const NewDeposit &deposit)
     if (holdsControlCharacter({&deposit.remarks, &deposit.email, &deposit.bankName, &deposit.bankBranch,
                                &deposit.sourceAccount, &deposit.depositedAccount, &deposit.depositDate}))
         return outcome(FundsSendResult::Outcome::ControlCharacter);
-    MessageBase &b = online ? createDepositPayGateRequest(deposit) : createDepositApprovalRequest(deposit);
-    b.messageDataDictionary[WireTag::Remarks] = deposit.remarks;
-    b.messageDataDictionary[WireTag::RequestId] = nextRequestId();
-    b.messageDataDictionary[WireTag::FundsUserId] = userInfo ? userInfo->UserId : 0;
-    setMessageProperties(b);
-    b.BuildMessage();
+    const int32_t userId = userInfo ? userInfo->UserId : 0;
+    if (online) {
+        // The amounts as typed, never through a binary double: "250.5" goes as 250.5, "100" as 100.
+        FundsRequests::payGateDeposit(*messageBase, requestHeader(),
+                                      {.payGateId = deposit.payGate ? deposit.payGate->payGateId : uint64_t(0),
+                                       .email = deposit.email,
+                                       .account = deposit.accountDetail->AccountId,
+                                       .depositAmount = deposit.amount.toString(),
+                                       .estimatedAmount = deposit.estimatedAmount.toString(),
+                                       .remarks = deposit.remarks},
+                                      nextRequestId(), userId);
+    } else {
+        // A missing account or text goes out as an empty field, as everywhere else in the protocol.
+        FundsRequests::approval(
+            *messageBase, requestHeader(), ApprovalActionType::NewDeposit, deposit.remarks, nextRequestId(), userId,
+            createFinancialApprovalForDeposit(deposit)->getString(0, FinancialApproval::Absent::EmptyField));
+    }
     if (!online)
         return outcome(FundsSendResult::Outcome::Sent);
     const uint64_t ticket = ++nextPayGateTicket_;
@@ -152,26 +131,16 @@ FundsSendResult BusinessBase::sendWithdrawalRequest(const NewWithdrawal &withdra
         return outcome(FundsSendResult::Outcome::AccountNotAllowed);
     if (holdsControlCharacter({&withdrawal.remarks}))
         return outcome(FundsSendResult::Outcome::ControlCharacter);
-    MessageBase &b = *messageBase;
-    b.messagetype = WireMessage::Approval;
-    b.messageDataDictionary.clear();
-    b.messageDataDictionary[WireTag::MessageType] = WireMessage::Approval;
-    b.messageDataDictionary[WireTag::ApprovalType] = kApprovalType;
-    b.messageDataDictionary[WireTag::ApprovalAction] = numberOf(ApprovalActionType::NewWithdrawal);
-    b.messageDataDictionary[WireTag::Remarks] = withdrawal.remarks;
-    b.messageDataDictionary[WireTag::RequestId] = nextRequestId();
-    b.messageDataDictionary[WireTag::FundsUserId] = userInfo ? userInfo->UserId : 0;
-    b.messageDataDictionary[WireTag::ApprovalRecord] =
-        createFinancialApprovalForWithdrawal(withdrawal)->getString(0, FinancialApproval::Absent::EmptyField);
-    b.messageDataDictionary[WireTag::ApprovalRecordForm] = 0;
-    setMessageProperties(b);
-    b.BuildMessage();
+    FundsRequests::approval(
+        *messageBase, requestHeader(), ApprovalActionType::NewWithdrawal, withdrawal.remarks, nextRequestId(),
+        userInfo ? userInfo->UserId : 0,
+        createFinancialApprovalForWithdrawal(withdrawal)->getString(0, FinancialApproval::Absent::EmptyField));
     return outcome(FundsSendResult::Outcome::Sent);
 }
 
 void BusinessBase::requestGetAllPayGateSettings()
 {
-    sendDataServerQuery(beginDataServerQuery(DataServerQuery::PayGateSettings, DataServerContexts::PayGateSettingsContext));
+    DataServerRequests::payGateSettings(*messageBase, dataServerQuery(DataServerContexts::PayGateSettingsContext));
 }
 
 QList<std::shared_ptr<PayGateSetting>> BusinessBase::getAllPayGateSettings() const
