@@ -314,7 +314,7 @@ const std::vector<Golden> &goldenFrames()
              deposit.amount = *Decimal::parse(u"250.5");
              deposit.estimatedAmount = 500;
              deposit.remarks = "first";
-             d->sendDepositRequest(deposit);
+             d.funds().sendDepositRequest(deposit);
          },
          "10=93|145=7|1152=e@x.io|34=1001|1038=250.5|564=500|535=first|20=42|1040=9|23=trader01|19=7301|21=*|"},
         {"deposit approval",
@@ -330,7 +330,7 @@ const std::vector<Golden> &goldenFrames()
              deposit.sourceAccount = "SRC-1";
              deposit.depositedAccount = "DST-2";
              deposit.remarks = "salary";
-             d->sendDepositRequest(deposit);
+             d.funds().sendDepositRequest(deposit);
          },
          "10=693|1063=1|1035=801|535=salary|20=42|1040=9|1059=0^0^1001^^100.00^0.00^1^0^2^20251103091500^First Bank^Main^SRC-1^DST-2~|1060=0|23=trader01|19=7301|21=*|"},
         {"withdrawal approval",
@@ -340,7 +340,7 @@ const std::vector<Golden> &goldenFrames()
              withdrawal.accountDetail = d.account;
              withdrawal.amount = 300;
              withdrawal.remarks = "rent";
-             d->sendWithdrawalRequest(withdrawal);
+             d.funds().sendWithdrawalRequest(withdrawal);
          },
          "10=693|1063=1|1035=802|535=rent|20=42|1040=9|1059=0^0^^1001^300.00^0.00^2^0^0^^^^^~|1060=0|23=trader01|19=7301|21=*|"},
     };

@@ -155,6 +155,11 @@ void BusinessBase::requestFinancialApprovals()
     DataServerRequests::lists(*messageBase, dataServerQuery(FinancialapprovalsContext));
 }
 
+void BusinessBase::requestGetAllPayGateSettings()
+{
+    DataServerRequests::payGateSettings(*messageBase, dataServerQuery(PayGateSettingsContext));
+}
+
 void BusinessBase::requestSessionSchedule(uint64_t marketId)
 {
     DataServerRequests::sessionSchedule(*messageBase, dataServerQuery(SessionScheduleContext), marketId);

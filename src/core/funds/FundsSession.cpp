@@ -1,10 +1,9 @@
 // The funds requests: deposits (through the payment gateway, 93, or as approval requests, 693
-// action 801), withdrawals (693 action 802) and the gateway settings query. Each fills the one
-// request builder and builds its frame at once; nothing waits for the answer, which comes back
-// as message 94 or 694 (BusinessBase_fundsinbound.cpp).
-#include "session/BusinessBase.h"
+// action 801), withdrawals (693 action 802) and the gateway settings query. Each goes out through
+// its typed request at once; nothing waits for the answer, which comes back
+// as message 94 or 694 (FundsSession_inbound.cpp).
+#include "funds/FundsSession.h"
 
-#include "dataserver/DataServerContexts.h"
 #include "model/AccountDetails.h"
 #include "model/FinancialApproval.h"
 #include "model/FundsRequest.h"
@@ -15,9 +14,15 @@
 #include "protocol/FundsRequests.h"
 #include "protocol/MessageBase.h"
 #include "protocol/MessageTypes.h"
+#include "protocol/WireTags.h"
+#include "session/BusinessBase.h"
+#include "session/InboundRoutes.h"
+#include "support/LenientText.h"
 
 #include <algorithm>
 #include <initializer_list>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -49,25 +54,51 @@ FundsSendResult outcome(FundsSendResult::Outcome o, uint64_t ticket = 0)
 
 } // namespace
 
-QList<std::shared_ptr<AccountDetails>> BusinessBase::fundsAccounts(int64_t right) const
+FundsSession &FundsSession::attach(BusinessBase &session)
+{
+    if (FundsSession *kept = of(session))
+        return *kept;
+    auto made = std::make_unique<FundsSession>(session);
+    FundsSession &funds = *made;
+    session.addPart(std::move(made));
+    return funds;
+}
+
+FundsSession *FundsSession::of(const BusinessBase &session)
+{
+    return session.part<FundsSession>();
+}
+
+FundsSession::FundsSession(BusinessBase &session) : session_(session)
+{
+    using M = const InboundMessage &;
+    session.setInboundHandler(WireMessage::PayGateMasterResponse, [this](M m) { payGateMasterReceived(m); });
+    session.setInboundHandler(WireMessage::PayGateTransactionResponse, [this](M m) { payGateTransactionReceived(m); });
+    session.setInboundHandler(WireMessage::PayGateStatusResponse, [this](M m) { payGateStatusReceived(m); });
+    session.setInboundHandler(WireMessage::ApprovalResponse, [this](M m) {
+        createApprovalAction(LenientText::longLongValue(m.value(WireTag::ApprovalAction)), m);
+    });
+}
+
+QList<std::shared_ptr<AccountDetails>> FundsSession::fundsAccounts(int64_t right) const
 {
     QList<std::shared_ptr<AccountDetails>> open;
-    for (const std::shared_ptr<AccountDetails> &a : getAccountCollection())
+    for (const std::shared_ptr<AccountDetails> &a : session_.getAccountCollection())
         if ((a->accountSettings & right) == right)
             open.append(a);
     return open;
 }
 
-bool BusinessBase::mayUseFundsAccount(const AccountDetails *account, int64_t right) const
+bool FundsSession::mayUseFundsAccount(const AccountDetails *account, int64_t right) const
 {
     if (!account)
         return false;
     // The session's own record decides, not the figures of the record the window holds.
-    const std::shared_ptr<AccountDetails> own = accounts_.find(QString::number(account->AccountId));
-    return own && canShowAccount(*own) && (own->accountSettings & right) == right;
+    const std::shared_ptr<AccountDetails> own = session_.accountStore().find(QString::number(account->AccountId));
+    return own && session_.canShowAccount(*own) && (own->accountSettings & right) == right;
 }
 
-std::shared_ptr<FinancialApproval> BusinessBase::createFinancialApprovalForDeposit(const NewDeposit &deposit)
+std::shared_ptr<FinancialApproval> FundsSession::createFinancialApprovalForDeposit(const NewDeposit &deposit)
 {
     auto approval = std::make_shared<FinancialApproval>();
     approval->financialTransactionTypeId = FinancialApproval::kDeposit;
@@ -83,7 +114,7 @@ std::shared_ptr<FinancialApproval> BusinessBase::createFinancialApprovalForDepos
     return approval;
 }
 
-std::shared_ptr<FinancialApproval> BusinessBase::createFinancialApprovalForWithdrawal(const NewWithdrawal &withdrawal)
+std::shared_ptr<FinancialApproval> FundsSession::createFinancialApprovalForWithdrawal(const NewWithdrawal &withdrawal)
 {
     auto approval = std::make_shared<FinancialApproval>();
     approval->financialTransactionTypeId = FinancialApproval::kWithdrawal;
@@ -92,7 +123,7 @@ std::shared_ptr<FinancialApproval> BusinessBase::createFinancialApprovalForWithd
     return approval;
 }
 
-FundsSendResult BusinessBase::sendDepositRequest(const NewDeposit &deposit)
+FundsSendResult FundsSession::sendDepositRequest(const NewDeposit &deposit)
 {
     const bool online = deposit.mode == 3;
     const int64_t right = online ? FundsRights::Deposit | FundsRights::OnlinePayment : FundsRights::Deposit;
@@ -101,21 +132,22 @@ FundsSendResult BusinessBase::sendDepositRequest(const NewDeposit &deposit)
     if (holdsControlCharacter({&deposit.remarks, &deposit.email, &deposit.bankName, &deposit.bankBranch,
                                &deposit.sourceAccount, &deposit.depositedAccount, &deposit.depositDate}))
         return outcome(FundsSendResult::Outcome::ControlCharacter);
-    const int32_t userId = userInfo ? userInfo->UserId : 0;
+    const int32_t userId = session_.user() ? session_.user()->UserId : 0;
     if (online) {
         // The amounts as typed, never through a binary double: "250.5" goes as 250.5, "100" as 100.
-        FundsRequests::payGateDeposit(*messageBase, requestHeader(),
+        FundsRequests::payGateDeposit(*session_.requestBuilder(), session_.requestHeader(),
                                       {.payGateId = deposit.payGate ? deposit.payGate->payGateId : uint64_t(0),
                                        .email = deposit.email,
                                        .account = deposit.accountDetail->AccountId,
                                        .depositAmount = deposit.amount.toString(),
                                        .estimatedAmount = deposit.estimatedAmount.toString(),
                                        .remarks = deposit.remarks},
-                                      nextRequestId(), userId);
+                                      session_.nextRequestId(), userId);
     } else {
         // A missing account or text goes out as an empty field, as everywhere else in the protocol.
         FundsRequests::approval(
-            *messageBase, requestHeader(), ApprovalActionType::NewDeposit, deposit.remarks, nextRequestId(), userId,
+            *session_.requestBuilder(), session_.requestHeader(), ApprovalActionType::NewDeposit, deposit.remarks,
+            session_.nextRequestId(), userId,
             createFinancialApprovalForDeposit(deposit)->getString(0, FinancialApproval::Absent::EmptyField));
     }
     if (!online)
@@ -125,30 +157,25 @@ FundsSendResult BusinessBase::sendDepositRequest(const NewDeposit &deposit)
     return outcome(FundsSendResult::Outcome::Sent, ticket);
 }
 
-FundsSendResult BusinessBase::sendWithdrawalRequest(const NewWithdrawal &withdrawal)
+FundsSendResult FundsSession::sendWithdrawalRequest(const NewWithdrawal &withdrawal)
 {
     if (!mayUseFundsAccount(withdrawal.accountDetail.get(), FundsRights::Withdrawal))
         return outcome(FundsSendResult::Outcome::AccountNotAllowed);
     if (holdsControlCharacter({&withdrawal.remarks}))
         return outcome(FundsSendResult::Outcome::ControlCharacter);
     FundsRequests::approval(
-        *messageBase, requestHeader(), ApprovalActionType::NewWithdrawal, withdrawal.remarks, nextRequestId(),
-        userInfo ? userInfo->UserId : 0,
+        *session_.requestBuilder(), session_.requestHeader(), ApprovalActionType::NewWithdrawal, withdrawal.remarks,
+        session_.nextRequestId(), session_.user() ? session_.user()->UserId : 0,
         createFinancialApprovalForWithdrawal(withdrawal)->getString(0, FinancialApproval::Absent::EmptyField));
     return outcome(FundsSendResult::Outcome::Sent);
 }
 
-void BusinessBase::requestGetAllPayGateSettings()
+QList<std::shared_ptr<PayGateSetting>> FundsSession::getAllPayGateSettings() const
 {
-    DataServerRequests::payGateSettings(*messageBase, dataServerQuery(DataServerContexts::PayGateSettingsContext));
+    return session_.dataServerResults().payGateSettings().values();
 }
 
-QList<std::shared_ptr<PayGateSetting>> BusinessBase::getAllPayGateSettings() const
-{
-    return dataServerResults_.payGateSettings().values();
-}
-
-uint64_t BusinessBase::takePayGateTicket(uint64_t accountId)
+uint64_t FundsSession::takePayGateTicket(uint64_t accountId)
 {
     for (qsizetype i = 0; i < pendingPayGateRequests_.size(); ++i) {
         if (pendingPayGateRequests_[i].accountId == accountId)
