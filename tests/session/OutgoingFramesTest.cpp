@@ -7,6 +7,8 @@
 #include "FrameFields.h"
 #include "TestSession.h"
 
+#include "chat/ChatSession.h"
+#include "dataserver/SearchInfo.h"
 #include "model/ChatRecords.h"
 #include "model/DemoRegistration.h"
 #include "model/FileResource.h"
@@ -16,10 +18,8 @@
 #include "model/PayGateSetting.h"
 #include "model/UserAccountMaps.h"
 #include "model/UserInfo.h"
-#include "dataserver/SearchInfo.h"
 #include "protocol/Envelope.h"
 #include "protocol/FrameCodec.h"
-#include "session/ChatSession.h"
 #include "session/WindowCommands.h"
 #include "transport/ConnectionBase.h"
 
