@@ -104,7 +104,7 @@ public:
     TT_SESSION_MEMBER(saveFileWithName)
     TT_SESSION_MEMBER(scheduleTableRefresh)
     TT_SESSION_MEMBER(sendMessage)
-    TT_SESSION_MEMBER(setMessageProperties)
+    TT_SESSION_MEMBER(requestHeader)
     TT_SESSION_MEMBER(setNetworkSpeedLevel)
     TT_SESSION_MEMBER(sortCancelledOrderCollection)
     TT_SESSION_MEMBER(sortOpenOrderCollection)

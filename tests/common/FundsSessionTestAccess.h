@@ -24,8 +24,6 @@ public:
 
     TT_FUNDS_MEMBER(addOrUpdatePayGateTransaction)
     TT_FUNDS_MEMBER(createApprovalAction)
-    TT_FUNDS_MEMBER(createDepositApprovalRequest)
-    TT_FUNDS_MEMBER(createDepositPayGateRequest)
     TT_FUNDS_MEMBER(payGateRequests)
     TT_FUNDS_MEMBER(processPayGateStatusResponse)
     TT_FUNDS_MEMBER(processPayGateTransMasterResponse)

@@ -11,7 +11,7 @@
 #include "TestWait.h"
 #include "model/ItemDetails.h"
 #include "model/Order.h"
-#include "protocol/MessageBase.h"
+#include "protocol/OrderRequests.h"
 #include "session/BusinessBase.h"
 #include "session/LiveOrderBook.h"
 #include "support/LoginInputdata.h"
@@ -75,7 +75,7 @@ public:
     void TearDown() override { Presenter::install(nullptr); }
 
     // What the order manager does: keep the order as pending under the next request id, then
-    // fill the request builder and build.
+    // send the request.
     int32_t placeOrder(const OrderRequest &r)
     {
         auto order = std::make_shared<Order>();
@@ -83,60 +83,43 @@ public:
         order->ItemCode = "GOLD";
         order->AccountNumber = "1001";
         tt::test::inside(*session).pendingOrderStore().append(order);
-        MessageBase &m = *session->requestBuilder();
-        m.messagetype = WireMessage{60};
-        m.neworderrequestType = NewOrderKind{0};
-        fillCommon(m, order->RequestId, r);
-        m.BuildMessage();
+        OrderRequests::newOrder(*session->requestBuilder(), marketOf(r),
+                                {"1001", order->RequestId, r.quantity, orEmpty(r.takeProfit), orEmpty(r.stopLoss), -1});
         return order->RequestId;
     }
 
     void closePosition(const QString &positionId, int side, const QString &quantity)
     {
-        MessageBase &m = *session->requestBuilder();
-        m.messagetype = WireMessage{60};
-        m.neworderrequestType = NewOrderKind{1};
-        fillCommon(m, tt::test::inside(*session).lastRequestId() + 1, {side, 29, quantity, "", "", ""});
-        m.messageDataDictionary[125] = positionId;
-        m.BuildMessage();
+        OrderRequests::offsetOrder(*session->requestBuilder(), marketOf({side, 29, quantity, "", "", ""}),
+                                   {"1001", positionId, tt::test::inside(*session).lastRequestId() + 1, quantity, -1});
     }
 
     void cancelPendingOrder(const QString &pendingOrderId)
     {
-        MessageBase &m = *session->requestBuilder();
-        m.messagetype = WireMessage{72};
-        m.editorderrequestType = EditOrderKind{1};
-        fillCommon(m, tt::test::inside(*session).lastRequestId() + 1, {45, 30, "0", "2000.00", "0", "0"});
-        m.messageDataDictionary[1035] = QStringLiteral("EWO");
-        m.messageDataDictionary[79] = pendingOrderId;
-        m.BuildMessage();
+        OrderRequests::workingOrderEdit(*session->requestBuilder(), marketOf({45, 30, "0", "2000.00", "0", "0"}),
+                                        {"1001", pendingOrderId, tt::test::inside(*session).lastRequestId() + 1, "0",
+                                         "0", "0"});
     }
 
-    void fillCommon(MessageBase &m, int32_t requestId, const OrderRequest &r)
+    OrderRequests::OrderMarket marketOf(const OrderRequest &r) const
     {
-        auto &t = m.messageDataDictionary;
-        t.clear();
-        t[10] = QString::number(numberOf(m.messagetype));
-        t[34] = QStringLiteral("1001");
-        t[23] = login->userName;
-        t[33] = QString::number(requestId);
-        t[19] = session->referenceId();
-        t[12] = QStringLiteral("GOLD");
-        t[32] = QString::number(r.type);
-        t[117] = QStringLiteral("51");
-        t[37] = r.quantity;
-        t[38] = orEmpty(r.price);
-        t[39] = orEmpty(r.takeProfit);
-        t[40] = orEmpty(r.stopLoss);
-        t[90] = QStringLiteral("0");
-        t[36] = QString::number(r.side);
-        t[77] = QStringLiteral("-1");
-        t[24] = QStringLiteral("0");
-        t[43] = QStringLiteral("47");
-        for (int64_t tag : {56, 54, 61, 60, 62})
-            t[tag] = QStringLiteral("2050.00");
-        t[67] = QStringLiteral("20240131120000");
-        t[78] = QStringLiteral("20240131120000");
+        return {.userName = login->userName,
+                .referenceId = session->referenceId(),
+                .itemCode = "GOLD",
+                .orderType = r.type,
+                .deliveryMode = 51,
+                .price = orEmpty(r.price),
+                .spread = "0",
+                .side = r.side,
+                .currentStatus = "0",
+                .timeInForce = "47",
+                .bid = "2050.00",
+                .ask = "2050.00",
+                .last = "2050.00",
+                .high = "2050.00",
+                .low = "2050.00",
+                .priceTime = "20240131120000",
+                .transactionTime = "20240131120000"};
     }
 
     BannerRecorder banners;

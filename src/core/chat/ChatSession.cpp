@@ -1,5 +1,6 @@
 #include "chat/ChatSession.h"
 
+#include "protocol/ChatRequests.h"
 #include "protocol/MessageBase.h"
 #include "protocol/TagField.h"
 #include "protocol/ChatWireTags.h"
@@ -184,41 +185,19 @@ QString ChatSession::userName() const
 
 // ---- Requests ------------------------------------------------------------------------------------
 
-void ChatSession::beginRequest(int64_t type)
-{
-    MessageBase &builder = *session_.requestBuilder();
-    builder.messagetype = WireMessage(type);
-    builder.messageDataDictionary.clear();
-    builder.messageDataDictionary[WireTag::MessageType] = type;
-}
-
-void ChatSession::sendRequest()
-{
-    session_.setMessageProperties(*session_.requestBuilder());
-    session_.requestBuilder()->BuildMessage();
-}
-
 void ChatSession::requestContactlist()
 {
-    beginRequest(int64_t(WireMessage::GetContactListInfo));
-    auto &table = session_.requestBuilder()->messageDataDictionary;
-    table[WireTag::ContactListMode] = QStringLiteral("1");
-    table[WireTag::ChatSender] = userName();
-    sendRequest();
+    ChatRequests::contactList(*session_.requestBuilder(), session_.requestHeader());
 }
 
 void ChatSession::requestRecentConversation()
 {
-    beginRequest(int64_t(WireMessage::GetRecentConversation));
-    session_.requestBuilder()->messageDataDictionary[WireTag::ChatSender] = userName();
-    sendRequest();
+    ChatRequests::recentConversation(*session_.requestBuilder(), session_.requestHeader());
 }
 
 void ChatSession::requestOfflineMessages()
 {
-    beginRequest(int64_t(WireMessage::GetOfflineMessage));
-    session_.requestBuilder()->messageDataDictionary[WireTag::ChatSender] = userName();
-    sendRequest();
+    ChatRequests::offlineMessages(*session_.requestBuilder(), session_.requestHeader());
 }
 
 bool ChatSession::requestRoomMessage(const QString &roomKey)
@@ -226,12 +205,7 @@ bool ChatSession::requestRoomMessage(const QString &roomKey)
     const ChatRoomPtr room = store_.room(roomKey);
     if (!room || room->RoomId.isEmpty() || room->RoomName.isEmpty())
         return false;
-    beginRequest(int64_t(WireMessage::GetRoomMessage));
-    auto &table = session_.requestBuilder()->messageDataDictionary;
-    table[WireTag::RoomName] = room->RoomName;
-    table[WireTag::RoomId] = room->RoomId;
-    table[WireTag::ChatSender] = userName();
-    sendRequest();
+    ChatRequests::roomMessages(*session_.requestBuilder(), session_.requestHeader(), room->RoomName, room->RoomId);
     return true;
 }
 
@@ -239,12 +213,7 @@ bool ChatSession::requestChatMessageAcknowledgement(const ChatRoom &room)
 {
     if (room.RoomName.isEmpty() || room.MessageId.isEmpty())
         return false;
-    beginRequest(int64_t(WireMessage::ChatMessageAcknowledgement));
-    auto &table = session_.requestBuilder()->messageDataDictionary;
-    table[WireTag::AcknowledgementSpare] = QStringLiteral("");
-    table[WireTag::AcknowledgedMessage] = room.RoomName + QChar(MessageInnerTagSeperatortw) + room.MessageId;
-    table[WireTag::ChatSender] = userName();
-    sendRequest();
+    ChatRequests::acknowledgement(*session_.requestBuilder(), session_.requestHeader(), room.RoomName, room.MessageId);
     return true;
 }
 
@@ -279,13 +248,7 @@ bool ChatSession::SendRoomRequest(const QString &key)
 {
     if (key.isEmpty())
         return false;
-    beginRequest(int64_t(WireMessage::NewRoomCreation));
-    auto &table = session_.requestBuilder()->messageDataDictionary;
-    table[WireTag::RequestId] = session_.nextRequestId();
-    table[WireTag::RoomUsers] = key;
-    table[WireTag::AddUserToRoomMode] = QStringLiteral("0");
-    table[WireTag::ChatSender] = userName();
-    sendRequest();
+    ChatRequests::roomCreation(*session_.requestBuilder(), session_.requestHeader(), session_.nextRequestId(), key);
     return true;
 }
 
@@ -293,13 +256,7 @@ bool ChatSession::SendNewChatMessageToServer(const QString &rtf, const QString &
 {
     if (rtf.isEmpty() || roomId.isEmpty() || roomName.isEmpty())
         return false;
-    beginRequest(int64_t(WireMessage::NewChatMessage));
-    auto &table = session_.requestBuilder()->messageDataDictionary;
-    table[WireTag::RoomId] = roomId;
-    table[WireTag::ChatSender] = userName();
-    table[WireTag::RoomName] = roomName;
-    table[WireTag::ChatText] = rtf;
-    sendRequest();
+    ChatRequests::chatMessage(*session_.requestBuilder(), session_.requestHeader(), roomId, roomName, rtf);
     return true;
 }
 
@@ -309,15 +266,8 @@ bool ChatSession::SendChatQueueRequest(const QString &queueId, const QString &ty
     const AccountStore &accounts = session_.accountStore();
     if (!queue || accounts.isEmpty() || typed.isEmpty())
         return false;
-    beginRequest(int64_t(WireMessage::NewChatRequestToQueue));
-    auto &table = session_.requestBuilder()->messageDataDictionary;
-    table[WireTag::QueueId] = queue->QueueId;
-    table[WireTag::Account] = accounts.map().firstKey();
-    table[WireTag::ChatText] = RKWriter::ConvertStringtoRTF(typed);
-    table[WireTag::RequestId] = session_.nextRequestId();
-    table[WireTag::AddUserToRoomMode] = QStringLiteral("0");
-    table[WireTag::ChatSender] = userName();
-    sendRequest();
+    ChatRequests::queueRequest(*session_.requestBuilder(), session_.requestHeader(), queue->QueueId,
+                               accounts.map().firstKey(), RKWriter::ConvertStringtoRTF(typed), session_.nextRequestId());
     return true;
 }
 

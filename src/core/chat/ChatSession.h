@@ -104,8 +104,6 @@ public:
 private:
     QString userName() const;
     QStringList roomKeysDescending(const std::function<bool(const ChatRoom &)> &keep) const;
-    void beginRequest(int64_t type);
-    void sendRequest();
     void sendParkedText(const QString &key, ChatRoom &room);
     void readNewRoomField(ChatRoom &room, int32_t tag, const QString &value);
 

@@ -22,8 +22,4 @@ inline constexpr char ResourceSearchContext[] = "resourcesearch";
 inline constexpr char ResourceDownloadContext[] = "resourcedownload";
 inline constexpr char PayGateSettingsContext[] = "paygategetsettings";
 
-// Page size and page number of every query.
-inline constexpr char DataRequestCount[] = "1000";
-inline constexpr char NoofPages[] = "1";
-
 } // namespace DataServerContexts

@@ -1,6 +1,6 @@
 // The funds requests: deposits (through the payment gateway, 93, or as approval requests, 693
-// action 801), withdrawals (693 action 802) and the gateway settings query. Each fills the one
-// request builder and builds its frame at once; nothing waits for the answer, which comes back
+// action 801), withdrawals (693 action 802) and the gateway settings query. Each goes out through
+// its typed request at once; nothing waits for the answer, which comes back
 // as message 94 or 694 (FundsSession_inbound.cpp).
 #include "funds/FundsSession.h"
 
@@ -11,6 +11,7 @@
 #include "model/NewWithdrawal.h"
 #include "model/PayGateSetting.h"
 #include "model/UserInfo.h"
+#include "protocol/FundsRequests.h"
 #include "protocol/MessageBase.h"
 #include "protocol/MessageTypes.h"
 #include "protocol/WireTags.h"
@@ -24,8 +25,6 @@
 #include <utility>
 
 namespace {
-
-constexpr int64_t kApprovalType = 1;
 
 // A text the user typed that could add a field or a record to the frame if it went out: any
 // control character at all, the frame's own separators among them.
@@ -124,36 +123,6 @@ std::shared_ptr<FinancialApproval> FundsSession::createFinancialApprovalForWithd
     return approval;
 }
 
-MessageBase &FundsSession::createDepositPayGateRequest(const NewDeposit &deposit)
-{
-    MessageBase &b = *session_.requestBuilder();
-    b.messagetype = WireMessage::PayGateMaster;
-    b.messageDataDictionary.clear();
-    b.messageDataDictionary[WireTag::MessageType] = WireMessage::PayGateMaster;
-    b.messageDataDictionary[WireTag::PayGateId] = deposit.payGate ? deposit.payGate->payGateId : uint64_t(0);
-    b.messageDataDictionary[WireTag::PayGateEmail] = deposit.email;
-    b.messageDataDictionary[WireTag::Account] = deposit.accountDetail ? deposit.accountDetail->AccountId : 0;
-    // As typed, never through a binary double: "250.5" goes as 250.5, "100" as 100.
-    b.messageDataDictionary[WireTag::DepositAmount] = deposit.amount.toString();
-    b.messageDataDictionary[WireTag::EstimatedAmount] = deposit.estimatedAmount.toString();
-    return b;
-}
-
-MessageBase &FundsSession::createDepositApprovalRequest(const NewDeposit &deposit)
-{
-    MessageBase &b = *session_.requestBuilder();
-    b.messagetype = WireMessage::Approval;
-    b.messageDataDictionary.clear();
-    b.messageDataDictionary[WireTag::MessageType] = WireMessage::Approval;
-    b.messageDataDictionary[WireTag::ApprovalType] = kApprovalType;
-    b.messageDataDictionary[WireTag::ApprovalAction] = numberOf(ApprovalActionType::NewDeposit);
-    // A missing account or text goes out as an empty field, as everywhere else in the protocol.
-    b.messageDataDictionary[WireTag::ApprovalRecord] =
-        createFinancialApprovalForDeposit(deposit)->getString(0, FinancialApproval::Absent::EmptyField);
-    b.messageDataDictionary[WireTag::ApprovalRecordForm] = 0;
-    return b;
-}
-
 FundsSendResult FundsSession::sendDepositRequest(const NewDeposit &deposit)
 {
     const bool online = deposit.mode == 3;
@@ -163,12 +132,24 @@ FundsSendResult FundsSession::sendDepositRequest(const NewDeposit &deposit)
     if (holdsControlCharacter({&deposit.remarks, &deposit.email, &deposit.bankName, &deposit.bankBranch,
                                &deposit.sourceAccount, &deposit.depositedAccount, &deposit.depositDate}))
         return outcome(FundsSendResult::Outcome::ControlCharacter);
-    MessageBase &b = online ? createDepositPayGateRequest(deposit) : createDepositApprovalRequest(deposit);
-    b.messageDataDictionary[WireTag::Remarks] = deposit.remarks;
-    b.messageDataDictionary[WireTag::RequestId] = session_.nextRequestId();
-    b.messageDataDictionary[WireTag::FundsUserId] = session_.user() ? session_.user()->UserId : 0;
-    session_.setMessageProperties(b);
-    b.BuildMessage();
+    const int32_t userId = session_.user() ? session_.user()->UserId : 0;
+    if (online) {
+        // The amounts as typed, never through a binary double: "250.5" goes as 250.5, "100" as 100.
+        FundsRequests::payGateDeposit(*session_.requestBuilder(), session_.requestHeader(),
+                                      {.payGateId = deposit.payGate ? deposit.payGate->payGateId : uint64_t(0),
+                                       .email = deposit.email,
+                                       .account = deposit.accountDetail->AccountId,
+                                       .depositAmount = deposit.amount.toString(),
+                                       .estimatedAmount = deposit.estimatedAmount.toString(),
+                                       .remarks = deposit.remarks},
+                                      session_.nextRequestId(), userId);
+    } else {
+        // A missing account or text goes out as an empty field, as everywhere else in the protocol.
+        FundsRequests::approval(
+            *session_.requestBuilder(), session_.requestHeader(), ApprovalActionType::NewDeposit, deposit.remarks,
+            session_.nextRequestId(), userId,
+            createFinancialApprovalForDeposit(deposit)->getString(0, FinancialApproval::Absent::EmptyField));
+    }
     if (!online)
         return outcome(FundsSendResult::Outcome::Sent);
     const uint64_t ticket = ++nextPayGateTicket_;
@@ -182,20 +163,10 @@ FundsSendResult FundsSession::sendWithdrawalRequest(const NewWithdrawal &withdra
         return outcome(FundsSendResult::Outcome::AccountNotAllowed);
     if (holdsControlCharacter({&withdrawal.remarks}))
         return outcome(FundsSendResult::Outcome::ControlCharacter);
-    MessageBase &b = *session_.requestBuilder();
-    b.messagetype = WireMessage::Approval;
-    b.messageDataDictionary.clear();
-    b.messageDataDictionary[WireTag::MessageType] = WireMessage::Approval;
-    b.messageDataDictionary[WireTag::ApprovalType] = kApprovalType;
-    b.messageDataDictionary[WireTag::ApprovalAction] = numberOf(ApprovalActionType::NewWithdrawal);
-    b.messageDataDictionary[WireTag::Remarks] = withdrawal.remarks;
-    b.messageDataDictionary[WireTag::RequestId] = session_.nextRequestId();
-    b.messageDataDictionary[WireTag::FundsUserId] = session_.user() ? session_.user()->UserId : 0;
-    b.messageDataDictionary[WireTag::ApprovalRecord] =
-        createFinancialApprovalForWithdrawal(withdrawal)->getString(0, FinancialApproval::Absent::EmptyField);
-    b.messageDataDictionary[WireTag::ApprovalRecordForm] = 0;
-    session_.setMessageProperties(b);
-    b.BuildMessage();
+    FundsRequests::approval(
+        *session_.requestBuilder(), session_.requestHeader(), ApprovalActionType::NewWithdrawal, withdrawal.remarks,
+        session_.nextRequestId(), session_.user() ? session_.user()->UserId : 0,
+        createFinancialApprovalForWithdrawal(withdrawal)->getString(0, FinancialApproval::Absent::EmptyField));
     return outcome(FundsSendResult::Outcome::Sent);
 }
 

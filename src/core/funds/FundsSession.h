@@ -48,8 +48,6 @@ public:
 
 private:
     // ---- Requests (FundsSession.cpp) -----------------------------------------------------------
-    MessageBase &createDepositPayGateRequest(const NewDeposit &deposit);
-    MessageBase &createDepositApprovalRequest(const NewDeposit &deposit);
     static std::shared_ptr<FinancialApproval> createFinancialApprovalForDeposit(const NewDeposit &deposit);
     static std::shared_ptr<FinancialApproval> createFinancialApprovalForWithdrawal(const NewWithdrawal &withdrawal);
     // True when the account is one of fundsAccounts(right).

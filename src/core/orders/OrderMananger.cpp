@@ -8,7 +8,6 @@
 #include "orders/OrderRuleText.h"
 #include "orders/OrdersLog.h"
 #include "protocol/MessageBase.h"
-#include "protocol/WireTags.h"
 #include "session/AppDelegate.h"
 #include "session/BusinessBase.h"
 #include "support/CommonAlert.h"
@@ -28,21 +27,6 @@ Q_LOGGING_CATEGORY(lcOrders, "tt.orders")
 using namespace OrderRuleText;
 
 namespace {
-
-// Tags whose values carry records: their inner separators 0x04 to 0x07 are part of the value.
-bool isListTag(int64_t tag)
-{
-    return tag == WireTag::BulkOrderDetails || tag == WireTag::PositionList;
-}
-
-bool holdsSeparator(const QString &value, bool list)
-{
-    const char16_t highest = list ? u'\x03' : u'\x07';
-    for (QChar c : value)
-        if (c.unicode() <= highest)
-            return true;
-    return false;
-}
 
 const char *confirmationTextId(const Order &order)
 {
@@ -245,60 +229,39 @@ bool OrderMananger::hasServerTime(const OrderPtr &order)
     return false;
 }
 
-bool OrderMananger::sendRequest(const OrderPtr &order, OrderRequestType type,
-                                const std::function<void(TagTable &)> &fill)
+bool OrderMananger::sendRequest(const OrderPtr &order, const std::function<bool(MessageBase &)> &send)
 {
     BusinessBase *s = session();
     if (!s || !s->requestBuilder())
         return false;
-    MessageBase &builder = *s->requestBuilder();
-    TagTable &tags = builder.messageDataDictionary;
-    builder.messagetype = type.type;
-    if (type.type == WireMessage::NewOrder)
-        builder.neworderrequestType = type.newOrder;
-    else if (type.type == WireMessage::EditOrder)
-        builder.editorderrequestType = type.edit;
-    tags.clear();
-    try {
-        fill(tags);
-    } catch (...) {
-        tags.clear();
-        throw;
-    }
-    // The builder would drop such a request without a word; the window must hear of it.
-    for (int64_t tag : tags.keys()) {
-        const QString value = tags.value(tag).toString();
-        if (value.isNull() || holdsSeparator(value, isListTag(tag))) {
-            tags.clear();
-            sendNotification(text(LanguageIds::k30104), order);
-            return false;
-        }
-    }
-    builder.BuildMessage();
-    return true;
+    if (send(*s->requestBuilder()))
+        return true;
+    // The builder drops such a request without a word; the window must hear of it.
+    sendNotification(text(LanguageIds::k30104), order);
+    return false;
 }
 
-void OrderMananger::fillSharedOrderTags(TagTable &t, const Order &order) const
+OrderRequests::OrderMarket OrderMananger::marketOf(const Order &order) const
 {
     const BusinessBase &s = *session();
-    t[WireTag::UserName] = s.loginSettings() ? s.loginSettings()->userName : QString();
-    t[WireTag::ReferenceId] = s.referenceId();
-    t[WireTag::ItemCode] = order.ItemCode;
-    t[WireTag::OrderType] = QString::number(order.orderTypeTag);
-    t[WireTag::DeliveryMode] = QString::number(order.deliveryModeTag);
-    t[WireTag::Price] = order.OrderPrice;
-    t[WireTag::Spread] = order.Spread;
-    t[WireTag::Side] = QString::number(order.tradingModeTag);
-    t[WireTag::CurrentStatus] = order.CurrentStatus;
-    t[WireTag::TimeInForce] =
-        order.timeinForceTag == Order::kUnknownTagValue ? QStringLiteral("") : QString::number(order.timeinForceTag);
-    t[WireTag::Bid] = order.Bid;
-    t[WireTag::Ask] = order.Ask;
-    t[WireTag::Last] = order.Last;
-    t[WireTag::High] = order.High;
-    t[WireTag::Low] = order.Low;
-    t[WireTag::PriceTime] = order.ItemTime;
-    t[WireTag::TransactionTime] = order.TransactionDateTime;
+    return {.userName = s.loginSettings() ? s.loginSettings()->userName : QString(),
+            .referenceId = s.referenceId(),
+            .itemCode = order.ItemCode,
+            .orderType = order.orderTypeTag,
+            .deliveryMode = order.deliveryModeTag,
+            .price = order.OrderPrice,
+            .spread = order.Spread,
+            .side = order.tradingModeTag,
+            .currentStatus = order.CurrentStatus,
+            .timeInForce = order.timeinForceTag == Order::kUnknownTagValue ? QStringLiteral("")
+                                                                           : QString::number(order.timeinForceTag),
+            .bid = order.Bid,
+            .ask = order.Ask,
+            .last = order.Last,
+            .high = order.High,
+            .low = order.Low,
+            .priceTime = order.ItemTime,
+            .transactionTime = order.TransactionDateTime};
 }
 
 QString OrderMananger::positivePriceText(const QString &value)
@@ -313,15 +276,14 @@ void OrderMananger::PlaceOrder(const OrderInfo &info, const Reply &reply)
         const OrderPtr order = GenerateOrder(info);
         if (!order || !hasServerTime(order))
             return;
-        const bool sent = sendRequest(order, NewOrderKind::NewOrder, [&](TagTable &t) {
-            fillSharedOrderTags(t, *order);
-            t[WireTag::MessageType] = WireMessage::NewOrder;
-            t[WireTag::Account] = order->AccountNumber;
-            t[WireTag::OrderRequestId] = QString::number(order->RequestId);
-            t[WireTag::Quantity] = order->OrderQty;
-            t[WireTag::TakeProfitPrice] = positivePriceText(order->LimitPrice);
-            t[WireTag::StopLossPrice] = positivePriceText(order->StopPrice);
-            t[WireTag::PriceDeviation] = QString::number(order->deviation);
+        const bool sent = sendRequest(order, [&](MessageBase &b) {
+            return OrderRequests::newOrder(b, marketOf(*order),
+                                           {.account = order->AccountNumber,
+                                            .orderRequestId = order->RequestId,
+                                            .quantity = order->OrderQty,
+                                            .takeProfitPrice = positivePriceText(order->LimitPrice),
+                                            .stopLossPrice = positivePriceText(order->StopPrice),
+                                            .priceDeviation = order->deviation});
         });
         if (!sent)
             return;

@@ -20,6 +20,7 @@
 #include "model/OrderInfo.h"
 #include "orders/HoldingsIndex.h"
 #include "protocol/MessageTypes.h"
+#include "protocol/OrderRequests.h"
 #include "support/Decimal.h"
 #include "support/EnumNumber.h"
 
@@ -38,7 +39,7 @@ class GroupInstruments;
 class ItemDetails;
 class OrderStore;
 class SessionSettings;
-class TagTable;
+class MessageBase;
 struct Notification;
 
 class OrderMananger {
@@ -249,18 +250,11 @@ private:
     // refuses the request instead; the table is emptied whatever happens. Answers whether the
     // request was built.
     // The builder a request takes: a message type, or the kind of a new order or an order edit.
-    struct OrderRequestType {
-        OrderRequestType(WireMessage t) : type(t) {}
-        OrderRequestType(NewOrderKind kind) : type(WireMessage::NewOrder), newOrder(kind) {}
-        OrderRequestType(EditOrderKind kind) : type(WireMessage::EditOrder), edit(kind) {}
-        WireMessage type;
-        NewOrderKind newOrder = NewOrderKind::NewOrder;
-        EditOrderKind edit = EditOrderKind::BracketOrder;
-    };
-    bool sendRequest(const OrderPtr &order, OrderRequestType type, const std::function<void(TagTable &)> &fill);
-    // The tags that new, close, edit and multi-account orders share: user, reference id, item,
-    // type, delivery, price, spread, side, status, time in force, market figures and times.
-    void fillSharedOrderTags(TagTable &tags, const Order &order) const;
+    // Sends through the session's request builder; a request the builder refuses is reported.
+    bool sendRequest(const OrderPtr &order, const std::function<bool(MessageBase &)> &send);
+    // What new, close, edit and multi-account orders share: user, reference id, item, type,
+    // delivery, price, spread, side, status, time in force, market figures and times.
+    OrderRequests::OrderMarket marketOf(const Order &order) const;
     // The price text when its value is above 0, else "".
     static QString positivePriceText(const QString &value);
     // Refuses a request whose record is gone (a stub order names the id for the window).

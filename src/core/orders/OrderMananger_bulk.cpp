@@ -4,8 +4,7 @@
 #include "orders/OrderMananger.h"
 
 #include "orders/OrderRuleText.h"
-#include "protocol/TagTable.h"
-#include "protocol/WireTags.h"
+#include "protocol/OrderRequests.h"
 #include "session/BusinessBase.h"
 #include "support/LanguageIds.h"
 #include "support/MessageConstants.h"
@@ -76,13 +75,12 @@ bool OrderMananger::sendBulkOrder(const OrderInfo &info)
     const OrderPtr order = GenerateBulkOrderDetails(info);
     if (!order || !hasServerTime(order))
         return false;
-    const bool sent = sendRequest(order, WireMessage::BulkOrder, [&](TagTable &t) {
-        fillSharedOrderTags(t, *order);
-        t[WireTag::MessageType] = WireMessage::BulkOrder;
-        t[WireTag::TakeProfitPrice] = positivePriceText(order->LimitPrice);
-        t[WireTag::StopLossPrice] = positivePriceText(order->StopPrice);
-        t[WireTag::PriceDeviation] = QString::number(order->deviation);
-        t[WireTag::BulkOrderDetails] = info.orderDetails;
+    const bool sent = sendRequest(order, [&](MessageBase &b) {
+        return OrderRequests::bulkOrder(b, marketOf(*order),
+                                        {.takeProfitPrice = positivePriceText(order->LimitPrice),
+                                         .stopLossPrice = positivePriceText(order->StopPrice),
+                                         .priceDeviation = order->deviation,
+                                         .orderDetails = info.orderDetails});
     });
     if (!sent)
         return false;

@@ -4,7 +4,7 @@
 
 #include "model/ItemDetails.h"
 #include "orders/OrderRuleText.h"
-#include "protocol/TagTable.h"
+#include "protocol/RequestHeader.h"
 #include "protocol/WireTags.h"
 #include "session/BusinessBase.h"
 #include "support/LanguageIds.h"
@@ -136,13 +136,10 @@ bool OrderMananger::sendCloseAll(const QList<OrderPtr> &positions, int32_t reque
         return false;
     }
     const QString payload = closeAllPayload(live, requestType);
-    const bool sent = sendRequest(nullptr, WireMessage::ClosePositions, [&](TagTable &t) {
-        t[WireTag::MessageType] = WireMessage::ClosePositions;
-        t[WireTag::PositionList] = payload;
-        t[WireTag::RequestId] = QString::number(static_cast<uint64_t>(s.nextRequestId()));
-        t[WireTag::UserName] = s.loginSettings() ? s.loginSettings()->userName : QString();
-        t[WireTag::ReferenceId] = s.referenceId();
-        t[WireTag::MessageTime] = Formatter::setWireFormat(s.serverClock());
+    const RequestHeader header{s.loginSettings() ? s.loginSettings()->userName : QString(), s.referenceId(),
+                               Formatter::setWireFormat(s.serverClock())};
+    const bool sent = sendRequest(nullptr, [&](MessageBase &b) {
+        return OrderRequests::closePositions(b, header, payload, static_cast<uint64_t>(s.nextRequestId()));
     });
     if (sent)
         NotificationCenter::defaultCenter().postNotification(QLatin1String(NotificationNames::BulkCloseNotification),

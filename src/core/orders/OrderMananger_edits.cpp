@@ -6,8 +6,7 @@
 
 #include "orders/OrderRuleText.h"
 #include "orders/OrdersLog.h"
-#include "protocol/TagTable.h"
-#include "protocol/WireTags.h"
+#include "protocol/OrderRequests.h"
 #include "session/BusinessBase.h"
 #include "support/LanguageIds.h"
 
@@ -62,14 +61,13 @@ bool OrderMananger::sendClose(const OrderInfo &request)
     const OrderPtr order = GenerateOrder(info);
     if (!order || !hasServerTime(order))
         return false;
-    const bool sent = sendRequest(order, NewOrderKind::OffsetOrder, [&](TagTable &t) {
-        fillSharedOrderTags(t, *order);
-        t[WireTag::MessageType] = WireMessage::NewOrder;
-        t[WireTag::Account] = order->AccountNumber;
-        t[WireTag::LiquidatedPositionId] = info.orderNo;
-        t[WireTag::OrderRequestId] = QString::number(order->RequestId);
-        t[WireTag::Quantity] = order->OrderQty;
-        t[WireTag::PriceDeviation] = QString::number(order->deviation);
+    const bool sent = sendRequest(order, [&](MessageBase &b) {
+        return OrderRequests::offsetOrder(b, marketOf(*order),
+                                          {.account = order->AccountNumber,
+                                           .liquidatedPositionId = info.orderNo,
+                                           .orderRequestId = order->RequestId,
+                                           .quantity = order->OrderQty,
+                                           .priceDeviation = order->deviation});
     });
     if (sent)
         ShowNewOrderMessages(order, kCloseSent);
@@ -108,17 +106,16 @@ bool OrderMananger::sendBracketEdit(const OrderInfo &info)
     const OrderPtr order = editOrderFor(info);
     if (!order)
         return false;
-    const bool sent = sendRequest(order, EditOrderKind::BracketOrder, [&](TagTable &t) {
-        fillSharedOrderTags(t, *order);
-        t[WireTag::MessageType] = WireMessage::EditOrder;
-        t[WireTag::EditKind] = QStringLiteral("EBO");
-        t[WireTag::Account] = order->AccountNumber;
-        t[WireTag::BracketPositionId] = info.orderNo;
-        t[WireTag::OrderRequestId] = QString::number(order->RequestId);
-        t[WireTag::Quantity] = order->OrderQty;
-        t[WireTag::Price] = info.price; // the position's opening price, not the market price of the record
-        t[WireTag::TakeProfitPrice] = bracketPriceText(info.TakeProfitEnabled, order->LimitPrice);
-        t[WireTag::StopLossPrice] = bracketPriceText(info.StopLossEnabled, order->StopPrice);
+    const bool sent = sendRequest(order, [&](MessageBase &b) {
+        OrderRequests::OrderMarket market = marketOf(*order);
+        market.price = info.price; // the position's opening price, not the market price of the record
+        return OrderRequests::bracketEdit(b, market,
+                                          {.account = order->AccountNumber,
+                                           .orderId = info.orderNo,
+                                           .orderRequestId = order->RequestId,
+                                           .quantity = order->OrderQty,
+                                           .takeProfitPrice = bracketPriceText(info.TakeProfitEnabled, order->LimitPrice),
+                                           .stopLossPrice = bracketPriceText(info.StopLossEnabled, order->StopPrice)});
     });
     if (sent)
         ShowEditOrderMessages(order, kBracketEditSent);
@@ -158,17 +155,17 @@ bool OrderMananger::sendWorkingEdit(OrderInfo info)
     const OrderPtr order = editOrderFor(info);
     if (!order)
         return false;
-    const bool sent = sendRequest(order, kind, [&](TagTable &t) {
-        fillSharedOrderTags(t, *order);
-        t[WireTag::MessageType] = WireMessage::EditOrder;
-        t[WireTag::EditKind] = QStringLiteral("EWO");
-        t[WireTag::Account] = order->AccountNumber;
-        t[WireTag::PendingOrderId] = info.orderNo;
-        t[WireTag::OrderRequestId] = QString::number(order->RequestId);
-        t[WireTag::Quantity] = cancel ? QStringLiteral("0") : order->OrderQty;
-        t[WireTag::Price] = info.price;
-        t[WireTag::TakeProfitPrice] = bracketPriceText(info.TakeProfitEnabled, order->LimitPrice);
-        t[WireTag::StopLossPrice] = bracketPriceText(info.StopLossEnabled, order->StopPrice);
+    const bool sent = sendRequest(order, [&](MessageBase &b) {
+        OrderRequests::OrderMarket market = marketOf(*order);
+        market.price = info.price;
+        return OrderRequests::workingOrderEdit(
+            b, market,
+            {.account = order->AccountNumber,
+             .orderId = info.orderNo,
+             .orderRequestId = order->RequestId,
+             .quantity = cancel ? QStringLiteral("0") : order->OrderQty,
+             .takeProfitPrice = bracketPriceText(info.TakeProfitEnabled, order->LimitPrice),
+             .stopLossPrice = bracketPriceText(info.StopLossEnabled, order->StopPrice)});
     });
     if (sent)
         ShowEditOrderMessages(order, cancel ? kCancelSent : kModifySent);

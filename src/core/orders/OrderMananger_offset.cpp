@@ -9,8 +9,7 @@
 #include "model/ItemDetails.h"
 #include "model/SessionSettings.h"
 #include "orders/OrderRuleText.h"
-#include "protocol/TagTable.h"
-#include "protocol/WireTags.h"
+#include "protocol/RequestHeader.h"
 #include "session/BusinessBase.h"
 #include "support/LanguageIds.h"
 #include "support/LoginInputdata.h"
@@ -158,14 +157,10 @@ bool OrderMananger::sendOffset(const QString &positions, const QString &itemCode
     if (!hasServerTime(nullptr))
         return false;
     const BusinessBase &s = *session();
-    return sendRequest(nullptr, WireMessage::CloseHedgedPositions, [&](TagTable &t) {
-        t[WireTag::MessageType] = WireMessage::CloseHedgedPositions;
-        t[WireTag::Account] = accountNo;
-        t[WireTag::ItemCode] = itemCode;
-        t[WireTag::PositionList] = positions;
-        t[WireTag::UserName] = s.loginSettings() ? s.loginSettings()->userName : QString();
-        t[WireTag::ReferenceId] = s.referenceId();
-        t[WireTag::MessageTime] = s.serverClockText();
+    const RequestHeader header{s.loginSettings() ? s.loginSettings()->userName : QString(), s.referenceId(),
+                               s.serverClockText()};
+    return sendRequest(nullptr, [&](MessageBase &b) {
+        return OrderRequests::closeHedgedPositions(b, header, accountNo, itemCode, positions);
     });
 }
 

@@ -51,10 +51,10 @@ bool holdsControlBytes(QStringView text, char16_t highest)
 }
 
 // The text a field carries, or a null text with the reason when it cannot be framed.
-QString fieldText(const TagTable &table, const MessageBase::Field &field, QString &why)
+QString fieldText(const MessageBase::Field &field, QString &why)
 {
     using Kind = MessageBase::FieldKind;
-    const TagValue value = table.value(field.tag);
+    const TagValue &value = field.value;
     if (value.isAbsent()) {
         if (field.kind == Kind::Text || field.kind == Kind::List)
             return QStringLiteral("");
@@ -85,68 +85,6 @@ QString fieldText(const TagTable &table, const MessageBase::Field &field, QStrin
 }
 
 } // namespace
-
-void MessageBase::BuildMessage()
-{
-    switch (messagetype) {
-    case WireMessage::Login: BuildLoginRequestMessage(); break;
-    case WireMessage::PasswordChange: BuildPasswordChangeRequestMessage(); break;
-    case WireMessage::NewOrder:
-        if (neworderrequestType == NewOrderKind::NewOrder)
-            BuildPlaceNewOrderRequestMessage();
-        else if (neworderrequestType == NewOrderKind::OffsetOrder)
-            BuildOffsetOrderRequestMessage();
-        break;
-    case WireMessage::EditOrder:
-        if (editorderrequestType == EditOrderKind::BracketOrder)
-            BuildEditBracketOrderRequestMessage();
-        else if (editorderrequestType == EditOrderKind::CancelWorkingOrder
-                 || editorderrequestType == EditOrderKind::ModifyWorkingOrder)
-            BuildEditWorkingOrderRequestMessage();
-        break;
-    case WireMessage::BulkOrder: BuildBulkOrderRequest(); break;
-    case WireMessage::ClosePositions: buildClosePositionsRequest(); break;
-    case WireMessage::PayGateMaster: buildPayGateMasterRequest(); break;
-    case WireMessage::NewRoomCreation: BuildNewRoomCreationRequest(); break;
-    case WireMessage::NewChatMessage: BuildNewChatMessage(); break;
-    case WireMessage::ChatMessageAcknowledgement: BuildChatMessageAcknowledgement(); break;
-    case WireMessage::GetOfflineMessage: BuildGetOfflineMessageRequest(); break;
-    case WireMessage::GetRoomMessage: BuildGetRoomMessageRequest(); break;
-    case WireMessage::GetContactListInfo: BuildGetContacListInfoRequest(); break;
-    case WireMessage::GetRecentConversation: BuildGetRecentConversationRequest(); break;
-    case WireMessage::NewChatRequestToQueue: BuildNewChatRequestToQueue(); break;
-    case WireMessage::Approval: buildApprovalRequest(); break;
-    case WireMessage::ControlClientMessage: buildControlClientMessageRequest(); break;
-    case WireMessage::PingConnection: BuildPingConnectionRequestMessage(); break;
-    case WireMessage::DataServerQuery: dispatchDataServerQuery(); break;
-    case WireMessage::DemoUserCreation: BuildDemoUserCreationRequestMessage(); break;
-    case WireMessage::ChartData: BuildChartDataRequest(); break;
-    case WireMessage::CloseHedgedPositions: BuildCloseHedgedPositions(); break;
-    default: break;
-    }
-    messageDataDictionary.clear();
-}
-
-void MessageBase::dispatchDataServerQuery()
-{
-    switch (dsrequestType) {
-    case DataServerQuery::Lists: BuildDSRequest(); break;
-    case DataServerQuery::EquityHit: BuildEqityHitDSRequest(); break;
-    case DataServerQuery::FinancialTransactions: BuildFinancialTransactionsDSRequest(); break;
-    case DataServerQuery::AccountStatement: BuildAccountStatementDSRequest(); break;
-    case DataServerQuery::BankAccounts: BuildBankDetailsDSRequest(); break;
-    case DataServerQuery::ExecutedPositions: BuildExecutedPositionDSRequest(); break;
-    case DataServerQuery::Instruments: buildInstrumentDSRequest(); break;
-    case DataServerQuery::SessionSchedule: buildSessionScheduleDSRequest(); break;
-    case DataServerQuery::UserMap: buildUserMapWithMyAccountDSRequest(); break;
-    case DataServerQuery::AccessEdit: buildEditUserAccountAccessDSRequest(); break;
-    case DataServerQuery::CancelledOrderHistory: buildCancelledOrderHistoryDSRequest(); break;
-    case DataServerQuery::ResourceSearch: buildDSRequestResourceSearch(); break;
-    case DataServerQuery::ResourceDownload: buildDSRequestResourceDownload(); break;
-    case DataServerQuery::PayGateSettings: buildAllPayGateSettingsDSRequest(); break;
-    default: break;
-    }
-}
 
 namespace {
 
@@ -234,7 +172,7 @@ QString MessageBase::writeFrame(const char *builderName, std::initializer_list<F
     body.reserve(static_cast<qsizetype>(fields.size()) * 16);
     for (const Field &field : fields) {
         QString why;
-        const QString text = fieldText(messageDataDictionary, field, why);
+        const QString text = fieldText(field, why);
         if (text.isNull()) {
             qCWarning(lcProtocol).noquote()
                 << QStringLiteral("%1 : not sent, tag %2 %3").arg(QLatin1String(builderName)).arg(field.tag).arg(why);
@@ -277,12 +215,14 @@ bool MessageBase::sendToTradingServer(const char *builderName, const char *logLi
     return true;
 }
 
-void MessageBase::sendToDataServer(const char *builderName, const char *logLine,
+bool MessageBase::sendToDataServer(const char *builderName, const char *logLine, std::optional<DataServerQuery> kind,
                                    std::initializer_list<Field> fields, int64_t receivingStrategy)
 {
+    if (kind)
+        lastQueryKind_ = *kind;
     const QString frame = writeFrame(builderName, fields);
     if (frame.isNull())
-        return;
+        return false;
     // One line per data-server request, keep-alives included: for diagnosis only.
     qCDebug(lcProtocol).noquote() << QString::fromLatin1(logLine).arg(LogMasking::maskFrame(frame));
     RequestMessage request;
@@ -290,8 +230,11 @@ void MessageBase::sendToDataServer(const char *builderName, const char *logLine,
     request.isZMQ = true;
     request.framingStrategy = 0;
     request.receivingStrategy = receivingStrategy;
-    request.dsrequestType = numberOf(dsrequestType);
-    request.requestId = LenientText::unsignedValue(messageDataDictionary.value(WireTag::RequestId).toString());
+    request.dsrequestType = numberOf(lastQueryKind_);
+    for (const Field &field : fields)
+        if (field.tag == WireTag::RequestId)
+            request.requestId = LenientText::unsignedValue(field.value.toString());
     if (sender)
         sender(request);
+    return true;
 }

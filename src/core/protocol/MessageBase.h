@@ -1,31 +1,31 @@
 #pragma once
 // The request builder and the inbound tag table.
 //
-// Outbound: one MessageBase per session builds every request. A requester sets the message type
-// (and the sub-type of orders, order edits and data-server queries), fills the tag table and
-// calls BuildMessage(); the builder of that type writes its own tags in its own order, frames
-// them, and hands the result to `sender`: inside the encrypted envelope for the trading server,
-// as a plain frame for the data server. The tag table is emptied after every build. Filling the
-// table and building form one step that the session serialises with every other request.
+// Outbound: one MessageBase per session builds every request. The typed requests of this folder
+// (SessionRequests, OrderRequests, DataServerRequests, ChatRequests, FundsRequests) are the only
+// way in: each lists its message's fields once, in wire order, with their values, and hands them
+// to the builder through RequestWriter. The builder checks and frames them and hands the result to
+// `sender`: inside the encrypted envelope for the trading server, as a plain frame for the data
+// server. Building a request is one step that the session serialises with every other request.
 //
 // Inbound: a fresh MessageBase per received message, filled by setMessage() from its fields.
 #include "protocol/MessageTypes.h"
 #include "protocol/RequestMessage.h"
 #include "protocol/TagTable.h"
+#include "protocol/TagValue.h"
 
 #include <QString>
 #include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <optional>
+#include <utility>
 
 class MessageBase {
 public:
-    WireMessage messagetype{};
-    NewOrderKind neworderrequestType = NewOrderKind::NewOrder;
-    EditOrderKind editorderrequestType = EditOrderKind::BracketOrder;
-    DataServerQuery dsrequestType = DataServerQuery::Lists;
-    TagTable messageDataDictionary;
+    WireMessage messagetype{};       // the type of an inbound message
+    TagTable messageDataDictionary;  // the fields of an inbound message by tag
     QStringList messageArray;        // the fields of an inbound message
     uint64_t messageLength = 0;      // body length (UTF-16 units) of the frame built last
 
@@ -43,10 +43,6 @@ public:
     // The key of every envelope but the initial requests', in both directions.
     QString messageKey() const { return sessionKey_.isEmpty() ? perBuildKey_ : sessionKey_; }
 
-    // Builds and sends the request of the current type, then empties the tag table (also when
-    // no builder matched or the builder refused a value).
-    void BuildMessage();
-
     // Inbound: stores each "tag=value" field; a later field with the same tag replaces an earlier
     // one. An empty piece is skipped; any other piece without "=" is logged and skipped.
     void setMessage(const QStringList &fields);
@@ -61,61 +57,24 @@ public:
     // Nothing is sent when no key is set or the cipher fails.
     void EncryptMessage(const QString &frame, bool isInitialRequest, bool toZMQ);
 
-    // How a builder's field is checked before it is written.
+    // How a field is checked before it is written.
     enum class FieldKind {
-        Text,    // any text or number; none of the bytes 0x00 to 0x07; absent: written empty
+        Text,    // any text or number; none of the bytes 0x00 to 0x07; absent or null: written empty
         List,    // a value carrying records: the inner separators 0x04 to 0x07 are allowed
         Integer, // a plain decimal integer, stored as a number or as its digits; must be present
         Number,  // a plain decimal number (an amount); must be present
     };
+    // One field of a request: its tag, its value and how the value is checked.
     struct Field {
-        constexpr Field(int64_t t, FieldKind k = FieldKind::Text) : tag(t), kind(k) {}
+        Field(int64_t t, TagValue v, FieldKind k = FieldKind::Text) : tag(t), value(std::move(v)), kind(k) {}
         int64_t tag;
+        TagValue value;
         FieldKind kind;
     };
 
-    // Trading server (encrypted envelope).
-    void BuildLoginRequestMessage();
-    void BuildPingConnectionRequestMessage();
-    void BuildPasswordChangeRequestMessage();
-    void BuildDemoUserCreationRequestMessage();
-    void BuildPlaceNewOrderRequestMessage();
-    void BuildOffsetOrderRequestMessage();
-    void BuildEditBracketOrderRequestMessage();
-    void BuildEditWorkingOrderRequestMessage();
-    void BuildBulkOrderRequest();
-    void BuildCloseHedgedPositions();
-    void buildClosePositionsRequest();
-    void BuildGetContacListInfoRequest();
-    void BuildGetRecentConversationRequest();
-    void BuildGetOfflineMessageRequest();
-    void BuildNewRoomCreationRequest();
-    void BuildNewChatMessage();
-    void BuildGetRoomMessageRequest();
-    void BuildChatMessageAcknowledgement();
-    void BuildNewChatRequestToQueue();
-    void buildPayGateMasterRequest();
-    void buildApprovalRequest();
-
-    // Data server (plain frames on the request socket).
-    void BuildDSRequest();
-    void BuildEqityHitDSRequest();
-    void BuildFinancialTransactionsDSRequest();
-    void BuildAccountStatementDSRequest();
-    void BuildBankDetailsDSRequest();
-    void BuildExecutedPositionDSRequest();
-    void buildInstrumentDSRequest();
-    void buildSessionScheduleDSRequest();
-    void buildUserMapWithMyAccountDSRequest();
-    void buildEditUserAccountAccessDSRequest();
-    void buildCancelledOrderHistoryDSRequest();
-    void buildDSRequestResourceSearch();
-    void buildDSRequestResourceDownload();
-    void buildAllPayGateSettingsDSRequest();
-    void BuildChartDataRequest();
-    void buildControlClientMessageRequest();
-
 private:
+    friend class RequestWriter;
+
     // The frame of the fields in order, or a null text (after a log line) when a value cannot
     // be framed. Sets messageLength.
     QString writeFrame(const char *builderName, std::initializer_list<Field> fields);
@@ -123,11 +82,13 @@ private:
     // log line (none when logLine is null). Returns whether the frame went to the envelope.
     bool sendToTradingServer(const char *builderName, const char *logLine, bool isInitialRequest,
                              std::initializer_list<Field> fields);
-    // The common road of the data-server requests: frame, log line, send.
-    void sendToDataServer(const char *builderName, const char *logLine, std::initializer_list<Field> fields,
-                          int64_t receivingStrategy = 0);
-    void dispatchDataServerQuery();
+    // The common road of the data-server requests: frame, log line, send. A query names its
+    // kind, which travels with the request to route the answer; the chart data and the
+    // keep-alive name none and carry the kind of the query sent last. Returns whether it was sent.
+    bool sendToDataServer(const char *builderName, const char *logLine, std::optional<DataServerQuery> kind,
+                          std::initializer_list<Field> fields, int64_t receivingStrategy = 0);
 
     QString perBuildKey_;
     QString sessionKey_;
+    DataServerQuery lastQueryKind_ = DataServerQuery::Lists;
 };

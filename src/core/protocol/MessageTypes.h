@@ -1,6 +1,6 @@
 #pragma once
-// The message types of the protocol (tag 35) and the sub-types that choose a builder: each
-// number is written here once, and everything else names it.
+// The message types of the protocol (tag 35) and the kinds within some of them: each number is
+// written here once, and everything else names it.
 #include "support/EnumNumber.h"
 
 #include <cstdint>
@@ -9,7 +9,7 @@ enum class WireMessage : int64_t {
     // Sent by the terminal.
     Login = 32,
     PasswordChange = 37,
-    NewOrder = 60, // a new order or the offset of an open position (NewOrderKind)
+    NewOrder = 60, // a new order or the offset of an open position
     EditOrder = 72, // a bracket edit, or a working order's cancel or change (EditOrderKind)
     BulkOrder = 77,
     ClosePositions = 82,
@@ -64,20 +64,14 @@ enum class WireMessage : int64_t {
     InstrumentStatusChange = 1049,
 };
 
-// The builder of a WireMessage::NewOrder.
-enum class NewOrderKind : int32_t {
-    NewOrder = 0,
-    OffsetOrder = 1, // closes (part of) an open position
-};
-
-// The builder of a WireMessage::EditOrder.
+// The kind of a WireMessage::EditOrder an order sheet asks for.
 enum class EditOrderKind : int32_t {
     BracketOrder = 0,       // the take profit and stop loss of an open position
     CancelWorkingOrder = 1,
     ModifyWorkingOrder = 2,
 };
 
-// The kinds of WireMessage::DataServerQuery (the builder's sub-type; the session keeps it with
+// The kinds of WireMessage::DataServerQuery (each query's own; the session keeps it with
 // the request to route the answer).
 enum class DataServerQuery : int32_t {
     Lists = 0, // open positions, pending, settled and cancelled orders, approvals

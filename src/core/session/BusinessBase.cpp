@@ -5,10 +5,11 @@
 #include "model/AccountDetails.h"
 #include "model/AccountStatementInfo.h"
 #include "model/JournalData.h"
+#include "protocol/DataServerRequests.h"
 #include "protocol/FrameCodec.h"
 #include "protocol/MessageBase.h"
 #include "protocol/RequestMessage.h"
-#include "protocol/WireTags.h"
+#include "protocol/SessionRequests.h"
 #include "session/AppDelegate.h"
 #include "session/PriceDecoder.h"
 #include "session/SessionLog.h"
@@ -134,11 +135,10 @@ void BusinessBase::sendMessage(const RequestMessage &request)
         conn->sendMessage(request.message);
 }
 
-void BusinessBase::setMessageProperties(MessageBase &message)
+RequestHeader BusinessBase::requestHeader() const
 {
-    message.messageDataDictionary[WireTag::UserName] = textOrEmpty(logindata->userName);
-    message.messageDataDictionary[WireTag::ReferenceId] = textOrEmpty(Referenceid);
-    message.messageDataDictionary[WireTag::MessageTime] = Formatter::setWireFormat(QDateTime::currentDateTime());
+    return {textOrEmpty(logindata->userName), textOrEmpty(Referenceid),
+            Formatter::setWireFormat(QDateTime::currentDateTime())};
 }
 
 void BusinessBase::disconnectServer()
@@ -148,14 +148,7 @@ void BusinessBase::disconnectServer()
 
 void BusinessBase::changeMyPassword(const QString &oldPassword, const QString &newPassword)
 {
-    messageBase->messagetype = WireMessage::PasswordChange;
-    messageBase->messageDataDictionary.clear();
-    messageBase->messageDataDictionary[WireTag::MessageType] = WireMessage::PasswordChange;
-    messageBase->messageDataDictionary[WireTag::CurrentPassword] = oldPassword;
-    messageBase->messageDataDictionary[WireTag::NewPassword] = newPassword;
-    messageBase->messageDataDictionary[WireTag::RequestId] = nextRequestId();
-    setMessageProperties(*messageBase);
-    messageBase->BuildMessage();
+    SessionRequests::passwordChange(*messageBase, requestHeader(), oldPassword, newPassword, nextRequestId());
     requestedPassword_ = newPassword;
 }
 
@@ -166,9 +159,5 @@ void BusinessBase::requestControlClientConnectMessage()
         MainThread::post(this, [this] { requestControlClientConnectMessage(); });
         return;
     }
-    messageBase->messagetype = WireMessage::ControlClientMessage;
-    messageBase->messageDataDictionary.clear();
-    messageBase->messageDataDictionary[WireTag::MessageType] = WireMessage::ControlClientMessage;
-    setMessageProperties(*messageBase);
-    messageBase->BuildMessage();
+    DataServerRequests::keepAlive(*messageBase, requestHeader());
 }

@@ -17,9 +17,11 @@
 #include "model/JournalStore.h"
 #include "model/OrderSort.h"
 #include "model/OrderStore.h"
+#include "protocol/DataServerRequests.h"
 #include "protocol/DataSetReader.h"
 #include "protocol/FrameReassembler.h"
 #include "protocol/MessageTypes.h"
+#include "protocol/RequestHeader.h"
 #include "session/PriceClock.h"
 #include "session/PriceStreamState.h"
 #include "session/SessionPart.h"
@@ -283,8 +285,8 @@ public:
     void addJournalLine(const QString &line) { journal_.append(line); }
     // Tag 21 of the latest inbound message.
     const QString &lastMessageTime() const { return serverTime; }
-    // Adds the common header to a request in the builder: 23 user name, 19 reference id, 21 now.
-    void setMessageProperties(MessageBase &message);
+    // The common header of a request: 23 user name, 19 reference id, 21 now.
+    RequestHeader requestHeader() const;
 
 private:
     // ---- Connection and sending (BusinessBase.cpp) -------------------------------------------
@@ -608,9 +610,11 @@ private:
     void applyTradingStatus(AccountDetails &account, int32_t status);
     void applyMarginStatus(AccountDetails &account, int32_t status);
     QList<std::shared_ptr<Order>> visibleOrders(const QList<std::shared_ptr<Order>> &orders) const;
-    MessageBase &beginDataServerQuery(DataServerQuery kind, const char *context);
-    void sendDataServerQuery(MessageBase &builder);
-    void requestForPeriod(DataServerQuery kind, const char *context, const QVariantMap &period);
+    // A data-server query of the context under the next request id.
+    DataServerRequests::Query dataServerQuery(const char *context) const;
+    using PeriodQuery = void (*)(MessageBase &, const DataServerRequests::Query &, const QString &account,
+                                 const QString &fromDate, const QString &toDate);
+    void requestForPeriod(PeriodQuery send, const char *context, const QVariantMap &period);
 
     // The request whose answer is being dispatched.
     struct AnsweredRequest {

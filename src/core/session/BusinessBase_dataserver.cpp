@@ -1,7 +1,7 @@
 // Queries to the data server: message 1023 with its request context and kind, and the chart-data
-// request 1040. Each fills the one request builder and has it build a plain frame, which is
-// queued for the request/reply channel carrying its kind (and its request id) with it. Nothing
-// waits for the answer. A query missing a value it needs is not sent at all.
+// request 1040. Each goes through its typed request to the one request builder, which builds a
+// plain frame, queued for the request/reply channel carrying its kind (and its request id) with
+// it. Nothing waits for the answer. A query missing a value it needs is not sent at all.
 #include "session/BusinessBase.h"
 
 #include "dataserver/DataServerContexts.h"
@@ -10,8 +10,8 @@
 #include "model/FileResource.h"
 #include "model/UserAccountMaps.h"
 #include "model/UserInfo.h"
+#include "protocol/DataServerRequests.h"
 #include "protocol/MessageBase.h"
-#include "protocol/WireTags.h"
 #include "support/Formatter.h"
 #include "support/MessageConstants.h"
 
@@ -56,53 +56,34 @@ std::optional<Period> periodOf(const QVariantMap &values)
 
 } // namespace
 
-MessageBase &BusinessBase::beginDataServerQuery(DataServerQuery kind, const char *context)
+DataServerRequests::Query BusinessBase::dataServerQuery(const char *context) const
 {
-    MessageBase &b = *messageBase;
-    b.messagetype = WireMessage::DataServerQuery;
-    b.dsrequestType = kind;
-    b.messageDataDictionary.clear();
-    b.messageDataDictionary[WireTag::MessageType] = WireMessage::DataServerQuery;
-    b.messageDataDictionary[WireTag::RequestContext] = QString::fromLatin1(context);
-    b.messageDataDictionary[WireTag::RequestCount] = QString::fromLatin1(DataRequestCount);
-    b.messageDataDictionary[WireTag::PageNumber] = QString::fromLatin1(NoofPages);
-    return b;
-}
-
-void BusinessBase::sendDataServerQuery(MessageBase &b)
-{
-    b.messageDataDictionary[WireTag::RequestId] = nextRequestId();
-    b.messageDataDictionary[WireTag::UserId] = userInfo ? userInfo->UserId : 0;
-    setMessageProperties(b);
-    b.BuildMessage();
+    return {context, nextRequestId(), userInfo ? userInfo->UserId : 0, requestHeader()};
 }
 
 void BusinessBase::requestOpenPosition()
 {
-    sendDataServerQuery(beginDataServerQuery(DataServerQuery::Lists, OpenPositionContext));
+    DataServerRequests::lists(*messageBase, dataServerQuery(OpenPositionContext));
 }
 
 void BusinessBase::requestPendingOrders()
 {
-    sendDataServerQuery(beginDataServerQuery(DataServerQuery::Lists, PendingOrderContext));
+    DataServerRequests::lists(*messageBase, dataServerQuery(PendingOrderContext));
 }
 
 void BusinessBase::requestSettledOrders()
 {
-    sendDataServerQuery(beginDataServerQuery(DataServerQuery::Lists, SettledOrderContext));
+    DataServerRequests::lists(*messageBase, dataServerQuery(SettledOrderContext));
 }
 
 void BusinessBase::requestCancelledOrders()
 {
-    sendDataServerQuery(beginDataServerQuery(DataServerQuery::Lists, CancelledOrderContext));
+    DataServerRequests::lists(*messageBase, dataServerQuery(CancelledOrderContext));
 }
 
 void BusinessBase::requestEquityPriceinfo(int32_t accountId)
 {
-    MessageBase &b = beginDataServerQuery(DataServerQuery::EquityHit, EquityHitPriceinfoContext);
-    b.messageDataDictionary[WireTag::QueryMode] = QStringLiteral("0");
-    b.messageDataDictionary[WireTag::Account] = accountId;
-    sendDataServerQuery(b);
+    DataServerRequests::equityHit(*messageBase, dataServerQuery(EquityHitPriceinfoContext), accountId);
 }
 
 void BusinessBase::requestFinancialTransactions(const SearchInfo &search)
@@ -111,12 +92,8 @@ void BusinessBase::requestFinancialTransactions(const SearchInfo &search)
     const std::optional<QString> to = wireDate(search.ToDate);
     if (!from || !to || search.AccountNumber.isNull() || search.TransactionDetails.isNull())
         return;
-    MessageBase &b = beginDataServerQuery(DataServerQuery::FinancialTransactions, FinancialTransactionsContext);
-    b.messageDataDictionary[WireTag::Account] = search.AccountNumber;
-    b.messageDataDictionary[WireTag::FromDate] = *from;
-    b.messageDataDictionary[WireTag::ToDate] = *to;
-    b.messageDataDictionary[WireTag::TransactionType] = search.TransactionDetails;
-    sendDataServerQuery(b);
+    DataServerRequests::financialTransactions(*messageBase, dataServerQuery(FinancialTransactionsContext),
+                                              search.AccountNumber, *from, *to, search.TransactionDetails);
 }
 
 void BusinessBase::requestAccountStatement(const QVariantMap &period)
@@ -127,24 +104,20 @@ void BusinessBase::requestAccountStatement(const QVariantMap &period)
     accountStatement_.requestSent({period.value(QStringLiteral("AccountId")).toString().toInt(),
                                    period.value(QStringLiteral("FromDate")).toDateTime(),
                                    period.value(QStringLiteral("ToDate")).toDateTime()});
-    requestForPeriod(DataServerQuery::AccountStatement, AccountStatementContext, period);
+    requestForPeriod(&DataServerRequests::accountStatement, AccountStatementContext, period);
 }
 
 void BusinessBase::requestCancelledOrderHistoryForAccount(const QVariantMap &period)
 {
-    requestForPeriod(DataServerQuery::CancelledOrderHistory, CancelledOrderContext, period);
+    requestForPeriod(&DataServerRequests::cancelledOrderHistory, CancelledOrderContext, period);
 }
 
-void BusinessBase::requestForPeriod(DataServerQuery kind, const char *context, const QVariantMap &values)
+void BusinessBase::requestForPeriod(PeriodQuery send, const char *context, const QVariantMap &values)
 {
     const std::optional<Period> period = periodOf(values);
     if (!period)
         return;
-    MessageBase &b = beginDataServerQuery(kind, context);
-    b.messageDataDictionary[WireTag::Account] = period->account;
-    b.messageDataDictionary[WireTag::FromDate] = period->from;
-    b.messageDataDictionary[WireTag::ToDate] = period->to;
-    sendDataServerQuery(b);
+    send(*messageBase, dataServerQuery(context), period->account, period->from, period->to);
 }
 
 void BusinessBase::requestExecutedPosition(const SearchInfo &search)
@@ -153,17 +126,12 @@ void BusinessBase::requestExecutedPosition(const SearchInfo &search)
     const std::optional<QString> to = wireDate(search.ToDate);
     if (!from || !to)
         return;
-    MessageBase &b = beginDataServerQuery(DataServerQuery::ExecutedPositions, ExecutedPositionsContext);
-    b.messageDataDictionary[WireTag::FromDate] = *from;
-    b.messageDataDictionary[WireTag::ToDate] = *to;
-    sendDataServerQuery(b);
+    DataServerRequests::executedPositions(*messageBase, dataServerQuery(ExecutedPositionsContext), *from, *to);
 }
 
 void BusinessBase::requestAdvancedInstrumentInfo()
 {
-    MessageBase &b = beginDataServerQuery(DataServerQuery::Instruments, InstrumentsContext);
-    b.messageDataDictionary[WireTag::QueryMode] = QStringLiteral("3");
-    sendDataServerQuery(b);
+    DataServerRequests::instruments(*messageBase, dataServerQuery(InstrumentsContext));
 }
 
 void BusinessBase::requestResourceSearchForTypes(const QStringList &resourceTypes)
@@ -173,51 +141,41 @@ void BusinessBase::requestResourceSearchForTypes(const QStringList &resourceType
         const QString search = FileResource::initWithResourceType(type, productId)->getString(1);
         if (search.isNull())
             continue; // a type holding a framing byte cannot be asked for
-        MessageBase &b = beginDataServerQuery(DataServerQuery::ResourceSearch, ResourceSearchContext);
-        b.messageDataDictionary[WireTag::RecordData] = search;
-        b.messageDataDictionary[WireTag::QueryMode] = QStringLiteral("1");
-        sendDataServerQuery(b);
+        DataServerRequests::resourceSearch(*messageBase, dataServerQuery(ResourceSearchContext), search);
     }
 }
 
 void BusinessBase::requestApprovalRequest()
 {
-    sendDataServerQuery(beginDataServerQuery(DataServerQuery::Lists, ApprovalRequestContext));
+    DataServerRequests::lists(*messageBase, dataServerQuery(ApprovalRequestContext));
 }
 
 void BusinessBase::requestFinancialApprovals()
 {
-    sendDataServerQuery(beginDataServerQuery(DataServerQuery::Lists, FinancialapprovalsContext));
+    DataServerRequests::lists(*messageBase, dataServerQuery(FinancialapprovalsContext));
 }
 
 void BusinessBase::requestGetAllPayGateSettings()
 {
-    sendDataServerQuery(beginDataServerQuery(DataServerQuery::PayGateSettings, PayGateSettingsContext));
+    DataServerRequests::payGateSettings(*messageBase, dataServerQuery(PayGateSettingsContext));
 }
 
 void BusinessBase::requestSessionSchedule(uint64_t marketId)
 {
-    MessageBase &b = beginDataServerQuery(DataServerQuery::SessionSchedule, SessionScheduleContext);
-    b.messageDataDictionary[WireTag::MarketId] = marketId;
-    sendDataServerQuery(b);
+    DataServerRequests::sessionSchedule(*messageBase, dataServerQuery(SessionScheduleContext), marketId);
 }
 
 uint64_t BusinessBase::requestBankDetails(const AccountDetails &account)
 {
     const BankDetailsQuery query{++bankDetailsSerial_, account.AccountId};
-    MessageBase &b = beginDataServerQuery(DataServerQuery::BankAccounts, BankDetailsContext);
-    b.messageDataDictionary[WireTag::Account] = account.AccountId;
-    b.messageDataDictionary[WireTag::QueryAction] = QStringLiteral("1");
     pendingBankDetailsQueries_.append(query);
-    sendDataServerQuery(b);
+    DataServerRequests::bankDetails(*messageBase, dataServerQuery(BankDetailsContext), account.AccountId);
     return query.serial;
 }
 
 void BusinessBase::requestUserMapWithMyAccount(int32_t accountId)
 {
-    MessageBase &b = beginDataServerQuery(DataServerQuery::UserMap, UserMapWithMyAccountContext);
-    b.messageDataDictionary[WireTag::Account] = accountId;
-    sendDataServerQuery(b);
+    DataServerRequests::userMap(*messageBase, dataServerQuery(UserMapWithMyAccountContext), accountId);
 }
 
 void BusinessBase::requestEditUserAccountAccessByClient(const UserAccountMaps &map)
@@ -225,28 +183,15 @@ void BusinessBase::requestEditUserAccountAccessByClient(const UserAccountMaps &m
     const QChar field(MessageInnerTagSeperatortw);
     const QString access = QString::number(map.userId) + field + QString::number(map.accountId) + field
                            + QString::number(map.accountAccessTypeId) + field + QChar(MessageInnerTagSeperatorthr);
-    MessageBase &b = beginDataServerQuery(DataServerQuery::AccessEdit, AddEditUACContext);
-    b.messageDataDictionary[WireTag::QueryAction] = QStringLiteral("edituabycl");
-    b.messageDataDictionary[WireTag::RecordData] = access;
-    sendDataServerQuery(b);
+    DataServerRequests::accessEdit(*messageBase, dataServerQuery(AddEditUACContext), access);
 }
 
 void BusinessBase::requestChartData(const QString &itemCode, const QString &interval, int32_t noOfData)
 {
     if (itemCode.isNull() || interval.isNull())
         return;
-    MessageBase &b = *messageBase;
-    // The data-server kind stays as the last query left it: a chart answer is told by its id.
-    b.messagetype = WireMessage::ChartData;
-    b.messageDataDictionary.clear();
-    b.messageDataDictionary[WireTag::MessageType] = WireMessage::ChartData;
-    b.messageDataDictionary[WireTag::ItemCode] = itemCode;
-    b.messageDataDictionary[WireTag::ChartInterval] = interval;
     // The chart has raised the id already and waits for an answer under it.
-    b.messageDataDictionary[WireTag::RequestId] = Requestid;
-    b.messageDataDictionary[WireTag::BarCount] = noOfData;
-    setMessageProperties(b);
-    b.BuildMessage();
+    DataServerRequests::chartData(*messageBase, requestHeader(), itemCode, interval, Requestid, noOfData);
 }
 
 uint64_t BusinessBase::requestChartBars(const QString &itemCode, const QString &interval, int32_t bars)

@@ -3,6 +3,7 @@
 
 #include "model/NetworkLevel.h"
 #include "protocol/MessageBase.h"
+#include "protocol/SessionRequests.h"
 #include "protocol/TagField.h"
 #include "protocol/WireTags.h"
 #include "session/InboundRoutes.h"
@@ -48,12 +49,7 @@ bool BusinessBase::isPinging() const
 
 void BusinessBase::pingToserver()
 {
-    messageBase->messagetype = WireMessage::PingConnection;
-    messageBase->messageDataDictionary.clear();
-    messageBase->messageDataDictionary[WireTag::MessageType] = WireMessage::PingConnection;
-    messageBase->messageDataDictionary[WireTag::RequestId] = nextRequestId();
-    messageBase->messageDataDictionary[WireTag::MessageTime] = Formatter::setWireFormat(QDateTime::currentDateTime());
-    messageBase->BuildMessage();
+    SessionRequests::ping(*messageBase, nextRequestId(), Formatter::setWireFormat(QDateTime::currentDateTime()));
 }
 
 void BusinessBase::pingReplyReceived(const InboundMessage &m)

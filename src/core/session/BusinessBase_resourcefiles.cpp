@@ -8,9 +8,9 @@
 #include "dataserver/ResourceFileStore.h"
 #include "model/FileResource.h"
 #include "model/ResourceDetails.h"
+#include "protocol/DataServerRequests.h"
 #include "protocol/MessageBase.h"
 #include "protocol/WireRow.h"
-#include "protocol/WireTags.h"
 #include "session/ResourceDownloadWriter.h"
 #include "session/SessionLog.h"
 #include "session/SessionNotifications.h"
@@ -61,9 +61,7 @@ void BusinessBase::requestFileResourceDownload(const FileResource &resource)
         return;
     }
     askedDownloads_.insert(resource.resourceName);
-    MessageBase &b = beginDataServerQuery(DataServerQuery::ResourceDownload, DataServerContexts::ResourceDownloadContext);
-    b.messageDataDictionary[WireTag::RecordData] = record;
-    sendDataServerQuery(b);
+    DataServerRequests::resourceDownload(*messageBase, dataServerQuery(DataServerContexts::ResourceDownloadContext), record);
 }
 
 bool BusinessBase::checkFilesDownloadedAtPath(const QString &folder) const

@@ -1,9 +1,7 @@
 #include "transport/ConnectionBase.h"
 
-#include "protocol/DeviceInfo.h"
 #include "protocol/FrameCodec.h"
-#include "protocol/MessageBase.h"
-#include "protocol/WireTags.h"
+#include "protocol/SessionRequests.h"
 #include "support/Formatter.h"
 #include "support/LoginInputdata.h"
 #include "support/MainThread.h"
@@ -12,6 +10,7 @@
 #include "support/NotificationNames.h"
 #include "support/RateLimitedLog.h"
 
+#include <QDateTime>
 #include <QDebug>
 #include <QTcpSocket>
 #include <QTimer>
@@ -108,23 +107,12 @@ void ConnectionBase::loginAnswered()
 void ConnectionBase::LoginRequest()
 {
     const LoginInputdata &login = *loginSettings_;
-    MessageBase &builder = requestBuilder_;
-    builder.messagetype = WireMessage::Login;
-    builder.messageDataDictionary.clear();
-    auto &tags = builder.messageDataDictionary;
-    tags[WireTag::MessageType] = WireMessage::Login;
-    tags[WireTag::UserName] = login.userName;
-    tags[WireTag::Password] = login.password;
-    tags[WireTag::RequestId] = QStringLiteral("0");
-    tags[WireTag::ReferenceId] = QStringLiteral("1");
-    tags[WireTag::ProductName] = login.productName;
-    tags[WireTag::ProductVersion] = login.productVersion;
-    tags[WireTag::HostAddress] = DeviceInfo::ipAddress();
-    tags[WireTag::HostDescription] = QStringLiteral("%1#%2").arg(DeviceInfo::model(), DeviceInfo::systemVersion());
-    tags[WireTag::UserFullName] = DeviceInfo::userName();
-    tags[WireTag::LoginDataForm] = QString(MESSAGE_WIRE_TYPE);
-    tags[WireTag::MessageTime] = Formatter::setWireFormat(QDateTime::currentDateTime());
-    builder.BuildMessage();
+    SessionRequests::login(requestBuilder_, {.userName = login.userName,
+                                             .password = login.password,
+                                             .productName = login.productName,
+                                             .productVersion = login.productVersion,
+                                             .loginDataForm = QString(MESSAGE_WIRE_TYPE),
+                                             .messageTime = Formatter::setWireFormat(QDateTime::currentDateTime())});
 }
 
 void ConnectionBase::didReadData(const QByteArray &data)

@@ -59,7 +59,7 @@ public:
     // Connects to the login settings' server and port. With demoRegistration the connection is
     // handed to the registration window ("SendLoginRegistrationRequest") instead of logging in.
     void ConnectToServer(bool demoRegistration);
-    // Fills the request builder with the login request (32) and builds it.
+    // Sends the login request (32) through the request builder.
     void LoginRequest();
     // Writes one complete frame; dropped when the socket is not connected.
     void sendMessage(const QString &frame);
