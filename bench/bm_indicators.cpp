@@ -3,8 +3,8 @@
 // BM_Indicator/<name>/<decimals>: one indicator computed over 100,000 bars of an instrument
 // quoted to four or five decimals (a random walk on its tick, as a currency pair moves), with
 // the periods the panel starts with and the values kept to the instrument's decimals and two
-// more, each result held until the next replaces it, as the chart holds what it shows. Aim: each
-// under 5 ms.
+// more, each result held until the next replaces it, as the chart holds what it shows, and handed
+// back to be refilled, as the chart does when it computes an indicator again. Aim: each under 5 ms.
 //
 // BM_ChartWindowLiveUpdate: a chart window's one-second live update while three indicators are
 // shown (Bollinger bands and an EMA over the price graph, MACD in the pane): one changed price
@@ -29,8 +29,9 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <memory>
+#include <string>
 #include <random>
+#include <utility>
 
 namespace {
 
@@ -63,58 +64,54 @@ const ChartBars &hundredThousand(int decimals)
     return decimals == 5 ? five : four;
 }
 
-// The figures an indicator hands the chart, held as the chart holds them: until the next
-// figures of the same indicator replace them.
-using Shown = std::shared_ptr<const void>;
-template <typename T> Shown show(T figures)
+// One indicator computed again and again over the same bars, as a chart computes it again: the
+// figures it holds stay alive until the next replace them, and are handed back to be refilled.
+template <typename Compute> std::function<void(benchmark::State &)> measured(Compute compute)
 {
-    return std::make_shared<const T>(std::move(figures));
+    return [compute](benchmark::State &state) {
+        const int decimals = int(state.range(0));
+        const ChartBars &store = hundredThousand(decimals);
+        const Bars bars = Bars::of(store, int64_t(store.size()) - 1);
+        const int places = valuePlaces(decimals);
+        decltype(compute(bars, places, {})) held;
+        for (auto _ : state) {
+            held = compute(bars, places, std::move(held));
+            benchmark::DoNotOptimize(held);
+        }
+        state.SetItemsProcessed(state.iterations() * int64_t(store.size()));
+    };
 }
 
 struct Named {
     const char *name;
-    std::function<Shown(const Bars &, int places)> run;
+    std::function<void(benchmark::State &)> run;
 };
 
 const Named kIndicators[] = {
-    {"SMA", [](const Bars &b, int p) { return show(simpleMovingAverage(b.closes(), 14, p)); }},
-    {"EMA", [](const Bars &b, int p) { return show(exponentialMovingAverage(b.closes(), 21, p)); }},
-    {"Bollinger", [](const Bars &b, int p) { return show(bollingerBands(b.closes(), 20, 2, p)); }},
-    {"Alligator", [](const Bars &b, int p) { return show(alligator(b, 13, 8, 5, p)); }},
-    {"MACD", [](const Bars &b, int p) { return show(macd(b.closes(), 12, 26, 9, p)); }},
-    {"MACDHistogram", [](const Bars &b, int p) { return show(macd(b.closes(), 12, 26, 9, p)); }},
-    {"ROC", [](const Bars &b, int p) { return show(rateOfChange(b.closes(), 12, p)); }},
-    {"Momentum", [](const Bars &b, int p) { return show(momentum(b, 14, p)); }},
-    {"RSI", [](const Bars &b, int) { return show(relativeStrengthIndex(b.closes(), 14)); }},
-    {"TRIX", [](const Bars &b, int p) { return show(trix(b.closes(), 14, p)); }},
-    {"Stochastic", [](const Bars &b, int p) { return show(stochastic(b, 5, 3, 3, p)); }},
-    {"WilliamsR", [](const Bars &b, int p) { return show(williamsPercentRange(b, 14, p)); }},
-    {"DeMarker", [](const Bars &b, int p) { return show(deMarker(b, 14, p)); }},
-    {"RVI", [](const Bars &b, int p) { return show(relativeVigourIndex(b, 10, p)); }},
-    {"StdDev", [](const Bars &b, int p) { return show(standardDeviation(b.closes(), 20, p)); }},
-    {"CCI", [](const Bars &b, int p) { return show(commodityChannelIndex(b, 14, p)); }},
-    {"ATR", [](const Bars &b, int p) { return show(averageTrueRange(b, 14, p)); }},
-    {"BearsPower", [](const Bars &b, int p) { return show(bearsPower(b, 13, p)); }},
-    {"BullsPower", [](const Bars &b, int p) { return show(bullsPower(b, 13, p)); }},
-    {"Awesome", [](const Bars &b, int p) { return show(awesomeOscillator(b, p)); }},
-    {"Accelerator", [](const Bars &b, int p) { return show(acceleratorOscillator(b, p)); }},
-    {"Aroon", [](const Bars &b, int) { return show(aroon(b, 14)); }},
-    {"AroonOscillator", [](const Bars &b, int) { return show(aroonOscillator(b, 14)); }},
+    {"SMA", measured([](const Bars &b, int p, Series s) { return simpleMovingAverage(b.closes(), 14, p, std::move(s)); })},
+    {"EMA", measured([](const Bars &b, int p, Series s) { return exponentialMovingAverage(b.closes(), 21, p, std::move(s)); })},
+    {"Bollinger", measured([](const Bars &b, int p, Bands s) { return bollingerBands(b.closes(), 20, 2, p, std::move(s)); })},
+    {"Alligator", measured([](const Bars &b, int p, Alligator s) { return alligator(b, 13, 8, 5, p, std::move(s)); })},
+    {"MACD", measured([](const Bars &b, int p, Macd s) { return macd(b.closes(), 12, 26, 9, p, std::move(s)); })},
+    {"MACDHistogram", measured([](const Bars &b, int p, Macd s) { return macd(b.closes(), 12, 26, 9, p, std::move(s)); })},
+    {"ROC", measured([](const Bars &b, int p, Series s) { return rateOfChange(b.closes(), 12, p, std::move(s)); })},
+    {"Momentum", measured([](const Bars &b, int p, Series s) { return momentum(b, 14, p, std::move(s)); })},
+    {"RSI", measured([](const Bars &b, int, Series s) { return relativeStrengthIndex(b.closes(), 14, std::move(s)); })},
+    {"TRIX", measured([](const Bars &b, int p, Series s) { return trix(b.closes(), 14, p, std::move(s)); })},
+    {"Stochastic", measured([](const Bars &b, int p, Stochastic s) { return stochastic(b, 5, 3, 3, p, std::move(s)); })},
+    {"WilliamsR", measured([](const Bars &b, int p, Series s) { return williamsPercentRange(b, 14, p, std::move(s)); })},
+    {"DeMarker", measured([](const Bars &b, int p, Series s) { return deMarker(b, 14, p, std::move(s)); })},
+    {"RVI", measured([](const Bars &b, int p, Rvi s) { return relativeVigourIndex(b, 10, p, std::move(s)); })},
+    {"StdDev", measured([](const Bars &b, int p, Series s) { return standardDeviation(b.closes(), 20, p, std::move(s)); })},
+    {"CCI", measured([](const Bars &b, int p, Series s) { return commodityChannelIndex(b, 14, p, std::move(s)); })},
+    {"ATR", measured([](const Bars &b, int p, Series s) { return averageTrueRange(b, 14, p, std::move(s)); })},
+    {"BearsPower", measured([](const Bars &b, int p, Series s) { return bearsPower(b, 13, p, std::move(s)); })},
+    {"BullsPower", measured([](const Bars &b, int p, Series s) { return bullsPower(b, 13, p, std::move(s)); })},
+    {"Awesome", measured([](const Bars &b, int p, Series s) { return awesomeOscillator(b, p, std::move(s)); })},
+    {"Accelerator", measured([](const Bars &b, int p, Series s) { return acceleratorOscillator(b, p, std::move(s)); })},
+    {"Aroon", measured([](const Bars &b, int, Aroon s) { return aroon(b, 14, std::move(s)); })},
+    {"AroonOscillator", measured([](const Bars &b, int, Series s) { return aroonOscillator(b, 14, std::move(s)); })},
 };
-
-void BM_Indicator(benchmark::State &state, const Named *indicator)
-{
-    const int decimals = int(state.range(0));
-    const ChartBars &store = hundredThousand(decimals);
-    const Bars bars = Bars::of(store, int64_t(store.size()) - 1);
-    const int places = valuePlaces(decimals);
-    Shown shown;
-    for (auto _ : state) {
-        shown = indicator->run(bars, places);
-        benchmark::DoNotOptimize(shown.get());
-    }
-    state.SetItemsProcessed(state.iterations() * int64_t(store.size()));
-}
 
 void BM_ChartWindowLiveUpdate(benchmark::State &state)
 {
@@ -155,7 +152,7 @@ int main(int argc, char **argv)
     QStandardPaths::setTestModeEnabled(true); // never the user's settings
     QApplication app(argc, argv);
     for (const Named &indicator : kIndicators)
-        benchmark::RegisterBenchmark((std::string("BM_Indicator/") + indicator.name).c_str(), BM_Indicator, &indicator)
+        benchmark::RegisterBenchmark((std::string("BM_Indicator/") + indicator.name).c_str(), indicator.run)
             ->Arg(4)
             ->Arg(5)
             ->Unit(benchmark::kMillisecond);

@@ -15,6 +15,7 @@
 #include "chart/PieChartController.h"
 #include "chart/PieChartViewController.h"
 #include "mainwindow/MainWindowController.h"
+#include "model/Indicators.h"
 #include "session/BusinessBase.h"
 #include "widgets/CustomTextField.h"
 #include "MainWindowTestAccess.h"
@@ -184,6 +185,13 @@ TEST_F(ChartWindowOverLoopback, CheckedIndicatorsAreDrawnAndOnlyOneInThePane)
     ASSERT_NE(pane.plot("MACDLinePlot"), nullptr);
     EXPECT_NE(pane.plot("MACDBarPlot"), nullptr);
     EXPECT_EQ(pane.indicatordata(), pane.plot("MACDLinePlot")->values);
+    // Written where the RSI's figures were, they are the figures of a fresh computation.
+    const Indicators::Bars shown = Indicators::Bars::of(state.bars(), state.dataPoints());
+    const int places = Indicators::valuePlaces(state.dotPosition());
+    const Indicators::Macd fresh = Indicators::macd(shown.closes(), 12, 26, 9, places);
+    EXPECT_EQ(pane.plot("MACDLinePlot")->values, fresh.line);
+    EXPECT_EQ(pane.plot("MACDSignalLinePlot")->values, fresh.signal);
+    EXPECT_EQ(pane.plot("MACDBarPlot")->values, fresh.histogram);
     EXPECT_EQ(panel.chartAnalysisDataCollection().keys(), (QStringList{"FastPeriod", "SignalPeriod", "SlowPeriod"}));
 
     // The awesome oscillator titles the pane; any other pane indicator clears the title.
@@ -199,6 +207,12 @@ TEST_F(ChartWindowOverLoopback, CheckedIndicatorsAreDrawnAndOnlyOneInThePane)
     EXPECT_FALSE(pane.isIndicatorPlot());
     click(panel.checkBox(ChartIndicator::SMA));
     EXPECT_EQ(state.overlays().size(), 3u);
+    // Checked again with another period, the SMA's figures are those of a fresh computation.
+    panel.field(ChartIndicator::SMA, PERIOD_KEY)->setText("8");
+    click(panel.checkBox(ChartIndicator::SMA));
+    ASSERT_EQ(state.overlays().back().identifier, "SMA");
+    EXPECT_EQ(state.overlays().back().values, Indicators::simpleMovingAverage(shown.closes(), 8, places));
+    click(panel.checkBox(ChartIndicator::SMA));
 
     // A new interval starts clean: nothing checked, the pane hidden, no lines left over.
     click(panel.checkBox(ChartIndicator::CCI));

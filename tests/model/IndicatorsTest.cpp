@@ -225,6 +225,80 @@ TEST(Indicators, HandWorkedExamples)
     EXPECT_EQ(texts(aroon(highs.bars(), 3).up, "%.0f"), (Texts{"100", "100", "66", "100"}));
 }
 
+// Storage handed back with other figures in it, shorter or longer than the result.
+Series handedBack(std::size_t n)
+{
+    return Series(n, 7.25);
+}
+
+TEST(Indicators, FiguresWrittenIntoHandedBackSeriesAreThoseOfFreshOnes)
+{
+    const Bars b = kFiveDecimals.bars();
+    const Values c = b.closes();
+    const int p = valuePlaces(5);
+    // Each indicator's figures, computed with series of n values handed back (none for 0).
+    using Run = std::function<std::vector<Series>(std::size_t n)>;
+    const auto one = [](Series s) { return std::vector<Series>{std::move(s)}; };
+    const std::pair<const char *, Run> cases[] = {
+        {"sma", [&](std::size_t n) { return one(simpleMovingAverage(c, 3, p, handedBack(n))); }},
+        {"ema", [&](std::size_t n) { return one(exponentialMovingAverage(c, 3, p, handedBack(n))); }},
+        {"ema seeded", [&](std::size_t n) { return one(exponentialMovingAverage(c, c.first(2), 3, p, handedBack(n))); }},
+        {"bollinger",
+         [&](std::size_t n) {
+             const Bands x = bollingerBands(c, 3, 2, p, {handedBack(n), handedBack(n), handedBack(n)});
+             return std::vector{x.mid, x.upper, x.lower};
+         }},
+        {"stddev", [&](std::size_t n) { return one(standardDeviation(c, 3, p, handedBack(n))); }},
+        {"alligator",
+         [&](std::size_t n) {
+             const Alligator x = alligator(b, 5, 3, 2, p, {handedBack(n), handedBack(n), handedBack(n)});
+             return std::vector{x.jaws, x.teeth, x.lips};
+         }},
+        {"macd",
+         [&](std::size_t n) {
+             const Macd x = macd(c, 2, 4, 3, p, {handedBack(n), handedBack(n), handedBack(n)});
+             return std::vector{x.line, x.signal, x.histogram};
+         }},
+        {"roc", [&](std::size_t n) { return one(rateOfChange(c, 2, p, handedBack(n))); }},
+        {"momentum", [&](std::size_t n) { return one(momentum(b, 2, p, handedBack(n))); }},
+        {"rsi", [&](std::size_t n) { return one(relativeStrengthIndex(c, 3, handedBack(n))); }},
+        {"trix", [&](std::size_t n) { return one(trix(c, 2, p, handedBack(n))); }},
+        {"stochastic",
+         [&](std::size_t n) {
+             const Stochastic x = stochastic(b, 3, 2, 2, p, {handedBack(n), handedBack(n)});
+             return std::vector{x.main, x.signal};
+         }},
+        {"williams", [&](std::size_t n) { return one(williamsPercentRange(b, 3, p, handedBack(n))); }},
+        {"demarker", [&](std::size_t n) { return one(deMarker(b, 3, p, handedBack(n))); }},
+        {"rvi",
+         [&](std::size_t n) {
+             const Rvi x = relativeVigourIndex(b, 3, p, {handedBack(n), handedBack(n), handedBack(n)});
+             return std::vector{x.ratios, x.main, x.signal};
+         }},
+        {"cci", [&](std::size_t n) { return one(commodityChannelIndex(b, 3, p, handedBack(n))); }},
+        {"atr", [&](std::size_t n) { return one(averageTrueRange(b, 3, p, handedBack(n))); }},
+        {"bears", [&](std::size_t n) { return one(bearsPower(b, 3, p, handedBack(n))); }},
+        {"bulls", [&](std::size_t n) { return one(bullsPower(b, 3, p, handedBack(n))); }},
+        {"awesome", [&](std::size_t n) { return one(awesomeOscillator(b, p, handedBack(n))); }},
+        {"accelerator", [&](std::size_t n) { return one(acceleratorOscillator(b, p, handedBack(n))); }},
+        {"aroon",
+         [&](std::size_t n) {
+             const Aroon x = aroon(b, 3, {handedBack(n), handedBack(n)});
+             return std::vector{x.up, x.down};
+         }},
+        {"aroon oscillator", [&](std::size_t n) { return one(aroonOscillator(b, 3, handedBack(n))); }},
+    };
+    for (const auto &[name, run] : cases) {
+        const std::vector<Series> fresh = run(0);
+        for (std::size_t n : {3u, 50u}) {
+            const std::vector<Series> refilled = run(n);
+            ASSERT_EQ(refilled.size(), fresh.size());
+            for (std::size_t k = 0; k < fresh.size(); ++k)
+                EXPECT_EQ(texts(refilled[k], "%.17g"), texts(fresh[k], "%.17g")) << name << " " << k << " from " << n;
+        }
+    }
+}
+
 TEST(Indicators, APeriodOfZeroGivesNoValues)
 {
     const Bars b = kEight.bars();

@@ -8,6 +8,7 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -119,6 +120,22 @@ uint64_t ChartIndicators::wholeNumber(const QVariant &value)
     return n;
 }
 
+Series ChartIndicators::spare()
+{
+    if (spares_.empty())
+        return {};
+    Series s = std::move(spares_.back());
+    spares_.pop_back();
+    return s;
+}
+
+Series ChartIndicators::spareCopy(const Series &values)
+{
+    Series s = spare();
+    s.assign(values.begin(), values.end());
+    return s;
+}
+
 void ChartIndicators::load(ChartIndicator indicator, const QVariantMap &parameters)
 {
     if (isOverlay(indicator))
@@ -134,18 +151,21 @@ void ChartIndicators::loadOverlay(ChartIndicator indicator, const QVariantMap &p
     switch (indicator) {
     case ChartIndicator::SMA:
         chart_.setOverlay(id(SMA_PLOT), colour(parameters, LINE_COLOR_KEY),
-                          Indicators::simpleMovingAverage(b.closes(), number(parameters, PERIOD_KEY), places));
+                          Indicators::simpleMovingAverage(b.closes(), number(parameters, PERIOD_KEY), places,
+                                                          spare()));
         break;
     case ChartIndicator::EMA:
         chart_.setOverlay(id(EMA_PLOT), colour(parameters, LINE_COLOR_KEY),
-                          Indicators::exponentialMovingAverage(b.closes(), number(parameters, PERIOD_KEY), places));
+                          Indicators::exponentialMovingAverage(b.closes(), number(parameters, PERIOD_KEY), places,
+                                                               spare()));
         break;
     case ChartIndicator::BollingerBands: {
         const QString deviation = parameters.value(QString::fromLatin1(DEVIATION_KEY)).toString();
         bool ok = false;
         const double multiple = deviation.trimmed().toDouble(&ok);
         Indicators::Bands bands =
-            Indicators::bollingerBands(b.closes(), number(parameters, PERIOD_KEY), ok ? multiple : 0, places);
+            Indicators::bollingerBands(b.closes(), number(parameters, PERIOD_KEY), ok ? multiple : 0, places,
+                                       {spare(), spare(), spare()});
         const QColor c = colour(parameters, LINE_COLOR_KEY);
         chart_.setOverlay(id(BB_MID_PLOT), c, std::move(bands.mid));
         chart_.setOverlay(id(BB_UPPER_PLOT), c, std::move(bands.upper));
@@ -155,7 +175,8 @@ void ChartIndicators::loadOverlay(ChartIndicator indicator, const QVariantMap &p
     case ChartIndicator::Alligator: {
         Indicators::Alligator a = Indicators::alligator(b, number(parameters, JAWS_PERIOD_KEY),
                                                         number(parameters, TEETH_PERIOD_KEY),
-                                                        number(parameters, LIPS_PERIOD_KEY), places);
+                                                        number(parameters, LIPS_PERIOD_KEY), places,
+                                                        {spare(), spare(), spare()});
         chart_.setOverlay(id(JAWS_LINE_PLOT), colour(parameters, JAWS_LINE_COLOR_KEY), std::move(a.jaws));
         chart_.setOverlay(id(TEETH_LINE_PLOT), colour(parameters, TEETH_LINE_COLOR_KEY), std::move(a.teeth));
         chart_.setOverlay(id(LIPS_LINE_PLOT), colour(parameters, LIPS_LINE_COLOR_KEY), std::move(a.lips));
@@ -171,6 +192,8 @@ void ChartIndicators::loadPane(ChartIndicator indicator, const QVariantMap &para
     const Bars b = Bars::of(chart_.bars(), chart_.dataPoints());
     const uint64_t n = number(parameters, PERIOD_KEY);
     const int places = valuePlaces(chart_.dotPosition());
+    for (Series &s : pane_.takeSeries())
+        spares_.push_back(std::move(s));
     QString title;
     Series store;
     std::vector<Plot> plots;
@@ -178,9 +201,9 @@ void ChartIndicators::loadPane(ChartIndicator indicator, const QVariantMap &para
     case ChartIndicator::MACD:
     case ChartIndicator::MACDHistogram: {
         Macd m = macd(b.closes(), number(parameters, FAST_PERIOD_KEY), number(parameters, SLOW_PERIOD_KEY),
-                      number(parameters, SIGNAL_PERIOD_KEY), places);
+                      number(parameters, SIGNAL_PERIOD_KEY), places, {spare(), spare(), spare()});
         const bool full = indicator == ChartIndicator::MACD;
-        store = full ? m.line : m.histogram;
+        store = spareCopy(full ? m.line : m.histogram);
         plots.push_back(bars(MACD_BAR_PLOT, QColor(154, 205, 50), std::move(m.histogram)));
         if (full)
             plots.push_back(line(MACD_LINE_PLOT, QColor(65, 105, 225), std::move(m.line)));
@@ -188,84 +211,84 @@ void ChartIndicators::loadPane(ChartIndicator indicator, const QVariantMap &para
         break;
     }
     case ChartIndicator::ROC:
-        store = rateOfChange(b.closes(), n, places);
-        plots.push_back(line(ROC_PLOT, QColor(255, 222, 173), store));
+        store = rateOfChange(b.closes(), n, places, spare());
+        plots.push_back(line(ROC_PLOT, QColor(255, 222, 173), spareCopy(store)));
         break;
     case ChartIndicator::Momentum:
-        store = momentum(b, n, places);
-        plots.push_back(line(MOMENTUM_LINE_PLOT, QColor(30, 144, 255), store));
+        store = momentum(b, n, places, spare());
+        plots.push_back(line(MOMENTUM_LINE_PLOT, QColor(30, 144, 255), spareCopy(store)));
         break;
     case ChartIndicator::RSI:
-        store = relativeStrengthIndex(b.closes(), n);
-        plots.push_back(line(RSI_LINE_PLOT, QColor(30, 144, 255), store));
+        store = relativeStrengthIndex(b.closes(), n, spare());
+        plots.push_back(line(RSI_LINE_PLOT, QColor(30, 144, 255), spareCopy(store)));
         break;
     case ChartIndicator::TRIX:
-        store = trix(b.closes(), n, places);
-        plots.push_back(line(TRIX_LINE_PLOT, kRed, store));
+        store = trix(b.closes(), n, places, spare());
+        plots.push_back(line(TRIX_LINE_PLOT, kRed, spareCopy(store)));
         break;
     case ChartIndicator::Stochastic: {
         Stochastic s = stochastic(b, number(parameters, K_PERIOD_KEY), number(parameters, SLOWING_KEY),
-                                  number(parameters, D_PERIOD_KEY), places);
-        store = s.signal;
+                                  number(parameters, D_PERIOD_KEY), places, {spare(), spare()});
+        store = spareCopy(s.signal);
         plots.push_back(line(STOCH_MAIN_LINE_PLOT, QColor(32, 178, 170), std::move(s.main)));
         plots.push_back(line(STOCH_SIGNAL_LINE_PLOT, kRed, std::move(s.signal), true));
         break;
     }
     case ChartIndicator::Williams:
-        store = williamsPercentRange(b, n, places);
-        plots.push_back(line(WILLIAM_PERCENT_LINE_PLOT, QColor(127, 255, 212), store));
+        store = williamsPercentRange(b, n, places, spare());
+        plots.push_back(line(WILLIAM_PERCENT_LINE_PLOT, QColor(127, 255, 212), spareCopy(store)));
         break;
     case ChartIndicator::DeMarker:
-        store = deMarker(b, n, places);
-        plots.push_back(line(DEMARKER_LINE_PLOT, QColor(32, 178, 170), store));
+        store = deMarker(b, n, places, spare());
+        plots.push_back(line(DEMARKER_LINE_PLOT, QColor(32, 178, 170), spareCopy(store)));
         break;
     case ChartIndicator::RVI: {
-        Rvi r = relativeVigourIndex(b, n, places);
-        store = r.signal;
+        Rvi r = relativeVigourIndex(b, n, places, {spare(), spare(), spare()});
+        store = spareCopy(r.signal);
         plots.push_back(line(RVI_MAIN_LINE_PLOT, kGreen, std::move(r.main)));
         plots.push_back(line(RVI_SIGNAL_LINE_PLOT, kRed, std::move(r.signal)));
         break;
     }
     case ChartIndicator::StdDev:
-        store = standardDeviation(b.closes(), n, places);
-        plots.push_back(line(STDDEV_PLOT, QColor(60, 179, 113), store));
+        store = standardDeviation(b.closes(), n, places, spare());
+        plots.push_back(line(STDDEV_PLOT, QColor(60, 179, 113), spareCopy(store)));
         break;
     case ChartIndicator::CCI:
-        store = commodityChannelIndex(b, n, places);
-        plots.push_back(line(CCI_LINE_PLOT, QColor(32, 178, 170), store));
+        store = commodityChannelIndex(b, n, places, spare());
+        plots.push_back(line(CCI_LINE_PLOT, QColor(32, 178, 170), spareCopy(store)));
         break;
     case ChartIndicator::ATR:
-        store = averageTrueRange(b, n, places);
-        plots.push_back(line(ATR_LINE_PLOT, QColor(32, 178, 170), store));
+        store = averageTrueRange(b, n, places, spare());
+        plots.push_back(line(ATR_LINE_PLOT, QColor(32, 178, 170), spareCopy(store)));
         break;
     case ChartIndicator::BearsPower:
-        store = bearsPower(b, n, places);
-        plots.push_back(bars(BEARS_BAR_PLOT, kPaneBars, store));
+        store = bearsPower(b, n, places, spare());
+        plots.push_back(bars(BEARS_BAR_PLOT, kPaneBars, spareCopy(store)));
         break;
     case ChartIndicator::BullsPower:
-        store = bullsPower(b, n, places);
-        plots.push_back(bars(BULLS_BAR_PLOT, kPaneBars, store));
+        store = bullsPower(b, n, places, spare());
+        plots.push_back(bars(BULLS_BAR_PLOT, kPaneBars, spareCopy(store)));
         break;
     case ChartIndicator::AwesomeOscillator:
         title = QStringLiteral("AO");
-        store = awesomeOscillator(b, places);
-        plots.push_back(risingBars(AO_BAR_PLOT, store));
+        store = awesomeOscillator(b, places, spare());
+        plots.push_back(risingBars(AO_BAR_PLOT, spareCopy(store)));
         break;
     case ChartIndicator::AcceleratorOscillator:
         title = QStringLiteral("AC");
-        store = acceleratorOscillator(b, places);
-        plots.push_back(risingBars(AC_BAR_PLOT, store));
+        store = acceleratorOscillator(b, places, spare());
+        plots.push_back(risingBars(AC_BAR_PLOT, spareCopy(store)));
         break;
     case ChartIndicator::Aroon: {
-        Aroon a = aroon(b, n);
-        store = a.up;
+        Aroon a = aroon(b, n, {spare(), spare()});
+        store = spareCopy(a.up);
         plots.push_back(line(AROON_UP_LINE_PLOT, kGreen, std::move(a.up)));
         plots.push_back(line(AROON_DOWN_LINE_PLOT, kRed, std::move(a.down)));
         break;
     }
     case ChartIndicator::AroonOscillator:
-        store = aroonOscillator(b, n);
-        plots.push_back(line(AROON_OSCILLATOR_LINE_PLOT, kRed, store));
+        store = aroonOscillator(b, n, spare());
+        plots.push_back(line(AROON_OSCILLATOR_LINE_PLOT, kRed, spareCopy(store)));
         break;
     default: return;
     }
@@ -273,18 +296,24 @@ void ChartIndicators::loadPane(ChartIndicator indicator, const QVariantMap &para
                               hasZeroPeriod(indicator, parameters) ? appText(LanguageIds::k30624) : QString());
 }
 
+void ChartIndicators::removeOverlay(const char *plot)
+{
+    spares_.push_back(chart_.takeOverlayValues(id(plot)));
+    chart_.removeOverlay(id(plot));
+}
+
 void ChartIndicators::remove(ChartIndicator indicator)
 {
     switch (indicator) {
-    case ChartIndicator::SMA: chart_.removeOverlay(id(SMA_PLOT)); break;
-    case ChartIndicator::EMA: chart_.removeOverlay(id(EMA_PLOT)); break;
+    case ChartIndicator::SMA: removeOverlay(SMA_PLOT); break;
+    case ChartIndicator::EMA: removeOverlay(EMA_PLOT); break;
     case ChartIndicator::BollingerBands:
         for (const char *plot : {BB_MID_PLOT, BB_UPPER_PLOT, BB_LOWER_PLOT})
-            chart_.removeOverlay(id(plot));
+            removeOverlay(plot);
         break;
     case ChartIndicator::Alligator:
         for (const char *plot : {JAWS_LINE_PLOT, TEETH_LINE_PLOT, LIPS_LINE_PLOT})
-            chart_.removeOverlay(id(plot));
+            removeOverlay(plot);
         break;
     default: pane_.indicatorViewOff(); break;
     }

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QString>
 #include <QVariantMap>
+#include <vector>
 
 class ChartState;
 class IndicatorPane;
@@ -88,7 +89,15 @@ public:
 private:
     void loadOverlay(ChartIndicator indicator, const QVariantMap &parameters);
     void loadPane(ChartIndicator indicator, const QVariantMap &parameters);
+    void removeOverlay(const char *plot);
+    // A series of figures no longer shown, for new figures to be written into (empty when none is
+    // left), and one holding a copy of values.
+    std::vector<double> spare();
+    std::vector<double> spareCopy(const std::vector<double> &values);
 
     ChartState &chart_;
     IndicatorPane &pane_;
+    // The storage of the overlays taken off and of the pane indicators replaced: an indicator
+    // checked again writes its figures there instead of into fresh memory.
+    std::vector<std::vector<double>> spares_;
 };

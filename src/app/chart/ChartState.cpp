@@ -15,6 +15,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcChart, "tt.chart")
 
@@ -550,6 +551,14 @@ void ChartState::removeOverlay(const QString &identifier)
 {
     std::erase_if(overlays_, [&](const Overlay &o) { return o.identifier == identifier; });
     emit changed();
+}
+
+std::vector<double> ChartState::takeOverlayValues(const QString &identifier)
+{
+    for (Overlay &o : overlays_)
+        if (o.identifier == identifier)
+            return std::exchange(o.values, {});
+    return {};
 }
 
 void ChartState::clearOverlays()

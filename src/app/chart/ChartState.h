@@ -156,6 +156,9 @@ public:
     void setOverlay(const QString &identifier, const QColor &colour, std::vector<double> values);
     void removeOverlay(const QString &identifier);
     void clearOverlays();
+    // The values of the line of that identifier, moved out to be refilled by the computation that
+    // replaces them (setOverlay follows at once); none when there is no such line.
+    std::vector<double> takeOverlayValues(const QString &identifier);
     const std::vector<Overlay> &overlays() const { return overlays_; }
 
 signals:

@@ -10,6 +10,7 @@
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -181,6 +182,19 @@ void IndicatorPane::indicatorViewOff()
 {
     isIndicatorPlot_ = false;
     update();
+}
+
+std::vector<std::vector<double>> IndicatorPane::takeSeries()
+{
+    isIndicatorPlot_ = false;
+    std::vector<std::vector<double>> series;
+    series.push_back(std::move(valueStore_));
+    for (Plot &p : plots_)
+        series.push_back(std::move(p.values));
+    valueStore_.clear();
+    plots_.clear();
+    range_.reset();
+    return series;
 }
 
 const IndicatorPane::Plot *IndicatorPane::plot(const QString &identifier) const

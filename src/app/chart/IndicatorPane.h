@@ -49,6 +49,9 @@ public:
                              const QString &notice = QString());
     // Shows nothing any more; what was drawn stays until the next indicator replaces it.
     void indicatorViewOff();
+    // Shows nothing and hands back the series it held, for the indicator that replaces them to
+    // refill.
+    std::vector<std::vector<double>> takeSeries();
 
     bool isIndicatorPlot() const { return isIndicatorPlot_; }
     const QString &indicatorGraphTitle() const { return title_; }

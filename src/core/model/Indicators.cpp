@@ -109,14 +109,50 @@ double ratio(double a, double b)
     return b == 0 || !finite(a) || !finite(b) ? kGap : a / b;
 }
 
-Series medians(const Bars &bars, int places)
+// The series handed in for reuse, n values long: its storage is kept and every caller writes each
+// of its values.
+Series sized(Series reuse, std::size_t n)
+{
+    reuse.resize(n);
+    return reuse;
+}
+
+Series medians(const Bars &bars, int places, Series reuse)
 {
     const Keep keep{places};
-    Series m(bars.count());
+    Series m = sized(std::move(reuse), bars.count());
     for (std::size_t i = 0; i < m.size(); ++i)
         m[i] = keep((bars.high[i] + bars.low[i]) / 2);
     return m;
 }
+
+// The simple average of the last min(i + 1, n) values pushed: the sum adds each value as it came
+// and takes away the kept value that leaves the window; a gap in the window makes the mean a gap.
+// n > 0.
+class RunningMean {
+public:
+    RunningMean(uint64_t n, std::size_t most, int places) : window_(n, most), keep_{places} {}
+    void push(double x)
+    {
+        if (finite(x))
+            sum_ += x;
+        else
+            ++gaps_;
+        if (const std::optional<double> old = window_.push(keep_(x))) {
+            if (finite(*old))
+                sum_ -= *old;
+            else
+                --gaps_;
+        }
+    }
+    double mean() const { return gaps_ ? kGap : keep_(sum_ / double(window_.size())); }
+
+private:
+    RingWindow window_;
+    Keep keep_;
+    double sum_ = 0;
+    std::size_t gaps_ = 0;
+};
 
 // The last n values in a buffer of fixed size (never more slots than values will come), oldest
 // first, and the place of the first extreme among them, found by one plain walk a bar.
@@ -211,23 +247,10 @@ double aroonValue(uint64_t n, double position)
 // slot is written). n > 0.
 void movingAverageInto(Values v, uint64_t n, int places, std::span<double> out)
 {
-    const Keep keep{places};
-    RingWindow window(n, v.size());
-    double sum = 0;
-    std::size_t gaps = 0;
+    RunningMean mean(n, v.size(), places);
     for (std::size_t i = 0; i < v.size(); ++i) {
-        const double x = v[i];
-        if (finite(x))
-            sum += x;
-        else
-            ++gaps;
-        if (const std::optional<double> old = window.push(keep(x))) {
-            if (finite(*old))
-                sum -= *old;
-            else
-                --gaps;
-        }
-        out[i] = gaps ? kGap : keep(sum / double(window.size()));
+        mean.push(v[i]);
+        out[i] = mean.mean();
     }
 }
 
@@ -254,24 +277,70 @@ void exponentialOverSeed(Values v, uint64_t n, int places, std::span<double> out
     }
 }
 
-// The exponential average of v, seeded with its simple average, into out (not v's storage).
+// The exponential average of v, seeded with its simple average, into out, which may be v's own
+// storage. As exponentialOverSeed() over the simple average, but the seed's window walks along
+// and its mean is worked out only where the recursion starts or starts again after a gap.
 void exponentialInto(Values v, uint64_t n, int places, std::span<double> out)
 {
-    movingAverageInto(v, n, places, out);
-    exponentialOverSeed(v, n, places, out);
+    const Keep keep{places};
+    const float weight = 2.0f / float(n + 1);
+    RunningMean seed(n, v.size(), places);
+    double prev = 0;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        const double x = v[i];
+        seed.push(x);
+        if (i < n) {
+            prev = seed.mean();
+        } else if (!finite(x)) {
+            out[i] = kGap;
+            continue;
+        } else if (!finite(prev)) {
+            prev = seed.mean();
+        } else {
+            prev = prev + double(weight) * (x - prev);
+        }
+        out[i] = keep(prev);
+    }
 }
 
-Series powerOf(const Bars &bars, uint64_t n, Values side, int places)
+Series powerOf(const Bars &bars, uint64_t n, Values side, int places, Series reuse)
 {
     const Keep keep{places};
     if (n == 0)
         return {};
     const Values closes = bars.closes();
-    const Series e = exponentialMovingAverage(closes, n, places);
-    Series out(std::min(e.size(), side.size()));
+    Series out = sized(std::move(reuse), closes.size());
+    exponentialInto(closes, n, places, out);
+    out.resize(std::min(closes.size(), side.size()));
     for (std::size_t i = 0; i < out.size(); ++i)
-        out[i] = keep(side[i] - e[i]);
+        out[i] = keep(side[i] - out[i]);
     return out;
+}
+
+// The awesome oscillator bar by bar, handed to each(i, value): the 5-bar less the 34-bar simple
+// average of the median price, both walked along in one pass.
+template <typename Each> void awesomeEach(const Bars &bars, int places, Each each)
+{
+    const Keep keep{places};
+    const std::size_t count = bars.count();
+    RunningMean fast(5, count, places), slow(34, count, places);
+    for (std::size_t i = 0; i < count; ++i) {
+        const double median = keep((bars.high[i] + bars.low[i]) / 2);
+        fast.push(median);
+        slow.push(median);
+        each(i, keep(fast.mean() - slow.mean()));
+    }
+}
+
+// Aroon Up and Down bar by bar, handed to each(i, up, down). n > 0.
+template <typename Each> void aroonEach(const Bars &bars, uint64_t n, Each each)
+{
+    const std::size_t count = bars.count();
+    AroonWindow highs(n, count, true), lows(n, count, false);
+    for (std::size_t i = 0; i < count; ++i) {
+        const double up = aroonValue(n, highs.next(bars.high[i]));
+        each(i, up, aroonValue(n, lows.next(bars.low[i])));
+    }
 }
 
 } // namespace
@@ -330,30 +399,31 @@ int valuePlaces(int instrumentDecimals)
     return std::clamp(instrumentDecimals + 2, kDefaultPlaces, kMostDecimals);
 }
 
-Series simpleMovingAverage(Values v, uint64_t n, int places)
+Series simpleMovingAverage(Values v, uint64_t n, int places, Series reuse)
 {
     if (n == 0)
         return {};
-    Series out(v.size());
+    Series out = sized(std::move(reuse), v.size());
     movingAverageInto(v, n, places, out);
     return out;
 }
 
-Series exponentialMovingAverage(Values v, Values seed, uint64_t n, int places)
+Series exponentialMovingAverage(Values v, Values seed, uint64_t n, int places, Series reuse)
 {
     if (n == 0)
         return {};
-    Series out(v.size(), kGap);
+    Series out = std::move(reuse);
+    out.assign(v.size(), kGap);
     std::copy_n(seed.begin(), std::min(seed.size(), v.size()), out.begin());
     exponentialOverSeed(v, n, places, out);
     return out;
 }
 
-Series exponentialMovingAverage(Values v, uint64_t n, int places)
+Series exponentialMovingAverage(Values v, uint64_t n, int places, Series reuse)
 {
     if (n == 0)
         return {};
-    Series out(v.size());
+    Series out = sized(std::move(reuse), v.size());
     exponentialInto(v, n, places, out);
     return out;
 }
@@ -386,15 +456,13 @@ template <typename Each> void rollingMeanAndDeviation(Values closes, uint64_t n,
 
 } // namespace
 
-Bands bollingerBands(Values closes, uint64_t n, double multiple, int places)
+Bands bollingerBands(Values closes, uint64_t n, double multiple, int places, Bands reuse)
 {
     const Keep keep{places};
-    Bands b;
     if (n == 0)
-        return b;
-    b.mid.resize(closes.size());
-    b.upper.resize(closes.size());
-    b.lower.resize(closes.size());
+        return {};
+    Bands b{sized(std::move(reuse.mid), closes.size()), sized(std::move(reuse.upper), closes.size()),
+            sized(std::move(reuse.lower), closes.size())};
     rollingMeanAndDeviation(closes, n, places, [&](std::size_t i, double mean, double sigma) {
         b.mid[i] = keep(mean);
         b.upper[i] = keep(mean + sigma * multiple);
@@ -403,23 +471,23 @@ Bands bollingerBands(Values closes, uint64_t n, double multiple, int places)
     return b;
 }
 
-Series standardDeviation(Values closes, uint64_t n, int places)
+Series standardDeviation(Values closes, uint64_t n, int places, Series reuse)
 {
     const Keep keep{places};
     if (n == 0)
         return {};
-    Series out(closes.size());
+    Series out = sized(std::move(reuse), closes.size());
     rollingMeanAndDeviation(closes, n, places, [&](std::size_t i, double, double sigma) { out[i] = keep(sigma); });
     return out;
 }
 
-Alligator alligator(const Bars &bars, uint64_t jaws, uint64_t teeth, uint64_t lips, int places)
+Alligator alligator(const Bars &bars, uint64_t jaws, uint64_t teeth, uint64_t lips, int places, Alligator reuse)
 {
     // The medians are laid in the lips' series, whose average is worked out in place last.
     Alligator out;
-    out.lips = medians(bars, places);
-    out.jaws = simpleMovingAverage(out.lips, jaws, places);
-    out.teeth = simpleMovingAverage(out.lips, teeth, places);
+    out.lips = medians(bars, places, std::move(reuse.lips));
+    out.jaws = simpleMovingAverage(out.lips, jaws, places, std::move(reuse.jaws));
+    out.teeth = simpleMovingAverage(out.lips, teeth, places, std::move(reuse.teeth));
     if (lips == 0)
         out.lips.clear();
     else
@@ -427,32 +495,30 @@ Alligator alligator(const Bars &bars, uint64_t jaws, uint64_t teeth, uint64_t li
     return out;
 }
 
-Macd macd(Values closes, uint64_t fast, uint64_t slow, uint64_t signal, int places)
+Macd macd(Values closes, uint64_t fast, uint64_t slow, uint64_t signal, int places, Macd reuse)
 {
     const Keep keep{places};
-    Macd out;
     if (fast == 0 || slow == 0 || signal == 0)
-        return out;
+        return {};
     // The averages are worked out in the line's and the histogram's own series, which the line
     // and the histogram then overwrite, so no series of its own is made for them.
-    out.line.resize(closes.size());
-    out.histogram.resize(closes.size());
+    Macd out{sized(std::move(reuse.line), closes.size()), {}, sized(std::move(reuse.histogram), closes.size())};
     exponentialInto(closes, fast, places, out.line);
     exponentialInto(closes, slow, places, out.histogram);
     for (std::size_t i = 0; i < out.line.size(); ++i)
         out.line[i] = keep(double(float(out.line[i]) - float(out.histogram[i])));
-    out.signal = exponentialMovingAverage(out.line, signal, places);
+    out.signal = exponentialMovingAverage(out.line, signal, places, std::move(reuse.signal));
     for (std::size_t i = 0; i < out.line.size(); ++i)
         out.histogram[i] = keep(double(float(out.line[i]) - float(out.signal[i])));
     return out;
 }
 
-Series rateOfChange(Values closes, uint64_t n, int places)
+Series rateOfChange(Values closes, uint64_t n, int places, Series reuse)
 {
     const Keep keep{places};
     if (n == 0)
         return {};
-    Series out(closes.size());
+    Series out = sized(std::move(reuse), closes.size());
     for (std::size_t i = 0; i < closes.size(); ++i) {
         if (i < n) {
             out[i] = 0;
@@ -464,24 +530,24 @@ Series rateOfChange(Values closes, uint64_t n, int places)
     return out;
 }
 
-Series momentum(const Bars &bars, uint64_t n, int places)
+Series momentum(const Bars &bars, uint64_t n, int places, Series reuse)
 {
     const Keep keep{places};
     if (n == 0)
         return {};
-    Series out(bars.count());
+    Series out = sized(std::move(reuse), bars.count());
     for (std::size_t i = 0; i < out.size(); ++i)
         out[i] = i < n ? 0 : keep(ratio(bars.close[i], keep(bars.close[i - n])) * 100);
     return out;
 }
 
-Series relativeStrengthIndex(Values closes, uint64_t n)
+Series relativeStrengthIndex(Values closes, uint64_t n, Series reuse)
 {
     if (n == 0)
         return {};
     const double multiplier = 2.0 / double(n + 1);
     double previous = 0, emaUp = 0, emaDown = 0;
-    Series out(closes.size());
+    Series out = sized(std::move(reuse), closes.size());
     for (std::size_t i = 0; i < closes.size(); ++i) {
         const double x = closes[i];
         double rsi = 100;
@@ -498,36 +564,33 @@ Series relativeStrengthIndex(Values closes, uint64_t n)
     return out;
 }
 
-Series trix(Values closes, uint64_t n, int places)
+Series trix(Values closes, uint64_t n, int places, Series reuse)
 {
     if (n == 0)
         return {};
-    // Two series take turns: the third average goes where the first was, the rate of change
-    // where the second was.
+    // The three averages are worked out one over the other in the one series, and the rate of
+    // change from the newest back, so that each value is read before its slot is written.
     const Keep keep{places};
-    Series a(closes.size()), b(closes.size());
+    Series a = sized(std::move(reuse), closes.size());
     exponentialInto(closes, n, places, a);
-    exponentialInto(a, n, places, b);
-    exponentialInto(b, n, places, a);
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (i == 0) {
-            b[i] = 0;
-            continue;
-        }
+    exponentialInto(a, n, places, a);
+    exponentialInto(a, n, places, a);
+    for (std::size_t i = a.size(); i-- > 1;) {
         const double back = keep(a[i - 1]);
-        b[i] = keep(ratio(a[i] - back, back) * 100);
+        a[i] = keep(ratio(a[i] - back, back) * 100);
     }
-    return b;
+    if (!a.empty())
+        a[0] = 0;
+    return a;
 }
 
-Stochastic stochastic(const Bars &bars, uint64_t k, uint64_t slowing, uint64_t d, int places)
+Stochastic stochastic(const Bars &bars, uint64_t k, uint64_t slowing, uint64_t d, int places, Stochastic reuse)
 {
     const Keep keep{places};
-    Stochastic out;
     if (k == 0 || slowing == 0 || d == 0)
-        return out;
+        return {};
     RollingExtreme highs(k, bars.count(), true, places), lows(k, bars.count(), false, places);
-    out.main.resize(bars.count());
+    Stochastic out{sized(std::move(reuse.main), bars.count()), sized(std::move(reuse.signal), bars.count())};
     for (std::size_t i = 0; i < out.main.size(); ++i) {
         const float ll = lows.next(float(bars.low[i]));
         const float hh = highs.next(float(bars.high[i]));
@@ -539,17 +602,18 @@ Stochastic stochastic(const Bars &bars, uint64_t k, uint64_t slowing, uint64_t d
             raw = 100;
         out.main[i] = keep(raw);
     }
-    out.signal = simpleMovingAverage(simpleMovingAverage(out.main, slowing, places), d, places);
+    movingAverageInto(out.main, slowing, places, out.signal);
+    movingAverageInto(out.signal, d, places, out.signal);
     return out;
 }
 
-Series williamsPercentRange(const Bars &bars, uint64_t n, int places)
+Series williamsPercentRange(const Bars &bars, uint64_t n, int places, Series reuse)
 {
     const Keep keep{places};
     if (n == 0)
         return {};
     RollingExtreme highs(n, bars.count(), true, places), lows(n, bars.count(), false, places);
-    Series out(bars.count());
+    Series out = sized(std::move(reuse), bars.count());
     for (std::size_t i = 0; i < out.size(); ++i) {
         const float ll = lows.next(float(bars.low[i]));
         const float hh = highs.next(float(bars.high[i]));
@@ -559,13 +623,14 @@ Series williamsPercentRange(const Bars &bars, uint64_t n, int places)
     return out;
 }
 
-Series deMarker(const Bars &bars, uint64_t n, int places)
+Series deMarker(const Bars &bars, uint64_t n, int places, Series reuse)
 {
     const Keep keep{places};
     if (n == 0)
         return {};
+    // The up moves and their average go in the result's own series, the ratio over them last.
     const std::size_t count = bars.count();
-    Series up(count), down(count);
+    Series up = sized(std::move(reuse), count), down(count);
     double previousHigh = 0, previousLow = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const double h = bars.high[i], l = bars.low[i];
@@ -574,29 +639,28 @@ Series deMarker(const Bars &bars, uint64_t n, int places)
         previousHigh = h;
         previousLow = l;
     }
-    const Series a = simpleMovingAverage(up, n, places);
-    const Series b = simpleMovingAverage(down, n, places);
-    Series out(count);
+    movingAverageInto(up, n, places, up);
+    movingAverageInto(down, n, places, down);
     for (std::size_t i = 0; i < count; ++i)
-        out[i] = keep(ratio(a[i], a[i] + b[i]));
-    return out;
+        up[i] = keep(ratio(up[i], up[i] + down[i]));
+    return up;
 }
 
-Rvi relativeVigourIndex(const Bars &bars, uint64_t n, int places)
+Rvi relativeVigourIndex(const Bars &bars, uint64_t n, int places, Rvi reuse)
 {
     const Keep keep{places};
-    Rvi out;
     if (n == 0)
-        return out;
-    out.ratios.resize(bars.count());
+        return {};
+    Rvi out;
+    out.ratios = sized(std::move(reuse.ratios), bars.count());
     for (std::size_t i = 0; i < out.ratios.size(); ++i)
         out.ratios[i] = keep(ratio(bars.close[i] - bars.open[i], bars.high[i] - bars.low[i]));
-    out.main = simpleMovingAverage(out.ratios, n, places);
-    out.signal = exponentialMovingAverage(out.ratios, out.main, n, places);
+    out.main = simpleMovingAverage(out.ratios, n, places, std::move(reuse.main));
+    out.signal = exponentialMovingAverage(out.ratios, out.main, n, places, std::move(reuse.signal));
     return out;
 }
 
-Series commodityChannelIndex(const Bars &bars, uint64_t n, int places)
+Series commodityChannelIndex(const Bars &bars, uint64_t n, int places, Series reuse)
 {
     const Keep keep{places};
     if (n == 0)
@@ -605,26 +669,28 @@ Series commodityChannelIndex(const Bars &bars, uint64_t n, int places)
     Series tp(count);
     for (std::size_t i = 0; i < count; ++i)
         tp[i] = keep((bars.high[i] + bars.low[i] + bars.close[i]) / 3);
-    const Series avg = simpleMovingAverage(tp, n, places);
+    // The average goes in the result's own series; each bar's index then replaces its average.
+    Series out = sized(std::move(reuse), count);
+    movingAverageInto(tp, n, places, out);
     // The constant is held in single precision.
     const double factor = double(0.015f);
-    Series out(count);
     for (std::size_t i = 0; i < count; ++i) {
+        const double avg = out[i];
         double sigma = 0;
         // Once n values are in, the deviation reads the last n typical prices, oldest first.
         if (i + 1 >= n) {
             double sum = 0;
             for (std::size_t j = i + 1 - n; j <= i; ++j)
-                sum += std::fabs(avg[i] - tp[j]);
+                sum += std::fabs(avg - tp[j]);
             const double mean = sum / double(n);
-            sigma = ratio(tp[i] - avg[i], factor * mean);
+            sigma = ratio(tp[i] - avg, factor * mean);
         }
         out[i] = keep(sigma);
     }
     return out;
 }
 
-Series averageTrueRange(const Bars &bars, uint64_t n, int places)
+Series averageTrueRange(const Bars &bars, uint64_t n, int places, Series reuse)
 {
     const Keep keep{places};
     const std::size_t count = bars.count();
@@ -638,14 +704,11 @@ Series averageTrueRange(const Bars &bars, uint64_t n, int places)
         ranges[i] = std::max({keep(h - l), keep(std::fabs(gapHigh - previous)), keep(std::fabs(gapLow - previous))});
         previous = bars.close[i];
     }
-    const Series s = simpleMovingAverage(ranges, n, places);
-    double start = s[n - 1];
-    Series out(count);
-    for (std::size_t j = 0; j < count; ++j) {
-        if (j < n) {
-            out[j] = s[j];
-            continue;
-        }
+    // The partial means stay for the first n bars; Wilder's smoothing overwrites the rest.
+    Series out = sized(std::move(reuse), count);
+    movingAverageInto(Values(ranges).first(n), n, places, out);
+    double start = out[n - 1];
+    for (std::size_t j = n; j < count; ++j) {
         const double atr = (start * double(n - 1) + ranges[j]) / double(n);
         out[j] = keep(atr);
         start = atr;
@@ -653,36 +716,33 @@ Series averageTrueRange(const Bars &bars, uint64_t n, int places)
     return out;
 }
 
-Series bearsPower(const Bars &bars, uint64_t n, int places)
+Series bearsPower(const Bars &bars, uint64_t n, int places, Series reuse)
 {
-    return powerOf(bars, n, bars.low, places);
+    return powerOf(bars, n, bars.low, places, std::move(reuse));
 }
 
-Series bullsPower(const Bars &bars, uint64_t n, int places)
+Series bullsPower(const Bars &bars, uint64_t n, int places, Series reuse)
 {
-    return powerOf(bars, n, bars.high, places);
+    return powerOf(bars, n, bars.high, places, std::move(reuse));
 }
 
-Series awesomeOscillator(const Bars &bars, int places)
+Series awesomeOscillator(const Bars &bars, int places, Series reuse)
 {
-    const Keep keep{places};
-    Series m = medians(bars, places);
-    Series out(m.size());
-    movingAverageInto(m, 5, places, out);
-    movingAverageInto(m, 34, places, m); // the slow average over the medians it reads
-    for (std::size_t i = 0; i < out.size(); ++i)
-        out[i] = keep(out[i] - m[i]);
+    Series out = sized(std::move(reuse), bars.count());
+    awesomeEach(bars, places, [&](std::size_t i, double ao) { out[i] = ao; });
     return out;
 }
 
-Series acceleratorOscillator(const Bars &bars, int places)
+Series acceleratorOscillator(const Bars &bars, int places, Series reuse)
 {
     const Keep keep{places};
-    Series ao = awesomeOscillator(bars, places);
-    const Series m = simpleMovingAverage(ao, 5, places);
-    for (std::size_t i = 0; i < ao.size(); ++i)
-        ao[i] = keep(ao[i] - m[i]);
-    return ao;
+    Series out = sized(std::move(reuse), bars.count());
+    RunningMean mean(5, out.size(), places);
+    awesomeEach(bars, places, [&](std::size_t i, double ao) {
+        mean.push(ao);
+        out[i] = keep(ao - mean.mean());
+    });
+    return out;
 }
 
 std::vector<bool> risingBars(Values v)
@@ -698,28 +758,27 @@ std::vector<bool> risingBars(Values v)
     return out;
 }
 
-Aroon aroon(const Bars &bars, uint64_t n)
+Aroon aroon(const Bars &bars, uint64_t n, Aroon reuse)
 {
-    Aroon out;
     if (n == 0)
-        return out;
+        return {};
     const std::size_t count = bars.count();
-    AroonWindow highs(n, count, true), lows(n, count, false);
-    out.up.resize(count);
-    out.down.resize(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        out.up[i] = aroonValue(n, highs.next(bars.high[i]));
-        out.down[i] = aroonValue(n, lows.next(bars.low[i]));
-    }
+    Aroon out{sized(std::move(reuse.up), count), sized(std::move(reuse.down), count)};
+    aroonEach(bars, n, [&](std::size_t i, double up, double down) {
+        out.up[i] = up;
+        out.down[i] = down;
+    });
     return out;
 }
 
-Series aroonOscillator(const Bars &bars, uint64_t n)
+Series aroonOscillator(const Bars &bars, uint64_t n, Series reuse)
 {
-    const Aroon a = aroon(bars, n);
-    Series out(a.up.size());
-    for (std::size_t i = 0; i < out.size(); ++i)
-        out[i] = rounded(double(float(a.up[i]) - float(a.down[i])), 6);
+    if (n == 0)
+        return {};
+    Series out = sized(std::move(reuse), bars.count());
+    aroonEach(bars, n, [&](std::size_t i, double up, double down) {
+        out[i] = rounded(double(float(up) - float(down)), 6);
+    });
     return out;
 }
 
