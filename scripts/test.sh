@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # The project's test command: installs what is missing, builds, and runs every test.
 #   1. one build of everything (core, application, tools, tests, benchmarks) with
-#      AddressSanitizer and UndefinedBehaviorSanitizer, optimised with line tables;
+#      AddressSanitizer and UndefinedBehaviorSanitizer, optimised with line tables, and without
+#      precompiled headers, as the README's and the developers' builds compile: a file that misses
+#      an include fails here. (Precompiled headers would save a sixth of a cold build but hide such
+#      a file, and a pass checking every file without them costs more than they save and is one
+#      the compiler cache cannot serve, where it serves most of this build on a second run.)
 #   2. every test in it: unit, end-to-end over loopback and headless windows (the benchmarks
 #      are built, not run);
 #   3. the README's run path once, headless: the loopback broker and the terminal of the sanitizer
@@ -9,10 +13,7 @@
 #      the account's figures (scripts/run.sh --check);
 #   4. no function under src/ above cognitive complexity 30 (clang-tidy over the files of the
 #      sanitizer build, side by side; scripts/complexity-check.sh);
-#   5. every file of the sanitizer build compiles without its precompiled headers, as the
-#      README's and the developers' builds compile it (a syntax-only pass, side by side;
-#      scripts/no-pch-check.sh);
-#   6. a clang build of the fuzz targets and the core layers they reach, each target run
+#   5. a clang build of the fuzz targets and the core layers they reach, each target run
 #      briefly over its seed corpus.
 # Each stage prints its wall time, and a table of them closes the run.
 # Set TT_SKIP_FUZZ=1 to leave out the fuzz stages while developing.
@@ -41,7 +42,7 @@ stage() {
 }
 
 sanitizer_build() {
-  bash scripts/build.sh "$root/build-asan" -DTT_SANITIZE=ON -DTT_PCH=ON
+  bash scripts/build.sh "$root/build-asan" -DTT_SANITIZE=ON
 }
 
 # Most window and end-to-end tests spend their time waiting on sockets and timers, so twice as
@@ -97,7 +98,6 @@ if [ $status -eq 0 ]; then
   stage "tests under the sanitizers" sanitizer_tests
   stage "run check" run_check
   stage "complexity check" bash scripts/complexity-check.sh "$root/build-asan"
-  stage "compile without precompiled headers" bash scripts/no-pch-check.sh "$root/build-asan"
 fi
 if [ "${TT_SKIP_FUZZ:-0}" != 1 ] && ls fuzz/fuzz_*.cpp >/dev/null 2>&1; then
   stage "fuzz build" fuzz_build
