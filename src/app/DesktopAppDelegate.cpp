@@ -11,6 +11,7 @@
 #include "facade/AccountsFacade.h"
 #include "facade/SessionFacade.h"
 #include "facade/ShellFacade.h"
+#include "funds/FundsSession.h"
 #include "mainwindow/MainWindowController.h"
 #include "orders/OrderMananger.h"
 #include "session/BusinessBase.h"
@@ -366,6 +367,7 @@ void DesktopAppDelegate::startSession()
     // A new login gets a new session; an earlier attempt's goes without a call on it.
     // The earlier order manager goes before the session it worked on.
     auto session = std::make_shared<BusinessBase>(logindata());
+    FundsSession::attach(*session);
     setOrderMananger(std::make_shared<OrderMananger>(session.get()));
     setBusinessbase(std::move(session));
     businessbase()->StreamingConnection(true, false);

@@ -50,6 +50,7 @@ TestSession::TestSession(std::shared_ptr<LoginInputdata> settings, Sender sender
 void TestSession::renew()
 {
     session = std::make_shared<BusinessBase>(login);
+    FundsSession::attach(*session);
     if (sender_ == Sender::Recording)
         session->requestBuilder()->sender = [this](const RequestMessage &r) { sent.push_back(r); };
 }

@@ -5,6 +5,7 @@
 // Sender::Connection and log it in at the loopback broker.
 #include "protocol/FrameCodec.h"
 #include "BusinessBaseTestAccess.h"
+#include "funds/FundsSession.h"
 #include "protocol/RequestMessage.h"
 #include "session/BusinessBase.h"
 #include "session/LoginDataCollections.h"
@@ -51,6 +52,8 @@ struct TestSession {
     BusinessBase &operator*() const { return *session; }
     BusinessBase *operator->() const { return session.get(); }
     BusinessBase *get() const { return session.get(); }
+    // The session's funds part, which every test session has, as the application's have.
+    FundsSession &funds() const { return FundsSession::attach(*session); }
 
     // A new session object on the same login settings, as a new login makes one.
     void renew();

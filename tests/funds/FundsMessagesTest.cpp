@@ -3,6 +3,7 @@
 // result (96) messages keep one record per payment, reach the windows and journal the outcome.
 #include "TestSession.h"
 #include "BusinessBaseTestAccess.h"
+#include "FundsSessionTestAccess.h"
 #include "TestWait.h"
 #include "NotificationRecorder.h"
 
@@ -196,14 +197,14 @@ TEST_F(FundsMessages, AGatewayPaymentIsKeptFromItsMasterThroughItsResult)
     s.feed({{10, "94"}, {572, "1"}});                          // no id: nothing
     settle();
     ASSERT_EQ(updates().size(), 1);
-    const PayGateTransactionPtr t = tt::test::inside(*s).payGateRequests().value("77");
+    const PayGateTransactionPtr t = tt::test::inside(s.funds()).payGateRequests().value("77");
     ASSERT_TRUE(t);
     EXPECT_EQ(updates()[0].state, 1);
     EXPECT_EQ(updates()[0].data, t);
     EXPECT_EQ(t->payGate, gateway);
     EXPECT_EQ(t->status, 1);
     EXPECT_EQ(t->transactionKey, QStringLiteral("k=1"));
-    EXPECT_FALSE(tt::test::inside(*s).payGateRequests().contains("78"));
+    EXPECT_FALSE(tt::test::inside(s.funds()).payGateRequests().contains("78"));
 
     t->initiatedTime = QStringLiteral("old");
     t->notifiedTime = QStringLiteral("kept");
@@ -249,8 +250,8 @@ TEST_F(FundsMessages, AGatewayPaymentIsKeptFromItsMasterThroughItsResult)
     s.feed({{10, "96"}, {1061, rec("2|88|PR|10|d|1|0|A|USD|ok|P9|low|card|visa|0|3#")}});
     s.feed({{10, "94"}, {147, "88"}, {572, "1"}});
     settle();
-    ASSERT_TRUE(tt::test::inside(*s).payGateRequests().contains("88"));
-    EXPECT_EQ(tt::test::inside(*s).payGateRequests()["88"]->status, 0);
+    ASSERT_TRUE(tt::test::inside(s.funds()).payGateRequests().contains("88"));
+    EXPECT_EQ(tt::test::inside(s.funds()).payGateRequests()["88"]->status, 0);
     EXPECT_EQ(updates().size(), 6);
 }
 
@@ -268,9 +269,9 @@ TEST_F(FundsMessages, TheMasterAnswerCarriesTheTicketOfTheRequestItAnswers)
     NewDeposit d;
     d.mode = 3;
     d.accountDetail = s->accountStore().find("1001");
-    const uint64_t first = s->sendDepositRequest(d).ticket;
+    const uint64_t first = s.funds().sendDepositRequest(d).ticket;
     d.accountDetail = s->accountStore().find("1002");
-    const uint64_t second = s->sendDepositRequest(d).ticket;
+    const uint64_t second = s.funds().sendDepositRequest(d).ticket;
     ASSERT_NE(first, 0u);
     ASSERT_NE(first, second);
 

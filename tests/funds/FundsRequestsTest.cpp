@@ -105,20 +105,20 @@ TEST_F(FundsDesk, RequestsGoOutInTheirWireOrderWithPlainNumbers)
         QStringList fields;
     } cases[] = {
         {"online deposit",
-         [&] { return s->sendDepositRequest(online); },
+         [&] { return s.funds().sendDepositRequest(online); },
          {"10=93", "145=7", "1152=e@x.io", "34=1001", "1038=250.5", "564=500", "535=", "20=42", "1040=9",
           "23=trader01", "19=7301", "21="}},
         {"bank transfer: missing texts are empty fields, never \"(null)\"",
-         [&] { return s->sendDepositRequest(bank); },
+         [&] { return s.funds().sendDepositRequest(bank); },
          {"10=693", "1063=1", "1035=801", "535=salary", "20=42", "1040=9",
           "1059=" + rec("0|0|1001||100.00|0.00|1|0|2|20251103091500|First Bank|||#"), "1060=0", "23=trader01",
           "19=7301", "21="}},
         {"mode 0 takes the approval road",
-         [&] { return s->sendDepositRequest(unknownMode); },
+         [&] { return s.funds().sendDepositRequest(unknownMode); },
          {"10=693", "1063=1", "1035=801", "535=", "20=42", "1040=9",
           "1059=" + rec("0|0|1001||0.10|0.00|1|0|0|||||#"), "1060=0", "23=trader01", "19=7301", "21="}},
         {"withdrawal",
-         [&] { return s->sendWithdrawalRequest(withdrawal); },
+         [&] { return s.funds().sendWithdrawalRequest(withdrawal); },
          {"10=693", "1063=1", "1035=802", "535=", "20=42", "1040=9", "1059=" + rec("0|0||1001|300.00|0.00|2|0|0|||||#"),
           "1060=0", "23=trader01", "19=7301", "21="}},
     };
@@ -137,7 +137,7 @@ TEST_F(FundsDesk, AnAmountIsWrittenWithoutTrailingZeros)
                                        {u"999999999999.99", "1038=999999999999.99"}}) {
         NewDeposit d = deposit(account, 3);
         d.amount = *Decimal::parse(amount);
-        ASSERT_TRUE(s->sendDepositRequest(d).sent());
+        ASSERT_TRUE(s.funds().sendDepositRequest(d).sent());
         EXPECT_TRUE(s.lastRequestFields().contains(QString::fromLatin1(text))) << text;
     }
 }
@@ -169,16 +169,16 @@ TEST_F(FundsDesk, RequestsThatMayNotGoOutAreRefusedBeforeAnyFrame)
         std::function<FundsSendResult()> send;
         O outcome;
     } cases[] = {
-        {"no deposit right", [&] { return s->sendDepositRequest(deposit(noRights, 2)); }, O::AccountNotAllowed},
-        {"online without its right", [&] { return s->sendDepositRequest(deposit(bankOnly, 3)); }, O::AccountNotAllowed},
-        {"not the session's account", [&] { return s->sendDepositRequest(deposit(stranger, 2)); }, O::AccountNotAllowed},
-        {"an account not shown", [&] { return s->sendDepositRequest(deposit(hidden, 2)); }, O::AccountNotAllowed},
-        {"no account", [&] { return s->sendDepositRequest(deposit(nullptr, 2)); }, O::AccountNotAllowed},
-        {"no withdrawal right", [&] { return s->sendWithdrawalRequest(noWithdrawalRight); }, O::AccountNotAllowed},
-        {"control byte in remarks", [&] { return s->sendDepositRequest(controlInRemarks); }, O::ControlCharacter},
-        {"line feed in a bank field", [&] { return s->sendDepositRequest(controlInBank); }, O::ControlCharacter},
-        {"separator in the e-mail", [&] { return s->sendDepositRequest(controlInEmail); }, O::ControlCharacter},
-        {"control byte in withdrawal remarks", [&] { return s->sendWithdrawalRequest(controlInWithdrawal); },
+        {"no deposit right", [&] { return s.funds().sendDepositRequest(deposit(noRights, 2)); }, O::AccountNotAllowed},
+        {"online without its right", [&] { return s.funds().sendDepositRequest(deposit(bankOnly, 3)); }, O::AccountNotAllowed},
+        {"not the session's account", [&] { return s.funds().sendDepositRequest(deposit(stranger, 2)); }, O::AccountNotAllowed},
+        {"an account not shown", [&] { return s.funds().sendDepositRequest(deposit(hidden, 2)); }, O::AccountNotAllowed},
+        {"no account", [&] { return s.funds().sendDepositRequest(deposit(nullptr, 2)); }, O::AccountNotAllowed},
+        {"no withdrawal right", [&] { return s.funds().sendWithdrawalRequest(noWithdrawalRight); }, O::AccountNotAllowed},
+        {"control byte in remarks", [&] { return s.funds().sendDepositRequest(controlInRemarks); }, O::ControlCharacter},
+        {"line feed in a bank field", [&] { return s.funds().sendDepositRequest(controlInBank); }, O::ControlCharacter},
+        {"separator in the e-mail", [&] { return s.funds().sendDepositRequest(controlInEmail); }, O::ControlCharacter},
+        {"control byte in withdrawal remarks", [&] { return s.funds().sendWithdrawalRequest(controlInWithdrawal); },
          O::ControlCharacter},
     };
     for (const auto &c : cases) {
@@ -187,12 +187,12 @@ TEST_F(FundsDesk, RequestsThatMayNotGoOutAreRefusedBeforeAnyFrame)
     }
     EXPECT_TRUE(s.sent.empty());
     // The bank-only account is open to a bank transfer.
-    EXPECT_TRUE(s->sendDepositRequest(deposit(bankOnly, 2)).sent());
+    EXPECT_TRUE(s.funds().sendDepositRequest(deposit(bankOnly, 2)).sent());
 }
 
 TEST_F(FundsDesk, GatewaySettingsAreAskedForAndListedInOneOrder)
 {
-    EXPECT_TRUE(s->getAllPayGateSettings().isEmpty());
+    EXPECT_TRUE(s.funds().getAllPayGateSettings().isEmpty());
     s->requestGetAllPayGateSettings();
     ASSERT_EQ(s.sent.size(), 1u);
     EXPECT_TRUE(s.sent.back().isZMQ);
@@ -206,7 +206,7 @@ TEST_F(FundsDesk, GatewaySettingsAreAskedForAndListedInOneOrder)
         g->payGateId = id;
         tt::test::inside(*s).dataServerResults().insertPayGateSetting(g);
     }
-    const QList<PayGateSettingPtr> first = s->getAllPayGateSettings();
+    const QList<PayGateSettingPtr> first = s.funds().getAllPayGateSettings();
     ASSERT_EQ(first.size(), 3);
-    EXPECT_EQ(s->getAllPayGateSettings(), first);
+    EXPECT_EQ(s.funds().getAllPayGateSettings(), first);
 }

@@ -1,6 +1,7 @@
 #include "facade/FundsFacade.h"
 
 #include "facade/FacadeSupport.h"
+#include "funds/FundsSession.h"
 #include "model/ProfitLossCalculator.h"
 #include "model/UserInfo.h"
 #include "support/LoginInputdata.h"
@@ -22,8 +23,8 @@ FundsFacade::FundsFacade(QObject *parent) : QObject(parent)
 
 QList<AccountDetailsPtr> FundsFacade::accountsWithRight(int64_t right) const
 {
-    const BusinessBase *s = session();
-    return s ? s->fundsAccounts(right) : QList<AccountDetailsPtr>();
+    BusinessBase *s = session();
+    return s ? FundsSession::attach(*s).fundsAccounts(right) : QList<AccountDetailsPtr>();
 }
 
 bool FundsFacade::accountHasRight(int32_t accountId, int64_t right) const
@@ -37,7 +38,7 @@ bool FundsFacade::accountHasRight(int32_t accountId, int64_t right) const
 QList<PayGateSettingPtr> FundsFacade::payGateSettings() const
 {
     const BusinessBase *s = session();
-    return s ? s->getAllPayGateSettings() : QList<PayGateSettingPtr>();
+    return s ? s->dataServerResults().payGateSettings().values() : QList<PayGateSettingPtr>();
 }
 
 TradeCurrencyPtr FundsFacade::systemCurrency() const
@@ -82,19 +83,19 @@ bool FundsFacade::isNetworkAvailable() const
 FundsSendResult FundsFacade::sendDeposit(const NewDeposit &deposit)
 {
     BusinessBase *s = session();
-    return s ? s->sendDepositRequest(deposit) : FundsSendResult();
+    return s ? FundsSession::attach(*s).sendDepositRequest(deposit) : FundsSendResult();
 }
 
 FundsSendResult FundsFacade::sendWithdrawal(const NewWithdrawal &withdrawal)
 {
     BusinessBase *s = session();
-    return s ? s->sendWithdrawalRequest(withdrawal) : FundsSendResult();
+    return s ? FundsSession::attach(*s).sendWithdrawalRequest(withdrawal) : FundsSendResult();
 }
 
 void FundsFacade::requestPayGateSettings()
 {
     BusinessBase *s = session();
-    if (s && s->getAllPayGateSettings().isEmpty())
+    if (s && s->dataServerResults().payGateSettings().isEmpty())
         s->requestGetAllPayGateSettings();
 }
 

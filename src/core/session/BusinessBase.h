@@ -22,6 +22,7 @@
 #include "protocol/MessageTypes.h"
 #include "session/PriceClock.h"
 #include "session/PriceStreamState.h"
+#include "session/SessionPart.h"
 
 #include <QByteArrayView>
 #include <QDateTime>
@@ -40,6 +41,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class ConnectionBase;
 class MessageBase;
@@ -61,13 +63,6 @@ class UserAccountMaps;
 class Order;
 class ResourceDetails;
 class PayGateSetting;
-class PayGateTransaction;
-struct PayGateTransactionUpdate;
-class WirePayGateTransaction;
-class NewDeposit;
-class NewWithdrawal;
-struct FundsSendResult;
-class FinancialApproval;
 class SearchInfo;
 class PriceUpdate;
 class LiveOrderBook;
@@ -130,6 +125,8 @@ public:
     // which matches the answer by that id. Returns the id, 0 when nothing was sent (no code or
     // interval, no connection).
     uint64_t requestChartBars(const QString &itemCode, const QString &interval, int32_t bars);
+    // The payment gateways' settings, asked for by the deposit window when the session has none.
+    void requestGetAllPayGateSettings();
 
     // ---- Resource links and files (BusinessBase_resourcefiles.cpp) ------------------------------
     // Downloads every file of the resource search whose name holds the icon id (case-sensitive)
@@ -182,18 +179,21 @@ public:
     // "WatchlistUpdateNotification" after the current main-thread work.
     void SaveItemstoWatchList(const QStringList &codes);
 
-    // ---- Funds requests (BusinessBase_funds.cpp) ----------------------------------------------------
-    // A deposit goes out as a payment-gateway request (93) for mode 3, else as an approval request
-    // (693, action 801); a withdrawal as an approval request (action 802). Nothing is sent for an
-    // account that is not one of the session's shown accounts with the right to the request, or
-    // when a text the user typed holds a control character.
-    FundsSendResult sendDepositRequest(const NewDeposit &deposit);
-    FundsSendResult sendWithdrawalRequest(const NewWithdrawal &withdrawal);
-    void requestGetAllPayGateSettings();
-    // The gateway settings in the map's order (the same order while the map does not change).
-    QList<std::shared_ptr<PayGateSetting>> getAllPayGateSettings() const;
-    // The shown accounts whose settings hold every bit of the right (FundsRights), in order.
-    QList<std::shared_ptr<AccountDetails>> fundsAccounts(int64_t right) const;
+    // ---- Parts of the session in the layers above it (BusinessBase_inbound.cpp) --------------------
+    // A layer above the session (funds) adds its part once per session and registers the message
+    // types it handles; the routing table keeps their log lines. The part lives as long as the
+    // session; a second registration of a type replaces the first.
+    using InboundHandler = std::function<void(const InboundMessage &)>;
+    void setInboundHandler(WireMessage type, InboundHandler handler);
+    void addPart(std::unique_ptr<SessionPart> part) { parts_.push_back(std::move(part)); }
+    // The part of that type; null before its layer added it.
+    template <typename Part> Part *part() const
+    {
+        for (const std::unique_ptr<SessionPart> &p : parts_)
+            if (auto *found = dynamic_cast<Part *>(p.get()))
+                return found;
+        return nullptr;
+    }
 
     // ---- Price stream, depth and instrument status (BusinessBase_prices.cpp) -----------------------
     // Whether the prices shown are live; liveChanged() says when that changes.
@@ -228,6 +228,9 @@ public:
     // The data server's answers that are not order lists: funds history, bank details, resources,
     // payment gateways, approvals, account maps and market session schedules.
     const DataServerResultStore &dataServerResults() const { return dataServerResults_; }
+    // The same store as the session's parts above it fill it (the funds session's approval
+    // messages); windows read the const one.
+    DataServerResultStore &editableDataServerResults() { return dataServerResults_; }
     // The chart answers of the login, shared by every chart.
     const ChartDataStore &chartDataStore() const { return chartData_; }
     // The account statement last answered, with the request it answers.
@@ -272,13 +275,15 @@ public:
     // An order this client has sent waits among the pending orders until the server lists it.
     void addSentOrder(const OrderPtr &order) { pendingOrders_.append(order); }
     void addJournalLine(const QString &line) { journal_.append(line); }
+    // Tag 21 of the latest inbound message.
+    const QString &lastMessageTime() const { return serverTime; }
+    // Adds the common header to a request in the builder: 23 user name, 19 reference id, 21 now.
+    void setMessageProperties(MessageBase &message);
 
 private:
     // ---- Connection and sending (BusinessBase.cpp) -------------------------------------------
     // TCP frames go to the socket, data-server frames (isZMQ) to the request/reply queue.
     void sendMessage(const RequestMessage &request);
-    // Adds the common header: 23 user name, 19 reference id, 21 now.
-    void setMessageProperties(MessageBase &message);
     // The data-server keep-alive (1002); marshalled to the main thread when called elsewhere.
     void requestControlClientConnectMessage();
 
@@ -415,30 +420,6 @@ private:
     // as %25, %2F and %5C so that no name opens a settings group or reaches another key.
     static QString watchlistSettingsKey(const QString &userName);
 
-    // ---- Funds requests (BusinessBase_funds.cpp) ----------------------------------------------------
-    MessageBase &createDepositPayGateRequest(const NewDeposit &deposit);
-    MessageBase &createDepositApprovalRequest(const NewDeposit &deposit);
-    static std::shared_ptr<FinancialApproval> createFinancialApprovalForDeposit(const NewDeposit &deposit);
-    static std::shared_ptr<FinancialApproval> createFinancialApprovalForWithdrawal(const NewWithdrawal &withdrawal);
-
-    // ---- Approval and payment-gateway messages (BusinessBase_fundsinbound.cpp) ---------------------
-    void createApprovalAction(int64_t actionType, const InboundMessage &m);          // 694
-    void payGateMasterReceived(const InboundMessage &m);                              // 94
-    void payGateStatusReceived(const InboundMessage &m);                              // 98
-    void payGateTransactionReceived(const InboundMessage &m);                         // 96
-    std::shared_ptr<PayGateTransaction> processPayGateTransMasterResponse(const MessageBase &message, bool *isAdded);
-    std::shared_ptr<PayGateTransaction> processPayGateStatusResponse(const MessageBase &message);
-    std::shared_ptr<PayGateTransaction> processPayGateTransactionResponse(const MessageBase &message,
-                                                                          int32_t *serverError);
-    // Keeps the record under its request id unless one is kept already; returns the kept one
-    // (none for a missing record or request id 0).
-    std::shared_ptr<PayGateTransaction> addOrUpdatePayGateTransaction(const std::shared_ptr<PayGateTransaction> &t);
-    static WirePayGateTransaction getWirePayGateTransaction(const MessageBase &message);
-    // "PayGateTransactionNotification" on the main thread.
-    void payGateTransactionResponseNotification(const PayGateTransactionUpdate &update);
-    // The session's payment-gateway requests by request id as decimal text; never emptied.
-    const QMap<QString, std::shared_ptr<PayGateTransaction>> &payGateRequests() const { return payGateTransactions; }
-
     // ---- Notifications to the windows (BusinessBase_notifications.cpp) ----------------------------
     // Each runs on the main thread; handlers hand them over with a queued call.
     void HistoryDataUpdateNotification();
@@ -510,8 +491,6 @@ private:
     const QMap<QString, std::shared_ptr<ResourceDetails>> &resources() const { return resourceCollection; }
     // The last request id received (tags 20 and 33).
     int32_t lastRequestId() const { return Requestid; }
-    // Tag 21 of the latest inbound message.
-    const QString &lastMessageTime() const { return serverTime; }
     // When the latest ping was sent.
     const QDateTime &lastPingTime() const { return pingTime; }
     // A level as a window may meet it, any number included (the ping reply sets 0..3).
@@ -576,8 +555,6 @@ private:
 
     // Inbound state.
     FrameReassembler inDataBuffer; // unfinished tail of ProcessMessage's reassembly
-
-    QMap<QString, std::shared_ptr<PayGateTransaction>> payGateTransactions; // see payGateRequests()
 
     OrderStore openPositions_{&OrderStore::openPositionId};
     OrderStore closedPositions_{&OrderStore::openPositionId};
@@ -655,18 +632,10 @@ private:
     // The codes, then those of the visible open positions and pending orders, each once.
     QStringList withOrderItems(QStringList codes) const;
 
-    // Payment-gateway requests sent and not yet answered by a master response, oldest first:
-    // the answer for an account takes the ticket of the oldest request for it.
-    struct PendingPayGateRequest {
-        uint64_t ticket = 0;
-        uint64_t accountId = 0;
-    };
-    QList<PendingPayGateRequest> pendingPayGateRequests_;
-    uint64_t nextPayGateTicket_ = 0;
-    uint64_t takePayGateTicket(uint64_t accountId);
-    // True when the account is one of fundsAccounts(right).
-    bool mayUseFundsAccount(const AccountDetails *account, int64_t right) const;
-
     QTimer pingTimer_;
     std::optional<QString> requestedPassword_; // the new password of the change awaiting its answer
+
+    QHash<WireMessage, InboundHandler> inboundHandlers_;
+    // Last, so that the parts go first, while everything they refer to is still there.
+    std::vector<std::unique_ptr<SessionPart>> parts_;
 };

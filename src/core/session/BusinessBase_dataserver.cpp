@@ -190,6 +190,11 @@ void BusinessBase::requestFinancialApprovals()
     sendDataServerQuery(beginDataServerQuery(DataServerQuery::Lists, FinancialapprovalsContext));
 }
 
+void BusinessBase::requestGetAllPayGateSettings()
+{
+    sendDataServerQuery(beginDataServerQuery(DataServerQuery::PayGateSettings, PayGateSettingsContext));
+}
+
 void BusinessBase::requestSessionSchedule(uint64_t marketId)
 {
     MessageBase &b = beginDataServerQuery(DataServerQuery::SessionSchedule, SessionScheduleContext);

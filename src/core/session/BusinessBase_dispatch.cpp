@@ -5,7 +5,6 @@
 #include "protocol/ChatWireTags.h"
 #include "session/ChatSession.h"
 #include "session/InboundRoutes.h"
-#include "support/LenientText.h"
 #include "support/MainThread.h"
 
 #include <QHash>
@@ -28,9 +27,10 @@ const InboundRoute InboundRouteTable::kRoutes[] = {
     {WireMessage::OrderSettled, "OrderSettled", [](B b, M m) { b.FillSettledOrderCollection(m.fields); }},
     {WireMessage::PositionReport, nullptr, [](B b, M m) { b.positionReportReceived(m); }},
     {WireMessage::EncryptedEnvelope, nullptr, [](B b, M m) { b.openEncryptedEnvelope(m.value(WireTag::EnvelopePayload)); }},
-    {WireMessage::PayGateMasterResponse, "PayGateMasterResponse", [](B b, M m) { b.payGateMasterReceived(m); }},
-    {WireMessage::PayGateTransactionResponse, "PayGateTransactionResponse", [](B b, M m) { b.payGateTransactionReceived(m); }},
-    {WireMessage::PayGateStatusResponse, "PayGateStatusResponse", [](B b, M m) { b.payGateStatusReceived(m); }},
+    // The funds session registers the handlers of the gateway and approval messages.
+    {WireMessage::PayGateMasterResponse, "PayGateMasterResponse", nullptr},
+    {WireMessage::PayGateTransactionResponse, "PayGateTransactionResponse", nullptr},
+    {WireMessage::PayGateStatusResponse, "PayGateStatusResponse", nullptr},
     {WireMessage::CompressedMessage, "CompressedMessage", [](B b, M m) { b.openCompressedEnvelope(m.value(WireTag::CompressedPayload)); }},
     {WireMessage::NewRoomCreation, "NewRoomCreationRequest", [](B b, M m) { ChatSession::of(b).FillChatRoomDetails(m.fields, m.value(WireTag::RoomUsers)); }},
     {WireMessage::NewRoomCreationResponse, "NewRoomCreationResponse", [](B b, M m) { ChatSession::of(b).FillChatRoomDetails(m.fields, m.value(WireTag::RoomUsers)); }},
@@ -41,8 +41,7 @@ const InboundRoute InboundRouteTable::kRoutes[] = {
     {WireMessage::ChatStatusChange, "statusChange", [](B b, M m) { ChatSession::of(b).UpdateChatUserStatus(m.value(WireTag::ChatUserName), m.fields); }},
     {WireMessage::GetRecentConversationResponse, "GetRecentConversationResponse", [](B b, M m) { ChatSession::of(b).FillRecentConversation(m.fields); }},
     {WireMessage::AddUserResponse, "AddUserResponse", nullptr},
-    {WireMessage::ApprovalResponse, "ApprovalResponse",
-     [](B b, M m) { b.createApprovalAction(LenientText::longLongValue(m.value(WireTag::ApprovalAction)), m); }},
+    {WireMessage::ApprovalResponse, "ApprovalResponse", nullptr},
     {WireMessage::ChatResponseFromQueue, "ChatResponseFromQueue",
      [](B b, M m) {
          ChatSession::of(b).UpdateChatResponseFromQueue(m.fields, m.value(WireTag::QueueId));

@@ -17,6 +17,7 @@
 #include "support/RateLimitedLog.h"
 
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -134,8 +135,15 @@ void BusinessBase::ProcessNewMessage(const QStringList &fields, WireMessage type
         return;
     if (route->logLine)
         qCDebug(lcSession).noquote() << route->logLine;
-    if (route->handler)
+    if (const auto registered = inboundHandlers_.constFind(type); registered != inboundHandlers_.constEnd())
+        (*registered)(InboundMessage{fields, type, message});
+    else if (route->handler)
         route->handler(*this, InboundMessage{fields, type, message});
+}
+
+void BusinessBase::setInboundHandler(WireMessage type, InboundHandler handler)
+{
+    inboundHandlers_.insert(type, std::move(handler));
 }
 
 void BusinessBase::readSessionTags(const QStringList &fields, WireMessage type)

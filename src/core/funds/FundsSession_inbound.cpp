@@ -1,9 +1,10 @@
 // The server's funds messages: the approval messages (694) that create and follow the session's
 // approval requests and tell the user of new requests and approvals, and the payment-gateway
 // master (94), status (98) and result (96) messages that keep one record per online payment.
-#include "session/BusinessBase.h"
+#include "funds/FundsSession.h"
 
 #include "model/ApprovalReq.h"
+#include "model/DataServerResultStore.h"
 #include "model/FinancialApproval.h"
 #include "model/FinancialEnum.h"
 #include "model/JournalData.h"
@@ -13,6 +14,7 @@
 #include "protocol/MessageBase.h"
 #include "protocol/MessageTypes.h"
 #include "protocol/WireTags.h"
+#include "session/BusinessBase.h"
 #include "session/InboundRoutes.h"
 #include "support/CommonAlert.h"
 #include "support/Formatter.h"
@@ -149,9 +151,9 @@ void post(const char *name, const QStringList &lines)
 
 } // namespace
 
-void BusinessBase::createApprovalAction(int64_t actionType, const InboundMessage &m)
+void FundsSession::createApprovalAction(int64_t actionType, const InboundMessage &m)
 {
-    DataServerResultStore &results = dataServerResults_;
+    DataServerResultStore &results = session_.editableDataServerResults();
     const auto action = ApprovalActionType(actionType);
     switch (action) {
     case ApprovalActionType::NewDeposit:
@@ -217,7 +219,7 @@ void BusinessBase::createApprovalAction(int64_t actionType, const InboundMessage
 
 // ---- Payment gateway ---------------------------------------------------------------------------
 
-std::shared_ptr<PayGateTransaction> BusinessBase::addOrUpdatePayGateTransaction(const std::shared_ptr<PayGateTransaction> &t)
+std::shared_ptr<PayGateTransaction> FundsSession::addOrUpdatePayGateTransaction(const std::shared_ptr<PayGateTransaction> &t)
 {
     if (!t || t->requestId == 0)
         return nullptr;
@@ -228,7 +230,7 @@ std::shared_ptr<PayGateTransaction> BusinessBase::addOrUpdatePayGateTransaction(
     return t;
 }
 
-std::shared_ptr<PayGateTransaction> BusinessBase::processPayGateTransMasterResponse(const MessageBase &message,
+std::shared_ptr<PayGateTransaction> FundsSession::processPayGateTransMasterResponse(const MessageBase &message,
                                                                                    bool *isAdded)
 {
     if (isAdded)
@@ -239,7 +241,7 @@ std::shared_ptr<PayGateTransaction> BusinessBase::processPayGateTransMasterRespo
     t->clientSessionId = num(WireTag::PayGateClientSessionId);
     t->accountId = num(WireTag::Account);
     t->payGateId = num(WireTag::PayGateId);
-    t->payGate = dataServerResults_.payGateSettings().value(QString::number(t->payGateId));
+    t->payGate = session_.dataServerResults().payGateSettings().value(QString::number(t->payGateId));
     t->remarks = message.textValue(WireTag::Remarks);
     t->email = message.textValue(WireTag::PayGateEmail);
     t->transactionKey = message.textValue(WireTag::PayGateTransactionKey);
@@ -255,7 +257,7 @@ std::shared_ptr<PayGateTransaction> BusinessBase::processPayGateTransMasterRespo
     return kept;
 }
 
-std::shared_ptr<PayGateTransaction> BusinessBase::processPayGateStatusResponse(const MessageBase &message)
+std::shared_ptr<PayGateTransaction> FundsSession::processPayGateStatusResponse(const MessageBase &message)
 {
     const PayGateTransactionPtr t =
         payGateTransactions.value(QString::number(LenientText::unsignedValue(message.textValue(WireTag::PayGateRequestId))));
@@ -275,7 +277,7 @@ std::shared_ptr<PayGateTransaction> BusinessBase::processPayGateStatusResponse(c
     return t;
 }
 
-WirePayGateTransaction BusinessBase::getWirePayGateTransaction(const MessageBase &message)
+WirePayGateTransaction FundsSession::getWirePayGateTransaction(const MessageBase &message)
 {
     WirePayGateTransaction result;
     const QString payload = message.textValue(WireTag::PayGateResult);
@@ -284,7 +286,7 @@ WirePayGateTransaction BusinessBase::getWirePayGateTransaction(const MessageBase
     return result;
 }
 
-std::shared_ptr<PayGateTransaction> BusinessBase::processPayGateTransactionResponse(const MessageBase &message,
+std::shared_ptr<PayGateTransaction> FundsSession::processPayGateTransactionResponse(const MessageBase &message,
                                                                                    int32_t *serverError)
 {
     if (serverError)
@@ -314,7 +316,7 @@ std::shared_ptr<PayGateTransaction> BusinessBase::processPayGateTransactionRespo
     return t;
 }
 
-void BusinessBase::payGateTransactionResponseNotification(const PayGateTransactionUpdate &update)
+void FundsSession::payGateTransactionResponseNotification(const PayGateTransactionUpdate &update)
 {
     MainThread::post([update] {
         NotificationCenter::defaultCenter().postNotification(
@@ -322,7 +324,7 @@ void BusinessBase::payGateTransactionResponseNotification(const PayGateTransacti
     });
 }
 
-void BusinessBase::payGateMasterReceived(const InboundMessage &m)
+void FundsSession::payGateMasterReceived(const InboundMessage &m)
 {
     bool added = false;
     const PayGateTransactionPtr t = processPayGateTransMasterResponse(m.message, &added);
@@ -337,7 +339,7 @@ void BusinessBase::payGateMasterReceived(const InboundMessage &m)
     payGateTransactionResponseNotification(update);
 }
 
-void BusinessBase::payGateStatusReceived(const InboundMessage &m)
+void FundsSession::payGateStatusReceived(const InboundMessage &m)
 {
     const PayGateTransactionPtr t = processPayGateStatusResponse(m.message);
     if (!t)
@@ -348,7 +350,7 @@ void BusinessBase::payGateStatusReceived(const InboundMessage &m)
     payGateTransactionResponseNotification(update);
 }
 
-void BusinessBase::payGateTransactionReceived(const InboundMessage &m)
+void FundsSession::payGateTransactionReceived(const InboundMessage &m)
 {
     int32_t error = 0;
     const PayGateTransactionPtr t = processPayGateTransactionResponse(m.message, &error);
@@ -359,7 +361,7 @@ void BusinessBase::payGateTransactionReceived(const InboundMessage &m)
     update.data = t;
     update.error = error;
     payGateTransactionResponseNotification(update);
-    const QString line = JournalData::getPaymentTransactionJournalData(*t, error, serverTime);
+    const QString line = JournalData::getPaymentTransactionJournalData(*t, error, session_.lastMessageTime());
     if (!line.isEmpty())
-        journal_.append(line);
+        session_.addJournalLine(line);
 }

@@ -1,10 +1,9 @@
 // The funds requests: deposits (through the payment gateway, 93, or as approval requests, 693
 // action 801), withdrawals (693 action 802) and the gateway settings query. Each fills the one
 // request builder and builds its frame at once; nothing waits for the answer, which comes back
-// as message 94 or 694 (BusinessBase_fundsinbound.cpp).
-#include "session/BusinessBase.h"
+// as message 94 or 694 (FundsSession_inbound.cpp).
+#include "funds/FundsSession.h"
 
-#include "dataserver/DataServerContexts.h"
 #include "model/AccountDetails.h"
 #include "model/FinancialApproval.h"
 #include "model/FundsRequest.h"
@@ -15,9 +14,14 @@
 #include "protocol/MessageBase.h"
 #include "protocol/MessageTypes.h"
 #include "protocol/WireTags.h"
+#include "session/BusinessBase.h"
+#include "session/InboundRoutes.h"
+#include "support/LenientText.h"
 
 #include <algorithm>
 #include <initializer_list>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -51,25 +55,51 @@ FundsSendResult outcome(FundsSendResult::Outcome o, uint64_t ticket = 0)
 
 } // namespace
 
-QList<std::shared_ptr<AccountDetails>> BusinessBase::fundsAccounts(int64_t right) const
+FundsSession &FundsSession::attach(BusinessBase &session)
+{
+    if (FundsSession *kept = of(session))
+        return *kept;
+    auto made = std::make_unique<FundsSession>(session);
+    FundsSession &funds = *made;
+    session.addPart(std::move(made));
+    return funds;
+}
+
+FundsSession *FundsSession::of(const BusinessBase &session)
+{
+    return session.part<FundsSession>();
+}
+
+FundsSession::FundsSession(BusinessBase &session) : session_(session)
+{
+    using M = const InboundMessage &;
+    session.setInboundHandler(WireMessage::PayGateMasterResponse, [this](M m) { payGateMasterReceived(m); });
+    session.setInboundHandler(WireMessage::PayGateTransactionResponse, [this](M m) { payGateTransactionReceived(m); });
+    session.setInboundHandler(WireMessage::PayGateStatusResponse, [this](M m) { payGateStatusReceived(m); });
+    session.setInboundHandler(WireMessage::ApprovalResponse, [this](M m) {
+        createApprovalAction(LenientText::longLongValue(m.value(WireTag::ApprovalAction)), m);
+    });
+}
+
+QList<std::shared_ptr<AccountDetails>> FundsSession::fundsAccounts(int64_t right) const
 {
     QList<std::shared_ptr<AccountDetails>> open;
-    for (const std::shared_ptr<AccountDetails> &a : getAccountCollection())
+    for (const std::shared_ptr<AccountDetails> &a : session_.getAccountCollection())
         if ((a->accountSettings & right) == right)
             open.append(a);
     return open;
 }
 
-bool BusinessBase::mayUseFundsAccount(const AccountDetails *account, int64_t right) const
+bool FundsSession::mayUseFundsAccount(const AccountDetails *account, int64_t right) const
 {
     if (!account)
         return false;
     // The session's own record decides, not the figures of the record the window holds.
-    const std::shared_ptr<AccountDetails> own = accounts_.find(QString::number(account->AccountId));
-    return own && canShowAccount(*own) && (own->accountSettings & right) == right;
+    const std::shared_ptr<AccountDetails> own = session_.accountStore().find(QString::number(account->AccountId));
+    return own && session_.canShowAccount(*own) && (own->accountSettings & right) == right;
 }
 
-std::shared_ptr<FinancialApproval> BusinessBase::createFinancialApprovalForDeposit(const NewDeposit &deposit)
+std::shared_ptr<FinancialApproval> FundsSession::createFinancialApprovalForDeposit(const NewDeposit &deposit)
 {
     auto approval = std::make_shared<FinancialApproval>();
     approval->financialTransactionTypeId = FinancialApproval::kDeposit;
@@ -85,7 +115,7 @@ std::shared_ptr<FinancialApproval> BusinessBase::createFinancialApprovalForDepos
     return approval;
 }
 
-std::shared_ptr<FinancialApproval> BusinessBase::createFinancialApprovalForWithdrawal(const NewWithdrawal &withdrawal)
+std::shared_ptr<FinancialApproval> FundsSession::createFinancialApprovalForWithdrawal(const NewWithdrawal &withdrawal)
 {
     auto approval = std::make_shared<FinancialApproval>();
     approval->financialTransactionTypeId = FinancialApproval::kWithdrawal;
@@ -94,9 +124,9 @@ std::shared_ptr<FinancialApproval> BusinessBase::createFinancialApprovalForWithd
     return approval;
 }
 
-MessageBase &BusinessBase::createDepositPayGateRequest(const NewDeposit &deposit)
+MessageBase &FundsSession::createDepositPayGateRequest(const NewDeposit &deposit)
 {
-    MessageBase &b = *messageBase;
+    MessageBase &b = *session_.requestBuilder();
     b.messagetype = WireMessage::PayGateMaster;
     b.messageDataDictionary.clear();
     b.messageDataDictionary[WireTag::MessageType] = WireMessage::PayGateMaster;
@@ -109,9 +139,9 @@ MessageBase &BusinessBase::createDepositPayGateRequest(const NewDeposit &deposit
     return b;
 }
 
-MessageBase &BusinessBase::createDepositApprovalRequest(const NewDeposit &deposit)
+MessageBase &FundsSession::createDepositApprovalRequest(const NewDeposit &deposit)
 {
-    MessageBase &b = *messageBase;
+    MessageBase &b = *session_.requestBuilder();
     b.messagetype = WireMessage::Approval;
     b.messageDataDictionary.clear();
     b.messageDataDictionary[WireTag::MessageType] = WireMessage::Approval;
@@ -124,7 +154,7 @@ MessageBase &BusinessBase::createDepositApprovalRequest(const NewDeposit &deposi
     return b;
 }
 
-FundsSendResult BusinessBase::sendDepositRequest(const NewDeposit &deposit)
+FundsSendResult FundsSession::sendDepositRequest(const NewDeposit &deposit)
 {
     const bool online = deposit.mode == 3;
     const int64_t right = online ? FundsRights::Deposit | FundsRights::OnlinePayment : FundsRights::Deposit;
@@ -135,9 +165,9 @@ FundsSendResult BusinessBase::sendDepositRequest(const NewDeposit &deposit)
         return outcome(FundsSendResult::Outcome::ControlCharacter);
     MessageBase &b = online ? createDepositPayGateRequest(deposit) : createDepositApprovalRequest(deposit);
     b.messageDataDictionary[WireTag::Remarks] = deposit.remarks;
-    b.messageDataDictionary[WireTag::RequestId] = nextRequestId();
-    b.messageDataDictionary[WireTag::FundsUserId] = userInfo ? userInfo->UserId : 0;
-    setMessageProperties(b);
+    b.messageDataDictionary[WireTag::RequestId] = session_.nextRequestId();
+    b.messageDataDictionary[WireTag::FundsUserId] = session_.user() ? session_.user()->UserId : 0;
+    session_.setMessageProperties(b);
     b.BuildMessage();
     if (!online)
         return outcome(FundsSendResult::Outcome::Sent);
@@ -146,40 +176,35 @@ FundsSendResult BusinessBase::sendDepositRequest(const NewDeposit &deposit)
     return outcome(FundsSendResult::Outcome::Sent, ticket);
 }
 
-FundsSendResult BusinessBase::sendWithdrawalRequest(const NewWithdrawal &withdrawal)
+FundsSendResult FundsSession::sendWithdrawalRequest(const NewWithdrawal &withdrawal)
 {
     if (!mayUseFundsAccount(withdrawal.accountDetail.get(), FundsRights::Withdrawal))
         return outcome(FundsSendResult::Outcome::AccountNotAllowed);
     if (holdsControlCharacter({&withdrawal.remarks}))
         return outcome(FundsSendResult::Outcome::ControlCharacter);
-    MessageBase &b = *messageBase;
+    MessageBase &b = *session_.requestBuilder();
     b.messagetype = WireMessage::Approval;
     b.messageDataDictionary.clear();
     b.messageDataDictionary[WireTag::MessageType] = WireMessage::Approval;
     b.messageDataDictionary[WireTag::ApprovalType] = kApprovalType;
     b.messageDataDictionary[WireTag::ApprovalAction] = numberOf(ApprovalActionType::NewWithdrawal);
     b.messageDataDictionary[WireTag::Remarks] = withdrawal.remarks;
-    b.messageDataDictionary[WireTag::RequestId] = nextRequestId();
-    b.messageDataDictionary[WireTag::FundsUserId] = userInfo ? userInfo->UserId : 0;
+    b.messageDataDictionary[WireTag::RequestId] = session_.nextRequestId();
+    b.messageDataDictionary[WireTag::FundsUserId] = session_.user() ? session_.user()->UserId : 0;
     b.messageDataDictionary[WireTag::ApprovalRecord] =
         createFinancialApprovalForWithdrawal(withdrawal)->getString(0, FinancialApproval::Absent::EmptyField);
     b.messageDataDictionary[WireTag::ApprovalRecordForm] = 0;
-    setMessageProperties(b);
+    session_.setMessageProperties(b);
     b.BuildMessage();
     return outcome(FundsSendResult::Outcome::Sent);
 }
 
-void BusinessBase::requestGetAllPayGateSettings()
+QList<std::shared_ptr<PayGateSetting>> FundsSession::getAllPayGateSettings() const
 {
-    sendDataServerQuery(beginDataServerQuery(DataServerQuery::PayGateSettings, DataServerContexts::PayGateSettingsContext));
+    return session_.dataServerResults().payGateSettings().values();
 }
 
-QList<std::shared_ptr<PayGateSetting>> BusinessBase::getAllPayGateSettings() const
-{
-    return dataServerResults_.payGateSettings().values();
-}
-
-uint64_t BusinessBase::takePayGateTicket(uint64_t accountId)
+uint64_t FundsSession::takePayGateTicket(uint64_t accountId)
 {
     for (qsizetype i = 0; i < pendingPayGateRequests_.size(); ++i) {
         if (pendingPayGateRequests_[i].accountId == accountId)
