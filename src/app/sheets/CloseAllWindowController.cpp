@@ -32,8 +32,8 @@ const char *const kColumns[] = {
     CloseAllPositionsTableModel::UNREALIZEDPL_CA};
 constexpr int kColumnCount = int(std::size(kColumns));
 // The live columns, last in the row: the closing price and the P/L.
-constexpr int CURRENTPRICE_COLUMN = 7;
-constexpr int UNREALIZEDPL_COLUMN = 8;
+constexpr int kClosingPriceColumn = 7;
+constexpr int kProfitLossColumn = 8;
 const QString kSentColor = QStringLiteral("#26c281");     // sent and settled: (38, 194, 129)
 const QString kRejectedColor = QStringLiteral("#dc3023"); // rejected: (220, 48, 35)
 
@@ -81,7 +81,7 @@ void CloseAllPositionsTableModel::reload()
 
 void CloseAllPositionsTableModel::fillRow(Row &row, bool liveOnly)
 {
-    const int from = liveOnly ? CURRENTPRICE_COLUMN : 1;
+    const int from = liveOnly ? kClosingPriceColumn : 1;
     if (row.texts.size() != kColumnCount)
         row.texts.resize(kColumnCount);
     for (int c = from; c < kColumnCount; ++c)
@@ -99,7 +99,7 @@ void CloseAllPositionsTableModel::refreshLiveColumns(const ClockBeat &beat)
         const bool loss = row.loss;
         fillRow(row, true);
         if (row.texts != before || row.loss != loss)
-            emit dataChanged(index(r, CURRENTPRICE_COLUMN), index(r, UNREALIZEDPL_COLUMN));
+            emit dataChanged(index(r, kClosingPriceColumn), index(r, kProfitLossColumn));
     }
 }
 
@@ -136,8 +136,8 @@ QString CloseAllPositionsTableModel::cellText(const Order &p, const ItemDetails 
     case 4: return OrderTexts::side(p.tradingMode);
     case 5: return PositionSheet::shortestText(PositionSheet::numberOf(p.RemainingQty));
     case 6: return PositionSheet::priceText(PositionSheet::numberOf(p.OrderPrice), decimals);
-    case CURRENTPRICE_COLUMN: return item ? PositionSheet::priceText(isBuy(p.tradingMode) ? item->Bid : item->Ask, decimals) : QString();
-    case UNREALIZEDPL_COLUMN: return QString::asprintf("%.2f", p.UnrealisedPL);
+    case kClosingPriceColumn: return item ? PositionSheet::priceText(isBuy(p.tradingMode) ? item->Bid : item->Ask, decimals) : QString();
+    case kProfitLossColumn: return QString::asprintf("%.2f", p.UnrealisedPL);
     default: return QString();
     }
 }
@@ -157,7 +157,7 @@ QVariant CloseAllPositionsTableModel::data(const QModelIndex &index, int role) c
     case Qt::TextAlignmentRole:
         return column == 4 ? int(Qt::AlignCenter) : int(Qt::AlignRight | Qt::AlignVCenter);
     case Qt::ForegroundRole:
-        if (column == UNREALIZEDPL_COLUMN)
+        if (column == kProfitLossColumn)
             return row.loss ? QColor(230, 0, 38) : QColor(0, 153, 0);
         return {};
     default: return {};

@@ -42,6 +42,12 @@ void MarketDepthTableController::setValue(const QString &itemCode, const QString
     const ItemDetailsPtr item = SessionFacade::shared().market().instrument(itemCode_);
     const int decimals = item ? item->DecimalPlaces : 2;
     const QStringList fresh = levels();
+    // The stream's texts as last shown: the same texts at the same decimals change no row, and
+    // the refresh of every beat skips splitting and formatting them again.
+    if (fresh == shownLevels_ && decimals == shownDecimals_)
+        return;
+    shownLevels_ = fresh;
+    shownDecimals_ = decimals;
     std::vector<Row> next;
     next.reserve(size_t(fresh.size()));
     for (int r = 0; r < fresh.size(); ++r) {

@@ -53,6 +53,8 @@ private:
     QStringList titles_;
     QString itemCode_;
     std::vector<Row> rows_; // the levels as of the last reload
+    QStringList shownLevels_;
+    int shownDecimals_ = -1;
 };
 
 class BuyMarketDepthTableController : public MarketDepthTableController {
