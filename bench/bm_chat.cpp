@@ -3,7 +3,7 @@
 // one document of 1 MB, and the contact-list answer with 5,000 users, 50 groups and 20 queues.
 #include "BenchSession.h"
 #include "session/BusinessBase.h"
-#include "session/ChatSession.h"
+#include "chat/ChatSession.h"
 #include "support/RKReader.h"
 #include "support/RKWriter.h"
 

@@ -5,6 +5,7 @@
 #include "AppTexts.h"
 #include "MenuBarKeys.h"
 #include "about/AboutWindowController.h"
+#include "chat/ChatSession.h"
 #include "login/LockWindow.h"
 #include "login/LoginWindow.h"
 #include "login/PasswordVault.h"
@@ -368,6 +369,7 @@ void DesktopAppDelegate::startSession()
     // The earlier order manager goes before the session it worked on.
     auto session = std::make_shared<BusinessBase>(logindata());
     FundsSession::attach(*session);
+    ChatSession::of(*session);
     setOrderMananger(std::make_shared<OrderMananger>(session.get()));
     setBusinessbase(std::move(session));
     businessbase()->StreamingConnection(true, false);

@@ -10,7 +10,7 @@
 #include "FrameFields.h"
 #include "model/AccountDetails.h"
 #include "protocol/Envelope.h"
-#include "session/ChatSession.h"
+#include "chat/ChatSession.h"
 #include "support/ChatNotificationNames.h"
 #include "support/RKReader.h"
 #include "support/RKWriter.h"

@@ -3,6 +3,7 @@
 
 #include "FrameFields.h"
 
+#include "chat/ChatSession.h"
 #include "protocol/Envelope.h"
 #include "protocol/MessageBase.h"
 #include "session/AppDelegate.h"
@@ -51,6 +52,7 @@ void TestSession::renew()
 {
     session = std::make_shared<BusinessBase>(login);
     FundsSession::attach(*session);
+    ChatSession::of(*session);
     if (sender_ == Sender::Recording)
         session->requestBuilder()->sender = [this](const RequestMessage &r) { sent.push_back(r); };
 }

@@ -12,7 +12,7 @@
 
 #include "../support/RecordingPresenter.h"
 #include "session/BusinessBase.h"
-#include "session/ChatSession.h"
+#include "chat/ChatSession.h"
 #include "support/LoginInputdata.h"
 #include "support/ChatNotificationNames.h"
 #include "support/RKWriter.h"

@@ -1,5 +1,6 @@
 #include "SessionProbe.h"
 
+#include "chat/ChatSession.h"
 #include "model/AccountDetails.h"
 #include "session/AppDelegate.h"
 #include "session/BusinessBase.h"
@@ -144,6 +145,7 @@ void SessionProbe::start(std::function<void(int)> finished)
     delegate_ = std::make_unique<ProbeAppDelegate>([this](const QString &line) { print(line); });
     delegate_->setLogindata(login_);
     session_ = std::make_shared<BusinessBase>(login_);
+    ChatSession::of(*session_);
     delegate_->setBusinessbase(session_);
     observeNotifications();
     print(QStringLiteral("connecting to %1:%2 as %3").arg(options_.host).arg(options_.port).arg(options_.user));

@@ -1,7 +1,7 @@
 #include "facade/ChatFacade.h"
 
 #include "facade/FacadeSupport.h"
-#include "session/ChatSession.h"
+#include "chat/ChatSession.h"
 #include "support/LoginInputdata.h"
 #include "support/ChatNotificationNames.h"
 

@@ -73,7 +73,8 @@ class BusinessBase : public QObject {
     // session's inside through their own access class.
     friend struct InboundRouteTable;
     friend class BusinessBaseTestAccess;
-    // The session's own helpers, which work on its collections for it.
+    // The session's own helpers, which work on its collections for it; the chat, a layer
+    // above, seals its requests with the session's common header.
     friend class ChatSession;
     friend class SessionOrderEvents;
     friend class SessionFillEvents;
@@ -99,6 +100,11 @@ public:
     // Message 37. The new password is kept until the answer (38): an acceptance that does not
     // echo the password still leaves the next login and the lock screen with the new one.
     void changeMyPassword(const QString &oldPassword, const QString &newPassword);
+
+    // ---- Layers above the session (BusinessBase_inbound.cpp, BusinessBase_login.cpp) -------------
+    // Requests a layer above adds to those sent once a login is accepted, before the instruments'
+    // details are asked for, in the order added.
+    void addLoginAcceptedRequests(std::function<void()> send);
 
     // ---- Reopening the ZeroMQ channels (BusinessBase_zmq.cpp) --------------------------------------
     // The network is back: new price-stream and data-server sockets on the login's host, and
@@ -577,6 +583,7 @@ private:
     uint64_t droppedPriceStreamMessages_ = 0;
     uint64_t droppedDataServerMessages_ = 0;
     PriceStreamState priceStreamState_;
+    QList<std::function<void()>> loginAcceptedRequests_;
     std::unique_ptr<PriceClock> priceClock_;
     void makePriceClock();
     int zmqRestartsInARow_ = 0;

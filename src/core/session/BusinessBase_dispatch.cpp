@@ -2,10 +2,8 @@
 // session and the message; the dispatcher has already applied the session tags (request id,
 // reference id, server time) and writes the route's log line before calling it.
 #include "session/BusinessBase.h"
-#include "protocol/ChatWireTags.h"
-#include "session/ChatSession.h"
+#include "protocol/WireTags.h"
 #include "session/InboundRoutes.h"
-#include "support/MainThread.h"
 
 #include <QHash>
 
@@ -16,7 +14,8 @@ struct InboundRouteTable {
     static const InboundRoute kRoutes[];
 };
 
-// Types whose handler is not yet wired keep their log line and a null handler.
+// Types whose handler is not yet wired keep their log line and a null handler; so do the chat's,
+// whose handlers the chat layer registers (BusinessBase::setInboundHandler).
 const InboundRoute InboundRouteTable::kRoutes[] = {
     {WireMessage::LoginAccepted, nullptr, [](B b, M m) { b.loginAccepted(m); }},
     {WireMessage::LoginData, nullptr, [](B b, M m) { b.loginDataReceived(m); }},
@@ -32,26 +31,18 @@ const InboundRoute InboundRouteTable::kRoutes[] = {
     {WireMessage::PayGateTransactionResponse, "PayGateTransactionResponse", nullptr},
     {WireMessage::PayGateStatusResponse, "PayGateStatusResponse", nullptr},
     {WireMessage::CompressedMessage, "CompressedMessage", [](B b, M m) { b.openCompressedEnvelope(m.value(WireTag::CompressedPayload)); }},
-    {WireMessage::NewRoomCreation, "NewRoomCreationRequest", [](B b, M m) { ChatSession::of(b).FillChatRoomDetails(m.fields, m.value(WireTag::RoomUsers)); }},
-    {WireMessage::NewRoomCreationResponse, "NewRoomCreationResponse", [](B b, M m) { ChatSession::of(b).FillChatRoomDetails(m.fields, m.value(WireTag::RoomUsers)); }},
-    {WireMessage::NewChatMessage, "NewChatMessage", [](B b, M m) { ChatSession::of(b).FillChatMessages(m.fields, m.value(WireTag::RoomName)); }},
-    {WireMessage::GetOfflineMessageResponse, "GetOfflineMessageResponse", [](B b, M m) { ChatSession::of(b).FillOfflineMessages(m.fields); }},
-    {WireMessage::GetRoomMessageResponse, "GetRoomMessageResponse", [](B b, M m) { ChatSession::of(b).FillRoomMessage(m.fields); }},
-    {WireMessage::GetContactListInfoResponse, "GetContacListInfoResponse", [](B b, M m) { ChatSession::of(b).FillChatGroupsAndUsers(m.fields); }},
-    {WireMessage::ChatStatusChange, "statusChange", [](B b, M m) { ChatSession::of(b).UpdateChatUserStatus(m.value(WireTag::ChatUserName), m.fields); }},
-    {WireMessage::GetRecentConversationResponse, "GetRecentConversationResponse", [](B b, M m) { ChatSession::of(b).FillRecentConversation(m.fields); }},
+    {WireMessage::NewRoomCreation, "NewRoomCreationRequest", nullptr},
+    {WireMessage::NewRoomCreationResponse, "NewRoomCreationResponse", nullptr},
+    {WireMessage::NewChatMessage, "NewChatMessage", nullptr},
+    {WireMessage::GetOfflineMessageResponse, "GetOfflineMessageResponse", nullptr},
+    {WireMessage::GetRoomMessageResponse, "GetRoomMessageResponse", nullptr},
+    {WireMessage::GetContactListInfoResponse, "GetContacListInfoResponse", nullptr},
+    {WireMessage::ChatStatusChange, "statusChange", nullptr},
+    {WireMessage::GetRecentConversationResponse, "GetRecentConversationResponse", nullptr},
     {WireMessage::AddUserResponse, "AddUserResponse", nullptr},
     {WireMessage::ApprovalResponse, "ApprovalResponse", nullptr},
-    {WireMessage::ChatResponseFromQueue, "ChatResponseFromQueue",
-     [](B b, M m) {
-         ChatSession::of(b).UpdateChatResponseFromQueue(m.fields, m.value(WireTag::QueueId));
-         MainThread::post(&b, [s = &b] { ChatSession::ChatQueueStatusUpdateNotification(s); });
-     }},
-    {WireMessage::ChatQueueStatus, "ChatQueueStatus",
-     [](B b, M m) {
-         ChatSession::of(b).UpdateChatQueueStatus(m.fields, m.value(WireTag::QueueId));
-         MainThread::post(&b, [s = &b] { ChatSession::ChatQueueStatusUpdateNotification(s); });
-     }},
+    {WireMessage::ChatResponseFromQueue, "ChatResponseFromQueue", nullptr},
+    {WireMessage::ChatQueueStatus, "ChatQueueStatus", nullptr},
     {WireMessage::PingReply, nullptr, [](B b, M m) { b.pingReplyReceived(m); }},
     {WireMessage::DataServerResponse, "DSResponse",
      [](B b, M m) {

@@ -2,7 +2,6 @@
 // login elsewhere (44) and the server's request to log in again (1028).
 #include "session/BusinessBase.h"
 
-#include "session/ChatSession.h"
 
 #include "model/AccountDetails.h"
 #include "model/JournalData.h"
@@ -92,6 +91,11 @@ void BusinessBase::loginAccepted(const InboundMessage &)
         MainThread::post(this, [this, text = notice->Message] { appUpdateNotification(text); });
 }
 
+void BusinessBase::addLoginAcceptedRequests(std::function<void()> send)
+{
+    loginAcceptedRequests_.append(std::move(send));
+}
+
 void BusinessBase::sendLoginAcceptedRequests()
 {
     // The data server answers in this order, so the open positions are in place when the
@@ -103,10 +107,8 @@ void BusinessBase::sendLoginAcceptedRequests()
     for (const std::shared_ptr<AccountDetails> &account : accounts_.map())
         if (account && account->tradingStatus == AccountDetails::EquityHit)
             requestEquityPriceinfo(account->AccountId);
-    ChatSession &chat = ChatSession::of(*this);
-    chat.requestContactlist();
-    chat.requestRecentConversation();
-    chat.requestOfflineMessages();
+    for (const std::function<void()> &send : loginAcceptedRequests_)
+        send();
     requestAdvancedInstrumentInfo();
     requestResourceSearchForTypes({QStringLiteral("CAL"), QStringLiteral("ICO")});
     requestApprovalRequest();

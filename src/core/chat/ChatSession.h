@@ -1,7 +1,8 @@
 #pragma once
 // The chat side of a login session: the requests of the chat service, the handlers of its
 // messages, and what they tell the windows and the user. Each session object has one (of());
-// the dispatcher routes the chat messages to it; the model it fills is a ChatStore.
+// it claims the session's chat messages, which the session's dispatcher then hands to it; the
+// model it fills is a ChatStore.
 //
 // Threads: everything runs on the main thread, where the session dispatches. Notifications and
 // banners are queued behind the handler (posted, not run), in the order the handler raised them.
@@ -9,7 +10,7 @@
 // Texts travel as rich text: the sending operations take the plain text the user typed and write
 // it as RKWriter does; every text received is made plain by RKReader before it is stored.
 #include "model/ChatStore.h"
-#include "session/ChatBannerGate.h"
+#include "chat/ChatBannerGate.h"
 
 #include <QObject>
 
@@ -24,10 +25,13 @@ class BusinessBase;
 class ChatSession : public QObject {
     Q_OBJECT
 public:
+    // Claims the chat's inbound messages and login requests of the session.
     explicit ChatSession(BusinessBase &session, QObject *parent = nullptr);
+    ~ChatSession() override;
 
-    // The chat of the session, made on first use as a child of the session object (it goes
-    // with it).
+    // The chat of the session, made on the first call as a child of the session object (it goes
+    // with it). Whoever makes a session calls it at once, so that no chat message of the session
+    // comes before its chat.
     static ChatSession &of(BusinessBase &session);
 
     ChatStore &store() { return store_; }

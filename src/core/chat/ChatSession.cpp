@@ -1,8 +1,9 @@
-#include "session/ChatSession.h"
+#include "chat/ChatSession.h"
 
 #include "protocol/MessageBase.h"
 #include "protocol/TagField.h"
 #include "protocol/ChatWireTags.h"
+#include "session/InboundRoutes.h"
 #include "session/BusinessBase.h"
 #include "session/SessionLog.h"
 #include "support/AppIdentity.h"
@@ -24,6 +25,7 @@
 #include <QCollator>
 #include <QCoreApplication>
 #include <QHash>
+#include <QPointer>
 #include <algorithm>
 
 namespace {
@@ -127,21 +129,72 @@ void showBanner(const QString &subtitle, const QString &message, double seconds)
 
 } // namespace
 
+namespace {
+
+// The chat of each live session object (main thread only); a chat leaves it as it goes.
+QHash<const BusinessBase *, ChatSession *> &chatOfSession()
+{
+    static QHash<const BusinessBase *, ChatSession *> chats;
+    return chats;
+}
+
+} // namespace
+
 ChatSession::ChatSession(BusinessBase &session, QObject *parent)
     : QObject(parent),
       session_(session),
       bannerGate_(std::chrono::milliseconds(qint64(kNewChatBannerSeconds * 1000)), &TriggerNewChatNotification,
                   [](int count) { return Formatter::fillPlaceholders(text(LanguageIds::k20234), {QString::number(count)}); })
 {
+    using M = const InboundMessage &;
+    // A chat made again for the same session (a benchmark's) takes the claims over; the
+    // earlier one's handlers must not outlive it.
+    const QPointer<ChatSession> self(this);
+    auto claim = [this, self](WireMessage type, void (*handle)(ChatSession &, M)) {
+        session_.setInboundHandler(type, [self, handle](M m) {
+            if (self)
+                handle(*self, m);
+        });
+    };
+    claim(WireMessage::NewRoomCreation, [](ChatSession &c, M m) { c.FillChatRoomDetails(m.fields, m.value(WireTag::RoomUsers)); });
+    claim(WireMessage::NewRoomCreationResponse, [](ChatSession &c, M m) { c.FillChatRoomDetails(m.fields, m.value(WireTag::RoomUsers)); });
+    claim(WireMessage::NewChatMessage, [](ChatSession &c, M m) { c.FillChatMessages(m.fields, m.value(WireTag::RoomName)); });
+    claim(WireMessage::GetOfflineMessageResponse, [](ChatSession &c, M m) { c.FillOfflineMessages(m.fields); });
+    claim(WireMessage::GetRoomMessageResponse, [](ChatSession &c, M m) { c.FillRoomMessage(m.fields); });
+    claim(WireMessage::GetContactListInfoResponse, [](ChatSession &c, M m) { c.FillChatGroupsAndUsers(m.fields); });
+    claim(WireMessage::ChatStatusChange, [](ChatSession &c, M m) { c.UpdateChatUserStatus(m.value(WireTag::ChatUserName), m.fields); });
+    claim(WireMessage::GetRecentConversationResponse, [](ChatSession &c, M m) { c.FillRecentConversation(m.fields); });
+    claim(WireMessage::ChatResponseFromQueue, [](ChatSession &c, M m) {
+        c.UpdateChatResponseFromQueue(m.fields, m.value(WireTag::QueueId));
+        MainThread::post(&c.session_, [s = &c.session_] { ChatQueueStatusUpdateNotification(s); });
+    });
+    claim(WireMessage::ChatQueueStatus, [](ChatSession &c, M m) {
+        c.UpdateChatQueueStatus(m.fields, m.value(WireTag::QueueId));
+        MainThread::post(&c.session_, [s = &c.session_] { ChatQueueStatusUpdateNotification(s); });
+    });
+    session_.addLoginAcceptedRequests([self] {
+        if (!self)
+            return;
+        self->requestContactlist();
+        self->requestRecentConversation();
+        self->requestOfflineMessages();
+    });
+}
+
+ChatSession::~ChatSession()
+{
+    auto &chats = chatOfSession();
+    if (chats.value(&session_) == this)
+        chats.remove(&session_);
 }
 
 ChatSession &ChatSession::of(BusinessBase &session)
 {
-    static const QString kName = QStringLiteral("chatSession");
-    if (auto *chat = session.findChild<ChatSession *>(kName, Qt::FindDirectChildrenOnly))
+    auto &chats = chatOfSession();
+    if (ChatSession *chat = chats.value(&session))
         return *chat;
     auto *chat = new ChatSession(session, &session);
-    chat->setObjectName(kName);
+    chats.insert(&session, chat);
     return *chat;
 }
 

@@ -1,4 +1,4 @@
-#include "session/ChatBannerGate.h"
+#include "chat/ChatBannerGate.h"
 
 #include <utility>
 

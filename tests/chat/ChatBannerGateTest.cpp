@@ -1,7 +1,7 @@
 // Which chat texts become banners: one per room and three in all per period, the rest told as a
 // count per room when the period ends.
 #include "TestWait.h"
-#include "session/ChatBannerGate.h"
+#include "chat/ChatBannerGate.h"
 
 #include <gtest/gtest.h>
 
