@@ -10,6 +10,7 @@
 #include "LoopbackDesktop.h"
 #include "SampleDataServerAnswers.h"
 #include "SampleLoginData.h"
+#include "TableSignals.h"
 #include "instrumentdetail/DetailWindowController.h"
 #include "login/LoginWindow.h"
 #include "mainwindow/MainWindowController.h"
@@ -41,12 +42,15 @@
 #include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QGroupBox>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPair>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -177,10 +181,50 @@ struct SheetsOverLoopback : ::testing::Test, tt::test::LoopbackDesktop {
         return shown ? sheet->currentAlert() : nullptr;
     }
 
+    // Closes the quantity of the position with an order of the other side, as another window would.
+    void closeElsewhere(const QString &id, const QString &quantity)
+    {
+        const OrderPtr position = shownPosition(id);
+        ASSERT_NE(position, nullptr);
+        OrderInfo info;
+        info.itemCode = position->ItemCode;
+        info.tradingMode = position->tradingMode == 0 ? 1 : 0;
+        info.accountNo = position->AccountNumber.toInt();
+        info.orderType = 1;
+        info.quantity = quantity;
+        info.orderNo = id;
+        info.isCloseNew = true;
+        info.deviation = -1;
+        delegate->orderMananger()->PlacePartialOrder(info, [](const QString &, const OrderPtr &) {});
+    }
+
     BusinessBase *session = nullptr;
     MainWindowController *main = nullptr;
     PositionsPanel *panel = nullptr;
 };
+
+// The row whose cell in the column reads the text; -1 when none does.
+int rowWith(const QAbstractItemModel *model, int column, const QString &text)
+{
+    for (int r = 0; r < model->rowCount(); ++r)
+        if (model->index(r, column).data().toString() == text)
+            return r;
+    return -1;
+}
+
+// Selects the whole row, as a click on it does.
+void selectRow(QTableView *view, int row)
+{
+    view->selectionModel()->setCurrentIndex(view->model()->index(row, 1),
+                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+// The column's text in the one selected row; empty when no row or several are selected.
+QString selectedText(const QTableView *view, int column)
+{
+    const QModelIndexList rows = view->selectionModel()->selectedRows(column);
+    return rows.size() == 1 ? rows.first().data().toString() : QString();
+}
 
 } // namespace
 
@@ -565,6 +609,192 @@ TEST_F(SheetsOverLoopback, CloseAllComparesTheTickedAndOpenIdsNotTheirCounts)
     EXPECT_TRUE(sections.value(4).startsWith(QStringLiteral("9002\x05")));
     QTest::qWait(300);
     EXPECT_TRUE(positionShown("9003")); // the unticked position stays open
+}
+
+TEST_F(SheetsOverLoopback, CloseAllPositionsFollowTheirPositionsRowByRowAndKeepTheSelection)
+{
+    panel->closeAllPositions();
+    CloseAllWindowController *sheet = panel->closeAllSheet();
+    ASSERT_NE(sheet, nullptr);
+    auto *view = sheet->findChild<QTableView *>(QStringLiteral("closeAllTableView"));
+    ASSERT_NE(view, nullptr);
+    QAbstractItemModel *rows = view->model();
+    ASSERT_EQ(rows->rowCount(), 3);
+    const int partlyClosed = rowWith(rows, 2, "9001");
+    selectRow(view, rowWith(rows, 2, "9002"));
+    tt::test::TableSignals told(rows);
+
+    // Part of 9001 closes elsewhere: its row shows the rest where it stands.
+    closeElsewhere("9001", "1");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows->index(partlyClosed, 5).data().toString() == "1"; }, 10000));
+    EXPECT_TRUE(told.changedRows().contains(partlyClosed));
+    EXPECT_TRUE(told.inserted.isEmpty());
+    EXPECT_TRUE(told.removed.isEmpty());
+
+    // A new position is one row more, unticked; the rest of 9001 closing is one row less.
+    const QString added = placeOrder(0, 1, QStringLiteral("1"));
+    ASSERT_FALSE(added.isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows->rowCount() == 4; }, 10000));
+    EXPECT_EQ(told.inserted, (QList<QPair<int, int>>{{3, 3}}));
+    EXPECT_EQ(rows->index(3, 2).data().toString(), added);
+    EXPECT_EQ(rows->index(3, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    closeElsewhere("9001", "1");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows->rowCount() == 3; }, 10000));
+    EXPECT_EQ(told.removed, (QList<QPair<int, int>>{{partlyClosed, partlyClosed}}));
+    EXPECT_EQ(rowWith(rows, 2, "9001"), -1);
+
+    EXPECT_EQ(selectedText(view, 2), QStringLiteral("9002"));
+    EXPECT_EQ(view->currentIndex().siblingAtColumn(2).data().toString(), QStringLiteral("9002"));
+    EXPECT_EQ(told.resets, 0);
+    EXPECT_EQ(told.layoutChanges, 0);
+}
+
+TEST_F(SheetsOverLoopback, CloseAllStatusRowsChangeInPlaceAsOutcomesComeAndKeepTheSelection)
+{
+    market.rejectClose("9002", BrokerMarket::kReasonMarketClosed);
+    panel->closeAllPositions();
+    CloseAllWindowController *sheet = panel->closeAllSheet();
+    ASSERT_NE(sheet, nullptr);
+    auto *view = sheet->findChild<QTableView *>(QStringLiteral("closeAllStatusTableView"));
+    ASSERT_NE(view, nullptr);
+    QAbstractItemModel *status = view->model();
+    tt::test::TableSignals told(status);
+
+    // The request goes: one row per position sent, inserted at once.
+    QTest::mouseClick(sheet->findChild<QPushButton *>(QStringLiteral("closeAllButton")), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return status->rowCount() == 3; }, 10000));
+    EXPECT_EQ(told.inserted, (QList<QPair<int, int>>{{0, 2}}));
+    const int refused = rowWith(status, 1, "9002");
+    selectRow(view, refused);
+
+    // Each outcome redraws its own row; the selection stays on 9002 throughout.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return status->index(rowWith(status, 1, "9001"), 6).data().toString() == "Executed"
+                && status->index(refused, 6).data().toString() == "The market is closed";
+        },
+        10000));
+    EXPECT_TRUE(told.changedRows().contains(refused));
+    EXPECT_TRUE(told.changedRows().contains(rowWith(status, 1, "9001")));
+    EXPECT_EQ(told.inserted.size(), 1);
+    EXPECT_TRUE(told.removed.isEmpty());
+    EXPECT_EQ(selectedText(view, 1), QStringLiteral("9002"));
+
+    // The next opening starts with no status rows: they are removed.
+    QTest::mouseClick(sheet->findChild<QPushButton *>(QStringLiteral("notNowButton")), Qt::LeftButton);
+    panel->closeAllPositions();
+    EXPECT_EQ(status->rowCount(), 0);
+    EXPECT_EQ(told.removed, (QList<QPair<int, int>>{{0, 2}}));
+    EXPECT_EQ(told.resets, 0);
+    EXPECT_EQ(told.layoutChanges, 0);
+}
+
+TEST_F(SheetsOverLoopback, BulkCloseFailuresOfALaterTryChangeRowByRow)
+{
+    const ItemDetailsPtr crude = session->instrumentStore().find(shownPosition("9001")->ItemCode);
+    const ItemDetailsPtr other = session->instrumentStore().find(shownPosition("9002")->ItemCode);
+    const ItemDetailsPtr eurusd = session->instrumentStore().find("EURUSD");
+    ASSERT_TRUE(crude && other && eurusd);
+    crude->isAvailableForTrading = false;
+    eurusd->isAvailableForTrading = false;
+    panel->closeAllPositions();
+    CloseAllWindowController *sheet = panel->closeAllSheet();
+    ASSERT_NE(sheet, nullptr);
+    auto *closeButton = sheet->findChild<QPushButton *>(QStringLiteral("closeAllButton"));
+    QTest::mouseClick(closeButton, Qt::LeftButton);
+    ClosePositionStatusWindowController *statusSheet = sheet->statusSheet();
+    ASSERT_NE(statusSheet, nullptr);
+    ASSERT_TRUE(statusSheet->isVisible());
+    auto *view = statusSheet->findChild<QTableView *>(QStringLiteral("statusTableView"));
+    ASSERT_NE(view, nullptr);
+    QAbstractItemModel *failures = view->model();
+    ASSERT_EQ(failures->rowCount(), 2);
+    const int kept = rowWith(failures, 1, "9001");
+    ASSERT_GE(kept, 0);
+    ASSERT_GE(rowWith(failures, 1, "9003"), 0);
+    EXPECT_EQ(failures->index(kept, 4).data().toString(), QStringLiteral("2"));
+    view->setCurrentIndex(failures->index(kept, 1));
+    tt::test::TableSignals told(failures);
+    QTest::mouseClick(statusSheet->findChild<QPushButton *>(QStringLiteral("button2")), Qt::LeftButton);
+
+    // Meanwhile half of 9001 closes, EURUSD trades again and 9002's instrument stops.
+    crude->isAvailableForTrading = true;
+    closeElsewhere("9001", "1");
+    QAbstractItemModel *positions = sheet->findChild<QTableView *>(QStringLiteral("closeAllTableView"))->model();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return positions->index(rowWith(positions, 2, "9001"), 5).data().toString() == "1"; }, 10000));
+    crude->isAvailableForTrading = false;
+    eurusd->isAvailableForTrading = true;
+    other->isAvailableForTrading = false;
+
+    QTest::mouseClick(closeButton, Qt::LeftButton);
+    ASSERT_TRUE(statusSheet->isVisible());
+    ASSERT_EQ(failures->rowCount(), 2);
+    EXPECT_EQ(rowWith(failures, 1, "9003"), -1);
+    ASSERT_GE(rowWith(failures, 1, "9002"), 0);
+    EXPECT_EQ(told.removed.size(), 1);
+    EXPECT_EQ(told.inserted.size(), 1);
+    // 9001 failed again, now for its one lot left: redrawn where it stood.
+    EXPECT_EQ(rowWith(failures, 1, "9001"), kept);
+    EXPECT_EQ(failures->index(kept, 4).data().toString(), QStringLiteral("1"));
+    EXPECT_TRUE(told.changedRows().contains(kept));
+    EXPECT_EQ(view->currentIndex().siblingAtColumn(1).data().toString(), QStringLiteral("9001"));
+    EXPECT_EQ(told.resets, 0);
+    EXPECT_EQ(told.layoutChanges, 0);
+    QTest::mouseClick(statusSheet->findChild<QPushButton *>(QStringLiteral("button2")), Qt::LeftButton);
+}
+
+TEST_F(SheetsOverLoopback, OffsetRowsChangeInPlaceAndFollowThePositionsAtEachOpening)
+{
+    const QString buy = placeOrder(0, 1, QStringLiteral("3"));
+    const QString sell = placeOrder(1, 1, QStringLiteral("2"));
+    ASSERT_FALSE(buy.isEmpty());
+    ASSERT_FALSE(sell.isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return open()->model()->rowOf(sell) >= 0; }, 10000));
+    ASSERT_TRUE(chooseFromRowMenu(open()->tableView(), buy, "0247"));
+    OffsetPositionWindowController *sheet = open()->offsetSheet();
+    ASSERT_NE(sheet, nullptr);
+    auto *view = sheet->findChild<QTableView *>(QStringLiteral("offsetPositionTableView"));
+    ASSERT_NE(view, nullptr);
+    QAbstractItemModel *rows = view->model();
+    ASSERT_EQ(rows->rowCount(), 1);
+    selectRow(view, 0);
+    tt::test::TableSignals told(rows);
+
+    // Ticking the row and giving it a quantity redraw that row alone, still selected.
+    rows->setData(rows->index(0, 0), Qt::Checked, Qt::CheckStateRole);
+    EXPECT_EQ(rows->index(0, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    rows->setData(rows->index(0, 7), QStringLiteral("2"), Qt::EditRole);
+    EXPECT_EQ(rows->index(0, 6).data().toString(), QStringLiteral("0"));
+    EXPECT_EQ(told.changedRows(), QSet<int>{0});
+    EXPECT_TRUE(told.inserted.isEmpty());
+    EXPECT_TRUE(told.removed.isEmpty());
+    EXPECT_EQ(selectedText(view, 1), sell);
+    QTest::mouseClick(sheet->findChild<QPushButton *>(QStringLiteral("notNowButton")), Qt::LeftButton);
+
+    // Opened again after another sell: its row is inserted below the first, which starts afresh.
+    const QString second = placeOrder(1, 1, QStringLiteral("1"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return open()->model()->rowOf(second) >= 0; }, 10000));
+    told.clear();
+    ASSERT_TRUE(chooseFromRowMenu(open()->tableView(), buy, "0247"));
+    ASSERT_EQ(rows->rowCount(), 2);
+    EXPECT_EQ(told.inserted, (QList<QPair<int, int>>{{1, 1}}));
+    EXPECT_EQ(rows->index(1, 1).data().toString(), second);
+    EXPECT_EQ(rows->index(0, 1).data().toString(), sell);
+    EXPECT_EQ(rows->index(0, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    EXPECT_EQ(rows->index(0, 6).data().toString(), QStringLiteral("2"));
+    QTest::mouseClick(sheet->findChild<QPushButton *>(QStringLiteral("notNowButton")), Qt::LeftButton);
+
+    // Opened again once the first sell has closed: its row is removed.
+    closeElsewhere(sell, QStringLiteral("2"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return open()->model()->rowOf(sell) < 0; }, 10000));
+    told.clear();
+    ASSERT_TRUE(chooseFromRowMenu(open()->tableView(), buy, "0247"));
+    ASSERT_EQ(rows->rowCount(), 1);
+    EXPECT_EQ(told.removed, (QList<QPair<int, int>>{{0, 0}}));
+    EXPECT_EQ(rows->index(0, 1).data().toString(), second);
+    EXPECT_EQ(told.resets, 0);
+    EXPECT_EQ(told.layoutChanges, 0);
 }
 
 TEST_F(SheetsOverLoopback, RowMenuFollowsTheGroupsRightsAndPendingClosesRefuseAClose)

@@ -9,6 +9,11 @@
 #include "LoopbackDesktop.h"
 #include "MessageBoxLines.h"
 #include "SampleLoginData.h"
+#include "TableSignals.h"
+#include "model/AccountDetails.h"
+#include "model/ClockBeat.h"
+#include "facade/MarketDataFacade.h"
+#include "facade/SessionFacade.h"
 #include "login/LoginWindow.h"
 #include "mainwindow/MainWindowController.h"
 #include "model/Order.h"
@@ -27,8 +32,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPair>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -265,6 +272,103 @@ TEST_F(TicketOverLoopback, MultiAccountOrderGoesOutForTheTickedAccountsInTickOrd
         [&] { return positionIds(QStringLiteral("5001")).size() == 1 && positionIds(QStringLiteral("5002")).size() == 1; },
         5000));
     EXPECT_EQ(market.positions().value(positionIds(QStringLiteral("5002")).first()).quantity, 3);
+}
+
+TEST_F(TicketOverLoopback, MultiAccountRowsChangeOneByOneAndKeepTheCurrentRow)
+{
+    ASSERT_TRUE(publishQuote(1.08410, 1.08420));
+    QTest::mouseClick(ticket->findChild<QPushButton *>(QStringLiteral("multitradeButton")), Qt::LeftButton);
+    auto *view = ticket->findChild<QTableView *>(QStringLiteral("multitradeTableView"));
+    ASSERT_NE(view, nullptr);
+    QAbstractItemModel *rows = view->model();
+    ASSERT_EQ(rows->rowCount(), 2);
+    ASSERT_EQ(rows->index(0, 1).data().toString(), QStringLiteral("5001"));
+    ASSERT_EQ(rows->index(1, 1).data().toString(), QStringLiteral("5002"));
+    view->setCurrentIndex(rows->index(0, 1));
+    tt::test::TableSignals told(rows);
+
+    // Ticking 5002 and giving it a quantity redraw its row alone.
+    rows->setData(rows->index(1, 0), Qt::Checked, Qt::CheckStateRole);
+    rows->setData(rows->index(1, 2), QStringLiteral("3"), Qt::EditRole);
+    EXPECT_EQ(rows->index(1, 2).data().toString(), QStringLiteral("3"));
+    EXPECT_EQ(told.changedRows(), QSet<int>{1});
+
+    // A beat of the price clock redraws the margin of the accounts it names, and no other.
+    const AccountDetailsPtr first = session->accountStore().find(QStringLiteral("5001"));
+    const AccountDetailsPtr second = session->accountStore().find(QStringLiteral("5002"));
+    ASSERT_TRUE(first && second);
+    const QString firstMargin = rows->index(0, 3).data().toString();
+    told.clear();
+    first->AvailableMargin = 1111;
+    second->AvailableMargin = 2222.5;
+    ClockBeat beat;
+    beat.accounts.insert(5002);
+    emit SessionFacade::shared().market().priceClock(beat);
+    EXPECT_EQ(told.changed, (QList<QPair<int, int>>{{1, 1}}));
+    EXPECT_EQ(rows->index(1, 3).data().toString(), QStringLiteral("2,222.50"));
+    EXPECT_EQ(rows->index(0, 3).data().toString(), firstMargin);
+
+    // With a deviation asked for, 5002 (which takes none) leaves the table, and comes back without.
+    first->accountSettings = 0x2;
+    second->accountSettings = 0;
+    QTest::mouseClick(ticket->findChild<QRadioButton *>(QStringLiteral("orderRadio")), Qt::LeftButton);
+    auto *deviation = ticket->findChild<QCheckBox *>(QStringLiteral("DeviationCheckBox"));
+    ASSERT_NE(deviation, nullptr);
+    ASSERT_TRUE(deviation->isVisible());
+    view->setCurrentIndex(rows->index(0, 1));
+    told.clear();
+    QTest::mouseClick(deviation, Qt::LeftButton);
+    ASSERT_EQ(rows->rowCount(), 1);
+    EXPECT_EQ(told.removed, (QList<QPair<int, int>>{{1, 1}}));
+    QTest::mouseClick(deviation, Qt::LeftButton);
+    ASSERT_EQ(rows->rowCount(), 2);
+    EXPECT_EQ(told.inserted, (QList<QPair<int, int>>{{1, 1}}));
+    EXPECT_EQ(rows->index(1, 1).data().toString(), QStringLiteral("5002"));
+
+    EXPECT_EQ(view->currentIndex().siblingAtColumn(1).data().toString(), QStringLiteral("5001"));
+    EXPECT_EQ(told.resets, 0);
+    EXPECT_EQ(told.layoutChanges, 0);
+}
+
+TEST_F(TicketOverLoopback, DepthRowsRedrawTheLevelsThatMovedAndFollowTheirCount)
+{
+    ASSERT_TRUE(publishQuote(1.09120, 1.09135));
+    QTest::mouseClick(ticket->findChild<QPushButton *>(QStringLiteral("marketDepthChartButton")), Qt::LeftButton);
+    auto *view = ticket->findChild<QTableView *>(QStringLiteral("BuyMarketDepthTableView"));
+    ASSERT_NE(view, nullptr);
+    QAbstractItemModel *bids = view->model();
+    const QStringList offers{"1.09135,10", "1.09136,20", "1.09137,30", "1.09138,40", "1.09139,50"};
+    // A best bid of its own, so that the levels the quote published cannot pass for these.
+    const QStringList five{"1.09121,10", "1.09120,20", "1.09119,30", "1.09118,40", "1.09117,50"};
+    // Publishes the levels until the ticket's refresh shows the bid table's count and best level.
+    const auto show = [&](const QStringList &levels) {
+        const QString text = BrokerPriceStream::depthText(QStringLiteral("EURUSD"), levels, offers);
+        const QString best = levels.first().section(QLatin1Char(','), 0, 0);
+        return QTest::qWaitFor(
+            [&] {
+                broker.priceStream().publish(text);
+                return bids->rowCount() == levels.size() && bids->index(0, 0).data().toString() == best;
+            },
+            10000);
+    };
+    ASSERT_TRUE(show(five));
+    view->setCurrentIndex(bids->index(1, 0));
+    tt::test::TableSignals told(bids);
+
+    // Three levels, the second one's quantity moved: two rows go, one is redrawn.
+    ASSERT_TRUE(show({"1.09121,10", "1.09120,25", "1.09119,30"}));
+    EXPECT_EQ(told.removed, (QList<QPair<int, int>>{{3, 4}}));
+    EXPECT_EQ(told.changedRows(), QSet<int>{1});
+    EXPECT_EQ(bids->index(1, 1).data().toString(), QStringLiteral("25"));
+    EXPECT_TRUE(told.inserted.isEmpty());
+
+    // Five again: the two are inserted below.
+    ASSERT_TRUE(show(five));
+    EXPECT_EQ(told.inserted, (QList<QPair<int, int>>{{3, 4}}));
+    EXPECT_EQ(bids->index(4, 0).data().toString(), QStringLiteral("1.09117"));
+    EXPECT_EQ(view->currentIndex().row(), 1);
+    EXPECT_EQ(told.resets, 0);
+    EXPECT_EQ(told.layoutChanges, 0);
 }
 
 TEST_F(TicketOverLoopback, RefusalIsShownInTheTicketAndNowhereElse)

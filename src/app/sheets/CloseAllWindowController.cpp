@@ -5,13 +5,17 @@
 #include "facade/OrdersFacade.h"
 #include "facade/MarketDataFacade.h"
 #include "facade/SessionFacade.h"
+#include "facade/WindowEvents.h"
 #include "model/OrderEnums.h"
 #include "support/EnumNumber.h"
+#include "model/OrderStore.h"
+#include "model/StoreEvents.h"
 #include "sheets/ClosePositionStatusWindowController.h"
 #include "support/LanguageIds.h"
 #include "widgets/BidiText.h"
 #include "widgets/OrderTexts.h"
 
+#include <QColor>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -29,6 +33,9 @@ const char *const kColumns[] = {
     CloseAllPositionsTableModel::ORDERPRICE_CA,   CloseAllPositionsTableModel::CURRENTPRICE_CA,
     CloseAllPositionsTableModel::UNREALIZEDPL_CA};
 constexpr int kColumnCount = int(std::size(kColumns));
+// The live columns, last in the row: the closing price and the P/L.
+constexpr int kClosingPriceColumn = 7;
+constexpr int kProfitLossColumn = 8;
 const QString kSentColor = QStringLiteral("#26c281");     // sent and settled: (38, 194, 129)
 const QString kRejectedColor = QStringLiteral("#dc3023"); // rejected: (220, 48, 35)
 
@@ -48,32 +55,59 @@ QString failureText(const QString &message)
 // ---- The positions table ----
 
 CloseAllPositionsTableModel::CloseAllPositionsTableModel(const QStringList *checked, QObject *parent)
-    : QAbstractTableModel(parent), checked_(checked)
+    : RowTableModel(parent), checked_(checked)
 {
 }
 
 void CloseAllPositionsTableModel::reload()
 {
-    beginResetModel();
-    rows_ = openPositions();
-    items_.clear();
-    items_.reserve(rows_.size());
-    for (const OrderPtr &p : std::as_const(rows_))
-        items_.append(p ? PositionSheet::itemFor(p->ItemCode) : nullptr);
-    endResetModel();
+    const QList<OrderPtr> positions = openPositions();
+    std::vector<Row> next;
+    next.reserve(size_t(positions.size()));
+    for (const OrderPtr &p : positions) {
+        if (!p)
+            continue;
+        Row row;
+        row.id = p->OpenPositionId;
+        row.position = p;
+        row.item = PositionSheet::itemFor(p->ItemCode);
+        fillRow(row, false);
+        next.push_back(std::move(row));
+    }
+    applyRowChanges(
+        rows_, std::move(next), rowSignals(), [](const Row &row) -> const QString & { return row.id; },
+        [](const Row &before, const Row &after) {
+            return before.position != after.position || before.texts != after.texts || before.loss != after.loss;
+        });
+}
+
+void CloseAllPositionsTableModel::fillRow(Row &row, bool liveOnly)
+{
+    const int from = liveOnly ? kClosingPriceColumn : 1;
+    if (row.texts.size() != kColumnCount)
+        row.texts.resize(kColumnCount);
+    for (int c = from; c < kColumnCount; ++c)
+        row.texts[c] = cellText(*row.position, row.item.get(), c);
+    row.loss = row.position->UnrealisedPL < 0;
 }
 
 void CloseAllPositionsTableModel::refreshLiveColumns(const ClockBeat &beat)
 {
-    const int from = columnOf(CURRENTPRICE_CA), to = columnOf(UNREALIZEDPL_CA);
-    for (int r = 0; r < rows_.size(); ++r)
-        if (beat.ticked(items_.at(r).get()) || beat.changed(rows_.at(r).get()))
-            emit dataChanged(index(r, from), index(r, to));
+    for (int r = 0; r < int(rows_.size()); ++r) {
+        Row &row = rows_[size_t(r)];
+        if (!beat.ticked(row.item.get()) && !beat.changed(row.position.get()))
+            continue;
+        const QStringList before = row.texts;
+        const bool loss = row.loss;
+        fillRow(row, true);
+        if (row.texts != before || row.loss != loss)
+            emit dataChanged(index(r, kClosingPriceColumn), index(r, kProfitLossColumn));
+    }
 }
 
 OrderPtr CloseAllPositionsTableModel::positionAt(int row) const
 {
-    return row >= 0 && row < rows_.size() ? rows_.at(row) : nullptr;
+    return row >= 0 && row < int(rows_.size()) ? rows_[size_t(row)].position : nullptr;
 }
 
 int CloseAllPositionsTableModel::columnOf(const char *key) const
@@ -94,7 +128,7 @@ int CloseAllPositionsTableModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : kColumnCount;
 }
 
-QString CloseAllPositionsTableModel::cellText(const Order &p, const ItemDetails *item, int column) const
+QString CloseAllPositionsTableModel::cellText(const Order &p, const ItemDetails *item, int column)
 {
     const int32_t decimals = item ? item->DecimalPlaces : 2;
     switch (column) {
@@ -104,29 +138,29 @@ QString CloseAllPositionsTableModel::cellText(const Order &p, const ItemDetails 
     case 4: return OrderTexts::side(p.tradingMode);
     case 5: return PositionSheet::shortestText(PositionSheet::numberOf(p.RemainingQty));
     case 6: return PositionSheet::priceText(PositionSheet::numberOf(p.OrderPrice), decimals);
-    case 7: return item ? PositionSheet::priceText(isBuy(p.tradingMode) ? item->Bid : item->Ask, decimals) : QString();
-    case 8: return QString::asprintf("%.2f", p.UnrealisedPL);
+    case kClosingPriceColumn: return item ? PositionSheet::priceText(isBuy(p.tradingMode) ? item->Bid : item->Ask, decimals) : QString();
+    case kProfitLossColumn: return QString::asprintf("%.2f", p.UnrealisedPL);
     default: return QString();
     }
 }
 
 QVariant CloseAllPositionsTableModel::data(const QModelIndex &index, int role) const
 {
-    const OrderPtr p = index.isValid() ? positionAt(index.row()) : nullptr;
-    if (!p)
+    if (!index.isValid() || index.row() >= int(rows_.size()))
         return {};
+    const Row &row = rows_[size_t(index.row())];
     const int column = index.column();
     if (column == 0)
-        return role == Qt::CheckStateRole ? QVariant(checked_->contains(p->OpenPositionId) ? Qt::Checked : Qt::Unchecked)
+        return role == Qt::CheckStateRole ? QVariant(checked_->contains(row.id) ? Qt::Checked : Qt::Unchecked)
                                           : QVariant();
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::ToolTipRole: return figureCellRun(cellText(*p, items_.at(index.row()).get(), column));
+    case Qt::ToolTipRole: return figureCellRun(row.texts.value(column));
     case Qt::TextAlignmentRole:
         return column == 4 ? int(Qt::AlignCenter) : int(Qt::AlignRight | Qt::AlignVCenter);
     case Qt::ForegroundRole:
-        if (column == 8)
-            return p->UnrealisedPL < 0 ? QColor(230, 0, 38) : QColor(0, 153, 0);
+        if (column == kProfitLossColumn)
+            return row.loss ? QColor(230, 0, 38) : QColor(0, 153, 0);
         return {};
     default: return {};
     }
@@ -240,7 +274,9 @@ void CloseAllWindowController::windowDidAppear()
     bulkCloseEvents_ = connect(&SessionFacade::shared().orders(), &OrdersFacade::bulkClose, this,
                                &CloseAllWindowController::bulkCloseNotification);
     applySheetTheme({}, {closeAllTableView, closeAllStatusTableView});
+    followPositions();
     loadData();
+    positionsChanged_ = false;
     refreshing_ = true;
     setButtonTitle();
 }
@@ -292,12 +328,33 @@ void CloseAllWindowController::hitCheckbox(int row)
 
 void CloseAllWindowController::refreshTableView(const ClockBeat &beat)
 {
-    // A position opened or closed meanwhile is shown (unticked) or dropped.
-    if (positionsModel->rowCount() != openPositions().size())
+    // A position opened, changed or closed meanwhile is shown (unticked), redrawn or dropped;
+    // otherwise only the rows the beat names are read again.
+    if (positionsChanged_) {
+        positionsChanged_ = false;
         positionsModel->reload();
-    else
+    } else {
         positionsModel->refreshLiveColumns(beat);
+    }
     setButtonTitle();
+}
+
+void CloseAllWindowController::followPositions()
+{
+    for (const QMetaObject::Connection &c : std::as_const(positionEvents_))
+        disconnect(c);
+    positionEvents_.clear();
+    const auto changed = [this] { positionsChanged_ = true; };
+    const OrdersFacade &orders = SessionFacade::shared().orders();
+    positionEvents_ << connect(&orders, &OrdersFacade::tableRefresh, this, [changed](OrderTable table) {
+        if (table == OrderTable::OpenPositions)
+            changed();
+    });
+    if (const StoreEvents *store = orders.openPositionStore())
+        positionEvents_ << connect(store, &StoreEvents::rowsInserted, this, changed)
+                        << connect(store, &StoreEvents::rowsUpdated, this, changed)
+                        << connect(store, &StoreEvents::rowsRemoved, this, changed)
+                        << connect(store, &StoreEvents::storeReset, this, changed);
 }
 
 void CloseAllWindowController::closeAllButtonClicked()
@@ -448,6 +505,9 @@ void CloseAllWindowController::bulkCloseNotification(const BulkClose &event)
 void CloseAllWindowController::closeModal()
 {
     disconnect(bulkCloseEvents_);
+    for (const QMetaObject::Connection &c : std::as_const(positionEvents_))
+        disconnect(c);
+    positionEvents_.clear();
     refreshing_ = false;
     PositionSheet::closeModal();
 }

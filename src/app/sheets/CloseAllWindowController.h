@@ -12,10 +12,11 @@
 #include "model/OrderInfo.h"
 #include "sheets/BulkClosePositionDelegate.h"
 #include "sheets/PositionSheet.h"
+#include "widgets/RowTableModel.h"
 
-#include <QAbstractTableModel>
 #include <QPointer>
 #include <QStringList>
+#include <vector>
 
 class ClosePositionStatusTableModel;
 class ClosePositionStatusWindowController;
@@ -25,8 +26,10 @@ class QTabWidget;
 class QTableView;
 struct BulkClose;
 
-// The positions tab's table: the open positions, fetched afresh at every reload.
-class CloseAllPositionsTableModel : public QAbstractTableModel {
+// The positions tab's table: the open positions. A reload compares them with the rows shown and
+// tells the view row by row, so a position that opened or closed elsewhere comes or goes while
+// the ticks, selection and scroll position of the other rows stay.
+class CloseAllPositionsTableModel : public RowTableModel {
     Q_OBJECT
 public:
     static constexpr char CHECK_CA[] = "0";
@@ -56,12 +59,20 @@ public:
     bool setData(const QModelIndex &index, const QVariant &value, int role) override;
 
 private:
-    QString cellText(const Order &position, const ItemDetails *item, int column) const;
+    // What a row shows, copied, so that a reload sees which rows changed.
+    struct Row {
+        QString id;
+        OrderPtr position;
+        ItemDetailsPtr item; // looked up once per reload
+        QStringList texts;   // one per column, the check column's empty
+        bool loss = false;
+    };
+    static QString cellText(const Order &position, const ItemDetails *item, int column);
+    // Fills the row's texts from its records; `liveOnly` fills the closing price and P/L alone.
+    static void fillRow(Row &row, bool liveOnly);
 
     const QStringList *checked_;
-    QList<OrderPtr> rows_;
-    QList<ItemDetailsPtr> items_; // each row's instrument, looked up once per reload
-
+    std::vector<Row> rows_;
 };
 
 class CloseAllWindowController : public PositionSheet, public BulkClosePositionDelegate {
@@ -109,8 +120,12 @@ private:
     void showOrderStatusTableView();
     void bulkCloseNotification(const BulkClose &event);
     void updateLanguageStrings();
+    // Marks the positions table for a reload at the next beat whenever the open positions change.
+    void followPositions();
 
     ClosePositionStatusWindowController *closePositionStatusWindowController = nullptr;
     bool sending_ = false;
+    bool positionsChanged_ = false;
     QMetaObject::Connection bulkCloseEvents_;
+    QList<QMetaObject::Connection> positionEvents_;
 };

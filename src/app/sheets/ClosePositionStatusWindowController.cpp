@@ -9,6 +9,7 @@
 #include "widgets/AppTheme.h"
 #include "widgets/OrderTexts.h"
 
+#include <QHash>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -28,20 +29,50 @@ const QColor kFailureColor(220, 48, 35);
 
 void ClosePositionStatusTableModel::setRows(const QList<OrderInfoPtr> *rows)
 {
-    beginResetModel();
-    rows_ = rows;
-    endResetModel();
+    source_ = rows;
+    reload();
+}
+
+std::vector<ClosePositionStatusTableModel::Row> ClosePositionStatusTableModel::snapshot() const
+{
+    std::vector<Row> rows;
+    if (!source_)
+        return rows;
+    rows.reserve(size_t(source_->size()));
+    QHash<QString, int> seen; // a position listed twice keeps a row of its own
+    for (const OrderInfoPtr &info : *source_) {
+        if (!info)
+            continue;
+        const OrderInfo &row = *info;
+        const int repeat = seen[row.orderNo]++;
+        const auto item = PositionSheet::itemFor(row.itemCode);
+        Row shown;
+        shown.id = repeat == 0 ? row.orderNo : row.orderNo + QLatin1Char('#') + QString::number(repeat);
+        shown.texts = {QString::number(row.accountNo),
+                       row.orderNo,
+                       row.itemCode,
+                       OrderTexts::side(row.tradingMode),
+                       PositionSheet::shortestText(PositionSheet::numberOf(row.quantity)),
+                       PositionSheet::priceText(PositionSheet::numberOf(row.price), item ? item->DecimalPlaces : 2),
+                       row.orderDetails};
+        shown.statusColor = row.statusColor.isEmpty() ? kFailureColor : QColor(row.statusColor);
+        rows.push_back(std::move(shown));
+    }
+    return rows;
 }
 
 void ClosePositionStatusTableModel::reload()
 {
-    beginResetModel();
-    endResetModel();
+    applyRowChanges(
+        rows_, snapshot(), rowSignals(), [](const Row &row) -> const QString & { return row.id; },
+        [](const Row &before, const Row &after) {
+            return before.texts != after.texts || before.statusColor != after.statusColor;
+        });
 }
 
 int ClosePositionStatusTableModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() || !rows_ ? 0 : int(rows_->size());
+    return parent.isValid() ? 0 : int(rows_.size());
 }
 
 int ClosePositionStatusTableModel::columnCount(const QModelIndex &parent) const
@@ -51,32 +82,19 @@ int ClosePositionStatusTableModel::columnCount(const QModelIndex &parent) const
 
 QVariant ClosePositionStatusTableModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || !rows_ || index.row() >= rows_->size() || !rows_->at(index.row()))
+    if (!index.isValid() || index.row() >= int(rows_.size()))
         return {};
-    const OrderInfo &row = *rows_->at(index.row());
+    const Row &row = rows_[size_t(index.row())];
     const int column = index.column();
-    if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
-        switch (column) {
-        case 0: return QString::number(row.accountNo);
-        case 1: return row.orderNo;
-        case 2: return row.itemCode;
-        case 3: return OrderTexts::side(row.tradingMode);
-        case 4: return PositionSheet::shortestText(PositionSheet::numberOf(row.quantity));
-        case 5: {
-            const auto item = PositionSheet::itemFor(row.itemCode);
-            return PositionSheet::priceText(PositionSheet::numberOf(row.price), item ? item->DecimalPlaces : 2);
-        }
-        case kStatusColumn: return row.orderDetails;
-        default: return {};
-        }
-    }
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
+        return row.texts.value(column);
     if (role == Qt::TextAlignmentRole) {
         if (column == kStatusColumn)
             return int(Qt::AlignLeft | Qt::AlignVCenter);
         return column == 3 ? int(Qt::AlignCenter) : int(Qt::AlignRight | Qt::AlignVCenter);
     }
     if (role == Qt::ForegroundRole && column == kStatusColumn)
-        return row.statusColor.isEmpty() ? kFailureColor : QColor(row.statusColor);
+        return row.statusColor;
     return {};
 }
 

@@ -3,17 +3,23 @@
 // validation, each with its reason. With some positions left to close it offers to go on
 // without the failed ones or to stop; with none left it only closes.
 #include "model/OrderInfo.h"
+#include "widgets/RowTableModel.h"
 
-#include <QAbstractTableModel>
+#include <QColor>
 #include <QDialog>
 #include <QList>
+#include <QStringList>
+#include <vector>
 
 class BulkClosePositionDelegate;
 class QLabel;
 class QPushButton;
 class QTableView;
 
-class ClosePositionStatusTableModel : public QAbstractTableModel {
+// The rows of a status list, one per position: reload() reads the list again and tells the view
+// row by row, so a position whose outcome came is redrawn in place and the others stay as they
+// are, selected or not.
+class ClosePositionStatusTableModel : public RowTableModel {
     Q_OBJECT
 public:
     static constexpr char ACCOUNT_CA[] = "0012";
@@ -24,9 +30,9 @@ public:
     static constexpr char ORDERPRICE_CA[] = "0143";
     static constexpr char STATUS_CA[] = "0144";
 
-    explicit ClosePositionStatusTableModel(QObject *parent = nullptr) : QAbstractTableModel(parent) {}
-    // The rows (shared with the close-all sheet, not copied); the status cell's colour per row
-    // comes from the row's statusColor, or the failure colour when it has none.
+    explicit ClosePositionStatusTableModel(QObject *parent = nullptr) : RowTableModel(parent) {}
+    // The list the rows follow (the close-all sheet's, read at every reload); the status cell's
+    // colour per row comes from the row's statusColor, or the failure colour when it has none.
     void setRows(const QList<OrderInfoPtr> *rows);
     void reload();
 
@@ -36,7 +42,16 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    const QList<OrderInfoPtr> *rows_ = nullptr;
+    // What a row shows, copied, so that a reload sees which rows changed.
+    struct Row {
+        QString id;
+        QStringList texts;
+        QColor statusColor;
+    };
+    std::vector<Row> snapshot() const;
+
+    const QList<OrderInfoPtr> *source_ = nullptr;
+    std::vector<Row> rows_;
 };
 
 class ClosePositionStatusWindowController : public QDialog {

@@ -7,6 +7,9 @@
 #include "widgets/BidiText.h"
 #include "widgets/OrderTexts.h"
 
+#include <QColor>
+#include <QHash>
+
 namespace {
 const char *const kColumns[] = {OffsetPositionTableModel::CHECK_OFF,       OffsetPositionTableModel::POSITIONID_OFF,
                                 OffsetPositionTableModel::CLOSEPRICE_OFF,  OffsetPositionTableModel::TYPE_OFF,
@@ -15,20 +18,43 @@ const char *const kColumns[] = {OffsetPositionTableModel::CHECK_OFF,       Offse
 constexpr int kColumnCount = int(std::size(kColumns));
 } // namespace
 
-OffsetPositionTableModel::OffsetPositionTableModel(QObject *parent) : QAbstractTableModel(parent) {}
+OffsetPositionTableModel::OffsetPositionTableModel(QObject *parent) : RowTableModel(parent) {}
 
 void OffsetPositionTableModel::setRows(const QList<OffsetPositionPtr> *rows, const QList<OffsetPositionPtr> *checked)
 {
-    beginResetModel();
-    rows_ = rows;
+    source_ = rows;
     checked_ = checked;
-    endResetModel();
+    reload();
+}
+
+std::vector<OffsetPositionTableModel::Row> OffsetPositionTableModel::snapshot() const
+{
+    std::vector<Row> rows;
+    if (!source_)
+        return rows;
+    rows.reserve(size_t(source_->size()));
+    QHash<QString, int> seen; // a position listed twice keeps a row of its own
+    for (const OffsetPositionPtr &position : *source_) {
+        const int repeat = seen[position->postionId]++;
+        Row row;
+        row.id = repeat == 0 ? position->postionId : position->postionId + QLatin1Char('#') + QString::number(repeat);
+        row.texts.append(QString());
+        for (int c = 1; c < kColumnCount; ++c)
+            row.texts.append(cellText(*position, c));
+        row.checked = checked_ && checked_->contains(position);
+        row.loss = position->profitLoss < 0;
+        rows.push_back(std::move(row));
+    }
+    return rows;
 }
 
 void OffsetPositionTableModel::reload()
 {
-    beginResetModel();
-    endResetModel();
+    applyRowChanges(
+        rows_, snapshot(), rowSignals(), [](const Row &row) -> const QString & { return row.id; },
+        [](const Row &before, const Row &after) {
+            return before.texts != after.texts || before.checked != after.checked || before.loss != after.loss;
+        });
 }
 
 int OffsetPositionTableModel::columnOf(const char *key) const
@@ -41,7 +67,7 @@ int OffsetPositionTableModel::columnOf(const char *key) const
 
 int OffsetPositionTableModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() || !rows_ ? 0 : int(rows_->size());
+    return parent.isValid() ? 0 : int(rows_.size());
 }
 
 int OffsetPositionTableModel::columnCount(const QModelIndex &parent) const
@@ -51,10 +77,10 @@ int OffsetPositionTableModel::columnCount(const QModelIndex &parent) const
 
 bool OffsetPositionTableModel::isChecked(int row) const
 {
-    return rows_ && checked_ && row >= 0 && row < rows_->size() && checked_->contains(rows_->at(row));
+    return row >= 0 && row < int(rows_.size()) && rows_[size_t(row)].checked;
 }
 
-QString OffsetPositionTableModel::cellText(const OffsetPosition &row, int column) const
+QString OffsetPositionTableModel::cellText(const OffsetPosition &row, int column)
 {
     const char *key = kColumns[column];
     if (key == POSITIONID_OFF)
@@ -78,23 +104,23 @@ QString OffsetPositionTableModel::cellText(const OffsetPosition &row, int column
 
 QVariant OffsetPositionTableModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || !rows_ || index.row() >= rows_->size())
+    if (!index.isValid() || index.row() >= int(rows_.size()))
         return {};
-    const OffsetPosition &row = *rows_->at(index.row());
+    const Row &row = rows_[size_t(index.row())];
     const int column = index.column();
     if (column == 0)
-        return role == Qt::CheckStateRole ? QVariant(isChecked(index.row()) ? Qt::Checked : Qt::Unchecked) : QVariant();
+        return role == Qt::CheckStateRole ? QVariant(row.checked ? Qt::Checked : Qt::Unchecked) : QVariant();
     switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
-        return figureCellRun(cellText(row, column));
+        return figureCellRun(row.texts.value(column));
     case Qt::EditRole:
-        return cellText(row, column);
+        return row.texts.value(column);
     case Qt::TextAlignmentRole:
         return column == columnOf(TYPE_OFF) ? int(Qt::AlignCenter) : int(Qt::AlignRight | Qt::AlignVCenter);
     case Qt::ForegroundRole:
         if (column == columnOf(UNREALIZEDPL_OFF))
-            return row.profitLoss < 0 ? QColor(230, 0, 38) : QColor(0, 170, 0);
+            return row.loss ? QColor(230, 0, 38) : QColor(0, 170, 0);
         return {};
     default:
         return {};
@@ -120,7 +146,7 @@ Qt::ItemFlags OffsetPositionTableModel::flags(const QModelIndex &index) const
 
 bool OffsetPositionTableModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (!index.isValid() || !rows_ || index.row() >= rows_->size())
+    if (!index.isValid() || index.row() >= int(rows_.size()))
         return false;
     if (index.column() == 0 && role == Qt::CheckStateRole) {
         if (checkToggled)

@@ -1,15 +1,18 @@
 #pragma once
 // The offset sheet's table: one row per opposite position. The check column ticks a row; the
 // offset-quantity column of a ticked row is editable (a list of quantities on the step of the
-// account's group, or a typed one). Setting either goes back to the sheet, which applies it.
+// account's group, or a typed one). Setting either goes back to the sheet, which applies it and
+// reloads: the rows whose tick, quantity or P/L changed are redrawn in place, a row that came or
+// went is inserted or removed, and the selection stays with its position.
 #include "sheets/OffsetPosition.h"
+#include "widgets/RowTableModel.h"
 
-#include <QAbstractTableModel>
 #include <QList>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
-class OffsetPositionTableModel : public QAbstractTableModel {
+class OffsetPositionTableModel : public RowTableModel {
     Q_OBJECT
 public:
     static constexpr char CHECK_OFF[] = "0";
@@ -23,7 +26,7 @@ public:
 
     explicit OffsetPositionTableModel(QObject *parent = nullptr);
 
-    // The sheet's rows and check list (shared, not copied).
+    // The sheet's rows and check list, which every reload reads.
     void setRows(const QList<OffsetPositionPtr> *rows, const QList<OffsetPositionPtr> *checked);
     void reload();
     int columnOf(const char *key) const;
@@ -40,9 +43,18 @@ public:
     bool setData(const QModelIndex &index, const QVariant &value, int role) override;
 
 private:
+    // What a row shows, copied, so that a reload sees which rows changed.
+    struct Row {
+        QString id;
+        QStringList texts; // one per column, the check column's empty
+        bool checked = false;
+        bool loss = false;
+    };
+    std::vector<Row> snapshot() const;
     bool isChecked(int row) const;
-    QString cellText(const OffsetPosition &row, int column) const;
+    static QString cellText(const OffsetPosition &row, int column);
 
-    const QList<OffsetPositionPtr> *rows_ = nullptr;
+    const QList<OffsetPositionPtr> *source_ = nullptr;
     const QList<OffsetPositionPtr> *checked_ = nullptr;
+    std::vector<Row> rows_;
 };

@@ -11,7 +11,7 @@
 
 MarketDepthTableController::MarketDepthTableController(bool buySide, const char *priceColumn,
                                                        const char *quantityColumn, QObject *parent)
-    : QAbstractTableModel(parent), buySide_(buySide), priceColumn_(QString::fromLatin1(priceColumn)),
+    : RowTableModel(parent), buySide_(buySide), priceColumn_(QString::fromLatin1(priceColumn)),
       quantityColumn_(QString::fromLatin1(quantityColumn))
 {
     setHeaderTitles();
@@ -42,23 +42,31 @@ void MarketDepthTableController::setValue(const QString &itemCode, const QString
     const ItemDetailsPtr item = SessionFacade::shared().market().instrument(itemCode_);
     const int decimals = item ? item->DecimalPlaces : 2;
     const QStringList fresh = levels();
-    if (fresh.size() == shown_.size() && decimals == decimals_) {
-        // Same shape: only the figures may have moved.
-        if (fresh != shown_) {
-            shown_ = fresh;
-            emit dataChanged(index(0, 0), index(rowCount() - 1, 1), {Qt::DisplayRole});
-        }
+    // The stream's texts as last shown: the same texts at the same decimals change no row, and
+    // the refresh of every beat skips splitting and formatting them again.
+    if (fresh == shownLevels_ && decimals == shownDecimals_)
         return;
+    shownLevels_ = fresh;
+    shownDecimals_ = decimals;
+    std::vector<Row> next;
+    next.reserve(size_t(fresh.size()));
+    for (int r = 0; r < fresh.size(); ++r) {
+        const QStringList fields = fresh.at(r).split(QLatin1Char(','));
+        bool ok = false;
+        const double price = fields.value(0).trimmed().toDouble(&ok);
+        // A level without a quantity shows an empty cell.
+        next.push_back({QString::number(r), ok ? Formatter::formatDecimal(price, decimals) : QString(), fields.value(1)});
     }
-    beginResetModel();
-    shown_ = fresh;
-    decimals_ = decimals;
-    endResetModel();
+    applyRowChanges(
+        rows_, std::move(next), rowSignals(), [](const Row &row) -> const QString & { return row.rank; },
+        [](const Row &before, const Row &after) {
+            return before.price != after.price || before.quantity != after.quantity;
+        });
 }
 
 int MarketDepthTableController::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(shown_.size());
+    return parent.isValid() ? 0 : int(rows_.size());
 }
 
 void MarketDepthTableController::restyle()
@@ -74,7 +82,7 @@ int MarketDepthTableController::columnCount(const QModelIndex &parent) const
 
 QVariant MarketDepthTableController::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= shown_.size())
+    if (!index.isValid() || index.row() >= int(rows_.size()))
         return {};
     if (role == Qt::TextAlignmentRole)
         return int(Qt::AlignRight | Qt::AlignVCenter);
@@ -82,14 +90,8 @@ QVariant MarketDepthTableController::data(const QModelIndex &index, int role) co
         return DataLiveness::shared().isLive() ? QVariant() : QVariant(QColor(128, 128, 128));
     if (role != Qt::DisplayRole)
         return {};
-    const QStringList fields = shown_.at(index.row()).split(QLatin1Char(','));
-    if (index.column() == 0) {
-        bool ok = false;
-        const double price = fields.value(0).trimmed().toDouble(&ok);
-        return ok ? Formatter::formatDecimal(price, decimals_) : QString();
-    }
-    // A level without a quantity shows an empty cell.
-    return fields.value(1);
+    const Row &row = rows_[size_t(index.row())];
+    return index.column() == 0 ? row.price : row.quantity;
 }
 
 QVariant MarketDepthTableController::headerData(int section, Qt::Orientation orientation, int role) const

@@ -2,13 +2,16 @@
 // The two tables of the ticket's market-depth drawer: the bid levels and the offer levels of
 // one instrument, at most five each, in the order the price stream gave them. They read the
 // session's depth collections, which the stream updates without a notification, so the
-// ticket's one-second refresh reloads them.
-#include <QAbstractTableModel>
-#include <QMap>
+// ticket's one-second refresh reloads them. A row is a rank (best, second best...): a reload
+// redraws the ranks whose price or quantity moved and inserts or removes the ranks that came or
+// went, so an unchanged level is never drawn again.
+#include "widgets/RowTableModel.h"
+
 #include <QString>
 #include <QStringList>
+#include <vector>
 
-class MarketDepthTableController : public QAbstractTableModel {
+class MarketDepthTableController : public RowTableModel {
     Q_OBJECT
 public:
     static constexpr int kMaxLevels = 5;
@@ -37,14 +40,21 @@ protected:
                                QObject *parent);
 
 private:
+    // One level as shown, copied from the stream's text.
+    struct Row {
+        QString rank;
+        QString price;
+        QString quantity;
+    };
     QStringList levels() const;
 
     bool buySide_;
     QString priceColumn_, quantityColumn_;
     QStringList titles_;
     QString itemCode_;
-    QStringList shown_; // the levels as of the last reload
-    int decimals_ = 2;
+    std::vector<Row> rows_; // the levels as of the last reload
+    QStringList shownLevels_;
+    int shownDecimals_ = -1;
 };
 
 class BuyMarketDepthTableController : public MarketDepthTableController {

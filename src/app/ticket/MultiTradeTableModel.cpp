@@ -1,13 +1,24 @@
 #include "ticket/MultiTradeTableModel.h"
 
 #include "AppTexts.h"
+#include "model/AccountDetails.h"
 #include "support/Decimal.h"
 #include "widgets/BidiText.h"
 #include "support/Formatter.h"
 #include "ticket/TradeTicketWindowController.h"
 
+namespace {
+
+// The figure the last beat worked out for the account.
+QString marginText(const AccountDetails &account)
+{
+    return Formatter::formatDecimalWithString(QString::asprintf("%.2f", account.AvailableMargin));
+}
+
+} // namespace
+
 MultiTradeTableModel::MultiTradeTableModel(TradeTicketWindowController *ticket, QObject *parent)
-    : QAbstractTableModel(parent), ticket_(ticket)
+    : RowTableModel(parent), ticket_(ticket)
 {
     setHeaderTitles();
 }
@@ -31,26 +42,57 @@ void MultiTradeTableModel::setHeaderTitles()
     emit headerDataChanged(Qt::Horizontal, 0, int(titles_.size()) - 1);
 }
 
-void MultiTradeTableModel::reload()
+std::vector<MultiTradeTableModel::Row> MultiTradeTableModel::snapshot() const
 {
-    beginResetModel();
-    endResetModel();
+    const TicketForm &form = ticket_->form();
+    std::vector<Row> rows;
+    rows.reserve(size_t(form.rows().size()));
+    for (int r = 0; r < form.rows().size(); ++r) {
+        const MultiTrade &trade = *form.rows().at(r);
+        Row row;
+        row.accountId = trade.accountDet->AccountId;
+        row.id = QString::number(row.accountId);
+        row.ticked = form.isTicked(r);
+        row.quantity = Decimal::fromDouble(trade.quantity).toString();
+        row.margin = marginText(*trade.accountDet);
+        rows.push_back(std::move(row));
+    }
+    return rows;
 }
 
-void MultiTradeTableModel::marginsChanged()
+void MultiTradeTableModel::reload()
 {
-    if (rowCount() > 0)
-        emit dataChanged(index(0, kMarginColumn), index(rowCount() - 1, kMarginColumn), {Qt::DisplayRole});
+    applyRowChanges(
+        rows_, snapshot(), rowSignals(), [](const Row &row) -> const QString & { return row.id; },
+        [](const Row &before, const Row &after) {
+            return before.ticked != after.ticked || before.quantity != after.quantity || before.margin != after.margin;
+        });
+}
+
+void MultiTradeTableModel::marginsChanged(const ClockBeat &beat)
+{
+    const QList<MultiTradePtr> &trades = ticket_->form().rows();
+    for (int r = 0; r < int(rows_.size()) && r < trades.size(); ++r) {
+        Row &row = rows_[size_t(r)];
+        const AccountDetails &account = *trades.at(r)->accountDet;
+        if (account.AccountId != row.accountId || !beat.changed(row.accountId))
+            continue;
+        QString margin = marginText(account);
+        if (margin == row.margin)
+            continue;
+        row.margin = std::move(margin);
+        emit dataChanged(index(r, kMarginColumn), index(r, kMarginColumn), {Qt::DisplayRole});
+    }
 }
 
 bool MultiTradeTableModel::isTicked(int row) const
 {
-    return ticket_->form().isTicked(row);
+    return row >= 0 && row < int(rows_.size()) && rows_[size_t(row)].ticked;
 }
 
 int MultiTradeTableModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(ticket_->form().rows().size());
+    return parent.isValid() ? 0 : int(rows_.size());
 }
 
 int MultiTradeTableModel::columnCount(const QModelIndex &parent) const
@@ -60,9 +102,9 @@ int MultiTradeTableModel::columnCount(const QModelIndex &parent) const
 
 QVariant MultiTradeTableModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= ticket_->form().rows().size())
+    if (!index.isValid() || index.row() >= int(rows_.size()))
         return {};
-    const MultiTrade &row = *ticket_->form().rows().at(index.row());
+    const Row &row = rows_[size_t(index.row())];
     if (index.column() == kSelectColumn)
         return role == Qt::CheckStateRole ? QVariant(isTicked(index.row()) ? Qt::Checked : Qt::Unchecked) : QVariant();
     if (role == Qt::TextAlignmentRole)
@@ -71,12 +113,11 @@ QVariant MultiTradeTableModel::data(const QModelIndex &index, int role) const
         return {};
     switch (index.column()) {
     case kAccountColumn:
-        return QString::number(row.accountDet->AccountId);
+        return row.id;
     case kQuantityColumn:
-        return Decimal::fromDouble(row.quantity).toString();
+        return row.quantity;
     case kMarginColumn:
-        // The figure the last refresh computed for the account.
-        return leftToRightRun(Formatter::formatDecimalWithString(QString::asprintf("%.2f", row.accountDet->AvailableMargin)));
+        return leftToRightRun(row.margin);
     default:
         return {};
     }
@@ -84,7 +125,7 @@ QVariant MultiTradeTableModel::data(const QModelIndex &index, int role) const
 
 bool MultiTradeTableModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (!index.isValid() || index.row() >= ticket_->form().rows().size())
+    if (!index.isValid() || index.row() >= int(rows_.size()))
         return false;
     if (index.column() == kSelectColumn && role == Qt::CheckStateRole) {
         ticket_->hitCheckbox(index.row());
@@ -105,8 +146,7 @@ Qt::ItemFlags MultiTradeTableModel::flags(const QModelIndex &index) const
     Qt::ItemFlags f = Qt::ItemIsEnabled;
     if (index.column() == kSelectColumn)
         f |= Qt::ItemIsUserCheckable;
-    else if (index.column() == kQuantityColumn && index.row() < ticket_->form().rows().size()
-             && isTicked(index.row()))
+    else if (index.column() == kQuantityColumn && isTicked(index.row()))
         f |= Qt::ItemIsEditable;
     return f;
 }

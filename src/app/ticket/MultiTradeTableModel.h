@@ -1,13 +1,20 @@
 #pragma once
 // The multi-account table of the ticket's left drawer: a tick box, the account id, the
-// quantity (editable in ticked rows) and the live available margin. It reads the rows of the
-// ticket's form and hands every edit back to the ticket.
-#include <QAbstractTableModel>
+// quantity (editable in ticked rows) and the live available margin. It follows the rows of the
+// ticket's form and hands every edit back to the ticket: reload() tells the view row by row (an
+// account that came or went, a tick or quantity that changed), marginsChanged() redraws the
+// margin of the accounts a beat of the price clock names.
+#include "model/ClockBeat.h"
+#include "widgets/RowTableModel.h"
+
+#include <QString>
 #include <QStringList>
+#include <cstdint>
+#include <vector>
 
 class TradeTicketWindowController;
 
-class MultiTradeTableModel : public QAbstractTableModel {
+class MultiTradeTableModel : public RowTableModel {
     Q_OBJECT
 public:
     static constexpr int kSelectColumn = 0;
@@ -26,8 +33,8 @@ public:
     static QStringList columnIdentifiers();
     void setHeaderTitles();
     void reload();
-    // The live column has moved: only it is redrawn.
-    void marginsChanged();
+    // The live column of the accounts the beat names is read again; a margin that moved is redrawn.
+    void marginsChanged(const ClockBeat &beat = ClockBeat::all());
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -37,8 +44,18 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
+    // What a row shows, copied, so that a reload sees which rows changed.
+    struct Row {
+        QString id;
+        int32_t accountId = 0;
+        bool ticked = false;
+        QString quantity;
+        QString margin;
+    };
+    std::vector<Row> snapshot() const;
     bool isTicked(int row) const;
 
     TradeTicketWindowController *ticket_;
     QStringList titles_;
+    std::vector<Row> rows_;
 };

@@ -57,9 +57,9 @@ TradeTicketWindowController::TradeTicketWindowController(QWidget *parent) : QDia
     });
     const SessionFacade &desk = SessionFacade::shared();
     // Heard only while the ticket shows (observing_): from its opening to its closing.
-    connect(&desk.market(), &MarketDataFacade::priceClock, this, [this] {
+    connect(&desk.market(), &MarketDataFacade::priceClock, this, [this](const ClockBeat &beat) {
         if (refreshing_)
-            UpdateValuesinTimer();
+            UpdateValuesinTimer(beat);
     });
     connect(&desk.shell(), &ShellFacade::tableHeaderEdit, this, [this](const QString &quantity) {
         if (observing_)
@@ -275,7 +275,7 @@ void TradeTicketWindowController::updatePriceButton(PriceButton *button, QLabel 
         previous = price;
 }
 
-void TradeTicketWindowController::UpdateValuesinTimer()
+void TradeTicketWindowController::UpdateValuesinTimer(const ClockBeat &beat)
 {
     if (!windowLoaded_)
         return;
@@ -300,7 +300,7 @@ void TradeTicketWindowController::UpdateValuesinTimer()
     const QString code = record ? form_.itemCode() : QString();
     buyMarketDepthTableController->setValue(code, QStringLiteral("ItemCode"));
     sellMarketDepthTableController->setValue(code, QStringLiteral("ItemCode"));
-    RefreshMultiTradeTableview();
+    RefreshMultiTradeTableview(beat);
 }
 
 // ---- Drawers -----------------------------------------------------------------------------------

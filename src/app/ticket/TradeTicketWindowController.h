@@ -12,6 +12,7 @@
 //
 // Answers of the order manager reach this window through the reply it passes with its own
 // requests, never through notices meant for other windows.
+#include "model/ClockBeat.h"
 #include "ticket/TicketForm.h"
 
 #include <QDialog>
@@ -61,7 +62,9 @@ public:
     void updateLanguageStrings();
     void applyTheme();
     void TradeTicketRadioButtonClicked();
-    void UpdateValuesinTimer();
+    // The figures of the beat: prices and depth of the ticket's instrument, and the margins of
+    // the multi-account rows whose accounts the beat names.
+    void UpdateValuesinTimer(const ClockBeat &beat = ClockBeat::all());
     void toggleRightDrawer();
     void toggleLeftDrawer();
     // Closes open drawers and leaves multi-account mode.
@@ -142,7 +145,7 @@ private:
     void checkMultiTradeisAvailable();
     void tableReload();
     void DisableControlsonMultiTrade();
-    void RefreshMultiTradeTableview();
+    void RefreshMultiTradeTableview(const ClockBeat &beat);
     void selectAllMultiAccountCheckBoxClicked();
     void doubleClickInTableViewHeader(int section);
     void TableHeaderEdited(const QString &quantity);

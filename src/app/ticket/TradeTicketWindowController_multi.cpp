@@ -40,11 +40,11 @@ void TradeTicketWindowController::DisableControlsonMultiTrade()
         multiAccountSelectAllCheckBox->setChecked(false);
 }
 
-void TradeTicketWindowController::RefreshMultiTradeTableview()
+void TradeTicketWindowController::RefreshMultiTradeTableview(const ClockBeat &beat)
 {
     if (!form_.multiTrade())
         return;
-    multitradeModel_->marginsChanged();
+    multitradeModel_->marginsChanged(beat);
 }
 
 void TradeTicketWindowController::QuantitySelectedAtIndex(int row, const QString &quantity)

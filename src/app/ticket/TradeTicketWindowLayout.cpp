@@ -77,8 +77,12 @@ void TradeTicketWindowController::buildWindow()
     TradeTicketRadioGroup = new QButtonGroup(this);
     TradeTicketRadioGroup->addButton(instantRadio, kInstantMode);
     TradeTicketRadioGroup->addButton(orderRadio, kOrderMode);
+    instantRadio->setObjectName(QStringLiteral("instantRadio"));
+    orderRadio->setObjectName(QStringLiteral("orderRadio"));
     multitradeButton = new QPushButton;
     marketDepthChartButton = new QPushButton;
+    multitradeButton->setObjectName(QStringLiteral("multitradeButton"));
+    marketDepthChartButton->setObjectName(QStringLiteral("marketDepthChartButton"));
     for (QPushButton *b : {multitradeButton, marketDepthChartButton}) {
         b->setAutoDefault(false);
         b->setFlat(true);
@@ -254,12 +258,14 @@ QWidget *TradeTicketWindowController::buildOrderForm()
     PriceTextField = new DecimalTextField;
     PriceStepper = new TicketStepper;
     TakeProfitCheckBox = new QCheckBox;
+    TakeProfitCheckBox->setObjectName(QStringLiteral("TakeProfitCheckBox"));
     TakeProfitPriceTextField = new DecimalTextField;
     TakeProfitStepper = new TicketStepper;
     StopLossCheckBox = new QCheckBox;
     StopLossPriceTextField = new DecimalTextField;
     StopLossStepper = new TicketStepper;
     DeviationCheckBox = new QCheckBox;
+    DeviationCheckBox->setObjectName(QStringLiteral("DeviationCheckBox"));
     DeviationTextField = new CustomTextField;
     contigentpricesuggestionLabel = figure(QStringLiteral("contigentpricesuggestionLabel"));
     takeprofitpricesuggestionLabel = figure(QStringLiteral("takeprofitpricesuggestionLabel"));
@@ -347,6 +353,7 @@ QFrame *TradeTicketWindowController::buildMultiAccountDrawer()
     auto *column = new QVBoxLayout(drawer);
     column->setContentsMargins(8, 8, 8, 8);
     multiAccountSelectAllCheckBox = new QCheckBox;
+    multiAccountSelectAllCheckBox->setObjectName(QStringLiteral("multiAccountSelectAllCheckBox"));
     multitradeTableView = new QTableView;
     multitradeTableView->setObjectName(QStringLiteral("multitradeTableView"));
     multitradeModel_ = new MultiTradeTableModel(this, this);
