@@ -1,6 +1,7 @@
 #pragma once
 // The trade ticket's controls as the window tests reach them: by their object names, each the
 // member's name in the window, so a test reads as before and the window keeps them private.
+#include "NamedChild.h"
 #include "chart/ChartController.h"
 #include "ticket/MarketDepthTableController.h"
 #include "widgets/CustomComboBox.h"
@@ -29,9 +30,7 @@ struct TicketControls {
     template <typename T>
     T *find(const char *name) const
     {
-        T *found = ticket_ ? ticket_->findChild<T *>(QString::fromLatin1(name)) : nullptr;
-        EXPECT_NE(found, nullptr) << "no ticket control named " << name;
-        return found;
+        return namedChild<T>(ticket_, name);
     }
 
     // The alert or confirmation shown on the ticket now, if any.

@@ -14,6 +14,7 @@
 #include "widgets/CustomTextField.h"
 #include "widgets/DecimalTextField.h"
 #include "widgets/EditableTableHeaderCell.h"
+#include "widgets/ObjectNames.h"
 #include "widgets/PriceButton.h"
 
 #include <QButtonGroup>
@@ -124,7 +125,7 @@ void TradeTicketWindowController::nameControls()
 {
     // Each control is found by its member's name (the labels, price buttons, drawers and tables
     // are named where they are made).
-    const std::pair<QObject *, const char *> controls[] = {
+    nameObjects({
         {TradeTicketRadioGroup, "TradeTicketRadioGroup"},
         {instantRadio, "instantRadio"},
         {orderRadio, "orderRadio"},
@@ -154,9 +155,7 @@ void TradeTicketWindowController::nameControls()
         {multiAccountSelectAllCheckBox, "multiAccountSelectAllCheckBox"},
         {showConfirmationCheckBox, "showConfirmationCheckBox"},
         {marketDepthChartButton, "marketDepthChartButton"},
-    };
-    for (const auto &[control, name] : controls)
-        control->setObjectName(QLatin1String(name));
+    });
 }
 
 QWidget *TradeTicketWindowController::buildTradePanel()
