@@ -143,6 +143,9 @@ void readRowsWithId(const DataSetTable &table, QStringView idColumn, const Recor
     sorted.finish();
 }
 
+// The quantity and date columns below are repeated fields: relies on neighbouring rows of a
+// statement often sharing a quantity or a day; saves a string, and a date's conversion, for
+// each such column that repeats the row before.
 const RecordLayout<OpenPositionHistoryInfo> &openPositionLayout()
 {
     using L = RecordLayout<OpenPositionHistoryInfo>;
