@@ -537,7 +537,7 @@ TEST_F(SheetsOverLoopback, CloseAllOfTickedPositionsListsTheValidationFailuresAn
     EXPECT_EQ(ui.closeAllButton->text(), QStringLiteral("Close Ticked (2)"));
 
     QTest::mouseClick(ui.closeAllButton, Qt::LeftButton);
-    ClosePositionStatusWindowController *status = sheet->statusSheet();
+    ClosePositionStatusWindowController *status = ui.statusSheet();
     ASSERT_NE(status, nullptr);
     const tt::test::CloseStatusControls statusUi(status);
     ASSERT_TRUE(status->isVisible());
@@ -610,7 +610,7 @@ TEST_F(SheetsOverLoopback, CloseAllComparesTheTickedAndOpenIdsNotTheirCounts)
     EXPECT_FALSE(sheet->isCloseAll());
     EXPECT_EQ(ui.closeAllButton->text(), QStringLiteral("Close Ticked (2)"));
     QTest::mouseClick(ui.closeAllButton, Qt::LeftButton);
-    ClosePositionStatusWindowController *status = sheet->statusSheet();
+    ClosePositionStatusWindowController *status = ui.statusSheet();
     ASSERT_NE(status, nullptr);
     const tt::test::CloseStatusControls statusUi(status);
     ASSERT_TRUE(status->isVisible()); // 9001 is gone: listed as a failure
@@ -714,7 +714,7 @@ TEST_F(SheetsOverLoopback, BulkCloseFailuresOfALaterTryChangeRowByRow)
     ASSERT_NE(sheet, nullptr);
     auto *closeButton = sheet->findChild<QPushButton *>(QStringLiteral("closeAllButton"));
     QTest::mouseClick(closeButton, Qt::LeftButton);
-    ClosePositionStatusWindowController *statusSheet = sheet->statusSheet();
+    ClosePositionStatusWindowController *statusSheet = tt::test::CloseAllControls(sheet).statusSheet();
     ASSERT_NE(statusSheet, nullptr);
     ASSERT_TRUE(statusSheet->isVisible());
     auto *view = statusSheet->findChild<QTableView *>(QStringLiteral("statusTableView"));
@@ -956,11 +956,11 @@ TEST_F(SheetsOverLoopback, SavesScreenshotsWhenAsked)
     save(all, "sheet-close-all");
     session->instrumentStore().find("EURUSD")->isAvailableForTrading = false;
     QTest::mouseClick(allUi.closeAllButton, Qt::LeftButton);
-    ASSERT_TRUE(all->statusSheet() && all->statusSheet()->isVisible());
-    all->statusSheet()->resize(760, 260);
-    save(all->statusSheet(), "sheet-bulk-close-status");
+    ASSERT_TRUE(allUi.statusSheet() && allUi.statusSheet()->isVisible());
+    allUi.statusSheet()->resize(760, 260);
+    save(allUi.statusSheet(), "sheet-bulk-close-status");
     session->instrumentStore().find("EURUSD")->isAvailableForTrading = true;
-    all->statusSheet()->reject();
+    allUi.statusSheet()->reject();
     market.rejectClose(buy, BrokerMarket::kReasonMarketClosed);
     // Every position, one of them refused by the server.
     all->reject();

@@ -3,6 +3,7 @@
 // member's name in the sheet, so a test reads as before and the sheets keep them private.
 #include "NamedChild.h"
 #include "sheets/CloseAllWindowController.h"
+#include "sheets/ClosePositionStatusWindowController.h"
 #include "widgets/CustomComboBox.h"
 #include "widgets/CustomTextField.h"
 #include "widgets/DecimalTextField.h"
@@ -96,6 +97,12 @@ struct CloseAllControls : SheetControls {
     // The ticked position ids and, after the send, the status rows, as they are now.
     const QStringList &checkPoints = window_->checkPoints;
     const QList<OrderInfoPtr> &statusRows = window_->statusRows;
+
+    // The bulk-close status sheet over it, made the first time a ticked position fails.
+    ClosePositionStatusWindowController *statusSheet() const
+    {
+        return find<ClosePositionStatusWindowController>("closePositionStatusSheet");
+    }
 };
 
 // The bulk-close status sheet over the close-all sheet.

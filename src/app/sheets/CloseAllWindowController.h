@@ -96,7 +96,6 @@ public:
     void refreshTableView(const ClockBeat &beat = ClockBeat::all());
     bool isCloseAll() const;
     void createBulkClosePositions(BulkCloseKind kind) override;
-    ClosePositionStatusWindowController *statusSheet() const { return closePositionStatusWindowController; }
     bool isRefreshing() const { return refreshing_; }
 
 protected:
