@@ -6,6 +6,7 @@
 #include "DesktopAppDelegate.h"
 #include "LoopbackBroker.h"
 #include "LoopbackDesktop.h"
+#include "NamedChild.h"
 #include "Screenshots.h"
 #include "chat/ChatWindowController.h"
 #include "chat/ConversationTableModel.h"
@@ -19,11 +20,54 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
+
+using tt::test::namedChild;
+
+// The chat window's controls, found by their object names.
+struct ChatControls {
+    explicit ChatControls(const ChatWindowController &window) : window_(&window) {}
+
+    const QObject *window_;
+    QPushButton *const sendButton = namedChild<QPushButton>(window_, "sendButton");
+    QLineEdit *const messageTextView = namedChild<QLineEdit>(window_, "messageTextView");
+    QToolButton *const rcToolbarItem = namedChild<QToolButton>(window_, "rcToolbarItem");
+    QTableView *const messageTableView = namedChild<QTableView>(window_, "messageTable");
+    ContactsOutlineViewController *const contactsOutlineViewController =
+        namedChild<ContactsOutlineViewController>(window_, "contactsOutline");
+    ChatQueueTableViewController *const chatQueueTableViewController =
+        namedChild<ChatQueueTableViewController>(window_, "chatQueueTable");
+};
+
+// The windows the chat window makes on first use; none before.
+QueueRequestDialog *queueRequestDialogOf(const ChatWindowController &window)
+{
+    return window.findChild<QueueRequestDialog *>(QStringLiteral("queueRequestDialog"));
+}
+RecentConversationWindowController *recentOf(const ChatWindowController &window)
+{
+    return window.findChild<RecentConversationWindowController *>(QStringLiteral("RecentConversationWindowController"));
+}
+ChatMessageWindowController *transcriptOf(const RecentConversationWindowController *recent)
+{
+    return recent->findChild<ChatMessageWindowController *>(QStringLiteral("ChatMessageWindowController"));
+}
+
+// The rows of the recent conversations and of a transcript.
+RecentConversationTableModel &listOf(const RecentConversationWindowController &recent)
+{
+    return *qobject_cast<RecentConversationTableModel *>(
+        namedChild<QTableView>(&recent, "recentconversationTable")->model());
+}
+const QAbstractItemModel &messagesOf(const ChatMessageWindowController &transcript)
+{
+    return *namedChild<QTableView>(&transcript, "chatmessageTable")->model();
+}
 
 struct ChatOverLoopback : ::testing::Test, tt::test::LoopbackDesktop {
     ChatOverLoopback()
@@ -55,7 +99,7 @@ struct ChatOverLoopback : ::testing::Test, tt::test::LoopbackDesktop {
     static QTreeWidgetItem *contact(ChatWindowController &window, const QString &displayName)
     {
         const QList<QTreeWidgetItem *> found =
-            window.contactsOutlineViewController->findItems(displayName, Qt::MatchExactly | Qt::MatchRecursive);
+            ChatControls(window).contactsOutlineViewController->findItems(displayName, Qt::MatchExactly | Qt::MatchRecursive);
         return found.isEmpty() ? nullptr : found.first();
     }
 
@@ -74,13 +118,14 @@ TEST_F(ChatOverLoopback, ReturnSendsTheTextAndTheAnswerShowsBelowIt)
 {
     ASSERT_TRUE(logIn());
     ChatWindowController &window = openChat();
+    const ChatControls controls(window);
     ASSERT_TRUE(window.isVisible());
     EXPECT_EQ(window.windowTitle(), "Chat");
-    EXPECT_FALSE(window.sendButton->isEnabled());
-    EXPECT_EQ(window.sendButton->text(), "Send");
+    EXPECT_FALSE(controls.sendButton->isEnabled());
+    EXPECT_EQ(controls.sendButton->text(), "Send");
 
     // Groups by id, users by user name; online marks as the broker has them.
-    ContactsOutlineViewController &tree = *window.contactsOutlineViewController;
+    ContactsOutlineViewController &tree = *controls.contactsOutlineViewController;
     ASSERT_EQ(tree.topLevelItemCount(), 2);
     EXPECT_EQ(tree.topLevelItem(0)->text(0), "Traders");
     QStringList traders;
@@ -88,25 +133,25 @@ TEST_F(ChatOverLoopback, ReturnSendsTheTextAndTheAnswerShowsBelowIt)
         traders << tree.topLevelItem(0)->child(i)->text(0);
     // The user himself ("trader", "Desk Trader") is no contact of his own.
     EXPECT_EQ(traders, QStringList({"Trader One", "Trader Two"}));
-    EXPECT_EQ(rows(*window.chatQueueTableViewController->model()), QStringList({"Metals Desk", "FX Desk"}));
+    EXPECT_EQ(rows(*controls.chatQueueTableViewController->model()), QStringList({"Metals Desk", "FX Desk"}));
 
     // The first row (the first group) changes nothing; a user row opens his conversation.
     tree.setCurrentItem(tree.topLevelItem(0));
     EXPECT_EQ(window.windowTitle(), "Chat");
     tree.setCurrentItem(contact(window, "Trader Two"));
     EXPECT_EQ(window.windowTitle(), "Trader Two");
-    ASSERT_TRUE(window.sendButton->isEnabled());
+    ASSERT_TRUE(controls.sendButton->isEnabled());
     EXPECT_EQ(SessionFacade::shared().chat().chatUserName(), "trader02");
 
     const QString typed = QStringLiteral("Hello {all} Привет 你好");
-    window.messageTextView->setFocus();
+    controls.messageTextView->setFocus();
     // Keys for the Latin letters; the other scripts arrive as an input method commits them.
-    QTest::keyClicks(window.messageTextView, QStringLiteral("Hello {all} "));
-    window.messageTextView->insert(QStringLiteral("Привет 你好"));
-    EXPECT_EQ(window.messageTextView->text(), typed);
-    QTest::keyClick(window.messageTextView, Qt::Key_Return);
-    EXPECT_TRUE(window.messageTextView->text().isEmpty());
-    const QAbstractItemModel &conversation = *window.messageTableView->model();
+    QTest::keyClicks(controls.messageTextView, QStringLiteral("Hello {all} "));
+    controls.messageTextView->insert(QStringLiteral("Привет 你好"));
+    EXPECT_EQ(controls.messageTextView->text(), typed);
+    QTest::keyClick(controls.messageTextView, Qt::Key_Return);
+    EXPECT_TRUE(controls.messageTextView->text().isEmpty());
+    const QAbstractItemModel &conversation = *controls.messageTableView->model();
     ASSERT_TRUE(QTest::qWaitFor([&] { return conversation.rowCount() == 1; }, 10000));
     EXPECT_TRUE(rows(conversation).first().startsWith("Desk Trader["));
     EXPECT_TRUE(rows(conversation).first().endsWith("]:\t" + typed)) << rows(conversation).first().toStdString();
@@ -125,7 +170,7 @@ TEST_F(ChatOverLoopback, ReturnSendsTheTextAndTheAnswerShowsBelowIt)
     // Another group row resets the window; closing it too, and the tree stays.
     tree.setCurrentItem(tree.topLevelItem(1));
     EXPECT_EQ(window.windowTitle(), "Chat");
-    EXPECT_FALSE(window.sendButton->isEnabled());
+    EXPECT_FALSE(controls.sendButton->isEnabled());
     EXPECT_EQ(conversation.rowCount(), 0);
     window.close();
     EXPECT_TRUE(SessionFacade::shared().chat().chatUserName().isEmpty());
@@ -137,33 +182,36 @@ TEST_F(ChatOverLoopback, QueueRequestAndRecentConversationTranscript)
 {
     ASSERT_TRUE(logIn());
     ChatWindowController &window = openChat();
-    ChatQueueTableViewController &queues = *window.chatQueueTableViewController;
+    const ChatControls controls(window);
+    ChatQueueTableViewController &queues = *controls.chatQueueTableViewController;
 
     // An unavailable queue resets the window; an available one asks for the request's text.
     queues.selectRow(1);
     EXPECT_EQ(window.windowTitle(), "Chat");
-    EXPECT_EQ(window.queueRequestDialog, nullptr);
+    EXPECT_EQ(queueRequestDialogOf(window), nullptr);
     queues.selectRow(0);
     EXPECT_EQ(window.windowTitle(), "Metals Desk");
-    ASSERT_NE(window.queueRequestDialog, nullptr);
-    EXPECT_EQ(window.queueRequestDialog->field->text(), "Hi");
+    ASSERT_NE(queueRequestDialogOf(window), nullptr);
+    QueueRequestDialog *const request = queueRequestDialogOf(window);
+    QLineEdit *const requestText = namedChild<QLineEdit>(request, "queueRequestText");
+    EXPECT_EQ(requestText->text(), "Hi");
     // The request's field has the focus as the dialog opens, its greeting selected: the first
     // keys typed are the request.
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.queueRequestDialog));
-    EXPECT_EQ(window.queueRequestDialog->focusWidget(), window.queueRequestDialog->field);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(request));
+    EXPECT_EQ(request->focusWidget(), requestText);
     for (char typed : std::string("Gold desk"))
-        QTest::keyClick(window.queueRequestDialog->windowHandle(), typed);
-    EXPECT_EQ(window.queueRequestDialog->field->text(), "Gold desk");
-    QTest::mouseClick(window.queueRequestDialog->requestButton, Qt::LeftButton);
+        QTest::keyClick(request->windowHandle(), typed);
+    EXPECT_EQ(requestText->text(), "Gold desk");
+    QTest::mouseClick(namedChild<QPushButton>(request, "queueRequestButton"), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return broker.tcp().receivedCount(678) == 1; }, 10000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return rows(*queues.model()).first() == "Waiting for acceptance"; }, 10000));
 
     // The recent conversation from before the login: its messages are asked for, then shown.
-    QTest::mouseClick(window.rcToolbarItem, Qt::LeftButton);
-    RecentConversationWindowController *recent = window.recentConversationWindowController;
+    QTest::mouseClick(controls.rcToolbarItem, Qt::LeftButton);
+    RecentConversationWindowController *recent = recentOf(window);
     ASSERT_NE(recent, nullptr);
     EXPECT_EQ(recent->windowTitle(), "Recent Conversations");
-    QTableView &list = *recent->recentconversationTableView;
+    QTableView &list = *namedChild<QTableView>(recent, "recentconversationTable");
     ASSERT_EQ(list.model()->rowCount(), 1);
     EXPECT_EQ(list.model()->index(0, 0).data().toString(), "Trader Two");
     EXPECT_EQ(list.model()->index(0, 1).data().toString(), QStringLiteral("Are you there? Вы здесь?"));
@@ -171,18 +219,19 @@ TEST_F(ChatOverLoopback, QueueRequestAndRecentConversationTranscript)
     const QRect cell = list.visualRect(list.model()->index(0, 1));
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, cell.center());
     QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, cell.center());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return recent->chatMessageWindowController && recent->chatMessageWindowController->isVisible(); }, 10000));
-    ChatMessageWindowController &transcript = *recent->chatMessageWindowController;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return transcriptOf(recent) && transcriptOf(recent)->isVisible(); }, 10000));
+    ChatMessageWindowController &transcript = *transcriptOf(recent);
+    QLineEdit *const answerTextField = namedChild<QLineEdit>(&transcript, "answerTextField");
     EXPECT_EQ(transcript.windowTitle(), "Trader Two");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return transcript.model->rowCount() == 1; }, 10000));
-    EXPECT_TRUE(rows(*transcript.model).first().endsWith(QStringLiteral("]:\tAre you there? Вы здесь?")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return messagesOf(transcript).rowCount() == 1; }, 10000));
+    EXPECT_TRUE(rows(messagesOf(transcript)).first().endsWith(QStringLiteral("]:\tAre you there? Вы здесь?")));
     EXPECT_EQ(broker.tcp().receivedCount(615), 1);
 
     // The conversation takes an answer, whoever wrote it: it reaches the writer in that room.
-    ASSERT_TRUE(transcript.answerTextField->isEnabled());
-    transcript.answerTextField->setText(QStringLiteral("Yes, here"));
-    QTest::keyClick(transcript.answerTextField, Qt::Key_Return);
-    EXPECT_TRUE(transcript.answerTextField->text().isEmpty());
+    ASSERT_TRUE(answerTextField->isEnabled());
+    answerTextField->setText(QStringLiteral("Yes, here"));
+    QTest::keyClick(answerTextField, Qt::Key_Return);
+    EXPECT_TRUE(answerTextField->text().isEmpty());
     ASSERT_TRUE(QTest::qWaitFor([&] { return broker.chat().rooms().value(earlierRoom).messages.size() == 2; }, 10000));
     EXPECT_EQ(broker.chat().rooms().value(earlierRoom).messages.last().sender, "trader");
 }
@@ -197,10 +246,11 @@ TEST_F(ChatOverLoopback, AWriterOutsideTheContactsIsListedAndAnsweredWhereHeWrot
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return SessionFacade::shared().chat().recentConversationKeys().size() == 2; }, 10000));
     ChatWindowController &window = openChat();
+    const ChatControls controls(window);
 
     // He has a row of his own under "Recent Conversations"; Trader Two, a contact, keeps his only,
     // and the user is in neither.
-    ContactsOutlineViewController &tree = *window.contactsOutlineViewController;
+    ContactsOutlineViewController &tree = *controls.contactsOutlineViewController;
     ASSERT_EQ(tree.topLevelItemCount(), 3);
     QTreeWidgetItem *writers = tree.topLevelItem(2);
     EXPECT_EQ(writers->text(0), "Recent Conversations");
@@ -210,48 +260,50 @@ TEST_F(ChatOverLoopback, AWriterOutsideTheContactsIsListedAndAnsweredWhereHeWrot
     EXPECT_EQ(tree.findItems("Trader Two", Qt::MatchExactly | Qt::MatchRecursive).size(), 1);
 
     // His transcript takes the answer, and shows it once the server has it.
-    QTest::mouseClick(window.rcToolbarItem, Qt::LeftButton);
-    RecentConversationWindowController *recent = window.recentConversationWindowController;
+    QTest::mouseClick(controls.rcToolbarItem, Qt::LeftButton);
+    RecentConversationWindowController *recent = recentOf(window);
     ASSERT_NE(recent, nullptr);
-    RecentConversationTableModel &list = *recent->model;
+    RecentConversationTableModel &list = listOf(*recent);
     int row = 0;
     while (row < list.rowCount() && list.keyAt(row) != strangerRoom)
         ++row;
     ASSERT_LT(row, list.rowCount());
     recent->doubleAction(list.index(row, 0));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return recent->chatMessageWindowController && recent->chatMessageWindowController->model->rowCount() == 1; }, 10000));
-    ChatMessageWindowController &transcript = *recent->chatMessageWindowController;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return transcriptOf(recent) && messagesOf(*transcriptOf(recent)).rowCount() == 1; }, 10000));
+    ChatMessageWindowController &transcript = *transcriptOf(recent);
+    QLineEdit *const answerTextField = namedChild<QLineEdit>(&transcript, "answerTextField");
     EXPECT_EQ(transcript.windowTitle(), "stranger");
-    ASSERT_TRUE(transcript.answerTextField->isEnabled());
-    transcript.answerTextField->setText(QStringLiteral("Calling in five minutes"));
-    QTest::keyClick(transcript.answerTextField, Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return transcript.model->rowCount() == 2; }, 10000));
-    EXPECT_TRUE(rows(*transcript.model).last().startsWith("Desk Trader["));
-    EXPECT_TRUE(rows(*transcript.model).last().endsWith("]:\tCalling in five minutes"));
+    ASSERT_TRUE(answerTextField->isEnabled());
+    answerTextField->setText(QStringLiteral("Calling in five minutes"));
+    QTest::keyClick(answerTextField, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return messagesOf(transcript).rowCount() == 2; }, 10000));
+    EXPECT_TRUE(rows(messagesOf(transcript)).last().startsWith("Desk Trader["));
+    EXPECT_TRUE(rows(messagesOf(transcript)).last().endsWith("]:\tCalling in five minutes"));
     EXPECT_EQ(broker.chat().rooms().value(strangerRoom).messages.size(), 2);
 
     // Picked in the tree, his conversation is open for more.
     tree.setCurrentItem(writers->child(0));
     EXPECT_EQ(window.windowTitle(), "stranger");
-    ASSERT_TRUE(window.sendButton->isEnabled());
-    window.messageTextView->setText(QStringLiteral("Or now?"));
-    QTest::keyClick(window.messageTextView, Qt::Key_Return);
+    ASSERT_TRUE(controls.sendButton->isEnabled());
+    controls.messageTextView->setText(QStringLiteral("Or now?"));
+    QTest::keyClick(controls.messageTextView, Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return broker.chat().rooms().value(strangerRoom).messages.size() == 3; }, 10000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return transcript.model->rowCount() == 3; }, 10000));
-    EXPECT_TRUE(rows(*window.messageTableView->model()).last().endsWith("]:\tOr now?"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return messagesOf(transcript).rowCount() == 3; }, 10000));
+    EXPECT_TRUE(rows(*controls.messageTableView->model()).last().endsWith("]:\tOr now?"));
 }
 
 TEST_F(ChatOverLoopback, AConversationFiledAgainShowsItsNewMessagesAtTheSamePlaces)
 {
     ASSERT_TRUE(logIn());
     ChatWindowController &window = openChat();
-    QTest::mouseClick(window.rcToolbarItem, Qt::LeftButton);
-    RecentConversationWindowController *recent = window.recentConversationWindowController;
+    const ChatControls controls(window);
+    QTest::mouseClick(controls.rcToolbarItem, Qt::LeftButton);
+    RecentConversationWindowController *recent = recentOf(window);
     ASSERT_NE(recent, nullptr);
-    recent->doubleAction(recent->model->index(0, 0));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return recent->chatMessageWindowController && recent->chatMessageWindowController->model->rowCount() == 1; }, 10000));
-    ChatMessageWindowController &transcript = *recent->chatMessageWindowController;
-    const QAbstractItemModel &shown = *transcript.model;
+    recent->doubleAction(listOf(*recent).index(0, 0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return transcriptOf(recent) && messagesOf(*transcriptOf(recent)).rowCount() == 1; }, 10000));
+    ChatMessageWindowController &transcript = *transcriptOf(recent);
+    const QAbstractItemModel &shown = messagesOf(transcript);
     int resets = 0;
     QObject::connect(&shown, &QAbstractItemModel::modelReset, [&] { ++resets; });
 
@@ -303,28 +355,29 @@ TEST_F(ChatOverLoopback, SavesScreenshotsWhenAsked)
     const auto save = [&](QWidget *window, const char *name) { saveScreenshot(out, window, name); };
     ASSERT_TRUE(logIn());
     ChatWindowController &window = openChat();
-    window.contactsOutlineViewController->setCurrentItem(contact(window, "Trader Two"));
+    const ChatControls controls(window);
+    controls.contactsOutlineViewController->setCurrentItem(contact(window, "Trader Two"));
     int shown = 0;
     for (const QString &text : {QStringLiteral("Good morning, can you quote gold for 10 lots?"),
                                 QStringLiteral("Привет! 你好!")}) {
-        window.messageTextView->setText(text);
-        QTest::keyClick(window.messageTextView, Qt::Key_Return);
+        controls.messageTextView->setText(text);
+        QTest::keyClick(controls.messageTextView, Qt::Key_Return);
         ++shown;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return window.messageTableView->model()->rowCount() == shown; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return controls.messageTableView->model()->rowCount() == shown; }, 10000));
     }
     const BrokerChat::Room *room = broker.chat().roomOf("trader", "trader02");
     ASSERT_NE(room, nullptr);
     broker.chat().sendText(room->id, "trader02",
                            RKWriter::ConvertStringtoRTF(QStringLiteral("Morning! 1,942.30 / 1,942.80, good for two minutes.")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.messageTableView->model()->rowCount() == 3; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return controls.messageTableView->model()->rowCount() == 3; }, 10000));
     save(&window, "chat-window");
 
-    QTest::mouseClick(window.rcToolbarItem, Qt::LeftButton);
-    RecentConversationWindowController *recent = window.recentConversationWindowController;
+    QTest::mouseClick(controls.rcToolbarItem, Qt::LeftButton);
+    RecentConversationWindowController *recent = recentOf(window);
     save(recent, "chat-recent-conversations");
-    recent->doubleAction(recent->recentconversationTableView->model()->index(0, 0));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return recent->chatMessageWindowController && recent->chatMessageWindowController->model->rowCount() > 0; }, 10000));
-    save(recent->chatMessageWindowController, "chat-transcript");
+    recent->doubleAction(namedChild<QTableView>(recent, "recentconversationTable")->model()->index(0, 0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return transcriptOf(recent) && messagesOf(*transcriptOf(recent)).rowCount() > 0; }, 10000));
+    save(transcriptOf(recent), "chat-transcript");
 }
 
 } // namespace

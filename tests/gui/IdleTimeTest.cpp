@@ -1,4 +1,5 @@
 // The idle limit: the application is asked to end at or past the limit, once per idle stretch.
+#include "NamedChild.h"
 #include "settings/IdleTime.h"
 #include "settings/IdleTimeoutWindowController.h"
 
@@ -94,23 +95,25 @@ TEST(IdleTimeoutSheet, ShowsTheStoredChoiceAndStoresTheNewOne)
 {
     QSettings().setValue(QStringLiteral("IdleTime"), 600);
     IdleTimeoutWindowController sheet;
-    EXPECT_EQ(sheet.timeoutComboBox->count(), 5);
-    EXPECT_EQ(sheet.timeoutComboBox->currentIndex(), -1);
-    EXPECT_EQ(sheet.timeoutComboBox->placeholderText(), sheet.timeoutArray.at(2));
-    EXPECT_FALSE(sheet.applyButton->isEnabled());
+    QComboBox *const timeoutComboBox = tt::test::namedChild<QComboBox>(&sheet, "timeoutComboBox");
+    QPushButton *const applyButton = tt::test::namedChild<QPushButton>(&sheet, "applyButton");
+    EXPECT_EQ(timeoutComboBox->count(), 5);
+    EXPECT_EQ(timeoutComboBox->currentIndex(), -1);
+    EXPECT_EQ(timeoutComboBox->placeholderText(), timeoutComboBox->itemText(2));
+    EXPECT_FALSE(applyButton->isEnabled());
 
     sheet.applyButtonclicked(); // nothing chosen: nothing stored
     EXPECT_EQ(QSettings().value(QStringLiteral("IdleTime")).toInt(), 600);
 
-    sheet.timeoutComboBox->setCurrentIndex(0);
-    emit sheet.timeoutComboBox->activated(0);
-    EXPECT_TRUE(sheet.applyButton->isEnabled());
-    QTest::mouseClick(sheet.applyButton, Qt::LeftButton);
+    timeoutComboBox->setCurrentIndex(0);
+    emit timeoutComboBox->activated(0);
+    EXPECT_TRUE(applyButton->isEnabled());
+    QTest::mouseClick(applyButton, Qt::LeftButton);
     EXPECT_EQ(QSettings().value(QStringLiteral("IdleTime")).toInt(), 0);
     EXPECT_EQ(sheet.result(), QDialog::Accepted);
 
     QSettings().setValue(QStringLiteral("IdleTime"), 1234); // not a choice: shown as "never"
     sheet.onWindowLoad();
-    EXPECT_EQ(sheet.timeoutComboBox->placeholderText(), sheet.timeoutArray.at(0));
+    EXPECT_EQ(timeoutComboBox->placeholderText(), timeoutComboBox->itemText(0));
     QSettings().remove(QStringLiteral("IdleTime"));
 }

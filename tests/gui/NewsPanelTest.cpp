@@ -1,6 +1,7 @@
 // The news panel: the feed read into headlines, and the panel against a real HTTP news host on
 // loopback (the broker's news server); the browser is a recorder.
 #include "BrokerNewsServer.h"
+#include "NamedChild.h"
 #include "news/NewsFeed.h"
 #include "news/NewsTableController.h"
 #include "news/NewsTableModel.h"
@@ -83,6 +84,9 @@ protected:
         NewsTableController::setNewsHost(QString());
     }
 
+    QComboBox *categoryPopUp() const { return tt::test::namedChild<QComboBox>(panel.get(), "NewsCategoryPopButton"); }
+    QTableView *newsTable() const { return tt::test::namedChild<QTableView>(panel.get(), "newsTableView"); }
+
     QStringList shownTitles() const
     {
         QStringList titles;
@@ -96,13 +100,13 @@ protected:
     }
     void choose(const QString &category)
     {
-        QComboBox *pop = panel->NewsCategoryPopButton;
+        QComboBox *pop = categoryPopUp();
         pop->setCurrentIndex(pop->findData(category));
         emit pop->activated(pop->currentIndex());
     }
     void doubleClickRow(int row)
     {
-        QTableView *table = panel->newsTableView;
+        QTableView *table = newsTable();
         const QRect cell = table->visualRect(panel->model()->index(row, 0));
         // The first click of a double click presses the row; the second is the double click.
         QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
@@ -120,11 +124,11 @@ TEST_F(NewsPanel, TheFirstCategoryIsShownAtStartAndEachChoiceAsksForItsFeed)
     panel->resize(700, 300);
     panel->show();
     ASSERT_TRUE(shows("BreakingNews")) << news.requests().join(", ").toStdString();
-    EXPECT_EQ(panel->NewsCategoryPopButton->count(), 16);
+    EXPECT_EQ(categoryPopUp()->count(), 16);
     // The categories read as words; the feed is asked for by their titles.
-    EXPECT_EQ(panel->NewsCategoryPopButton->itemText(0), "Breaking News");
-    EXPECT_EQ(panel->NewsCategoryPopButton->itemText(13), "Top News");
-    EXPECT_EQ(panel->NewsCategoryPopButton->itemText(15), "World News");
+    EXPECT_EQ(categoryPopUp()->itemText(0), "Breaking News");
+    EXPECT_EQ(categoryPopUp()->itemText(13), "Top News");
+    EXPECT_EQ(categoryPopUp()->itemText(15), "World News");
     EXPECT_EQ(shownTitles(), (QStringList{"BreakingNews headline 1", "BreakingNews headline 2", "BreakingNews headline 3"}));
     EXPECT_EQ(panel->model()->index(1, 1).data().toString(), "Tue, 15 Dec 2026 02:30:00 GMT");
     EXPECT_EQ(panel->model()->headerData(0, Qt::Horizontal).toString(), "Subject");
@@ -183,8 +187,8 @@ TEST_F(NewsPanel, ADoubleClickOpensOnlyAHeadlineWithAWebLink)
         doubleClickRow(row);
     EXPECT_EQ(opened, (QList<QUrl>{QUrl("http://news.loopback.invalid/a?b=1")}));
     // A double click on the header opens nothing.
-    QTest::mouseClick(panel->newsTableView->horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(20, 5));
-    QTest::mouseDClick(panel->newsTableView->horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(20, 5));
+    QTest::mouseClick(newsTable()->horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(20, 5));
+    QTest::mouseDClick(newsTable()->horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(20, 5));
     EXPECT_EQ(opened.size(), 1);
 }
 

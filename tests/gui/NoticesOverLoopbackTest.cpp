@@ -5,6 +5,7 @@
 #include "BrokerChat.h"
 #include "LoopbackBroker.h"
 #include "LoopbackDesktop.h"
+#include "NamedChild.h"
 #include "Screenshots.h"
 #include "mainwindow/MainWindowController.h"
 #include "notices/MessagesWindowController.h"
@@ -22,6 +23,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using tt::test::namedChild;
 
 struct NoticesOverLoopback : ::testing::Test, tt::test::LoopbackDesktop {
     NoticesOverLoopback()
@@ -41,6 +44,12 @@ struct NoticesOverLoopback : ::testing::Test, tt::test::LoopbackDesktop {
         MessagesWindowController *window = main().messagesWindowController();
         EXPECT_NE(window, nullptr);
         return *window;
+    }
+
+    // Made at the first opening of a notice: none before.
+    static NoticeMessageWindowController *noticeWindow(const MessagesWindowController &window)
+    {
+        return window.findChild<NoticeMessageWindowController *>(QStringLiteral("NoticeMessageWindowController"));
     }
 
     QString post(const QString &roomId, const QString &subject, const QString &text)
@@ -87,7 +96,7 @@ TEST_F(NoticesOverLoopback, NoticesListInTextOrderAndADoubleClickAcknowledgesAnd
     MessagesWindowController &window = openMessages();
     ASSERT_TRUE(window.isVisible());
     EXPECT_EQ(window.windowTitle(), "Messages");
-    QTableView &table = *window.messagesTableView;
+    QTableView &table = *namedChild<QTableView>(&window, "messagesTableView");
     const QAbstractItemModel &model = *table.model();
     EXPECT_EQ(model.rowCount(), 0);
     // An empty list says so.
@@ -123,7 +132,7 @@ TEST_F(NoticesOverLoopback, NoticesListInTextOrderAndADoubleClickAcknowledgesAnd
     QHeaderView &header = *table.horizontalHeader();
     QTest::mouseDClick(header.viewport(), Qt::LeftButton, {}, QPoint(header.sectionPosition(0) + 20, header.height() / 2));
     QTest::qWait(200);
-    EXPECT_EQ(window.noticeMessageWindowController, nullptr);
+    EXPECT_EQ(noticeWindow(window), nullptr);
     EXPECT_TRUE(broker.chat().acknowledged.isEmpty());
 
     const QString welcomeRoom = broker.chat().rooms().value(QStringLiteral("7")).name;
@@ -134,25 +143,25 @@ TEST_F(NoticesOverLoopback, NoticesListInTextOrderAndADoubleClickAcknowledgesAnd
     EXPECT_TRUE(regularInEveryColumn(model, 1));
     EXPECT_TRUE(boldInEveryColumn(model, 0));
     EXPECT_TRUE(boldInEveryColumn(model, 2));
-    NoticeMessageWindowController *notice = window.noticeMessageWindowController;
+    NoticeMessageWindowController *notice = noticeWindow(window);
     ASSERT_NE(notice, nullptr);
     EXPECT_TRUE(notice->isVisible());
     EXPECT_EQ(notice->windowTitle(), "Notice");
-    EXPECT_EQ(notice->messageTitleLabel->text(), "Message");
-    EXPECT_EQ(notice->subjectLabel->text(), "Subject: Welcome");
-    EXPECT_EQ(notice->timeLabel->text(), "Time: 12/15/2026 09:30:05");
-    EXPECT_EQ(notice->messageTextView->toPlainText().trimmed(), "Welcome aboard");
+    EXPECT_EQ(namedChild<QLabel>(notice, "messageTitleLabel")->text(), "Message");
+    EXPECT_EQ(namedChild<QLabel>(notice, "subjectLabel")->text(), "Subject: Welcome");
+    EXPECT_EQ(namedChild<QLabel>(notice, "timeLabel")->text(), "Time: 12/15/2026 09:30:05");
+    EXPECT_EQ(namedChild<QPlainTextEdit>(notice, "messageTextView")->toPlainText().trimmed(), "Welcome aboard");
 
     // Read or not, every double click acknowledges again; the same window shows the notice.
     doubleClick(table, 1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return broker.chat().acknowledged.size() == 2; }, 10000));
-    EXPECT_EQ(window.noticeMessageWindowController, notice);
+    EXPECT_EQ(noticeWindow(window), notice);
 
     // A subject and text that look like markup are shown as written.
     doubleClick(table, 2);
     ASSERT_TRUE(QTest::qWaitFor([&] { return broker.chat().acknowledged.size() == 3; }, 10000));
-    EXPECT_EQ(notice->subjectLabel->text(), "Subject: Margin <b>rules</b>");
-    EXPECT_EQ(notice->subjectLabel->textFormat(), Qt::PlainText);
+    EXPECT_EQ(namedChild<QLabel>(notice, "subjectLabel")->text(), "Subject: Margin <b>rules</b>");
+    EXPECT_EQ(namedChild<QLabel>(notice, "subjectLabel")->textFormat(), Qt::PlainText);
     EXPECT_TRUE(broker.chat().historiesAsked.isEmpty()) << "held texts need no history";
 }
 
@@ -162,14 +171,14 @@ TEST_F(NoticesOverLoopback, ANoticeWithoutItsTextIsAskedForAndOpensOnTheAnswer)
     post(QStringLiteral("95"), QStringLiteral("Holiday hours"), QStringLiteral("Closed on Friday."));
     ASSERT_TRUE(logIn());
     MessagesWindowController &window = openMessages();
-    QTableView &table = *window.messagesTableView;
+    QTableView &table = *namedChild<QTableView>(&window, "messagesTableView");
     ASSERT_TRUE(QTest::qWaitFor([&] { return table.model()->rowCount() == 1 && boldInEveryColumn(*table.model(), 0); },
                                 10000))
         << "the offline messages mark it unread";
     EXPECT_EQ(column(*table.model(), 0), QStringList({"Holiday hours"}));
 
     doubleClick(table, 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.noticeMessageWindowController && window.noticeMessageWindowController->isVisible(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return noticeWindow(window) && noticeWindow(window)->isVisible(); }, 10000));
     EXPECT_EQ(broker.chat().historiesAsked, QStringList({"95"}));
     // The one acknowledgement is the answer's handler's, naming the history's message.
     ASSERT_TRUE(QTest::qWaitFor([&] { return broker.chat().acknowledged.size() == 1; }, 10000));
@@ -177,10 +186,10 @@ TEST_F(NoticesOverLoopback, ANoticeWithoutItsTextIsAskedForAndOpensOnTheAnswer)
     EXPECT_EQ(broker.chat().acknowledged.size(), 1);
     const BrokerChat::Room room = broker.chat().rooms().value(QStringLiteral("95"));
     EXPECT_EQ(broker.chat().acknowledged.first(), room.name + QChar(0x05) + room.messages.first().id);
-    NoticeMessageWindowController &notice = *window.noticeMessageWindowController;
-    EXPECT_EQ(notice.subjectLabel->text(), "Subject: Holiday hours");
-    EXPECT_EQ(notice.timeLabel->text(), "Time: 12/15/2026 09:30:05");
-    EXPECT_EQ(notice.messageTextView->toPlainText().trimmed(), "Closed on Friday.");
+    NoticeMessageWindowController &notice = *noticeWindow(window);
+    EXPECT_EQ(namedChild<QLabel>(&notice, "subjectLabel")->text(), "Subject: Holiday hours");
+    EXPECT_EQ(namedChild<QLabel>(&notice, "timeLabel")->text(), "Time: 12/15/2026 09:30:05");
+    EXPECT_EQ(namedChild<QPlainTextEdit>(&notice, "messageTextView")->toPlainText().trimmed(), "Closed on Friday.");
     EXPECT_TRUE(regularInEveryColumn(*table.model(), 0));
 }
 
@@ -199,11 +208,11 @@ TEST_F(NoticesOverLoopback, SavesScreenshotsWhenAsked)
          QStringLiteral("US500 and DE40 close early on 24 December at 18:00 server time.\nAll other markets trade as usual."));
     post(QStringLiteral("97"), QStringLiteral("Scheduled maintenance"),
          QStringLiteral("The trading server restarts on Saturday between 08:00 and 08:30."));
-    QTableView &table = *window.messagesTableView;
+    QTableView &table = *namedChild<QTableView>(&window, "messagesTableView");
     ASSERT_TRUE(QTest::qWaitFor([&] { return table.model()->rowCount() == 3; }, 10000));
     doubleClick(table, 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.noticeMessageWindowController != nullptr; }, 10000));
-    save(window.noticeMessageWindowController, "notices-notice");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return noticeWindow(window) != nullptr; }, 10000));
+    save(noticeWindow(window), "notices-notice");
     table.clearSelection();
     save(&window, "notices-messages");
 }

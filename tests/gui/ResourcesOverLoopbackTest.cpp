@@ -5,6 +5,7 @@
 // news server over HTTP.
 #include "BrokerNewsServer.h"
 #include "LoopbackDesktop.h"
+#include "NamedChild.h"
 #include "SampleDataServerAnswers.h"
 #include "dataserver/ResourceFileStore.h"
 #include "facade/SessionFacade.h"
@@ -184,11 +185,12 @@ TEST_F(ResourcesOverLoopback, LinksAreListedInKeyOrderAndOpenOnlyAsWebAddresses)
     EXPECT_EQ(captions, (QStringList{"Trading calendar", "Economic calendar", "User guide", "Holidays", "Downloads"}));
     EXPECT_FALSE(model.index(0, 0).data(Qt::DecorationRole).isNull());
 
+    QTableView *const resourcesTableView = tt::test::namedChild<QTableView>(&view, "resourcesTableView");
     for (int row = 0; row < model.rowCount(); ++row) {
         if (!view.isVisible())
             popover();
-        QTest::mouseClick(view.resourcesTableView->viewport(), Qt::LeftButton, {},
-                          view.resourcesTableView->visualRect(model.index(row, 0)).center());
+        QTest::mouseClick(resourcesTableView->viewport(), Qt::LeftButton, {},
+                          resourcesTableView->visualRect(model.index(row, 0)).center());
     }
     // An address without "http" gets it put in front; "javascript:..." so made is no web address.
     QStringList shown;
@@ -230,7 +232,7 @@ TEST_F(ResourcesOverLoopback, TheNewsPaneShowsTheFirstCategorysHeadlines)
 {
     NewsTableController *panel = mainParts(main()).newsTableController;
     ASSERT_NE(panel, nullptr);
-    EXPECT_TRUE(mainParts(main()).tableViews.contains(panel->newsTableView)) << "the pane's table wears the theme";
+    EXPECT_TRUE(mainParts(main()).tableViews.contains(tt::test::namedChild<QTableView>(panel, "newsTableView"))) << "the pane's table wears the theme";
     ASSERT_TRUE(QTest::qWaitFor([&] { return panel->model()->rowCount() == 3; }, 10000));
     EXPECT_EQ(panel->model()->index(0, 0).data().toString(), "BreakingNews headline 1");
 }

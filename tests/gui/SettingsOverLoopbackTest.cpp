@@ -7,6 +7,7 @@
 #include "DesktopAppDelegate.h"
 #include "LoopbackBroker.h"
 #include "LoopbackDesktop.h"
+#include "NamedChild.h"
 #include "SampleLoginData.h"
 #include "AppGUIObjects.h"
 #include "Screenshots.h"
@@ -58,6 +59,7 @@
 #include <gtest/gtest.h>
 
 using tt::test::mainParts;
+using tt::test::namedChild;
 
 namespace {
 
@@ -99,6 +101,18 @@ struct SettingsOverLoopback : ::testing::Test, tt::test::LoopbackDesktop {
         return true;
     }
     MainWindowController &main() { return *qobject_cast<MainWindowController *>(delegate->mWindowController()); }
+    // A sheet of the settings window, by its name (each is named after its class); none
+    // before its first opening.
+    template <typename Sheet>
+    static Sheet *sheetOf(const SettingsWindowController &settings)
+    {
+        return settings.findChild<Sheet *>(QString::fromLatin1(Sheet::staticMetaObject.className()));
+    }
+    // The box of the account-access part, named after the text id of its title.
+    static QGroupBox *accountAccessBox(const SettingsWindowController &settings)
+    {
+        return namedChild<QGroupBox>(&settings, "30503");
+    }
     SettingsWindowController &openSettings()
     {
         main().command(QStringLiteral("SettingsButtonClicked"))->trigger();
@@ -107,15 +121,15 @@ struct SettingsOverLoopback : ::testing::Test, tt::test::LoopbackDesktop {
     ChangePasswordWindowController &openChangePassword()
     {
         SettingsWindowController &settings = openSettings();
-        QTest::mouseClick(settings.ChangePasswordButton, Qt::LeftButton);
-        return *settings.changePasswordWindowController;
+        QTest::mouseClick(namedChild<QPushButton>(&settings, "ChangePasswordButton"), Qt::LeftButton);
+        return *sheetOf<ChangePasswordWindowController>(settings);
     }
     static void fill(ChangePasswordWindowController &sheet, const QString &old, const QString &fresh,
                      const QString &confirm)
     {
-        sheet.OldPasswordTextField->setText(old);
-        sheet.NewPasswordField->setText(fresh);
-        sheet.ConfirmPasswordField->setText(confirm);
+        namedChild<QLineEdit>(&sheet, "OldPasswordTextField")->setText(old);
+        namedChild<QLineEdit>(&sheet, "NewPasswordField")->setText(fresh);
+        namedChild<QLineEdit>(&sheet, "ConfirmPasswordField")->setText(confirm);
     }
     int mapQueries(const QString &account)
     {
@@ -138,12 +152,13 @@ TEST_F(SettingsOverLoopback, AcceptedChangeIsNeededAtTheNextLoginAndFollowsIntoT
     ASSERT_TRUE(loginAs(QStringLiteral("trader"), QStringLiteral("old-Pass1")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return keyring.entries.contains(QStringLiteral("Live")); }, 2000));
     ChangePasswordWindowController &sheet = openChangePassword();
+    QPushButton *const changeButton = namedChild<QPushButton>(&sheet, "changeButton");
     ASSERT_TRUE(sheet.isVisible());
     fill(sheet, QStringLiteral("old-Pass1"), QStringLiteral("n3w/Pass"), QStringLiteral("n3w/Pass"));
-    QTest::mouseClick(sheet.changeButton, Qt::LeftButton);
+    QTest::mouseClick(changeButton, Qt::LeftButton);
     // Waiting for the answer, the sheet takes no second request.
     EXPECT_TRUE(sheet.isWaitingForAnswer());
-    EXPECT_FALSE(sheet.changeButton->isEnabled());
+    EXPECT_FALSE(changeButton->isEnabled());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet.isVisible(); }, 10000));
     EXPECT_EQ(presenter.alerts, QStringList{kTitle + "Your password has been changed."});
     const BrokerTcpMessage sent = *broker.tcp().lastReceived(37);
@@ -172,26 +187,27 @@ TEST_F(SettingsOverLoopback, RefusedOrUnansweredChangeIsShownAndKeepsThePassword
     const QString remembered = keyring.entries.value(QStringLiteral("Live"));
     broker.refusePasswordChanges = true;
     ChangePasswordWindowController &sheet = openChangePassword();
+    QPushButton *const changeButton = namedChild<QPushButton>(&sheet, "changeButton");
     fill(sheet, QStringLiteral("old-Pass1"), QStringLiteral("other-1"), QStringLiteral("other-1"));
-    QTest::mouseClick(sheet.changeButton, Qt::LeftButton);
+    QTest::mouseClick(changeButton, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !presenter.alerts.isEmpty(); }, 10000));
     EXPECT_EQ(presenter.alerts.first(),
               kTitle + "The server refused the change of password. Your password is unchanged.");
     EXPECT_TRUE(sheet.isVisible()) << "the sheet stays for another try";
-    EXPECT_TRUE(sheet.changeButton->isEnabled());
+    EXPECT_TRUE(changeButton->isEnabled());
     EXPECT_EQ(delegate->logindata()->password, QStringLiteral("old-Pass1"));
 
     // No answer within the limit: said, and the password stays.
     broker.tcp().setResponder(37, [](const BrokerTcpMessage &) {});
     sheet.setAnswerTimeLimit(200);
-    QTest::mouseClick(sheet.changeButton, Qt::LeftButton);
+    QTest::mouseClick(changeButton, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return presenter.alerts.size() == 2; }, 5000));
     EXPECT_EQ(presenter.alerts.last(), kTitle + "The server did not answer the change of password in time. "
                                                 "Please log in again to check which password is valid.");
     EXPECT_EQ(delegate->logindata()->password, QStringLiteral("old-Pass1"));
     EXPECT_EQ(keyring.entries.value(QStringLiteral("Live")), remembered);
     EXPECT_EQ(broker.passwordOf(QStringLiteral("trader")), QStringLiteral("old-Pass1"));
-    QTest::mouseClick(sheet.cancelButton, Qt::LeftButton);
+    QTest::mouseClick(namedChild<QPushButton>(&sheet, "cancelButton"), Qt::LeftButton);
     EXPECT_FALSE(sheet.isVisible());
     EXPECT_TRUE(loginAs(QStringLiteral("trader"), QStringLiteral("old-Pass1")));
 }
@@ -200,6 +216,7 @@ TEST_F(SettingsOverLoopback, PasswordEntriesAreCheckedInOrderBeforeAnythingIsSen
 {
     ASSERT_TRUE(loginAs(QStringLiteral("trader"), QStringLiteral("old-Pass1")));
     ChangePasswordWindowController &sheet = openChangePassword();
+    QLineEdit *const OldPasswordTextField = namedChild<QLineEdit>(&sheet, "OldPasswordTextField");
     struct Case {
         const char *old, *fresh, *confirm, *text;
     };
@@ -214,32 +231,35 @@ TEST_F(SettingsOverLoopback, PasswordEntriesAreCheckedInOrderBeforeAnythingIsSen
     for (const Case &c : cases) {
         presenter.alerts.clear();
         fill(sheet, c.old, c.fresh, c.confirm);
-        QTest::mouseClick(sheet.changeButton, Qt::LeftButton);
+        QTest::mouseClick(namedChild<QPushButton>(&sheet, "changeButton"), Qt::LeftButton);
         EXPECT_EQ(presenter.alerts, QStringList{kTitle + c.text}) << c.old << "/" << c.fresh << "/" << c.confirm;
         EXPECT_TRUE(sheet.isVisible());
     }
     QTest::qWait(50);
     EXPECT_EQ(broker.tcp().receivedCount(37), 0);
     // A new opening starts with empty fields.
-    QTest::mouseClick(sheet.cancelButton, Qt::LeftButton);
-    QTest::mouseClick(main().settingsWindowController()->ChangePasswordButton, Qt::LeftButton);
-    EXPECT_TRUE(sheet.OldPasswordTextField->text().isEmpty());
-    EXPECT_EQ(sheet.OldPasswordTextField->echoMode(), QLineEdit::Password);
+    QTest::mouseClick(namedChild<QPushButton>(&sheet, "cancelButton"), Qt::LeftButton);
+    QTest::mouseClick(namedChild<QPushButton>(main().settingsWindowController(), "ChangePasswordButton"), Qt::LeftButton);
+    EXPECT_TRUE(OldPasswordTextField->text().isEmpty());
+    EXPECT_EQ(OldPasswordTextField->echoMode(), QLineEdit::Password);
 }
 
 TEST_F(SettingsOverLoopback, ChosenFontSizesReachThePositionsTables)
 {
     ASSERT_TRUE(loginAs(QStringLiteral("trader"), QStringLiteral("old-Pass1")));
     SettingsWindowController &settings = openSettings();
-    QTest::mouseClick(settings.fontSizeButton, Qt::LeftButton);
-    FontSizeSettingsWindowController &sheet = *settings.fontSizeSettingsWindowController;
+    QTest::mouseClick(namedChild<QPushButton>(&settings, "fontSizeButton"), Qt::LeftButton);
+    FontSizeSettingsWindowController &sheet = *sheetOf<FontSizeSettingsWindowController>(settings);
+    QComboBox *const watchlistComboBox = namedChild<QComboBox>(&sheet, "watchlistComboBox");
+    QComboBox *const positionsComboBox = namedChild<QComboBox>(&sheet, "positionsComboBox");
+    QPushButton *const applyButton = namedChild<QPushButton>(&sheet, "applyButton");
     // The sizes of the first start, by name.
-    EXPECT_EQ(sheet.watchlistComboBox->placeholderText(), QStringLiteral("Medium"));
-    EXPECT_EQ(sheet.positionsComboBox->placeholderText(), QStringLiteral("Medium"));
-    EXPECT_FALSE(sheet.applyButton->isEnabled());
-    sheet.positionsComboBox->setCurrentIndex(3);
-    emit sheet.positionsComboBox->activated(3);
-    QTest::mouseClick(sheet.applyButton, Qt::LeftButton);
+    EXPECT_EQ(watchlistComboBox->placeholderText(), QStringLiteral("Medium"));
+    EXPECT_EQ(positionsComboBox->placeholderText(), QStringLiteral("Medium"));
+    EXPECT_FALSE(applyButton->isEnabled());
+    positionsComboBox->setCurrentIndex(3);
+    emit positionsComboBox->activated(3);
+    QTest::mouseClick(applyButton, Qt::LeftButton);
     EXPECT_FALSE(sheet.isVisible());
     EXPECT_EQ(QSettings().value("PositionsFontSize").toInt(), 20);
     EXPECT_EQ(QSettings().value("WatchlistFontSize").toInt(), 12) << "the unchanged size is stored again";
@@ -248,17 +268,17 @@ TEST_F(SettingsOverLoopback, ChosenFontSizesReachThePositionsTables)
 
     // A size that is not offered shows no name and survives an Apply of the other combo.
     QSettings().setValue("PositionsFontSize", 14);
-    QTest::mouseClick(settings.fontSizeButton, Qt::LeftButton);
-    EXPECT_EQ(sheet.positionsComboBox->placeholderText(), QString());
-    emit sheet.watchlistComboBox->activated(2);
-    QTest::mouseClick(sheet.applyButton, Qt::LeftButton);
+    QTest::mouseClick(namedChild<QPushButton>(&settings, "fontSizeButton"), Qt::LeftButton);
+    EXPECT_EQ(positionsComboBox->placeholderText(), QString());
+    emit watchlistComboBox->activated(2);
+    QTest::mouseClick(applyButton, Qt::LeftButton);
     EXPECT_EQ(QSettings().value("WatchlistFontSize").toInt(), 16);
     EXPECT_EQ(QSettings().value("PositionsFontSize").toInt(), 14);
     EXPECT_EQ(mainParts(main()).watchlistTableController->watchlistTableView()->font().pixelSize(), 16);
     // Cancel stores nothing.
-    QTest::mouseClick(settings.fontSizeButton, Qt::LeftButton);
-    emit sheet.watchlistComboBox->activated(0);
-    QTest::mouseClick(sheet.cancelButton, Qt::LeftButton);
+    QTest::mouseClick(namedChild<QPushButton>(&settings, "fontSizeButton"), Qt::LeftButton);
+    emit watchlistComboBox->activated(0);
+    QTest::mouseClick(namedChild<QPushButton>(&sheet, "cancelButton"), Qt::LeftButton);
     EXPECT_EQ(QSettings().value("WatchlistFontSize").toInt(), 16);
 }
 
@@ -266,39 +286,42 @@ TEST_F(SettingsOverLoopback, AccessRightsChangeReachesTheBrokerAndARefusalIsShow
 {
     ASSERT_TRUE(loginAs(QStringLiteral("trader"), QStringLiteral("old-Pass1")));
     SettingsWindowController &settings = openSettings();
-    EXPECT_TRUE(settings.accountAccessSettingsButton->isVisible());
-    QTest::mouseClick(settings.accountAccessSettingsButton, Qt::LeftButton);
-    AccountAccessSettingWindowController &sheet = *settings.accountAccessSettingWindowController;
-    const QString account = sheet.accountComboBox->currentText();
+    EXPECT_TRUE(namedChild<QPushButton>(&settings, "accountAccessSettingsButton")->isVisible());
+    QTest::mouseClick(namedChild<QPushButton>(&settings, "accountAccessSettingsButton"), Qt::LeftButton);
+    AccountAccessSettingWindowController &sheet = *sheetOf<AccountAccessSettingWindowController>(settings);
+    QComboBox *const userComboBox = namedChild<QComboBox>(&sheet, "userComboBox");
+    QComboBox *const rightsComboBox = namedChild<QComboBox>(&sheet, "rightsComboBox");
+    QPushButton *const applyButton = namedChild<QPushButton>(&sheet, "applyButton");
+    const QString account = namedChild<QComboBox>(&sheet, "accountComboBox")->currentText();
     ASSERT_FALSE(account.isEmpty());
     // The users arrive with the answer to the one map query of the first opening; the holder
     // himself is not among them.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet.userComboBox->count() == 2; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return userComboBox->count() == 2; }, 10000));
     EXPECT_EQ(mapQueries(account), 1);
-    EXPECT_EQ(sheet.userComboBox->findText(QStringLiteral("1001")), -1);
-    sheet.userComboBox->setCurrentIndex(sheet.userComboBox->findText(QStringLiteral("1002")));
-    emit sheet.userComboBox->textActivated(QStringLiteral("1002"));
-    EXPECT_EQ(sheet.userNameLabel->text(), QStringLiteral("viewer"));
-    EXPECT_EQ(sheet.rightsComboBox->currentText(), QStringLiteral("View Trade"));
-    EXPECT_TRUE(sheet.rightsComboBox->isEnabled());
-    EXPECT_FALSE(sheet.applyButton->isEnabled());
+    EXPECT_EQ(userComboBox->findText(QStringLiteral("1001")), -1);
+    userComboBox->setCurrentIndex(userComboBox->findText(QStringLiteral("1002")));
+    emit userComboBox->textActivated(QStringLiteral("1002"));
+    EXPECT_EQ(namedChild<QLabel>(&sheet, "userNameLabel")->text(), QStringLiteral("viewer"));
+    EXPECT_EQ(rightsComboBox->currentText(), QStringLiteral("View Trade"));
+    EXPECT_TRUE(rightsComboBox->isEnabled());
+    EXPECT_FALSE(applyButton->isEnabled());
 
     // Refused: shown, the sheet stays, the held and the broker's rights unchanged.
     rights.setRefuseChanges(true);
-    emit sheet.rightsComboBox->textActivated(QStringLiteral("None"));
-    EXPECT_EQ(sheet.rightsComboBox->currentText(), QStringLiteral("None"));
-    QTest::mouseClick(sheet.applyButton, Qt::LeftButton);
+    emit rightsComboBox->textActivated(QStringLiteral("None"));
+    EXPECT_EQ(rightsComboBox->currentText(), QStringLiteral("None"));
+    QTest::mouseClick(applyButton, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !presenter.alerts.isEmpty(); }, 10000));
     EXPECT_EQ(presenter.alerts, QStringList{kTitle + "The server refused the change of access rights. "
                                                       "The rights are unchanged."});
     EXPECT_TRUE(sheet.isVisible());
-    EXPECT_EQ(sheet.rightsComboBox->currentText(), QStringLiteral("View Trade"));
+    EXPECT_EQ(rightsComboBox->currentText(), QStringLiteral("View Trade"));
     EXPECT_EQ(rights.rights(account, QStringLiteral("1002")), 3);
 
     // Accepted: the value 10 reaches the broker, the sheet closes, the next opening shows it.
     rights.setRefuseChanges(false);
-    emit sheet.rightsComboBox->textActivated(QStringLiteral("None"));
-    QTest::mouseClick(sheet.applyButton, Qt::LeftButton);
+    emit rightsComboBox->textActivated(QStringLiteral("None"));
+    QTest::mouseClick(applyButton, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet.isVisible(); }, 10000));
     EXPECT_EQ(rights.rights(account, QStringLiteral("1002")), 10);
     QString sentRecord;
@@ -306,22 +329,25 @@ TEST_F(SettingsOverLoopback, AccessRightsChangeReachesTheBrokerAndARefusalIsShow
         if (r.context == QLatin1String("addedituac"))
             sentRecord = r.fields.value(159);
     EXPECT_EQ(sentRecord, QStringLiteral("1002\x05") + account + QStringLiteral("\x05" "10\x05\x06"));
-    QTest::mouseClick(settings.accountAccessSettingsButton, Qt::LeftButton);
+    QTest::mouseClick(namedChild<QPushButton>(&settings, "accountAccessSettingsButton"), Qt::LeftButton);
     EXPECT_EQ(mapQueries(account), 1) << "maps held: no second query";
-    EXPECT_EQ(sheet.userComboBox->currentText(), QStringLiteral("1002"));
-    EXPECT_EQ(sheet.rightsComboBox->currentText(), QStringLiteral("None"));
+    EXPECT_EQ(userComboBox->currentText(), QStringLiteral("1002"));
+    EXPECT_EQ(rightsComboBox->currentText(), QStringLiteral("None"));
 }
 
 TEST_F(SettingsOverLoopback, SwitchesAndTheConditionsOfTheSheets)
 {
     ASSERT_TRUE(loginAs(QStringLiteral("trader"), QStringLiteral("old-Pass1")));
     SettingsWindowController &settings = openSettings();
+    QPushButton *const themeButton = namedChild<QPushButton>(&settings, "themeButton");
+    QPushButton *const SoundsButton = namedChild<QPushButton>(&settings, "SoundsButton");
+    QPushButton *const idleTimeoutButton = namedChild<QPushButton>(&settings, "idleTimeoutButton");
     EXPECT_EQ(settings.windowTitle(), QStringLiteral("Settings"));
-    EXPECT_EQ(settings.themeButton->text(), QStringLiteral("Theme: Dark"));
+    EXPECT_EQ(themeButton->text(), QStringLiteral("Theme: Dark"));
 
-    QTest::mouseClick(settings.SoundsButton, Qt::LeftButton);
+    QTest::mouseClick(SoundsButton, Qt::LeftButton);
     EXPECT_TRUE(QSettings().value("SoundKey").toBool());
-    QTest::mouseClick(settings.SoundsButton, Qt::LeftButton);
+    QTest::mouseClick(SoundsButton, Qt::LeftButton);
     EXPECT_FALSE(QSettings().value("SoundKey").toBool());
 
     int themeChanges = 0;
@@ -329,32 +355,32 @@ TEST_F(SettingsOverLoopback, SwitchesAndTheConditionsOfTheSheets)
         &settings, QString::fromLatin1(NotificationNames::ThemeChangedNotification),
         [&](const Notification &) { ++themeChanges; });
     const QColor dark = main().palette().color(QPalette::Window);
-    QTest::mouseClick(settings.themeButton, Qt::LeftButton);
+    QTest::mouseClick(themeButton, Qt::LeftButton);
     EXPECT_EQ(QSettings().value("Theme").toInt(), 1);
-    EXPECT_EQ(settings.themeButton->text(), QStringLiteral("Theme: Light"));
+    EXPECT_EQ(themeButton->text(), QStringLiteral("Theme: Light"));
     EXPECT_EQ(themeChanges, 1);
     EXPECT_NE(main().palette().color(QPalette::Window), dark);
-    QTest::mouseClick(settings.themeButton, Qt::LeftButton);
+    QTest::mouseClick(themeButton, Qt::LeftButton);
     EXPECT_EQ(QSettings().value("Theme").toInt(), 0);
     NotificationCenter::defaultCenter().removeObserver(&settings);
 
     // The same sheet controller each time; the idle sheet shows the stored limit.
     QSettings().setValue("IdleTime", 600);
-    QTest::mouseClick(settings.idleTimeoutButton, Qt::LeftButton);
-    IdleTimeoutWindowController *idle = settings.idleTimeoutWindowController;
+    QTest::mouseClick(idleTimeoutButton, Qt::LeftButton);
+    IdleTimeoutWindowController *idle = sheetOf<IdleTimeoutWindowController>(settings);
     ASSERT_NE(idle, nullptr);
     EXPECT_TRUE(idle->isVisible());
-    EXPECT_EQ(idle->timeoutComboBox->placeholderText(), QStringLiteral("10 minutes"));
+    EXPECT_EQ(namedChild<QComboBox>(idle, "timeoutComboBox")->placeholderText(), QStringLiteral("10 minutes"));
     idle->closeModal();
-    QTest::mouseClick(settings.idleTimeoutButton, Qt::LeftButton);
-    EXPECT_EQ(settings.idleTimeoutWindowController, idle);
+    QTest::mouseClick(idleTimeoutButton, Qt::LeftButton);
+    EXPECT_EQ(sheetOf<IdleTimeoutWindowController>(settings), idle);
     idle->closeModal();
 
     // Without the connection the change of password is refused with a message.
     delegate->businessbase()->connection()->isNetworkAvailable = false;
-    QTest::mouseClick(settings.ChangePasswordButton, Qt::LeftButton);
+    QTest::mouseClick(namedChild<QPushButton>(&settings, "ChangePasswordButton"), Qt::LeftButton);
     EXPECT_EQ(presenter.alerts, QStringList{kTitle + "Disconnected"});
-    EXPECT_EQ(settings.changePasswordWindowController, nullptr);
+    EXPECT_EQ(sheetOf<ChangePasswordWindowController>(settings), nullptr);
 }
 
 TEST_F(SettingsOverLoopback, UserWithoutRightsOrAccountsSeesLess)
@@ -365,9 +391,9 @@ TEST_F(SettingsOverLoopback, UserWithoutRightsOrAccountsSeesLess)
     broker.serveSample(sample);
     ASSERT_TRUE(loginAs(QStringLiteral("trader"), QStringLiteral("old-Pass1")));
     SettingsWindowController &settings = openSettings();
-    EXPECT_FALSE(settings.ChangePasswordButton->isEnabled());
-    EXPECT_FALSE(settings.accountAccessSettingsBox->isVisible());
-    EXPECT_FALSE(settings.accountAccessSettingsButton->isEnabled());
+    EXPECT_FALSE(namedChild<QPushButton>(&settings, "ChangePasswordButton")->isEnabled());
+    EXPECT_FALSE(accountAccessBox(settings)->isVisible());
+    EXPECT_FALSE(namedChild<QPushButton>(&settings, "accountAccessSettingsButton")->isEnabled());
     EXPECT_EQ(settings.height(), 230);
 }
 
@@ -581,22 +607,23 @@ TEST_F(SettingsOverLoopback, SavesScreenshotsWhenAsked)
     ChangePasswordWindowController &password = openChangePassword();
     fill(password, QStringLiteral("old-Pass1"), QStringLiteral("n3w/Pass"), QStringLiteral("n3w/Pass"));
     save(&password, "settings-change-password");
-    QTest::mouseClick(password.cancelButton, Qt::LeftButton);
+    QTest::mouseClick(namedChild<QPushButton>(&password, "cancelButton"), Qt::LeftButton);
 
     QSettings().setValue("IdleTime", 1800);
-    QTest::mouseClick(settings.idleTimeoutButton, Qt::LeftButton);
-    save(settings.idleTimeoutWindowController, "settings-idle-timeout");
-    settings.idleTimeoutWindowController->closeModal();
+    QTest::mouseClick(namedChild<QPushButton>(&settings, "idleTimeoutButton"), Qt::LeftButton);
+    save(sheetOf<IdleTimeoutWindowController>(settings), "settings-idle-timeout");
+    sheetOf<IdleTimeoutWindowController>(settings)->closeModal();
 
-    QTest::mouseClick(settings.fontSizeButton, Qt::LeftButton);
-    save(settings.fontSizeSettingsWindowController, "settings-font-sizes");
-    QTest::mouseClick(settings.fontSizeSettingsWindowController->cancelButton, Qt::LeftButton);
+    QTest::mouseClick(namedChild<QPushButton>(&settings, "fontSizeButton"), Qt::LeftButton);
+    save(sheetOf<FontSizeSettingsWindowController>(settings), "settings-font-sizes");
+    QTest::mouseClick(namedChild<QPushButton>(sheetOf<FontSizeSettingsWindowController>(settings), "cancelButton"), Qt::LeftButton);
 
-    QTest::mouseClick(settings.accountAccessSettingsButton, Qt::LeftButton);
-    AccountAccessSettingWindowController &rightsSheet = *settings.accountAccessSettingWindowController;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rightsSheet.userComboBox->count() == 2; }, 10000));
-    rightsSheet.userComboBox->setCurrentIndex(rightsSheet.userComboBox->findText(QStringLiteral("1002")));
-    emit rightsSheet.userComboBox->textActivated(QStringLiteral("1002"));
+    QTest::mouseClick(namedChild<QPushButton>(&settings, "accountAccessSettingsButton"), Qt::LeftButton);
+    AccountAccessSettingWindowController &rightsSheet = *sheetOf<AccountAccessSettingWindowController>(settings);
+    QComboBox *const userComboBox = namedChild<QComboBox>(&rightsSheet, "userComboBox");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return userComboBox->count() == 2; }, 10000));
+    userComboBox->setCurrentIndex(userComboBox->findText(QStringLiteral("1002")));
+    emit userComboBox->textActivated(QStringLiteral("1002"));
     save(&rightsSheet, "settings-access-rights");
 
     // Alerts are windows of their own: the logout question, then the lost connection's alert.

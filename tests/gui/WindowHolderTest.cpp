@@ -1,6 +1,7 @@
 // The holder of the once-per-run windows and the about window.
 #include "AppGUIObjects.h"
 #include "AppTexts.h"
+#include "NamedChild.h"
 #include "about/AboutWindowController.h"
 #include "ticket/TradeTicketWindowController.h"
 
@@ -32,10 +33,11 @@ TEST(AboutWindow, DisclaimerPlaceholdersBecomeBlankLines)
 
 TEST(AboutWindow, OpeningRefreshesTheLabels)
 {
+    using tt::test::namedChild;
     AboutWindowController about;
-    about.versionLabel->clear();
+    namedChild<QLabel>(&about, "versionLabel")->clear();
     about.windowDidAppear();
-    EXPECT_TRUE(about.versionLabel->text().startsWith(appText(QStringLiteral("0230"))));
-    EXPECT_FALSE(about.appNameLabel->text().isEmpty());
-    EXPECT_EQ(about.disclaimerLabel->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(namedChild<QLabel>(&about, "versionLabel")->text().startsWith(appText(QStringLiteral("0230"))));
+    EXPECT_FALSE(namedChild<QLabel>(&about, "appNameLabel")->text().isEmpty());
+    EXPECT_EQ(namedChild<QLabel>(&about, "disclaimerLabel")->textFormat(), Qt::PlainText);
 }

@@ -5,6 +5,7 @@
 #include "support/DefaultsKeys.h"
 #include "support/LanguageIds.h"
 #include "widgets/AppTheme.h"
+#include "widgets/ObjectNames.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -33,6 +34,10 @@ AboutWindowController::AboutWindowController(QWidget *parent) : QDialog(parent)
     versionLabel = plainLabel(this, false);
     disclaimerLabel = plainLabel(this, true);
     rightsLabel = plainLabel(this, true);
+    nameObjects({{appNameLabel, "appNameLabel"},
+                 {versionLabel, "versionLabel"},
+                 {disclaimerLabel, "disclaimerLabel"},
+                 {rightsLabel, "rightsLabel"}});
     auto *close = new QPushButton(appText(LanguageIds::k0167), this);
     connect(close, &QPushButton::clicked, this, &AboutWindowController::closeWindow);
 

@@ -20,6 +20,7 @@ public:
     static QString disclaimerText(const QString &raw);
     static QString rightsNotice();
 
+private:
     QLabel *appNameLabel = nullptr;
     QLabel *versionLabel = nullptr;
     QLabel *disclaimerLabel = nullptr;

@@ -306,6 +306,11 @@ QueueRequestDialog::QueueRequestDialog(QWidget *parent) : QDialog(parent)
     AppTheme::applyToOwnWindow(this);
 }
 
+QString QueueRequestDialog::requestText() const
+{
+    return field->text();
+}
+
 void QueueRequestDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
@@ -378,8 +383,8 @@ ChatWindowController::ChatWindowController(QWidget *parent) : QDialog(parent)
 
     // The tree is built once, when the window is made; the rest follows the session's events.
     contactsOutlineViewController->awakeFromNib();
-    contactsOutlineViewController->contactsDelegate = this;
-    chatQueueTableViewController->chatqueueDelegate = this;
+    contactsOutlineViewController->setContactsDelegate(this);
+    chatQueueTableViewController->setChatqueueDelegate(this);
     connect(sendButton, &QPushButton::clicked, this, &ChatWindowController::SendChatButtonClicked);
     connect(messageTextView, &QLineEdit::returnPressed, this, &ChatWindowController::SendChatButtonClicked);
     connect(rcToolbarItem, &QToolButton::clicked, this, &ChatWindowController::RecentConversationButtonClicked);
@@ -494,7 +499,7 @@ void ChatWindowController::queueRequestFinished(int result)
     QueueRequestDialog *dialog = queueRequestDialog;
     if (!dialog)
         return;
-    const QString text = dialog->field->text();
+    const QString text = dialog->requestText();
     dialog->deleteLater();
     if (result == QDialog::Accepted)
         chat().sendChatQueueRequest(UserName, text);

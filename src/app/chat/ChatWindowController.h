@@ -61,10 +61,11 @@ public:
     void addConversationWriters();
     void deselectOutlineView();
     Node nodeOf(const QTreeWidgetItem *item) const;
-
-    ContactsViewDelegate *contactsDelegate = nullptr;
+    // Who hears of the contact picked.
+    void setContactsDelegate(ContactsViewDelegate *delegate) { contactsDelegate = delegate; }
 
 private:
+    ContactsViewDelegate *contactsDelegate = nullptr;
     void outlineViewSelectionIsChanging();
     void decorate(QTreeWidgetItem *item, const Node &node);
     QSet<QString> userNamesShown() const;
@@ -101,10 +102,11 @@ public:
     void reloadChatQueueTableView() { model_->reload(); }
     void deselectTableView();
     ChatQueueTableModel *queueModel() const { return model_; }
-
-    ChatQueueViewDelegate *chatqueueDelegate = nullptr;
+    // Who hears of the queue picked.
+    void setChatqueueDelegate(ChatQueueViewDelegate *delegate) { chatqueueDelegate = delegate; }
 
 private:
+    ChatQueueViewDelegate *chatqueueDelegate = nullptr;
     void tableViewSelectionDidChange();
     ChatQueueTableModel *model_;
 };
@@ -114,12 +116,16 @@ class QueueRequestDialog : public QDialog {
     Q_OBJECT
 public:
     explicit QueueRequestDialog(QWidget *parent = nullptr);
-    QLineEdit *field = nullptr;
-    QPushButton *requestButton = nullptr;
-    QPushButton *cancelButton = nullptr;
+    // The text the request carries.
+    QString requestText() const;
 
 protected:
     void showEvent(QShowEvent *event) override;
+
+private:
+    QLineEdit *field = nullptr;
+    QPushButton *requestButton = nullptr;
+    QPushButton *cancelButton = nullptr;
 };
 
 class ChatWindowController : public QDialog, public ContactsViewDelegate, public ChatQueueViewDelegate {
@@ -141,6 +147,11 @@ public:
     void ChatSupportSelectedAtIndex(const std::shared_ptr<ChatQueue> &queue) override;
     void LoadRequestQueueMessageAlertView();
 
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
     QString UserName; // the key of the open conversation; empty when none
     QLineEdit *messageTextView = nullptr;
     QPushButton *sendButton = nullptr;
@@ -152,11 +163,6 @@ public:
     QPointer<QueueRequestDialog> queueRequestDialog;
     RecentConversationWindowController *recentConversationWindowController = nullptr;
 
-protected:
-    void closeEvent(QCloseEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-
-private:
     void RefreshConversation();
     void queueRequestFinished(int result);
 };

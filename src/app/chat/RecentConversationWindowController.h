@@ -51,13 +51,12 @@ public:
     // Sends the typed answer to the conversation's writer.
     void sendAnswer();
 
+private:
     QTableView *chatmessageTableView = nullptr;
     ConversationTableModel *model = nullptr;
     // The answer to the conversation: whoever wrote it, contact or not, can be answered in it.
     QLineEdit *answerTextField = nullptr;
     QPushButton *sendButton = nullptr;
-
-private:
     QString partner_; // the writer's user name; empty when the room takes no answer
 };
 
@@ -72,6 +71,7 @@ public:
     // The room's messages are in: its transcript opens.
     void OpenRecentConversation(const QString &roomId);
 
+private:
     QTableView *recentconversationTableView = nullptr;
     RecentConversationTableModel *model = nullptr;
     ChatMessageWindowController *chatMessageWindowController = nullptr;

@@ -232,7 +232,7 @@ QWidget *MainWindowController::buildCentre()
         } else if (identifier == QLatin1String(LanguageIds::k20311)) {
             newsTableController = new NewsTableController;
             addTablePane(mainTabView, identifier, newsTableController);
-            tableViews.append(newsTableController->newsTableView);
+            tableViews.append(newsTableController->themedTable());
         } else {
             tableViews.append(addTablePane(mainTabView, identifier));
         }

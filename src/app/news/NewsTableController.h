@@ -48,12 +48,15 @@ public:
     // A double click on a row: opens the item's "link" when it is a web address.
     void doubleAction(int row);
 
+    NewsTableModel *model() const { return model_; }
+    // The headlines' table, which the main window dresses in the theme with its other tables.
+    QTableView *themedTable() const { return newsTableView; }
+
+private:
     QTableView *newsTableView = nullptr;
     QComboBox *NewsCategoryPopButton = nullptr;
     QLabel *categoryTextField = nullptr;
-    NewsTableModel *model() const { return model_; }
 
-private:
     // The categories in the selected language, each item keeping its title as its data.
     void showCategoryTexts();
     void answered(QNetworkReply *reply);

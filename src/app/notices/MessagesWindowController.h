@@ -26,6 +26,7 @@ public:
     void OpenNoticeMessageWindow(const QString &roomId);
     void showWhetherEmpty();
 
+private:
     QTableView *messagesTableView = nullptr;
     // "There are no messages." in place of the table while it has no row.
     QLabel *noMessagesLabel = nullptr;

@@ -16,6 +16,7 @@ public:
     void showWindow(const QString &roomId);
     void applyTheme();
 
+private:
     QLabel *subjectLabel = nullptr;
     QLabel *timeLabel = nullptr;
     QLabel *messageTitleLabel = nullptr;

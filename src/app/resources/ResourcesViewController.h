@@ -18,7 +18,6 @@ public:
     // The address a link opens: its URL when it holds "http" anywhere, else "http://" before it.
     static QString addressOf(const QString &url);
 
-    QTableView *resourcesTableView = nullptr;
     ResourceLinkTableModel *model() const { return model_; }
 
     // The click on a row: opens the row's link; a refused or failed address is only logged.
@@ -28,6 +27,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    QTableView *resourcesTableView = nullptr;
     void viewDidLoad();
     void viewWillAppear();
 

@@ -12,6 +12,7 @@
 #include "support/LanguageIds.h"
 #include "widgets/AppTheme.h"
 #include "widgets/FirstField.h"
+#include "widgets/ObjectNames.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -75,9 +76,6 @@ AccountAccessSettingWindowController::AccountAccessSettingWindowController(QWidg
     accountComboBox = new QComboBox(acccountAccessBox);
     userComboBox = new QComboBox(acccountAccessBox);
     rightsComboBox = new QComboBox(acccountAccessBox);
-    accountComboBox->setObjectName(QStringLiteral("accountComboBox"));
-    userComboBox->setObjectName(QStringLiteral("userComboBox"));
-    rightsComboBox->setObjectName(QStringLiteral("rightsComboBox"));
     accountNameLabel = new QLabel(acccountAccessBox);
     userNameLabel = new QLabel(acccountAccessBox);
     for (QLabel *name : {accountNameLabel, userNameLabel}) {
@@ -101,6 +99,14 @@ AccountAccessSettingWindowController::AccountAccessSettingWindowController(QWidg
     applyButton->setProperty("tag", QString::fromLatin1(LanguageIds::k0373).toLongLong());
     closeButton->setProperty("tag", QString::fromLatin1(LanguageIds::k30514).toLongLong());
     applyButton->setDefault(true);
+    nameObjects({{acccountAccessBox, "acccountAccessBox"},
+                 {accountComboBox, "accountComboBox"},
+                 {userComboBox, "userComboBox"},
+                 {rightsComboBox, "rightsComboBox"},
+                 {accountNameLabel, "accountNameLabel"},
+                 {userNameLabel, "userNameLabel"},
+                 {applyButton, "applyButton"},
+                 {closeButton, "closeButton"}});
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(closeButton);

@@ -46,6 +46,10 @@ public:
     void editAccountAccessFailure();
     void closeModal();
 
+protected:
+    void reject() override;
+
+private:
     QComboBox *accountComboBox = nullptr;
     QComboBox *userComboBox = nullptr;
     QComboBox *rightsComboBox = nullptr;
@@ -61,10 +65,6 @@ public:
     UserAccountMapsPtr userAccountMap;
     int32_t accountAccessType = 0;
 
-protected:
-    void reject() override;
-
-private:
     // The change sent and not answered yet.
     std::optional<UserAccountMaps> sentChange_;
     bool observing_ = false;

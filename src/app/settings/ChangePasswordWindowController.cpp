@@ -8,6 +8,7 @@
 #include "support/LanguageIds.h"
 #include "support/LoginInputdata.h"
 #include "widgets/AppTheme.h"
+#include "widgets/ObjectNames.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -53,6 +54,7 @@ ChangePasswordWindowController::ChangePasswordWindowController(QWidget *parent) 
     changeButton = tagged(new QPushButton(this), LanguageIds::k30507);
     cancelButton = tagged(new QPushButton(this), LanguageIds::k0060);
     changeButton->setDefault(true);
+    nameObjects({{changePasswordBox, "changePasswordBox"}, {changeButton, "changeButton"}, {cancelButton, "cancelButton"}});
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(statusLabel, 1);
     buttons->addWidget(cancelButton);

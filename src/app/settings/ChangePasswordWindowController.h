@@ -35,6 +35,10 @@ public:
     bool isWaitingForAnswer() const { return answerTimer_.isActive(); }
     void setAnswerTimeLimit(int msecs) { answerTimer_.setInterval(msecs); }
 
+protected:
+    void reject() override;
+
+private:
     QLineEdit *OldPasswordTextField = nullptr;
     QLineEdit *NewPasswordField = nullptr;
     QLineEdit *ConfirmPasswordField = nullptr;
@@ -44,10 +48,6 @@ public:
     QLabel *statusLabel = nullptr;
     bool initiated = false;
 
-protected:
-    void reject() override;
-
-private:
     void stopListening();
     QList<QMetaObject::Connection> sessionEvents_;
     void passwordChanged();

@@ -5,6 +5,7 @@
 #include "support/LanguageIds.h"
 #include "support/PreferenceManager.h"
 #include "widgets/AppTheme.h"
+#include "widgets/ObjectNames.h"
 #include "widgets/FirstField.h"
 
 #include <QComboBox>
@@ -41,8 +42,6 @@ FontSizeSettingsWindowController::FontSizeSettingsWindowController(QWidget *pare
     positionsLabel = new QLabel(fontSizeBox);
     watchlistComboBox = new QComboBox(fontSizeBox);
     positionsComboBox = new QComboBox(fontSizeBox);
-    watchlistComboBox->setObjectName(QStringLiteral("watchlistComboBox"));
-    positionsComboBox->setObjectName(QStringLiteral("positionsComboBox"));
     watchlistLabel->setBuddy(watchlistComboBox);
     positionsLabel->setBuddy(positionsComboBox);
     auto *grid = new QGridLayout(fontSizeBox);
@@ -56,6 +55,13 @@ FontSizeSettingsWindowController::FontSizeSettingsWindowController(QWidget *pare
     applyButton = new QPushButton(this);
     cancelButton = new QPushButton(this);
     applyButton->setDefault(true);
+    nameObjects({{fontSizeBox, "fontSizeBox"},
+                 {watchlistLabel, "watchlistLabel"},
+                 {positionsLabel, "positionsLabel"},
+                 {watchlistComboBox, "watchlistComboBox"},
+                 {positionsComboBox, "positionsComboBox"},
+                 {applyButton, "applyButton"},
+                 {cancelButton, "cancelButton"}});
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(cancelButton);

@@ -29,6 +29,10 @@ public:
     void applyButtonClicked();
     void closeWindowSheet();
 
+signals:
+    void fontSizesApplied();
+
+private:
     QComboBox *watchlistComboBox = nullptr;
     QComboBox *positionsComboBox = nullptr;
     QStringList fontSizes;
@@ -39,7 +43,4 @@ public:
     QGroupBox *fontSizeBox = nullptr;
     QLabel *watchlistLabel = nullptr;
     QLabel *positionsLabel = nullptr;
-
-signals:
-    void fontSizesApplied();
 };

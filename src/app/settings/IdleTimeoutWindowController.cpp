@@ -5,6 +5,7 @@
 #include "support/LanguageIds.h"
 #include "widgets/AppTheme.h"
 #include "widgets/FirstField.h"
+#include "widgets/ObjectNames.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -25,13 +26,17 @@ IdleTimeoutWindowController::IdleTimeoutWindowController(QWidget *parent) : QDia
     idelTimeoutBox = new QGroupBox(this);
     timeOutIntervalLabel = new QLabel(idelTimeoutBox);
     timeoutComboBox = new QComboBox(idelTimeoutBox);
-    timeoutComboBox->setObjectName(QStringLiteral("timeoutComboBox"));
     auto *row = new QHBoxLayout(idelTimeoutBox);
     row->addWidget(timeOutIntervalLabel);
     row->addWidget(timeoutComboBox, 1);
 
     applyButton = new QPushButton(this);
     cancelButton = new QPushButton(this);
+    nameObjects({{idelTimeoutBox, "idelTimeoutBox"},
+                 {timeOutIntervalLabel, "timeOutIntervalLabel"},
+                 {timeoutComboBox, "timeoutComboBox"},
+                 {applyButton, "applyButton"},
+                 {cancelButton, "cancelButton"}});
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(cancelButton);

@@ -26,6 +26,7 @@ public:
     static int secondsForChoice(int index);
     static int choiceForSeconds(qint64 seconds);
 
+private:
     QComboBox *timeoutComboBox = nullptr;
     QStringList timeoutArray;
     QPushButton *applyButton = nullptr;

@@ -39,6 +39,11 @@ public:
     // Begins the sheet on this window, modal for it.
     void showCustomSheet(QDialog *sheet);
 
+signals:
+    // The font sizes were applied: the tables may take them now instead of at their next refresh.
+    void fontSizesChanged();
+
+private:
     QPushButton *ChangePasswordButton = nullptr;
     QPushButton *SoundsButton = nullptr;
     QPushButton *themeButton = nullptr;
@@ -52,11 +57,6 @@ public:
     AccountAccessSettingWindowController *accountAccessSettingWindowController = nullptr;
     FontSizeSettingsWindowController *fontSizeSettingsWindowController = nullptr;
 
-signals:
-    // The font sizes were applied: the tables may take them now instead of at their next refresh.
-    void fontSizesChanged();
-
-private:
     QGroupBox *addGroup(const char *identifier, std::initializer_list<QWidget *> controls);
     void updateThemeButtonTitle();
 };
