@@ -22,6 +22,7 @@
 #include "support/Formatter.h"
 #include "support/Presenter.h"
 #include "widgets/UrlOpener.h"
+#include "FundsWindowControls.h"
 #include "MainWindowTestAccess.h"
 
 #include <QApplication>
@@ -45,6 +46,7 @@
 #include <gtest/gtest.h>
 
 using tt::test::mainParts;
+using tt::test::namedChild;
 
 namespace {
 
@@ -144,26 +146,27 @@ TEST_F(FundsOverLoopback, ABankTransferIsSentFieldByFieldAndItsApprovalIsShown)
 {
     DepositRequestWindowController *w = openDeposit();
     ASSERT_NE(w, nullptr);
+    const tt::test::DepositControls c(w);
     ASSERT_TRUE(w->isVisible());
-    EXPECT_EQ(w->accountComboBox->count(), 2);
-    ASSERT_EQ(w->depositModeComboBox->count(), 3) << "the first account may pay online";
+    EXPECT_EQ(c.accountComboBox->count(), 2);
+    ASSERT_EQ(c.depositModeComboBox->count(), 3) << "the first account may pay online";
     // The modes read as words; the request carries their names.
-    const QStringList shownModes = {w->depositModeComboBox->itemText(0), w->depositModeComboBox->itemText(1),
-                                    w->depositModeComboBox->itemText(2)};
+    const QStringList shownModes = {c.depositModeComboBox->itemText(0), c.depositModeComboBox->itemText(1),
+                                    c.depositModeComboBox->itemText(2)};
     EXPECT_EQ(shownModes, QStringList({"TT Copy", "Bank Transfer", "Online Payment"}));
-    w->depositModeComboBox->setCurrentIndex(1);
-    emit w->depositModeComboBox->activated(1);
-    EXPECT_EQ(w->depositModeComboBox->currentData().toString(), QStringLiteral("BankTransfer"));
-    w->depositDatePicker->setDateTime(QDateTime(QDate(2025, 11, 3), QTime(9, 15)));
-    QTest::keyClicks(w->amountTextField, QStringLiteral("1500"));
-    w->sourceBankNameTextField->setText(QStringLiteral("First Bank"));
-    w->sourceBankBranchTextField->setText(QStringLiteral("Main"));
-    w->sourceBankAccountTextField->setText(QStringLiteral("S-1"));
-    w->depositedBankAccountTextField->setText(QStringLiteral("D-9"));
-    w->remarksTextField->setText(QStringLiteral("salary"));
-    QTest::mouseClick(w->sendRequestButton, Qt::LeftButton);
+    c.depositModeComboBox->setCurrentIndex(1);
+    emit c.depositModeComboBox->activated(1);
+    EXPECT_EQ(c.depositModeComboBox->currentData().toString(), QStringLiteral("BankTransfer"));
+    c.depositDatePicker->setDateTime(QDateTime(QDate(2025, 11, 3), QTime(9, 15)));
+    QTest::keyClicks(c.amountTextField, QStringLiteral("1500"));
+    c.sourceBankNameTextField->setText(QStringLiteral("First Bank"));
+    c.sourceBankBranchTextField->setText(QStringLiteral("Main"));
+    c.sourceBankAccountTextField->setText(QStringLiteral("S-1"));
+    c.depositedBankAccountTextField->setText(QStringLiteral("D-9"));
+    c.remarksTextField->setText(QStringLiteral("salary"));
+    QTest::mouseClick(c.sendRequestButton, Qt::LeftButton);
     ASSERT_TRUE(received(693)) << shown.alerts.join('\n').toStdString();
-    EXPECT_FALSE(w->sendRequestButton->isEnabled());
+    EXPECT_FALSE(c.sendRequestButton->isEnabled());
 
     const BrokerTcpMessage m = *broker.tcp().lastReceived(693);
     EXPECT_EQ(m.tags(), (QList<int64_t>{10, 1063, 1035, 535, 20, 1040, 1059, 1060, 23, 19, 21}));
@@ -175,8 +178,8 @@ TEST_F(FundsOverLoopback, ABankTransferIsSentFieldByFieldAndItsApprovalIsShown)
     EXPECT_EQ(m.value(1059), rec("0|0|5001||1500.00|0.00|1|0|2|20251103091500|First Bank|Main|S-1|D-9#"));
 
     // The broker's 694 (801) fills the confirmation tab.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w->depositRequestTabView->currentIndex() == 1; }, 8000));
-    const QStringList rows = detailRows(w->detailTableView);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return c.depositRequestTabView->currentIndex() == 1; }, 8000));
+    const QStringList rows = detailRows(c.detailTableView);
     ASSERT_EQ(rows.size(), 11);
     EXPECT_EQ(rows[0], QStringLiteral("Approval Request Id=61"));
     EXPECT_EQ(rows[1], QStringLiteral("Account=5001"));
@@ -195,24 +198,25 @@ TEST_F(FundsOverLoopback, AnOnlinePaymentGoesThroughItsStatesToTheGatewayPageOnc
 {
     DepositRequestWindowController *w = openDeposit();
     ASSERT_NE(w, nullptr);
-    w->depositModeComboBox->setCurrentIndex(2);
-    emit w->depositModeComboBox->activated(2);
-    ASSERT_TRUE(w->isOnlinePayment);
-    EXPECT_TRUE(w->payGateView->isVisible());
-    EXPECT_FALSE(w->bankView->isVisible());
-    EXPECT_FALSE(w->depositDatePicker->isEnabled());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w->paymentGatewayComboBox->count() == 1; }, 8000));
-    w->paymentGatewayComboBox->setCurrentIndex(0);
-    emit w->paymentGatewayComboBox->activated(0);
-    EXPECT_EQ(w->amounTitleLabel->text(), QStringLiteral("Amount (USD)"));
-    QTest::keyClicks(w->amountTextField, QStringLiteral("250"));
-    EXPECT_EQ(w->depositTextField->text(), QStringLiteral("250")); // same currency: a copy
-    w->emailTextField->setText(QStringLiteral("not-an-address"));
-    QTest::mouseClick(w->sendRequestButton, Qt::LeftButton);
+    const tt::test::DepositControls c(w);
+    c.depositModeComboBox->setCurrentIndex(2);
+    emit c.depositModeComboBox->activated(2);
+    ASSERT_TRUE(c.isOnlinePayment());
+    EXPECT_TRUE(c.payGateView->isVisible());
+    EXPECT_FALSE(c.bankView->isVisible());
+    EXPECT_FALSE(c.depositDatePicker->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return c.paymentGatewayComboBox->count() == 1; }, 8000));
+    c.paymentGatewayComboBox->setCurrentIndex(0);
+    emit c.paymentGatewayComboBox->activated(0);
+    EXPECT_EQ(c.amounTitleLabel->text(), QStringLiteral("Amount (USD)"));
+    QTest::keyClicks(c.amountTextField, QStringLiteral("250"));
+    EXPECT_EQ(c.depositTextField->text(), QStringLiteral("250")); // same currency: a copy
+    c.emailTextField->setText(QStringLiteral("not-an-address"));
+    QTest::mouseClick(c.sendRequestButton, Qt::LeftButton);
     ASSERT_EQ(shown.alerts.size(), 1);
     EXPECT_EQ(shown.alerts[0], QStringLiteral("Message | Please enter a valid e-mail address."));
-    w->emailTextField->setText(QStringLiteral("trader@example.org"));
-    QTest::mouseClick(w->sendRequestButton, Qt::LeftButton);
+    c.emailTextField->setText(QStringLiteral("trader@example.org"));
+    QTest::mouseClick(c.sendRequestButton, Qt::LeftButton);
     ASSERT_TRUE(received(93));
     const BrokerTcpMessage m = *broker.tcp().lastReceived(93);
     EXPECT_EQ(m.tags(), (QList<int64_t>{10, 145, 1152, 34, 1038, 564, 535, 20, 1040, 23, 19, 21}));
@@ -224,26 +228,27 @@ TEST_F(FundsOverLoopback, AnOnlinePaymentGoesThroughItsStatesToTheGatewayPageOnc
 
     // The master answer (status 1): waiting, and the gateway page opens once over https.
     ASSERT_TRUE(QTest::qWaitFor([&] { return opened.size() == 1; }, 8000));
-    EXPECT_EQ(w->headerLabel->text(), QStringLiteral("WAITING FOR PAYMENT"));
+    EXPECT_EQ(c.headerLabel->text(), QStringLiteral("WAITING FOR PAYMENT"));
     EXPECT_EQ(opened[0].scheme(), QStringLiteral("https"));
     EXPECT_EQ(opened[0].toString(QUrl::FullyEncoded),
               QStringLiteral("https://pay.loopback.invalid/start?p1=501&p2=1001&p3=k%2By%3D%26/?501"));
-    EXPECT_EQ(w->depositRequestTabView->currentIndex(), 1);
-    EXPECT_TRUE(detailRows(w->detailTableView).contains(QStringLiteral("Payment Gateway=Card payments")));
-    EXPECT_FALSE(w->okButton->isEnabled());
+    EXPECT_EQ(c.depositRequestTabView->currentIndex(), 1);
+    EXPECT_TRUE(detailRows(c.detailTableView).contains(QStringLiteral("Payment Gateway=Card payments")));
+    EXPECT_FALSE(c.okButton->isEnabled());
 
     funds.sendStatus(501, 1); // ready again: the page is not opened a second time
     funds.sendResult(501, QStringLiteral("PAY-9"), 3);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w->okButton->isEnabled(); }, 8000));
-    EXPECT_EQ(w->headerLabel->text(), QStringLiteral("Payment completed. Transaction id PAY-9"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return c.okButton->isEnabled(); }, 8000));
+    EXPECT_EQ(c.headerLabel->text(), QStringLiteral("Payment completed. Transaction id PAY-9"));
     EXPECT_EQ(opened.size(), 1);
 
     // Another deposit window did not ask: it shows the lines but opens nothing.
     DepositRequestWindowController *other = openDeposit();
     ASSERT_NE(other, w);
+    const tt::test::DepositControls otherControls(other);
     funds.masterStatus = 1;
     broker.tcp().sendSealed({{10, "94"}, {147, "777"}, {34, "5001"}, {145, "3"}, {551, "key"}, {572, "1"}});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return other->depositRequestTabView->currentIndex() == 1; }, 8000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return otherControls.depositRequestTabView->currentIndex() == 1; }, 8000));
     EXPECT_EQ(opened.size(), 1);
     other->close();
     w->close();
@@ -254,32 +259,33 @@ TEST_F(FundsOverLoopback, AWithdrawalIsRefusedAboveTheLimitAndSentAtIt)
     main->newWithdrawalRequest();
     WithdrawalRequestWindowController *w = main->withdrawalRequestWindowController();
     ASSERT_NE(w, nullptr);
+    const tt::test::WithdrawalControls c(w);
     ASSERT_TRUE(w->isVisible());
     EXPECT_TRUE(w->isRefreshing());
-    ASSERT_NE(w->accountDetail, nullptr);
-    EXPECT_EQ(w->accountComboBox->count(), 2);
+    ASSERT_NE(c.accountDetail(), nullptr);
+    EXPECT_EQ(c.accountComboBox->count(), 2);
     // The field shows money grouped ("24,989.00"); the trader types it plain.
-    const QString limit = QString(w->withdrawableFundTextField->text()).remove(u',');
+    const QString limit = QString(c.withdrawableFundTextField->text()).remove(u',');
     const double limitValue = limit.toDouble();
     ASSERT_GT(limitValue, 1);
 
     // One cent above the limit, and texts that are no amount: refused, nothing sent.
     for (const QString &amount : {QString::number(limitValue + 0.01, 'f', 2), QStringLiteral("5abc"),
                                   QStringLiteral("0"), QStringLiteral("-1")}) {
-        w->amountTextField->setText(amount);
-        QTest::mouseClick(w->sendRequestButton, Qt::LeftButton);
+        c.amountTextField->setText(amount);
+        QTest::mouseClick(c.sendRequestButton, Qt::LeftButton);
     }
     EXPECT_EQ(shown.alerts.size(), 4);
     for (const QString &alert : std::as_const(shown.alerts))
         EXPECT_EQ(alert, QStringLiteral("Message | Please enter an amount above 0 and not more than the withdrawable funds."));
     EXPECT_EQ(broker.tcp().receivedCount(693), 0);
 
-    w->amountTextField->setText(limit);
-    EXPECT_EQ(w->resultingBalanceTextField->text(),
+    c.amountTextField->setText(limit);
+    EXPECT_EQ(c.resultingBalanceTextField->text(),
               Formatter::formatDecimalWithString(
-                  QString::asprintf("%.2f", w->accountDetail->Balance - limitValue - w->existingWithdrawalAmount())));
-    w->remarksTextField->setText(QStringLiteral("to my bank"));
-    QTest::mouseClick(w->sendRequestButton, Qt::LeftButton);
+                  QString::asprintf("%.2f", c.accountDetail()->Balance - limitValue - w->existingWithdrawalAmount())));
+    c.remarksTextField->setText(QStringLiteral("to my bank"));
+    QTest::mouseClick(c.sendRequestButton, Qt::LeftButton);
     ASSERT_TRUE(received(693));
     const BrokerTcpMessage m = *broker.tcp().lastReceived(693);
     EXPECT_EQ(m.value(1035), QStringLiteral("802"));
@@ -287,10 +293,10 @@ TEST_F(FundsOverLoopback, AWithdrawalIsRefusedAboveTheLimitAndSentAtIt)
     const QStringList record = m.value(1059).section(QChar(0x06), 0, 0).split(QChar(0x05));
     ASSERT_EQ(record.size(), 14);
     EXPECT_EQ(record[2], QString());
-    EXPECT_EQ(record[3], QString::number(w->accountDetail->AccountId));
+    EXPECT_EQ(record[3], QString::number(c.accountDetail()->AccountId));
     EXPECT_EQ(record[4], limit);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w->withdrawalRequestTabView->currentIndex() == 1; }, 8000));
-    EXPECT_EQ(detailRows(w->detailTableView).first(), QStringLiteral("Approval Request Id=61"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return c.withdrawalRequestTabView->currentIndex() == 1; }, 8000));
+    EXPECT_EQ(detailRows(c.detailTableView).first(), QStringLiteral("Approval Request Id=61"));
     // The new open request now counts as pending.
     w->close();
     EXPECT_FALSE(w->isRefreshing());
@@ -302,8 +308,8 @@ TEST_F(FundsOverLoopback, TheAccountsTableFollowsATickAndChoosesTheCurrentAccoun
     ASSERT_NE(table, nullptr);
     AccountsTableModel *model = table->model();
     ASSERT_EQ(model->rowCount(), 2);
-    EXPECT_TRUE(table->newDepositButton->isVisibleTo(table));
-    EXPECT_TRUE(table->newWithdrawalButton->isVisibleTo(table));
+    EXPECT_TRUE(namedChild<QPushButton>(table, "newDepositButton")->isVisibleTo(table));
+    EXPECT_TRUE(namedChild<QPushButton>(table, "newWithdrawalButton")->isVisibleTo(table));
     const int plColumn = int(AccountsTableModel::columnKeys().indexOf(AccountsTableModel::UNREALIZEDPL_AC));
     const QString before = model->index(0, plColumn).data().toString();
     broker.priceStream().publish(BrokerPriceStream::priceText(QStringLiteral("CL"), LoopbackBroker::wireTimeNow(),
@@ -318,7 +324,7 @@ TEST_F(FundsOverLoopback, TheAccountsTableFollowsATickAndChoosesTheCurrentAccoun
 
     // A click on the second row makes its account the current one, in the status bar too.
     mainParts(main).mainTabView->setCurrentWidget(mainParts(main).mainTabView->findChild<QWidget *>(QStringLiteral("20312")));
-    QTableView *view = table->accountsTableView();
+    QTableView *view = namedChild<QTableView>(table, "accountsTableView");
     QTest::qWait(50); // the pane is laid out
     const QRect cell = view->visualRect(model->index(1, 0));
     ASSERT_TRUE(cell.isValid());
@@ -334,22 +340,23 @@ TEST_F(FundsOverLoopback, TheHistoryListsAndPrintsTheBrokersTransactions)
     main->DepositsWithdrawalsButtonClicked();
     DepositsWithdrawalsWindowController *w = main->depositsWithdrawalsWindowController();
     ASSERT_NE(w, nullptr);
+    const tt::test::HistoryControls c(w);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Deposits & Withdrawals"));
-    EXPECT_EQ(w->transactioncodeComboBox->count(), 11);
-    EXPECT_EQ(w->transactioncodeComboBox->currentText(), QString());
-    EXPECT_EQ(w->fromDatePicker->time(), QTime(0, 0));
-    EXPECT_EQ(w->toDatePicker->time(), QTime(12, 0));
+    EXPECT_EQ(c.transactioncodeComboBox->count(), 11);
+    EXPECT_EQ(c.transactioncodeComboBox->currentText(), QString());
+    EXPECT_EQ(c.fromDatePicker->time(), QTime(0, 0));
+    EXPECT_EQ(c.toDatePicker->time(), QTime(12, 0));
     EXPECT_EQ(w->transactionCode(), QStringLiteral("#DWR"));
-    w->transactioncodeComboBox->setCurrentIndex(10);
+    c.transactioncodeComboBox->setCurrentIndex(10);
     EXPECT_EQ(w->transactionCode(), QStringLiteral("TRM"));
-    w->transactioncodeComboBox->setCurrentIndex(-1);
-    w->transactioncodeComboBox->setEditText(QString());
+    c.transactioncodeComboBox->setCurrentIndex(-1);
+    c.transactioncodeComboBox->setEditText(QString());
 
-    QTest::mouseClick(w->searchButton, Qt::LeftButton);
+    QTest::mouseClick(c.searchButton, Qt::LeftButton);
     // The broker's ledger of the first account for today's morning: a deposit, then a withdrawal.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w->model->rowCount() == 2; }, 8000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return c.model->rowCount() == 2; }, 8000));
     const auto cell = [&](int row, const char *key) {
-        return w->model->index(row, int(DepositWithdrawalTableModel::columnKeys().indexOf(key))).data().toString();
+        return c.model->index(row, int(DepositWithdrawalTableModel::columnKeys().indexOf(key))).data().toString();
     };
     EXPECT_EQ(cell(0, DepositWithdrawalTableModel::CRAMOUNT_DW), QStringLiteral("2,500.00"));
     EXPECT_EQ(cell(1, DepositWithdrawalTableModel::DRAMOUNT_DW), QStringLiteral("1,000.00"));
@@ -363,10 +370,10 @@ TEST_F(FundsOverLoopback, TheHistoryListsAndPrintsTheBrokersTransactions)
         EXPECT_TRUE(printed.contains(QLatin1String(expected))) << expected << "\n" << printed.toStdString();
 
     // Clear empties the list and the code but keeps the account.
-    const QString account = w->accountComboBox->currentText();
-    QTest::mouseClick(w->clearButton, Qt::LeftButton);
-    EXPECT_EQ(w->model->rowCount(), 0);
-    EXPECT_EQ(w->accountComboBox->currentText(), account);
+    const QString account = c.accountComboBox->currentText();
+    QTest::mouseClick(c.clearButton, Qt::LeftButton);
+    EXPECT_EQ(c.model->rowCount(), 0);
+    EXPECT_EQ(c.accountComboBox->currentText(), account);
     w->close();
 }
 
@@ -456,56 +463,60 @@ TEST_F(FundsOverLoopback, SavesScreenshotsWhenAsked)
     if (out.isEmpty())
         GTEST_SKIP() << "TT_SCREENSHOT_DIR not set";
     DepositRequestWindowController *bank = openDeposit();
-    bank->depositModeComboBox->setCurrentIndex(1);
-    emit bank->depositModeComboBox->activated(1);
-    bank->amountTextField->setText(QStringLiteral("1500"));
-    bank->sourceBankNameTextField->setText(QStringLiteral("First Bank"));
-    bank->sourceBankBranchTextField->setText(QStringLiteral("Main Street"));
-    bank->sourceBankAccountTextField->setText(QStringLiteral("DE44 5001 0517 5407 3249 31"));
-    bank->depositedBankAccountTextField->setText(QStringLiteral("LB001"));
-    bank->remarksTextField->setText(QStringLiteral("November salary"));
+    const tt::test::DepositControls bankControls(bank);
+    bankControls.depositModeComboBox->setCurrentIndex(1);
+    emit bankControls.depositModeComboBox->activated(1);
+    bankControls.amountTextField->setText(QStringLiteral("1500"));
+    bankControls.sourceBankNameTextField->setText(QStringLiteral("First Bank"));
+    bankControls.sourceBankBranchTextField->setText(QStringLiteral("Main Street"));
+    bankControls.sourceBankAccountTextField->setText(QStringLiteral("DE44 5001 0517 5407 3249 31"));
+    bankControls.depositedBankAccountTextField->setText(QStringLiteral("LB001"));
+    bankControls.remarksTextField->setText(QStringLiteral("November salary"));
     QTest::qWait(300);
     bank->grab().save(out + QStringLiteral("/deposit-request.png"));
-    QTest::mouseClick(bank->sendRequestButton, Qt::LeftButton);
-    (void)QTest::qWaitFor([&] { return bank->depositRequestTabView->currentIndex() == 1; }, 8000);
+    QTest::mouseClick(bankControls.sendRequestButton, Qt::LeftButton);
+    (void)QTest::qWaitFor([&] { return bankControls.depositRequestTabView->currentIndex() == 1; }, 8000);
     QTest::qWait(300);
     bank->grab().save(out + QStringLiteral("/deposit-confirmation.png"));
     bank->close();
 
     DepositRequestWindowController *online = openDeposit();
-    online->depositModeComboBox->setCurrentIndex(2);
-    emit online->depositModeComboBox->activated(2);
-    (void)QTest::qWaitFor([&] { return online->paymentGatewayComboBox->count() == 1; }, 8000);
-    online->paymentGatewayComboBox->setCurrentIndex(0);
-    emit online->paymentGatewayComboBox->activated(0);
-    online->amountTextField->setText(QStringLiteral("250"));
-    online->emailTextField->setText(QStringLiteral("trader@example.org"));
+    const tt::test::DepositControls onlineControls(online);
+    onlineControls.depositModeComboBox->setCurrentIndex(2);
+    emit onlineControls.depositModeComboBox->activated(2);
+    (void)QTest::qWaitFor([&] { return onlineControls.paymentGatewayComboBox->count() == 1; }, 8000);
+    onlineControls.paymentGatewayComboBox->setCurrentIndex(0);
+    emit onlineControls.paymentGatewayComboBox->activated(0);
+    onlineControls.amountTextField->setText(QStringLiteral("250"));
+    onlineControls.emailTextField->setText(QStringLiteral("trader@example.org"));
     QTest::qWait(300);
     online->grab().save(out + QStringLiteral("/deposit-online-payment.png"));
-    QTest::mouseClick(online->sendRequestButton, Qt::LeftButton);
+    QTest::mouseClick(onlineControls.sendRequestButton, Qt::LeftButton);
     (void)QTest::qWaitFor([&] { return opened.size() == 1; }, 8000);
     funds.sendResult(501, QStringLiteral("PAY-9"), 3);
-    (void)QTest::qWaitFor([&] { return online->okButton->isEnabled(); }, 8000);
+    (void)QTest::qWaitFor([&] { return onlineControls.okButton->isEnabled(); }, 8000);
     QTest::qWait(300);
     online->grab().save(out + QStringLiteral("/deposit-online-payment-result.png"));
     online->close();
 
     main->newWithdrawalRequest();
     WithdrawalRequestWindowController *withdrawal = main->withdrawalRequestWindowController();
-    withdrawal->amountTextField->setText(QStringLiteral("1000"));
-    withdrawal->remarksTextField->setText(QStringLiteral("To my bank account"));
+    const tt::test::WithdrawalControls withdrawalControls(withdrawal);
+    withdrawalControls.amountTextField->setText(QStringLiteral("1000"));
+    withdrawalControls.remarksTextField->setText(QStringLiteral("To my bank account"));
     QTest::qWait(1200);
     withdrawal->grab().save(out + QStringLiteral("/withdrawal-request.png"));
-    QTest::mouseClick(withdrawal->sendRequestButton, Qt::LeftButton);
-    (void)QTest::qWaitFor([&] { return withdrawal->withdrawalRequestTabView->currentIndex() == 1; }, 8000);
+    QTest::mouseClick(withdrawalControls.sendRequestButton, Qt::LeftButton);
+    (void)QTest::qWaitFor([&] { return withdrawalControls.withdrawalRequestTabView->currentIndex() == 1; }, 8000);
     QTest::qWait(300);
     withdrawal->grab().save(out + QStringLiteral("/withdrawal-confirmation.png"));
     withdrawal->close();
 
     main->DepositsWithdrawalsButtonClicked();
     DepositsWithdrawalsWindowController *history = main->depositsWithdrawalsWindowController();
-    QTest::mouseClick(history->searchButton, Qt::LeftButton);
-    (void)QTest::qWaitFor([&] { return history->model->rowCount() == 2; }, 8000);
+    const tt::test::HistoryControls historyControls(history);
+    QTest::mouseClick(historyControls.searchButton, Qt::LeftButton);
+    (void)QTest::qWaitFor([&] { return historyControls.model->rowCount() == 2; }, 8000);
     QTest::qWait(300);
     history->grab().save(out + QStringLiteral("/deposits-withdrawals.png"));
     history->close();
@@ -522,6 +533,7 @@ TEST_F(FundsOverLoopback, AmountsGoAsTypedAndOnesBeyondTheFieldAreRefused)
         QStringLiteral("Message | Please enter an amount with at most two decimals, not above 999,999,999,999.99.");
     DepositRequestWindowController *bank = openDeposit();
     ASSERT_NE(bank, nullptr);
+    const tt::test::DepositControls bankControls(bank);
     auto *mode = bank->findChild<QComboBox *>(QStringLiteral("depositModeComboBox"));
     mode->setCurrentIndex(1);
     emit mode->activated(1);
@@ -539,25 +551,26 @@ TEST_F(FundsOverLoopback, AmountsGoAsTypedAndOnesBeyondTheFieldAreRefused)
     ASSERT_TRUE(received(693));
     EXPECT_EQ(broker.tcp().lastReceived(693)->value(1059).split(QChar(0x05)).value(4), QStringLiteral("250.50"));
     // The confirmation shows what was asked for; nothing is approved yet.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bank->depositRequestTabView->currentIndex() == 1; }, 8000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bankControls.depositRequestTabView->currentIndex() == 1; }, 8000));
     EXPECT_TRUE(detailRows(bank->findChild<QTableView *>(QStringLiteral("detailTableView"))).contains("Amount=250.50"));
     bank->close();
 
     // An online payment carries the amount and its estimate exactly as typed.
     DepositRequestWindowController *online = openDeposit();
     ASSERT_NE(online, nullptr);
-    online->depositModeComboBox->setCurrentIndex(2);
-    emit online->depositModeComboBox->activated(2);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return online->paymentGatewayComboBox->count() == 1; }, 8000));
-    online->paymentGatewayComboBox->setCurrentIndex(0);
-    emit online->paymentGatewayComboBox->activated(0);
-    online->emailTextField->setText(QStringLiteral("trader@example.org"));
-    online->amountTextField->setText(QStringLiteral("99999999999999999999"));
-    QTest::mouseClick(online->sendRequestButton, Qt::LeftButton);
+    const tt::test::DepositControls onlineControls(online);
+    onlineControls.depositModeComboBox->setCurrentIndex(2);
+    emit onlineControls.depositModeComboBox->activated(2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return onlineControls.paymentGatewayComboBox->count() == 1; }, 8000));
+    onlineControls.paymentGatewayComboBox->setCurrentIndex(0);
+    emit onlineControls.paymentGatewayComboBox->activated(0);
+    onlineControls.emailTextField->setText(QStringLiteral("trader@example.org"));
+    onlineControls.amountTextField->setText(QStringLiteral("99999999999999999999"));
+    QTest::mouseClick(onlineControls.sendRequestButton, Qt::LeftButton);
     EXPECT_EQ(shown.alerts.size(), 4);
     EXPECT_EQ(shown.alerts.last(), beyond);
-    online->amountTextField->setText(QStringLiteral("1234567.89"));
-    QTest::mouseClick(online->sendRequestButton, Qt::LeftButton);
+    onlineControls.amountTextField->setText(QStringLiteral("1234567.89"));
+    QTest::mouseClick(onlineControls.sendRequestButton, Qt::LeftButton);
     ASSERT_TRUE(received(93));
     EXPECT_EQ(broker.tcp().lastReceived(93)->value(1038), QStringLiteral("1234567.89"));
     EXPECT_EQ(broker.tcp().lastReceived(93)->value(564), QStringLiteral("1234567.89"));
@@ -570,6 +583,7 @@ TEST_F(FundsOverLoopback, TheWithdrawalPreviewShowsOnlyAmountsSendWouldTakeInThe
     main->newWithdrawalRequest();
     WithdrawalRequestWindowController *w = main->withdrawalRequestWindowController();
     ASSERT_NE(w, nullptr);
+    const tt::test::WithdrawalControls c(w);
     const auto field = [&](const char *name) { return w->findChild<QLineEdit *>(QLatin1String(name)); };
     // Grouped to the cent, as in the deposit and main windows.
     static const QRegularExpression money(QStringLiteral(R"(^-?\d{1,3}(,\d{3})*\.\d\d$)"));
@@ -579,7 +593,7 @@ TEST_F(FundsOverLoopback, TheWithdrawalPreviewShowsOnlyAmountsSendWouldTakeInThe
 
     QLineEdit *amount = field("amountTextField");
     QLineEdit *resulting = field("resultingBalanceTextField");
-    const double balance = w->accountDetail->Balance;
+    const double balance = c.accountDetail()->Balance;
     const double pending = w->existingWithdrawalAmount();
     for (const char *refused : {"-5", "99999999999999999999", "abc", "0", "10.005"}) {
         amount->setText(QLatin1String(refused));
@@ -589,14 +603,14 @@ TEST_F(FundsOverLoopback, TheWithdrawalPreviewShowsOnlyAmountsSendWouldTakeInThe
     EXPECT_EQ(resulting->text(), Formatter::formatDecimalWithString(QString::asprintf("%.2f", balance - 100 - pending)));
 
     amount->setText(QStringLiteral("99999999999999999999"));
-    QTest::mouseClick(w->sendRequestButton, Qt::LeftButton);
+    QTest::mouseClick(c.sendRequestButton, Qt::LeftButton);
     EXPECT_EQ(shown.alerts,
               QStringList{"Message | Please enter an amount with at most two decimals, not above 999,999,999,999.99."});
     amount->setText(QStringLiteral("100"));
-    QTest::mouseClick(w->sendRequestButton, Qt::LeftButton);
+    QTest::mouseClick(c.sendRequestButton, Qt::LeftButton);
     ASSERT_TRUE(received(693));
     EXPECT_EQ(broker.tcp().lastReceived(693)->value(1059).split(QChar(0x05)).value(4), QStringLiteral("100.00"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w->withdrawalRequestTabView->currentIndex() == 1; }, 8000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return c.withdrawalRequestTabView->currentIndex() == 1; }, 8000));
     EXPECT_TRUE(detailRows(w->findChild<QTableView *>(QStringLiteral("detailTableView"))).contains("Amount=100.00"));
     w->close();
 }
@@ -609,14 +623,15 @@ TEST_F(FundsOverLoopback, AnOnlinePaymentNoBrowserOpensLetsTheTraderCopyTheAddre
     });
     DepositRequestWindowController *w = openDeposit();
     ASSERT_NE(w, nullptr);
-    w->depositModeComboBox->setCurrentIndex(2);
-    emit w->depositModeComboBox->activated(2);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w->paymentGatewayComboBox->count() == 1; }, 8000));
-    w->paymentGatewayComboBox->setCurrentIndex(0);
-    emit w->paymentGatewayComboBox->activated(0);
-    w->amountTextField->setText(QStringLiteral("250"));
-    w->emailTextField->setText(QStringLiteral("trader@example.org"));
-    QTest::mouseClick(w->sendRequestButton, Qt::LeftButton);
+    const tt::test::DepositControls c(w);
+    c.depositModeComboBox->setCurrentIndex(2);
+    emit c.depositModeComboBox->activated(2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return c.paymentGatewayComboBox->count() == 1; }, 8000));
+    c.paymentGatewayComboBox->setCurrentIndex(0);
+    emit c.paymentGatewayComboBox->activated(0);
+    c.amountTextField->setText(QStringLiteral("250"));
+    c.emailTextField->setText(QStringLiteral("trader@example.org"));
+    QTest::mouseClick(c.sendRequestButton, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return opened.size() == 1; }, 8000));
     auto *bar = w->findChild<QWidget *>(QStringLiteral("unopenedAddressBar"));
     ASSERT_NE(bar, nullptr);
@@ -638,6 +653,7 @@ TEST_F(FundsOverLoopback, TheHistoryShowsWholeHeadersBeforeAnySearchAndPrintsWha
     main->DepositsWithdrawalsButtonClicked();
     DepositsWithdrawalsWindowController *w = main->depositsWithdrawalsWindowController();
     ASSERT_NE(w, nullptr);
+    const tt::test::HistoryControls controls(w);
     QTest::qWait(100);
     auto *table = w->findChild<QTableView *>(QStringLiteral("depositwithdrawalTableView"));
     QHeaderView *header = table->horizontalHeader();
@@ -649,11 +665,11 @@ TEST_F(FundsOverLoopback, TheHistoryShowsWholeHeadersBeforeAnySearchAndPrintsWha
     }
 
     // "Withdraw Money" lists the withdrawals of the period only.
-    w->transactioncodeComboBox->setCurrentIndex(2);
-    QTest::mouseClick(w->searchButton, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w->model->rowCount() == 1; }, 8000));
+    controls.transactioncodeComboBox->setCurrentIndex(2);
+    QTest::mouseClick(controls.searchButton, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return controls.model->rowCount() == 1; }, 8000));
     const auto cell = [&](int row, const char *key) {
-        return w->model->index(row, int(DepositWithdrawalTableModel::columnKeys().indexOf(key))).data().toString();
+        return controls.model->index(row, int(DepositWithdrawalTableModel::columnKeys().indexOf(key))).data().toString();
     };
     EXPECT_EQ(cell(0, DepositWithdrawalTableModel::TRANSACTIONCODE_DW), QStringLiteral("WID"));
     EXPECT_EQ(cell(0, DepositWithdrawalTableModel::DRAMOUNT_DW), QStringLiteral("1,000.00"));

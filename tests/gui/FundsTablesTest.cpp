@@ -4,6 +4,7 @@
 #include "funds/AccountsTableModel.h"
 #include "funds/DepositWithdrawalTableModel.h"
 #include "model/ClockBeat.h"
+#include "NamedChild.h"
 
 #include <QAction>
 #include <QBrush>
@@ -126,20 +127,22 @@ TEST(AccountsTable, ABeatRedrawsTheFiguresOfTheAccountsItNamesAlone)
 TEST(AccountsTable, TheHeaderMenuHidesAndShowsColumnsAndLeavesOutTheCurrency)
 {
     AccountsTableController table;
-    QMenu *menu = table.AccountsHeaderMenu;
+    QMenu *menu = tt::test::namedChild<QMenu>(&table, "AccountsHeaderMenu");
+    QTableView *view = tt::test::namedChild<QTableView>(&table, "accountsTableView");
+    ASSERT_TRUE(menu && view);
     // Without account currencies to show, the currency column is hidden and has no entry.
     EXPECT_EQ(menu->actions().size(), 12);
-    EXPECT_TRUE(table.accountsTableView()->isColumnHidden(column(AccountsTableModel::ACCOUNTCURRENCY_AC)));
+    EXPECT_TRUE(view->isColumnHidden(column(AccountsTableModel::ACCOUNTCURRENCY_AC)));
     QAction *equity = menu->findChild<QAction *>(QString::fromLatin1(AccountsTableModel::EQUITY_AC));
     ASSERT_NE(equity, nullptr);
     EXPECT_TRUE(equity->isChecked());
     equity->trigger();
-    EXPECT_TRUE(table.accountsTableView()->isColumnHidden(column(AccountsTableModel::EQUITY_AC)));
+    EXPECT_TRUE(view->isColumnHidden(column(AccountsTableModel::EQUITY_AC)));
     equity->trigger();
-    EXPECT_FALSE(table.accountsTableView()->isColumnHidden(column(AccountsTableModel::EQUITY_AC)));
+    EXPECT_FALSE(view->isColumnHidden(column(AccountsTableModel::EQUITY_AC)));
     // No account allows a deposit or a withdrawal: neither button shows.
-    EXPECT_FALSE(table.newDepositButton->isVisibleTo(&table));
-    EXPECT_FALSE(table.newWithdrawalButton->isVisibleTo(&table));
+    EXPECT_FALSE(tt::test::namedChild<QPushButton>(&table, "newDepositButton")->isVisibleTo(&table));
+    EXPECT_FALSE(tt::test::namedChild<QPushButton>(&table, "newWithdrawalButton")->isVisibleTo(&table));
 }
 
 TEST(DepositWithdrawalTable, AmountsAreGroupedAndDatesShownAsHeld)

@@ -29,11 +29,9 @@ public:
     // The click of a row (not of the header).
     void singleAction(const QModelIndex &index);
 
+    // The table, for the window it sits in to dress with its own tables in the theme.
     QTableView *accountsTableView() const { return accountsTableView_; }
     AccountsTableModel *model() const { return model_; }
-    QMenu *AccountsHeaderMenu = nullptr;
-    QPushButton *newDepositButton = nullptr;
-    QPushButton *newWithdrawalButton = nullptr;
 
 signals:
     void accountChosen(const AccountDetailsPtr &account);
@@ -41,6 +39,9 @@ signals:
     void newWithdrawalRequest();
 
 private:
+    QMenu *AccountsHeaderMenu = nullptr;
+    QPushButton *newDepositButton = nullptr;
+    QPushButton *newWithdrawalButton = nullptr;
     QTableView *accountsTableView_ = nullptr;
     AccountsTableModel *model_ = nullptr;
     bool fitted_ = false;

@@ -70,6 +70,12 @@ public:
     void payGateTransactionResponse(const PayGateTransactionUpdate &update);
     bool isRefreshing() const { return refreshing_; }
 
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    friend class FundsWindowTestAccess; // the window tests' way to the state below
+
     QMap<QString, AccountDetailsPtr> depositRequestAccounts;
     AccountDetailsPtr accountDetail;
     QStringList financialTransferModes;
@@ -114,10 +120,6 @@ public:
     QTableView *detailTableView = nullptr;
     DetailTable *detailTable = nullptr;
 
-protected:
-    void closeEvent(QCloseEvent *event) override;
-
-private:
     QWidget *buildForm();
     QWidget *buildConfirmation();
     void handleMasterUpdate(const PayGateTransactionUpdate &update);

@@ -37,6 +37,10 @@ public:
     void fitColumns();
     TablePrintJob *print();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
     // "Listed name:code sent", in the code box's order.
     QStringList transactioncodeArray;
 
@@ -50,10 +54,6 @@ public:
     QTableView *depositwithdrawalTableView = nullptr;
     DepositWithdrawalTableModel *model = nullptr;
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
-private:
     // The last search sent: the print names its account and period, whatever the fields hold now.
     SearchInfo searched_;
 };

@@ -46,6 +46,13 @@ public:
     void accountChanged(int index);
     bool isRefreshing() const { return refreshing_; }
 
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    friend class FundsWindowTestAccess; // the window tests' way to the state below
+
     AccountDetailsPtr accountDetail;
     QMap<QString, AccountDetailsPtr> withdrawalRequestAccounts;
 
@@ -70,11 +77,6 @@ public:
     QTableView *detailTableView = nullptr;
     DetailTable *detailTable = nullptr;
 
-protected:
-    void closeEvent(QCloseEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
-
-private:
     QWidget *buildForm();
     QWidget *buildConfirmation();
     bool refreshing_ = false; // follows the price clock while the form shows
