@@ -64,7 +64,8 @@ public:
     // and the account, period and leverage of the request.
     void showStatement(std::shared_ptr<const AccountStatementInfo> statement,
                        const std::optional<AccountStatementStore::Request> &request);
-    // The document Print prints: the statement shown, under its own account and period.
+    // The document Print prints: the statement shown, under its own account and period, its
+    // tables read as they show now.
     StatementPrintDocument::Contents printContents() const;
 
 private:
