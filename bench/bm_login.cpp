@@ -12,7 +12,6 @@
 #include "mainwindow/MainWindowController.h"
 #include "session/AppDelegate.h"
 #include "support/LoginInputdata.h"
-#include "widgets/CustomTextField.h"
 #include "MainWindowTestAccess.h"
 
 #include <benchmark/benchmark.h>
@@ -20,8 +19,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
 
 using tt::test::mainParts;
 
@@ -81,12 +78,12 @@ void BM_LoginToAccountFigures(benchmark::State &state)
         AppDelegate::install(delegate.get());
         delegate->applicationDidFinishLaunching();
         LoginWindow &form = *delegate->window();
-        form.serverTextField->setText(QStringLiteral("127.0.0.1"));
-        form.portTextField->setText(QString::number(broker.broker.tcp().port()));
-        form.usernameTextField->setText(QStringLiteral("trader"));
-        form.passwordTextField->setText(QStringLiteral("secret"));
+        form.setServer(QStringLiteral("127.0.0.1"));
+        form.setPort(QString::number(broker.broker.tcp().port()));
+        form.setUserName(QStringLiteral("trader"));
+        form.setPassword(QStringLiteral("secret"));
         QElapsedTimer sincePress;
-        form.loginButton->click();
+        form.submit();
         sincePress.start();
         while (!balanceShown(*delegate) && sincePress.elapsed() < 10000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);

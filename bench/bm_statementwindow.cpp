@@ -79,11 +79,10 @@ void BM_StatementPrintDocument(benchmark::State &state)
 {
     AccountStatementWindowController window;
     window.showStatement(settledRows(state.range(0)), kRequest);
-    const StatementPrintDocument::Contents contents = window.printContents();
     for (auto _ : state) {
         QTextDocument document;
         TablePrint tablePrint;
-        StatementPrintDocument::build(document, tablePrint, contents);
+        StatementPrintDocument::build(document, tablePrint, window.printContents());
         benchmark::DoNotOptimize(document.blockCount());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));

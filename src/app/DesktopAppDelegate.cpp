@@ -23,20 +23,13 @@
 #include "support/PreferenceManager.h"
 #include "support/Reachability.h"
 #include "support/ThemeManager.h"
-#include "widgets/AppTheme.h"
-#include "widgets/CustomTextField.h"
 #include "widgets/PlainMessageBox.h"
 #include "widgets/WindowOpener.h"
 #include "widgets/BidiText.h"
 #include "widgets/FirstField.h"
 
 #include <QApplication>
-#include <QCheckBox>
-#include <QComboBox>
 #include <QDebug>
-#include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -106,25 +99,17 @@ AppGUIObjects *DesktopAppDelegate::appGuiObjects() const
 void DesktopAppDelegate::connectLoginWindow()
 {
     LoginWindow *w = window_.get();
-    connect(w->loginButton, &QPushButton::clicked, this, &DesktopAppDelegate::loginButtonClicked);
-    connect(w->cancelButton, &QPushButton::clicked, this, &DesktopAppDelegate::cancelButtonClicked);
-    // Return in the form presses the login button, as in a dialog with a default button.
-    for (QLineEdit *field : {w->usernameTextField, w->passwordTextField})
-        connect(field, &QLineEdit::returnPressed, w->loginButton, [w] {
-            if (w->loginButton->isVisible() && w->loginButton->isEnabled())
-                w->loginButton->click();
-        });
+    connect(w, &LoginWindow::loginRequested, this, &DesktopAppDelegate::loginButtonClicked);
+    connect(w, &LoginWindow::cancelRequested, this, &DesktopAppDelegate::cancelButtonClicked);
     connect(w, &LoginWindow::segmentChanged, this, &DesktopAppDelegate::ConnectionSegmentControlChanged);
-    connect(w->CheckBox, &QCheckBox::clicked, this, &DesktopAppDelegate::CheckBoxStatus);
-    connect(w->resetdefaultsButton, &QPushButton::clicked, this, &DesktopAppDelegate::resetConnectionSettingsDefault);
-    connect(w->drawerButton, &QPushButton::clicked, this, &DesktopAppDelegate::toggleRightDrawer);
-    connect(w->languagesComboBox, &QComboBox::activated, this, &DesktopAppDelegate::comboBoxSelectionIsChanging);
-    connect(w->openliveaccountButton, &QPushButton::clicked, this,
-            &DesktopAppDelegate::liveAccountRegistrationButtonClicked);
+    connect(w, &LoginWindow::rememberLoginClicked, this, &DesktopAppDelegate::CheckBoxStatus);
+    connect(w, &LoginWindow::resetDefaultsRequested, this, &DesktopAppDelegate::resetConnectionSettingsDefault);
+    connect(w, &LoginWindow::languageChosen, this, &DesktopAppDelegate::comboBoxSelectionIsChanging);
+    connect(w, &LoginWindow::liveAccountRequested, this, &DesktopAppDelegate::liveAccountRegistrationButtonClicked);
     LockWindow *lock = unLockWindow_.get();
-    connect(lock->unlockButton, &QPushButton::clicked, this, &DesktopAppDelegate::unLockButtonClicked);
-    connect(lock->quitButton, &QPushButton::clicked, this, &DesktopAppDelegate::quitButtonClicked);
-    connect(w->demouserCreationButton, &QPushButton::clicked, this, &DesktopAppDelegate::CreateDemoUserButtonClicked);
+    connect(lock, &LockWindow::unlockRequested, this, &DesktopAppDelegate::unLockButtonClicked);
+    connect(lock, &LockWindow::quitRequested, this, &DesktopAppDelegate::quitButtonClicked);
+    connect(w, &LoginWindow::demoAccountRequested, this, &DesktopAppDelegate::CreateDemoUserButtonClicked);
     unlockWait_.setSingleShot(true);
     connect(&unlockWait_, &QTimer::timeout, this, &DesktopAppDelegate::updateUnlockWait);
     unlockWaitTick_.setInterval(1000);
@@ -227,20 +212,14 @@ void DesktopAppDelegate::applyTheme()
     const QString themeKey = QString::fromLatin1(DefaultsKeys::kTheme);
     if (!ThemeManager::isThemeAppliedForKey(themeKey))
         ThemeManager::saveTheme(ThemeManager::kDarkTheme);
-    ThemeRequest request;
-    request.windows = {window_.get(), unLockWindow_.get()};
-    request.textFields = {window_->usernameTextField, window_->passwordTextField,
-                          unLockWindow_->lockPasswordTextField};
-    request.drawers = {window_->rightDrawer};
-    AppTheme::applyTheme(request, int(ThemeManager::getThemeForKey(themeKey)));
+    const int theme = int(ThemeManager::getThemeForKey(themeKey));
+    window_->applyTheme(theme);
+    unLockWindow_->applyTheme(theme);
 }
 
 void DesktopAppDelegate::loadLanguages()
 {
-    QComboBox *combo = window_->languagesComboBox;
-    const QSignalBlocker blocker(combo);
-    combo->clear();
-    combo->addItems(languagesArray);
+    window_->setLanguages(languagesArray);
     setLanguage(QSettings().value(DefaultsKeys::kLanguageKey, 0).toLongLong());
 }
 
@@ -249,10 +228,7 @@ void DesktopAppDelegate::setLanguage(int64_t index)
     // A stored index outside the list falls back to English.
     if (index < 0 || index >= kLanguageNames.size())
         index = 0;
-    {
-        const QSignalBlocker blocker(window_->languagesComboBox);
-        window_->languagesComboBox->setCurrentIndex(int(index));
-    }
+    window_->showLanguage(int(index));
     setSelectedLanguage(index);
     // Forms, tables and toolbars then read from the right, as the language does.
     QApplication::setLayoutDirection(isRightToLeftLanguage(index) ? Qt::RightToLeft : Qt::LeftToRight);
@@ -270,34 +246,9 @@ void DesktopAppDelegate::comboBoxSelectionIsChanging(int index)
 
 void DesktopAppDelegate::updateLanguageStrings()
 {
-    LoginWindow *w = window_.get();
-    w->setWindowTitle(appText(LanguageIds::k0037));
-    w->liveSegment->setText(appText(LanguageIds::k0417));
-    w->demoSegment->setText(appText(LanguageIds::k0465));
-    w->usernameTextField->setPlaceholderText(appText(LanguageIds::k0065));
-    w->passwordTextField->setPlaceholderText(appText(LanguageIds::k0078));
-    w->serverTextField->setPlaceholderText(appText(LanguageIds::k0080));
-    w->portTextField->setPlaceholderText(appText(LanguageIds::k0079));
-    w->CheckBox->setText(appText(LanguageIds::k10998));
-    w->loginButton->setText(appText(LanguageIds::k0037));
-    w->cancelButton->setText(appText(LanguageIds::k0060));
-    w->resetdefaultsButton->setText(appText(LanguageIds::k0105));
-    w->loginBox->setTitle(appText(LanguageIds::k0037));
-    w->connectionsettingsBox->setTitle(appText(LanguageIds::k10973));
-    w->demouserCreationButton->setText(appText(LanguageIds::k0313));
-    w->openliveaccountButton->setText(appText(LanguageIds::k10988));
-
+    window_->updateLanguageStrings();
     showApplicationMenuTexts();
-
-    LockWindow *lock = unLockWindow_.get();
-    lock->setWindowTitle(QStringLiteral("%1 %2").arg(appText(LanguageIds::k10855), AppName));
-    lock->lockPasswordTextField->setPlaceholderText(appText(LanguageIds::k0078));
-    lock->lockpasswordtitleTextField->setText(QStringLiteral("%1 :").arg(appText(LanguageIds::k0467)));
-    for (QPushButton *button : lock->findChildren<QPushButton *>()) {
-        const qint64 tag = button->property("tag").toLongLong();
-        if (tag != 0)
-            button->setText(appTextForTag(tag));
-    }
+    unLockWindow_->updateLanguageStrings(AppName);
 }
 
 void DesktopAppDelegate::ShowCommonAlertVieWwithMessage(const QString &message, const QString &title,

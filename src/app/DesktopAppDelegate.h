@@ -69,7 +69,6 @@ public:
     void ConnectionSegmentControlChanged(int segment);
     void CheckBoxStatus(bool checked);
     void resetConnectionSettingsDefault();
-    void toggleRightDrawer();
     void comboBoxSelectionIsChanging(int index);
     void aboutApplication();
     void menuNeedsUpdate();

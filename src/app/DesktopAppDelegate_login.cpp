@@ -6,13 +6,7 @@
 #include "login/PasswordVault.h"
 #include "support/LanguageIds.h"
 #include "support/LoginInputdata.h"
-#include "widgets/CustomTextField.h"
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QLineEdit>
-#include <QProgressBar>
-#include <QPushButton>
 #include <QSettings>
 
 namespace {
@@ -28,8 +22,7 @@ bool isPortInRange(const QString &text)
 
 RememberedLogin DesktopAppDelegate::formLogin() const
 {
-    return RememberedLogin{window_->usernameTextField->text(), window_->serverTextField->text(),
-                           window_->portTextField->text()};
+    return RememberedLogin{window_->userName(), window_->server(), window_->port()};
 }
 
 void DesktopAppDelegate::loadUserInfo(const QString &mode)
@@ -37,11 +30,11 @@ void DesktopAppDelegate::loadUserInfo(const QString &mode)
     loginConnectiontypeKey = mode;
     const auto remembered = RememberedLogin::decode(QSettings().value(mode).toString());
     if (remembered) {
-        window_->usernameTextField->setText(remembered->userName);
-        window_->passwordTextField->clear();
-        window_->serverTextField->setText(remembered->server);
-        window_->portTextField->setText(remembered->port);
-        window_->CheckBox->setChecked(true);
+        window_->setUserName(remembered->userName);
+        window_->setPassword(QString());
+        window_->setServer(remembered->server);
+        window_->setPort(remembered->port);
+        window_->setRemembersLogin(true);
         requestRememberedPassword(mode, *remembered);
         return;
     }
@@ -49,10 +42,10 @@ void DesktopAppDelegate::loadUserInfo(const QString &mode)
         logindata()->loadLiveSettings();
     else
         logindata()->loadDemoSettings();
-    window_->usernameTextField->clear();
-    window_->passwordTextField->clear();
+    window_->setUserName(QString());
+    window_->setPassword(QString());
     fillServerFromSettings();
-    window_->CheckBox->setChecked(false);
+    window_->setRemembersLogin(false);
 }
 
 void DesktopAppDelegate::requestRememberedPassword(const QString &mode, const RememberedLogin &login)
@@ -60,22 +53,22 @@ void DesktopAppDelegate::requestRememberedPassword(const QString &mode, const Re
     vault_->read(mode, this, [this, mode, login](std::optional<QString> secret) {
         // The answer comes later: the form must still show the login it belongs to.
         if (!secret || loginConnectiontypeKey != mode || formLogin() != login
-            || !window_->passwordTextField->text().isEmpty())
+            || !window_->password().isEmpty())
             return;
         if (const auto password = login.passwordFromSecret(*secret))
-            window_->passwordTextField->setText(*password);
+            window_->setPassword(*password);
     });
 }
 
 void DesktopAppDelegate::fillServerFromSettings()
 {
-    window_->serverTextField->setText(logindata()->IPAddress);
-    window_->portTextField->setText(QString::number(logindata()->PortNo));
+    window_->setServer(logindata()->IPAddress);
+    window_->setPort(QString::number(logindata()->PortNo));
 }
 
 void DesktopAppDelegate::storeUserInfo(const QString &mode)
 {
-    if (!window_->CheckBox->isChecked()) {
+    if (!window_->remembersLogin()) {
         pendingRemember_.reset();
         return;
     }
@@ -84,7 +77,7 @@ void DesktopAppDelegate::storeUserInfo(const QString &mode)
     settings.setValue(mode, login.encode());
     settings.sync();
     // The password waits for the server to accept the login before it goes to the keyring.
-    pendingRemember_ = PendingRemember{mode, login, window_->passwordTextField->text()};
+    pendingRemember_ = PendingRemember{mode, login, window_->password()};
 }
 
 void DesktopAppDelegate::resetUserInfoDefaults(const QString &mode)
@@ -100,25 +93,25 @@ void DesktopAppDelegate::resetUserInfoDefaults(const QString &mode)
 void DesktopAppDelegate::prefillLoginForm(const QString &server, const QString &port, const QString &userName)
 {
     if (!server.isEmpty())
-        window_->serverTextField->setText(server);
+        window_->setServer(server);
     if (!port.isEmpty())
-        window_->portTextField->setText(port);
+        window_->setPort(port);
     if (!userName.isEmpty()) {
-        window_->usernameTextField->setText(userName);
-        window_->passwordTextField->setFocus(); // what is left to type
+        window_->setUserName(userName);
+        window_->focusPassword(); // what is left to type
     }
 }
 
 bool DesktopAppDelegate::checkLoginValidation()
 {
     QString key;
-    if (window_->serverTextField->text().isEmpty())
+    if (window_->server().isEmpty())
         key = LanguageIds::k0004;
-    else if (!isPortInRange(window_->portTextField->text()))
+    else if (!isPortInRange(window_->port()))
         key = LanguageIds::k0005;
-    else if (window_->usernameTextField->text().isEmpty())
+    else if (window_->userName().isEmpty())
         key = LanguageIds::k0002;
-    else if (window_->passwordTextField->text().isEmpty())
+    else if (window_->password().isEmpty())
         key = LanguageIds::k0003;
     if (key.isEmpty())
         return true;
@@ -130,10 +123,10 @@ void DesktopAppDelegate::loginButtonClicked()
 {
     if (!checkLoginValidation())
         return;
-    logindata()->userName = window_->usernameTextField->text();
-    logindata()->password = window_->passwordTextField->text();
-    logindata()->IPAddress = window_->serverTextField->text();
-    logindata()->PortNo = window_->portTextField->text().toInt();
+    logindata()->userName = window_->userName();
+    logindata()->password = window_->password();
+    logindata()->IPAddress = window_->server();
+    logindata()->PortNo = window_->port().toInt();
     storeUserInfo(loginConnectiontypeKey);
     // Busy before the connection starts, so that an immediate failure leaves the form idle.
     setDisableUIObjects();
@@ -147,28 +140,14 @@ void DesktopAppDelegate::cancelButtonClicked()
     stopSession();
 }
 
-namespace {
-void setFormEnabled(LoginWindow *w, bool enabled)
-{
-    w->loginButton->setVisible(enabled);
-    w->cancelButton->setVisible(!enabled);
-    for (QWidget *control : std::initializer_list<QWidget *>{
-             w->demouserCreationButton, w->openliveaccountButton, w->usernameTextField, w->passwordTextField,
-             w->serverTextField, w->portTextField, w->liveSegment, w->demoSegment, w->CheckBox,
-             w->languagesComboBox})
-        control->setEnabled(enabled);
-    w->loginProgressIndicator->setVisible(!enabled);
-}
-} // namespace
-
 void DesktopAppDelegate::setDisableUIObjects()
 {
-    setFormEnabled(window_.get(), false);
+    window_->setBusy(true);
 }
 
 void DesktopAppDelegate::SetEnableUIObjects()
 {
-    setFormEnabled(window_.get(), true);
+    window_->setBusy(false);
 }
 
 void DesktopAppDelegate::ConnectionSegmentControlChanged(int segment)
@@ -189,9 +168,4 @@ void DesktopAppDelegate::resetConnectionSettingsDefault()
     else
         logindata()->loadDemoSettings();
     fillServerFromSettings();
-}
-
-void DesktopAppDelegate::toggleRightDrawer()
-{
-    window_->setDrawerOpen(!window_->isDrawerOpen());
 }

@@ -20,10 +20,7 @@
 #include "widgets/UrlOpener.h"
 
 #include <QDebug>
-#include <QLabel>
-#include <QPushButton>
 #include <QDesktopServices>
-#include <QLineEdit>
 #include <QPropertyAnimation>
 #include <QTimer>
 
@@ -145,9 +142,9 @@ void DesktopAppDelegate::lockAppMenuItemClicked()
 {
     if (mainWindow_ && mainWindow_->isVisible()) {
         mainWindow_->hide();
-        unLockWindow_->lockPasswordTextField->clear();
+        unLockWindow_->clearPassword();
         if (!unlockWait_.isActive())
-            unLockWindow_->waitLabel->hide();
+            unLockWindow_->hideNotice();
         unLockWindow_->show();
         unLockWindow_->raise();
         unLockWindow_->activateWindow();
@@ -174,20 +171,12 @@ int DesktopAppDelegate::unlockDelayMsecs(int wrongPasswordsInARow)
 
 void DesktopAppDelegate::updateUnlockWait()
 {
-    LockWindow *lock = unLockWindow_.get();
-    const bool waiting = unlockWait_.isActive();
-    lock->unlockButton->setEnabled(!waiting);
-    lock->lockPasswordTextField->setEnabled(!waiting);
-    if (!waiting) {
+    if (!unlockWait_.isActive()) {
         unlockWaitTick_.stop();
-        lock->waitLabel->clear();
-        lock->waitLabel->hide();
-        lock->lockPasswordTextField->setFocus();
+        unLockWindow_->endUnlockWait();
         return;
     }
-    const int seconds = (unlockWait_.remainingTime() + 999) / 1000;
-    lock->waitLabel->setText(appText(LanguageIds::k30534).replace(QStringLiteral("{0}"), QString::number(seconds)));
-    lock->waitLabel->show();
+    unLockWindow_->showUnlockWait((unlockWait_.remainingTime() + 999) / 1000);
 }
 
 void DesktopAppDelegate::unLockButtonClicked()
@@ -195,12 +184,12 @@ void DesktopAppDelegate::unLockButtonClicked()
     // Guessing the password takes longer with every wrong one.
     if (unlockWait_.isActive())
         return;
-    QLineEdit *field = unLockWindow_->lockPasswordTextField;
-    if (field->text() != logindata()->password) {
+    LockWindow *lock = unLockWindow_.get();
+    if (lock->password() != logindata()->password) {
         // Left in the field, the refused password would be prefixed to the next one typed, which
         // is refused in turn and lengthens the wait.
-        field->clear();
-        field->setFocus();
+        lock->clearPassword();
+        lock->focusPassword();
         shakeWindow(unLockWindow_.get());
         const int delay = unlockDelayMsecs(++wrongUnlocksInARow_);
         if (delay > 0) {
@@ -209,15 +198,14 @@ void DesktopAppDelegate::unLockButtonClicked()
             updateUnlockWait();
         } else {
             // A shake alone is easily missed: every wrong password says so.
-            unLockWindow_->waitLabel->setText(appText(LanguageIds::k30570));
-            unLockWindow_->waitLabel->show();
+            lock->tellWrongPassword();
         }
         return;
     }
     wrongUnlocksInARow_ = 0;
-    unLockWindow_->waitLabel->hide();
-    field->clear();
-    unLockWindow_->hide();
+    lock->hideNotice();
+    lock->clearPassword();
+    lock->hide();
     if (mainWindow_) {
         mainWindow_->show();
         mainWindow_->raise();

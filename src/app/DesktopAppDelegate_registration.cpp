@@ -5,9 +5,7 @@
 #include "login/LoginRegistrationWindowController.h"
 #include "login/LoginWindow.h"
 #include "support/LoginInputdata.h"
-#include "widgets/CustomTextField.h"
 
-#include <QLineEdit>
 #include <QSettings>
 
 void DesktopAppDelegate::CreateDemoUserButtonClicked()
@@ -22,8 +20,8 @@ void DesktopAppDelegate::CreateDemoUserButtonClicked()
                 &DesktopAppDelegate::demoRegistrationSubmit);
         connect(registration_, &LoginRegistrationWindowController::credentialsReceived, this,
                 [this](const QString &userName, const QString &password) {
-                    window_->usernameTextField->setText(userName);
-                    window_->passwordTextField->setText(password);
+                    window_->setUserName(userName);
+                    window_->setPassword(password);
                 });
     } else {
         registration_->onWindowLoad();
@@ -37,8 +35,8 @@ void DesktopAppDelegate::CreateDemoUserButtonClicked()
 
 void DesktopAppDelegate::demoRegistrationSubmit()
 {
-    logindata()->IPAddress = window_->serverTextField->text();
-    logindata()->PortNo = window_->portTextField->text().toInt();
+    logindata()->IPAddress = window_->server();
+    logindata()->PortNo = window_->port().toInt();
     startRegistrationSession();
 }
 

@@ -9,8 +9,6 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QStringList>
 
 namespace {
@@ -47,9 +45,9 @@ bool RunCheck::submitLogin()
     if (!form || !form->isVisible())
         return false;
     // The loopback broker takes any password.
-    if (form->passwordTextField->text().isEmpty())
-        form->passwordTextField->setText(form->usernameTextField->text());
-    form->loginButton->click();
+    if (form->password().isEmpty())
+        form->setPassword(form->userName());
+    form->submit();
     return true;
 }
 

@@ -4,6 +4,7 @@
 // nobody in; the field checks refuse bad input before anything is sent.
 #include "LoopbackDesktop.h"
 #include "LogCapture.h"
+#include "LoginControls.h"
 #include "LoopbackBroker.h"
 #include "SampleLoginData.h"
 #include "Screenshots.h"
@@ -42,7 +43,7 @@ struct DemoRegistration : ::testing::Test, tt::test::LoopbackDesktop {
         broker.serveSample(sample);
         broker.answerDemoRegistrations();
         launch();
-        form().show();
+        delegate->window()->show();
     }
     ~DemoRegistration() override
     {
@@ -50,16 +51,16 @@ struct DemoRegistration : ::testing::Test, tt::test::LoopbackDesktop {
         Presenter::install(nullptr);
     }
 
-    LoginWindow &form() { return *delegate->window(); }
+    tt::test::LoginControls form() { return tt::test::LoginControls(delegate->window()); }
     // Opens the sheet from the login window's button and points the (now demo) form at the broker.
-    LoginRegistrationWindowController &openSheet()
+    tt::test::RegistrationControls openSheet()
     {
         QTest::mouseClick(form().demouserCreationButton, Qt::LeftButton);
         form().serverTextField->setText(QStringLiteral("127.0.0.1"));
         form().portTextField->setText(QString::number(broker.tcp().port()));
-        return *delegate->loginRegistrationWindowController();
+        return tt::test::RegistrationControls(delegate->loginRegistrationWindowController());
     }
-    static void fill(LoginRegistrationWindowController &sheet, const QString &name, const QString &email,
+    static void fill(const tt::test::RegistrationControls &sheet, const QString &name, const QString &email,
                      const QString &phone, const QString &countryCode)
     {
         sheet.NameTextField->setText(name);
@@ -78,10 +79,10 @@ const QString kTitle = QStringLiteral("Message | ");
 
 TEST_F(DemoRegistration, AnswerShowsTheNewLoginOnceAndThatUserLogsIn)
 {
-    ASSERT_EQ(form().selectedSegment(), 0);
-    LoginRegistrationWindowController &sheet = openSheet();
-    EXPECT_EQ(form().selectedSegment(), 1) << "registration switches the form to demo mode";
-    ASSERT_TRUE(sheet.isVisible());
+    ASSERT_EQ(form().window->selectedSegment(), 0);
+    const tt::test::RegistrationControls sheet = openSheet();
+    EXPECT_EQ(form().window->selectedSegment(), 1) << "registration switches the form to demo mode";
+    ASSERT_TRUE(sheet.window->isVisible());
     EXPECT_EQ(sheet.DepositComboBox->currentText(), QStringLiteral("1000"));
     fill(sheet, QStringLiteral("Asha Rai"), QStringLiteral("asha.rai@example.org"), QStringLiteral("9779800000"),
          QStringLiteral("NP"));
@@ -116,7 +117,7 @@ TEST_F(DemoRegistration, AnswerShowsTheNewLoginOnceAndThatUserLogsIn)
     EXPECT_EQ(form().passwordTextField->text(), password);
     EXPECT_EQ(alert.palette().color(QPalette::Window), QColor(Qt::black)) << "the alert wears the dark theme";
     QTest::mouseClick(alert.buttons().first(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet.isVisible(); }, 2000)) << "OK ends the sheet";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet.window->isVisible(); }, 2000)) << "OK ends the sheet";
 
     // The new user logs in with the login button, and only with that password.
     QTest::mouseClick(form().loginButton, Qt::LeftButton);
@@ -133,7 +134,7 @@ TEST_F(DemoRegistration, AnswerShowsTheNewLoginOnceAndThatUserLogsIn)
 // sample's balance of 25,000.00.
 TEST_F(DemoRegistration, TheNewAccountHoldsTheDepositChosen)
 {
-    LoginRegistrationWindowController &sheet = openSheet();
+    const tt::test::RegistrationControls sheet = openSheet();
     fill(sheet, QStringLiteral("Asha Rai"), QStringLiteral("asha.rai@example.org"), QStringLiteral("9779800000"),
          QStringLiteral("NP"));
     sheet.DepositComboBox->setCurrentIndex(sheet.DepositComboBox->findText(QStringLiteral("5000")));
@@ -142,7 +143,7 @@ TEST_F(DemoRegistration, TheNewAccountHoldsTheDepositChosen)
         << presenter.alerts.join(u'\n').toStdString();
     EXPECT_EQ(broker.tcp().lastReceived(1026)->value(564), QStringLiteral("5000"));
     QTest::mouseClick(sheet.resultAlert()->buttons().first(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet.isVisible(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet.window->isVisible(); }, 2000));
 
     QTest::mouseClick(form().loginButton, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return delegate->loginSuccess; }, 10000))
@@ -168,7 +169,7 @@ TEST_F(DemoRegistration, RefusalIsShownAndLogsNobodyIn)
                                  {WireTag::RequestId, request.value(WireTag::RequestId)},
                                  {WireTag::MessageTime, LoopbackBroker::wireTimeNow()}});
     });
-    LoginRegistrationWindowController &sheet = openSheet();
+    const tt::test::RegistrationControls sheet = openSheet();
     fill(sheet, QStringLiteral("Asha Rai"), QStringLiteral("asha@example.org"), QStringLiteral("1234"),
          QStringLiteral("IN"));
     QTest::mouseClick(sheet.submitButton, Qt::LeftButton);
@@ -176,7 +177,7 @@ TEST_F(DemoRegistration, RefusalIsShownAndLogsNobodyIn)
     EXPECT_EQ(presenter.alerts,
               QStringList{"Trade Terminal | The demo account could not be created. Please try again later."});
     EXPECT_EQ(sheet.resultAlert(), nullptr);
-    EXPECT_TRUE(sheet.isVisible()) << "the sheet stays for another try";
+    EXPECT_TRUE(sheet.window->isVisible()) << "the sheet stays for another try";
     EXPECT_TRUE(sheet.submitButton->isEnabled());
     EXPECT_TRUE(sheet.statusLabel->text().isEmpty()) << "no longer waiting";
     EXPECT_TRUE(form().usernameTextField->text().isEmpty());
@@ -187,7 +188,7 @@ TEST_F(DemoRegistration, RefusalIsShownAndLogsNobodyIn)
 
     // Cancel, then open again: an empty form, and a later answer is shown once.
     QTest::mouseClick(sheet.cancelButton, Qt::LeftButton);
-    EXPECT_FALSE(sheet.isVisible());
+    EXPECT_FALSE(sheet.window->isVisible());
     openSheet();
     EXPECT_TRUE(sheet.NameTextField->text().isEmpty());
     EXPECT_EQ(sheet.CountryComboBox->currentIndex(), -1);
@@ -196,14 +197,14 @@ TEST_F(DemoRegistration, RefusalIsShownAndLogsNobodyIn)
          QStringLiteral("IN"));
     QTest::mouseClick(sheet.submitButton, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return sheet.resultAlert() != nullptr; }, 10000));
-    EXPECT_EQ(sheet.findChildren<QMessageBox *>(QStringLiteral("demoResultAlert")).size(), 1);
+    EXPECT_EQ(sheet.window->findChildren<QMessageBox *>(QStringLiteral("demoResultAlert")).size(), 1);
 }
 
 TEST_F(DemoRegistration, ServerThatCannotBeReachedIsReportedAndTheSheetStays)
 {
     // Opening the sheet puts the bundle's demo server into the form; here nothing listens on
     // the port the form is then given.
-    LoginRegistrationWindowController &sheet = openSheet();
+    const tt::test::RegistrationControls sheet = openSheet();
     quint16 closedPort = 0;
     {
         QTcpServer probe;
@@ -235,7 +236,7 @@ TEST_F(DemoRegistration, ServerThatCannotBeReachedIsReportedAndTheSheetStays)
     EXPECT_EQ(shownTitle, QStringLiteral("Connection Lost"));
     EXPECT_EQ(shownText, QStringLiteral("The connection to the server was lost."));
     EXPECT_EQ(shownModality, Qt::ApplicationModal);
-    EXPECT_TRUE(sheet.isVisible()) << "the sheet stays for another try";
+    EXPECT_TRUE(sheet.window->isVisible()) << "the sheet stays for another try";
     EXPECT_TRUE(sheet.statusLabel->text().isEmpty()) << "no longer waiting";
     EXPECT_EQ(sheet.resultAlert(), nullptr);
     EXPECT_FALSE(delegate->loginSuccess);
@@ -244,7 +245,7 @@ TEST_F(DemoRegistration, ServerThatCannotBeReachedIsReportedAndTheSheetStays)
 
 TEST_F(DemoRegistration, FieldsAreCheckedInOrderBeforeAnythingIsSent)
 {
-    LoginRegistrationWindowController &sheet = openSheet();
+    const tt::test::RegistrationControls sheet = openSheet();
     struct Case {
         const char *name, *email, *phone, *country, *text;
     };
@@ -314,11 +315,11 @@ TEST_F(DemoRegistration, SavesScreenshotsWhenAsked)
     if (out.isEmpty())
         GTEST_SKIP() << "TT_SCREENSHOT_DIR not set";
     const auto save = [&](QWidget *window, const char *name) { saveScreenshot(out, window, name); };
-    LoginRegistrationWindowController &sheet = openSheet();
+    const tt::test::RegistrationControls sheet = openSheet();
     fill(sheet, QStringLiteral("Asha Rai"), QStringLiteral("asha.rai@example.org"), QStringLiteral("9779800000"),
          QStringLiteral("NP"));
     sheet.SubNewsLetterCheckBox->setChecked(true);
-    save(&sheet, "registration-form");
+    save(sheet.window, "registration-form");
     QTest::mouseClick(sheet.submitButton, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return sheet.resultAlert() && sheet.resultAlert()->isVisible(); }, 10000));
     save(sheet.resultAlert(), "registration-result");

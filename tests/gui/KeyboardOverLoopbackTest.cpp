@@ -5,6 +5,7 @@
 #include "AppGUIObjects.h"
 #include "DesktopAppDelegate.h"
 #include "LoopbackDesktop.h"
+#include "NamedChild.h"
 #include "chart/ChartWindowController.h"
 #include "chat/ChatWindowController.h"
 #include "funds/DepositRequestWindowController.h"
@@ -382,7 +383,7 @@ void saveLanguageScreenshots(KeyboardOverLoopback &desk, int language, const QSt
     struct LeftToRightAfterwards {
         ~LeftToRightAfterwards() { QApplication::setLayoutDirection(Qt::LeftToRight); }
     } restore;
-    QComboBox *languages = desk.delegate->window()->languagesComboBox;
+    QComboBox *languages = tt::test::namedChild<QComboBox>(desk.delegate->window(), "languagesComboBox");
     languages->setCurrentIndex(language);
     emit languages->activated(language);
     MainWindowController *main = desk.login();

@@ -6,6 +6,7 @@
 #include "AppTexts.h"
 #include "DesktopAppDelegate.h"
 #include "FakePasswordVault.h"
+#include "LoginControls.h"
 #include "MessageBoxLines.h"
 #include "NotificationRecorder.h"
 #include "TestSession.h"
@@ -132,7 +133,7 @@ TEST_F(Outcomes, RefusalShakesTheWindowIdlesTheFormAndShowsTheReasonAsPlainText)
 
     ASSERT_NE(shake(w), nullptr);
     EXPECT_EQ(shake(w)->loopCount(), 3);
-    EXPECT_TRUE(w->loginButton->isVisible());
+    EXPECT_TRUE(tt::test::LoginControls(w).loginButton->isVisible());
     QMessageBox *alert = delegate->currentAlert();
     ASSERT_NE(alert, nullptr);
     EXPECT_TRUE(alert->isVisible());
@@ -178,7 +179,7 @@ TEST_F(Outcomes, UnsupportedVersionOfferOpensOnlyWebAddresses)
         EXPECT_EQ(delegate->terminations, c.terminations) << c.url << " " << c.button;
         QTest::qWait(1);
     }
-    EXPECT_TRUE(delegate->window()->loginButton->isEnabled());
+    EXPECT_TRUE(tt::test::LoginControls(delegate->window()).loginButton->isEnabled());
 }
 
 TEST_F(Outcomes, LoginElsewhereShowsTheServersTextAndEnds)
@@ -202,7 +203,7 @@ TEST_F(Outcomes, LostConnectionPlaysTheSoundIdlesTheFormAlertsAndRecomputesTheSt
     dismissNextModalAlert();
     delegate->ConnectionFailureNotification();
     EXPECT_EQ(presenter.sounds, QStringList{QStringLiteral("connectionLost")});
-    EXPECT_TRUE(delegate->window()->loginButton->isVisible());
+    EXPECT_TRUE(tt::test::LoginControls(delegate->window()).loginButton->isVisible());
     EXPECT_EQ(shownTitle, QStringLiteral("Connection Lost"));
     EXPECT_EQ(shownText, QStringLiteral("The connection to the server was lost."));
     EXPECT_EQ(delegate->terminations, 0);
@@ -229,10 +230,11 @@ TEST_F(Outcomes, AShortMessageUnderATitleStaysOnOneLine)
          QStringLiteral("The connection to the server was lost.")},
         {"login form check",
          [&] {
-             delegate->window()->serverTextField->setText(QStringLiteral("127.0.0.1"));
-             delegate->window()->portTextField->setText(QStringLiteral("4000"));
-             delegate->window()->usernameTextField->clear();
-             delegate->window()->loginButton->click();
+             const tt::test::LoginControls form(delegate->window());
+             form.serverTextField->setText(QStringLiteral("127.0.0.1"));
+             form.portTextField->setText(QStringLiteral("4000"));
+             form.usernameTextField->clear();
+             form.loginButton->click();
          },
          delegate->AppName, QStringLiteral("Please enter the user name.")},
         {"common alert",
@@ -323,38 +325,39 @@ TEST_F(Outcomes, LockHidesTheMainWindowUntilTheRightPassword)
     QWidget *main = delegate->mWindowController();
     ASSERT_NE(main, nullptr);
     ASSERT_TRUE(main->isVisible());
-    LockWindow *lock = delegate->unLockWindow();
-    lock->lockPasswordTextField->setText(QStringLiteral("left over"));
+    LockWindow *lockWindow = delegate->unLockWindow();
+    const tt::test::LockControls lock(lockWindow);
+    lock.lockPasswordTextField->setText(QStringLiteral("left over"));
 
     delegate->menuNeedsUpdate(); // as the menu does when it opens
     ASSERT_TRUE(AppMenu::findItem(AppMenu::ApplicationMenuTag, AppMenu::LockItemTag)->isEnabled());
     AppMenu::findItem(AppMenu::ApplicationMenuTag, AppMenu::LockItemTag)->trigger();
     EXPECT_FALSE(main->isVisible());
-    EXPECT_TRUE(lock->isVisible());
-    EXPECT_TRUE(lock->lockPasswordTextField->text().isEmpty());
-    EXPECT_EQ(lock->windowTitle(), QStringLiteral("Locked trader"));
+    EXPECT_TRUE(lockWindow->isVisible());
+    EXPECT_TRUE(lock.lockPasswordTextField->text().isEmpty());
+    EXPECT_EQ(lockWindow->windowTitle(), QStringLiteral("Locked trader"));
     delegate->menuNeedsUpdate();
     EXPECT_FALSE(AppMenu::findItem(AppMenu::ApplicationMenuTag, AppMenu::LockItemTag)->isEnabled());
 
     // The comparison is exact: another case is a wrong password. The refused one leaves the field
     // empty and focused, so that the right one typed next stands alone.
-    QTest::keyClicks(lock->lockPasswordTextField, QStringLiteral("pa55word"));
-    QTest::keyClick(lock->lockPasswordTextField, Qt::Key_Return);
-    EXPECT_NE(shake(lock), nullptr);
-    EXPECT_TRUE(lock->isVisible());
-    EXPECT_TRUE(lock->lockPasswordTextField->text().isEmpty());
-    EXPECT_EQ(lock->focusWidget(), lock->lockPasswordTextField);
+    QTest::keyClicks(lock.lockPasswordTextField, QStringLiteral("pa55word"));
+    QTest::keyClick(lock.lockPasswordTextField, Qt::Key_Return);
+    EXPECT_NE(shake(lockWindow), nullptr);
+    EXPECT_TRUE(lockWindow->isVisible());
+    EXPECT_TRUE(lock.lockPasswordTextField->text().isEmpty());
+    EXPECT_EQ(lockWindow->focusWidget(), lock.lockPasswordTextField);
 
-    QTest::keyClicks(lock->focusWidget(), QStringLiteral("Pa55word"));
-    QTest::keyClick(lock->focusWidget(), Qt::Key_Return);
-    EXPECT_FALSE(lock->isVisible());
+    QTest::keyClicks(lockWindow->focusWidget(), QStringLiteral("Pa55word"));
+    QTest::keyClick(lockWindow->focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(lockWindow->isVisible());
     EXPECT_TRUE(main->isVisible());
-    EXPECT_TRUE(lock->lockPasswordTextField->text().isEmpty());
+    EXPECT_TRUE(lock.lockPasswordTextField->text().isEmpty());
     delegate->menuNeedsUpdate();
     EXPECT_TRUE(AppMenu::findItem(AppMenu::ApplicationMenuTag, AppMenu::LockItemTag)->isEnabled());
 
     delegate->lockAppMenuItemClicked();
-    QTest::mouseClick(lock->quitButton, Qt::LeftButton);
+    QTest::mouseClick(lock.quitButton, Qt::LeftButton);
     EXPECT_EQ(delegate->terminations, 1);
 }
 

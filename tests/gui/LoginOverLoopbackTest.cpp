@@ -4,6 +4,7 @@
 #include "AppGUIObjects.h"
 #include "BrokerPriceStream.h"
 #include "LoopbackBroker.h"
+#include "LoginControls.h"
 #include "LoopbackDesktop.h"
 #include "SampleLoginData.h"
 #include "about/AboutWindowController.h"
@@ -150,7 +151,7 @@ TEST_F(LoopbackLogin, RefusalShakesTheWindowAndShowsItsReason)
     // The refusal's own login data carries code 11, which has a text of its own.
     EXPECT_EQ(delegate->currentAlert()->informativeText(),
               QStringLiteral("Logins are not accepted at this time. Please try again later."));
-    EXPECT_TRUE(form.loginButton->isVisible());
+    EXPECT_TRUE(tt::test::LoginControls(&form).loginButton->isVisible());
     EXPECT_FALSE(delegate->loginSuccess);
     EXPECT_EQ(delegate->mWindowController(), nullptr);
     EXPECT_EQ(delegate->terminations, 0);
@@ -186,10 +187,10 @@ TEST_F(LoopbackLogin, LoginUnderWayCanBeCancelled)
     // No answer is scripted: the login stays under way until the user cancels it.
     loginAs(QStringLiteral("trader"), QStringLiteral("secret"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return broker.tcp().receivedCount(32) == 1; }, 10000));
-    EXPECT_TRUE(delegate->window()->cancelButton->isVisible());
+    EXPECT_TRUE(tt::test::LoginControls(delegate->window()).cancelButton->isVisible());
 
-    QTest::mouseClick(delegate->window()->cancelButton, Qt::LeftButton);
-    EXPECT_TRUE(delegate->window()->loginButton->isVisible());
+    QTest::mouseClick(tt::test::LoginControls(delegate->window()).cancelButton, Qt::LeftButton);
+    EXPECT_TRUE(tt::test::LoginControls(delegate->window()).loginButton->isVisible());
     EXPECT_FALSE(delegate->loginSuccess);
     QTest::qWait(50);
     EXPECT_TRUE(keyring.entries.isEmpty());

@@ -4,6 +4,7 @@
 #include "AppTexts.h"
 #include "DesktopAppDelegate.h"
 #include "FakePasswordVault.h"
+#include "LoginControls.h"
 #include "login/LoginWindow.h"
 #include "support/LoginInputdata.h"
 #include "support/NotificationCenter.h"
@@ -60,7 +61,7 @@ struct LoginFixture : ::testing::Test {
         settle();
         return *delegate;
     }
-    LoginWindow &form() { return *delegate->window(); }
+    tt::test::LoginControls form() { return tt::test::LoginControls(delegate->window()); }
     void settle() { QTest::qWait(5); } // lets the keyring answer
 
     void fill(const char *server, const char *port, const char *user, const char *password)
@@ -103,7 +104,7 @@ TEST_F(LoginFixture, FirstStartShowsLiveModeWithTheBundleServer)
     launch();
     LoginInputdata bundle;
     bundle.loadLiveSettings();
-    EXPECT_EQ(form().selectedSegment(), 0);
+    EXPECT_EQ(form().window->selectedSegment(), 0);
     EXPECT_EQ(form().serverTextField->text(), bundle.IPAddress);
     EXPECT_EQ(form().portTextField->text(), QString::number(bundle.PortNo));
     EXPECT_TRUE(form().usernameTextField->text().isEmpty());
@@ -252,7 +253,7 @@ TEST_F(LoginFixture, ResetRestoresServerAndPortOnly)
 {
     launch();
     fill("elsewhere", "9999", "trader", "secret");
-    form().setDrawerOpen(true);
+    form().window->setDrawerOpen(true);
     QTest::mouseClick(form().resetdefaultsButton, Qt::LeftButton);
     LoginInputdata bundle;
     bundle.loadLiveSettings();
@@ -296,7 +297,7 @@ TEST_F(LoginFixture, LockItemFollowsTheMainWindowAndItsSheets)
 
     loginSucceeds();
     ASSERT_NE(delegate->mWindowController(), nullptr);
-    EXPECT_FALSE(form().isVisible());
+    EXPECT_FALSE(form().window->isVisible());
     delegate->menuNeedsUpdate();
     EXPECT_TRUE(lock->isEnabled());
 

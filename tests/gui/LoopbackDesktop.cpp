@@ -1,5 +1,6 @@
 #include "LoopbackDesktop.h"
 
+#include "LoginControls.h"
 #include "SampleDataServerAnswers.h"
 #include "login/LoginWindow.h"
 #include "widgets/CustomTextField.h"
@@ -61,7 +62,7 @@ void LoopbackDesktop::launch()
 
 void LoopbackDesktop::submitLogin(const QString &user, const QString &password, bool remember)
 {
-    LoginWindow &form = *delegate->window();
+    const LoginControls form(delegate->window());
     form.serverTextField->setText(QStringLiteral("127.0.0.1"));
     form.portTextField->setText(QString::number(broker.tcp().port()));
     form.usernameTextField->setText(user);

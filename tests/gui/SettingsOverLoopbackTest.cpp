@@ -6,6 +6,7 @@
 #include "BusinessBaseTestAccess.h"
 #include "DesktopAppDelegate.h"
 #include "LoopbackBroker.h"
+#include "LoginControls.h"
 #include "LoopbackDesktop.h"
 #include "NamedChild.h"
 #include "SampleLoginData.h"
@@ -170,10 +171,10 @@ TEST_F(SettingsOverLoopback, AcceptedChangeIsNeededAtTheNextLoginAndFollowsIntoT
 
     // The lock screen and the next login take the new password only.
     delegate->lockAppMenuItemClicked();
-    delegate->unLockWindow()->lockPasswordTextField->setText(QStringLiteral("old-Pass1"));
+    tt::test::LockControls(delegate->unLockWindow()).lockPasswordTextField->setText(QStringLiteral("old-Pass1"));
     delegate->unLockButtonClicked();
     EXPECT_TRUE(delegate->unLockWindow()->isVisible());
-    delegate->unLockWindow()->lockPasswordTextField->setText(QStringLiteral("n3w/Pass"));
+    tt::test::LockControls(delegate->unLockWindow()).lockPasswordTextField->setText(QStringLiteral("n3w/Pass"));
     delegate->unLockButtonClicked();
     EXPECT_FALSE(delegate->unLockWindow()->isVisible());
     EXPECT_FALSE(loginAs(QStringLiteral("trader"), QStringLiteral("old-Pass1")));
@@ -475,7 +476,7 @@ TEST_F(SettingsOverLoopback, EveryCommandOpensItsWindowOrIsDisabledAndLogoutEnds
     window.command("lockConsole")->trigger();
     EXPECT_TRUE(delegate->unLockWindow()->isVisible());
     EXPECT_FALSE(window.isVisible());
-    delegate->unLockWindow()->lockPasswordTextField->setText(QStringLiteral("old-Pass1"));
+    tt::test::LockControls(delegate->unLockWindow()).lockPasswordTextField->setText(QStringLiteral("old-Pass1"));
     delegate->unLockButtonClicked();
     EXPECT_TRUE(window.isVisible());
 
@@ -511,19 +512,20 @@ TEST_F(SettingsOverLoopback, LockScreenRefusesEvenTheRightPasswordDuringItsWait)
     MainWindowController &window = main();
     window.command("lockConsole")->trigger();
     LockWindow *lock = delegate->unLockWindow();
+    const tt::test::LockControls controls(lock);
     ASSERT_TRUE(lock->isVisible());
     for (int i = 0; i < 2; ++i) {
-        lock->lockPasswordTextField->setText(QStringLiteral("wrong"));
+        controls.lockPasswordTextField->setText(QStringLiteral("wrong"));
         delegate->unLockButtonClicked();
-        EXPECT_TRUE(lock->unlockButton->isEnabled()) << "two wrong passwords are free";
+        EXPECT_TRUE(controls.unlockButton->isEnabled()) << "two wrong passwords are free";
     }
-    lock->lockPasswordTextField->setText(QStringLiteral("wrong"));
+    controls.lockPasswordTextField->setText(QStringLiteral("wrong"));
     delegate->unLockButtonClicked();
-    EXPECT_FALSE(lock->unlockButton->isEnabled());
-    EXPECT_FALSE(lock->lockPasswordTextField->isEnabled());
-    EXPECT_TRUE(lock->waitLabel->isVisible());
+    EXPECT_FALSE(controls.unlockButton->isEnabled());
+    EXPECT_FALSE(controls.lockPasswordTextField->isEnabled());
+    EXPECT_TRUE(controls.waitLabel->isVisible());
 
-    lock->lockPasswordTextField->setText(QStringLiteral("old-Pass1"));
+    controls.lockPasswordTextField->setText(QStringLiteral("old-Pass1"));
     delegate->unLockButtonClicked();
     EXPECT_TRUE(lock->isVisible()) << "the wait holds even for the right password";
     EXPECT_FALSE(window.isVisible());
@@ -534,6 +536,7 @@ TEST_F(SettingsOverLoopback, LockScreenSaysEveryWrongPasswordShowsItsWaitWholeAn
     ASSERT_TRUE(loginAs(QStringLiteral("trader"), QStringLiteral("old-Pass1")));
     main().command("lockConsole")->trigger();
     LockWindow *lock = delegate->unLockWindow();
+    const tt::test::LockControls controls(lock);
     ASSERT_TRUE(lock->isVisible());
     const auto wholeInWindow = [lock](QWidget *w) {
         QApplication::processEvents();
@@ -541,27 +544,27 @@ TEST_F(SettingsOverLoopback, LockScreenSaysEveryWrongPasswordShowsItsWaitWholeAn
         return w->isVisible() && w->width() >= w->sizeHint().width() && lock->rect().contains(shown);
     };
 
-    lock->lockPasswordTextField->setText(QStringLiteral("wrong"));
+    controls.lockPasswordTextField->setText(QStringLiteral("wrong"));
     delegate->unLockButtonClicked();
-    EXPECT_TRUE(lock->waitLabel->isVisible()) << "the first wrong password is told";
-    EXPECT_EQ(lock->waitLabel->text(), QStringLiteral("Wrong password. Please try again."));
+    EXPECT_TRUE(controls.waitLabel->isVisible()) << "the first wrong password is told";
+    EXPECT_EQ(controls.waitLabel->text(), QStringLiteral("Wrong password. Please try again."));
     delegate->unLockButtonClicked();
-    EXPECT_TRUE(lock->waitLabel->isVisible());
+    EXPECT_TRUE(controls.waitLabel->isVisible());
     delegate->unLockButtonClicked();
     ASSERT_TRUE(delegate->isUnlockWaiting());
-    EXPECT_TRUE(lock->waitLabel->text().startsWith(QStringLiteral("Too many wrong passwords.")));
-    EXPECT_TRUE(wholeInWindow(lock->waitLabel)) << "the wait's message is not cut off";
+    EXPECT_TRUE(controls.waitLabel->text().startsWith(QStringLiteral("Too many wrong passwords.")));
+    EXPECT_TRUE(wholeInWindow(controls.waitLabel)) << "the wait's message is not cut off";
 
     // Neither Enter on the window nor Enter on a focused Quit ends the application.
-    EXPECT_FALSE(lock->quitButton->isDefault());
-    EXPECT_FALSE(lock->quitButton->autoDefault());
+    EXPECT_FALSE(controls.quitButton->isDefault());
+    EXPECT_FALSE(controls.quitButton->autoDefault());
     QTest::keyClick(lock, Qt::Key_Return);
-    QTest::keyClick(lock->quitButton, Qt::Key_Return);
-    QTest::keyClick(lock->quitButton, Qt::Key_Enter);
+    QTest::keyClick(controls.quitButton, Qt::Key_Return);
+    QTest::keyClick(controls.quitButton, Qt::Key_Enter);
     EXPECT_EQ(delegate->terminations, 0);
     QTest::keyClick(lock, Qt::Key_Escape);
     EXPECT_TRUE(lock->isVisible()) << "Escape does not put the lock window away";
-    lock->quitButton->click();
+    controls.quitButton->click();
     EXPECT_EQ(delegate->terminations, 1) << "Quit itself still quits";
 }
 

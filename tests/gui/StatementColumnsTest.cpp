@@ -1,4 +1,5 @@
 // The statement window fits its history tables' columns to their texts when a statement is shown.
+#include "StatementControls.h"
 #include "model/AccountStatementInfo.h"
 #include "model/StatementAmount.h"
 #include "statement/AccountStatementWindowController.h"
@@ -41,7 +42,7 @@ TEST(StatementColumns, EveryColumnFitsItsWidestTextAsQtsOwnFitWould)
 {
     AccountStatementWindowController w;
     w.showStatement(settledRows({"1", "2", "900000000000000000007", "4"}), kRequest);
-    QTableView *table = w.settledPositionTable;
+    QTableView *table = tt::test::StatementControls(&w).settledPositionTable;
     QList<int> fitted;
     for (int c = 0; c < table->model()->columnCount(); ++c)
         fitted << table->columnWidth(c);

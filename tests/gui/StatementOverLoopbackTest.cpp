@@ -12,6 +12,7 @@
 #include "printing/TablePrintJob.h"
 #include "session/BusinessBase.h"
 #include "chart/PieChartController.h"
+#include "StatementControls.h"
 #include "statement/AccountStatementWindowController.h"
 #include "statement/CancelledOrderHistoryModel.h"
 #include "statement/InstrumentHistoryModel.h"
@@ -77,7 +78,8 @@ struct StatementOverLoopback : ::testing::Test, tt::test::LoopbackDesktop {
         AccountStatementWindowController *w = main->accountStatementWindowController();
         EXPECT_NE(w, nullptr);
         if (w) {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return w->cancelledOrderModel->rowCount() == 2; }, 10000));
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return tt::test::StatementControls(w).cancelledOrderModel->rowCount() == 2; }, 10000));
         }
         return w;
     }
@@ -105,9 +107,10 @@ TEST_F(StatementOverLoopback, OpeningAsksForTheFirstAccountsDayAndShowsEveryTabl
     EXPECT_TRUE(main->command(QStringLiteral("AccountStatementButtonClicked"))->isEnabled());
     AccountStatementWindowController *w = open();
     ASSERT_NE(w, nullptr);
+    const tt::test::StatementControls ui(w);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->windowTitle(), "Account Statement");
-    EXPECT_EQ(w->accountSummaryTabView->currentIndex(), 0);
+    EXPECT_EQ(ui.accountSummaryTabView->currentIndex(), 0);
 
     // One statement request and one for the period's cancelled orders, for today 00:00 to noon.
     EXPECT_EQ(requests("getdsaccountstatement"), 1);
@@ -120,17 +123,17 @@ TEST_F(StatementOverLoopback, OpeningAsksForTheFirstAccountsDayAndShowsEveryTabl
     EXPECT_EQ(lastRequest("getcancelledorders").fields.value(34), "5001");
 
     const QString day = QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy"));
-    EXPECT_EQ(w->accountLabel->text(), "5001");
-    EXPECT_EQ(w->statementPeriodLabel->text(), day + " - " + day);
+    EXPECT_EQ(ui.accountLabel->text(), "5001");
+    EXPECT_EQ(ui.statementPeriodLabel->text(), day + " - " + day);
     const AccountDetailsPtr account = SessionFacade::shared().accounts().account(5001);
     ASSERT_TRUE(account);
-    EXPECT_EQ(w->leverageLabel->text(), QString::number(account->Leverage, 'f', 2));
-    EXPECT_EQ(w->addressLabel->text(), "1 Loopback Lane");
-    EXPECT_EQ(w->companyAddressLabel->text(), "Loopback Brokers, 127 Local Road");
+    EXPECT_EQ(ui.leverageLabel->text(), QString::number(account->Leverage, 'f', 2));
+    EXPECT_EQ(ui.addressLabel->text(), "1 Loopback Lane");
+    EXPECT_EQ(ui.companyAddressLabel->text(), "Loopback Brokers, 127 Local Road");
 
     // The summaries: the account's own currency above its figures (their sums: the test below).
-    const QStringList labels = column(w->accountSummaryModel, 0);
-    const QStringList values = column(w->accountSummaryModel, 1);
+    const QStringList labels = column(ui.accountSummaryModel, 0);
+    const QStringList values = column(ui.accountSummaryModel, 1);
     ASSERT_EQ(labels.size(), 17);
     const auto valueOf = [&](const char *label) { return values.value(labels.indexOf(QString::fromUtf8(label))); };
     EXPECT_EQ(labels.first(), "Currency");
@@ -139,22 +142,22 @@ TEST_F(StatementOverLoopback, OpeningAsksForTheFirstAccountsDayAndShowsEveryTabl
     EXPECT_EQ(valueOf("Withdrawals"), "-1,000.00");
     EXPECT_EQ(valueOf("Floating P/L"), "-150.26");
     EXPECT_EQ(valueOf("Used Margin"), "1,420.13");
-    EXPECT_EQ(column(w->orderSummaryModel, 1), (QStringList{"1", "2", "1", "3.5"}));
-    EXPECT_EQ(column(w->marginSummaryModel, 1), (QStringList{"0"}));
+    EXPECT_EQ(column(ui.orderSummaryModel, 1), (QStringList{"1", "2", "1", "3.5"}));
+    EXPECT_EQ(column(ui.marginSummaryModel, 1), (QStringList{"0"}));
 
     // The details and their status lines.
-    EXPECT_EQ(column(w->openPositionModel, 0), (QStringList{"9001"}));
-    EXPECT_EQ(column(w->pendingOrderModel, 0), (QStringList{"10001"}));
-    EXPECT_EQ(column(w->settledPositionModel, 0), (QStringList{"10002"}));
+    EXPECT_EQ(column(ui.openPositionModel, 0), (QStringList{"9001"}));
+    EXPECT_EQ(column(ui.pendingOrderModel, 0), (QStringList{"10001"}));
+    EXPECT_EQ(column(ui.settledPositionModel, 0), (QStringList{"10002"}));
     // The account's own cancelled orders only, though the user has a second account with one.
-    EXPECT_EQ(column(w->cancelledOrderModel, 0), (QStringList{"5001", "5001"}));
-    EXPECT_EQ(column(w->cancelledOrderModel, 2), (QStringList{"1", "2.5"}));
-    EXPECT_EQ(w->instrumentModel->rowCount(), int(sample.instruments.size()));
-    EXPECT_EQ(w->settledPositionModel->index(0, 6).data().toString(), "42.50");
-    EXPECT_EQ(w->settledPositionModel->index(0, 7).data().toString(), "2.68");
-    EXPECT_EQ(w->closedStatusLabel->text(), kSettledLine);
-    EXPECT_EQ(w->openStatusLabel->text(), kOpenLine);
-    EXPECT_TRUE(w->messageLabel->isHidden());
+    EXPECT_EQ(column(ui.cancelledOrderModel, 0), (QStringList{"5001", "5001"}));
+    EXPECT_EQ(column(ui.cancelledOrderModel, 2), (QStringList{"1", "2.5"}));
+    EXPECT_EQ(ui.instrumentModel->rowCount(), int(sample.instruments.size()));
+    EXPECT_EQ(ui.settledPositionModel->index(0, 6).data().toString(), "42.50");
+    EXPECT_EQ(ui.settledPositionModel->index(0, 7).data().toString(), "2.68");
+    EXPECT_EQ(ui.closedStatusLabel->text(), kSettledLine);
+    EXPECT_EQ(ui.openStatusLabel->text(), kOpenLine);
+    EXPECT_TRUE(ui.messageLabel->isHidden());
 
     // Figures right-aligned so that their decimals line up, the side centred, ids and texts
     // left, in the cells and the headers over them, as the main window's order tables have it.
@@ -162,12 +165,12 @@ TEST_F(StatementOverLoopback, OpeningAsksForTheFirstAccountsDayAndShowsEveryTabl
         const QAbstractItemModel *model;
         QStringList figures;
     } tables[] = {
-        {w->openPositionModel, {"Quantity", "Open Price", "Current Price", "P/L", "Commission", "Storage"}},
-        {w->pendingOrderModel, {"Order Qty", "Remaining Qty", "Price", "Take Profit", "Stop Loss"}},
-        {w->settledPositionModel,
+        {ui.openPositionModel, {"Quantity", "Open Price", "Current Price", "P/L", "Commission", "Storage"}},
+        {ui.pendingOrderModel, {"Order Qty", "Remaining Qty", "Price", "Take Profit", "Stop Loss"}},
+        {ui.settledPositionModel,
          {"Quantity", "Open Price", "Settled Price", "P/L", "Commission", "Storage", "Rate", "Other Charges"}},
-        {w->cancelledOrderModel, {"Quantity", "Price"}},
-        {w->instrumentModel, {"Bid", "Ask"}},
+        {ui.cancelledOrderModel, {"Quantity", "Price"}},
+        {ui.instrumentModel, {"Bid", "Ask"}},
     };
     const auto horizontal = [](const QVariant &v) { return v.value<Qt::Alignment>() & Qt::AlignHorizontal_Mask; };
     for (const auto &t : tables) {
@@ -186,26 +189,27 @@ TEST_F(StatementOverLoopback, OpeningAsksForTheFirstAccountsDayAndShowsEveryTabl
             EXPECT_TRUE(titles.contains(figure)) << figure.toStdString();
     }
     // The pies: P/L by instrument of the settled and of the open positions.
-    EXPECT_EQ(w->settledPLPie->plotDataTitle(), (QStringList{"EURUSD"}));
-    EXPECT_EQ(w->settledPLPie->plotDataValue(), (QStringList{"42.50"}));
-    EXPECT_EQ(w->unrealisedPLPie->plotDataTitle(), (QStringList{"CL"}));
-    EXPECT_EQ(w->unrealisedPLPie->plotDataValue(), (QStringList{"-150.26"})) << "as the table rounds it";
+    EXPECT_EQ(ui.settledPLPie->plotDataTitle(), (QStringList{"EURUSD"}));
+    EXPECT_EQ(ui.settledPLPie->plotDataValue(), (QStringList{"42.50"}));
+    EXPECT_EQ(ui.unrealisedPLPie->plotDataTitle(), (QStringList{"CL"}));
+    EXPECT_EQ(ui.unrealisedPLPie->plotDataValue(), (QStringList{"-150.26"})) << "as the table rounds it";
 
-    w->detailsButton->click();
-    EXPECT_EQ(w->accountSummaryTabView->currentIndex(), 1);
+    ui.detailsButton->click();
+    EXPECT_EQ(ui.accountSummaryTabView->currentIndex(), 1);
     // Shown again: nothing asked, the summary tab, the statement kept.
     w->close();
     main->command(QStringLiteral("AccountStatementButtonClicked"))->trigger();
     QTest::qWait(300);
     EXPECT_EQ(requests("getdsaccountstatement"), 1);
-    EXPECT_EQ(w->accountSummaryTabView->currentIndex(), 0);
-    EXPECT_EQ(w->closedStatusLabel->text(), kSettledLine);
+    EXPECT_EQ(ui.accountSummaryTabView->currentIndex(), 0);
+    EXPECT_EQ(ui.closedStatusLabel->text(), kSettledLine);
 }
 
 TEST_F(StatementOverLoopback, EachAccountsSummaryAddsUpAndAgreesWithItsDetails)
 {
     AccountStatementWindowController *w = open();
     ASSERT_NE(w, nullptr);
+    const tt::test::StatementControls ui(w);
     const struct {
         const char *account;
         const char *currency;
@@ -213,11 +217,11 @@ TEST_F(StatementOverLoopback, EachAccountsSummaryAddsUpAndAgreesWithItsDetails)
     } accounts[] = {{"5001", "USD", 2}, {"5002", "EUR", 1}};
     for (const auto &a : accounts) {
         SCOPED_TRACE(a.account);
-        if (w->accountLabel->text() != QLatin1String(a.account)) {
-            w->accountComboBox->setEditText(QLatin1String(a.account));
-            w->showButton->click();
+        if (ui.accountLabel->text() != QLatin1String(a.account)) {
+            ui.accountComboBox->setEditText(QLatin1String(a.account));
+            ui.showButton->click();
             ASSERT_TRUE(QTest::qWaitFor([&] {
-                return w->accountLabel->text() == QLatin1String(a.account) && w->cancelledOrderModel->rowCount() == a.cancelled;
+                return ui.accountLabel->text() == QLatin1String(a.account) && ui.cancelledOrderModel->rowCount() == a.cancelled;
             }, 10000));
         }
         const AccountStatementStore *store = SessionFacade::shared().statement().store();
@@ -243,10 +247,10 @@ TEST_F(StatementOverLoopback, EachAccountsSummaryAddsUpAndAgreesWithItsDetails)
         // Every row of the details belongs to the account and falls in the period.
         for (const SettledPositionHistoryInfoPtr &p : statement.SettledPositionInfo)
             EXPECT_EQ(p->AccountNumber, QLatin1String(a.account));
-        EXPECT_EQ(column(w->cancelledOrderModel, 0), QStringList(a.cancelled, QLatin1String(a.account)));
+        EXPECT_EQ(column(ui.cancelledOrderModel, 0), QStringList(a.cancelled, QLatin1String(a.account)));
         // The window shows the same figures, in the account's currency.
-        const QStringList labels = column(w->accountSummaryModel, 0);
-        const QStringList values = column(w->accountSummaryModel, 1);
+        const QStringList labels = column(ui.accountSummaryModel, 0);
+        const QStringList values = column(ui.accountSummaryModel, 1);
         const auto valueOf = [&](const char *label) { return values.value(labels.indexOf(QString::fromUtf8(label))); };
         EXPECT_EQ(valueOf("Currency"), QLatin1String(a.currency));
         EXPECT_EQ(valueOf("Opening Balance"), StatementFormat::groupedMoney(opening));
@@ -254,14 +258,15 @@ TEST_F(StatementOverLoopback, EachAccountsSummaryAddsUpAndAgreesWithItsDetails)
         EXPECT_EQ(valueOf("Settled P/L"), StatementFormat::groupedMoney(f.settledPL()));
     }
     // A cancelled EURUSD order counts in lots.
-    EXPECT_EQ(column(w->cancelledOrderModel, 2), (QStringList{"1"}));
+    EXPECT_EQ(column(ui.cancelledOrderModel, 2), (QStringList{"1"}));
 }
 
 TEST_F(StatementOverLoopback, FailedOrEmptyAnswersShowTheirMessageOverAnEmptyStatement)
 {
     AccountStatementWindowController *w = open();
     ASSERT_NE(w, nullptr);
-    ASSERT_EQ(w->settledPositionModel->rowCount(), 1);
+    const tt::test::StatementControls ui(w);
+    ASSERT_EQ(ui.settledPositionModel->rowCount(), 1);
     const struct {
         Failure failure;
         const char *message;
@@ -270,28 +275,28 @@ TEST_F(StatementOverLoopback, FailedOrEmptyAnswersShowTheirMessageOverAnEmptySta
     for (const auto &c : cases) {
         SampleDataServerAnswers().fail(broker.dataServer(), QStringLiteral("getdsaccountstatement"), c.failure);
         const int before = requests("getcancelledorders");
-        w->showButton->click();
+        ui.showButton->click();
         ASSERT_TRUE(QTest::qWaitFor([&] { return requests("getcancelledorders") == before + 1; }, 10000));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return w->messageLabel->text() == QLatin1String(c.message); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ui.messageLabel->text() == QLatin1String(c.message); }, 10000));
         QTest::qWait(300); // the cancelled orders' answer, which an empty statement does not take
-        EXPECT_TRUE(w->messageLabel->isVisible()) << c.message;
+        EXPECT_TRUE(ui.messageLabel->isVisible()) << c.message;
         for (const QAbstractItemModel *m :
-             {static_cast<QAbstractItemModel *>(w->settledPositionModel), static_cast<QAbstractItemModel *>(w->openPositionModel),
-              static_cast<QAbstractItemModel *>(w->pendingOrderModel), static_cast<QAbstractItemModel *>(w->cancelledOrderModel),
-              static_cast<QAbstractItemModel *>(w->instrumentModel), static_cast<QAbstractItemModel *>(w->accountSummaryModel)})
+             {static_cast<QAbstractItemModel *>(ui.settledPositionModel), static_cast<QAbstractItemModel *>(ui.openPositionModel),
+              static_cast<QAbstractItemModel *>(ui.pendingOrderModel), static_cast<QAbstractItemModel *>(ui.cancelledOrderModel),
+              static_cast<QAbstractItemModel *>(ui.instrumentModel), static_cast<QAbstractItemModel *>(ui.accountSummaryModel)})
             EXPECT_EQ(m->rowCount(), 0) << c.message;
-        EXPECT_EQ(w->addressLabel->text(), "");
-        EXPECT_EQ(w->closedStatusLabel->text(),
+        EXPECT_EQ(ui.addressLabel->text(), "");
+        EXPECT_EQ(ui.closedStatusLabel->text(),
                   "Quantity : 0     P/L : 0.00     Commission : 0.00     Storage : 0.00     TDS : 0.00     ");
     }
 
     // A number that is none of the user's accounts is refused before anything is sent.
     const int asked = requests("getdsaccountstatement");
-    w->accountComboBox->setEditText(QStringLiteral("999"));
-    w->showButton->click();
+    ui.accountComboBox->setEditText(QStringLiteral("999"));
+    ui.showButton->click();
     QTest::qWait(300);
     EXPECT_EQ(requests("getdsaccountstatement"), asked);
-    EXPECT_EQ(w->messageLabel->text(), "Account 999 is not one of your accounts.");
+    EXPECT_EQ(ui.messageLabel->text(), "Account 999 is not one of your accounts.");
     EXPECT_EQ(w->selectedAccountId(), 0);
 }
 
@@ -299,17 +304,18 @@ TEST_F(StatementOverLoopback, PrintsTheStatementShownAsItsTablesShowIt)
 {
     AccountStatementWindowController *w = open();
     ASSERT_NE(w, nullptr);
+    const tt::test::StatementControls ui(w);
     // The fields changed after the statement came: the print still names the statement shown.
-    w->accountComboBox->setEditText(QStringLiteral("5002"));
-    w->fromDatePicker->setDateTime(w->fromDatePicker->minimumDateTime());
+    ui.accountComboBox->setEditText(QStringLiteral("5002"));
+    ui.fromDatePicker->setDateTime(ui.fromDatePicker->minimumDateTime());
     // A column hidden through its header menu and one moved (their print: StatementPrintTest).
-    QMenu *menu = w->headerMenu(w->settledPositionTable);
+    QMenu *menu = ui.headerMenu(ui.settledPositionTable);
     ASSERT_NE(menu, nullptr);
     for (QAction *item : menu->actions())
         if (item->text() == QLatin1String("Open Id"))
             item->trigger();
-    EXPECT_TRUE(w->settledPositionTable->isColumnHidden(10));
-    w->settledPositionTable->horizontalHeader()->moveSection(6, 0); // P/L first
+    EXPECT_TRUE(ui.settledPositionTable->isColumnHidden(10));
+    ui.settledPositionTable->horizontalHeader()->moveSection(6, 0); // P/L first
 
     TablePrintJob *job = w->print();
     ASSERT_NE(job, nullptr);
@@ -351,19 +357,20 @@ TEST_F(StatementOverLoopback, SavesScreenshotsWhenAsked)
         GTEST_SKIP() << "TT_SCREENSHOT_DIR not set";
     AccountStatementWindowController *w = open();
     ASSERT_NE(w, nullptr);
+    const tt::test::StatementControls ui(w);
     w->resize(1180, 780);
     // Each account in its own currency: the USD account, then the EUR one.
     for (const char *account : {"5002", "5001"}) {
         const QString suffix = account == QLatin1String("5002") ? QStringLiteral("-eur") : QString();
-        if (w->accountLabel->text() != QLatin1String(account)) {
-            w->accountComboBox->setEditText(QLatin1String(account));
-            w->showButton->click();
-            (void)QTest::qWaitFor([&] { return w->accountLabel->text() == QLatin1String(account); }, 10000);
+        if (ui.accountLabel->text() != QLatin1String(account)) {
+            ui.accountComboBox->setEditText(QLatin1String(account));
+            ui.showButton->click();
+            (void)QTest::qWaitFor([&] { return ui.accountLabel->text() == QLatin1String(account); }, 10000);
         }
-        w->summaryButton->click();
+        ui.summaryButton->click();
         QTest::qWait(500);
         w->grab().save(out + QStringLiteral("/statement-summary%1.png").arg(suffix));
-        w->detailsButton->click();
+        ui.detailsButton->click();
         QTest::qWait(500);
         w->grab().save(out + QStringLiteral("/statement-details%1.png").arg(suffix));
     }

@@ -1,6 +1,7 @@
 // The printed statement as a document: its title, account block and eight sections in order,
 // and each table as the window shows it (visible columns in their displayed order, the cell
 // forms, the grouped totals, the status lines).
+#include "StatementControls.h"
 #include "model/AccountStatementInfo.h"
 #include "model/StatementAmount.h"
 #include "printing/TablePrint.h"
@@ -100,16 +101,16 @@ TEST(StatementPrint, SectionsTablesAndStatusLinesAsTheWindowShowsThem)
         {"titles in their order", {}, kSettled, 0, {"Settlement Id", "Symbol", "Quantity", "B/S", "Open Price"}},
         {"quantity, side, price and money forms", {}, kSettled, 1, {"10", "EURUSD", "2.5", "S", "1.2345", "0.0000", "-1234.50", "2.68"}},
         {"a hidden column is left out",
-         [](AccountStatementWindowController &w) { w.settledPositionTable->setColumnHidden(1, true); },
+         [](AccountStatementWindowController &w) { tt::test::StatementControls(&w).settledPositionTable->setColumnHidden(1, true); },
          kSettled, 1, {"10", "2.5", "S"}},
         {"a moved column prints where it shows",
-         [](AccountStatementWindowController &w) { w.settledPositionTable->horizontalHeader()->moveSection(6, 0); },
+         [](AccountStatementWindowController &w) { tt::test::StatementControls(&w).settledPositionTable->horizontalHeader()->moveSection(6, 0); },
          kSettled, 0, {"P/L", "Settlement Id", "Symbol"}},
         {"a narrow time column prints the time alone",
-         [](AccountStatementWindowController &w) { w.settledPositionTable->setColumnWidth(9, 135); },
+         [](AccountStatementWindowController &w) { tt::test::StatementControls(&w).settledPositionTable->setColumnWidth(9, 135); },
          kSettled, 1, {"10", "EURUSD", "2.5", "S", "1.2345", "0.0000", "-1234.50", "2.68", "0.00", "14:05:09"}},
         {"a wide one the date and time",
-         [](AccountStatementWindowController &w) { w.settledPositionTable->setColumnWidth(9, 136); },
+         [](AccountStatementWindowController &w) { tt::test::StatementControls(&w).settledPositionTable->setColumnWidth(9, 136); },
          kSettled, 1, {"10", "EURUSD", "2.5", "S", "1.2345", "0.0000", "-1234.50", "2.68", "0.00", "03/15/2024 14:05:09"}},
         {"grouped summary figures", {}, kAccountSummary, 12, {"Equity", "1,234,567.89"}},
         {"a cancelled quantity read as written", {}, kCancelled, 1, {"5001", "", "5"}},

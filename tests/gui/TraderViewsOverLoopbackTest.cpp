@@ -7,6 +7,7 @@
 #include "BrokerPriceStream.h"
 #include "BrokerTcpServer.h"
 #include "DesktopAppDelegate.h"
+#include "LoginControls.h"
 #include "LoopbackDesktop.h"
 #include "chart/ChartController.h"
 #include "chart/ChartPainter.h"
@@ -299,7 +300,7 @@ TEST_F(TraderViews, InArabicTheWindowsReadFromTheRightWhileChartsKeepTimeLeftToR
     struct LeftToRightAfterwards {
         ~LeftToRightAfterwards() { QApplication::setLayoutDirection(Qt::LeftToRight); }
     } restore;
-    QComboBox *languages = delegate->window()->languagesComboBox;
+    QComboBox *languages = tt::test::LoginControls(delegate->window()).languagesComboBox;
     languages->setCurrentIndex(5);
     emit languages->activated(5);
     EXPECT_EQ(QApplication::layoutDirection(), Qt::RightToLeft);
@@ -602,12 +603,12 @@ TEST_F(TraderViews, SavesScreenshotsWhenAsked)
     main->command("lockConsole")->trigger();
     LockWindow *lock = delegate->unLockWindow();
     for (int i = 0; i < 3; ++i) {
-        lock->lockPasswordTextField->setText(QStringLiteral("wrong"));
+        tt::test::LockControls(lock).lockPasswordTextField->setText(QStringLiteral("wrong"));
         delegate->unLockButtonClicked();
     }
     QTest::qWait(700);
     save(lock, "lock-wait.png");
-    lock->lockPasswordTextField->setText(QStringLiteral("secret"));
+    tt::test::LockControls(lock).lockPasswordTextField->setText(QStringLiteral("secret"));
     QTest::qWait(5000);
     delegate->unLockButtonClicked();
     QTest::qWait(300);

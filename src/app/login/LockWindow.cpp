@@ -1,5 +1,10 @@
 #include "login/LockWindow.h"
 
+#include "AppTexts.h"
+#include "support/LanguageIds.h"
+#include "widgets/AppTheme.h"
+#include "widgets/ObjectNames.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,7 +34,6 @@ LockWindow::LockWindow(QWidget *parent) : QDialog(parent, Qt::Window)
     row->addWidget(lockPasswordTextField);
     layout->addLayout(row);
     waitLabel = new QLabel(this);
-    waitLabel->setObjectName(QStringLiteral("waitLabel"));
     waitLabel->setTextFormat(Qt::PlainText);
     waitLabel->hide();
     layout->addWidget(waitLabel);
@@ -40,6 +44,77 @@ LockWindow::LockWindow(QWidget *parent) : QDialog(parent, Qt::Window)
     buttons->addWidget(quitButton);
     buttons->addWidget(unlockButton);
     layout->addLayout(buttons);
+
+    nameObjects({{lockpasswordtitleTextField, "lockpasswordtitleTextField"},
+                 {lockPasswordTextField, "lockPasswordTextField"},
+                 {unlockButton, "unlockButton"},
+                 {quitButton, "quitButton"},
+                 {waitLabel, "waitLabel"}});
+    connect(unlockButton, &QPushButton::clicked, this, &LockWindow::unlockRequested);
+    connect(quitButton, &QPushButton::clicked, this, &LockWindow::quitRequested);
+}
+
+QString LockWindow::password() const
+{
+    return lockPasswordTextField->text();
+}
+
+void LockWindow::clearPassword()
+{
+    lockPasswordTextField->clear();
+}
+
+void LockWindow::focusPassword()
+{
+    lockPasswordTextField->setFocus();
+}
+
+void LockWindow::updateLanguageStrings(const QString &appName)
+{
+    setWindowTitle(QStringLiteral("%1 %2").arg(appText(LanguageIds::k10855), appName));
+    lockPasswordTextField->setPlaceholderText(appText(LanguageIds::k0078));
+    lockpasswordtitleTextField->setText(QStringLiteral("%1 :").arg(appText(LanguageIds::k0467)));
+    for (QPushButton *button : findChildren<QPushButton *>()) {
+        const qint64 tag = button->property("tag").toLongLong();
+        if (tag != 0)
+            button->setText(appTextForTag(tag));
+    }
+}
+
+void LockWindow::applyTheme(int theme)
+{
+    ThemeRequest request;
+    request.windows = {this};
+    request.textFields = {lockPasswordTextField};
+    AppTheme::applyTheme(request, theme);
+}
+
+void LockWindow::tellWrongPassword()
+{
+    waitLabel->setText(appText(LanguageIds::k30570));
+    waitLabel->show();
+}
+
+void LockWindow::showUnlockWait(int seconds)
+{
+    unlockButton->setEnabled(false);
+    lockPasswordTextField->setEnabled(false);
+    waitLabel->setText(appText(LanguageIds::k30534).replace(QStringLiteral("{0}"), QString::number(seconds)));
+    waitLabel->show();
+}
+
+void LockWindow::endUnlockWait()
+{
+    unlockButton->setEnabled(true);
+    lockPasswordTextField->setEnabled(true);
+    waitLabel->clear();
+    waitLabel->hide();
+    lockPasswordTextField->setFocus();
+}
+
+void LockWindow::hideNotice()
+{
+    waitLabel->hide();
 }
 
 void LockWindow::reject()

@@ -9,6 +9,7 @@
 #include "support/PropertyList.h"
 #include "widgets/AppTheme.h"
 #include "widgets/DecimalTextField.h"
+#include "widgets/ObjectNames.h"
 #include "widgets/PlainMessageBox.h"
 
 #include <QCheckBox>
@@ -83,6 +84,16 @@ LoginRegistrationWindowController::LoginRegistrationWindowController(QWidget *pa
     layout->addWidget(createdemouserBox);
     layout->addLayout(buttons);
 
+    nameObjects({{NameTextField, "NameTextField"},
+                 {PhoneTextField, "PhoneTextField"},
+                 {EmailTextField, "EmailTextField"},
+                 {DepositComboBox, "DepositComboBox"},
+                 {CountryComboBox, "CountryComboBox"},
+                 {SubNewsLetterCheckBox, "SubNewsLetterCheckBox"},
+                 {createdemouserBox, "createdemouserBox"},
+                 {submitButton, "submitButton"},
+                 {cancelButton, "cancelButton"},
+                 {statusLabel, "statusLabel"}});
     connect(submitButton, &QPushButton::clicked, this, &LoginRegistrationWindowController::registerButtonClicked);
     connect(cancelButton, &QPushButton::clicked, this, &LoginRegistrationWindowController::closeModal);
     applyTheme();
@@ -273,7 +284,6 @@ void LoginRegistrationWindowController::requestDone(const DemoUserCreation &logi
     box->setTextInteractionFlags(Qt::TextSelectableByMouse);
     box->setWindowModality(Qt::WindowModal);
     connect(box, &QMessageBox::finished, this, [this] { closeModal(); });
-    resultAlert_ = box;
     box->open();
 }
 

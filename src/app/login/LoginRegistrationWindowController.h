@@ -3,11 +3,11 @@
 // country, initial deposit and the newsletter choice. The application delegate opens a
 // connection of its own for it; once that is up the sheet sends the demo-user request, and the
 // server's answer (the new user name and password) is shown once and written into the login
-// form. The countries are a table shipped with the application (ISO 3166 codes, English names).
+// form (the alert is named "demoResultAlert"). The countries are a table shipped with the
+// application (ISO 3166 codes, English names).
 #include <QDialog>
 #include <QList>
 #include <QPair>
-#include <QPointer>
 #include <QStringList>
 
 class DecimalTextField;
@@ -16,7 +16,6 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QMessageBox;
 class QPushButton;
 struct DemoUserCreation;
 
@@ -51,8 +50,17 @@ public:
     // The registration ended without a login (refused, or no connection): the form waits no more.
     void registrationEnded();
 
-    // The alert that shows the new login; null when none is up.
-    QMessageBox *resultAlert() const { return resultAlert_; }
+signals:
+    // The form passed its checks: the delegate opens the registration connection.
+    void submitted();
+    // The server's answer: the delegate writes them into the login form.
+    void credentialsReceived(const QString &userName, const QString &password);
+
+protected:
+    void reject() override;
+
+private:
+    void stopListening();
 
     QLineEdit *NameTextField = nullptr;
     DecimalTextField *PhoneTextField = nullptr;
@@ -65,18 +73,5 @@ public:
     QPushButton *submitButton = nullptr;
     QPushButton *cancelButton = nullptr;
     QLabel *statusLabel = nullptr;
-
-signals:
-    // The form passed its checks: the delegate opens the registration connection.
-    void submitted();
-    // The server's answer: the delegate writes them into the login form.
-    void credentialsReceived(const QString &userName, const QString &password);
-
-protected:
-    void reject() override;
-
-private:
-    void stopListening();
-    QPointer<QMessageBox> resultAlert_;
     QList<QMetaObject::Connection> sessionEvents_;
 };

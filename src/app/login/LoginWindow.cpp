@@ -1,6 +1,10 @@
 #include "login/LoginWindow.h"
 
+#include "AppTexts.h"
+#include "support/LanguageIds.h"
+#include "widgets/AppTheme.h"
 #include "widgets/CustomTextField.h"
+#include "widgets/ObjectNames.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -12,7 +16,10 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
+
+#include <initializer_list>
 
 LoginWindow::LoginWindow(QWidget *parent) : QMainWindow(parent)
 {
@@ -24,6 +31,44 @@ LoginWindow::LoginWindow(QWidget *parent) : QMainWindow(parent)
     row->setSizeConstraint(QLayout::SetFixedSize);
     setCentralWidget(central);
     setDrawerOpen(false);
+    nameObjects({{usernameTextField, "usernameTextField"},
+                 {passwordTextField, "passwordTextField"},
+                 {serverTextField, "serverTextField"},
+                 {portTextField, "portTextField"},
+                 {connectionModeSegmentedControl, "connectionModeSegmentedControl"},
+                 {liveSegment, "liveSegment"},
+                 {demoSegment, "demoSegment"},
+                 {CheckBox, "CheckBox"},
+                 {loginProgressIndicator, "loginProgressIndicator"},
+                 {loginButton, "loginButton"},
+                 {cancelButton, "cancelButton"},
+                 {demouserCreationButton, "demouserCreationButton"},
+                 {openliveaccountButton, "openliveaccountButton"},
+                 {resetdefaultsButton, "resetdefaultsButton"},
+                 {drawerButton, "drawerButton"},
+                 {languagesComboBox, "languagesComboBox"},
+                 {loginBox, "loginBox"},
+                 {connectionsettingsBox, "connectionsettingsBox"},
+                 {rightDrawer, "rightDrawer"}});
+    connectControls();
+}
+
+void LoginWindow::connectControls()
+{
+    connect(loginButton, &QPushButton::clicked, this, &LoginWindow::loginRequested);
+    connect(cancelButton, &QPushButton::clicked, this, &LoginWindow::cancelRequested);
+    // Return in the form presses the login button, as in a dialog with a default button.
+    for (QLineEdit *field : {usernameTextField, passwordTextField})
+        connect(field, &QLineEdit::returnPressed, loginButton, [this] {
+            if (loginButton->isVisible() && loginButton->isEnabled())
+                loginButton->click();
+        });
+    connect(CheckBox, &QCheckBox::clicked, this, &LoginWindow::rememberLoginClicked);
+    connect(resetdefaultsButton, &QPushButton::clicked, this, &LoginWindow::resetDefaultsRequested);
+    connect(drawerButton, &QPushButton::clicked, this, [this] { setDrawerOpen(!isDrawerOpen()); });
+    connect(languagesComboBox, &QComboBox::activated, this, &LoginWindow::languageChosen);
+    connect(openliveaccountButton, &QPushButton::clicked, this, &LoginWindow::liveAccountRequested);
+    connect(demouserCreationButton, &QPushButton::clicked, this, &LoginWindow::demoAccountRequested);
 }
 
 QWidget *LoginWindow::buildSegments()
@@ -58,7 +103,6 @@ QWidget *LoginWindow::buildLoginBox()
     layout->addWidget(buildSegments());
 
     usernameTextField = new QLineEdit(loginBox);
-    usernameTextField->setObjectName(QStringLiteral("usernameTextField"));
     passwordTextField = new QLineEdit(loginBox);
     passwordTextField->setEchoMode(QLineEdit::Password);
     layout->addWidget(usernameTextField);
@@ -103,7 +147,6 @@ QWidget *LoginWindow::buildLoginBox()
 QWidget *LoginWindow::buildDrawer()
 {
     rightDrawer = new QFrame(this);
-    rightDrawer->setObjectName(QStringLiteral("rightDrawer"));
     rightDrawer->setFrameShape(QFrame::StyledPanel);
     auto *layout = new QVBoxLayout(rightDrawer);
     connectionsettingsBox = new QGroupBox(rightDrawer);
@@ -139,4 +182,116 @@ bool LoginWindow::isDrawerOpen() const
 void LoginWindow::setDrawerOpen(bool open)
 {
     rightDrawer->setVisible(open);
+}
+
+QString LoginWindow::userName() const
+{
+    return usernameTextField->text();
+}
+
+QString LoginWindow::password() const
+{
+    return passwordTextField->text();
+}
+
+QString LoginWindow::server() const
+{
+    return serverTextField->text();
+}
+
+QString LoginWindow::port() const
+{
+    return portTextField->text();
+}
+
+void LoginWindow::setUserName(const QString &userName)
+{
+    usernameTextField->setText(userName);
+}
+
+void LoginWindow::setPassword(const QString &password)
+{
+    passwordTextField->setText(password);
+}
+
+void LoginWindow::setServer(const QString &server)
+{
+    serverTextField->setText(server);
+}
+
+void LoginWindow::setPort(const QString &port)
+{
+    portTextField->setText(port);
+}
+
+void LoginWindow::focusPassword()
+{
+    passwordTextField->setFocus();
+}
+
+bool LoginWindow::remembersLogin() const
+{
+    return CheckBox->isChecked();
+}
+
+void LoginWindow::setRemembersLogin(bool remember)
+{
+    CheckBox->setChecked(remember);
+}
+
+void LoginWindow::setBusy(bool busy)
+{
+    loginButton->setVisible(!busy);
+    cancelButton->setVisible(busy);
+    for (QWidget *control : std::initializer_list<QWidget *>{
+             demouserCreationButton, openliveaccountButton, usernameTextField, passwordTextField, serverTextField,
+             portTextField, liveSegment, demoSegment, CheckBox, languagesComboBox})
+        control->setEnabled(!busy);
+    loginProgressIndicator->setVisible(busy);
+}
+
+void LoginWindow::setLanguages(const QStringList &names)
+{
+    const QSignalBlocker blocker(languagesComboBox);
+    languagesComboBox->clear();
+    languagesComboBox->addItems(names);
+}
+
+void LoginWindow::showLanguage(int index)
+{
+    const QSignalBlocker blocker(languagesComboBox);
+    languagesComboBox->setCurrentIndex(index);
+}
+
+void LoginWindow::updateLanguageStrings()
+{
+    setWindowTitle(appText(LanguageIds::k0037));
+    liveSegment->setText(appText(LanguageIds::k0417));
+    demoSegment->setText(appText(LanguageIds::k0465));
+    usernameTextField->setPlaceholderText(appText(LanguageIds::k0065));
+    passwordTextField->setPlaceholderText(appText(LanguageIds::k0078));
+    serverTextField->setPlaceholderText(appText(LanguageIds::k0080));
+    portTextField->setPlaceholderText(appText(LanguageIds::k0079));
+    CheckBox->setText(appText(LanguageIds::k10998));
+    loginButton->setText(appText(LanguageIds::k0037));
+    cancelButton->setText(appText(LanguageIds::k0060));
+    resetdefaultsButton->setText(appText(LanguageIds::k0105));
+    loginBox->setTitle(appText(LanguageIds::k0037));
+    connectionsettingsBox->setTitle(appText(LanguageIds::k10973));
+    demouserCreationButton->setText(appText(LanguageIds::k0313));
+    openliveaccountButton->setText(appText(LanguageIds::k10988));
+}
+
+void LoginWindow::applyTheme(int theme)
+{
+    ThemeRequest request;
+    request.windows = {this};
+    request.textFields = {usernameTextField, passwordTextField};
+    request.drawers = {rightDrawer};
+    AppTheme::applyTheme(request, theme);
+}
+
+void LoginWindow::submit()
+{
+    loginButton->click();
 }

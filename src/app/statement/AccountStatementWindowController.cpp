@@ -24,6 +24,7 @@
 #include "widgets/BidiText.h"
 #include "widgets/FirstField.h"
 #include "widgets/DatePickerFormat.h"
+#include "widgets/ObjectNames.h"
 
 #include <QComboBox>
 #include <algorithm>
@@ -140,6 +141,47 @@ AccountStatementWindowController::AccountStatementWindowController(QWidget *pare
 {
     setObjectName(QStringLiteral("AccountStatementWindowController"));
     buildLayout();
+    nameObjects({{headerLabel, "headerLabel"},
+                 {accountHeaderLabel, "accountHeaderLabel"},
+                 {accountComboBox, "accountComboBox"},
+                 {fromLabel, "fromLabel"},
+                 {toLabel, "toLabel"},
+                 {fromDatePicker, "fromDatePicker"},
+                 {toDatePicker, "toDatePicker"},
+                 {showButton, "showButton"},
+                 {printButton, "printButton"},
+                 {summaryButton, "summaryButton"},
+                 {detailsButton, "detailsButton"},
+                 {messageLabel, "messageLabel"},
+                 {accountSummaryTabView, "accountSummaryTabView"},
+                 {accountLabel, "accountLabel"},
+                 {statementPeriodLabel, "statementPeriodLabel"},
+                 {leverageLabel, "leverageLabel"},
+                 {addressLabel, "addressLabel"},
+                 {companyAddressLabel, "companyAddressLabel"},
+                 {disclaimerTextField, "disclaimerTextField"},
+                 {settledPLBox, "settledPLBox"},
+                 {unrealisedPLBox, "unrealisedPLBox"},
+                 {settledPLPie, "settledPLPie"},
+                 {unrealisedPLPie, "unrealisedPLPie"},
+                 {closedStatusLabel, "closedStatusLabel"},
+                 {openStatusLabel, "openStatusLabel"},
+                 {accountSummaryTable, "accountSummaryTable"},
+                 {orderSummaryTable, "orderSummaryTable"},
+                 {marginSummaryTable, "marginSummaryTable"},
+                 {instrumentTable, "instrumentTable"},
+                 {settledPositionTable, "settledPositionTable"},
+                 {openPositionTable, "openPositionTable"},
+                 {pendingOrderTable, "pendingOrderTable"},
+                 {cancelledOrderTable, "cancelledOrderTable"},
+                 {accountSummaryModel, "accountSummaryModel"},
+                 {orderSummaryModel, "orderSummaryModel"},
+                 {marginSummaryModel, "marginSummaryModel"},
+                 {instrumentModel, "instrumentModel"},
+                 {settledPositionModel, "settledPositionModel"},
+                 {openPositionModel, "openPositionModel"},
+                 {pendingOrderModel, "pendingOrderModel"},
+                 {cancelledOrderModel, "cancelledOrderModel"}});
     updateLanguageStrings();
     loadAccountCombo();
     fromDatePicker->setDateTime(defaultFrom());
@@ -173,7 +215,6 @@ void AccountStatementWindowController::buildLayout()
     headerLabel->setFont(headerFont);
     accountHeaderLabel = new QLabel;
     accountComboBox = new QComboBox;
-    accountComboBox->setObjectName(QStringLiteral("accountComboBox"));
     accountComboBox->setEditable(true);
     accountComboBox->setMinimumWidth(110);
     fromLabel = new QLabel;
@@ -186,15 +227,12 @@ void AccountStatementWindowController::buildLayout()
         setLeftToRightFormat(picker, QStringLiteral("MM/dd/yyyy HH:mm:ss"));
     }
     showButton = new QPushButton;
-    showButton->setObjectName(QStringLiteral("showButton"));
     printButton = new QPushButton;
-    printButton->setObjectName(QStringLiteral("printButton"));
     summaryButton = new QPushButton;
     detailsButton = new QPushButton;
     for (QPushButton *b : {summaryButton, detailsButton})
         b->setCheckable(true);
     messageLabel = new QLabel;
-    messageLabel->setObjectName(QStringLiteral("messageLabel"));
     messageLabel->setWordWrap(true);
     messageLabel->setStyleSheet(QStringLiteral("color: #d9534f;"));
     messageLabel->hide();
@@ -324,9 +362,7 @@ QWidget *AccountStatementWindowController::buildDetailsTab()
     cancelledOrderTable = makeTable(cancelledOrderModel, true);
     instrumentTable = makeTable(instrumentModel, false);
     closedStatusLabel = new QLabel;
-    closedStatusLabel->setObjectName(QStringLiteral("closedStatusLabel"));
     openStatusLabel = new QLabel;
-    openStatusLabel->setObjectName(QStringLiteral("openStatusLabel"));
 
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("detailsContentView"));
@@ -397,11 +433,6 @@ QTableView *AccountStatementWindowController::makeSummaryTable(StatementSummaryM
     table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     return table;
-}
-
-QMenu *AccountStatementWindowController::headerMenu(const QTableView *table) const
-{
-    return table ? table->findChild<QMenu *>(QStringLiteral("headerMenu")) : nullptr;
 }
 
 void AccountStatementWindowController::updateLanguageStrings()

@@ -7,7 +7,7 @@
 //
 // The window shows the statement last answered, with the account and period that statement
 // was asked for; a refused, failed or empty answer shows its message over an empty statement.
-// Print prints that statement.
+// Print prints that statement. Its controls and table models are named after their members.
 #include "model/AccountStatementStore.h"
 #include "statement/StatementPrintDocument.h"
 
@@ -28,7 +28,6 @@ class QComboBox;
 class QDateTimeEdit;
 class QGroupBox;
 class QLabel;
-class QMenu;
 class QPushButton;
 class QTabWidget;
 class QTableView;
@@ -57,6 +56,34 @@ public:
     // Today 00:00:00 and today 12:00:00.
     static QDateTime defaultFrom();
     static QDateTime defaultTo();
+
+    // The account number of the last request sent; 0 before one and after a refused account.
+    int32_t selectedAccountId() const { return selectedAccountId_; }
+
+    // Shows the statement answering the request: every table, the status lines, the addresses
+    // and the account, period and leverage of the request.
+    void showStatement(std::shared_ptr<const AccountStatementInfo> statement,
+                       const std::optional<AccountStatementStore::Request> &request);
+    // The document Print prints: the statement shown, under its own account and period, its
+    // tables read as they show now.
+    StatementPrintDocument::Contents printContents() const;
+
+private:
+    // The code of the account's currency; empty when the session does not know it.
+    static QString currencyOf(int32_t accountId);
+    void buildLayout();
+    QWidget *buildSummaryTab();
+    QWidget *buildDetailsTab();
+    QTableView *makeTable(StatementHistoryModel *model, bool withHeaderMenu);
+    QTableView *makeSummaryTable(StatementSummaryModel *model);
+    void updateLanguageStrings();
+    void applyTheme();
+    void loadAccountCombo();
+    void reloadDateValues();
+    void setMaxandMinDates();
+    int32_t getReportHistoryDaysLimit() const;
+    void accountStatementUpdate();
+    void showMessage(const QString &text);
 
     QLabel *headerLabel = nullptr;
     QLabel *accountHeaderLabel = nullptr;
@@ -102,35 +129,6 @@ public:
     OpenPositionHistoryModel *openPositionModel = nullptr;
     PendingOrderHistoryModel *pendingOrderModel = nullptr;
     CancelledOrderHistoryModel *cancelledOrderModel = nullptr;
-
-    // The header menu of a details table that has one; null for the instruments.
-    QMenu *headerMenu(const QTableView *table) const;
-    // The account number of the last request sent; 0 before one and after a refused account.
-    int32_t selectedAccountId() const { return selectedAccountId_; }
-
-    // Shows the statement answering the request: every table, the status lines, the addresses
-    // and the account, period and leverage of the request.
-    void showStatement(std::shared_ptr<const AccountStatementInfo> statement,
-                       const std::optional<AccountStatementStore::Request> &request);
-    // The document Print prints: the statement shown, under its own account and period.
-    StatementPrintDocument::Contents printContents() const;
-
-private:
-    // The code of the account's currency; empty when the session does not know it.
-    static QString currencyOf(int32_t accountId);
-    void buildLayout();
-    QWidget *buildSummaryTab();
-    QWidget *buildDetailsTab();
-    QTableView *makeTable(StatementHistoryModel *model, bool withHeaderMenu);
-    QTableView *makeSummaryTable(StatementSummaryModel *model);
-    void updateLanguageStrings();
-    void applyTheme();
-    void loadAccountCombo();
-    void reloadDateValues();
-    void setMaxandMinDates();
-    int32_t getReportHistoryDaysLimit() const;
-    void accountStatementUpdate();
-    void showMessage(const QString &text);
 
     int32_t selectedAccountId_ = 0;
     std::shared_ptr<const AccountStatementInfo> shown_;

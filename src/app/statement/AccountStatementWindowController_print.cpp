@@ -4,6 +4,7 @@
 #include "AppTexts.h"
 #include "facade/AccountsFacade.h"
 #include "facade/SessionFacade.h"
+#include "printing/ConsolidatedTableData.h"
 #include "printing/TablePrintJob.h"
 #include "statement/StatementPrintDocument.h"
 #include "statement/StatementSummaryModel.h"
@@ -30,18 +31,24 @@ StatementPrintDocument::Contents AccountStatementWindowController::printContents
     }
     c.clientAddress = addressLabel->text();
     c.companyAddress = companyAddressLabel->text();
-    const auto heading = [](const char *key) { return appText(QString::fromLatin1(key)); };
+    // Each table read back as it shows now: its visible columns in their order, their cell forms.
+    const auto section = [](const char *headingKey, const QTableView *table, uint64_t rowCount,
+                            const QString &statusLine, int linesAfter) {
+        return StatementPrintDocument::Section{appText(QString::fromLatin1(headingKey)),
+                                               ConsolidatedTableData::getConsolidatedDataFromTableView(table, rowCount),
+                                               ConsolidatedTableData::columnAlignments(table), statusLine, linesAfter};
+    };
     c.sections = {
-        {heading(LanguageIds::k0700), accountSummaryTable, uint64_t(accountSummaryModel->getSummaryCount()), {}, 1},
-        {heading(LanguageIds::k0701), orderSummaryTable, uint64_t(orderSummaryModel->getSummaryCount()), {}, 1},
-        {heading(LanguageIds::k0702), marginSummaryTable, uint64_t(marginSummaryModel->getSummaryCount()), {}, 1},
-        {heading(LanguageIds::k0276), instrumentTable, uint64_t(statement.InstrumentInfo.size()), {}, 1},
-        {heading(LanguageIds::k0260), settledPositionTable, uint64_t(statement.SettledPositionInfo.size()),
-         closedStatusLabel->text(), 3},
-        {heading(LanguageIds::k0103), openPositionTable, uint64_t(statement.OpenPositionInfo.size()),
-         openStatusLabel->text(), 3},
-        {heading(LanguageIds::k0261), pendingOrderTable, uint64_t(statement.PendingOrderInfo.size()), {}, 1},
-        {heading(LanguageIds::k0088), cancelledOrderTable, uint64_t(statement.cancelledOrderInfo.size()), {}, 0},
+        section(LanguageIds::k0700, accountSummaryTable, uint64_t(accountSummaryModel->getSummaryCount()), {}, 1),
+        section(LanguageIds::k0701, orderSummaryTable, uint64_t(orderSummaryModel->getSummaryCount()), {}, 1),
+        section(LanguageIds::k0702, marginSummaryTable, uint64_t(marginSummaryModel->getSummaryCount()), {}, 1),
+        section(LanguageIds::k0276, instrumentTable, uint64_t(statement.InstrumentInfo.size()), {}, 1),
+        section(LanguageIds::k0260, settledPositionTable, uint64_t(statement.SettledPositionInfo.size()),
+                closedStatusLabel->text(), 3),
+        section(LanguageIds::k0103, openPositionTable, uint64_t(statement.OpenPositionInfo.size()),
+                openStatusLabel->text(), 3),
+        section(LanguageIds::k0261, pendingOrderTable, uint64_t(statement.PendingOrderInfo.size()), {}, 1),
+        section(LanguageIds::k0088, cancelledOrderTable, uint64_t(statement.cancelledOrderInfo.size()), {}, 0),
     };
     return c;
 }

@@ -1,7 +1,6 @@
 #include "statement/StatementPrintDocument.h"
 
 #include "AppTexts.h"
-#include "printing/ConsolidatedTableData.h"
 #include "printing/TablePrint.h"
 #include "support/Formatter.h"
 #include "support/LanguageIds.h"
@@ -71,8 +70,7 @@ void StatementPrintDocument::build(QTextDocument &document, TablePrint &tablePri
         insertLine(cursor, blockLines.at(i), blockStyle);
     for (const Section &s : c.sections) {
         insertLine(cursor, s.heading, textStyle(12, Qt::black, lightBlue, false));
-        tablePrint.appendItems(cursor, ConsolidatedTableData::getConsolidatedDataFromTableView(s.table, s.rowCount),
-                               ConsolidatedTableData::columnAlignments(s.table));
+        tablePrint.appendItems(cursor, s.rows, s.alignments);
         if (!s.statusLine.isNull())
             insertLine(cursor, s.statusLine, textStyle(10, Qt::black, lightGrey, false));
         newLines(cursor, s.linesAfter);

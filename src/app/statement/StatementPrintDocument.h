@@ -5,9 +5,10 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <Qt>
 #include <cstdint>
 
-class QTableView;
 class QTextDocument;
 class TablePrint;
 
@@ -15,8 +16,10 @@ class StatementPrintDocument {
 public:
     struct Section {
         QString heading;
-        const QTableView *table = nullptr;
-        uint64_t rowCount = 0;
+        // The table as the window shows it: a title row of its visible columns in their order,
+        // then the texts of its rows; and each of those columns' alignment.
+        QList<QStringList> rows;
+        QList<Qt::Alignment> alignments;
         QString statusLine; // none when null
         int linesAfter = 1; // line breaks before the next section
     };
