@@ -178,7 +178,7 @@ struct SheetsOverLoopback : ::testing::Test, tt::test::LoopbackDesktop {
     static QMessageBox *alertOf(PositionSheet *sheet)
     {
         QMessageBox *shown = nullptr;
-        QTest::qWaitFor([&] { return (shown = tt::test::sheetAlert(sheet)) != nullptr; }, 3000);
+        (void)QTest::qWaitFor([&] { return (shown = tt::test::sheetAlert(sheet)) != nullptr; }, 3000);
         return shown;
     }
 
