@@ -3,6 +3,8 @@
 #include "funds/FundsApprovalBanner.h"
 
 #include "../support/QStringPrinting.h"
+#include "../support/RecordingPresenter.h"
+#include "support/AppIdentity.h"
 
 #include <gtest/gtest.h>
 
@@ -38,4 +40,21 @@ TEST(FundsApprovalBanner, TitleByKindAndStageTextWithAccountAndAmount)
         EXPECT_EQ(shown.title, QString::fromUtf8(c.title)) << c.text;
         EXPECT_EQ(shown.text, QString::fromUtf8(c.text)) << c.title;
     }
+}
+
+TEST(FundsApprovalBanner, ShownAsABannerUnderTheApplicationsNameAndAsASystemNotification)
+{
+    RecordingPresenter presenter;
+    FundsApproval approval;
+    approval.kind = FundsApproval::Kind::Deposit;
+    approval.accountId = 5001;
+    approval.amount = 1500;
+    FundsApprovalBanner::show(approval);
+    ASSERT_EQ(presenter.banners.size(), 1u);
+    EXPECT_EQ(presenter.banners[0].title, AppIdentity::bundleName());
+    EXPECT_EQ(presenter.banners[0].subtitle, QStringLiteral("Deposit request approved"));
+    EXPECT_EQ(presenter.banners[0].text, QStringLiteral("Account : 5001\nApproved Amount : 1500.00"));
+    ASSERT_EQ(presenter.locals.size(), 1u);
+    EXPECT_EQ(presenter.locals[0].title, QStringLiteral("Deposit request approved"));
+    EXPECT_EQ(presenter.locals[0].subtitle, QStringLiteral("Account : 5001\nApproved Amount : 1500.00"));
 }
