@@ -18,6 +18,7 @@
 #include "session/BusinessBase.h"
 #include "sheets/ClosendCancelPositionWindowController.h"
 #include "MainWindowTestAccess.h"
+#include "SheetControls.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -150,10 +151,11 @@ TEST_F(AccountFigures, TheEuroPositionSettlesForTheCloseSheetsEstimate)
     closeItem->trigger();
     ClosendCancelPositionWindowController *sheet = mainParts(main).positionsPanel->openPositionTableController()->closeSheet();
     ASSERT_NE(sheet, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->EstimatedPLTextField->text() == u"230.20"; }, 5000))
-        << sheet->EstimatedPLTextField->text().toStdString();
+    const tt::test::CloseSheetControls ui(sheet);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.EstimatedPLTextField->text() == u"230.20"; }, 5000))
+        << ui.EstimatedPLTextField->text().toStdString();
 
-    QTest::mouseClick(sheet->CloseandCancelButton, Qt::LeftButton);
+    QTest::mouseClick(ui.CloseandCancelButton, Qt::LeftButton);
     OrderPtr settled;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
@@ -164,8 +166,8 @@ TEST_F(AccountFigures, TheEuroPositionSettlesForTheCloseSheetsEstimate)
         },
         8000))
         << broker.tcp().receivedCount(60) << " closes sent, position left: " << market.positions().contains("9003")
-        << " alert: " << (sheet->currentAlert() ? sheet->currentAlert()->informativeText().toStdString() : "none")
-        << " enabled " << sheet->CloseandCancelButton->isEnabled() << " visible " << sheet->isVisible();
+        << " alert: " << (tt::test::sheetAlert(sheet) ? tt::test::sheetAlert(sheet)->informativeText().toStdString() : "none")
+        << " enabled " << ui.CloseandCancelButton->isEnabled() << " visible " << sheet->isVisible();
     EXPECT_EQ(settled->AccountNumber, QStringLiteral("5002"));
     EXPECT_EQ(settled->SettledPL, QStringLiteral("230.20"));
     EXPECT_DOUBLE_EQ(market.account(QStringLiteral("5002"))->balance, 100230.20);

@@ -37,6 +37,7 @@
 #include "widgets/CustomTextField.h"
 #include "widgets/DecimalTextField.h"
 #include "MainWindowTestAccess.h"
+#include "SheetControls.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -176,9 +177,9 @@ struct SheetsOverLoopback : ::testing::Test, tt::test::LoopbackDesktop {
 
     static QMessageBox *alertOf(PositionSheet *sheet)
     {
-        const bool shown =
-            QTest::qWaitFor([&] { return sheet->currentAlert() && sheet->currentAlert()->isVisible(); }, 3000);
-        return shown ? sheet->currentAlert() : nullptr;
+        QMessageBox *shown = nullptr;
+        QTest::qWaitFor([&] { return (shown = tt::test::sheetAlert(sheet)) != nullptr; }, 3000);
+        return shown;
     }
 
     // Closes the quantity of the position with an order of the other side, as another window would.
@@ -235,36 +236,37 @@ TEST_F(SheetsOverLoopback, PartialThenWholeCloseSendsTheQuantityAndLeavesTheRest
     ASSERT_TRUE(chooseFromRowMenu(open()->tableView(), "9001", "0245"));
     ClosendCancelPositionWindowController *sheet = open()->closeSheet();
     ASSERT_NE(sheet, nullptr);
+    const tt::test::CloseSheetControls ui(sheet);
     EXPECT_TRUE(sheet->isVisible());
     EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
     EXPECT_EQ(sheet->parentWidget(), main);
     EXPECT_TRUE(sheet->isRefreshing());
-    EXPECT_EQ(sheet->ClosenadCancelBox->title(), QStringLiteral("Close Position #9001"));
-    EXPECT_EQ(sheet->QuantityComboField->currentText(), QStringLiteral("2"));
-    EXPECT_EQ(sheet->QuantityComboField->count(), 2);
-    EXPECT_EQ(sheet->CloseandCancelButton->text(), QStringLiteral("Close #9001 (Sell 2 CL @ Market Price)"));
-    EXPECT_TRUE(sheet->DeviationCheckBox->isVisibleTo(sheet));
-    EXPECT_FALSE(sheet->DeviationTextField->isEnabled());
+    EXPECT_EQ(ui.ClosenadCancelBox->title(), QStringLiteral("Close Position #9001"));
+    EXPECT_EQ(ui.QuantityComboField->currentText(), QStringLiteral("2"));
+    EXPECT_EQ(ui.QuantityComboField->count(), 2);
+    EXPECT_EQ(ui.CloseandCancelButton->text(), QStringLiteral("Close #9001 (Sell 2 CL @ Market Price)"));
+    EXPECT_TRUE(ui.DeviationCheckBox->isVisibleTo(sheet));
+    EXPECT_FALSE(ui.DeviationTextField->isEnabled());
 
     // Picking 1: the quantity line, the title (the fixed English form) and the P/L follow at once.
-    const QString plForTwo = sheet->EstimatedPLTextField->text();
-    emit sheet->QuantityComboField->textActivated(QStringLiteral("1"));
-    EXPECT_EQ(sheet->QuantityComboField->currentText(), QStringLiteral("1"));
-    EXPECT_TRUE(sheet->QuantityDescriptionTextField->text().startsWith(QStringLiteral("1 x ")));
-    EXPECT_EQ(sheet->CloseandCancelButton->text(), QStringLiteral("Close #9001 (Sell 1 CL @ Market Rate)"));
-    EXPECT_NE(sheet->EstimatedPLTextField->text(), plForTwo);
+    const QString plForTwo = ui.EstimatedPLTextField->text();
+    emit ui.QuantityComboField->textActivated(QStringLiteral("1"));
+    EXPECT_EQ(ui.QuantityComboField->currentText(), QStringLiteral("1"));
+    EXPECT_TRUE(ui.QuantityDescriptionTextField->text().startsWith(QStringLiteral("1 x ")));
+    EXPECT_EQ(ui.CloseandCancelButton->text(), QStringLiteral("Close #9001 (Sell 1 CL @ Market Rate)"));
+    EXPECT_NE(ui.EstimatedPLTextField->text(), plForTwo);
 
     // Deviation switched on and emptied: refused on the sheet, nothing sent.
-    QTest::mouseClick(sheet->DeviationCheckBox, Qt::LeftButton);
-    EXPECT_EQ(sheet->DeviationTextField->text(), QStringLiteral("0"));
-    sheet->DeviationTextField->clear();
-    QTest::mouseClick(sheet->CloseandCancelButton, Qt::LeftButton);
+    QTest::mouseClick(ui.DeviationCheckBox, Qt::LeftButton);
+    EXPECT_EQ(ui.DeviationTextField->text(), QStringLiteral("0"));
+    ui.DeviationTextField->clear();
+    QTest::mouseClick(ui.CloseandCancelButton, Qt::LeftButton);
     QMessageBox *refusal = alertOf(sheet);
     ASSERT_NE(refusal, nullptr);
     EXPECT_EQ(refusal->informativeText(), QStringLiteral("Please enter the allowed price deviation."));
     refusal->done(0);
     EXPECT_EQ(broker.tcp().receivedCount(60), 0);
-    QTest::mouseClick(sheet->DeviationCheckBox, Qt::LeftButton); // off again: -1 goes out
+    QTest::mouseClick(ui.DeviationCheckBox, Qt::LeftButton); // off again: -1 goes out
 
     // A re-sort of the table and a tick while the sheet is open change nothing of what it acts on.
     open()->tableView()->sortByColumn(open()->model()->columnOf(OpenPositionTableModel::POSITIONID_OP),
@@ -287,10 +289,10 @@ TEST_F(SheetsOverLoopback, PartialThenWholeCloseSendsTheQuantityAndLeavesTheRest
 
     // The rest, with a deviation of 0 this time: the position goes.
     ASSERT_TRUE(chooseFromRowMenu(open()->tableView(), "9001", "0245"));
-    EXPECT_EQ(sheet->QuantityComboField->currentText(), QStringLiteral("1"));
-    EXPECT_FALSE(sheet->DeviationCheckBox->isChecked());
-    QTest::mouseClick(sheet->DeviationCheckBox, Qt::LeftButton);
-    QTest::mouseClick(sheet->CloseandCancelButton, Qt::LeftButton);
+    EXPECT_EQ(ui.QuantityComboField->currentText(), QStringLiteral("1"));
+    EXPECT_FALSE(ui.DeviationCheckBox->isChecked());
+    QTest::mouseClick(ui.DeviationCheckBox, Qt::LeftButton);
+    QTest::mouseClick(ui.CloseandCancelButton, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return broker.tcp().receivedCount(60) == 2; }, 5000));
     EXPECT_EQ(lastSent(60).value(37), QStringLiteral("1"));
     EXPECT_EQ(lastSent(60).value(77), QStringLiteral("0"));
@@ -302,7 +304,8 @@ TEST_F(SheetsOverLoopback, SheetOfAPositionClosedElsewhereRefusesToSendAndKeepsI
 {
     ASSERT_TRUE(chooseFromRowMenu(open()->tableView(), "9003", "0245"));
     ClosendCancelPositionWindowController *sheet = open()->closeSheet();
-    EXPECT_TRUE(sheet->CloseandCancelButton->isEnabled());
+    const tt::test::CloseSheetControls ui(sheet);
+    EXPECT_TRUE(ui.CloseandCancelButton->isEnabled());
     // Another window closes the whole position meanwhile.
     OrderInfo info;
     info.itemCode = QStringLiteral("EURUSD");
@@ -315,11 +318,11 @@ TEST_F(SheetsOverLoopback, SheetOfAPositionClosedElsewhereRefusesToSendAndKeepsI
     info.deviation = -1;
     delegate->orderMananger()->PlacePartialOrder(info, [](const QString &, const OrderPtr &) {});
     ASSERT_TRUE(QTest::qWaitFor([&] { return !positionShown("9003"); }, 5000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !sheet->CloseandCancelButton->isEnabled(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !ui.CloseandCancelButton->isEnabled(); }, 3000));
     EXPECT_TRUE(sheet->isVisible()); // the other request's "AbortModal" did not end this sheet
-    EXPECT_TRUE(sheet->noticeLabel()->isVisible());
-    EXPECT_EQ(sheet->noticeLabel()->text(), QStringLiteral("The position or order no longer exists."));
-    EXPECT_EQ(sheet->ClosenadCancelBox->title(), QStringLiteral("Close Position #9003"));
+    EXPECT_TRUE(ui.noticeLabel->isVisible());
+    EXPECT_EQ(ui.noticeLabel->text(), QStringLiteral("The position or order no longer exists."));
+    EXPECT_EQ(ui.ClosenadCancelBox->title(), QStringLiteral("Close Position #9003"));
     sheet->CloseandCancelButtonClicked();
     QTest::qWait(200);
     EXPECT_EQ(broker.tcp().receivedCount(60), 1);
@@ -335,14 +338,15 @@ TEST_F(SheetsOverLoopback, CancelOfAPendingOrderSendsTheCancelAndTheOrderGoes)
     ASSERT_TRUE(chooseFromRowMenu(pending()->tableView(), id, "cancelOrder"));
     ClosendCancelPositionWindowController *sheet = pending()->cancelSheet();
     ASSERT_NE(sheet, nullptr);
-    EXPECT_EQ(sheet->ClosenadCancelBox->title(), "Cancel Order #" + id);
-    EXPECT_EQ(sheet->CloseandCancelButton->text(), "Cancel Limit Order #" + id);
-    EXPECT_FALSE(sheet->QuantityComboField->isEnabled());
-    EXPECT_EQ(sheet->QuantityComboField->currentText(), QStringLiteral("1.5"));
-    EXPECT_FALSE(sheet->EstimatedPLTextField->isVisibleTo(sheet));
-    EXPECT_FALSE(sheet->DeviationCheckBox->isVisibleTo(sheet));
-    EXPECT_EQ(sheet->OrderTypeTextField->text(), QStringLiteral("Limit"));
-    QTest::mouseClick(sheet->CloseandCancelButton, Qt::LeftButton);
+    const tt::test::CloseSheetControls ui(sheet);
+    EXPECT_EQ(ui.ClosenadCancelBox->title(), "Cancel Order #" + id);
+    EXPECT_EQ(ui.CloseandCancelButton->text(), "Cancel Limit Order #" + id);
+    EXPECT_FALSE(ui.QuantityComboField->isEnabled());
+    EXPECT_EQ(ui.QuantityComboField->currentText(), QStringLiteral("1.5"));
+    EXPECT_FALSE(ui.EstimatedPLTextField->isVisibleTo(sheet));
+    EXPECT_FALSE(ui.DeviationCheckBox->isVisibleTo(sheet));
+    EXPECT_EQ(ui.OrderTypeTextField->text(), QStringLiteral("Limit"));
+    QTest::mouseClick(ui.CloseandCancelButton, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return broker.tcp().receivedCount(72) == 1; }, 5000));
     const BrokerTcpMessage cancel = lastSent(72);
     EXPECT_EQ(cancel.value(1035), QStringLiteral("EWO"));
@@ -359,28 +363,29 @@ TEST_F(SheetsOverLoopback, ModifyPutsABracketOnAPositionAndChangesAWorkingOrder)
     ASSERT_TRUE(chooseFromRowMenu(open()->tableView(), "9001", "0244"));
     ModifyPositionWindowController *sheet = open()->modifySheet();
     ASSERT_NE(sheet, nullptr);
-    EXPECT_EQ(sheet->EditOrderBox->title(), QStringLiteral("Modify Position #9001"));
-    EXPECT_FALSE(sheet->takeProfitCheckBox->isChecked());
-    EXPECT_FALSE(sheet->QuantityComboField->isEnabled());
-    EXPECT_TRUE(sheet->OrderPriceTextField->isReadOnly());
+    const tt::test::ModifySheetControls ui(sheet);
+    EXPECT_EQ(ui.EditOrderBox->title(), QStringLiteral("Modify Position #9001"));
+    EXPECT_FALSE(ui.takeProfitCheckBox->isChecked());
+    EXPECT_FALSE(ui.QuantityComboField->isEnabled());
+    EXPECT_TRUE(ui.OrderPriceTextField->isReadOnly());
     // A buy position: take profit at the bid plus 5 ticks, stop loss at the bid less 5 ticks.
-    QTest::mouseClick(sheet->takeProfitCheckBox, Qt::LeftButton);
-    QTest::mouseClick(sheet->stopLossCheckBox, Qt::LeftButton);
+    QTest::mouseClick(ui.takeProfitCheckBox, Qt::LeftButton);
+    QTest::mouseClick(ui.stopLossCheckBox, Qt::LeftButton);
     const QString takeProfit = QString::number(cl->Bid + 5 * cl->TickSize, 'f', cl->DecimalPlaces);
     const QString stopLoss = QString::number(cl->Bid - 5 * cl->TickSize, 'f', cl->DecimalPlaces);
-    EXPECT_EQ(sheet->TakeProfitTextField->text(), takeProfit);
-    EXPECT_EQ(sheet->StopLossTextField->text(), stopLoss);
+    EXPECT_EQ(ui.TakeProfitTextField->text(), takeProfit);
+    EXPECT_EQ(ui.StopLossTextField->text(), stopLoss);
     // A stepper steps from the typed price by one tick.
-    sheet->TakeProfitTextField->clear();
-    QTest::keyClicks(sheet->TakeProfitTextField, QStringLiteral("80.00"));
-    QTest::mouseClick(sheet->takeProfitStepper->upButton(), Qt::LeftButton);
-    EXPECT_EQ(sheet->TakeProfitTextField->text(), QString::number(80.0 + cl->TickSize, 'f', cl->DecimalPlaces));
-    QTest::mouseClick(sheet->ModifyButton, Qt::LeftButton);
+    ui.TakeProfitTextField->clear();
+    QTest::keyClicks(ui.TakeProfitTextField, QStringLiteral("80.00"));
+    QTest::mouseClick(ui.takeProfitStepper->upButton(), Qt::LeftButton);
+    EXPECT_EQ(ui.TakeProfitTextField->text(), QString::number(80.0 + cl->TickSize, 'f', cl->DecimalPlaces));
+    QTest::mouseClick(ui.ModifyButton, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return broker.tcp().receivedCount(72) == 1; }, 5000));
     const BrokerTcpMessage bracket = lastSent(72);
     EXPECT_EQ(bracket.value(1035), QStringLiteral("EBO"));
     EXPECT_EQ(bracket.value(573), QStringLiteral("9001"));
-    EXPECT_EQ(bracket.value(39), sheet->TakeProfitTextField->text());
+    EXPECT_EQ(bracket.value(39), ui.TakeProfitTextField->text());
     EXPECT_EQ(bracket.value(40), stopLoss);
     EXPECT_FALSE(sheet->isVisible());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !market.positions().value("9001").stopLossOrder.isEmpty(); }, 5000));
@@ -392,12 +397,13 @@ TEST_F(SheetsOverLoopback, ModifyPutsABracketOnAPositionAndChangesAWorkingOrder)
     ASSERT_TRUE(chooseFromRowMenu(pending()->tableView(), id, "modifyOrder"));
     ModifyPositionWindowController *edit = pending()->modifySheet();
     ASSERT_NE(edit, nullptr);
-    EXPECT_EQ(edit->EditOrderBox->title(), "Modify Limit Order #" + id);
-    EXPECT_TRUE(edit->QuantityComboField->isEnabled());
-    EXPECT_FALSE(edit->OrderPriceTextField->isReadOnly());
-    edit->QuantityComboField->setEditText(QStringLiteral("3"));
-    EXPECT_TRUE(edit->QuantityDescriptionTextField->text().startsWith(QStringLiteral("3 x ")));
-    edit->OrderPriceTextField->setText(QStringLiteral("1.00100"));
+    const tt::test::ModifySheetControls editUi(edit);
+    EXPECT_EQ(editUi.EditOrderBox->title(), "Modify Limit Order #" + id);
+    EXPECT_TRUE(editUi.QuantityComboField->isEnabled());
+    EXPECT_FALSE(editUi.OrderPriceTextField->isReadOnly());
+    editUi.QuantityComboField->setEditText(QStringLiteral("3"));
+    EXPECT_TRUE(editUi.QuantityDescriptionTextField->text().startsWith(QStringLiteral("3 x ")));
+    editUi.OrderPriceTextField->setText(QStringLiteral("1.00100"));
     QTest::keyClick(edit, Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return broker.tcp().receivedCount(72) == 2; }, 5000));
     const BrokerTcpMessage change = lastSent(72);
@@ -421,8 +427,9 @@ TEST_F(SheetsOverLoopback, OffsetOfTwoHedgedPositionsWaitsForItsAnswerAndShowsAR
     ASSERT_TRUE(chooseFromRowMenu(open()->tableView(), buy, "0247"));
     OffsetPositionWindowController *sheet = open()->offsetSheet();
     ASSERT_NE(sheet, nullptr);
-    EXPECT_EQ(sheet->OffsetBox->title(), "Offset Position #" + buy + " (B)");
-    QAbstractItemModel *rows = sheet->offsetPositionTableView->model();
+    const tt::test::OffsetSheetControls ui(sheet);
+    EXPECT_EQ(ui.OffsetBox->title(), "Offset Position #" + buy + " (B)");
+    QAbstractItemModel *rows = ui.offsetPositionTableView->model();
     ASSERT_EQ(rows->rowCount(), 1);
     EXPECT_EQ(rows->index(0, 1).data().toString(), sell);
     EXPECT_EQ(rows->index(0, 3).data().toString(), QStringLiteral("S"));
@@ -435,23 +442,23 @@ TEST_F(SheetsOverLoopback, OffsetOfTwoHedgedPositionsWaitsForItsAnswerAndShowsAR
     EXPECT_EQ(quantities.at(1), QStringLiteral("0.01"));
     EXPECT_EQ(quantities.last(), QStringLiteral("2"));
     rows->setData(rows->index(0, 7), QStringLiteral("2"), Qt::EditRole);
-    EXPECT_EQ(sheet->OffsetQtyTextField->text(), QStringLiteral("2"));
-    EXPECT_EQ(sheet->RemainingQtyTextField->text(), QStringLiteral("1"));
+    EXPECT_EQ(ui.OffsetQtyTextField->text(), QStringLiteral("2"));
+    EXPECT_EQ(ui.RemainingQtyTextField->text(), QStringLiteral("1"));
     EXPECT_EQ(rows->index(0, 6).data().toString(), QStringLiteral("0"));
 
     // The server refuses: shown, the sheet stays open and may send again.
     market.rejectNextOffset(BrokerMarket::kReasonMarketClosed);
-    QTest::mouseClick(sheet->offsetButton, Qt::LeftButton);
-    EXPECT_FALSE(sheet->offsetButton->isEnabled()); // while its request is outstanding
+    QTest::mouseClick(ui.offsetButton, Qt::LeftButton);
+    EXPECT_FALSE(ui.offsetButton->isEnabled()); // while its request is outstanding
     ASSERT_TRUE(QTest::qWaitFor([&] { return broker.tcp().receivedCount(1052) == 1; }, 5000));
     EXPECT_EQ(lastSent(1052).value(583), buy + "\x05" "2\x06\x07" + sell + "\x05" "2\x06\x07");
     QMessageBox *refusal = alertOf(sheet);
     ASSERT_NE(refusal, nullptr);
     EXPECT_TRUE(sheet->isVisible());
-    EXPECT_TRUE(sheet->offsetButton->isEnabled());
+    EXPECT_TRUE(ui.offsetButton->isEnabled());
     refusal->done(0);
 
-    QTest::mouseClick(sheet->offsetButton, Qt::LeftButton);
+    QTest::mouseClick(ui.offsetButton, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return broker.tcp().receivedCount(1052) == 2; }, 5000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !sheet->isVisible(); }, 5000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !positionShown(sell); }, 5000));
@@ -478,17 +485,18 @@ TEST_F(SheetsOverLoopback, CloseAllSendsTypeOneAndFollowsEachPositionsOutcome)
     QTest::mouseClick(open()->closeAllButton(), Qt::LeftButton);
     CloseAllWindowController *sheet = panel->closeAllSheet();
     ASSERT_NE(sheet, nullptr);
+    const tt::test::CloseAllControls ui(sheet);
     EXPECT_TRUE(sheet->isVisible());
-    EXPECT_EQ(sheet->closeAllTabView->currentIndex(), 0);
-    EXPECT_EQ(sheet->checkPoints.size(), 3);
-    EXPECT_EQ(sheet->closeAllButton->text(), QStringLiteral("Close All"));
-    QTest::mouseClick(sheet->closeAllButton, Qt::LeftButton);
+    EXPECT_EQ(ui.closeAllTabView->currentIndex(), 0);
+    EXPECT_EQ(ui.checkPoints.size(), 3);
+    EXPECT_EQ(ui.closeAllButton->text(), QStringLiteral("Close All"));
+    QTest::mouseClick(ui.closeAllButton, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return broker.tcp().receivedCount(82) == 1; }, 5000));
     EXPECT_EQ(lastSent(82).value(583).split(QChar(0x07)).value(1), QStringLiteral("1"));
-    EXPECT_EQ(sheet->closeAllTabView->currentIndex(), 1);
-    EXPECT_FALSE(sheet->closeAllButton->isEnabled());
+    EXPECT_EQ(ui.closeAllTabView->currentIndex(), 1);
+    EXPECT_FALSE(ui.closeAllButton->isEnabled());
     EXPECT_FALSE(sheet->isRefreshing());
-    QAbstractItemModel *status = sheet->closeAllStatusTableView->model();
+    QAbstractItemModel *status = ui.closeAllStatusTableView->model();
     ASSERT_EQ(status->rowCount(), 3);
     const auto rowOf = [&](const QString &id) {
         for (int r = 0; r < status->rowCount(); ++r)
@@ -506,11 +514,11 @@ TEST_F(SheetsOverLoopback, CloseAllSendsTypeOneAndFollowsEachPositionsOutcome)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !positionShown("9001") && !positionShown("9003"); }, 5000));
 
     // Closing and reopening starts again on the positions tab with every position ticked.
-    QTest::mouseClick(sheet->notNowButton, Qt::LeftButton);
+    QTest::mouseClick(ui.notNowButton, Qt::LeftButton);
     EXPECT_FALSE(sheet->isVisible());
     QTest::mouseClick(open()->closeAllButton(), Qt::LeftButton);
-    EXPECT_EQ(sheet->closeAllTabView->currentIndex(), 0);
-    EXPECT_EQ(sheet->checkPoints, QStringList({"9002"}));
+    EXPECT_EQ(ui.closeAllTabView->currentIndex(), 0);
+    EXPECT_EQ(ui.checkPoints, QStringList({"9002"}));
 }
 
 TEST_F(SheetsOverLoopback, CloseAllOfTickedPositionsListsTheValidationFailuresAndHonoursTheChoice)
@@ -520,57 +528,59 @@ TEST_F(SheetsOverLoopback, CloseAllOfTickedPositionsListsTheValidationFailuresAn
     panel->closeAllPositions();
     CloseAllWindowController *sheet = panel->closeAllSheet();
     ASSERT_NE(sheet, nullptr);
-    QAbstractItemModel *rows = sheet->closeAllTableView->model();
+    const tt::test::CloseAllControls ui(sheet);
+    QAbstractItemModel *rows = ui.closeAllTableView->model();
     ASSERT_EQ(rows->rowCount(), 3);
     for (int r = 0; r < 3; ++r)
         if (rows->index(r, 2).data().toString() == "9002")
             rows->setData(rows->index(r, 0), Qt::Unchecked, Qt::CheckStateRole);
-    EXPECT_EQ(sheet->closeAllButton->text(), QStringLiteral("Close Ticked (2)"));
+    EXPECT_EQ(ui.closeAllButton->text(), QStringLiteral("Close Ticked (2)"));
 
-    QTest::mouseClick(sheet->closeAllButton, Qt::LeftButton);
-    ClosePositionStatusWindowController *status = sheet->statusSheet();
+    QTest::mouseClick(ui.closeAllButton, Qt::LeftButton);
+    ClosePositionStatusWindowController *status = ui.statusSheet();
     ASSERT_NE(status, nullptr);
+    const tt::test::CloseStatusControls statusUi(status);
     ASSERT_TRUE(status->isVisible());
-    EXPECT_EQ(status->statusTextField->text(), QStringLiteral("These positions can't be closed. Close the other ticked positions?"));
-    EXPECT_TRUE(status->button1->isVisibleTo(status));
-    QAbstractItemModel *failures = status->statusTableView->model();
+    EXPECT_EQ(statusUi.statusTextField->text(), QStringLiteral("These positions can't be closed. Close the other ticked positions?"));
+    EXPECT_TRUE(statusUi.button1->isVisibleTo(status));
+    QAbstractItemModel *failures = statusUi.statusTableView->model();
     ASSERT_EQ(failures->rowCount(), 1);
     EXPECT_EQ(failures->index(0, 1).data().toString(), QStringLiteral("9003"));
     EXPECT_EQ(failures->index(0, 3).data().toString(), QStringLiteral("B")); // the position's own side
     EXPECT_EQ(failures->index(0, 6).data().toString(), QStringLiteral("The instrument can't be traded now."));
     // Stop: nothing goes out.
-    QTest::mouseClick(status->button2, Qt::LeftButton);
+    QTest::mouseClick(statusUi.button2, Qt::LeftButton);
     EXPECT_FALSE(status->isVisible());
     QTest::qWait(200);
     EXPECT_EQ(broker.tcp().receivedCount(82), 0);
 
     // Go on: the ticked positions less the failed one, listed.
-    QTest::mouseClick(sheet->closeAllButton, Qt::LeftButton);
+    QTest::mouseClick(ui.closeAllButton, Qt::LeftButton);
     ASSERT_TRUE(status->isVisible());
-    QTest::mouseClick(status->button1, Qt::LeftButton);
+    QTest::mouseClick(statusUi.button1, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return broker.tcp().receivedCount(82) == 1; }, 5000));
     const QStringList sections = lastSent(82).value(583).split(QChar(0x07));
     EXPECT_EQ(sections.value(1), QStringLiteral("3"));
     EXPECT_TRUE(sections.value(4).startsWith(QStringLiteral("9001\x05")));
     EXPECT_FALSE(sections.value(4).contains(QStringLiteral("9003")));
     EXPECT_FALSE(sections.value(4).contains(QStringLiteral("9002")));
-    EXPECT_EQ(sheet->statusRows.size(), 1);
+    EXPECT_EQ(ui.statusRows.size(), 1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !positionShown("9001"); }, 5000));
     EXPECT_TRUE(positionShown("9002"));
     EXPECT_TRUE(positionShown("9003"));
 
     // When every ticked position fails, only closing is offered.
-    QTest::mouseClick(sheet->notNowButton, Qt::LeftButton);
+    QTest::mouseClick(ui.notNowButton, Qt::LeftButton);
     panel->closeAllPositions();
     for (int r = 0; r < rows->rowCount(); ++r)
         if (rows->index(r, 2).data().toString() == "9002")
             rows->setData(rows->index(r, 0), Qt::Unchecked, Qt::CheckStateRole);
-    QTest::mouseClick(sheet->closeAllButton, Qt::LeftButton);
+    QTest::mouseClick(ui.closeAllButton, Qt::LeftButton);
     ASSERT_TRUE(status->isVisible());
-    EXPECT_FALSE(status->button1->isVisibleTo(status));
-    EXPECT_EQ(status->button2->text(), QStringLiteral("OK"));
-    EXPECT_EQ(status->statusTextField->text(), QStringLiteral("None of the ticked positions can be closed:"));
-    QTest::mouseClick(status->button2, Qt::LeftButton);
+    EXPECT_FALSE(statusUi.button1->isVisibleTo(status));
+    EXPECT_EQ(statusUi.button2->text(), QStringLiteral("OK"));
+    EXPECT_EQ(statusUi.statusTextField->text(), QStringLiteral("None of the ticked positions can be closed:"));
+    QTest::mouseClick(statusUi.button2, Qt::LeftButton);
     QTest::qWait(200);
     EXPECT_EQ(broker.tcp().receivedCount(82), 1);
 }
@@ -579,7 +589,8 @@ TEST_F(SheetsOverLoopback, CloseAllComparesTheTickedAndOpenIdsNotTheirCounts)
 {
     panel->closeAllPositions();
     CloseAllWindowController *sheet = panel->closeAllSheet();
-    QAbstractItemModel *rows = sheet->closeAllTableView->model();
+    const tt::test::CloseAllControls ui(sheet);
+    QAbstractItemModel *rows = ui.closeAllTableView->model();
     for (int r = 0; r < rows->rowCount(); ++r)
         if (rows->index(r, 2).data().toString() == "9003")
             rows->setData(rows->index(r, 0), Qt::Unchecked, Qt::CheckStateRole);
@@ -597,12 +608,13 @@ TEST_F(SheetsOverLoopback, CloseAllComparesTheTickedAndOpenIdsNotTheirCounts)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !positionShown("9001"); }, 5000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return rows->rowCount() == 2; }, 3000));
     EXPECT_FALSE(sheet->isCloseAll());
-    EXPECT_EQ(sheet->closeAllButton->text(), QStringLiteral("Close Ticked (2)"));
-    QTest::mouseClick(sheet->closeAllButton, Qt::LeftButton);
-    ClosePositionStatusWindowController *status = sheet->statusSheet();
+    EXPECT_EQ(ui.closeAllButton->text(), QStringLiteral("Close Ticked (2)"));
+    QTest::mouseClick(ui.closeAllButton, Qt::LeftButton);
+    ClosePositionStatusWindowController *status = ui.statusSheet();
     ASSERT_NE(status, nullptr);
+    const tt::test::CloseStatusControls statusUi(status);
     ASSERT_TRUE(status->isVisible()); // 9001 is gone: listed as a failure
-    QTest::mouseClick(status->button1, Qt::LeftButton);
+    QTest::mouseClick(statusUi.button1, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return broker.tcp().receivedCount(82) == 1; }, 5000));
     const QStringList sections = lastSent(82).value(583).split(QChar(0x07));
     EXPECT_EQ(sections.value(1), QStringLiteral("3"));
@@ -702,7 +714,7 @@ TEST_F(SheetsOverLoopback, BulkCloseFailuresOfALaterTryChangeRowByRow)
     ASSERT_NE(sheet, nullptr);
     auto *closeButton = sheet->findChild<QPushButton *>(QStringLiteral("closeAllButton"));
     QTest::mouseClick(closeButton, Qt::LeftButton);
-    ClosePositionStatusWindowController *statusSheet = sheet->statusSheet();
+    ClosePositionStatusWindowController *statusSheet = tt::test::CloseAllControls(sheet).statusSheet();
     ASSERT_NE(statusSheet, nullptr);
     ASSERT_TRUE(statusSheet->isVisible());
     auto *view = statusSheet->findChild<QTableView *>(QStringLiteral("statusTableView"));
@@ -846,7 +858,7 @@ TEST_F(SheetsOverLoopback, RowMenuFollowsTheGroupsRightsAndPendingClosesRefuseAC
     closing("6101", "1");
     open()->closePositionButtonClicked("9001");
     ASSERT_NE(open()->closeSheet(), nullptr);
-    EXPECT_EQ(open()->closeSheet()->QuantityComboField->currentText(), QStringLiteral("1"));
+    EXPECT_EQ(tt::test::CloseSheetControls(open()->closeSheet()).QuantityComboField->currentText(), QStringLiteral("1"));
     open()->closeSheet()->reject();
 }
 
@@ -906,9 +918,10 @@ TEST_F(SheetsOverLoopback, SavesScreenshotsWhenAsked)
     session->accountStore().find("5001")->accountSettings = 0x02;
     ASSERT_TRUE(chooseFromRowMenu(open()->tableView(), "9001", "0245"));
     ClosendCancelPositionWindowController *close = open()->closeSheet();
-    emit close->QuantityComboField->textActivated(QStringLiteral("1"));
-    QTest::mouseClick(close->DeviationCheckBox, Qt::LeftButton);
-    close->DeviationTextField->setText(QStringLiteral("5"));
+    const tt::test::CloseSheetControls closeUi(close);
+    emit closeUi.QuantityComboField->textActivated(QStringLiteral("1"));
+    QTest::mouseClick(closeUi.DeviationCheckBox, Qt::LeftButton);
+    closeUi.DeviationTextField->setText(QStringLiteral("5"));
     save(close, "sheet-close");
     close->reject();
     ASSERT_TRUE(chooseFromRowMenu(pending()->tableView(), "7001", "cancelOrder"));
@@ -921,36 +934,38 @@ TEST_F(SheetsOverLoopback, SavesScreenshotsWhenAsked)
     ASSERT_TRUE(QTest::qWaitFor([&] { return open()->model()->rowOf(sell2) >= 0; }, 5000));
     ASSERT_TRUE(chooseFromRowMenu(open()->tableView(), buy, "0247"));
     OffsetPositionWindowController *offset = open()->offsetSheet();
-    QAbstractItemModel *rows = offset->offsetPositionTableView->model();
+    const tt::test::OffsetSheetControls offsetUi(offset);
+    QAbstractItemModel *rows = offsetUi.offsetPositionTableView->model();
     rows->setData(rows->index(0, 0), Qt::Checked, Qt::CheckStateRole);
     rows->setData(rows->index(0, 7), QStringLiteral("1.5"), Qt::EditRole);
     rows->setData(rows->index(1, 0), Qt::Checked, Qt::CheckStateRole);
     rows->setData(rows->index(1, 7), QStringLiteral("0.5"), Qt::EditRole);
-    offset->offsetPositionTableView->resizeColumnsToContents();
+    offsetUi.offsetPositionTableView->resizeColumnsToContents();
     save(offset, "sheet-offset");
     offset->reject();
 
     // Close all with 9002 unticked; EURUSD can't be traded now, so its positions fail validation.
     panel->closeAllPositions();
     CloseAllWindowController *all = panel->closeAllSheet();
-    QAbstractItemModel *positions = all->closeAllTableView->model();
+    const tt::test::CloseAllControls allUi(all);
+    QAbstractItemModel *positions = allUi.closeAllTableView->model();
     for (int r = 0; r < positions->rowCount(); ++r)
         if (positions->index(r, 2).data().toString() == "9002")
             positions->setData(positions->index(r, 0), Qt::Unchecked, Qt::CheckStateRole);
     all->resize(900, 420);
     save(all, "sheet-close-all");
     session->instrumentStore().find("EURUSD")->isAvailableForTrading = false;
-    QTest::mouseClick(all->closeAllButton, Qt::LeftButton);
-    ASSERT_TRUE(all->statusSheet() && all->statusSheet()->isVisible());
-    all->statusSheet()->resize(760, 260);
-    save(all->statusSheet(), "sheet-bulk-close-status");
+    QTest::mouseClick(allUi.closeAllButton, Qt::LeftButton);
+    ASSERT_TRUE(allUi.statusSheet() && allUi.statusSheet()->isVisible());
+    allUi.statusSheet()->resize(760, 260);
+    save(allUi.statusSheet(), "sheet-bulk-close-status");
     session->instrumentStore().find("EURUSD")->isAvailableForTrading = true;
-    all->statusSheet()->reject();
+    allUi.statusSheet()->reject();
     market.rejectClose(buy, BrokerMarket::kReasonMarketClosed);
     // Every position, one of them refused by the server.
     all->reject();
     panel->closeAllPositions();
-    QTest::mouseClick(all->closeAllButton, Qt::LeftButton);
+    QTest::mouseClick(allUi.closeAllButton, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !positionShown("9001"); }, 5000));
     save(all, "sheet-close-all-status");
 }

@@ -224,3 +224,30 @@ TEST(DataSetReader, AnEmptyColumnIsNullOnlyInATableWithoutText)
     EXPECT_FALSE(row.value(u"a")->toString().isNull());
     EXPECT_TRUE(row.value(u"a")->isEmpty());
 }
+
+// The reader sizes its list of columns from the start of the document; a document whose rows
+// are far denser further on must still be read whole.
+TEST(DataSetReader, RowsDenserThanTheDocumentsStartAreReadWhole)
+{
+    QString xml = QStringLiteral("<NewDataSet>");
+    const QString longText(200, u'x');
+    for (int i = 0; i < 400; ++i) // about 90,000 characters of few, long columns
+        xml += QStringLiteral("<Table><Note>%1</Note></Table>").arg(longText);
+    for (int i = 0; i < 20000; ++i)
+        xml += QStringLiteral("<Table1><a>%1</a><b>2</b><c/><d>4</d><e>5</e></Table1>").arg(i);
+    xml += QStringLiteral("</NewDataSet>");
+
+    const auto tables = DataSetReader::read(xml);
+    ASSERT_TRUE(tables.has_value());
+    ASSERT_EQ(tables->table(u"Table")->size(), 400);
+    const DataSetTable &dense = *tables->table(u"Table1");
+    ASSERT_EQ(dense.size(), 20000);
+    for (const qsizetype n : {qsizetype(0), qsizetype(12345), qsizetype(19999)}) {
+        const DataSetRowView row = dense.row(n);
+        EXPECT_EQ(row.size(), 5);
+        EXPECT_EQ(row.value(u"a"), QString::number(n));
+        EXPECT_EQ(row.value(u"c"), QStringView(u""));
+        EXPECT_EQ(row.value(u"e"), QStringView(u"5"));
+    }
+    EXPECT_EQ(tables->table(u"Table")->row(399).value(u"Note"), longText);
+}

@@ -13,6 +13,7 @@
 #include "sheets/ClosePositionStatusWindowController.h"
 #include "support/LanguageIds.h"
 #include "widgets/BidiText.h"
+#include "widgets/ObjectNames.h"
 #include "widgets/OrderTexts.h"
 
 #include <QColor>
@@ -203,6 +204,7 @@ CloseAllWindowController::CloseAllWindowController(QWidget *parent)
     closeAllButton->setObjectName(QStringLiteral("closeAllButton"));
     notNowButton->setObjectName(QStringLiteral("notNowButton"));
     headerTextField->setObjectName(QStringLiteral("headerTextField"));
+    nameObjects({{positionsModel, "positionsModel"}, {statusModel, "statusModel"}});
     headerTextField->setWordWrap(true);
 
     positionsModel->checkToggled = [this](int row) { hitCheckbox(row); };

@@ -25,6 +25,9 @@ class QPushButton;
 class QTabWidget;
 class QTableView;
 struct BulkClose;
+namespace tt::test {
+struct CloseAllControls;
+}
 
 // The positions tab's table: the open positions. A reload compares them with the rows shown and
 // tells the view row by row, so a position that opened or closed elsewhere comes or goes while
@@ -59,6 +62,8 @@ public:
     bool setData(const QModelIndex &index, const QVariant &value, int role) override;
 
 private:
+    const QStringList *checked_; // the sheet's ticked position ids
+
     // What a row shows, copied, so that a reload sees which rows changed.
     struct Row {
         QString id;
@@ -71,7 +76,6 @@ private:
     // Fills the row's texts from its records; `liveOnly` fills the closing price and P/L alone.
     static void fillRow(Row &row, bool liveOnly);
 
-    const QStringList *checked_;
     std::vector<Row> rows_;
 };
 
@@ -92,23 +96,7 @@ public:
     void refreshTableView(const ClockBeat &beat = ClockBeat::all());
     bool isCloseAll() const;
     void createBulkClosePositions(BulkCloseKind kind) override;
-    ClosePositionStatusWindowController *statusSheet() const { return closePositionStatusWindowController; }
     bool isRefreshing() const { return refreshing_; }
-
-    // The ticked position ids, in ticking order; after the send, the status rows.
-    QStringList checkPoints;
-    QList<OrderInfoPtr> statusRows;
-    QList<OrderInfoPtr> failedClosePositions;
-
-    QTableView *closeAllTableView;
-    QTableView *closeAllStatusTableView;
-    QTabWidget *closeAllTabView;
-    QPushButton *closeAllButton;
-    QLabel *headerTextField;
-    QPushButton *notNowButton;
-    CloseAllPositionsTableModel *positionsModel;
-    ClosePositionStatusTableModel *statusModel;
-    bool refreshing_ = false; // follows the price clock while the positions tab is live
 
 protected:
     void closeModal() override;
@@ -122,6 +110,25 @@ private:
     void updateLanguageStrings();
     // Marks the positions table for a reload at the next beat whenever the open positions change.
     void followPositions();
+
+    friend struct tt::test::CloseAllControls; // the window tests' way to the ticks and status rows below
+
+    // The ticked position ids, in ticking order; after the send, the status rows.
+    QStringList checkPoints;
+    QList<OrderInfoPtr> statusRows;
+    QList<OrderInfoPtr> failedClosePositions;
+
+    // ---- Controls: each named after its member (objectName), the way tests find them ----
+    QTableView *closeAllTableView;
+    QTableView *closeAllStatusTableView;
+    QTabWidget *closeAllTabView;
+    QPushButton *closeAllButton;
+    QLabel *headerTextField;
+    QPushButton *notNowButton;
+    CloseAllPositionsTableModel *positionsModel;
+    ClosePositionStatusTableModel *statusModel;
+
+    bool refreshing_ = false; // follows the price clock while the positions tab is live
 
     ClosePositionStatusWindowController *closePositionStatusWindowController = nullptr;
     bool sending_ = false;

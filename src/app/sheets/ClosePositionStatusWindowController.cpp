@@ -7,6 +7,7 @@
 #include "sheets/PositionSheet.h"
 #include "support/LanguageIds.h"
 #include "widgets/AppTheme.h"
+#include "widgets/ObjectNames.h"
 #include "widgets/OrderTexts.h"
 
 #include <QHash>
@@ -121,6 +122,7 @@ ClosePositionStatusWindowController::ClosePositionStatusWindowController(QWidget
     statusTextField->setWordWrap(true);
     button1->setObjectName(QStringLiteral("button1"));
     button2->setObjectName(QStringLiteral("button2"));
+    nameObjects({{model, "model"}});
     statusTableView->setModel(model);
     statusTableView->setWordWrap(true);
     statusTableView->verticalHeader()->hide();

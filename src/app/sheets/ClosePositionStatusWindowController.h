@@ -66,16 +66,17 @@ public:
     void yesButtonClicked();
     void closeWindow();
 
+private:
+    void setupUserInterface();
+
     const QList<OrderInfoPtr> *closePositionStatusArray = nullptr;
     int noOfButtons = 0;
     BulkClosePositionDelegate *bulkClosePositionDelegate = nullptr;
 
+    // ---- Controls: each named after its member (objectName), the way tests find them ----
     QTableView *statusTableView;
     QLabel *statusTextField;
     QPushButton *button1; // go on
     QPushButton *button2; // close
     ClosePositionStatusTableModel *model;
-
-private:
-    void setupUserInterface();
 };

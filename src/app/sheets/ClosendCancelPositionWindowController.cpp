@@ -13,6 +13,7 @@
 #include "widgets/CustomTextField.h"
 #include "widgets/FilteredLineEdit.h"
 #include "widgets/BidiText.h"
+#include "widgets/ObjectNames.h"
 #include "widgets/OrderTexts.h"
 
 #include <QCheckBox>
@@ -68,6 +69,7 @@ ClosendCancelPositionWindowController::ClosendCancelPositionWindowController(QWi
     notNowButton->setObjectName(QStringLiteral("notNowButton"));
     DeviationCheckBox->setObjectName(QStringLiteral("DeviationCheckBox"));
     DeviationTextField->setObjectName(QStringLiteral("DeviationTextField"));
+    nameObjects({{EstimatedPLLabel, "EstimatedPLLabel"}});
     DeviationTextField->setAlignment(Qt::AlignRight);
     QuantityComboField->lineEdit()->setAlignment(Qt::AlignRight);
     QuantityComboField->setMinimumWidth(150);

@@ -42,8 +42,22 @@ public:
     bool isRefreshing() const { return refreshing_; }
     QString boundRecordId() const { return boundId_; }
 
+protected:
+    void closeModal() override;
+
+private:
+    void loadClose();
+    void loadCancel();
+    void setDeviationControlProperties();
+    void checkDeviationisAvailable(const QString &accountNumber);
+    void refreshClose(bool onTimer);
+    void refreshQuantityLine(double contractSize);
+    void updateLanguageStrings();
+    void enableSend(bool enabled);
+
     int32_t closeorcancelOrder = kClose;
 
+    // ---- Controls: each named after its member (objectName), the way tests find them ----
     QGroupBox *ClosenadCancelBox;
     QLabel *AccountTextField;
     QLabel *SymbolTextField;
@@ -59,20 +73,8 @@ public:
     QPushButton *notNowButton;
     QCheckBox *DeviationCheckBox;
     CustomTextField *DeviationTextField;
+
     bool refreshing_ = false; // follows the price clock while the sheet shows
-
-protected:
-    void closeModal() override;
-
-private:
-    void loadClose();
-    void loadCancel();
-    void setDeviationControlProperties();
-    void checkDeviationisAvailable(const QString &accountNumber);
-    void refreshClose(bool onTimer);
-    void refreshQuantityLine(double contractSize);
-    void updateLanguageStrings();
-    void enableSend(bool enabled);
 
     QList<QLabel *> captions_;
     QLabel *quantityCaption_ = nullptr;

@@ -10,6 +10,7 @@
 #include "widgets/CustomComboBox.h"
 #include "widgets/DecimalTextField.h"
 #include "widgets/BidiText.h"
+#include "widgets/ObjectNames.h"
 #include "widgets/OrderTexts.h"
 
 #include <QCheckBox>
@@ -62,6 +63,7 @@ ModifyPositionWindowController::ModifyPositionWindowController(QWidget *parent)
       priceTitleTextField(new QLabel(this))
 {
     setObjectName(QStringLiteral("modifyPositionSheet"));
+    nameObjects({{priceTitleTextField, "priceTitleTextField"}});
     for (QLineEdit *field : {static_cast<QLineEdit *>(OrderPriceTextField), static_cast<QLineEdit *>(StopLossTextField),
                              static_cast<QLineEdit *>(TakeProfitTextField)}) {
         field->setAlignment(Qt::AlignRight);

@@ -37,8 +37,17 @@ public:
     void SetFieldsforAvailableOrderTypes();
     QString boundRecordId() const { return boundId_; }
 
+private:
+    void EnableTakeProfitControl(bool on);
+    void EnableStopLossControl(bool on);
+    void switchPrice(bool takeProfit);
+    void fillQuantities(const Order &record, double contractSize);
+    void fillBracket(const Order &record, int32_t decimals);
+    void updateLanguageStrings();
+
     int32_t editOrder = kPosition;
 
+    // ---- Controls: each named after its member (objectName), the way tests find them ----
     QGroupBox *EditOrderBox;
     QLabel *AccountTextField;
     QLabel *SymbolTextField;
@@ -56,14 +65,6 @@ public:
     QPushButton *ModifyButton;
     QPushButton *notNowButton;
     QLabel *priceTitleTextField;
-
-private:
-    void EnableTakeProfitControl(bool on);
-    void EnableStopLossControl(bool on);
-    void switchPrice(bool takeProfit);
-    void fillQuantities(const Order &record, double contractSize);
-    void fillBracket(const Order &record, int32_t decimals);
-    void updateLanguageStrings();
 
     // The record as loaded: its side, type and price feed the suggested prices.
     OrderPtr loaded_;

@@ -16,6 +16,7 @@
 #include "support/LanguageIds.h"
 #include "support/MessageConstants.h"
 #include "widgets/CustomComboBox.h"
+#include "widgets/ObjectNames.h"
 #include "widgets/OrderTexts.h"
 
 #include <QGridLayout>
@@ -86,6 +87,7 @@ OffsetPositionWindowController::OffsetPositionWindowController(QWidget *parent)
     offsetPositionTableView->setObjectName(QStringLiteral("offsetPositionTableView"));
     offsetButton->setObjectName(QStringLiteral("offsetButton"));
     notNowButton->setObjectName(QStringLiteral("notNowButton"));
+    nameObjects({{model, "model"}});
 
     auto *grid = new QGridLayout(OffsetBox);
     grid->setHorizontalSpacing(16);

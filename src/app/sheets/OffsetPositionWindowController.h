@@ -39,10 +39,20 @@ public:
     QString positionList() const;
     bool isRequestOutstanding() const { return outstanding_; }
 
+protected:
+    void answerReceived(const OrderAnswer &answer) override;
+    void closeModal() override;
+
+private:
+    void dismissView(const CloseHedgePosition &answer);
+    void updateLanguageStrings();
+    void setOutstanding(bool outstanding);
+
     QString openPositionNo;
     QList<OffsetPositionPtr> offsetCollection;
     QList<OffsetPositionPtr> checkPoints;
 
+    // ---- Controls: each named after its member (objectName), the way tests find them ----
     QGroupBox *OffsetBox;
     QLabel *AccountTextField;
     QLabel *SymbolTextField;
@@ -54,15 +64,6 @@ public:
     QPushButton *offsetButton;
     QPushButton *notNowButton;
     OffsetPositionTableModel *model;
-
-protected:
-    void answerReceived(const OrderAnswer &answer) override;
-    void closeModal() override;
-
-private:
-    void dismissView(const CloseHedgePosition &answer);
-    void updateLanguageStrings();
-    void setOutstanding(bool outstanding);
 
     int chosenSide_ = 0;
     bool outstanding_ = false;

@@ -34,9 +34,6 @@ class PositionSheet : public QDialog {
 public:
     explicit PositionSheet(QWidget *parent = nullptr);
 
-    // The alert the sheet shows now, or null.
-    QMessageBox *currentAlert() const { return alert_; }
-    QLabel *noticeLabel() const { return notice_; }
     // Shows the sheet over its parent window without a nested event loop.
     void showSheet();
     // The sheet's one alert: the text under the title of "10980", as a sheet on this sheet.
@@ -75,7 +72,7 @@ protected:
     // changed account (the notice then says so).
     OrderPtr boundRecord(bool pending);
 
-    QLabel *notice_;
+    QLabel *notice_; // named "noticeLabel", the alert "sheetAlert", the way tests find them
     QString boundId_;
     QString boundAccount_;
 

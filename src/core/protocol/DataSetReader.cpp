@@ -228,8 +228,7 @@ public:
     // False when the document needs the general walk; the tables are then incomplete.
     bool run()
     {
-        // A column is an element: its start and end tags, or one tag when it is empty.
-        builder_.reserve(qsizetype(std::count(p_, end_, u'<')) / 2 + 1);
+        builder_.reserve(expectedColumns());
         if (startsWith(u"<?xml") && !declaration())
             return false;
         skipSpace();
@@ -248,6 +247,21 @@ public:
 
 private:
     enum class Text { Plain, WithEntities, Unsupported };
+
+    // About as many columns as the document holds: a column is an element, its start and end
+    // tags or one tag when it is empty. The tags are counted in the document's first part and
+    // scaled to its length, with an eighth to spare: relies on a data set's rows being much
+    // alike; saves a pass over the whole document, which a large one makes from memory (a
+    // guess that falls short only lets the list grow).
+    qsizetype expectedColumns() const
+    {
+        static constexpr qsizetype kSample = 64 * 1024;
+        const qsizetype length = end_ - p_;
+        const qsizetype sample = std::min(length, kSample);
+        const auto tags = double(std::count(p_, p_ + sample, u'<'));
+        const double scale = sample > 0 ? double(length) / double(sample) : 0;
+        return qsizetype(tags * scale * 9 / 16) + 1;
+    }
 
     bool at(char16_t c) const { return p_ < end_ && *p_ == c; }
     bool startsWith(QStringView s) const { return end_ - p_ >= s.size() && QStringView(p_, s.size()) == s; }
