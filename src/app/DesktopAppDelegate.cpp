@@ -10,8 +10,10 @@
 #include "login/LoginWindow.h"
 #include "login/PasswordVault.h"
 #include "facade/AccountsFacade.h"
+#include "facade/FundsFacade.h"
 #include "facade/SessionFacade.h"
 #include "facade/ShellFacade.h"
+#include "funds/FundsApprovalBanner.h"
 #include "funds/FundsSession.h"
 #include "mainwindow/MainWindowController.h"
 #include "orders/OrderMananger.h"
@@ -131,6 +133,7 @@ void DesktopAppDelegate::applicationDidFinishLaunching()
     reachability_->startNotifier();
     connect(&desk.shell(), &ShellFacade::loginSuccess, this, &DesktopAppDelegate::onLoginSuccess);
     connect(&desk.accounts(), &AccountsFacade::passwordChange, this, &DesktopAppDelegate::passwordChanged);
+    connect(&desk.funds(), &FundsFacade::fundsApproval, this, &FundsApprovalBanner::show);
     setGuiObjects(std::make_shared<AppGUIObjects>());
     appGuiObjects()->setMainWindowSource([this] { return mWindowController(); });
     WindowOpener::setCurrent(appGuiObjects());

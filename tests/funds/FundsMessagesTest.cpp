@@ -1,5 +1,5 @@
 // The server's funds messages: approval actions (694) keep the session's approval requests and
-// tell the user of new requests and approvals; the payment-gateway master (94), status (98) and
+// announce new requests and approvals; the payment-gateway master (94), status (98) and
 // result (96) messages keep one record per payment, reach the windows and journal the outcome.
 #include "TestSession.h"
 #include "BusinessBaseTestAccess.h"
@@ -8,8 +8,8 @@
 #include "NotificationRecorder.h"
 
 #include "../support/QStringPrinting.h"
-#include "../support/RecordingPresenter.h"
 #include "model/AccountDetails.h"
+#include "model/FundsApproval.h"
 #include "model/FundsRequest.h"
 #include "model/FundsRequestAnswer.h"
 #include "model/NewDeposit.h"
@@ -56,7 +56,6 @@ struct FundsMessages : ::testing::Test {
     }
 
     TestSession s;
-    RecordingPresenter presenter;
     NotificationRecorder recorder;
 };
 
@@ -121,7 +120,7 @@ TEST_F(FundsMessages, ApprovalActionsChangeOnlyWhatTheyName)
         tt::test::Fields message;
         bool kept;       // request 55 exists afterwards
         int notices;     // notifications posted
-        int banners;
+        int approvals;   // approvals announced
         bool open;       // request 55's flag afterwards (when kept)
         double approved; // request 55's approved amount afterwards (when kept)
     };
@@ -139,14 +138,13 @@ TEST_F(FundsMessages, ApprovalActionsChangeOnlyWhatTheyName)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         TestSession fresh;
-        RecordingPresenter shown;
-        NotificationRecorder heard({NotificationNames::DepositRequestNotification});
+        NotificationRecorder heard({NotificationNames::DepositRequestNotification, NotificationNames::FundsApprovalNotification});
         fresh.feed(c.message);
         settle();
         const ApprovalReqPtr r = fresh->dataServerResults().approvalRequests().value(55);
         EXPECT_EQ(bool(r), c.kept);
-        EXPECT_EQ(int(heard.posted.size()), c.notices);
-        EXPECT_EQ(int(shown.banners.size()), c.banners);
+        EXPECT_EQ(heard.count(NotificationNames::DepositRequestNotification), c.notices);
+        EXPECT_EQ(heard.count(NotificationNames::FundsApprovalNotification), c.approvals);
         if (r) {
             EXPECT_EQ(r->isOpen, c.open);
             EXPECT_DOUBLE_EQ(r->information->approvedAmount, c.approved);
@@ -154,8 +152,16 @@ TEST_F(FundsMessages, ApprovalActionsChangeOnlyWhatTheyName)
     }
 }
 
-TEST_F(FundsMessages, LaterActionsFollowAKnownRequestAndApprovalsRaiseABanner)
+TEST_F(FundsMessages, LaterActionsFollowAKnownRequestAndApprovalsAreAnnouncedAsTheirRecords)
 {
+    NotificationRecorder approvals({NotificationNames::FundsApprovalNotification});
+    const auto approvalAt = [&](std::size_t i) { return approvals.posted.at(i).objectAs<FundsApproval>(); };
+    auto held = std::make_shared<AccountDetails>();
+    held->AccountId = 1001;
+    held->tradeCurrency = std::make_shared<TradeCurrency>();
+    held->tradeCurrency->currencyCode = QStringLiteral("USD");
+    tt::test::inside(*s).accountStore().insert(QStringLiteral("1001"), held);
+
     s.feed({{10, "694"}, {1035, "801"}, {1054, "55"}, {1059, kDepositRecord}, {1055, "1"}});
     s.feed({{10, "694"}, {1035, "927"}, {1054, "55"}, {1055, "0"}, {1057, "Y"}, {1064, "12"}});
     const ApprovalReqPtr r = s->dataServerResults().approvalRequests().value(55);
@@ -172,14 +178,16 @@ TEST_F(FundsMessages, LaterActionsFollowAKnownRequestAndApprovalsRaiseABanner)
 
     s.feed({{10, "694"}, {1035, "930"}, {1054, "55"}, {1059, rec("55|0|1001|0|500|450|1#")}, {1060, "1"}});
     settle();
-    ASSERT_EQ(presenter.banners.size(), 1u);
-    EXPECT_EQ(presenter.banners[0].subtitle, QStringLiteral("Deposit request approved"));
-    EXPECT_EQ(presenter.banners[0].text, QStringLiteral("Account : 1001\nApproved Amount : 450.00"));
-    ASSERT_TRUE(waitUntil([&] { return presenter.locals.size() == 1; }));
-    EXPECT_EQ(presenter.locals[0].title, QStringLiteral("Deposit request approved"));
+    ASSERT_EQ(approvals.posted.size(), 1u);
+    EXPECT_EQ(approvalAt(0).kind, FundsApproval::Kind::Deposit);
+    EXPECT_EQ(approvalAt(0).stage, FundsApproval::Stage::Approved);
+    EXPECT_EQ(approvalAt(0).requestId, 55u);
+    EXPECT_EQ(approvalAt(0).accountId, 1001u);
+    EXPECT_DOUBLE_EQ(approvalAt(0).amount, 450);
+    EXPECT_EQ(approvalAt(0).currency, QStringLiteral("USD"));
 
-    // A withdrawal posted (931) is titled as such; a request loaded with another sub type shows
-    // an empty notice.
+    // A withdrawal posted (931) is announced as such; a request loaded with another sub type
+    // is announced with nothing of its details.
     s.feed({{10, "694"}, {1035, "802"}, {1054, "56"}, {1059, kWithdrawalRecord}});
     s.feed({{10, "694"}, {1035, "931"}, {1054, "56"}, {1059, rec("56|0|0|1001|300|300|2#")}, {1060, "1"}});
     auto odd = std::make_shared<ApprovalReq>();
@@ -187,11 +195,15 @@ TEST_F(FundsMessages, LaterActionsFollowAKnownRequestAndApprovalsRaiseABanner)
     tt::test::inside(*s).dataServerResults().insertApprovalRequest(odd);
     s.feed({{10, "694"}, {1035, "930"}, {1054, "57"}});
     settle();
-    ASSERT_EQ(presenter.banners.size(), 3u);
-    EXPECT_EQ(presenter.banners[1].subtitle, QStringLiteral("Withdrawal request posted"));
-    EXPECT_EQ(presenter.banners[1].text, QStringLiteral("Account : 1001\nApproved Amount : 300.00"));
-    EXPECT_EQ(presenter.banners[2].subtitle, QString());
-    EXPECT_EQ(presenter.banners[2].text, QString());
+    ASSERT_EQ(approvals.posted.size(), 3u);
+    EXPECT_EQ(approvalAt(1).kind, FundsApproval::Kind::Withdrawal);
+    EXPECT_EQ(approvalAt(1).stage, FundsApproval::Stage::Posted);
+    EXPECT_EQ(approvalAt(1).requestId, 56u);
+    EXPECT_EQ(approvalAt(1).accountId, 1001u);
+    EXPECT_DOUBLE_EQ(approvalAt(1).amount, 300);
+    EXPECT_EQ(approvalAt(2).kind, FundsApproval::Kind::Other);
+    EXPECT_EQ(approvalAt(2).requestId, 57u);
+    EXPECT_EQ(approvalAt(2).accountId, 0u);
     // The request without details got the (empty) record under its own id.
     EXPECT_EQ(s->dataServerResults().financialApprovals().value(57), odd->information);
 }

@@ -12,6 +12,7 @@
 #include "TableSignals.h"
 #include "model/AccountDetails.h"
 #include "model/ClockBeat.h"
+#include "model/ItemDetails.h"
 #include "facade/MarketDataFacade.h"
 #include "facade/SessionFacade.h"
 #include "login/LoginWindow.h"
@@ -31,13 +32,16 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QList>
 #include <QMessageBox>
+#include <QObject>
 #include <QPair>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSet>
 #include <QTableView>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using tt::test::controls;
@@ -369,6 +373,68 @@ TEST_F(TicketOverLoopback, DepthRowsRedrawTheLevelsThatMovedAndFollowTheirCount)
     EXPECT_EQ(view->currentIndex().row(), 1);
     EXPECT_EQ(told.resets, 0);
     EXPECT_EQ(told.layoutChanges, 0);
+}
+
+TEST_F(TicketOverLoopback, DepthTablesRedrawOnlyOnABeatThatNamesTheirInstrumentsDepth)
+{
+    ASSERT_TRUE(publishQuote(1.09120, 1.09135));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return broker.priceStream().subscriptionCount("MD_CL;") > 0; }, 10000));
+    QTest::mouseClick(ticket->findChild<QPushButton *>(QStringLiteral("marketDepthChartButton")), Qt::LeftButton);
+    QAbstractItemModel *bids = ticket->findChild<QTableView *>(QStringLiteral("BuyMarketDepthTableView"))->model();
+    QAbstractItemModel *offers = ticket->findChild<QTableView *>(QStringLiteral("SellMarketDepthTableView"))->model();
+    const ItemDetails *eurusd = session->instrumentStore().find(QStringLiteral("EURUSD")).get();
+    const ItemDetails *crude = session->instrumentStore().find(QStringLiteral("CL")).get();
+    ASSERT_TRUE(eurusd && crude);
+    const QStringList offerLevels{"1.09135,10", "1.09136,20", "1.09137,30"};
+    const QString book = BrokerPriceStream::depthText(QStringLiteral("EURUSD"), {"1.09121,10", "1.09120,20", "1.09119,30"},
+                                                      offerLevels);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            broker.priceStream().publish(book);
+            return bids->rowCount() == 3 && bids->index(0, 0).data().toString() == "1.09121";
+        },
+        10000));
+    // A beat that names nothing of the ticket's instrument: whatever was still on its way is in.
+    QList<ClockBeat> beats;
+    QObject listener;
+    QObject::connect(&SessionFacade::shared().market(), &MarketDataFacade::priceClock, &listener,
+                     [&](const ClockBeat &beat) { beats << beat; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !beats.isEmpty() && !beats.last().depthChanged(eurusd); }, 10000));
+    beats.clear();
+    tt::test::TableSignals toldBids(bids), toldOffers(offers);
+
+    // The ticket's book again as it was and crude oil's book moving, until a beat names crude's.
+    int step = 0;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            broker.priceStream().publish(book);
+            broker.priceStream().publish(BrokerPriceStream::depthText(
+                QStringLiteral("CL"), {QStringLiteral("71.2%1,5").arg(++step % 10)}, {"71.30,5"}));
+            return std::any_of(beats.cbegin(), beats.cend(), [&](const ClockBeat &b) { return b.depthChanged(crude); });
+        },
+        10000));
+    for (const ClockBeat &beat : std::as_const(beats))
+        EXPECT_FALSE(beat.depthChanged(eurusd)) << "a book sent again unchanged is no change";
+    for (const tt::test::TableSignals *told : {&toldBids, &toldOffers}) {
+        EXPECT_TRUE(told->changed.isEmpty());
+        EXPECT_TRUE(told->inserted.isEmpty());
+        EXPECT_TRUE(told->removed.isEmpty());
+        EXPECT_EQ(told->resets, 0);
+        EXPECT_EQ(told->layoutChanges, 0);
+    }
+
+    // Its own book moving at the second bid: that rank alone is redrawn, the offers not at all.
+    const QString moved = BrokerPriceStream::depthText(QStringLiteral("EURUSD"), {"1.09121,10", "1.09120,25", "1.09119,30"},
+                                                       offerLevels);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            broker.priceStream().publish(moved);
+            return bids->index(1, 1).data().toString() == "25";
+        },
+        10000));
+    EXPECT_EQ(toldBids.changedRows(), QSet<int>{1});
+    EXPECT_TRUE(toldOffers.changed.isEmpty());
+    EXPECT_EQ(toldBids.resets + toldOffers.resets, 0);
 }
 
 TEST_F(TicketOverLoopback, RefusalIsShownInTheTicketAndNowhereElse)

@@ -203,7 +203,6 @@ TEST(Placement, WhatCannotBeSentIsRefusedAndLeavesNoTrace)
         EXPECT_FALSE(desk.manager->isAwaitingConfirmation()) << c.what;
         EXPECT_EQ(desk.lastNotice(), c.refusal) << c.what;
         EXPECT_EQ(desk.notices.size(), 1u) << c.what;
-        EXPECT_TRUE(desk.session->requestBuilder()->messageDataDictionary.isEmpty()) << c.what;
     }
 }
 

@@ -1,5 +1,6 @@
 // The session's one price clock: the first beat at once and for everything, then a beat a second
-// naming only the instruments that ticked and the accounts whose figures changed.
+// naming only the instruments that ticked or whose depth changed and the accounts whose figures
+// changed.
 #include "TestWait.h"
 #include "model/ItemDetails.h"
 #include "session/PriceClock.h"
@@ -35,9 +36,11 @@ TEST_F(PriceClockBeats, TheFirstBeatComesAtOnceForEverythingThenEachNamesOnlyWha
     EXPECT_EQ(beats[0].accounts, (QSet<int32_t>{5001, 5002}));
     EXPECT_EQ(reckoned, 1) << "the figures are worked out once a beat";
 
-    // One instrument ticks twice and one account's equity moves: the next beat names just them.
+    // One instrument ticks twice, another's depth changes and one account's equity moves: the
+    // next beat names just them.
     clock.instrumentTicked(&eurusd);
     clock.instrumentTicked(&eurusd);
+    clock.depthChanged(&usdjpy);
     figures[5001].floatingPL = 12.5;
     figures[5001].equity = 25012.5;
     ASSERT_TRUE(beatsReach(2));
@@ -45,12 +48,16 @@ TEST_F(PriceClockBeats, TheFirstBeatComesAtOnceForEverythingThenEachNamesOnlyWha
     EXPECT_EQ(beats[1].instruments, (QSet<const ItemDetails *>{&eurusd}));
     EXPECT_TRUE(beats[1].ticked(&eurusd));
     EXPECT_FALSE(beats[1].ticked(&usdjpy));
+    EXPECT_EQ(beats[1].depths, (QSet<const ItemDetails *>{&usdjpy}));
+    EXPECT_TRUE(beats[1].depthChanged(&usdjpy));
+    EXPECT_FALSE(beats[1].depthChanged(&eurusd)) << "a tick is no change of depth";
     EXPECT_EQ(beats[1].accounts, QSet<int32_t>{5001});
     EXPECT_EQ(reckoned, 2);
 
     // Nothing ticked and no figure moved: the beat still comes, naming nothing.
     ASSERT_TRUE(beatsReach(3));
     EXPECT_TRUE(beats[2].instruments.isEmpty());
+    EXPECT_TRUE(beats[2].depths.isEmpty());
     EXPECT_TRUE(beats[2].accounts.isEmpty());
 }
 
@@ -60,6 +67,7 @@ TEST_F(PriceClockBeats, AStoppedClockBeatsNoMoreAndItsNextStartIsForEverythingAg
     clock.start();
     ASSERT_TRUE(beatsReach(1));
     clock.instrumentTicked(&eurusd);
+    clock.depthChanged(&eurusd);
     clock.stop();
     EXPECT_FALSE(clock.isRunning());
     tt::test::spinFor(1500);
@@ -69,5 +77,6 @@ TEST_F(PriceClockBeats, AStoppedClockBeatsNoMoreAndItsNextStartIsForEverythingAg
     ASSERT_TRUE(beatsReach(2));
     EXPECT_TRUE(beats[1].everything);
     EXPECT_TRUE(beats[1].instruments.isEmpty()) << "a tick before the stop belongs to the old run";
+    EXPECT_TRUE(beats[1].depths.isEmpty());
     EXPECT_EQ(beats[1].accounts, (QSet<int32_t>{5001, 5002}));
 }

@@ -43,7 +43,7 @@ void MarketDepthTableController::setValue(const QString &itemCode, const QString
     const int decimals = item ? item->DecimalPlaces : 2;
     const QStringList fresh = levels();
     // The stream's texts as last shown: the same texts at the same decimals change no row, and
-    // the refresh of every beat skips splitting and formatting them again.
+    // a refresh for everything (a new symbol, the liveness) skips splitting and formatting them again.
     if (fresh == shownLevels_ && decimals == shownDecimals_)
         return;
     shownLevels_ = fresh;

@@ -1,8 +1,8 @@
 #pragma once
 // The two tables of the ticket's market-depth drawer: the bid levels and the offer levels of
 // one instrument, at most five each, in the order the price stream gave them. They read the
-// session's depth collections, which the stream updates without a notification, so the
-// ticket's one-second refresh reloads them. A row is a rank (best, second best...): a reload
+// session's depth collections; the ticket reloads them on a beat of the price clock that names
+// their instrument's depth as changed. A row is a rank (best, second best...): a reload
 // redraws the ranks whose price or quantity moved and inserts or removes the ranks that came or
 // went, so an unchanged level is never drawn again.
 #include "widgets/RowTableModel.h"

@@ -297,9 +297,11 @@ void TradeTicketWindowController::UpdateValuesinTimer(const ClockBeat &beat)
     updatePriceButton(sellButton, sellIndicatorImageView, item.Bid, record ? record->previousBid : previousBid,
                       sellLabelFont_);
     updatePriceTextFieldColor();
-    const QString code = record ? form_.itemCode() : QString();
-    buyMarketDepthTableController->setValue(code, QStringLiteral("ItemCode"));
-    sellMarketDepthTableController->setValue(code, QStringLiteral("ItemCode"));
+    if (beat.depthChanged(record.get())) {
+        const QString code = record ? form_.itemCode() : QString();
+        buyMarketDepthTableController->setValue(code, QStringLiteral("ItemCode"));
+        sellMarketDepthTableController->setValue(code, QStringLiteral("ItemCode"));
+    }
     RefreshMultiTradeTableview(beat);
 }
 

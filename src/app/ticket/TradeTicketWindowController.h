@@ -62,8 +62,8 @@ public:
     void updateLanguageStrings();
     void applyTheme();
     void TradeTicketRadioButtonClicked();
-    // The figures of the beat: prices and depth of the ticket's instrument, and the margins of
-    // the multi-account rows whose accounts the beat names.
+    // The figures of the beat: the prices of the ticket's instrument, its depth when the beat
+    // names it as changed, and the margins of the multi-account rows whose accounts it names.
     void UpdateValuesinTimer(const ClockBeat &beat = ClockBeat::all());
     void toggleRightDrawer();
     void toggleLeftDrawer();

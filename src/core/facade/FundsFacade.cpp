@@ -16,6 +16,8 @@ FundsFacade::FundsFacade(QObject *parent) : QObject(parent)
                    [this](const Notification &n) { emit depositRequest(n.objectAs<FundsRequestAnswer>()); });
     facade::bridge(this, WithdrawalRequestNotification,
                    [this](const Notification &n) { emit withdrawalRequest(n.objectAs<FundsRequestAnswer>()); });
+    facade::bridge(this, FundsApprovalNotification,
+                   [this](const Notification &n) { emit fundsApproval(n.objectAs<FundsApproval>()); });
     facade::bridge(this, PayGateTransactionNotification,
                    [this](const Notification &n) { emit payGateTransaction(n.objectAs<PayGateTransactionUpdate>()); });
     facade::bridge(this, DepositWithdrawalTableNotification, [this](const Notification &) { emit depositWithdrawalTable(); });

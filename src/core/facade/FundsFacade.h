@@ -6,6 +6,7 @@
 #include "model/AccountDetails.h"
 #include "model/ApprovalReq.h"
 #include "model/FinancialTransactionDetails.h"
+#include "model/FundsApproval.h"
 #include "model/FundsRequest.h"
 #include "model/FundsRequestAnswer.h"
 #include "model/NewDeposit.h"
@@ -57,6 +58,8 @@ signals:
     // "DepositRequestNotification", "WithdrawalRequestNotification": the request the broker filed.
     void depositRequest(const FundsRequestAnswer &answer);
     void withdrawalRequest(const FundsRequestAnswer &answer);
+    // "FundsApprovalNotification": a request approved or posted, which the trader is told of.
+    void fundsApproval(const FundsApproval &approval);
     // "PayGateTransactionNotification".
     void payGateTransaction(const PayGateTransactionUpdate &update);
     // "DepositWithdrawalTableNotification".

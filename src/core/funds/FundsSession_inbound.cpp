@@ -1,5 +1,5 @@
 // The server's funds messages: the approval messages (694) that create and follow the session's
-// approval requests and tell the user of new requests and approvals, and the payment-gateway
+// approval requests and announce new requests and approvals, and the payment-gateway
 // master (94), status (98) and result (96) messages that keep one record per online payment.
 #include "funds/FundsSession.h"
 
@@ -7,6 +7,7 @@
 #include "model/ApprovalReq.h"
 #include "model/DataServerResultStore.h"
 #include "model/FinancialApproval.h"
+#include "model/FundsApproval.h"
 #include "model/FundsRequestAnswer.h"
 #include "model/JournalData.h"
 #include "model/PayGateSetting.h"
@@ -17,11 +18,7 @@
 #include "protocol/WireTags.h"
 #include "session/BusinessBase.h"
 #include "session/InboundRoutes.h"
-#include "support/CommonAlert.h"
 #include "support/DateFormatter.h"
-#include "support/FundsLanguageIds.h"
-#include "support/LanguageIds.h"
-#include "support/LanguageString.h"
 #include "support/LenientText.h"
 #include "support/MainThread.h"
 #include "support/NotificationCenter.h"
@@ -33,8 +30,6 @@ using Set = DataServerResultStore::ResultSet;
 
 constexpr int64_t kDepositSubType = 1;
 constexpr int64_t kWithdrawalSubType = 2;
-
-QString text(const char *key) { return LanguageString::stringForKey(QString::fromLatin1(key)); }
 
 QDateTime wireDate(const QString &wireTime)
 {
@@ -117,32 +112,30 @@ FundsRequestAnswer filedAnswer(const ApprovalReq &r, bool deposit, const Account
     return answer;
 }
 
-// Actions 930 and 931: a banner and a system notification with the account and the amount.
-void approvalBanner(ApprovalActionType action, const ApprovalReq &r)
+// Actions 930 and 931: the approval of a deposit or withdrawal as the trader is told of it. A
+// request loaded with another sub type is told as such, with nothing of its details.
+FundsApproval approvalOf(ApprovalActionType action, const ApprovalReq &r, const BusinessBase &session)
 {
-    QString title;
-    QString message;
+    FundsApproval approval;
+    approval.requestId = r.approvalRequestId;
+    approval.stage = action == ApprovalActionType::Approved ? FundsApproval::Stage::Approved : FundsApproval::Stage::Posted;
     const bool deposit = r.approvalSubType == kDepositSubType;
-    if (deposit || r.approvalSubType == kWithdrawalSubType) {
-        const bool approved = action == ApprovalActionType::Approved;
-        title = text(deposit ? (approved ? LanguageIds::k1181 : LanguageIds::k1183)
-                             : (approved ? LanguageIds::k1182 : LanguageIds::k1184));
-        const FinancialApproval empty;
-        const FinancialApproval &i = r.information ? *r.information : empty;
-        message = QStringLiteral("%1 : %2\n%3 : %4")
-                      .arg(text(LanguageIds::k0012))
-                      .arg(deposit ? i.beneficiaryAccount : i.benefactorAccount)
-                      .arg(text(LanguageIds::k31215), QString::asprintf("%.2f", i.approvedAmount));
-    }
-    MainThread::post([title, message] {
-        CommonAlert::ShowCommonUserNotificationwithMessage(message, title);
-        CommonAlert::showLocalNotificationWithTitle(title, message);
-    });
+    if (!deposit && r.approvalSubType != kWithdrawalSubType)
+        return approval;
+    approval.kind = deposit ? FundsApproval::Kind::Deposit : FundsApproval::Kind::Withdrawal;
+    const FinancialApproval empty;
+    const FinancialApproval &i = r.information ? *r.information : empty;
+    approval.accountId = deposit ? i.beneficiaryAccount : i.benefactorAccount;
+    approval.amount = i.approvedAmount;
+    const AccountDetailsPtr account = session.accountStore().find(QString::number(approval.accountId));
+    if (account && account->tradeCurrency)
+        approval.currency = account->tradeCurrency->currencyCode;
+    return approval;
 }
 
-void post(const char *name, const FundsRequestAnswer &answer)
+template <typename Record> void post(const char *name, const Record &record)
 {
-    MainThread::post([name, answer] { NotificationCenter::defaultCenter().postNotification(QString::fromLatin1(name), answer); });
+    MainThread::post([name, record] { NotificationCenter::defaultCenter().postNotification(QString::fromLatin1(name), record); });
 }
 
 } // namespace
@@ -210,7 +203,7 @@ void FundsSession::createApprovalAction(int64_t actionType, const InboundMessage
         } else {
             updateFinancialApproval(*request->information, m);
         }
-        approvalBanner(action, *request);
+        post(NotificationNames::FundsApprovalNotification, approvalOf(action, *request, session_));
     }
     results.updated(Set::ApprovalRequests, QString::number(request->approvalRequestId));
 }

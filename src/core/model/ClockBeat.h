@@ -12,6 +12,7 @@ class Order;
 
 struct ClockBeat {
     QSet<const ItemDetails *> instruments; // whose prices ticked since the previous beat
+    QSet<const ItemDetails *> depths;      // whose market depth changed since the previous beat
     QSet<const Order *> positions;         // open positions whose floating P/L changed
     QSet<int32_t> accounts;                // accounts whose figures changed
     // The first beat of a login: every figure is new, whatever the sets hold.
@@ -26,6 +27,7 @@ struct ClockBeat {
     }
 
     bool ticked(const ItemDetails *item) const { return everything || instruments.contains(item); }
+    bool depthChanged(const ItemDetails *item) const { return everything || depths.contains(item); }
     bool changed(const Order *position) const { return everything || positions.contains(position); }
     bool changed(int32_t accountId) const { return everything || accounts.contains(accountId); }
 };

@@ -460,7 +460,8 @@ private:
     void ZMQNewMessage(const QString &text);
     void PriceUpdateDecode(const QString &text);
     void UpdateItemCollection(PriceUpdate &update);
-    void MarketDepthDecode(const QString &text);
+    // Replaces the instrument's book and names the instrument to the next beat when it changed.
+    void MarketDepthDecode(QStringView text);
     void messageCrackerOnInstrumentStatusChange(const QStringList &fields);
     void instrumentStatusReceived(const InboundMessage &m);     // 1049
     // Price-stream texts dropped for not being what the stream carries, malformed or cut short.

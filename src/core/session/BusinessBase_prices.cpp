@@ -31,10 +31,7 @@ void BusinessBase::ZMQNewMessage(const QString &text)
 {
     QStringView payload;
     switch (PriceDecoder::route(text, &payload)) {
-    case PriceDecoder::Route::MarketDepth:
-        if (!MarketDepthDecoder::MarketDepthDecode(payload, buyMarketDepthDataCollection, sellMarketDepthDataCollection))
-            ++droppedPriceStreamMessages_;
-        break;
+    case PriceDecoder::Route::MarketDepth: MarketDepthDecode(payload); break;
     case PriceDecoder::Route::InstrumentStatus: priceStreamStatusReceived(payload); break;
     case PriceDecoder::Route::Broadcast: break;
     case PriceDecoder::Route::Price: PriceUpdateDecode(text); break;
@@ -78,9 +75,22 @@ void BusinessBase::UpdateItemCollection(PriceUpdate &update)
     PriceDecoder::UpdateItemCollection(instrumentIndex(), update);
 }
 
-void BusinessBase::MarketDepthDecode(const QString &text)
+void BusinessBase::MarketDepthDecode(QStringView text)
 {
-    MarketDepthDecoder::MarketDepthDecode(text, buyMarketDepthDataCollection, sellMarketDepthDataCollection);
+    std::optional<MarketDepthDecoder::Depth> depth = MarketDepthDecoder::decode(text);
+    if (!depth) {
+        ++droppedPriceStreamMessages_;
+        return;
+    }
+    QStringList &buy = buyMarketDepthDataCollection[depth->code];
+    QStringList &sell = sellMarketDepthDataCollection[depth->code];
+    // The stream sends a book again as it was; only a book that moved is named to the windows.
+    if (buy == depth->buy && sell == depth->sell)
+        return;
+    buy = std::move(depth->buy);
+    sell = std::move(depth->sell);
+    if (const ItemDetails *item = instruments_.byCode(depth->code))
+        priceClock_->depthChanged(item);
 }
 
 void BusinessBase::messageCrackerOnInstrumentStatusChange(const QStringList &fields)

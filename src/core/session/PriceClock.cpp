@@ -26,6 +26,7 @@ void PriceClock::stop()
 {
     timer_.stop();
     ticked_.clear();
+    depthChanged_.clear();
     announced_.clear();
 }
 
@@ -34,6 +35,7 @@ void PriceClock::beatNow(bool everything)
     ClockBeat changes;
     changes.everything = everything;
     changes.instruments.swap(ticked_);
+    changes.depths.swap(depthChanged_);
     reckon_(changes);
     QHash<int32_t, Figures> now = figures_();
     for (auto it = now.cbegin(); it != now.cend(); ++it) {

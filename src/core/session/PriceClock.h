@@ -1,7 +1,7 @@
 #pragma once
 // The session's one clock for live figures. Prices update the instruments as they arrive; once a
 // second the clock has the session work out the positions' floating P/L and the account figures
-// in one pass and announces what changed. The first beat comes as soon as the login's account
+// in one pass and announces what changed, the instruments whose market depth changed among it. The first beat comes as soon as the login's account
 // data is in, so the figures show at once rather than a second later.
 #include "model/ClockBeat.h"
 
@@ -25,6 +25,7 @@ public:
     PriceClock(Reckon reckon, AccountFigures figures, QObject *parent = nullptr);
 
     void instrumentTicked(const ItemDetails *item) { ticked_.insert(item); }
+    void depthChanged(const ItemDetails *item) { depthChanged_.insert(item); }
     // The first beat once the event loop turns, then one a second.
     void start();
     void stop();
@@ -40,5 +41,6 @@ private:
     Reckon reckon_;
     AccountFigures figures_;
     QSet<const ItemDetails *> ticked_;
+    QSet<const ItemDetails *> depthChanged_;
     QHash<int32_t, Figures> announced_;
 };

@@ -25,6 +25,8 @@ inline constexpr char DepositWithdrawalTableNotification[] = "DepositWithdrawalT
 // A new deposit or withdrawal approval request; object: its FundsRequestAnswer.
 inline constexpr char DepositRequestNotification[] = "DepositRequestNotification";
 inline constexpr char WithdrawalRequestNotification[] = "WithdrawalRequestNotification";
+// A deposit or withdrawal request approved or posted; object: its FundsApproval.
+inline constexpr char FundsApprovalNotification[] = "FundsApprovalNotification";
 // One step of a payment-gateway request; object: a PayGateTransactionUpdate.
 inline constexpr char PayGateTransactionNotification[] = "PayGateTransactionNotification";
 inline constexpr char AccountStatementNotification[] = "AccountStatementNotification";
