@@ -155,8 +155,8 @@ void BM_ChartMemory(benchmark::State &state)
                                      {QStringLiteral("ChartType"), 3},
                                      {QStringLiteral("ChartIntervalType"), n % 9 + 1}},
                                     QString());
-            source.store.fileAnswer(source.lastId,
-                                    benchChartAnswer(charts.back()->chartController()->state().chartKey(), 200));
+            const auto *chart = charts.back()->findChild<ChartController *>(QStringLiteral("chartController"));
+            source.store.fileAnswer(source.lastId, benchChartAnswer(chart->state().chartKey(), 200));
             charts.back()->grab();
         }
         grown = residentBytes() - before;

@@ -137,11 +137,12 @@ void BM_ChooserSearch_ours(benchmark::State &state)
 {
     Installed installed(int(state.range(0)), 20);
     AddRemoveWindowController chooser;
+    const auto *shown = chooser.findChild<SymbolChooserModel *>(QStringLiteral("model"));
     int64_t n = 0;
     for (auto _ : state) {
         // A new text each time, as typed: one that matches a tenth of the instruments.
         chooser.SearchSymbols(QStringLiteral("sym0%1").arg(++n % 10));
-        benchmark::DoNotOptimize(chooser.model->rowCount());
+        benchmark::DoNotOptimize(shown->rowCount());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }

@@ -20,6 +20,7 @@
 #include "widgets/CustomDragView.h"
 #include "TicketControls.h"
 #include "MainWindowTestAccess.h"
+#include "NamedChild.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
@@ -61,7 +62,8 @@ struct ChartOverLoopback : ::testing::Test, tt::test::LoopbackDesktop {
     }
 
     ChartViewController &mini(int n) { return *static_cast<ChartViewController *>(mainParts(main).MainWindowCharts[n]); }
-    ChartState &state(int n) { return mini(n).chartController()->state(); }
+    ChartController *chartOf(int n) { return tt::test::namedChild<ChartController>(&mini(n), "chartController"); }
+    ChartState &state(int n) { return chartOf(n)->state(); }
 
     // The chart requests the broker's data server received, as "code interval bars".
     QStringList chartRequests()
@@ -112,7 +114,7 @@ TEST_F(ChartOverLoopback, MiniChartsLoadTwoHundredBarsOfTheFirstWatchedSymbol)
         EXPECT_EQ(labels.front() % 11, 0);
         EXPECT_TRUE(QRegularExpression("^\\d\\d [A-Z][a-z]{2} \\d\\d:\\d\\d$").match(state(n).axisLabel(labels.front())).hasMatch())
             << state(n).axisLabel(labels.front()).toStdString();
-        EXPECT_EQ(mini(n).chartTypeButton->text(), "Candlesticks");
+        EXPECT_EQ(tt::test::namedChild<QToolButton>(&mini(n), "chartTypeButton")->text(), "Candlesticks");
     }
     QStringList want{"EURUSD O 200", "EURUSD 5 200", "EURUSD 1 200", "EURUSD 15 200"};
     QStringList got = chartRequests();
@@ -122,7 +124,7 @@ TEST_F(ChartOverLoopback, MiniChartsLoadTwoHundredBarsOfTheFirstWatchedSymbol)
     // The bars end at the instrument's price as the broker quotes it.
     EXPECT_EQ(state(0).bars().lastCloseText, "1.08412");
     // Drawn, the plot holds candles of both colours over the black background.
-    const QImage image = mini(0).chartController()->render(QSize(420, 240));
+    const QImage image = chartOf(0)->render(QSize(420, 240));
     QSet<QRgb> colours;
     for (int y = 30; y < 200; y += 2)
         for (int x = 10; x < 340; x += 2)

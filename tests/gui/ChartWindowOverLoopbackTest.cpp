@@ -19,12 +19,15 @@
 #include "session/BusinessBase.h"
 #include "widgets/CustomTextField.h"
 #include "MainWindowTestAccess.h"
+#include "NamedChild.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QByteArray>
 #include <QComboBox>
+#include <QFrame>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -37,6 +40,26 @@
 using tt::test::mainParts;
 
 namespace {
+
+// The chart window's indicator panel, its controls found by their names: a row's box by its
+// indicator's name ("SMA"), a parameter field by the indicator's and the key's ("SMA.Period").
+struct PanelControls {
+    explicit PanelControls(const QObject *window)
+        : panel(tt::test::namedChild<ChartAnalysisViewController>(window, "chartAnalysisViewController"))
+    {
+    }
+
+    QCheckBox *checkBox(const char *indicator) const { return tt::test::namedChild<QCheckBox>(panel, indicator); }
+    CustomTextField *field(const char *indicator, const char *key) const
+    {
+        const QByteArray name = QByteArray(indicator) + '.' + QByteArray(key).trimmed();
+        return tt::test::namedChild<CustomTextField>(panel, name.constData());
+    }
+    QScrollArea *scrollView() const { return tt::test::namedChild<QScrollArea>(panel, "scrollView"); }
+    const QVariantMap &chartAnalysisDataCollection() const { return panel->chartAnalysisDataCollection(); }
+
+    ChartAnalysisViewController *const panel;
+};
 
 struct ChartWindowOverLoopback : ::testing::Test, tt::test::LoopbackDesktop {
     ~ChartWindowOverLoopback() override { delegate.reset(); }
@@ -71,7 +94,16 @@ struct ChartWindowOverLoopback : ::testing::Test, tt::test::LoopbackDesktop {
         return opened;
     }
 
-    static ChartState &chart(ChartWindowController &w) { return w.chartController()->state(); }
+    static ChartController *chartController(ChartWindowController &w)
+    {
+        return tt::test::namedChild<ChartController>(&w, "chartController");
+    }
+    static ChartState &chart(ChartWindowController &w) { return chartController(w)->state(); }
+    static IndicatorPane *indicatorPane(ChartWindowController &w)
+    {
+        return tt::test::namedChild<IndicatorPane>(&w, "indicatorPane");
+    }
+    static QFrame *analysisPopover(ChartWindowController &w) { return tt::test::namedChild<QFrame>(&w, "analysisPopover"); }
 
     static void click(QCheckBox *box)
     {
@@ -105,23 +137,23 @@ TEST_F(ChartWindowOverLoopback, OpensOnTheFirstWatchedInstrumentAndFollowsItsPop
     ASSERT_NO_FATAL_FAILURE(logIn());
     ChartWindowController *w = openChart();
     ASSERT_NE(w, nullptr);
-    const QString first = w->symbolPopButton->itemText(0);
+    const QString first = tt::test::namedChild<QComboBox>(w, "symbolPopButton")->itemText(0);
     ASSERT_FALSE(first.isEmpty());
     EXPECT_TRUE(w->isWindow());
     EXPECT_EQ(w->parentWidget(), main);
     EXPECT_EQ(w->windowTitle(), first + ", M1");
     // The interval box reads as words; the title keeps the interval's short title.
-    EXPECT_EQ(w->intervalPopUpButton->currentText(), "One Minute");
-    EXPECT_EQ(w->intervalPopUpButton->itemText(7), "Weekly");
+    EXPECT_EQ(tt::test::namedChild<QComboBox>(w, "intervalPopUpButton")->currentText(), "One Minute");
+    EXPECT_EQ(tt::test::namedChild<QComboBox>(w, "intervalPopUpButton")->itemText(7), "Weekly");
     EXPECT_EQ(chart(*w).currentInterval(), 1);
     EXPECT_EQ(chart(*w).type(), 3);
-    EXPECT_EQ(w->chartTypePopButton->currentIndex(), 2);
+    EXPECT_EQ(tt::test::namedChild<QComboBox>(w, "chartTypePopButton")->currentIndex(), 2);
     EXPECT_TRUE(w->isBottomViewCollapsed());
 
     // A second window is a chart of its own.
     ChartWindowController *second = openChart();
     ASSERT_NE(second, nullptr);
-    EXPECT_NE(second->chartController(), w->chartController());
+    EXPECT_NE(chartController(*second), chartController(*w));
 
     // The line type keeps its code for later loads; W1 loads the weekly bars.
     w->ChartTypeControlSelected(0);
@@ -145,20 +177,20 @@ TEST_F(ChartWindowOverLoopback, CheckedIndicatorsAreDrawnAndOnlyOneInThePane)
     ASSERT_NO_FATAL_FAILURE(logIn());
     ChartWindowController *w = openChart();
     ASSERT_NE(w, nullptr);
-    ChartAnalysisViewController &panel = *w->chartAnalysisViewController();
+    const PanelControls panel(w);
     w->analysisButtonClicked();
-    EXPECT_TRUE(w->analysisPopover()->isVisible());
+    EXPECT_TRUE(analysisPopover(*w)->isVisible());
     // The pop-up wears the window's dark theme and shows every row whole, with no sideways scrolling.
-    EXPECT_LT(w->analysisPopover()->palette().color(QPalette::Window).lightness(), 80);
+    EXPECT_LT(analysisPopover(*w)->palette().color(QPalette::Window).lightness(), 80);
     EXPECT_LT(panel.scrollView()->widget()->palette().color(QPalette::Window).lightness(), 80) << "its rows too";
     QTest::qWait(50);
     EXPECT_EQ(panel.scrollView()->horizontalScrollBar()->maximum(), 0) << "a parameter field is cut at the right";
     const ChartState &state = chart(*w);
     const std::size_t bars = state.bars().size();
 
-    panel.field(ChartIndicator::SMA, PERIOD_KEY)->setText("5");
-    click(panel.checkBox(ChartIndicator::SMA));
-    click(panel.checkBox(ChartIndicator::BollingerBands));
+    panel.field("SMA", PERIOD_KEY)->setText("5");
+    click(panel.checkBox("SMA"));
+    click(panel.checkBox("BollingerBands"));
     QStringList overlays;
     for (const ChartState::Overlay &o : state.overlays())
         overlays << o.identifier;
@@ -173,14 +205,14 @@ TEST_F(ChartWindowOverLoopback, CheckedIndicatorsAreDrawnAndOnlyOneInThePane)
     EXPECT_TRUE(w->isBottomViewCollapsed());
 
     // A lower-pane indicator opens the pane; another replaces it and unchecks the first.
-    click(panel.checkBox(ChartIndicator::RSI));
+    click(panel.checkBox("RSI"));
     EXPECT_FALSE(w->isBottomViewCollapsed());
-    IndicatorPane &pane = *w->indicatorPane();
+    IndicatorPane &pane = *indicatorPane(*w);
     EXPECT_TRUE(pane.isIndicatorPlot());
     EXPECT_NE(pane.plot("RSILinePlot"), nullptr);
-    click(panel.checkBox(ChartIndicator::MACD));
-    EXPECT_FALSE(panel.checkBox(ChartIndicator::RSI)->isChecked());
-    EXPECT_TRUE(panel.checkBox(ChartIndicator::SMA)->isChecked());
+    click(panel.checkBox("MACD"));
+    EXPECT_FALSE(panel.checkBox("RSI")->isChecked());
+    EXPECT_TRUE(panel.checkBox("SMA")->isChecked());
     EXPECT_EQ(pane.plot("RSILinePlot"), nullptr);
     ASSERT_NE(pane.plot("MACDLinePlot"), nullptr);
     EXPECT_NE(pane.plot("MACDBarPlot"), nullptr);
@@ -195,31 +227,31 @@ TEST_F(ChartWindowOverLoopback, CheckedIndicatorsAreDrawnAndOnlyOneInThePane)
     EXPECT_EQ(panel.chartAnalysisDataCollection().keys(), (QStringList{"FastPeriod", "SignalPeriod", "SlowPeriod"}));
 
     // The awesome oscillator titles the pane; any other pane indicator clears the title.
-    click(panel.checkBox(ChartIndicator::AwesomeOscillator));
+    click(panel.checkBox("AwesomeOscillator"));
     EXPECT_EQ(pane.indicatorGraphTitle(), "AO");
-    click(panel.checkBox(ChartIndicator::Stochastic));
+    click(panel.checkBox("Stochastic"));
     EXPECT_EQ(pane.indicatorGraphTitle(), "");
     EXPECT_EQ(panel.chartAnalysisDataCollection().keys(), (QStringList{"%DPeriod ", "%KPeriod ", "Slowing"}));
 
     // Unchecking: the pane closes, the overlay leaves the price graph.
-    click(panel.checkBox(ChartIndicator::Stochastic));
+    click(panel.checkBox("Stochastic"));
     EXPECT_TRUE(w->isBottomViewCollapsed());
     EXPECT_FALSE(pane.isIndicatorPlot());
-    click(panel.checkBox(ChartIndicator::SMA));
+    click(panel.checkBox("SMA"));
     EXPECT_EQ(state.overlays().size(), 3u);
     // Checked again with another period, the SMA's figures are those of a fresh computation.
-    panel.field(ChartIndicator::SMA, PERIOD_KEY)->setText("8");
-    click(panel.checkBox(ChartIndicator::SMA));
+    panel.field("SMA", PERIOD_KEY)->setText("8");
+    click(panel.checkBox("SMA"));
     ASSERT_EQ(state.overlays().back().identifier, "SMA");
     EXPECT_EQ(state.overlays().back().values, Indicators::simpleMovingAverage(shown.closes(), 8, places));
-    click(panel.checkBox(ChartIndicator::SMA));
+    click(panel.checkBox("SMA"));
 
     // A new interval starts clean: nothing checked, the pane hidden, no lines left over.
-    click(panel.checkBox(ChartIndicator::CCI));
+    click(panel.checkBox("CCI"));
     w->IntervalItemSelected(1);
     EXPECT_TRUE(w->isBottomViewCollapsed());
-    EXPECT_FALSE(panel.checkBox(ChartIndicator::CCI)->isChecked());
-    EXPECT_FALSE(panel.checkBox(ChartIndicator::BollingerBands)->isChecked());
+    EXPECT_FALSE(panel.checkBox("CCI")->isChecked());
+    EXPECT_FALSE(panel.checkBox("BollingerBands")->isChecked());
     EXPECT_TRUE(state.overlays().empty());
 }
 
@@ -228,14 +260,13 @@ TEST_F(ChartWindowOverLoopback, APeriodOfZeroShowsAMessageInThePane)
     ASSERT_NO_FATAL_FAILURE(logIn());
     ChartWindowController *w = openChart();
     ASSERT_NE(w, nullptr);
-    ChartAnalysisViewController &panel = *w->chartAnalysisViewController();
-    IndicatorPane &pane = *w->indicatorPane();
+    const PanelControls panel(w);
+    IndicatorPane &pane = *indicatorPane(*w);
     const QString message = "A period of 0 draws nothing: enter a period of 1 or more.";
     const struct {
-        ChartIndicator indicator;
+        const char *indicator;
         const char *key;
-    } cases[] = {{ChartIndicator::RSI, PERIOD_KEY}, {ChartIndicator::MACD, SIGNAL_PERIOD_KEY},
-                 {ChartIndicator::Stochastic, SLOWING_KEY}, {ChartIndicator::Aroon, PERIOD_KEY}};
+    } cases[] = {{"RSI", PERIOD_KEY}, {"MACD", SIGNAL_PERIOD_KEY}, {"Stochastic", SLOWING_KEY}, {"Aroon", PERIOD_KEY}};
     for (const auto &c : cases) {
         CustomTextField *field = panel.field(c.indicator, c.key);
         ASSERT_NE(field, nullptr);
@@ -251,7 +282,7 @@ TEST_F(ChartWindowOverLoopback, APeriodOfZeroShowsAMessageInThePane)
         click(panel.checkBox(c.indicator));
     }
     // The awesome oscillator has no period to get wrong.
-    click(panel.checkBox(ChartIndicator::AwesomeOscillator));
+    click(panel.checkBox("AwesomeOscillator"));
     EXPECT_TRUE(pane.notice().isEmpty());
 }
 
@@ -262,10 +293,10 @@ TEST_F(ChartWindowOverLoopback, ThePaneFollowsThePriceGraphsPanAndZoom)
     ASSERT_NE(w, nullptr);
     w->resize(900, 600);
     ChartState &state = chart(*w);
-    ChartAnalysisViewController &panel = *w->chartAnalysisViewController();
-    panel.field(ChartIndicator::Momentum, PERIOD_KEY)->setText("3");
-    click(panel.checkBox(ChartIndicator::Momentum));
-    IndicatorPane &pane = *w->indicatorPane();
+    const PanelControls panel(w);
+    panel.field("Momentum", PERIOD_KEY)->setText("3");
+    click(panel.checkBox("Momentum"));
+    IndicatorPane &pane = *indicatorPane(*w);
     const std::vector<double> &values = pane.indicatordata();
 
     // The range over the visible bars, worked out here from the values themselves.
@@ -303,17 +334,17 @@ TEST_F(ChartWindowOverLoopback, ThePaneFollowsThePriceGraphsPanAndZoom)
     state.crosshairToggleSelection();
     state.pressCrosshair(100000);
     EXPECT_TRUE(state.readout().isEmpty());
-    EXPECT_FALSE(w->chartController()->render(QSize(600, 300)).isNull());
+    EXPECT_FALSE(chartController(*w)->render(QSize(600, 300)).isNull());
 }
 
 TEST_F(ChartWindowOverLoopback, ThePieFollowsATickAndSwitchesBetweenProfitLossAndMargin)
 {
     ASSERT_NO_FATAL_FAILURE(logIn());
     PieChartViewController &view = *mainParts(main).pieChartController;
-    PieChartController &pie = *view.pieChartController();
+    PieChartController &pie = *tt::test::namedChild<PieChartController>(&view, "pieChartController");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !pie.plotDataTitle().isEmpty(); }, 10000));
     EXPECT_TRUE(view.isProfitLossPieChart());
-    EXPECT_EQ(view.titleLabel()->text(), "Floating P/L");
+    EXPECT_EQ(tt::test::namedChild<QLabel>(&view, "pieTitleLabel")->text(), "Floating P/L");
     // Only the current account's instruments, each once, in code order.
     QStringList codes;
     for (const OrderPtr &o : session->getOpenOrderCollection())
@@ -333,12 +364,12 @@ TEST_F(ChartWindowOverLoopback, ThePieFollowsATickAndSwitchesBetweenProfitLossAn
     EXPECT_TRUE(QTest::qWaitFor([&] { return pie.plotDataValue().first() != before; }, 5000));
 
     // The margin view: its title at once, its slices at the next refresh.
-    view.pieSegmentedControl()->button(1)->click();
-    EXPECT_EQ(view.titleLabel()->text(), "Margin");
+    tt::test::namedChild<QAbstractButton>(&view, "pieSegment1")->click();
+    EXPECT_EQ(tt::test::namedChild<QLabel>(&view, "pieTitleLabel")->text(), "Margin");
     EXPECT_FALSE(view.isProfitLossPieChart());
     ASSERT_TRUE(QTest::qWaitFor([&] { return pie.plotDataTitle().value(pie.plotDataTitle().size() - 1) == "Avl.Mgn"; }, 5000));
     EXPECT_EQ(pie.plotDataTitle().mid(0, codes.size()), codes);
-    view.pieSegmentedControl()->button(0)->click();
+    tt::test::namedChild<QAbstractButton>(&view, "pieSegment0")->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return pie.plotDataTitle() == codes; }, 5000));
 }
 
@@ -351,25 +382,25 @@ TEST_F(ChartWindowOverLoopback, SavesScreenshotsWhenAsked)
     ChartWindowController *w = openChart();
     ASSERT_NE(w, nullptr);
     w->resize(1000, 640);
-    ChartAnalysisViewController &panel = *w->chartAnalysisViewController();
+    const PanelControls panel(w);
     ASSERT_EQ(chart(*w).chartKey(), "EURUSD^O");
-    click(panel.checkBox(ChartIndicator::SMA));
-    click(panel.checkBox(ChartIndicator::BollingerBands));
-    click(panel.checkBox(ChartIndicator::MACD));
+    click(panel.checkBox("SMA"));
+    click(panel.checkBox("BollingerBands"));
+    click(panel.checkBox("MACD"));
     QTest::qWait(300);
     w->grab().save(out + "/chart-window-indicators.png");
     w->analysisButtonClicked();
     QTest::qWait(300);
-    w->analysisPopover()->grab().save(out + "/chart-window-indicator-panel.png");
-    w->analysisPopover()->hide();
+    analysisPopover(*w)->grab().save(out + "/chart-window-indicator-panel.png");
+    analysisPopover(*w)->hide();
 
     main->resize(1500, 900);
     PieChartViewController &view = *mainParts(main).pieChartController;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.pieChartController()->plotData().isEmpty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !tt::test::namedChild<PieChartController>(&view, "pieChartController")->plotData().isEmpty(); }, 10000));
     QTest::qWait(300);
     main->grab().save(out + "/main-window-pie-pl.png");
-    view.pieSegmentedControl()->button(1)->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view.pieChartController()->plotDataTitle().contains("Avl.Mgn"); }, 5000));
+    tt::test::namedChild<QAbstractButton>(&view, "pieSegment1")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tt::test::namedChild<PieChartController>(&view, "pieChartController")->plotDataTitle().contains("Avl.Mgn"); }, 5000));
     QTest::qWait(300);
     main->grab().save(out + "/main-window-pie-margin.png");
 }

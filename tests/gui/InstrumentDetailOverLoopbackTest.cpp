@@ -23,6 +23,7 @@
 #include "widgets/CustomTextField.h"
 #include "chart/ChartController.h"
 #include "MainWindowTestAccess.h"
+#include "NamedChild.h"
 
 #include <QContextMenuEvent>
 #include <QDialog>
@@ -75,6 +76,15 @@ struct DetailOverLoopback : ::testing::Test, tt::test::LoopbackDesktop {
         return out;
     }
     static QStringList bankRows(const DetailWindowController *c) { return rows(c).mid(2, 2); }
+    // One of the detail window's tables, by its name.
+    static DetailWindowController *table(const QObject *window, const char *name)
+    {
+        return tt::test::namedChild<DetailWindowController>(window, name);
+    }
+    static ChartController *chartOf(const QObject *window)
+    {
+        return tt::test::namedChild<ChartController>(window, "chartController");
+    }
 
     BusinessBase *session = nullptr;
 };
@@ -87,29 +97,29 @@ TEST_F(DetailOverLoopback, DetailWindowShowsTheInstrumentAndAsksForItsScheduleTw
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->windowTitle(), "CL");
-    EXPECT_EQ(rows(window->symbolSpecificationsDetail), (QStringList{"Name=Crude Oil", "Exchange=LBX"}));
-    EXPECT_EQ(rows(window->dailyPriceLimitDetail), (QStringList{"Upper limit=78.38", "Lower limit=64.13"}));
-    EXPECT_EQ(window->descriptionLabel->text(), "Crude Oil futures");
-    EXPECT_EQ(window->chartController->itemCode(), "CL");
-    EXPECT_EQ(window->chartController->chartType(), 4u);
+    EXPECT_EQ(rows(table(window, "symbolSpecificationsDetail")), (QStringList{"Name=Crude Oil", "Exchange=LBX"}));
+    EXPECT_EQ(rows(table(window, "dailyPriceLimitDetail")), (QStringList{"Upper limit=78.38", "Lower limit=64.13"}));
+    EXPECT_EQ(tt::test::namedChild<QLabel>(window, "descriptionLabel")->text(), "Crude Oil futures");
+    EXPECT_EQ(chartOf(window)->itemCode(), "CL");
+    EXPECT_EQ(chartOf(window)->chartType(), 4u);
     EXPECT_EQ(window->findChild<QGroupBox *>(QStringLiteral("0744"))->title(), "Trading Sessions");
 
     // No schedule held yet: the table is empty and the request goes out two seconds later.
-    EXPECT_TRUE(rows(window->marketSessionDetail).isEmpty());
+    EXPECT_TRUE(rows(table(window, "marketSessionDetail")).isEmpty());
     QTest::qWait(1500);
     EXPECT_EQ(requests("getsessionschedule"), 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !rows(window->marketSessionDetail).isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !rows(table(window, "marketSessionDetail")).isEmpty(); }, 5000));
     EXPECT_EQ(requests("getsessionschedule"), 1);
     EXPECT_EQ(broker.dataServer().received().last().fields.value(581), "1");
-    EXPECT_EQ(rows(window->marketSessionDetail).first(), "Monday=08:00 - 09:00\n09:00 - 17:30");
-    EXPECT_EQ(rows(window->marketSessionDetail).size(), 5);
+    EXPECT_EQ(rows(table(window, "marketSessionDetail")).first(), "Monday=08:00 - 09:00\n09:00 - 17:30");
+    EXPECT_EQ(rows(table(window, "marketSessionDetail")).size(), 5);
 
     // Re-opened for another instrument of a market already held: everything shows it at once.
     window = delegate->appGuiObjects()->showInstrumentDetail(QStringLiteral("NG"));
     EXPECT_EQ(window->windowTitle(), "NG");
-    EXPECT_EQ(rows(window->symbolSpecificationsDetail).first(), "Name=Natural Gas");
-    EXPECT_EQ(rows(window->marketSessionDetail).size(), 5);
-    EXPECT_EQ(window->chartController->itemCode(), "NG");
+    EXPECT_EQ(rows(table(window, "symbolSpecificationsDetail")).first(), "Name=Natural Gas");
+    EXPECT_EQ(rows(table(window, "marketSessionDetail")).size(), 5);
+    EXPECT_EQ(chartOf(window)->itemCode(), "NG");
     EXPECT_EQ(delegate->appGuiObjects()->showInstrumentDetail(QStringLiteral("NOPE")), nullptr);
 }
 
@@ -119,21 +129,21 @@ TEST_F(DetailOverLoopback, ScheduleRequestsStopAfterFiveTriesAndWhenTheWindowClo
                                    SampleDataServerAnswers::Failure::EmptySet);
     AdvancedDetailWindowController *window =
         delegate->appGuiObjects()->getAdvancedDetailWindowController();
-    window->marketSessionDetail->setScheduleRequestDelay(20);
+    table(window, "marketSessionDetail")->setScheduleRequestDelay(20);
     delegate->appGuiObjects()->showInstrumentDetail(QStringLiteral("XAUUSD"));
     // Each empty answer brings another request, up to five for the market; then none.
     ASSERT_TRUE(QTest::qWaitFor([&] { return requests("getsessionschedule") == 5; }, 5000));
     QTest::qWait(400);
     EXPECT_EQ(requests("getsessionschedule"), 5);
-    EXPECT_FALSE(window->marketSessionDetail->isScheduleRequestPending());
+    EXPECT_FALSE(table(window, "marketSessionDetail")->isScheduleRequestPending());
 
     // A new opening tries again; closing the window cancels the request waiting to go out.
-    window->marketSessionDetail->setScheduleRequestDelay(300);
+    table(window, "marketSessionDetail")->setScheduleRequestDelay(300);
     delegate->appGuiObjects()->showInstrumentDetail(QStringLiteral("XAUUSD"));
-    EXPECT_TRUE(window->marketSessionDetail->isScheduleRequestPending());
+    EXPECT_TRUE(table(window, "marketSessionDetail")->isScheduleRequestPending());
     QTest::keyClick(window, Qt::Key_Escape);
     EXPECT_FALSE(window->isVisible());
-    EXPECT_FALSE(window->marketSessionDetail->isScheduleRequestPending());
+    EXPECT_FALSE(table(window, "marketSessionDetail")->isScheduleRequestPending());
     QTest::qWait(700);
     EXPECT_EQ(requests("getsessionschedule"), 5);
 }
@@ -144,8 +154,8 @@ TEST_F(DetailOverLoopback, ReceiptShowsOnlyTheBankAccountFetchedForItsOwnAccount
     DetailWindowController *receipt = delegate->appGuiObjects()->showDeliveryReceipt(QStringLiteral("9001"));
     ASSERT_NE(receipt, nullptr);
     EXPECT_TRUE(receipt->window()->isVisible());
-    EXPECT_EQ(receipt->titleTextField->text(), "Delivery Receipt:");
-    EXPECT_TRUE(receipt->printButton->isVisible());
+    EXPECT_EQ(tt::test::namedChild<QLabel>(receipt->window(), "titleTextField")->text(), "Delivery Receipt:");
+    EXPECT_TRUE(tt::test::namedChild<QPushButton>(receipt->window(), "printButton")->isVisible());
     EXPECT_EQ(rows(receipt).at(9), "Total Cost=142200 (one hundred forty-two thousand two hundred)");
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return bankRows(receipt) == QStringList{"Bank Name=First Loopback Bank", "Bank Account Number=3456789"}; },
@@ -158,7 +168,7 @@ TEST_F(DetailOverLoopback, ReceiptShowsOnlyTheBankAccountFetchedForItsOwnAccount
     }();
     EXPECT_EQ(query.fields.value(34), "5001");
     EXPECT_EQ(query.fields.value(1132), "1");
-    receipt->closeButton->click();
+    tt::test::namedChild<QPushButton>(receipt->window(), "closeButton")->click();
     EXPECT_FALSE(receipt->window()->isVisible());
 
     // Position 9003 of account 5002: account 5001's bank account, still held, never shows.
@@ -258,9 +268,9 @@ TEST_F(DetailOverLoopback, SavesScreenshotsWhenAsked)
     if (out.isEmpty())
         GTEST_SKIP() << "TT_SCREENSHOT_DIR not set";
     AdvancedDetailWindowController *window = delegate->appGuiObjects()->getAdvancedDetailWindowController();
-    window->marketSessionDetail->setScheduleRequestDelay(50);
+    table(window, "marketSessionDetail")->setScheduleRequestDelay(50);
     delegate->appGuiObjects()->showInstrumentDetail(QStringLiteral("CL"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !rows(window->marketSessionDetail).isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !rows(table(window, "marketSessionDetail")).isEmpty(); }, 5000));
     // Half a minute of quotes, which the chart's live bar follows.
     const ItemDetailsPtr cl = session->instrumentStore().find(QStringLiteral("CL"));
     for (int i = 0; i < 30; ++i) {
@@ -270,7 +280,7 @@ TEST_F(DetailOverLoopback, SavesScreenshotsWhenAsked)
             {"0", "0", "5", "", "", "", ""}, 2));
         const double before = cl->Bid;
         (void)QTest::qWaitFor([&] { return cl->Bid != before; }, 200);
-        window->chartController->state().newChartData();
+        chartOf(window)->state().newChartData();
     }
     QTest::qWait(500);
     window->grab().save(out + QStringLiteral("/instrument-detail.png"));

@@ -37,6 +37,7 @@
 #include "widgets/PriceButton.h"
 #include "TicketControls.h"
 #include "MainWindowTestAccess.h"
+#include "NamedChild.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -235,7 +236,7 @@ TEST_F(TraderViews, AfterALostConnectionTheLiveCandleTheInstrumentWindowAndTheTi
     MainWindowController *main = login();
     ASSERT_NE(main, nullptr);
     auto *mini = static_cast<ChartViewController *>(mainParts(main).MainWindowCharts[0]);
-    ChartController &candles = *mini->chartController();
+    ChartController &candles = *tt::test::namedChild<ChartController>(mini, "chartController");
     mini->chartTypeSelected(2);
     ASSERT_TRUE(QTest::qWaitFor([&] { return candles.state().status() == ChartState::Status::Loaded; }, 30000));
     // A changed price draws the live candle.

@@ -2,6 +2,7 @@
 // watchlist table and cards fed by the broker's instruments and its price stream, the trade
 // ticket opened from a row, and the symbol chooser saving the watchlist and moving the
 // price-stream subscriptions at the broker.
+#include "AdvancedDetailWindowTestAccess.h"
 #include "AppGUIObjects.h"
 #include "BusinessBaseTestAccess.h"
 #include "BrokerPriceStream.h"
@@ -15,6 +16,7 @@
 #include "session/BusinessBase.h"
 #include "support/Presenter.h"
 #include "ticket/TradeTicketWindowController.h"
+#include "NamedChild.h"
 #include "NotificationRecorder.h"
 #include "watchlist/AddRemoveWindowController.h"
 #include "watchlist/AdvancedTableCell.h"
@@ -191,8 +193,8 @@ TEST_F(WatchlistOverLoopback, DoubleClickOpensTheTicketOnTheRowAndRefusesAHalted
     AdvancedDetailWindowController *details = delegate->appGuiObjects()->getAdvancedDetailWindowController();
     ASSERT_NE(details, nullptr);
     EXPECT_TRUE(details->isVisible());
-    ASSERT_TRUE(details->itemDetail);
-    EXPECT_EQ(details->itemDetail->Code, "USDJPY");
+    ASSERT_TRUE(tt::test::shownInstrument(*details));
+    EXPECT_EQ(tt::test::shownInstrument(*details)->Code, "USDJPY");
     EXPECT_EQ(presenter.alerts.size(), 1);
 }
 
@@ -275,6 +277,24 @@ void selectRows(QTableView *table, const QList<int> &rows)
         table->selectionModel()->select(table->model()->index(r, 0),
                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
+
+// The symbol chooser's controls and model, found by their names.
+struct ChooserControls {
+    explicit ChooserControls(const QObject *chooser) : chooser_(chooser) {}
+    template <typename T>
+    T *find(const char *name) const
+    {
+        return tt::test::namedChild<T>(chooser_, name);
+    }
+
+    const QObject *chooser_;
+    SymbolChooserModel *const model = find<SymbolChooserModel>("model");
+    QTreeWidget *const ItemCategoryOutlineView = find<QTreeWidget>("ItemCategoryOutlineView");
+    QTableView *const ItemTableView = find<QTableView>("ItemTableView");
+    QLineEdit *const symbolSearchField = find<QLineEdit>("symbolSearchField");
+    QPushButton *const addButton = find<QPushButton>("addButton");
+    QPushButton *const removeButton = find<QPushButton>("removeButton");
+};
 } // namespace
 
 TEST_F(WatchlistOverLoopback, ChooserAddsAndRemovesInstrumentsAndThePriceStreamFollows)
@@ -283,11 +303,12 @@ TEST_F(WatchlistOverLoopback, ChooserAddsAndRemovesInstrumentsAndThePriceStreamF
     main->AddRemoveSymbolstoWatchlistClicked();
     AddRemoveWindowController *chooser = mainParts(main).addremoveWindowController;
     ASSERT_NE(chooser, nullptr);
+    const ChooserControls controls(chooser);
     EXPECT_TRUE(chooser->isVisible());
     EXPECT_EQ(chooser->windowModality(), Qt::WindowModal);
-    SymbolChooserModel *m = chooser->model;
+    SymbolChooserModel *m = controls.model;
     EXPECT_EQ(m->rowCount(), 0) << "no type chosen yet";
-    QTreeWidgetItem *group = chooser->ItemCategoryOutlineView->topLevelItem(0);
+    QTreeWidgetItem *group = controls.ItemCategoryOutlineView->topLevelItem(0);
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(group->text(0), "Item Type");
     ASSERT_EQ(group->childCount(), 4);
@@ -301,9 +322,9 @@ TEST_F(WatchlistOverLoopback, ChooserAddsAndRemovesInstrumentsAndThePriceStreamF
     // A double click on NG's row watches it: saved, subscribed at the broker, shown in the table
     // in the session's order of instruments.
     NotificationRecorder posted({"WatchlistTableNotification", "ItemUpdateNotification"});
-    const QRect ng = chooser->ItemTableView->visualRect(m->index(1, 1));
-    QTest::mouseClick(chooser->ItemTableView->viewport(), Qt::LeftButton, Qt::NoModifier, ng.center());
-    QTest::mouseDClick(chooser->ItemTableView->viewport(), Qt::LeftButton, Qt::NoModifier, ng.center());
+    const QRect ng = controls.ItemTableView->visualRect(m->index(1, 1));
+    QTest::mouseClick(controls.ItemTableView->viewport(), Qt::LeftButton, Qt::NoModifier, ng.center());
+    QTest::mouseDClick(controls.ItemTableView->viewport(), Qt::LeftButton, Qt::NoModifier, ng.center());
     EXPECT_TRUE(m->index(1, 0).data(SymbolChooserModel::WatchedRole).toBool());
     EXPECT_EQ(session->watchlist(), (QStringList{"EURUSD", "NG", "USDJPY"}));
     EXPECT_EQ(posted.names, (QStringList{"WatchlistTableNotification", "ItemUpdateNotification"}));
@@ -312,8 +333,8 @@ TEST_F(WatchlistOverLoopback, ChooserAddsAndRemovesInstrumentsAndThePriceStreamF
     EXPECT_TRUE(QTest::qWaitFor([&] { return model->rowCount() == 3 && model->codeAt(1) == "NG"; }, 3000));
 
     // Remove on both rows: NG goes and its topic is dropped; CL was never watched and stays so.
-    selectRows(chooser->ItemTableView, {0, 1});
-    QTest::mouseClick(chooser->removeButton, Qt::LeftButton);
+    selectRows(controls.ItemTableView, {0, 1});
+    QTest::mouseClick(controls.removeButton, Qt::LeftButton);
     EXPECT_FALSE(m->index(0, 0).data(SymbolChooserModel::WatchedRole).toBool());
     EXPECT_FALSE(m->index(1, 0).data(SymbolChooserModel::WatchedRole).toBool());
     EXPECT_EQ(session->watchlist(), (QStringList{"EURUSD", "USDJPY"}));
@@ -322,17 +343,17 @@ TEST_F(WatchlistOverLoopback, ChooserAddsAndRemovesInstrumentsAndThePriceStreamF
 
     // Add with nothing selected saves the same list and still tells the windows.
     posted.names.clear();
-    chooser->ItemTableView->clearSelection();
-    QTest::mouseClick(chooser->addButton, Qt::LeftButton);
+    controls.ItemTableView->clearSelection();
+    QTest::mouseClick(controls.addButton, Qt::LeftButton);
     EXPECT_EQ(session->watchlist(), (QStringList{"EURUSD", "USDJPY"}));
     EXPECT_EQ(posted.names, (QStringList{"WatchlistTableNotification", "ItemUpdateNotification"}));
 
     // Escape closes the sheet; it opens again on the type chosen last, search cleared.
-    QTest::keyClicks(chooser->symbolSearchField, "usd");
+    QTest::keyClicks(controls.symbolSearchField, "usd");
     QTest::keyClick(chooser, Qt::Key_Escape);
     EXPECT_FALSE(chooser->isVisible());
     main->AddRemoveSymbolstoWatchlistClicked();
-    EXPECT_TRUE(chooser->symbolSearchField->text().isEmpty());
+    EXPECT_TRUE(controls.symbolSearchField->text().isEmpty());
     EXPECT_EQ(shownEntries(m), (QStringList{"CL | Crude Oil", "NG | Natural Gas"}));
 }
 
@@ -344,7 +365,8 @@ TEST_F(WatchlistOverLoopback, ChooserSearchKeepsCodesAndNamesWhole)
     ASSERT_NO_FATAL_FAILURE(logIn());
     main->AddRemoveSymbolstoWatchlistClicked();
     AddRemoveWindowController *chooser = mainParts(main).addremoveWindowController;
-    SymbolChooserModel *m = chooser->model;
+    const ChooserControls controls(chooser);
+    SymbolChooserModel *m = controls.model;
 
     struct Case {
         const char *text;
@@ -358,22 +380,22 @@ TEST_F(WatchlistOverLoopback, ChooserSearchKeepsCodesAndNamesWhole)
         {"zzz", {}},
     };
     for (const Case &c : cases) {
-        chooser->symbolSearchField->setText(QString::fromLatin1(c.text));
+        controls.symbolSearchField->setText(QString::fromLatin1(c.text));
         EXPECT_EQ(shownEntries(m), c.shown) << c.text;
     }
     // ":" is in every entry: every watchable instrument of every type.
-    chooser->symbolSearchField->setText(":");
+    controls.symbolSearchField->setText(":");
     EXPECT_EQ(m->rowCount(), 7);
     // Clearing the search shows the chosen type again: none before a type was chosen.
-    chooser->symbolSearchField->clear();
+    controls.symbolSearchField->clear();
     EXPECT_EQ(m->rowCount(), 0);
     ASSERT_TRUE(chooser->selectType("Indices"));
     EXPECT_EQ(shownEntries(m), (QStringList{"US500 | US 500 Index", "DE40 | Germany 40, Cash: Rolling"}));
 
     // Watching it from the search: the whole name stays on the watchlist table.
-    chooser->symbolSearchField->setText("cash");
-    selectRows(chooser->ItemTableView, {0});
-    QTest::keyClick(chooser->ItemTableView, Qt::Key_Return);
+    controls.symbolSearchField->setText("cash");
+    selectRows(controls.ItemTableView, {0});
+    QTest::keyClick(controls.ItemTableView, Qt::Key_Return);
     EXPECT_TRUE(session->watchlist().contains("DE40"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return rowOf("DE40") >= 0; }, 3000));
     EXPECT_EQ(cell("DE40", W::NAME_WL), "Germany 40, Cash: Rolling");

@@ -2,6 +2,7 @@
 
 #include "AppTexts.h"
 #include "support/LanguageIds.h"
+#include "widgets/AppTheme.h"
 #include "widgets/CustomTextField.h"
 
 #include <QCheckBox>
@@ -12,6 +13,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -26,6 +28,7 @@ struct Parameter {
 
 struct RowSpec {
     ChartIndicator indicator;
+    const char *name; // the row's controls' object names start with it
     const char *nameId;
     int tag;
     std::vector<Parameter> parameters;
@@ -36,40 +39,40 @@ const std::vector<RowSpec> &rowSpecs()
     using I = ChartIndicator;
     namespace L = LanguageIds;
     static const std::vector<RowSpec> specs{
-        {I::SMA, L::k33113, ChartAnalysisViewController::kSmaTag,
+        {I::SMA, "SMA", L::k33113, ChartAnalysisViewController::kSmaTag,
          {{PERIOD_KEY, L::k33101, "14"}, {LINE_COLOR_KEY, nullptr, nullptr, QColor(30, 144, 255)}}},
-        {I::EMA, L::k33114, ChartAnalysisViewController::kEmaTag,
+        {I::EMA, "EMA", L::k33114, ChartAnalysisViewController::kEmaTag,
          {{PERIOD_KEY, L::k33101, "21"}, {LINE_COLOR_KEY, nullptr, nullptr, QColor(255, 165, 0)}}},
-        {I::BollingerBands, L::k33115, ChartAnalysisViewController::kBollingerTag,
+        {I::BollingerBands, "BollingerBands", L::k33115, ChartAnalysisViewController::kBollingerTag,
          {{PERIOD_KEY, L::k33101, "20"}, {DEVIATION_KEY, L::k33102, "2"},
           {LINE_COLOR_KEY, nullptr, nullptr, QColor(218, 112, 214)}}},
-        {I::MACD, L::k33116, 0,
+        {I::MACD, "MACD", L::k33116, 0,
          {{FAST_PERIOD_KEY, L::k33103, "12"}, {SLOW_PERIOD_KEY, L::k33104, "26"}, {SIGNAL_PERIOD_KEY, L::k33105, "9"}}},
-        {I::MACDHistogram, L::k33117, 0,
+        {I::MACDHistogram, "MACDHistogram", L::k33117, 0,
          {{FAST_PERIOD_KEY, L::k33103, "12"}, {SLOW_PERIOD_KEY, L::k33104, "26"}, {SIGNAL_PERIOD_KEY, L::k33105, "9"}}},
-        {I::ROC, L::k33118, 0, {{PERIOD_KEY, L::k33101, "12"}}},
-        {I::StdDev, L::k33119, 0, {{PERIOD_KEY, L::k33101, "20"}}},
-        {I::CCI, L::k33120, 0, {{PERIOD_KEY, L::k33101, "14"}}},
-        {I::RSI, L::k33121, 0, {{PERIOD_KEY, L::k33101, "14"}}},
-        {I::Stochastic, L::k33122, 0,
+        {I::ROC, "ROC", L::k33118, 0, {{PERIOD_KEY, L::k33101, "12"}}},
+        {I::StdDev, "StdDev", L::k33119, 0, {{PERIOD_KEY, L::k33101, "20"}}},
+        {I::CCI, "CCI", L::k33120, 0, {{PERIOD_KEY, L::k33101, "14"}}},
+        {I::RSI, "RSI", L::k33121, 0, {{PERIOD_KEY, L::k33101, "14"}}},
+        {I::Stochastic, "Stochastic", L::k33122, 0,
          {{K_PERIOD_KEY, L::k33106, "5"}, {D_PERIOD_KEY, L::k33107, "3"}, {SLOWING_KEY, L::k33108, "3"}}},
-        {I::DeMarker, L::k33123, 0, {{PERIOD_KEY, L::k33101, "14"}}},
-        {I::Momentum, L::k33124, 0, {{PERIOD_KEY, L::k33101, "14"}}},
-        {I::Williams, L::k33125, 0, {{PERIOD_KEY, L::k33101, "14"}}},
-        {I::BearsPower, L::k33126, 0, {{PERIOD_KEY, L::k33101, "13"}}},
-        {I::BullsPower, L::k33127, 0, {{PERIOD_KEY, L::k33101, "13"}}},
-        {I::RVI, L::k33128, 0, {{PERIOD_KEY, L::k33101, "10"}}},
-        {I::TRIX, L::k33129, 0, {{PERIOD_KEY, L::k33101, "14"}}},
-        {I::ATR, L::k33130, 0, {{PERIOD_KEY, L::k33101, "14"}}},
-        {I::AwesomeOscillator, L::k33131, 0, {}},
-        {I::AcceleratorOscillator, L::k33132, 0, {}},
-        {I::Alligator, L::k33133, ChartAnalysisViewController::kAlligatorTag,
+        {I::DeMarker, "DeMarker", L::k33123, 0, {{PERIOD_KEY, L::k33101, "14"}}},
+        {I::Momentum, "Momentum", L::k33124, 0, {{PERIOD_KEY, L::k33101, "14"}}},
+        {I::Williams, "Williams", L::k33125, 0, {{PERIOD_KEY, L::k33101, "14"}}},
+        {I::BearsPower, "BearsPower", L::k33126, 0, {{PERIOD_KEY, L::k33101, "13"}}},
+        {I::BullsPower, "BullsPower", L::k33127, 0, {{PERIOD_KEY, L::k33101, "13"}}},
+        {I::RVI, "RVI", L::k33128, 0, {{PERIOD_KEY, L::k33101, "10"}}},
+        {I::TRIX, "TRIX", L::k33129, 0, {{PERIOD_KEY, L::k33101, "14"}}},
+        {I::ATR, "ATR", L::k33130, 0, {{PERIOD_KEY, L::k33101, "14"}}},
+        {I::AwesomeOscillator, "AwesomeOscillator", L::k33131, 0, {}},
+        {I::AcceleratorOscillator, "AcceleratorOscillator", L::k33132, 0, {}},
+        {I::Alligator, "Alligator", L::k33133, ChartAnalysisViewController::kAlligatorTag,
          {{JAWS_PERIOD_KEY, L::k33109, "13"}, {TEETH_PERIOD_KEY, L::k33110, "8"}, {LIPS_PERIOD_KEY, L::k33111, "5"},
           {JAWS_LINE_COLOR_KEY, nullptr, nullptr, QColor(30, 144, 255)},
           {TEETH_LINE_COLOR_KEY, nullptr, nullptr, QColor(255, 0, 0)},
           {LIPS_LINE_COLOR_KEY, nullptr, nullptr, QColor(0, 200, 0)}}},
-        {I::Aroon, L::k33134, 0, {{PERIOD_KEY, L::k33101, "14"}}},
-        {I::AroonOscillator, L::k33135, 0, {{PERIOD_KEY, L::k33101, "14"}}},
+        {I::Aroon, "Aroon", L::k33134, 0, {{PERIOD_KEY, L::k33101, "14"}}},
+        {I::AroonOscillator, "AroonOscillator", L::k33135, 0, {{PERIOD_KEY, L::k33101, "14"}}},
     };
     return specs;
 }
@@ -92,6 +95,7 @@ ChartAnalysisViewController::ChartAnalysisViewController(QWidget *parent) : QWid
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     scroll_ = new QScrollArea;
+    scroll_->setObjectName(QStringLiteral("scrollView"));
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
     outer->addWidget(scroll_);
@@ -105,7 +109,9 @@ ChartAnalysisViewController::ChartAnalysisViewController(QWidget *parent) : QWid
     int r = 0;
     for (const RowSpec &spec : rowSpecs()) {
         Row &row = rows_[std::size_t(spec.indicator)];
+        const QString name = QString::fromLatin1(spec.name);
         row.checkBox = new QCheckBox(text(spec.nameId), contentBox_);
+        row.checkBox->setObjectName(name);
         row.checkBox->setProperty("tag", spec.tag);
         grid->addWidget(row.checkBox, r, 0);
         auto *params = new QHBoxLayout;
@@ -116,12 +122,14 @@ ChartAnalysisViewController::ChartAnalysisViewController(QWidget *parent) : QWid
             if (p.labelId) {
                 params->addWidget(new QLabel(text(p.labelId)));
                 auto *field = new CustomTextField;
+                field->setObjectName(name + u'.' + key.trimmed());
                 field->setText(QString::fromLatin1(p.start));
                 field->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 8);
                 row.fields.insert(key, field);
                 params->addWidget(field);
             } else {
                 auto *well = new QToolButton;
+                well->setObjectName(name + u'.' + key.trimmed());
                 well->setToolTip(text(LanguageIds::k33112));
                 well->setFixedSize(22, 18);
                 setWellColour(well, p.colour);
@@ -144,14 +152,17 @@ ChartAnalysisViewController::ChartAnalysisViewController(QWidget *parent) : QWid
     scroll_->setWidget(contentBox_);
 }
 
-CustomTextField *ChartAnalysisViewController::field(ChartIndicator indicator, const char *key) const
+void ChartAnalysisViewController::applyTheme(int theme)
 {
-    return rows_[std::size_t(indicator)].fields.value(QString::fromLatin1(key));
+    ThemeRequest request;
+    request.scrollAreas = {scroll_};
+    AppTheme::applyTheme(request, theme);
 }
 
-QToolButton *ChartAnalysisViewController::colourWell(ChartIndicator indicator, const char *key) const
+int ChartAnalysisViewController::widthShowingWholeRows() const
 {
-    return rows_[std::size_t(indicator)].wells.value(QString::fromLatin1(key));
+    return contentBox_->sizeHint().width() + scroll_->verticalScrollBar()->sizeHint().width()
+           + 2 * scroll_->frameWidth();
 }
 
 void ChartAnalysisViewController::setWellColour(QToolButton *well, const QColor &colour)

@@ -33,6 +33,8 @@ public:
     // The overlay checkboxes' tags; every other box is a lower-pane box.
     static constexpr int kSmaTag = 1001, kEmaTag = 1002, kBollingerTag = 1003, kAlligatorTag = 1004;
 
+    // Each row's controls are named after its indicator ("SMA"), its parameter fields and
+    // colour wells after the indicator and the key ("SMA.Period").
     explicit ChartAnalysisViewController(QWidget *parent = nullptr);
 
     ChartAnalysisViewControllerDelegate *chartAnalysisDelegate() const { return delegate_; }
@@ -44,14 +46,12 @@ public:
     // computed from).
     void resetOverlayCheckBoxes();
 
-    QCheckBox *checkBox(ChartIndicator indicator) const { return rows_[std::size_t(indicator)].checkBox; }
-    // The parameter field of the key in the indicator's row, null when the row has none.
-    CustomTextField *field(ChartIndicator indicator, const char *key) const;
-    QToolButton *colourWell(ChartIndicator indicator, const char *key) const;
-    // What a colour well holds; the well's click picks it through the colour dialog.
-    void setWellColour(QToolButton *well, const QColor &colour);
     const QVariantMap &chartAnalysisDataCollection() const { return data_; }
-    QScrollArea *scrollView() const { return scroll_; }
+
+    // Dresses the scrolling list's bars; the panel's window wears the theme itself.
+    void applyTheme(int theme);
+    // How wide the panel must be for no row to be cut at the right.
+    int widthShowingWholeRows() const;
 
 private:
     struct Row {
@@ -60,6 +60,10 @@ private:
         QHash<QString, QToolButton *> wells;
         QStringList keys; // in the order the dictionary takes them
     };
+
+private:
+    // What a colour well holds; the well's click picks it through the colour dialog.
+    void setWellColour(QToolButton *well, const QColor &colour);
     void checkBoxChanged(ChartIndicator indicator);
     void fillDictionary(const Row &row);
 

@@ -2,6 +2,7 @@
 
 #include "AppTexts.h"
 #include "support/LanguageIds.h"
+#include "widgets/ObjectNames.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -107,6 +108,8 @@ ChartViewController::ChartViewController(QWidget *parent, ChartSource &source)
     chartThemeMenu = new QMenu(this);
     for (int tag = 0; tag < 2; ++tag)
         chartThemeMenu->addAction(QString(), this, [this, tag] { chartThemeMenuClicked(tag); })->setData(tag);
+    nameObjects({{chart_, "chartController"}, {chartTypeMenu, "chartTypeMenu"}, {chartIntervalMenu, "chartIntervalMenu"},
+                 {chartThemeMenu, "chartThemeMenu"}});
     const std::pair<QToolButton *, QMenu *> menus[] = {
         {chartTypeButton, chartTypeMenu}, {chartIntervalButton, chartIntervalMenu}, {chartThemeButton, chartThemeMenu}};
     for (const auto &[button, menu] : menus) {

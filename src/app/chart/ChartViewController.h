@@ -25,7 +25,6 @@ public:
     QString itemCode() const override { return itemCode_; }
     QWidget *view() override { return this; }
 
-    ChartController *chartController() const { return chart_; }
     // The menus' actions: a type item's tag t selects type t + 1, an interval item's tag t
     // selects interval index t + 1, a theme item's tag is the theme number.
     void chartTypeSelected(int tag);
@@ -33,6 +32,12 @@ public:
     void chartThemeMenuClicked(int tag);
     // What the interval menu does, by the interval index itself.
     void setCurrentInterval(uint64_t interval);
+
+private:
+    void loadChart();
+    void resetCrosshairButton();
+    void updateButtons();
+    void retranslate();
 
     QToolButton *chartTypeButton = nullptr;
     QToolButton *chartIntervalButton = nullptr;
@@ -42,13 +47,6 @@ public:
     QMenu *chartTypeMenu = nullptr;
     QMenu *chartIntervalMenu = nullptr;
     QMenu *chartThemeMenu = nullptr;
-
-private:
-    void loadChart();
-    void resetCrosshairButton();
-    void updateButtons();
-    void retranslate();
-
     ChartController *chart_;
     QString itemCode_;
     uint64_t currentInterval_ = 0;

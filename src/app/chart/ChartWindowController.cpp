@@ -15,8 +15,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QMenu>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -47,6 +45,7 @@ ChartWindowController::ChartWindowController(QWidget *mainWindow, ChartSource &s
       panel_(new ChartAnalysisViewController), indicators_(chart_->state(), *pane_)
 {
     setObjectName(QStringLiteral("chartWindow"));
+    chart_->setObjectName(QStringLiteral("chartController"));
     setAttribute(Qt::WA_DeleteOnClose);
     resize(820, 560);
 
@@ -74,6 +73,7 @@ ChartWindowController::ChartWindowController(QWidget *mainWindow, ChartSource &s
     scrollToEndButton = new QToolButton;
     scrollToEndButton->setObjectName(QStringLiteral("scrollToEndButton"));
     chartThemeMenu = new QMenu(this);
+    chartThemeMenu->setObjectName(QStringLiteral("chartThemeMenu"));
     for (int tag = 0; tag < 2; ++tag)
         chartThemeMenu->addAction(QString(), this, [this, tag] { chartThemeMenuClicked(tag); })->setData(tag);
     chartThemeButton->setMenu(chartThemeMenu);
@@ -138,8 +138,9 @@ void ChartWindowController::applyTheme()
     // The indicator panel's pop-up is a window of its own, which takes no palette from this one.
     ThemeRequest request;
     request.windows = {this, popover_};
-    request.scrollAreas = {panel_->scrollView()};
-    AppTheme::applyTheme(request, AppTheme::storedTheme());
+    const int theme = AppTheme::storedTheme();
+    AppTheme::applyTheme(request, theme);
+    panel_->applyTheme(theme);
 }
 
 void ChartWindowController::windowDidAppear()
@@ -241,9 +242,7 @@ void ChartWindowController::analysisButtonClicked()
     const QPoint below = analysisButton->mapToGlobal(QPoint(0, analysisButton->height()));
     popover_->move(below);
     // As wide as the panel's longest row, so no parameter field is cut at the right.
-    const QScrollArea *scroll = panel_->scrollView();
-    const int content = scroll->widget()->sizeHint().width() + scroll->verticalScrollBar()->sizeHint().width()
-                        + 2 * (scroll->frameWidth() + popover_->frameWidth());
+    const int content = panel_->widthShowingWholeRows() + 2 * popover_->frameWidth();
     popover_->resize(std::max(popover_->width(), content), popover_->height());
     popover_->show();
 }

@@ -48,13 +48,18 @@ public:
     void indicatorOn(ChartIndicator indicator, const QVariantMap *parameters) override;
     void indicatorOff(ChartIndicator indicator) override;
 
-    ChartController *chartController() const { return chart_; }
-    IndicatorPane *indicatorPane() const { return pane_; }
-    ChartAnalysisViewController *chartAnalysisViewController() const { return panel_; }
-    QFrame *analysisPopover() const { return popover_; }
     const QString &itemCode() const { return itemCode_; }
     int64_t intervalIndex() const { return intervalIndex_; }
     uint64_t chartTypeIndex() const { return chartTypeIndex_; }
+
+private:
+    void windowDidAppear();
+    void LoadChart();
+    void applyTheme();
+    void updateLanguageStrings();
+    void resetCrosshair();
+    // Leaves every indicator: boxes unchecked, pane hidden, live bar going again.
+    void resetIndicators();
 
     QComboBox *symbolPopButton = nullptr;
     QComboBox *intervalPopUpButton = nullptr;
@@ -65,15 +70,6 @@ public:
     QToolButton *scrollToEndButton = nullptr;
     QMenu *chartThemeMenu = nullptr;
     QSplitter *chartSplitView = nullptr;
-
-private:
-    void windowDidAppear();
-    void LoadChart();
-    void applyTheme();
-    void updateLanguageStrings();
-    void resetCrosshair();
-    // Leaves every indicator: boxes unchecked, pane hidden, live bar going again.
-    void resetIndicators();
 
     ChartController *chart_;
     IndicatorPane *pane_;

@@ -16,11 +16,10 @@ class QLabel;
 class PieChartViewController : public QWidget {
     Q_OBJECT
 public:
+    // Its parts are named "pieChartController", "pieTitleLabel" and, for the segments,
+    // "pieSegment0" and "pieSegment1".
     explicit PieChartViewController(QWidget *parent = nullptr);
 
-    PieChartController *pieChartController() const { return pie_; }
-    QButtonGroup *pieSegmentedControl() const { return segments_; }
-    QLabel *titleLabel() const { return title_; }
     bool isProfitLossPieChart() const { return isProfitLossPieChart_; }
 
     // The segment's action: 0 the P/L view, 1 the margin view; the title changes at once, the

@@ -9,6 +9,7 @@
 #include "facade/MarketDataFacade.h"
 #include "facade/SessionFacade.h"
 #include "widgets/AppTheme.h"
+#include "widgets/ObjectNames.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -18,6 +19,8 @@
 #include <QKeyEvent>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -65,6 +68,14 @@ AdvancedDetailWindowController::AdvancedDetailWindowController(QWidget *parent)
     (new QVBoxLayout(chartBox))->addWidget(chartController);
     grid->addWidget(chartBox, 4, 0, 1, 3);
     grid->setRowStretch(4, 1);
+    nameObjects({{symbolSpecificationsDetail, "symbolSpecificationsDetail"},
+                 {contractSpecificationsDetail, "contractSpecificationsDetail"},
+                 {marginRequirementDetail, "marginRequirementDetail"},
+                 {dailyPriceLimitDetail, "dailyPriceLimitDetail"},
+                 {marketSessionDetail, "marketSessionDetail"},
+                 {storageDetail, "storageDetail"},
+                 {relatedDatesDetail, "relatedDatesDetail"},
+                 {chartController, "chartController"}});
     for (int c = 0; c < 3; ++c)
         grid->setColumnStretch(c, 1);
     resize(980, 660);
@@ -89,6 +100,7 @@ DetailWindowController *AdvancedDetailWindowController::addTable(const char *box
     layout->addWidget(table);
     grid->addWidget(b, row, column, rowSpan, 1, Qt::AlignTop);
 
+    tables_.append(table);
     auto *controller = new DetailWindowController(this);
     controller->setDetailViewType(type);
     controller->setDetailTableView(table);
@@ -144,9 +156,8 @@ void AdvancedDetailWindowController::applyTheme()
 {
     ThemeRequest request;
     request.windows = {this};
-    for (DetailWindowController *c : detailControllers())
-        if (c->detailTableView())
-            request.tableViews.append(c->detailTableView());
+    for (QTableView *table : std::as_const(tables_))
+        request.tableViews.append(table);
     AppTheme::applyTheme(request, AppTheme::storedTheme());
 }
 

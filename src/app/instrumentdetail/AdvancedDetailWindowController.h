@@ -5,6 +5,7 @@
 // Made once and re-opened for each instrument; it floats above the main window without
 // blocking it. While it is open, the trading-sessions table asks the data server for a market
 // schedule the session does not hold yet; closing the window stops those requests.
+#include <QList>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -33,6 +34,13 @@ public:
     void registerNotification();
     void unregisterNotification();
 
+protected:
+    void hideEvent(QHideEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    friend class AdvancedDetailWindowTestAccess;
+
     std::shared_ptr<ItemDetails> itemDetail;
     DetailWindowController *symbolSpecificationsDetail = nullptr;
     DetailWindowController *contractSpecificationsDetail = nullptr;
@@ -43,16 +51,11 @@ public:
     DetailWindowController *relatedDatesDetail = nullptr;
     ChartController *chartController = nullptr;
     QLabel *descriptionLabel = nullptr;
+    QList<QTableView *> tables_; // the detail controllers' tables, themed with the window
 
+    QMetaObject::Connection scheduleEvents_;
     // The seven detail controllers in the order they are loaded and themed.
     QList<DetailWindowController *> detailControllers() const;
-
-protected:
-    void hideEvent(QHideEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-
-private:
-    QMetaObject::Connection scheduleEvents_;
     DetailWindowController *addTable(const char *boxKey, int type, QGridLayout *grid, int row, int column,
                                      int rowSpan);
     void fitTable(QTableView *table);

@@ -8,6 +8,7 @@
 #include "facade/DataServerFacade.h"
 #include "facade/SessionFacade.h"
 #include "widgets/AppTheme.h"
+#include "widgets/ObjectNames.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -113,6 +114,7 @@ void DetailWindowController::buildWindow()
     layout->addWidget(table, 1);
     layout->addLayout(buttons);
     dialog->resize(520, 480);
+    nameObjects({{titleTextField, "titleTextField"}, {printButton, "printButton"}, {closeButton, "closeButton"}});
     connect(printButton, &QPushButton::clicked, this, [this] { print(); });
     connect(closeButton, &QPushButton::clicked, this, &DetailWindowController::closeModal);
     // Escape (the dialog's reject) closes like the button, observer and all.

@@ -57,8 +57,7 @@ public:
     // list of "label<0x03>value" texts (10). The key is not read.
     void setValue(const QVariant &value, const QString &key);
 
-    // The table this controller fills; a host window's, or the controller's own window's.
-    QTableView *detailTableView() const { return table_.view(); }
+    // The table this controller fills: a host window's, or the controller's own window's.
     void setDetailTableView(QTableView *table);
 
     // The controller's own window (receipts), made on first request.
@@ -102,11 +101,6 @@ public:
     // The position the receipt shows, found by the row index when it was opened.
     QString receiptPositionId() const { return receiptPositionId_; }
 
-    // Widgets of the own window (null until it is made).
-    QLabel *titleTextField = nullptr;
-    QPushButton *printButton = nullptr;
-    QPushButton *closeButton = nullptr;
-
     // The spelled-out form of an amount as the receipt shows it: the short decimal text, a
     // blank and the whole part in words in parentheses ("250 (two hundred fifty)").
     static QString amountWithWords(double amount);
@@ -128,6 +122,10 @@ private:
     uint64_t bankDetailsSerial_ = 0; // of the receipt's own bank-account query; 0 before it
     DetailTable table_;
     QPointer<QDialog> window_;
+    // Widgets of the own window (null until it is made).
+    QLabel *titleTextField = nullptr;
+    QPushButton *printButton = nullptr;
+    QPushButton *closeButton = nullptr;
     QMetaObject::Connection bankObserver_;
 
     bool scheduleRequestsEnabled_ = false;

@@ -35,6 +35,7 @@ AddRemoveWindowController::AddRemoveWindowController(QWidget *parent) : QDialog(
     symbolSearchField->setClearButtonEnabled(true);
 
     model = new SymbolChooserModel(this);
+    model->setObjectName(QStringLiteral("model"));
     ItemTableView = new QTableView;
     ItemTableView->setObjectName(QStringLiteral("ItemTableView"));
     ItemTableView->setModel(model);

@@ -43,6 +43,13 @@ public:
     // Shows the instruments of the type with this name (as choosing it on the left does).
     bool selectType(const QString &typeName);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void windowDidLoad();
+    void outlineViewSelectionDidChange();
+
     QTreeWidget *ItemCategoryOutlineView = nullptr;
     QTableView *ItemTableView = nullptr;
     QLineEdit *symbolSearchField = nullptr;
@@ -55,11 +62,4 @@ public:
     QList<QPair<QString, QList<SymbolEntry>>> listOfItems;
     QList<SymbolEntry> symbolList;
     QList<SymbolEntry> backupSymbolList;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    void windowDidLoad();
-    void outlineViewSelectionDidChange();
 };
