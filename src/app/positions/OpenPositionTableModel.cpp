@@ -6,6 +6,8 @@
 #include "support/Formatter.h"
 
 #include <QColor>
+#include <QHash>
+#include <vector>
 
 namespace {
 
@@ -146,16 +148,45 @@ QVariant OpenPositionTableModel::cellRole(const Row &row, int column, int role) 
 
 OpenPositionTableModel::Totals OpenPositionTableModel::totals() const
 {
+    // Every beat of the clock sums every row. The rows name a few accounts, so each account's
+    // currency is looked up once and its sums kept by index; a row costs one hash of its account's
+    // address instead of four lookups of its currency's text. Each currency still sums its rows in
+    // row order, so the figures are the same to the last bit.
+    struct CurrencySums {
+        QString currency;
+        double profitLoss = 0, commission = 0, margin = 0, storage = 0;
+    };
+    std::vector<CurrencySums> byCurrency;
+    QHash<const AccountDetails *, size_t> slotOfAccount;
+    const auto slotOf = [&](const Row &row) {
+        const auto known = slotOfAccount.constFind(row.account.get());
+        if (known != slotOfAccount.cend())
+            return known.value();
+        const QString currency = currencyOf(row);
+        size_t slot = 0;
+        while (slot < byCurrency.size() && byCurrency[slot].currency != currency)
+            ++slot;
+        if (slot == byCurrency.size())
+            byCurrency.push_back({currency});
+        slotOfAccount.insert(row.account.get(), slot);
+        return slot;
+    };
     Totals sum;
     for (const Row &row : rows()) {
         const Order &o = *row.order;
         const double quantity = row.numbers.value(quantityColumn_);
-        const QString currency = currencyOf(row);
+        CurrencySums &s = byCurrency[slotOf(row)];
         sum.quantity += quantity;
-        sum.profitLoss.add(currency, o.UnrealisedPL);
-        sum.commission.add(currency, o.Commision);
-        sum.margin.add(currency, o.margin * quantity);
-        sum.storage.add(currency, o.Storage);
+        s.profitLoss += o.UnrealisedPL;
+        s.commission += o.Commision;
+        s.margin += o.margin * quantity;
+        s.storage += o.Storage;
+    }
+    for (const CurrencySums &s : byCurrency) {
+        sum.profitLoss.add(s.currency, s.profitLoss);
+        sum.commission.add(s.currency, s.commission);
+        sum.margin.add(s.currency, s.margin);
+        sum.storage.add(s.currency, s.storage);
     }
     return sum;
 }
