@@ -238,6 +238,7 @@ void OrderTableModel::refreshLiveColumns()
 
 void OrderTableModel::refreshLiveColumns(const ClockBeat &beat)
 {
+    bool changed = false;
     announceRefreshedRuns(
         int(rows_.size()),
         [&](int r) {
@@ -245,8 +246,13 @@ void OrderTableModel::refreshLiveColumns(const ClockBeat &beat)
             const bool due = row.tick != 0 || beat.ticked(row.item.get()) || beat.changed(row.order.get());
             return due && refreshRow(row, true);
         },
-        [this](int first, int last) { emitLiveChanged(first, last); });
-    emit liveColumnsRefreshed();
+        [&](int first, int last) {
+            changed = true;
+            emitLiveChanged(first, last);
+        });
+    // The totals follow the rows: a beat that changed none leaves them as they are.
+    if (changed)
+        emit liveColumnsRefreshed();
 }
 
 void OrderTableModel::emitLiveChanged(int firstRow, int lastRow)

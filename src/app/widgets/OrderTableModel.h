@@ -119,7 +119,7 @@ public:
 signals:
     // After every reload (the totals of a table follow it).
     void reloaded();
-    // After every refresh of the live columns.
+    // After a refresh of the live columns that changed a row.
     void liveColumnsRefreshed();
 
 protected:
