@@ -23,6 +23,7 @@
 #include "MainWindowTestAccess.h"
 
 #include <QAction>
+#include <QImage>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMimeData>
@@ -33,6 +34,8 @@
 #include <QTest>
 #include <QToolBar>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using tt::test::mainParts;
 
@@ -322,6 +325,35 @@ TEST_F(MainWindowFixture, ThemeChangeReThemesTheWindowAndItsTables)
     NotificationCenter::defaultCenter().postNotification(NotificationNames::ThemeChangedNotification);
     EXPECT_EQ(window->palette().color(QPalette::Window), dark);
     EXPECT_LT(tableLightness(0), 80);
+}
+
+// The toolbar's items write in the theme's text colour on its background: light on the dark
+// theme, dark on the light one.
+TEST_F(MainWindowFixture, ToolbarItemsAreWrittenInTheThemesTextColour)
+{
+    const auto textLightness = [this](bool lightest) {
+        // As the window paints it: the toolbar lets the window's background show through.
+        QToolBar *bar = mainParts(window).mainToolbar;
+        const QImage shot = window->grab().toImage();
+        const QWidget *button = bar->widgetForAction(bar->actions().first());
+        const QRect item(button->mapTo(window.get(), QPoint(0, 0)), button->size());
+        int found = lightest ? 0 : 255;
+        for (int y = item.top(); y <= item.bottom(); ++y)
+            for (int x = item.left(); x <= item.right(); ++x)
+                found = lightest ? std::max(found, shot.pixelColor(x, y).lightness())
+                                 : std::min(found, shot.pixelColor(x, y).lightness());
+        return found;
+    };
+    ThemeManager::saveTheme(ThemeManager::kDarkTheme);
+    open();
+    window->resize(1280, 800);
+    EXPECT_GT(textLightness(true), 150);
+    ThemeManager::saveTheme(ThemeManager::kLightTheme);
+    NotificationCenter::defaultCenter().postNotification(NotificationNames::ThemeChangedNotification);
+    EXPECT_LT(textLightness(false), 100);
+    ThemeManager::saveTheme(ThemeManager::kDarkTheme);
+    NotificationCenter::defaultCenter().postNotification(NotificationNames::ThemeChangedNotification);
+    EXPECT_GT(textLightness(true), 150);
 }
 
 TEST_F(MainWindowFixture, SummaryShowsAtOnceAndThenFollowsTheBeatsThatNameItsAccount)

@@ -47,6 +47,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QPalette>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <optional>
@@ -141,9 +142,7 @@ void MainWindowController::buildToolbar()
     mainToolbar->setObjectName(QStringLiteral("mainToolbar"));
     mainToolbar->setMovable(false);
     mainToolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    // No padding of its own beside each text (the style keeps its frame's margin): the nineteen
-    // items share one row.
-    mainToolbar->setStyleSheet(QStringLiteral("QToolButton { padding: 1px 0px; margin: 0px; }"));
+    styleToolbar();
     // The pane items carry the index of their tab as identifier and the tab's key as tag.
     for (int i = 0; i < int(std::size(kMainTabs)); ++i) {
         QAction *item = mainToolbar->addAction(QString());
@@ -354,6 +353,17 @@ void MainWindowController::applyTheme()
     for (QTableView *table : std::as_const(tableViews))
         request.tableViews.append(table);
     AppTheme::applyTheme(request, AppTheme::storedTheme());
+    styleToolbar();
+}
+
+void MainWindowController::styleToolbar()
+{
+    // No padding of its own beside each text (the style keeps its frame's margin): the nineteen
+    // items share one row. A widget under a style sheet takes the application's palette rather
+    // than its window's, so the sheet also gives the items the theme's text colour, else they
+    // would write black on the dark theme's black.
+    mainToolbar->setStyleSheet(QStringLiteral("QToolButton { padding: 1px 0px; margin: 0px; color: %1; }")
+                                   .arg(palette().color(QPalette::ButtonText).name()));
 }
 
 void MainWindowController::showMenuTexts()

@@ -173,6 +173,7 @@ private:
     friend class MainWindowTestAccess; // the window tests' way to the parts below
 
     void buildToolbar();
+    void styleToolbar();
     void fitSummaryBar();
     // The connection's images and text for the reckoned level (a lost connection wins).
     void showConnectionLook(NetworkLevel level);
