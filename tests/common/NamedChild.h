@@ -15,4 +15,17 @@ T *namedChild(const QObject *window, const char *name)
     return found;
 }
 
+// A window's controls gathered in one struct: each member is found by name as the struct is made.
+struct NamedControls {
+    explicit NamedControls(const QObject *window) : named_(window) {}
+
+    template <typename T>
+    T *find(const char *name) const
+    {
+        return namedChild<T>(named_, name);
+    }
+
+    const QObject *named_;
+};
+
 } // namespace tt::test

@@ -27,14 +27,9 @@ public:
 
 namespace tt::test {
 
-struct DepositControls {
-    explicit DepositControls(const DepositRequestWindowController *window) : window_(window) {}
+struct DepositControls : NamedControls {
+    explicit DepositControls(const DepositRequestWindowController *window) : NamedControls(window), window_(window) {}
 
-    template <typename T>
-    T *find(const char *name) const
-    {
-        return namedChild<T>(window_, name);
-    }
     bool isOnlinePayment() const { return FundsWindowTestAccess::isOnlinePayment(*window_); }
 
     const DepositRequestWindowController *window_;
@@ -60,14 +55,9 @@ struct DepositControls {
     QTableView *const detailTableView = find<QTableView>("detailTableView");
 };
 
-struct WithdrawalControls {
-    explicit WithdrawalControls(const WithdrawalRequestWindowController *window) : window_(window) {}
+struct WithdrawalControls : NamedControls {
+    explicit WithdrawalControls(const WithdrawalRequestWindowController *window) : NamedControls(window), window_(window) {}
 
-    template <typename T>
-    T *find(const char *name) const
-    {
-        return namedChild<T>(window_, name);
-    }
     AccountDetailsPtr accountDetail() const { return FundsWindowTestAccess::accountDetail(*window_); }
 
     const WithdrawalRequestWindowController *window_;
@@ -81,14 +71,8 @@ struct WithdrawalControls {
     QTableView *const detailTableView = find<QTableView>("detailTableView");
 };
 
-struct HistoryControls {
-    explicit HistoryControls(const DepositsWithdrawalsWindowController *window) : window_(window) {}
-
-    template <typename T>
-    T *find(const char *name) const
-    {
-        return namedChild<T>(window_, name);
-    }
+struct HistoryControls : NamedControls {
+    explicit HistoryControls(const DepositsWithdrawalsWindowController *window) : NamedControls(window), window_(window) {}
 
     const DepositsWithdrawalsWindowController *window_;
     QDateTimeEdit *const fromDatePicker = find<QDateTimeEdit>("fromDatePicker");

@@ -34,17 +34,9 @@ inline QMessageBox *sheetAlert(const QObject *sheet)
     return nullptr;
 }
 
-struct SheetControls {
-    explicit SheetControls(const QObject *sheet) : sheet_(sheet) {}
+struct SheetControls : NamedControls {
+    explicit SheetControls(const QObject *sheet) : NamedControls(sheet) {}
 
-    // The control of that name; a missing one fails the test here rather than crashing later.
-    template <typename T>
-    T *find(const char *name) const
-    {
-        return namedChild<T>(sheet_, name);
-    }
-
-    const QObject *sheet_;
     QLabel *const noticeLabel = find<QLabel>("noticeLabel");
 };
 
@@ -106,16 +98,9 @@ struct CloseAllControls : SheetControls {
 };
 
 // The bulk-close status sheet over the close-all sheet.
-struct CloseStatusControls {
-    explicit CloseStatusControls(const QObject *sheet) : sheet_(sheet) {}
+struct CloseStatusControls : NamedControls {
+    explicit CloseStatusControls(const QObject *sheet) : NamedControls(sheet) {}
 
-    template <typename T>
-    T *find(const char *name) const
-    {
-        return namedChild<T>(sheet_, name);
-    }
-
-    const QObject *sheet_;
     QLabel *const statusTextField = find<QLabel>("statusTextField");
     QTableView *const statusTableView = find<QTableView>("statusTableView");
     QPushButton *const button1 = find<QPushButton>("button1"); // go on

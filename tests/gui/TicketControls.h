@@ -23,29 +23,21 @@
 
 namespace tt::test {
 
-struct TicketControls {
-    explicit TicketControls(const QObject *ticket) : ticket_(ticket) {}
-
-    // The control of that name; a missing one fails the test here rather than crashing later.
-    template <typename T>
-    T *find(const char *name) const
-    {
-        return namedChild<T>(ticket_, name);
-    }
+struct TicketControls : NamedControls {
+    explicit TicketControls(const QObject *ticket) : NamedControls(ticket) {}
 
     // The alert or confirmation shown on the ticket now, if any.
     QMessageBox *sheet() const
     {
-        if (!ticket_)
+        if (!named_)
             return nullptr;
-        for (QMessageBox *box : ticket_->findChildren<QMessageBox *>())
+        for (QMessageBox *box : named_->findChildren<QMessageBox *>())
             if (box->isVisible()
                 && (box->objectName() == QLatin1String("ticketAlert") || box->objectName() == QLatin1String("orderConfirmation")))
                 return box;
         return nullptr;
     }
 
-    const QObject *ticket_;
     QFrame *const AdvancedTradeTicketBox = find<QFrame>("AdvancedTradeTicketBox");
     QRadioButton *const instantRadio = find<QRadioButton>("instantRadio");
     QRadioButton *const orderRadio = find<QRadioButton>("orderRadio");

@@ -279,15 +279,9 @@ void selectRows(QTableView *table, const QList<int> &rows)
 }
 
 // The symbol chooser's controls and model, found by their names.
-struct ChooserControls {
-    explicit ChooserControls(const QObject *chooser) : chooser_(chooser) {}
-    template <typename T>
-    T *find(const char *name) const
-    {
-        return tt::test::namedChild<T>(chooser_, name);
-    }
+struct ChooserControls : tt::test::NamedControls {
+    explicit ChooserControls(const QObject *chooser) : NamedControls(chooser) {}
 
-    const QObject *chooser_;
     SymbolChooserModel *const model = find<SymbolChooserModel>("model");
     QTreeWidget *const ItemCategoryOutlineView = find<QTreeWidget>("ItemCategoryOutlineView");
     QTableView *const ItemTableView = find<QTableView>("ItemTableView");
