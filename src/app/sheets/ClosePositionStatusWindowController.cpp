@@ -9,6 +9,7 @@
 #include "widgets/AppTheme.h"
 #include "widgets/ObjectNames.h"
 #include "widgets/OrderTexts.h"
+#include "widgets/RowChanges.h"
 
 #include <QHash>
 #include <QHBoxLayout>
@@ -45,10 +46,9 @@ std::vector<ClosePositionStatusTableModel::Row> ClosePositionStatusTableModel::s
         if (!info)
             continue;
         const OrderInfo &row = *info;
-        const int repeat = seen[row.orderNo]++;
         const auto item = PositionSheet::itemFor(row.itemCode);
         Row shown;
-        shown.id = repeat == 0 ? row.orderNo : row.orderNo + QLatin1Char('#') + QString::number(repeat);
+        shown.id = distinctRowId(seen, row.orderNo);
         shown.texts = {QString::number(row.accountNo),
                        row.orderNo,
                        row.itemCode,

@@ -6,6 +6,7 @@
 #include "sheets/PositionSheet.h"
 #include "widgets/BidiText.h"
 #include "widgets/OrderTexts.h"
+#include "widgets/RowChanges.h"
 
 #include <QColor>
 #include <QHash>
@@ -35,9 +36,8 @@ std::vector<OffsetPositionTableModel::Row> OffsetPositionTableModel::snapshot() 
     rows.reserve(size_t(source_->size()));
     QHash<QString, int> seen; // a position listed twice keeps a row of its own
     for (const OffsetPositionPtr &position : *source_) {
-        const int repeat = seen[position->postionId]++;
         Row row;
-        row.id = repeat == 0 ? position->postionId : position->postionId + QLatin1Char('#') + QString::number(repeat);
+        row.id = distinctRowId(seen, position->postionId);
         row.texts.append(QString());
         for (int c = 1; c < kColumnCount; ++c)
             row.texts.append(cellText(*position, c));

@@ -4,6 +4,7 @@
 #include "statement/StatementFormat.h"
 #include "support/Formatter.h"
 #include "widgets/BidiText.h"
+#include "widgets/RowChanges.h"
 #include "widgets/TableColumns.h"
 #include "support/LanguageString.h"
 
@@ -21,11 +22,8 @@ void StatementHistoryModel::reload(std::shared_ptr<const AccountStatementInfo> s
     std::vector<Row> next = rowsOf(*statement_);
     // Ids repeat in a malformed answer; a repeat is told apart by its place among its equals.
     QHash<QString, int> seen;
-    for (Row &row : next) {
-        const QString id = recordId(row);
-        const int repeat = seen[id]++;
-        row.id = repeat == 0 ? id : id + u'#' + QString::number(repeat);
-    }
+    for (Row &row : next)
+        row.id = distinctRowId(seen, recordId(row));
     applyRowChanges(
         rows_, std::move(next), rowSignals(), [](const Row &r) { return r.id; },
         [](const Row &before, const Row &after) { return before.order != after.order || before.item != after.item; });

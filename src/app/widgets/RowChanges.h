@@ -22,6 +22,14 @@ struct RowSignals {
     std::function<void(int first, int last)> updated;
 };
 
+// A row's id, unique within its snapshot: an id met again in the same snapshot (a record listed
+// twice, or a malformed answer) takes "#n", its place among its equals, so each keeps a row.
+inline QString distinctRowId(QHash<QString, int> &seen, const QString &id)
+{
+    const int repeat = seen[id]++;
+    return repeat == 0 ? id : id + u'#' + QString::number(repeat);
+}
+
 // `idOf(row)` names a row's record (unique within a snapshot); `changed(before, after)` says
 // whether a shown row must be drawn again.
 template <typename Row, typename IdOf, typename Changed>
