@@ -221,6 +221,7 @@ void OrderTableModel::applyRows(std::vector<Row> next)
     applyRowChanges(
         rows_, std::move(next), rowSignals(), [](const Row &row) -> const QString & { return row.id; },
         [](const Row &before, const Row &after) { return before.order != after.order || before.texts != after.texts; });
+    ++rowsVersion_;
 }
 
 void OrderTableModel::refreshLiveColumns()
@@ -279,6 +280,7 @@ void OrderTableModel::replaceRows(std::vector<Row> rows)
         }
     }
     rows_ = std::move(rows);
+    ++rowsVersion_;
     if (!before.isEmpty())
         changePersistentIndexList(before, after);
     emit layoutChanged();

@@ -29,6 +29,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -107,6 +108,9 @@ public:
     const QList<Column> &columns() const { return columns_; }
     int columnOf(const char *key) const;
     const std::vector<Row> &rows() const { return rows_; }
+    // Grows with every new set or order of the rows (a reload or a sort), so that what is
+    // worked out from the rows can be kept until they change.
+    uint64_t rowsVersion() const { return rowsVersion_; }
     // The row of the record with this id, or -1.
     int rowOf(const QString &id) const;
     QString idAt(int row) const;
@@ -187,6 +191,7 @@ private:
     QList<int> widths_;
     RowSource source_;
     std::vector<Row> rows_;
+    uint64_t rowsVersion_ = 0;
     bool sortable_ = true;
     bool hasLiveColumns_ = false;
     bool live_ = true;
