@@ -26,6 +26,7 @@
 #include <QColor>
 #include <QList>
 #include <QMap>
+#include <QMultiHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -186,12 +187,27 @@ private:
     // Turns the shown rows into the next ones by removals, moves, insertions and updates.
     void applyRows(std::vector<Row> next);
     void emitLiveChanged(int firstRow, int lastRow);
+    // The rows a beat refreshes (ascending): those of its instruments and positions, and those an
+    // earlier beat left coloured by a tick.
+    std::vector<int> dueRows(const ClockBeat &beat);
 
     QList<Column> columns_;
     QList<int> widths_;
     RowSource source_;
     std::vector<Row> rows_;
     uint64_t rowsVersion_ = 0;
+    // Where each record and instrument sits among the rows, so that a beat visits only the rows
+    // it changed rather than every row; made again once the rows change.
+    struct RowIndex {
+        uint64_t rowsVersion = 0;
+        bool valid = false;
+        QMultiHash<const Order *, int> rowsOfOrder;
+        QMultiHash<const ItemDetails *, int> rowsOfItem;
+    };
+    RowIndex rowIndex_;
+    // The rows with a tick colour, while colouredKnown_: only the beats' refresh keeps it.
+    std::vector<int> colouredRows_;
+    bool colouredKnown_ = false;
     bool sortable_ = true;
     bool hasLiveColumns_ = false;
     bool live_ = true;
