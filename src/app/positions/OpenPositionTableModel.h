@@ -34,8 +34,9 @@ protected:
 
 private:
     // What the totals keep between beats of the clock, for one set of rows: the sums that only a
-    // reload changes, each account currency's in a slot, and the slot of every row. A beat then
-    // sums the P/L alone, still row by row in row order.
+    // reload changes (quantity, commission, margin, storage, the accounts' currencies), each
+    // currency's in a slot, and the slot of every row. A beat then reads the P/L alone, still
+    // row by row in row order, instead of four figures and a hash per row.
     struct CurrencySums {
         QString currency;
         double commission = 0, margin = 0, storage = 0;

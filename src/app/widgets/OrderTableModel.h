@@ -197,7 +197,8 @@ private:
     std::vector<Row> rows_;
     uint64_t rowsVersion_ = 0;
     // Where each record and instrument sits among the rows, so that a beat visits only the rows
-    // it changed rather than every row; made again once the rows change.
+    // it names instead of hashing every row's record and instrument; made again once the rows
+    // change, which they do only through applyRows() and replaceRows() (both bump rowsVersion_).
     struct RowIndex {
         uint64_t rowsVersion = 0;
         bool valid = false;
@@ -205,7 +206,8 @@ private:
         QMultiHash<const ItemDetails *, int> rowsOfItem;
     };
     RowIndex rowIndex_;
-    // The rows with a tick colour, while colouredKnown_: only the beats' refresh keeps it.
+    // The rows with a tick colour, while colouredKnown_: a tick changes only in refreshRow(), and
+    // only the beat's refresh keeps the list; the others clear colouredKnown_.
     std::vector<int> colouredRows_;
     bool colouredKnown_ = false;
     bool sortable_ = true;
