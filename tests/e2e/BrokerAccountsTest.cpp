@@ -21,12 +21,8 @@ class MarketAccounts : public testing::Test {
 protected:
     void SetUp() override
     {
-        const SampleDataServerAnswers answers(sample);
         market.addInstruments(sample.instruments);
-        market.keepAccounts(sample);
-        market.reserveIds(answers.recordIds());
-        for (const BrokerMarket::Position &p : answers.marketPositions())
-            market.addPosition(p);
+        market.keepSample(sample);
         market.clock = [] { return QStringLiteral("20251103120000"); };
         market.send = [this](const BrokerMarket::Fields &fields) { sent.append(fields); };
     }

@@ -8,7 +8,6 @@
 #include "BrokerPriceStream.h"
 #include "LoopbackBroker.h"
 #include "LoopbackDesktop.h"
-#include "SampleDataServerAnswers.h"
 #include "SampleLoginData.h"
 #include "funds/AccountsTableController.h"
 #include "funds/AccountsTableModel.h"
@@ -80,14 +79,8 @@ struct FundsOverLoopback : ::testing::Test, tt::test::LoopbackDesktop {
     {
         sample.accounts[0].accountSettings = 0x10 | 0x20 | 0x100;
         sample.accounts[1].accountSettings = 0x10 | 0x20;
-        broker.serveSample(sample);
-        market.addInstruments(sample.instruments);
-        market.keepAccounts(sample);
-        for (const BrokerMarket::Position &p : SampleDataServerAnswers(sample).marketPositions())
-            market.addPosition(p);
-        market.attach(broker.tcp());
+        serveSampleMarket();
         funds.attach(broker.tcp());
-        broker.loginAccepted = [this](const QString &) { market.sendAccountSummaries(); };
         UrlOpener::install([this](const QUrl &address) {
             opened << address;
             return true;

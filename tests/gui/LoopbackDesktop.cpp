@@ -46,9 +46,7 @@ void LoopbackDesktop::serveSampleMarket()
 {
     broker.serveSample(sample);
     market.addInstruments(sample.instruments);
-    market.keepAccounts(sample);
-    for (const BrokerMarket::Position &p : SampleDataServerAnswers(sample).marketPositions())
-        market.addPosition(p);
+    market.keepSample(sample);
     market.attach(broker.tcp());
     broker.loginAccepted = [this](const QString &) { market.sendAccountSummaries(); };
 }

@@ -77,9 +77,9 @@ using W = WatchlistTableModel;
 struct TraderViews : ::testing::Test, tt::test::LoopbackDesktop {
     TraderViews()
     {
-        broker.serveSample(sample);
-        market.addInstruments(sample.instruments);
-        market.attach(broker.tcp());
+        // The market keeps the sample's accounts and positions, so the summary bar shows the
+        // margin its positions hold, as the broker program does.
+        serveSampleMarket();
         launch();
     }
 

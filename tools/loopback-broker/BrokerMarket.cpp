@@ -1,6 +1,7 @@
 #include "BrokerMarket.h"
 
 #include "BrokerTcpServer.h"
+#include "SampleDataServerAnswers.h"
 #include "SampleLoginData.h"
 
 #include "protocol/WireTags.h"
@@ -132,6 +133,15 @@ void BrokerMarket::keepAccounts(const SampleLoginData &data)
 {
     for (const AccountDetails &a : data.accounts)
         keepAccount(a, data);
+}
+
+void BrokerMarket::keepSample(const SampleLoginData &data)
+{
+    keepAccounts(data);
+    const SampleDataServerAnswers answers(data);
+    reserveIds(answers.recordIds());
+    for (const Position &position : answers.marketPositions())
+        addPosition(position);
 }
 
 std::optional<BrokerMarket::Account> BrokerMarket::account(const QString &accountId) const

@@ -106,6 +106,9 @@ public:
     void keepAccount(const AccountDetails &account, const SampleLoginData &data);
     // Every account of the login data.
     void keepAccounts(const SampleLoginData &data);
+    // Every account of the login data with the open positions its data server lists, and the ids
+    // of its other records kept from reuse: the market as the sample's broker holds it.
+    void keepSample(const SampleLoginData &data);
     std::optional<Account> account(const QString &accountId) const;
     // Credits (or, negative, debits) a kept account's balance, as a decided deposit or
     // withdrawal does; nothing for an account not kept.

@@ -70,11 +70,7 @@ int main(int argc, char **argv)
     });
     BrokerMarket market;
     market.addInstruments(sample.instruments);
-    market.keepAccounts(sample);
-    const SampleDataServerAnswers answers(sample);
-    market.reserveIds(answers.recordIds());
-    for (const BrokerMarket::Position &position : answers.marketPositions())
-        market.addPosition(position);
+    market.keepSample(sample);
     market.attach(broker.tcp());
     BrokerFunds funds;
     funds.attach(broker.tcp());
