@@ -1,7 +1,8 @@
 #pragma once
 // A group's settings per instrument, keyed by the instrument's id, held as one array sorted by
-// id: the login data files a group's tens of thousands of rows by appending them, where a hash
-// table keyed by text spent most of the load on its inserts. A lookup is a binary search.
+// id. The login data fills it by appending a group's rows and sorting once (insertAll): relies
+// on a table being filled in bulk before it is read; saves a hash insert and a key text per row,
+// about a third of the login data's group section. A lookup is a binary search.
 //
 // The forms that take a key as text read it as the id's decimal text (the key the server's
 // collections were written with); a text that is no number stands for id 0.
@@ -53,7 +54,8 @@ public:
     bool contains(int32_t instrumentId) const { return find(instrumentId) != nullptr; }
     bool contains(const QString &key) const { return contains(idOf(key)); }
 
-    // Files the settings under the instrument, replacing what was filed there.
+    // Files the settings under the instrument, replacing what was filed there. Each insert
+    // before the last id moves the entries after it: many settings go in through insertAll.
     void insert(int32_t instrumentId, GroupInstrumentsPtr settings);
     void insert(const QString &key, GroupInstrumentsPtr settings) { insert(idOf(key), std::move(settings)); }
     // Files many settings at once, in the order given: of two for the same instrument the later
