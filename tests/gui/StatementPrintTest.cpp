@@ -8,9 +8,12 @@
 #include "statement/AccountStatementWindowController.h"
 #include "statement/StatementPrintDocument.h"
 
+#include <QFontDatabase>
 #include <QHeaderView>
 #include <QTableView>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QTextTable>
 #include <functional>
 #include <gtest/gtest.h>
@@ -147,5 +150,120 @@ TEST(StatementPrint, DocumentOrderAccountBlockAndStatusLines)
         EXPECT_GE(found, at) << piece;
         if (found >= 0)
             at = found;
+    }
+}
+
+// The whole document pinned: every line outside the tables with its style, every table's frame,
+// and every cell's text, shade, room, borders, alignment and text style, down to the number of
+// properties each format carries, so a quicker way of writing the same document shows no change.
+TEST(StatementPrint, EveryLineAndCellKeepsItsTextAndFormats)
+{
+    AccountStatementWindowController w;
+    w.showStatement(fixture(), AccountStatementStore::Request{5001, QDateTime(QDate(2024, 3, 1), QTime(0, 0)),
+                                                              QDateTime(QDate(2024, 3, 15), QTime(12, 0))});
+    const StatementPrintDocument::Contents contents = w.printContents();
+    QTextDocument document;
+    TablePrint tablePrint;
+    StatementPrintDocument::build(document, tablePrint, contents);
+
+    const QColor darkGrey = QColor::fromRgbF(1.0f / 3, 1.0f / 3, 1.0f / 3);
+    const QColor lightGrey = QColor::fromRgbF(2.0f / 3, 2.0f / 3, 2.0f / 3);
+    const QColor lightBlue = QColor::fromRgbF(158.0f / 255, 207.0f / 255, 224.0f / 255);
+    const QString family = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    EXPECT_EQ(document.blockCount(), 182);
+    EXPECT_EQ(document.characterCount(), 1517);
+
+    // The lines between the tables: text, points, foreground, background, underline.
+    struct Line {
+        QString text;
+        double points;
+        QColor foreground, background;
+        bool underline;
+        bool operator==(const Line &) const = default;
+    };
+    const Line heading{{}, 12, Qt::black, lightBlue, false}, status{{}, 10, Qt::black, lightGrey, false};
+    const auto with = [](Line line, const QString &text) { line.text = text; return line; };
+    QList<Line> expectedLines{{"Account Statement", 20, darkGrey, Qt::transparent, true},
+                              {"Account : 5001", 12, Qt::black, Qt::transparent, false},
+                              {"Account Name : ", 12, Qt::black, Qt::transparent, false},
+                              {"Period : 03/01/2024 - 03/15/2024", 12, Qt::black, Qt::transparent, false}};
+    for (const StatementPrintDocument::Section &s : contents.sections) {
+        expectedLines << with(heading, s.heading);
+        if (!s.statusLine.isEmpty())
+            expectedLines << with(status, s.statusLine);
+    }
+    QList<Line> lines;
+    QList<QTextTable *> tables;
+    for (auto it = document.rootFrame()->begin(); !it.atEnd(); ++it) {
+        if (auto *t = qobject_cast<QTextTable *>(it.currentFrame())) {
+            tables << t;
+            continue;
+        }
+        const QTextBlock block = it.currentBlock();
+        if (block.text().isEmpty())
+            continue;
+        ASSERT_EQ(block.textFormats().size(), 1) << block.text().toStdString();
+        const QTextCharFormat f = block.textFormats().first().format;
+        EXPECT_EQ(f.font().family(), family);
+        EXPECT_EQ(f.properties().size(), 21) << block.text().toStdString();
+        lines << Line{block.text(), f.fontPointSize(), f.foreground().color(), f.background().color(), f.fontUnderline()};
+    }
+    EXPECT_EQ(lines, expectedLines);
+
+    ASSERT_EQ(tables.size(), contents.sections.size());
+    for (int i = 0; i < tables.size(); ++i) {
+        const QTextTable *t = tables[i];
+        const QList<QStringList> &rows = contents.sections[i].rows;
+        const QList<Qt::Alignment> &alignments = contents.sections[i].alignments;
+        const QTextTableFormat tf = t->format();
+        ASSERT_EQ(t->rows(), rows.size()) << i;
+        ASSERT_EQ(t->columns(), rows.first().size()) << i;
+        EXPECT_EQ(tf.headerRowCount(), 1);
+        EXPECT_DOUBLE_EQ(tf.border(), 0.1);
+        EXPECT_EQ(tf.borderBrush().color(), darkGrey);
+        EXPECT_EQ(tf.borderStyle(), QTextFrameFormat::BorderStyle_Solid);
+        EXPECT_TRUE(tf.borderCollapse());
+        EXPECT_DOUBLE_EQ(tf.cellSpacing(), 0);
+        EXPECT_DOUBLE_EQ(tf.cellPadding(), 0);
+        EXPECT_DOUBLE_EQ(tf.margin(), 0);
+        EXPECT_EQ(tf.width(), QTextLength(QTextLength::PercentageLength, 100));
+        EXPECT_TRUE(tf.columnWidthConstraints().isEmpty());
+        EXPECT_EQ(tf.properties().size(), 15) << i;
+        for (int r = 0; r < t->rows(); ++r) {
+            for (int c = 0; c < t->columns(); ++c) {
+                const std::string where = std::to_string(i) + ":" + std::to_string(r) + "," + std::to_string(c);
+                const QTextTableCell cell = t->cellAt(r, c);
+                const QTextTableCellFormat cf = cell.format().toTableCellFormat();
+                EXPECT_EQ(cf.background().color(), r == 0 ? lightGrey : QColor(Qt::white)) << where;
+                EXPECT_EQ(cf.background().style(), Qt::SolidPattern) << where;
+                EXPECT_EQ((QList<double>{cf.leftPadding(), cf.rightPadding(), cf.topPadding(), cf.bottomPadding()}),
+                          (QList<double>{2, 2, 0, 0})) << where;
+                EXPECT_EQ((QList<double>{cf.leftBorder(), cf.rightBorder(), cf.topBorder(), cf.bottomBorder()}),
+                          (QList<double>{0.1, 0.1, 0.1, 0.1})) << where;
+                for (const QBrush &b : {cf.leftBorderBrush(), cf.rightBorderBrush(), cf.topBorderBrush(), cf.bottomBorderBrush()})
+                    EXPECT_EQ(b.color(), darkGrey) << where;
+                for (auto style : {cf.leftBorderStyle(), cf.rightBorderStyle(), cf.topBorderStyle(), cf.bottomBorderStyle()})
+                    EXPECT_EQ(style, QTextFrameFormat::BorderStyle_Solid) << where;
+                EXPECT_EQ(cf.verticalAlignment(), QTextCharFormat::AlignMiddle) << where;
+                EXPECT_EQ(cf.properties().size(), 20) << where;
+
+                // One block per cell, aligned as its column, holding the text in one style.
+                const QTextBlock block = cell.firstCursorPosition().block();
+                EXPECT_EQ(cell.lastCursorPosition().block(), block) << where;
+                EXPECT_EQ(block.text(), rows[r].value(c)) << where;
+                EXPECT_EQ(block.blockFormat().properties().keys(), QList<int>{QTextFormat::BlockAlignment}) << where;
+                EXPECT_EQ(block.blockFormat().alignment(), alignments.value(c, Qt::AlignLeft)) << where;
+                const QList<QTextLayout::FormatRange> formats = block.textFormats();
+                ASSERT_EQ(formats.size(), block.text().isEmpty() ? 0 : 1) << where;
+                if (formats.isEmpty())
+                    continue;
+                const QTextCharFormat f = formats.first().format;
+                EXPECT_EQ(f.font().family(), family) << where;
+                EXPECT_DOUBLE_EQ(f.fontPointSize(), 8) << where;
+                EXPECT_EQ(f.foreground().color(), QColor(Qt::black)) << where;
+                EXPECT_FALSE(f.hasProperty(QTextFormat::BackgroundBrush)) << where;
+                EXPECT_EQ(f.properties().size(), 20) << where;
+            }
+        }
     }
 }

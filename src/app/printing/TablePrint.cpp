@@ -4,6 +4,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextTable>
+#include <array>
+#include <optional>
 
 namespace {
 
@@ -90,6 +92,34 @@ QTextCharFormat TablePrint::cellTextStyle(int row, int column) const
     return f;
 }
 
+TablePrint::RowKind TablePrint::rowKind(int row) const
+{
+    if (row == 0 && headerRow)
+        return HeaderRowKind;
+    return isAlternateRow(row) ? AlternateRowKind : OrdinaryRowKind;
+}
+
+TablePrint::RowFormats TablePrint::rowFormats(int row, int columns, const QTextTableCellFormat &newCell) const
+{
+    RowFormats formats;
+    for (int c = 0; c < columns; ++c) {
+        QTextTableCellFormat format = newCell;
+        format.setBackground(cellColor(row, c));
+        format.setLeftPadding(kCellSideSpacing);
+        format.setRightPadding(kCellSideSpacing);
+        format.setTopPadding(0);
+        format.setBottomPadding(0);
+        format.setVerticalAlignment(QTextCharFormat::AlignMiddle);
+        // Collapsed borders are drawn from the cells' own edges.
+        format.setBorder(kBorderWidth);
+        format.setBorderBrush(grey(1.0 / 3.0));
+        format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+        formats.cells << format;
+        formats.texts << cellTextStyle(row, c);
+    }
+    return formats;
+}
+
 std::unique_ptr<QTextDocument> TablePrint::attributedStringFromItems(const QList<QStringList> &rows)
 {
     auto document = std::make_unique<QTextDocument>();
@@ -112,28 +142,31 @@ void TablePrint::appendItems(QTextCursor &cursor, const QList<QStringList> &rows
         setLayout(FixedLayout);
     QTextTableFormat thisTable = table;
     thisTable.setHeaderRowCount(headerRow ? 1 : 0);
+    // One edit block for the whole table: the document reports one change instead of one per
+    // cell, and the cursor does not lay its block out after each text to find its x position.
+    cursor.beginEditBlock();
     QTextTable *t = cursor.insertTable(int(rows.size()), columns, thisTable);
+    // Every cell of a new table starts from the same format, and every row of a kind (header,
+    // ordinary, alternate) looks the same, so each format is made once per column and kind
+    // instead of property by property for every cell.
+    const QTextTableCellFormat newCell = t->cellAt(0, 0).format().toTableCellFormat();
+    QList<QTextBlockFormat> blocks(columns);
+    for (int c = 0; c < columns; ++c)
+        blocks[c].setAlignment(columnAlignments.value(c, alignment));
+    std::array<std::optional<RowFormats>, 3> kinds;
     for (int r = 0; r < rows.size(); ++r) {
+        std::optional<RowFormats> &kind = kinds[rowKind(r)];
+        if (!kind)
+            kind = rowFormats(r, columns, newCell);
+        const QStringList &texts = rows[r];
         for (int c = 0; c < columns; ++c) {
             QTextTableCell cell = t->cellAt(r, c);
-            QTextTableCellFormat format = cell.format().toTableCellFormat();
-            format.setBackground(cellColor(r, c));
-            format.setLeftPadding(kCellSideSpacing);
-            format.setRightPadding(kCellSideSpacing);
-            format.setTopPadding(0);
-            format.setBottomPadding(0);
-            format.setVerticalAlignment(QTextCharFormat::AlignMiddle);
-            // Collapsed borders are drawn from the cells' own edges.
-            format.setBorder(kBorderWidth);
-            format.setBorderBrush(grey(1.0 / 3.0));
-            format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-            cell.setFormat(format);
-            QTextCursor in = cell.firstCursorPosition();
-            QTextBlockFormat block;
-            block.setAlignment(columnAlignments.value(c, alignment));
-            in.setBlockFormat(block);
-            in.insertText(rows[r].value(c), cellTextStyle(r, c));
+            cell.setFormat(kind->cells[c]);
+            cursor.setPosition(cell.firstPosition());
+            cursor.setBlockFormat(blocks[c]);
+            cursor.insertText(texts.value(c), kind->texts[c]);
         }
     }
+    cursor.endEditBlock();
     cursor.movePosition(QTextCursor::End);
 }

@@ -55,5 +55,14 @@ public:
     static constexpr double kTextPointSize = 8.0;
 
 private:
+    // Rows of one kind share their cells' formats, column by column.
+    enum RowKind { HeaderRowKind, OrdinaryRowKind, AlternateRowKind };
+    struct RowFormats {
+        QList<QTextTableCellFormat> cells;
+        QList<QTextCharFormat> texts;
+    };
+
     bool isAlternateRow(int row) const;
+    RowKind rowKind(int row) const;
+    RowFormats rowFormats(int row, int columns, const QTextTableCellFormat &newCell) const;
 };

@@ -62,6 +62,10 @@ void StatementPrintDocument::build(QTextDocument &document, TablePrint &tablePri
     const QColor darkGrey = QColor::fromRgbF(1.0f / 3, 1.0f / 3, 1.0f / 3);
     const QColor lightGrey = QColor::fromRgbF(2.0f / 3, 2.0f / 3, 2.0f / 3);
     const QColor lightBlue = QColor::fromRgbF(158.0f / 255, 207.0f / 255, 224.0f / 255);
+    // A print document is written once and never edited: recording every insertion for undo
+    // took over a quarter of the time to build a long statement.
+    const bool undo = document.isUndoRedoEnabled();
+    document.setUndoRedoEnabled(false);
     QTextCursor cursor(&document);
     cursor.insertText(c.title, textStyle(20, darkGrey, Qt::transparent, true));
     const QStringList blockLines = accountBlock(c).split(u'\n');
@@ -75,4 +79,5 @@ void StatementPrintDocument::build(QTextDocument &document, TablePrint &tablePri
             insertLine(cursor, s.statusLine, textStyle(10, Qt::black, lightGrey, false));
         newLines(cursor, s.linesAfter);
     }
+    document.setUndoRedoEnabled(undo);
 }
