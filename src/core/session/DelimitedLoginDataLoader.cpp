@@ -3,6 +3,7 @@
 #include "session/LoginDataLayouts.h"
 #include "session/LoginDataLog.h"
 #include "protocol/WireRow.h"
+#include "support/RecordBlocks.h"
 
 #include <QHash>
 #include <QMap>
@@ -53,27 +54,6 @@ const char16_t *forEachRecord(const RecordLayout<Record> &layout, const char16_t
         from = rowEnd + 1;
     }
 }
-
-// Records handed out from blocks of 128, each block one allocation that lives while any of its
-// records is held: relies on the records of a section being held and let go of together; saves
-// an allocation per row.
-template <typename Record>
-class RecordBlocks {
-public:
-    std::shared_ptr<Record> operator()()
-    {
-        if (used_ == kBlock) {
-            block_ = std::make_shared<Record[]>(kBlock);
-            used_ = 0;
-        }
-        return std::shared_ptr<Record>(block_, &block_[used_++]);
-    }
-
-private:
-    static constexpr size_t kBlock = 128;
-    std::shared_ptr<Record[]> block_;
-    size_t used_ = kBlock;
-};
 
 // An instrument with a currency converts its P/L through the instrument whose InstrumentId is
 // that currency; the first such instrument in code order wins, as a scan would find it.
