@@ -2,6 +2,7 @@
 // rows the account filter keeps, the tick colours of the closing price, the totals lines, the
 // journal's order and split, and the row identity that a selection keeps through a re-sort.
 #include "TestSession.h"
+#include "TableSignals.h"
 #include "BusinessBaseTestAccess.h"
 #include "positions/CancelledOrderTableModel.h"
 #include "positions/ExecutedPositionTableModel.h"
@@ -12,6 +13,7 @@
 #include "positions/PendingOrderTableController.h"
 #include "positions/PendingOrderTableModel.h"
 #include "positions/SettledPositionTableModel.h"
+#include "model/ClockBeat.h"
 #include "model/GroupDetails.h"
 #include "session/AppDelegate.h"
 #include "session/BusinessBase.h"
@@ -27,6 +29,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QScrollBar>
+#include <QSet>
 #include <QSettings>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -498,6 +501,67 @@ TEST_F(TablesFixture, TotalsLinesAddOnlyFiguresOfOneCurrency)
     settled.reload();
     EXPECT_EQ(settled.totalsText(), QStringLiteral("Quantity : 2     P/L : 1,000.00     Commission : 0.00     "
                                                    "Storage : 0.00     Other Charges : 1.00     "));
+}
+
+TEST_F(TablesFixture, ABeatRedrawsTheRowsItNamesWhereverASortOrAReloadPutThem)
+{
+    OrderPtr a = order("A1");
+    a->OrderPrice = "72";
+    OrderPtr b = order("B2", "EURUSD");
+    b->OrderPrice = "1.05";
+    OrderPtr c = order("C3");
+    c->OrderPrice = "70";
+    tt::test::inside(*session).openPositionStore().reset({a, b, c});
+    OpenPositionTableModel model;
+    model.setRowSource([this] { return session->getOpenOrderCollection(); });
+    model.reload();
+    using M = OpenPositionTableModel;
+    const int closing = model.columnOf(M::CURRENTPRICE_OP);
+    const auto closingOf = [&](const char *id) { return model.cellText(model.rowOf(QLatin1String(id)), closing); };
+    const auto colourOf = [&](const char *id) {
+        return model.index(model.rowOf(QLatin1String(id)), closing).data(Qt::BackgroundRole);
+    };
+    model.refreshLiveColumns(ClockBeat::all()); // every row coloured by its first price
+    model.refreshLiveColumns(ClockBeat());      // and a quiet beat takes the colours away
+    for (const char *id : {"A1", "B2", "C3"})
+        EXPECT_FALSE(colourOf(id).isValid()) << id;
+    EXPECT_TRUE(model.totalsText().contains(QStringLiteral("P/L : 0.00")));
+
+    // Sorted by the open price the rows are B2, C3, A1: a tick of CL redraws the last two alone.
+    model.sort(model.columnOf(M::OPENPRICE_OP), Qt::AscendingOrder);
+    ASSERT_EQ(model.idAt(0), QStringLiteral("B2"));
+    auto cl = session->instrumentStore().find("CL");
+    cl->Bid = 71.30;
+    tt::test::TableSignals told(&model);
+    ClockBeat tick;
+    tick.instruments.insert(&*cl);
+    model.refreshLiveColumns(tick);
+    EXPECT_EQ(told.changedRows(), (QSet<int>{1, 2}));
+    for (const char *id : {"A1", "C3"}) {
+        EXPECT_EQ(closingOf(id), QStringLiteral("71.30")) << id;
+        EXPECT_EQ(colourOf(id), QVariant(QColor(0, 153, 0))) << id;
+    }
+
+    // A new position, sorted in as the second row, and a commission reach the table by a reload.
+    // A beat naming B2's P/L then redraws B2 and the rows the tick coloured, now a row further
+    // down; the totals follow both.
+    OrderPtr d = order("D4", "EURUSD");
+    d->OrderPrice = "60";
+    tt::test::inside(*session).openPositionStore().append(d);
+    a->Commision = 3;
+    model.reload();
+    ASSERT_EQ(model.idAt(1), QStringLiteral("D4"));
+    b->UnrealisedPL = -4.5;
+    told.clear();
+    ClockBeat figures;
+    figures.positions.insert(b.get());
+    model.refreshLiveColumns(figures);
+    EXPECT_EQ(told.changedRows(), (QSet<int>{0, 2, 3}));
+    EXPECT_EQ(model.cellText(0, model.columnOf(M::PL_OP)), QStringLiteral("-4.50"));
+    for (const char *id : {"A1", "C3"})
+        EXPECT_FALSE(colourOf(id).isValid()) << id;
+    EXPECT_TRUE(model.totalsText().contains(QStringLiteral("P/L : -4.50     Commission : 3.00")))
+        << model.totalsText().toStdString();
 }
 
 TEST_F(TablesFixture, SelectionStaysWithItsRecordThroughSortsAndInserts)

@@ -43,6 +43,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -115,6 +116,7 @@ std::optional<ConnectionLook> connectionLook(NetworkLevel level)
 MainWindowController::MainWindowController(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("MainWindow"));
+    settings_ = new QSettings(this);
     DataLiveness::shared().setLive(dataLive_); // a new login's prices start current
     buildToolbar();
     // The toolbar heads the window's content rather than the window's toolbar area: there, the
@@ -506,7 +508,7 @@ void MainWindowController::RefreshValues(const ClockBeat &beat)
     if (!account || beat.changed(account->AccountId))
         loadAccountDetails();
     positionsPanel->refreshLiveColumns(beat);
-    IdleTimeChecker::startCheckingIdleTime();
+    IdleTimeChecker::startCheckingIdleTime(*settings_);
 }
 
 void MainWindowController::loadAccountDetails()

@@ -29,6 +29,7 @@ class ResourcesViewController;
 class PieChartViewController;
 class PositionsPanel;
 class QLabel;
+class QSettings;
 class QSplitter;
 class QTabWidget;
 class QTableView;
@@ -241,4 +242,6 @@ private:
     bool connectionLost_ = false;
     QTimer priceStreamDropTimer_;
     QWidget *summaryBar_ = nullptr;
+    // Read on every beat of the clock (the idle limit); kept, since making one looks its file up.
+    QSettings *settings_ = nullptr;
 };

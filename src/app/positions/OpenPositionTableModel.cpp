@@ -146,44 +146,60 @@ QVariant OpenPositionTableModel::cellRole(const Row &row, int column, int role) 
     return QVariant();
 }
 
-OpenPositionTableModel::Totals OpenPositionTableModel::totals() const
+const OpenPositionTableModel::KeptSums &OpenPositionTableModel::keptSums() const
 {
-    // Every beat of the clock sums every row. The rows name a few accounts, so each account's
-    // currency is looked up once and its sums kept by index; a row costs one hash of its account's
-    // address instead of four lookups of its currency's text. Each currency still sums its rows in
-    // row order, so the figures are the same to the last bit.
-    struct CurrencySums {
-        QString currency;
-        double profitLoss = 0, commission = 0, margin = 0, storage = 0;
-    };
-    std::vector<CurrencySums> byCurrency;
+    if (kept_.valid && kept_.rowsVersion == rowsVersion())
+        return kept_;
+    // The rows name a few accounts, so each account's currency is looked up once and its slot
+    // kept by the account's address.
+    KeptSums kept;
+    kept.rowsVersion = rowsVersion();
+    kept.valid = true;
+    kept.slotOfRow.reserve(rows().size());
     QHash<const AccountDetails *, size_t> slotOfAccount;
-    const auto slotOf = [&](const Row &row) {
-        const auto known = slotOfAccount.constFind(row.account.get());
-        if (known != slotOfAccount.cend())
-            return known.value();
-        const QString currency = currencyOf(row);
-        size_t slot = 0;
-        while (slot < byCurrency.size() && byCurrency[slot].currency != currency)
-            ++slot;
-        if (slot == byCurrency.size())
-            byCurrency.push_back({currency});
-        slotOfAccount.insert(row.account.get(), slot);
-        return slot;
-    };
-    Totals sum;
     for (const Row &row : rows()) {
+        auto known = slotOfAccount.constFind(row.account.get());
+        if (known == slotOfAccount.cend()) {
+            const QString currency = currencyOf(row);
+            size_t slot = 0;
+            while (slot < kept.byCurrency.size() && kept.byCurrency[slot].currency != currency)
+                ++slot;
+            if (slot == kept.byCurrency.size())
+                kept.byCurrency.push_back({currency});
+            known = slotOfAccount.insert(row.account.get(), slot);
+        }
+        const size_t slot = known.value();
+        kept.slotOfRow.push_back(slot);
         const Order &o = *row.order;
         const double quantity = row.numbers.value(quantityColumn_);
-        CurrencySums &s = byCurrency[slotOf(row)];
-        sum.quantity += quantity;
-        s.profitLoss += o.UnrealisedPL;
+        CurrencySums &s = kept.byCurrency[slot];
+        kept.quantity += quantity;
         s.commission += o.Commision;
         s.margin += o.margin * quantity;
         s.storage += o.Storage;
     }
-    for (const CurrencySums &s : byCurrency) {
-        sum.profitLoss.add(s.currency, s.profitLoss);
+    kept_ = std::move(kept);
+    return kept_;
+}
+
+std::vector<double> OpenPositionTableModel::profitLossBySlot(const KeptSums &kept) const
+{
+    std::vector<double> sums(kept.byCurrency.size(), 0.0);
+    const std::vector<Row> &shown = rows();
+    for (size_t r = 0; r < shown.size(); ++r)
+        sums[kept.slotOfRow[r]] += shown[r].order->UnrealisedPL;
+    return sums;
+}
+
+OpenPositionTableModel::Totals OpenPositionTableModel::totals() const
+{
+    const KeptSums &kept = keptSums();
+    const std::vector<double> profitLoss = profitLossBySlot(kept);
+    Totals sum;
+    sum.quantity = kept.quantity;
+    for (size_t slot = 0; slot < kept.byCurrency.size(); ++slot) {
+        const CurrencySums &s = kept.byCurrency[slot];
+        sum.profitLoss.add(s.currency, profitLoss[slot]);
         sum.commission.add(s.currency, s.commission);
         sum.margin.add(s.currency, s.margin);
         sum.storage.add(s.currency, s.storage);

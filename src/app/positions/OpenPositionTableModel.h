@@ -6,6 +6,10 @@
 #include "widgets/OrderTableModel.h"
 #include "widgets/TableColumns.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
 class OpenPositionTableModel : public OrderTableModel, public OpenPositionColumns {
     Q_OBJECT
 public:
@@ -29,5 +33,25 @@ protected:
     QVariant cellRole(const Row &row, int column, int role) const override;
 
 private:
+    // What the totals keep between beats of the clock, for one set of rows: the sums that only a
+    // reload changes (quantity, commission, margin, storage, the accounts' currencies), each
+    // currency's in a slot, and the slot of every row. A beat then reads the P/L alone, still
+    // row by row in row order, instead of four figures and a hash per row.
+    struct CurrencySums {
+        QString currency;
+        double commission = 0, margin = 0, storage = 0;
+    };
+    struct KeptSums {
+        uint64_t rowsVersion = 0;
+        bool valid = false;
+        double quantity = 0;
+        std::vector<CurrencySums> byCurrency;
+        std::vector<size_t> slotOfRow;
+    };
+    const KeptSums &keptSums() const;
+    // The P/L of each slot of the kept sums.
+    std::vector<double> profitLossBySlot(const KeptSums &kept) const;
+
     int quantityColumn_, closingColumn_, plColumn_, marginColumn_;
+    mutable KeptSums kept_;
 };

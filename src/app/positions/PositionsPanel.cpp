@@ -14,10 +14,13 @@
 #include "support/DefaultsKeys.h"
 #include "support/PreferenceManager.h"
 
+#include <QSettings>
+
 PositionsPanel::PositionsPanel(QObject *parent)
     : QObject(parent), open_(new OpenPositionTableController), pending_(new PendingOrderTableController),
       settled_(new SettledPositionTableController), cancelled_(new CancelledOrderTableController),
-      executed_(new ExecutedPositionTableController), journal_(new JournalTableController)
+      executed_(new ExecutedPositionTableController), journal_(new JournalTableController),
+      settings_(std::make_unique<QSettings>())
 {
     // The main window's tab order.
     controllers_ = {open_, pending_, settled_, cancelled_, executed_, journal_};
@@ -71,9 +74,10 @@ void PositionsPanel::refreshLiveColumns(const ClockBeat &beat)
         c->refreshLiveColumns(beat);
 }
 
-int PositionsPanel::storedFontSize()
+int PositionsPanel::storedFontSize() const
 {
-    const int64_t size = PreferenceManager::getFontSizeInfoForKey(QString::fromLatin1(DefaultsKeys::kPositionsFontSize));
+    const int64_t size =
+        PreferenceManager::getFontSizeInfoForKey(*settings_, QString::fromLatin1(DefaultsKeys::kPositionsFontSize));
     return size > 0 && size < 100 ? int(size) : int(PreferenceManager::kDefaultFontSize);
 }
 

@@ -9,6 +9,7 @@
 
 #include <QList>
 #include <QObject>
+#include <memory>
 
 class CloseAllWindowController;
 class OrderTableController;
@@ -18,6 +19,7 @@ class SettledPositionTableController;
 class CancelledOrderTableController;
 class ExecutedPositionTableController;
 class JournalTableController;
+class QSettings;
 class QTableView;
 class QWidget;
 
@@ -43,7 +45,7 @@ public:
     // Every table follows the row changes of the current session's stores.
     void followSession();
     // The stored "PositionsFontSize" (12 when none is stored).
-    static int storedFontSize();
+    int storedFontSize() const;
     // Gives the tables the stored size when it changed.
     void applyFontSize();
     // Prices and P/L as current, or as the last ones kept after a lost connection.
@@ -62,4 +64,7 @@ private:
     QList<OrderTableController *> controllers_;
     CloseAllWindowController *closeAll_ = nullptr;
     int fontSize_ = 0;
+    // Every beat reads the font size. Making a QSettings looks its file up on disk, while one kept
+    // sees at once what any other QSettings of the process stores (Qt promises both).
+    std::unique_ptr<QSettings> settings_;
 };

@@ -87,8 +87,13 @@ bool IdleTime::eventFilter(QObject *watched, QEvent *event)
 
 void IdleTimeChecker::startCheckingIdleTime()
 {
+    startCheckingIdleTime(QSettings());
+}
+
+void IdleTimeChecker::startCheckingIdleTime(const QSettings &settings)
+{
     const int64_t idle = IdleTime::SystemIdleTime();
-    const int64_t limit = QSettings().value(DefaultsKeys::IDLE_TIME_KEY, 0).toLongLong();
+    const int64_t limit = settings.value(DefaultsKeys::IDLE_TIME_KEY, 0).toLongLong();
     if (limit <= 0 || idle < 0 || idle < limit)
         return;
     const uint64_t stretch = IdleTime::instance().stretch();

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 
+class QSettings;
+
 class IdleTime : public QObject {
     Q_OBJECT
 public:
@@ -44,5 +46,8 @@ private:
 class IdleTimeChecker {
 public:
     static void startCheckingIdleTime();
+    // The same, reading the limit through a QSettings the caller keeps: the check runs every
+    // second, and making a QSettings looks its file up on disk each time.
+    static void startCheckingIdleTime(const QSettings &settings);
     static void resetForTesting();
 };

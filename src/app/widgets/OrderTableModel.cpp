@@ -221,6 +221,7 @@ void OrderTableModel::applyRows(std::vector<Row> next)
     applyRowChanges(
         rows_, std::move(next), rowSignals(), [](const Row &row) -> const QString & { return row.id; },
         [](const Row &before, const Row &after) { return before.order != after.order || before.texts != after.texts; });
+    ++rowsVersion_;
 }
 
 void OrderTableModel::refreshLiveColumns()
@@ -228,6 +229,7 @@ void OrderTableModel::refreshLiveColumns()
     bool changed = false;
     for (Row &row : rows_)
         changed = refreshRow(row, true) || changed;
+    colouredKnown_ = false;
     if (changed && !rows_.empty()) {
         for (int c = 0; c < columns_.size(); ++c)
             if (columns_.at(c).live)
@@ -239,20 +241,56 @@ void OrderTableModel::refreshLiveColumns()
 void OrderTableModel::refreshLiveColumns(const ClockBeat &beat)
 {
     bool changed = false;
-    announceRefreshedRuns(
-        int(rows_.size()),
-        [&](int r) {
-            Row &row = rows_[size_t(r)];
-            const bool due = row.tick != 0 || beat.ticked(row.item.get()) || beat.changed(row.order.get());
-            return due && refreshRow(row, true);
-        },
-        [&](int first, int last) {
-            changed = true;
-            emitLiveChanged(first, last);
-        });
+    const auto announce = [&](int first, int last) {
+        changed = true;
+        emitLiveChanged(first, last);
+    };
+    if (beat.everything) {
+        announceRefreshedRuns(int(rows_.size()), [&](int r) { return refreshRow(rows_[size_t(r)], true); }, announce);
+        colouredKnown_ = false;
+    } else {
+        const std::vector<int> due = dueRows(beat);
+        announceRefreshedRuns(due, [&](int r) { return refreshRow(rows_[size_t(r)], true); }, announce);
+        colouredRows_.clear();
+        for (const int r : due)
+            if (rows_[size_t(r)].tick != 0)
+                colouredRows_.push_back(r);
+    }
     // The totals follow the rows: a beat that changed none leaves them as they are.
     if (changed)
         emit liveColumnsRefreshed();
+}
+
+std::vector<int> OrderTableModel::dueRows(const ClockBeat &beat)
+{
+    if (!rowIndex_.valid || rowIndex_.rowsVersion != rowsVersion_) {
+        rowIndex_ = RowIndex{rowsVersion_, true, {}, {}};
+        rowIndex_.rowsOfOrder.reserve(qsizetype(rows_.size()));
+        for (int r = 0; r < int(rows_.size()); ++r) {
+            rowIndex_.rowsOfOrder.insert(rows_[size_t(r)].order.get(), r);
+            rowIndex_.rowsOfItem.insert(rows_[size_t(r)].item.get(), r);
+        }
+        colouredKnown_ = false;
+    }
+    if (!colouredKnown_) {
+        colouredRows_.clear();
+        for (int r = 0; r < int(rows_.size()); ++r)
+            if (rows_[size_t(r)].tick != 0)
+                colouredRows_.push_back(r);
+        colouredKnown_ = true;
+    }
+    std::vector<int> due = colouredRows_;
+    const auto addRows = [&due](const auto &index, const auto *key) {
+        const auto [first, end] = index.equal_range(key);
+        due.insert(due.end(), first, end);
+    };
+    for (const ItemDetails *item : beat.instruments)
+        addRows(rowIndex_.rowsOfItem, item);
+    for (const Order *position : beat.positions)
+        addRows(rowIndex_.rowsOfOrder, position);
+    std::sort(due.begin(), due.end());
+    due.erase(std::unique(due.begin(), due.end()), due.end());
+    return due;
 }
 
 void OrderTableModel::emitLiveChanged(int firstRow, int lastRow)
@@ -279,6 +317,7 @@ void OrderTableModel::replaceRows(std::vector<Row> rows)
         }
     }
     rows_ = std::move(rows);
+    ++rowsVersion_;
     if (!before.isEmpty())
         changePersistentIndexList(before, after);
     emit layoutChanged();

@@ -26,9 +26,11 @@
 #include <QColor>
 #include <QList>
 #include <QMap>
+#include <QMultiHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -107,6 +109,9 @@ public:
     const QList<Column> &columns() const { return columns_; }
     int columnOf(const char *key) const;
     const std::vector<Row> &rows() const { return rows_; }
+    // Grows with every new set or order of the rows (a reload or a sort), so that what is
+    // worked out from the rows can be kept until they change.
+    uint64_t rowsVersion() const { return rowsVersion_; }
     // The row of the record with this id, or -1.
     int rowOf(const QString &id) const;
     QString idAt(int row) const;
@@ -182,11 +187,29 @@ private:
     // Turns the shown rows into the next ones by removals, moves, insertions and updates.
     void applyRows(std::vector<Row> next);
     void emitLiveChanged(int firstRow, int lastRow);
+    // The rows a beat refreshes (ascending): those of its instruments and positions, and those an
+    // earlier beat left coloured by a tick.
+    std::vector<int> dueRows(const ClockBeat &beat);
 
     QList<Column> columns_;
     QList<int> widths_;
     RowSource source_;
     std::vector<Row> rows_;
+    uint64_t rowsVersion_ = 0;
+    // Where each record and instrument sits among the rows, so that a beat visits only the rows
+    // it names instead of hashing every row's record and instrument; made again once the rows
+    // change, which they do only through applyRows() and replaceRows() (both bump rowsVersion_).
+    struct RowIndex {
+        uint64_t rowsVersion = 0;
+        bool valid = false;
+        QMultiHash<const Order *, int> rowsOfOrder;
+        QMultiHash<const ItemDetails *, int> rowsOfItem;
+    };
+    RowIndex rowIndex_;
+    // The rows with a tick colour, while colouredKnown_: a tick changes only in refreshRow(), and
+    // only the beat's refresh keeps the list; the others clear colouredKnown_.
+    std::vector<int> colouredRows_;
+    bool colouredKnown_ = false;
     bool sortable_ = true;
     bool hasLiveColumns_ = false;
     bool live_ = true;

@@ -13,8 +13,13 @@ void PreferenceManager::saveFontSizeInfo(uint64_t size, const QString &key)
 
 int64_t PreferenceManager::getFontSizeInfoForKey(const QString &key)
 {
+    return getFontSizeInfoForKey(QSettings(), key);
+}
+
+int64_t PreferenceManager::getFontSizeInfoForKey(const QSettings &settings, const QString &key)
+{
     bool ok = false;
-    const qlonglong value = QSettings().value(key).toLongLong(&ok);
+    const qlonglong value = settings.value(key).toLongLong(&ok);
     return ok ? value : 0;
 }
 

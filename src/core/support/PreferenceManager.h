@@ -4,6 +4,8 @@
 #include <QString>
 #include <cstdint>
 
+class QSettings;
+
 class PreferenceManager {
 public:
     static constexpr uint64_t kDefaultFontSize = 12;
@@ -12,6 +14,9 @@ public:
     static void saveFontSizeInfo(uint64_t size, const QString &key);
     // The integer stored under the key; 0 when there is none (or it is not a number).
     static int64_t getFontSizeInfoForKey(const QString &key);
+    // The same, read through a QSettings the caller keeps: one that reads on every beat of the
+    // clock spares the look-up of the settings file that making a QSettings costs.
+    static int64_t getFontSizeInfoForKey(const QSettings &settings, const QString &key);
     static bool isFontSizeAvailableForKey(const QString &key);
     // Stores 12 under both table keys that hold no value yet.
     static void setDefaultFontSize();
