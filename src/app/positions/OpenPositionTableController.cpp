@@ -63,7 +63,7 @@ PositionRights rightsOf(const QString &id)
     r.accountTypes = account ? account->availableOrderTypes : 0;
     const GroupDetailsPtr group = account ? desk.accounts().groupOf(*account) : nullptr;
     const GroupInstrumentsPtr settings =
-        group && item ? group->GroupInstrumentCollection.value(QString::number(item->InstrumentId)) : nullptr;
+        group && item ? group->GroupInstrumentCollection.value(item->InstrumentId) : nullptr;
     r.groupSettings = settings ? settings->availableOrderSettings : 0;
     return r;
 }

@@ -238,7 +238,7 @@ QStringList OffsetPositionWindowController::quantityList(int row) const
     const auto account = accountFor(r.accountNo);
     const auto item = itemFor(r.itemCode);
     const auto group = account ? SessionFacade::shared().accounts().groupOf(*account) : nullptr;
-    const auto settings = group && item ? group->GroupInstrumentCollection.value(QString::number(item->InstrumentId)) : nullptr;
+    const auto settings = group && item ? group->GroupInstrumentCollection.value(item->InstrumentId) : nullptr;
     const double step = settings ? settings->OrderQtyStep : 0;
     // Without a positive step the list would never end: it stays empty and the user types.
     if (!(step > 0))
@@ -332,7 +332,7 @@ bool OffsetPositionWindowController::offsetPositionValidation()
         return refuse(LanguageIds::k1068);
     const auto item = itemFor(SymbolTextField->text());
     const auto group = account ? desk.accounts().groupOf(*account) : nullptr;
-    const auto settings = group && item ? group->GroupInstrumentCollection.value(QString::number(item->InstrumentId)) : nullptr;
+    const auto settings = group && item ? group->GroupInstrumentCollection.value(item->InstrumentId) : nullptr;
     if (!settings || !settings->isAvailableForTrading)
         return refuse(LanguageIds::k1069);
     const auto tradeSession = item ? desk.market().tradeSessionOf(*item) : nullptr;

@@ -47,7 +47,7 @@ std::shared_ptr<GroupInstruments> TicketForm::groupInstrumentFor(const AccountDe
     if (!account || !item_)
         return nullptr;
     const GroupDetailsPtr group = SessionFacade::shared().accounts().group(account->GroupId);
-    return group ? group->GroupInstrumentCollection.value(QString::number(item_->InstrumentId)) : nullptr;
+    return group ? group->GroupInstrumentCollection.value(item_->InstrumentId) : nullptr;
 }
 
 std::shared_ptr<GroupInstruments> TicketForm::groupInstrument() const
@@ -80,12 +80,11 @@ QList<AccountDetailsPtr> TicketForm::eligibleAccounts()
     const ItemDetailsPtr item = desk.market().instrument(itemCode_);
     if (!item)
         return eligible;
-    const QString instrument = QString::number(item->InstrumentId);
     for (const AccountDetailsPtr &account : desk.accounts().accounts()) {
         if (!account || !mayTrade(*account))
             continue;
         const GroupDetailsPtr group = desk.accounts().group(account->GroupId);
-        if (group && group->TradingEnabled && group->GroupInstrumentCollection.contains(instrument))
+        if (group && group->TradingEnabled && group->GroupInstrumentCollection.contains(item->InstrumentId))
             eligible.append(account);
     }
     return eligible;

@@ -180,7 +180,7 @@ void OrderTableModel::lookUp(Row &row) const
         row.decimals = row.item->DecimalPlaces;
     if (row.account && row.item)
         if (const GroupDetailsPtr group = desk.accounts().groupOf(*row.account))
-            row.groupSettings = group->GroupInstrumentCollection.value(QString::number(row.item->InstrumentId));
+            row.groupSettings = group->GroupInstrumentCollection.value(row.item->InstrumentId);
 }
 
 void OrderTableModel::reload()

@@ -8,9 +8,11 @@
 #include "protocol/RecordLayout.h"
 #include "support/LenientText.h"
 #include "support/NaturalCompare.h"
+#include "support/RecordBlocks.h"
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -109,7 +111,7 @@ public:
     {
         table_.prefetch(index + 4);
         const DataSetRowView row = table_.row(index);
-        auto record = std::make_shared<Record>();
+        std::shared_ptr<Record> record = newRecord_();
         resolved_.read(row, *record);
         const InstrumentHistoryInfo *item = nullptr;
         if (const std::optional<QStringView> id = row.at(instrumentSlot_)) {
@@ -126,6 +128,9 @@ private:
     const DataSetTable &table_;
     InstrumentsById instruments_;
     qsizetype instrumentSlot_;
+    // A statement's records are over a kilobyte each: blocks of 64 (some 75 KB) stay below the
+    // allocator's default threshold for mapping a block apart (128 KB).
+    mutable RecordBlocks<Record, 64> newRecord_;
 };
 
 // The rows that have the id column, each read into a record, the list then sorted by that id.

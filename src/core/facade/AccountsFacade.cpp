@@ -63,7 +63,7 @@ GroupInstrumentsPtr AccountsFacade::groupInstrument(const ItemDetails &item, int
 {
     const AccountDetailsPtr found = account(accountId);
     const GroupDetailsPtr g = found ? groupOf(*found) : nullptr;
-    return g ? g->GroupInstrumentCollection.value(QString::number(item.InstrumentId)) : nullptr;
+    return g ? g->GroupInstrumentCollection.value(item.InstrumentId) : nullptr;
 }
 
 std::shared_ptr<const UserInfo> AccountsFacade::user() const

@@ -1,9 +1,8 @@
 #pragma once
 // A trading group: its settings and, per instrument it trades, a GroupInstruments record. A group
 // without an entry for an instrument does not trade it.
-#include "model/GroupInstruments.h"
+#include "model/GroupInstrumentTable.h"
 
-#include <QHash>
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -31,8 +30,8 @@ public:
     bool SendMailReports = false;
     bool SendExecutionSMS = false;
     int32_t CreditRating = 0;
-    // Decimal text of InstrumentId -> settings; a later record for the same instrument replaces it.
-    QHash<QString, GroupInstrumentsPtr> GroupInstrumentCollection;
+    // InstrumentId -> settings; a later record for the same instrument replaces it.
+    GroupInstrumentTable GroupInstrumentCollection;
 };
 
 using GroupDetailsPtr = std::shared_ptr<GroupDetails>;

@@ -38,7 +38,7 @@ std::shared_ptr<GroupInstruments> OrderMananger::groupInstrumentFor(const Accoun
     const std::shared_ptr<GroupDetails> group = groupFor(account);
     if (!group || !item)
         return nullptr;
-    return group->GroupInstrumentCollection.value(QString::number(item->InstrumentId));
+    return group->GroupInstrumentCollection.value(item->InstrumentId);
 }
 
 std::shared_ptr<SessionSettings> OrderMananger::sessionSettingsFor(const ItemDetails *item) const

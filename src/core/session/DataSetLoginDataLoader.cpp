@@ -4,6 +4,9 @@
 #include "session/LoginDataLog.h"
 #include "support/LenientText.h"
 
+#include <map>
+#include <vector>
+
 namespace {
 
 // The record filed under `key`, or a new one filed there first.
@@ -126,16 +129,41 @@ void DataSetLoginDataLoader::FillGroupInstruments(const DataSetTable &table)
     const ResolvedLayout<GroupInstruments> resolved(LoginDataLayouts::groupInstruments(), table);
     const qsizetype groupSlot = table.columnIndex(u"groupid");
     const qsizetype instrumentSlot = table.columnIndex(u"InstrumentId");
+    // Each group's settings by instrument, filed into the group's table once the whole table is
+    // read, so rows in any order cost what rows in order cost.
+    struct Pending {
+        GroupDetailsPtr group;
+        std::map<int32_t, GroupInstrumentsPtr> settings;
+    };
+    std::map<int32_t, Pending> byGroup;
     for (qsizetype r = 0; r < table.size(); ++r) {
         const DataSetRowView row = table.row(r);
         const std::optional<QStringView> groupId = row.at(groupSlot);
         const std::optional<QStringView> instrumentId = row.at(instrumentSlot);
-        const GroupDetailsPtr group = groupId ? data_.GroupDetailCollection.value(intKey(*groupId)) : nullptr;
-        if (!group || !instrumentId) {
+        const int32_t groupKey = groupId ? LenientText::intValue(*groupId) : 0;
+        auto pending = byGroup.find(groupKey);
+        if (groupId && pending == byGroup.end()) {
+            if (GroupDetailsPtr group = data_.GroupDetailCollection.value(QString::number(groupKey)))
+                pending = byGroup.emplace(groupKey, Pending{std::move(group), {}}).first;
+        }
+        if (!groupId || pending == byGroup.end() || !instrumentId) {
             ++skippedRows_;
             continue;
         }
-        resolved.read(row, *recordFor<GroupInstruments>(group->GroupInstrumentCollection, intKey(*instrumentId)));
+        const int32_t id = LenientText::intValue(*instrumentId);
+        GroupInstrumentsPtr &settings = pending->second.settings[id];
+        if (!settings)
+            settings = pending->second.group->GroupInstrumentCollection.value(id);
+        if (!settings)
+            settings = std::make_shared<GroupInstruments>();
+        resolved.read(row, *settings);
+    }
+    for (auto &[groupKey, pending] : byGroup) {
+        std::vector<GroupInstrumentTable::Entry> rows;
+        rows.reserve(pending.settings.size());
+        for (auto &[id, settings] : pending.settings)
+            rows.push_back({id, std::move(settings)});
+        pending.group->GroupInstrumentCollection.insertAll(std::move(rows));
     }
 }
 

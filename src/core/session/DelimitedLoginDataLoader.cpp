@@ -3,11 +3,13 @@
 #include "session/LoginDataLayouts.h"
 #include "session/LoginDataLog.h"
 #include "protocol/WireRow.h"
+#include "support/RecordBlocks.h"
 
 #include <QHash>
 #include <QMap>
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -53,27 +55,6 @@ const char16_t *forEachRecord(const RecordLayout<Record> &layout, const char16_t
     }
 }
 
-// Records handed out from blocks of 128, each block one allocation that lives while any of its
-// records is held: relies on the records of a section being held and let go of together; saves
-// an allocation per row.
-template <typename Record>
-class RecordBlocks {
-public:
-    std::shared_ptr<Record> operator()()
-    {
-        if (used_ == kBlock) {
-            block_ = std::make_shared<Record[]>(kBlock);
-            used_ = 0;
-        }
-        return std::shared_ptr<Record>(block_, &block_[used_++]);
-    }
-
-private:
-    static constexpr size_t kBlock = 128;
-    std::shared_ptr<Record[]> block_;
-    size_t used_ = kBlock;
-};
-
 // An instrument with a currency converts its P/L through the instrument whose InstrumentId is
 // that currency; the first such instrument in code order wins, as a scan would find it.
 void linkCalculationItems(const QMap<QString, ItemDetailsPtr> &items)
@@ -102,69 +83,66 @@ void linkCalculationItems(const QMap<QString, ItemDetailsPtr> &items)
     }
 }
 
-// The key texts of a group's settings, the instruments' ids. Groups list much the same
-// instruments in the same order, so the text made for the previous group's row at the same
-// place is shared when its id is the same: relies on that order; saves a string per row.
-class InstrumentKeys {
-public:
-    void startGroup() { next_ = 0; }
-    const QString &next(int32_t id)
-    {
-        if (next_ == keys_.size())
-            keys_.push_back({id, QString::number(id)});
-        else if (keys_[next_].id != id)
-            keys_[next_] = {id, QString::number(id)};
-        return keys_[next_++].text;
-    }
-
-private:
-    struct Key {
-        int32_t id;
-        QString text;
-    };
-    std::vector<Key> keys_;
-    size_t next_ = 0;
-};
-
-// Files group settings into their groups' tables, row by row in the order they come.
+// Files group settings into their groups' tables, row by row in the order they come. Each
+// group's rows are gathered first and filed in one go at the end (see GroupInstrumentTable).
 class GroupSettingsFiler {
 public:
-    // `presizeBudget`: how many entries the groups' tables may be sized for in all (see file()).
+    // `presizeBudget`: how many entries the groups' lists may be sized for in all (see file()).
     GroupSettingsFiler(LoginDataCollections &data, qsizetype presizeBudget) : data_(data), presizeBudget_(presizeBudget) {}
-
     // False when the row's group is not loaded: its settings have nowhere to go.
     bool file(GroupInstrumentsPtr settings)
     {
         // The rows of one group stand together: the group is looked up once per run of them.
-        if (!group_ || group_->GroupId != settings->GroupId)
+        if (!current_ || currentId_ != settings->GroupId)
             startGroup(settings->GroupId);
-        if (!group_)
+        if (!current_)
             return false;
-        const QString &key = keys_.next(settings->InstrumentId);
-        group_->GroupInstrumentCollection.emplace(key, std::move(settings));
+        current_->rows.push_back({settings->InstrumentId, std::move(settings)});
         return true;
     }
 
+    // Files the gathered rows into their groups' tables.
+    void finish()
+    {
+        for (auto &[id, pending] : pending_)
+            pending.group->GroupInstrumentCollection.insertAll(std::move(pending.rows));
+        pending_.clear();
+        current_ = nullptr;
+    }
+
 private:
+    struct Pending {
+        GroupDetailsPtr group;
+        std::vector<GroupInstrumentTable::Entry> rows;
+    };
+
     void startGroup(int32_t groupId)
     {
-        group_ = data_.GroupDetailCollection.value(QString::number(groupId));
-        keys_.startGroup();
-        if (!group_ || !group_->GroupInstrumentCollection.isEmpty())
+        currentId_ = groupId;
+        current_ = nullptr;
+        const auto known = pending_.find(groupId);
+        if (known != pending_.end()) {
+            current_ = &known->second;
             return;
-        // A group's table is sized once, for one entry per instrument, instead of growing row by
-        // row: relies on a group listing each instrument once; saves rehashing as it grows. The
+        }
+        GroupDetailsPtr group = data_.GroupDetailCollection.value(QString::number(groupId));
+        if (!group)
+            return;
+        current_ = &pending_.emplace(groupId, Pending{std::move(group), {}}).first->second;
+        // A group's list is sized once, for one entry per instrument, instead of growing row by
+        // row: relies on a group listing each instrument once; saves copying it as it grows. The
         // sizes handed out stay within one entry per 32 characters of the text (a row is far
-        // longer), so a hostile section cannot make the tables outgrow the payload itself.
+        // longer), so a hostile section cannot make the lists outgrow the payload itself.
         const qsizetype size = std::min(presizeBudget_, data_.ItemCollection.size());
-        group_->GroupInstrumentCollection.reserve(size);
+        current_->rows.reserve(size_t(size));
         presizeBudget_ -= size;
     }
 
     LoginDataCollections &data_;
     qsizetype presizeBudget_;
-    GroupDetailsPtr group_;
-    InstrumentKeys keys_;
+    std::map<int32_t, Pending> pending_; // by group id
+    Pending *current_ = nullptr;
+    int32_t currentId_ = 0;
 };
 
 // The first row of a single-record section (the text up to the first row separator).
@@ -332,11 +310,13 @@ void DelimitedLoginDataLoader::FillWireGroupInstruments(QStringView section)
 const char16_t *DelimitedLoginDataLoader::readGroupInstrumentRows(const char16_t *from, const char16_t *const end)
 {
     GroupSettingsFiler filer(data_, (end - from) / 32 + 1);
-    return forEachRecord(LoginDataLayouts::groupInstruments(), from, end, RecordBlocks<GroupInstruments>(),
+    const char16_t *const sectionEnd = forEachRecord(LoginDataLayouts::groupInstruments(), from, end, RecordBlocks<GroupInstruments>(),
                          [&](GroupInstrumentsPtr settings, int) {
         if (!filer.file(std::move(settings)))
             ++skippedRows_;
     });
+    filer.finish();
+    return sectionEnd;
 }
 
 void DelimitedLoginDataLoader::FillWireAccountDetails(QStringView section)

@@ -24,11 +24,10 @@ void SymbolSpreads::SetAllSymbolsSpread(const ItemMap &items, const AccountMap &
 
 void SymbolSpreads::mergeGroupSpreads(ItemDetails &r, const QList<const GroupDetails *> &accountGroups)
 {
-    const QString key = QString::number(r.InstrumentId);
     for (const GroupDetails *group : accountGroups) {
         if (!group)
             continue;
-        const GroupInstrumentsPtr s = group->GroupInstrumentCollection.value(key);
+        const GroupInstrumentsPtr s = group->GroupInstrumentCollection.value(r.InstrumentId);
         if (!s || s->SpreadTypeId == ItemDetails::NoSpread || s->SpreadTypeId == ItemDetails::ConflictingSpread)
             continue;
         if (r.Spreadtype == ItemDetails::NoSpread) {
