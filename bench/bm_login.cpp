@@ -4,7 +4,6 @@
 // a fresh broker and application; only the time from the press on is counted.
 #include "BrokerMarket.h"
 #include "LoopbackBroker.h"
-#include "SampleDataServerAnswers.h"
 #include "SampleLoginData.h"
 #include "DesktopAppDelegate.h"
 #include "login/LoginWindow.h"
@@ -50,12 +49,9 @@ struct Broker {
         broker.answerPings();
         for (const AccountDetails &account : sample.accounts)
             market.reserveIds({QString::number(account.AccountId)});
-        market.reserveIds(SampleDataServerAnswers(sample).recordIds());
         broker.serveSample(sample);
         market.addInstruments(sample.instruments);
-        market.keepAccounts(sample);
-        for (const BrokerMarket::Position &p : SampleDataServerAnswers(sample).marketPositions())
-            market.addPosition(p);
+        market.keepSample(sample);
         market.attach(broker.tcp());
         broker.loginAccepted = [this](const QString &) { market.sendAccountSummaries(); };
     }

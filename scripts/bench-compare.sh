@@ -10,10 +10,15 @@
 #   --trees DIR           where the base commits' work trees live, as DIR/before-<hash>
 #                         (default: the folder that holds this work tree)
 #   --repetitions N       repetitions of each benchmark; the table shows their median (default 3)
+#   --rounds N            runs of each program, the base tree and this one taking turns; the table
+#                         shows the median of the rounds' figures (default 1)
 #   --min-time SECONDS    passed to --benchmark_min_time (default: the library's own)
 #   --out DIR             where the JSON results and table.md go (default: a new folder under /tmp)
 #   --build-only          build the three trees and stop
 #   --jobs N              compile jobs (default $TT_JOBS or 2)
+#
+# A machine whose speed shifts for minutes at a time (a virtual machine's host at work) moves a
+# row of one run by a third; rounds taking turns put both sides of a row in each state alike.
 #
 # Each base commit gets a detached git work tree (made once, kept for later runs) and every tree a
 # Release build of its benchmark programs only, in <tree>/build-bench. Each program runs on its
@@ -26,9 +31,9 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-growth_base="" ratio_base="" cpu=7 road_cpus="" trees="$(dirname "$root")" reps=3 min_time="" out=""
+growth_base="" ratio_base="" cpu=7 road_cpus="" trees="$(dirname "$root")" reps=3 rounds=1 min_time="" out=""
 build_only=0 jobs="${TT_JOBS:-2}"
-usage() { sed -n '4,17p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit "${1:-2}"; }
+usage() { sed -n '4,19p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit "${1:-2}"; }
 while [ $# -gt 0 ]; do
   case "$1" in
     --growth-base) growth_base="$2"; shift ;;
@@ -37,6 +42,7 @@ while [ $# -gt 0 ]; do
     --road-cpus) road_cpus="$2"; shift ;;
     --trees) trees="$2"; shift ;;
     --repetitions) reps="$2"; shift ;;
+    --rounds) rounds="$2"; shift ;;
     --min-time) min_time="$2"; shift ;;
     --out) out="$2"; shift ;;
     --build-only) build_only=1 ;;
@@ -78,10 +84,11 @@ build_tree() {
 }
 
 # run <tree> <tag> <program> <filter> <cores> [seed]: one program's benchmarks into
-# <out>/<tag>-<program>.json; a seed given fixes Qt's hash seed for the run.
+# <out>/<tag>-<program>-r<round>.json; a seed given fixes Qt's hash seed for the run.
+round=1
 run() {
   local tree="$1" tag="$2" program="$3" filter="$4" cores="$5" seed="${6:-}"
-  local exe="$tree/build-bench/bench/$program" json="$out/$tag-$program.json"
+  local exe="$tree/build-bench/bench/$program" json="$out/$tag-$program-r$round.json"
   if [ ! -x "$exe" ]; then
     echo "== $tag: no $program" >&2
     return
@@ -89,7 +96,7 @@ run() {
   local args=(--benchmark_filter="$filter" --benchmark_repetitions="$reps" --benchmark_report_aggregates_only=true
               --benchmark_out="$json" --benchmark_out_format=json)
   [ -n "$min_time" ] && args+=(--benchmark_min_time="$min_time")
-  echo "== $tag: $program $filter (cores $cores)" >&2
+  echo "== $tag: $program $filter (cores $cores, round $round)" >&2
   local env=(QT_QPA_PLATFORM=offscreen)
   [ -n "$seed" ] && env+=(QT_HASH_SEED="$seed")
   (cd "$out" && env "${env[@]}" taskset -c "$cores" "$exe" "${args[@]}" >>"$out/$tag.log" 2>&1) ||
@@ -129,8 +136,10 @@ side_by_side() {
   for spec in "$@"; do
     program="${spec%%|*}" filter="${spec#*|}" cores="$cpu"
     [ "$program" = bm_tickroad ] && cores="$road_cpus"
-    run "$base" "before-$kind" "$program" "$filter" "$cores"
-    run "$root" "after-$kind" "$program" "$filter" "$cores"
+    for ((round = 1; round <= rounds; round++)); do
+      run "$base" "before-$kind" "$program" "$filter" "$cores"
+      run "$root" "after-$kind" "$program" "$filter" "$cores"
+    done
   done
 }
 
@@ -148,14 +157,16 @@ start=$SECONDS
 side_by_side "$growth_tree" growth "${growth_runs[@]}"
 side_by_side "$ratio_tree" ratio "${ratio_runs[@]}"
 for spec in "${seed_runs[@]}"; do
-  run "$root" seed0 "${spec%%|*}" "${spec#*|}" "$cpu" 0
+  for ((round = 1; round <= rounds; round++)); do
+    run "$root" seed0 "${spec%%|*}" "${spec#*|}" "$cpu" 0
+  done
 done
 echo "== benchmarks took $((SECONDS - start)) s; results in $out" >&2
 
-python3 - "$out" "$growth_base" "$ratio_base" "$(git -C "$root" rev-parse --short=7 HEAD)" <<'EOF' | tee "$out/table.md"
+python3 - "$out" "$growth_base" "$ratio_base" "$(git -C "$root" rev-parse --short=7 HEAD)" "$rounds" <<'EOF' | tee "$out/table.md"
 import glob, json, os, re, sys
 
-out, growth_base, ratio_base, head = sys.argv[1:5]
+out, growth_base, ratio_base, head, rounds = sys.argv[1:6]
 SCALE = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 
 def plain(name):
@@ -164,25 +175,32 @@ def plain(name):
                     if not re.fullmatch(r"(repeats|iterations|threads|min_time):.*|manual_time|real_time", p))
 
 def load(pattern):
-    """name -> the median of every benchmark in the files (the one run, without repetitions)."""
-    runs = {}
-    for path in glob.glob(os.path.join(out, pattern)):
+    """name -> the figures of each round: in each file (one round) the median of its repetitions,
+    or its one run."""
+    rounds = {}
+    for path in sorted(glob.glob(os.path.join(out, pattern))):
+        runs = {}
         with open(path) as f:
             for b in json.load(f).get("benchmarks", []):
                 if b.get("aggregate_name") == "median" or b.get("run_type") == "iteration":
                     runs.setdefault(plain(b["run_name"]), []).append(b)
-    return {name: next((b for b in bs if b.get("aggregate_name") == "median"), bs[0]) for name, bs in runs.items()}
+        for name, bs in runs.items():
+            rounds.setdefault(name, []).append(next((b for b in bs if b.get("aggregate_name") == "median"), bs[0]))
+    return rounds
 
 before = load("before-*.json")
 after = load("after-*.json")
 
+def median(values):
+    """The median of the rounds' figures, the lower of the middle two; none when there are none."""
+    values = sorted(v for v in values if v is not None)
+    return values[(len(values) - 1) // 2] if values else None
+
 def cpu_ns(runs, name):
-    b = runs.get(name)
-    return b["cpu_time"] * SCALE[b["time_unit"]] if b else None
+    return median(b["cpu_time"] * SCALE[b["time_unit"]] for b in runs.get(name, []))
 
 def counter(runs, name, key):
-    b = runs.get(name)
-    return b[key] * 1e3 if b and key in b else None  # microseconds -> ns
+    return median(b[key] * 1e3 for b in runs.get(name, []) if key in b)  # microseconds -> ns
 
 def t(ns):
     if ns is None:
@@ -283,7 +301,8 @@ pair("BM_TickRoad", 2, "p99_us", " (99th percentile)")
 
 missed = [r[0] for r in rows if r[4] == "no"]
 print(f"Before: {growth_base} (sized rows), {ratio_base} (ratio rows); after: {head}. "
-      "Median of the repetitions, CPU time; the tick road in wall time.\n")
+      + ("Median of the repetitions" if rounds == "1" else f"Median of {rounds} rounds, the two sides taking turns")
+      + ", CPU time; the tick road in wall time.\n")
 print("| row | before | after | budget | met |")
 print("|---|---:|---:|---|---|")
 for r in rows:
