@@ -15,9 +15,10 @@ if [ "${1:-}" = "--check" ]; then check=1; shift; fi
 build="${1:-$root/build}"
 . "$root/scripts/loopback-broker.sh"
 # TT_RUN_BUILT=1: the build is done already (CI's run check on its sanitizer build).
+# Only the two programs the run starts are built: the tests and benchmarks are scripts/test.sh's.
 if [ "${TT_RUN_BUILT:-0}" != 1 ]; then
   bash "$root/scripts/bootstrap.sh"
-  bash "$root/scripts/build.sh" "$build"
+  TT_BUILD_TARGETS="trading-terminal loopback-broker" bash "$root/scripts/build.sh" "$build"
 fi
 app="$build/src/app/trading-terminal"
 
