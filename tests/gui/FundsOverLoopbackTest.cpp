@@ -35,6 +35,8 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -488,6 +490,31 @@ TEST_F(FundsOverLoopback, InArabicEveryFundsFigureStaysOneLeftToRightRun)
     ASSERT_EQ(confirmed.size(), 11);
     EXPECT_TRUE(confirmed[5].endsWith(QStringLiteral("=\u20661500.00\u2069"))) << confirmed[5].toStdString();
     deposit->close();
+}
+
+TEST_F(FundsOverLoopback, InRussianEveryTransferModeShowsWholeInTheDepositWindow)
+{
+    struct EnglishAfterwards {
+        DesktopAppDelegate *delegate;
+        ~EnglishAfterwards() { delegate->setLanguage(0); }
+    } restore{delegate.get()};
+    delegate->setLanguage(6);
+    QPointer<DepositRequestWindowController> w = openDeposit();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    QComboBox *modes = tt::test::DepositControls(w).depositModeComboBox;
+    ASSERT_EQ(modes->count(), 3);
+    EXPECT_EQ(modes->itemText(0), QString::fromUtf8("Копия телеграфного перевода"));
+    for (int i = 0; i < modes->count(); ++i) {
+        // The room the box leaves its text, beside its arrow and inside its frame.
+        QStyleOptionComboBox option;
+        option.initFrom(modes);
+        option.currentText = modes->itemText(i);
+        const QRect room = modes->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, modes);
+        EXPECT_GE(room.width() - 2, modes->fontMetrics().horizontalAdvance(modes->itemText(i)))
+            << modes->itemText(i).toStdString();
+    }
+    w->close();
 }
 
 TEST_F(FundsOverLoopback, TheToolbarShowsTheAmpersandOfItsText)
