@@ -74,6 +74,12 @@ TEST(WithdrawalForm, WithdrawableFundsFollowTheWorkedExampleAndItsBoundaries)
         {"a cent above what remains", [](WithdrawalFigures &f) { f.minimumBalance = 100.01; }, 849.99, "849.99"},
         {"minimum above the balance", [](WithdrawalFigures &f) { f.minimumBalance = 2000; }, -1050, "0.00"},
         {"nothing left", [](WithdrawalFigures &f) { f.equity = 170; }, -30, "0.00"},
+        {"thousands written without grouping",
+         [](WithdrawalFigures &f) {
+             f.minimumBalance = 0;
+             f.equity = 25050;
+         },
+         24850, "24850.00"},
         {"a part of a cent rounds as shown",
          [](WithdrawalFigures &f) {
              f.minimumBalance = 0;
@@ -265,19 +271,28 @@ TEST(FundsConfirmation, AFiledRequestIsShownAsItsLines)
     FundsRequestAnswer withdrawal;
     withdrawal.requestId = 56;
     withdrawal.accountId = 1001;
-    withdrawal.amount = 300;
+    withdrawal.amount = 2500;
 
     const auto line = [](const char *label, const char *value) {
         return QString::fromUtf8(label) + QChar(0x03) + QString::fromUtf8(value);
     };
     EXPECT_EQ(DepositForm::requestLines(deposit),
               (QStringList{line("Approval Request Id", "55"), line("Account", "1001"), line("Requested On", "11/03/2025"),
-                           line("Transfer Mode", "BankTransfer"), line("Date of Transfer", "11/03/2025"),
-                           line("Amount", "-1,500.00"), line("Bank Name", "First Bank"), line("Branch", "Main"),
+                           line("Transfer Mode", "Bank Transfer"), line("Date of Transfer", "11/03/2025"),
+                           line("Amount", "-1500.00"), line("Bank Name", "First Bank"), line("Branch", "Main"),
                            line("Source Bank Account", "S-1"), line("Deposited to Bank Account", "D-9"),
                            line("Remarks", "salary")}));
     // A time the server sent unreadable shows as nothing, never as a made-up date.
     EXPECT_EQ(WithdrawalForm::requestLines(withdrawal),
               (QStringList{line("Approval Request Id", "56"), line("Account", "1001"), line("Requested On", ""),
-                           line("Amount", "300.00"), line("Remarks", "")}));
+                           line("Amount", "2500.00"), line("Remarks", "")}));
+    // Every transfer mode reads in words, one the broker names that is none of the three too.
+    for (const auto &[mode, words] : {std::pair{1, "TT Copy"}, {3, "Online Payment"}, {0, "Unknown"}, {7, "Unknown"}}) {
+        deposit.transferMode = mode;
+        EXPECT_EQ(DepositForm::requestLines(deposit).value(3), line("Transfer Mode", words)) << mode;
+    }
+    // A payment's amount as its confirmation writes it.
+    PayGateTransaction payment;
+    payment.payRequestAmount = 2500;
+    EXPECT_EQ(DepositForm::confirmationLines(payment).value(2), line("Amount", "2500.00"));
 }

@@ -35,6 +35,8 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -176,7 +178,8 @@ TEST_F(FundsOverLoopback, ABankTransferIsSentFieldByFieldAndItsApprovalIsShown)
     ASSERT_EQ(rows.size(), 11);
     EXPECT_EQ(rows[0], QStringLiteral("Approval Request Id=61"));
     EXPECT_EQ(rows[1], QStringLiteral("Account=5001"));
-    EXPECT_EQ(rows[3], QStringLiteral("Transfer Mode=BankTransfer"));
+    EXPECT_EQ(rows[3], QStringLiteral("Transfer Mode=Bank Transfer"));
+    EXPECT_EQ(rows[5], QStringLiteral("Amount=1500.00"));
     EXPECT_EQ(rows[4], QStringLiteral("Date of Transfer=11/03/2025"));
 
     funds.approve(61, 1500);
@@ -257,8 +260,8 @@ TEST_F(FundsOverLoopback, AWithdrawalIsRefusedAboveTheLimitAndSentAtIt)
     EXPECT_TRUE(w->isRefreshing());
     ASSERT_NE(c.accountDetail(), nullptr);
     EXPECT_EQ(c.accountComboBox->count(), 2);
-    // The field shows money grouped ("24,989.00"); the trader types it plain.
-    const QString limit = QString(c.withdrawableFundTextField->text()).remove(u',');
+    // The field shows the limit as the trader types it ("24989.00").
+    const QString limit = c.withdrawableFundTextField->text();
     const double limitValue = limit.toDouble();
     ASSERT_GT(limitValue, 1);
 
@@ -275,8 +278,7 @@ TEST_F(FundsOverLoopback, AWithdrawalIsRefusedAboveTheLimitAndSentAtIt)
 
     c.amountTextField->setText(limit);
     EXPECT_EQ(c.resultingBalanceTextField->text(),
-              Formatter::formatDecimalWithString(
-                  QString::asprintf("%.2f", c.accountDetail()->Balance - limitValue - w->existingWithdrawalAmount())));
+              QString::asprintf("%.2f", c.accountDetail()->Balance - limitValue - w->existingWithdrawalAmount()));
     c.remarksTextField->setText(QStringLiteral("to my bank"));
     QTest::mouseClick(c.sendRequestButton, Qt::LeftButton);
     ASSERT_TRUE(received(693));
@@ -293,6 +295,53 @@ TEST_F(FundsOverLoopback, AWithdrawalIsRefusedAboveTheLimitAndSentAtIt)
     // The new open request now counts as pending.
     w->close();
     EXPECT_FALSE(w->isRefreshing());
+}
+
+TEST_F(FundsOverLoopback, TheWithdrawalFiguresFollowRequestsOpenedApprovedAndRejectedWhileNoPriceMoves)
+{
+    main->newWithdrawalRequest();
+    WithdrawalRequestWindowController *w = main->withdrawalRequestWindowController();
+    ASSERT_NE(w, nullptr);
+    const tt::test::WithdrawalControls c(w);
+    auto *pending = namedChild<QLineEdit>(w, "pendingWithdrawalsTextField");
+    auto *balance = namedChild<QLineEdit>(w, "balanceTextField");
+    // No price moves in this test, so no beat of the price clock names the account: what changes
+    // is only what the broker does with the requests.
+    const auto shown = [&] {
+        return QStringList{pending->text(), c.withdrawableFundTextField->text(), c.resultingBalanceTextField->text()};
+    };
+    const auto send = [&](const QString &amount, int count) {
+        c.amountTextField->setText(amount);
+        QTest::mouseClick(c.sendRequestButton, Qt::LeftButton);
+        return received(693, count) && QTest::qWaitFor([&] { return c.withdrawalRequestTabView->currentIndex() == 1; }, 8000);
+    };
+    // The sample's open request of 1000 counts from the start.
+    ASSERT_EQ(pending->text(), QStringLiteral("1000.00"));
+    const QString fullBalance = balance->text();
+    const QString withdrawable = c.withdrawableFundTextField->text();
+    const double limit = withdrawable.toDouble();
+    const auto two = [](double v) { return QString::asprintf("%.2f", v); };
+
+    // The request opens: 100 more pending, 100 less to withdraw, and the 100 typed still counted.
+    ASSERT_TRUE(send(QStringLiteral("100"), 1));
+    const QStringList open{QStringLiteral("1100.00"), two(limit - 100), two(fullBalance.toDouble() - 1200)};
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown() == open; }, 8000)) << shown().join(u' ').toStdString();
+    // Approved: the request closes and stops counting, though the broker has booked nothing yet.
+    funds.approve(61, 100);
+    const QStringList closed{QStringLiteral("1000.00"), withdrawable, two(fullBalance.toDouble() - 1100)};
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown() == closed; }, 8000)) << shown().join(u' ').toStdString();
+    EXPECT_EQ(balance->text(), fullBalance);
+
+    // A second opening, a request of 250, then the broker rejects it.
+    w->close();
+    main->newWithdrawalRequest();
+    ASSERT_TRUE(send(QStringLiteral("250"), 2));
+    const QStringList second{QStringLiteral("1250.00"), two(limit - 250), two(fullBalance.toDouble() - 1500)};
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown() == second; }, 8000)) << shown().join(u' ').toStdString();
+    funds.reject(62);
+    const QStringList rejected{QStringLiteral("1000.00"), withdrawable, two(fullBalance.toDouble() - 1250)};
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown() == rejected; }, 8000)) << shown().join(u' ').toStdString();
+    w->close();
 }
 
 TEST_F(FundsOverLoopback, TheAccountsTableFollowsATickAndChoosesTheCurrentAccount)
@@ -354,13 +403,19 @@ TEST_F(FundsOverLoopback, TheHistoryListsAndPrintsTheBrokersTransactions)
     EXPECT_EQ(cell(0, DepositWithdrawalTableModel::CRAMOUNT_DW), QStringLiteral("2,500.00"));
     EXPECT_EQ(cell(1, DepositWithdrawalTableModel::DRAMOUNT_DW), QStringLiteral("1,000.00"));
     EXPECT_EQ(cell(0, DepositWithdrawalTableModel::NARRATION_DW), QStringLiteral("Bank transfer"));
+    // The broker books balances to a tenth of a cent (25963.135): shown to the cent like the
+    // amounts beside them, a whole amount apart.
+    EXPECT_EQ(cell(0, DepositWithdrawalTableModel::BALAMOUNTPOSTTRANSACTION_DW), QStringLiteral("25,963.14"));
+    EXPECT_EQ(cell(1, DepositWithdrawalTableModel::BALAMOUNTPOSTTRANSACTION_DW), QStringLiteral("24,963.14"));
 
     TablePrintJob *job = w->print();
     ASSERT_NE(job, nullptr);
     const QString printed = printedToPdf(*job);
     ASSERT_FALSE(printed.isEmpty());
-    for (const char *expected : {"Narration", "Bank transfer", "Withdrawal to bank", "2,500.00", "1,000.00"})
+    for (const char *expected : {"Narration", "Bank transfer", "Withdrawal to bank", "2,500.00", "1,000.00",
+                                 "25,963.14", "24,963.14"})
         EXPECT_TRUE(printed.contains(QLatin1String(expected))) << expected << "\n" << printed.toStdString();
+    EXPECT_FALSE(printed.contains(QLatin1String(".135"))) << printed.toStdString();
 
     // Clear empties the list and the code but keeps the account.
     const QString account = c.accountComboBox->currentText();
@@ -433,8 +488,33 @@ TEST_F(FundsOverLoopback, InArabicEveryFundsFigureStaysOneLeftToRightRun)
     ASSERT_TRUE(QTest::qWaitFor([&] { return tabs->currentIndex() == 1; }, 10000)) << shown.alerts.join('\n').toStdString();
     const QStringList confirmed = detailRows(deposit->findChild<QTableView *>(QStringLiteral("detailTableView")));
     ASSERT_EQ(confirmed.size(), 11);
-    EXPECT_TRUE(confirmed[5].endsWith(QStringLiteral("=\u20661,500.00\u2069"))) << confirmed[5].toStdString();
+    EXPECT_TRUE(confirmed[5].endsWith(QStringLiteral("=\u20661500.00\u2069"))) << confirmed[5].toStdString();
     deposit->close();
+}
+
+TEST_F(FundsOverLoopback, InRussianEveryTransferModeShowsWholeInTheDepositWindow)
+{
+    struct EnglishAfterwards {
+        DesktopAppDelegate *delegate;
+        ~EnglishAfterwards() { delegate->setLanguage(0); }
+    } restore{delegate.get()};
+    delegate->setLanguage(6);
+    QPointer<DepositRequestWindowController> w = openDeposit();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    QComboBox *modes = tt::test::DepositControls(w).depositModeComboBox;
+    ASSERT_EQ(modes->count(), 3);
+    EXPECT_EQ(modes->itemText(0), QString::fromUtf8("Копия телеграфного перевода"));
+    for (int i = 0; i < modes->count(); ++i) {
+        // The room the box leaves its text, beside its arrow and inside its frame.
+        QStyleOptionComboBox option;
+        option.initFrom(modes);
+        option.currentText = modes->itemText(i);
+        const QRect room = modes->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, modes);
+        EXPECT_GE(room.width() - 2, modes->fontMetrics().horizontalAdvance(modes->itemText(i)))
+            << modes->itemText(i).toStdString();
+    }
+    w->close();
 }
 
 TEST_F(FundsOverLoopback, TheToolbarShowsTheAmpersandOfItsText)
@@ -571,18 +651,20 @@ TEST_F(FundsOverLoopback, AmountsGoAsTypedAndOnesBeyondTheFieldAreRefused)
     online->close();
 }
 
-TEST_F(FundsOverLoopback, TheWithdrawalPreviewShowsOnlyAmountsSendWouldTakeInTheOneMoneyFormat)
+TEST_F(FundsOverLoopback, TheWithdrawalPreviewShowsOnlyAmountsSendWouldTakeWithTwoDecimals)
 {
     main->newWithdrawalRequest();
     WithdrawalRequestWindowController *w = main->withdrawalRequestWindowController();
     ASSERT_NE(w, nullptr);
     const tt::test::WithdrawalControls c(w);
     const auto field = [&](const char *name) { return w->findChild<QLineEdit *>(QLatin1String(name)); };
-    // Grouped to the cent, as in the deposit and main windows.
-    static const QRegularExpression money(QStringLiteral(R"(^-?\d{1,3}(,\d{3})*\.\d\d$)"));
-    for (const char *name : {"balanceTextField", "equityTextField", "withdrawableFundTextField", "resultingBalanceTextField"})
+    // Every figure to the cent with no grouping of thousands.
+    static const QRegularExpression money(QStringLiteral(R"(^-?\d+\.\d\d$)"));
+    for (const char *name : {"balanceTextField", "unrealisedPLTextField", "equityTextField", "marginTextField",
+                             "availableMarginTextField", "pendingWithdrawalsTextField", "minimumBalanceTextField",
+                             "withdrawableFundTextField", "resultingBalanceTextField"})
         EXPECT_TRUE(money.match(field(name)->text()).hasMatch()) << name << " " << field(name)->text().toStdString();
-    EXPECT_TRUE(field("balanceTextField")->text().contains(u','));
+    EXPECT_EQ(field("balanceTextField")->text(), QStringLiteral("25000.00"));
 
     QLineEdit *amount = field("amountTextField");
     QLineEdit *resulting = field("resultingBalanceTextField");
@@ -593,7 +675,7 @@ TEST_F(FundsOverLoopback, TheWithdrawalPreviewShowsOnlyAmountsSendWouldTakeInThe
         EXPECT_EQ(resulting->text(), QString()) << refused;
     }
     amount->setText(QStringLiteral("100"));
-    EXPECT_EQ(resulting->text(), Formatter::formatDecimalWithString(QString::asprintf("%.2f", balance - 100 - pending)));
+    EXPECT_EQ(resulting->text(), QString::asprintf("%.2f", balance - 100 - pending));
 
     amount->setText(QStringLiteral("99999999999999999999"));
     QTest::mouseClick(c.sendRequestButton, Qt::LeftButton);

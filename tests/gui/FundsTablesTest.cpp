@@ -159,7 +159,23 @@ TEST(DepositWithdrawalTable, AmountsAreGroupedAndDatesShownAsHeld)
     using M = DepositWithdrawalTableModel;
     for (const auto &[key, text] : {std::pair{M::ACCOUNTID_DW, "5001"}, {M::TRANSACTIONID_DW, "11"},
                                     {M::TRANSACTIONCODE_DW, "DEP"}, {M::CRAMOUNT_DW, "1,500.00"},
-                                    {M::DRAMOUNT_DW, "12.50"}, {M::BALAMOUNTPOSTTRANSACTION_DW, "1,234,567.891"},
+                                    {M::DRAMOUNT_DW, "12.50"}, {M::BALAMOUNTPOSTTRANSACTION_DW, "1,234,567.89"},
                                     {M::TRANSACTIONDATE_DW, "11/01/2025 09:00:00"}})
         EXPECT_EQ(M::text(*record, key), QString::fromLatin1(text)) << key;
+}
+
+TEST(DepositWithdrawalTable, EveryMoneyCellIsShownToTheCentAsItsDecimalsRound)
+{
+    // Balances a whole amount apart keep their cents alike; a half cent rounds on the decimal
+    // digits the broker sent, not on the nearest binary double.
+    using M = DepositWithdrawalTableModel;
+    for (const auto &[value, text] : {std::pair{25963.135, "25,963.14"}, {24963.135, "24,963.14"}, {2.675, "2.68"},
+                                      {1.005, "1.00"}, {999.995, "1,000.00"}, {-12.345, "-12.34"}, {-0.004, "0.00"}}) {
+        FinancialTransactionDetails record;
+        record.CrAmount = value;
+        record.DrAmount = value;
+        record.BalAmountPostTransaction = value;
+        for (const char *key : {M::CRAMOUNT_DW, M::DRAMOUNT_DW, M::BALAMOUNTPOSTTRANSACTION_DW})
+            EXPECT_EQ(M::text(record, key), QString::fromLatin1(text)) << key << " " << value;
+    }
 }

@@ -36,9 +36,11 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTableView>
 #include <QTest>
 #include <QToolBar>
 #include <functional>
+#include <utility>
 #include <gtest/gtest.h>
 
 using tt::test::mainParts;
@@ -383,6 +385,9 @@ void saveLanguageScreenshots(KeyboardOverLoopback &desk, int language, const QSt
     struct LeftToRightAfterwards {
         ~LeftToRightAfterwards() { QApplication::setLayoutDirection(Qt::LeftToRight); }
     } restore;
+    // The first account open to deposits and withdrawals, so that the funds windows show its figures.
+    desk.sample.accounts[0].accountSettings |= 0x10 | 0x20;
+    desk.broker.serveSample(desk.sample);
     QComboBox *languages = tt::test::namedChild<QComboBox>(desk.delegate->window(), "languagesComboBox");
     languages->setCurrentIndex(language);
     emit languages->activated(language);
@@ -412,18 +417,36 @@ void saveLanguageScreenshots(KeyboardOverLoopback &desk, int language, const QSt
     main->newDepositRequest();
     QTest::qWait(800);
     if (QWidget *deposit = main->findChild<DepositRequestWindowController *>()) {
+        // The first transfer mode, whose words are the longest, with the form filled in.
+        const std::pair<const char *, const char *> typed[] = {{"amountTextField", "1500"},
+                                                               {"sourceBankNameTextField", "First Bank"},
+                                                               {"sourceBankAccountTextField", "DE44 5001 0517 5407 3249 31"},
+                                                               {"depositedBankAccountTextField", "LB001"}};
+        for (const auto &[field, text] : typed)
+            if (auto *edit = deposit->findChild<QLineEdit *>(QLatin1String(field)))
+                edit->setText(QLatin1String(text));
+        QTest::qWait(300);
         save(deposit, QStringLiteral("deposit-request"));
         deposit->close();
     }
     main->newWithdrawalRequest();
     QTest::qWait(800);
     if (QWidget *withdrawal = main->withdrawalRequestWindowController()) {
+        if (auto *amount = withdrawal->findChild<QLineEdit *>(QStringLiteral("amountTextField")))
+            amount->setText(QStringLiteral("1000"));
+        QTest::qWait(300);
         save(withdrawal, QStringLiteral("withdrawal-request"));
         withdrawal->close();
     }
     main->DepositsWithdrawalsButtonClicked();
     QTest::qWait(800);
     if (QWidget *history = main->depositsWithdrawalsWindowController()) {
+        auto *rows = history->findChild<QTableView *>(QStringLiteral("depositwithdrawalTableView"));
+        if (auto *search = history->findChild<QPushButton *>(QStringLiteral("searchButton")); search && rows) {
+            QTest::mouseClick(search, Qt::LeftButton);
+            (void)QTest::qWaitFor([&] { return rows->model()->rowCount() > 0; }, 8000);
+            QTest::qWait(300);
+        }
         save(history, QStringLiteral("deposits-withdrawals"));
         history->close();
     }

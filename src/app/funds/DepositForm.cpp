@@ -8,8 +8,8 @@
 #include "support/FundsLanguageIds.h"
 #include "support/LanguageIds.h"
 #include "support/DateFormatter.h"
+#include "support/Formatter.h"
 #include "support/MessageConstants.h"
-#include "support/MoneyFormat.h"
 #include "widgets/BidiText.h"
 
 #include <QRegularExpression>
@@ -38,7 +38,7 @@ QString transferModeText(const QString &mode)
     case FinancialEnum::kOnlinePayment:
         return appText(LanguageIds::k11122);
     default:
-        return mode;
+        return appText(LanguageIds::k30840);
     }
 }
 
@@ -93,7 +93,7 @@ QStringList confirmationLines(const PayGateTransaction &t)
         t.requestTime, QStringLiteral("yyyyMMddHHmmss"), QStringLiteral("MM/dd/yyyy HH:mm:ss"));
     return {line(LanguageIds::k0074, QString::number(t.requestId)),
             line(LanguageIds::k0012, QString::number(t.accountId)),
-            line(LanguageIds::k0590, leftToRightRun(MoneyFormat::money(t.payRequestAmount))),
+            line(LanguageIds::k0590, leftToRightRun(FundsWindowSupport::twoDecimals(t.payRequestAmount))),
             line(LanguageIds::k0726, requested),
             line(LanguageIds::k0714, appText(LanguageIds::k11122)),
             line(LanguageIds::k11121, t.payGate ? t.payGate->name : QString()),
@@ -108,9 +108,9 @@ QStringList requestLines(const FundsRequestAnswer &a)
     return {confirmationLine(LanguageIds::k0725, QString::number(a.requestId)),
             confirmationLine(LanguageIds::k0012, QString::number(a.accountId)),
             confirmationLine(LanguageIds::k0726, day.stringFromDate(a.requestedAt)),
-            confirmationLine(LanguageIds::k0714, FinancialEnum::getFinancialTransferMode(a.transferMode)),
+            confirmationLine(LanguageIds::k0714, transferModeText(FinancialEnum::getFinancialTransferMode(a.transferMode))),
             confirmationLine(LanguageIds::k0715, day.stringFromDate(a.transferredAt)),
-            confirmationLine(LanguageIds::k0590, leftToRightRun(MoneyFormat::money(a.amount))),
+            confirmationLine(LanguageIds::k0590, leftToRightRun(FundsWindowSupport::twoDecimals(a.amount))),
             confirmationLine(LanguageIds::k0624, a.bankName),
             confirmationLine(LanguageIds::k0716, a.branch),
             confirmationLine(LanguageIds::k0717, a.sourceBankAccount),

@@ -17,8 +17,8 @@ namespace DepositForm {
 // "TTCopy" and "BankTransfer", then "OnlinePayment" when the account may pay online.
 QStringList transferModes(const AccountDetails *account, bool mayPayOnline);
 
-// The words a trader reads for a transfer mode's name in the selected language; the name itself
-// is what the request carries.
+// The words a trader reads for a transfer mode's name in the selected language, "Unknown" in
+// that language for a name that is none of the three; the name itself is what the request carries.
 QString transferModeText(const QString &mode);
 
 // The amount converted by the rate: divided when direct (the amount itself for a rate of 0 or
@@ -41,7 +41,7 @@ bool validateEmail(const QString &text);
 
 // The eight confirmation lines of a payment (label, 0x03, value).
 QStringList confirmationLines(const PayGateTransaction &transaction);
-// The eleven confirmation lines of a deposit request the broker filed.
+// The eleven confirmation lines of a deposit request the broker filed, its transfer mode in words.
 QStringList requestLines(const FundsRequestAnswer &answer);
 
 // The gateway page of the payment with its request id, user id and percent-encoded key; an

@@ -117,6 +117,9 @@ QWidget *DepositRequestWindowController::buildForm()
     accountNameTextField->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     depositModeComboBox = new QComboBox;
     depositModeComboBox->setObjectName(QStringLiteral("depositModeComboBox"));
+    // Its words are filled in after the window has first sized itself, and are long in some
+    // languages: it measures its items again whenever they change.
+    depositModeComboBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     depositDatePicker = new QDateTimeEdit;
     depositDatePicker->setObjectName(QStringLiteral("depositDatePicker"));
     depositDatePicker->setCalendarPopup(true);
@@ -280,6 +283,8 @@ void DepositRequestWindowController::loadFinancialTransferModes()
     depositModeComboBox->clear();
     for (const QString &mode : std::as_const(financialTransferModes))
         depositModeComboBox->addItem(DepositForm::transferModeText(mode), mode);
+    // The window is no narrower than the longest of them, whenever it sized itself.
+    depositModeComboBox->setMinimumWidth(depositModeComboBox->sizeHint().width());
 }
 
 void DepositRequestWindowController::updateValuesinViews()

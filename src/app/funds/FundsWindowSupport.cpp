@@ -135,6 +135,14 @@ QString money(double value)
     return MoneyFormat::money(value);
 }
 
+QString twoDecimals(double value)
+{
+    QString text = QString::asprintf("%.2f", value);
+    if (text == QLatin1String("-0.00"))
+        text.remove(0, 1);
+    return text;
+}
+
 QString confirmationLine(const char *key, const QString &value)
 {
     return appText(QString::fromLatin1(key)) + QChar(MessageTagSeperator) + value;

@@ -57,7 +57,10 @@ void showValidationInfo(const QString &message);
 void showRefusal(FundsSendResult::Outcome outcome);
 // The refusal of an amount finer than a cent or above the largest amount, naming that amount.
 QString amountBeyondFieldText();
-// The value in the windows' one money format.
+// The value in the windows' one money format, grouped in thousands ("24,989.00").
 QString money(double value);
+// The value with two decimals and no grouping ("24989.00"), where a figure is written "%.2f";
+// a value that rounds to zero shows no minus sign.
+QString twoDecimals(double value);
 
 } // namespace FundsWindowSupport

@@ -4,7 +4,6 @@
 #include "funds/FundsWindowSupport.h"
 #include "support/DateFormatter.h"
 #include "support/LanguageIds.h"
-#include "support/MoneyFormat.h"
 #include "widgets/BidiText.h"
 
 #include <cmath>
@@ -24,7 +23,7 @@ double withdrawableFunds(const WithdrawalFigures &f)
 
 QString withdrawableText(double withdrawable)
 {
-    return MoneyFormat::money(withdrawable > 0 ? withdrawable : 0.0);
+    return FundsWindowSupport::twoDecimals(withdrawable > 0 ? withdrawable : 0.0);
 }
 
 double resultingBalance(double balance, double amount, double pending)
@@ -55,7 +54,7 @@ QStringList requestLines(const FundsRequestAnswer &a)
     return {confirmationLine(LanguageIds::k0725, QString::number(a.requestId)),
             confirmationLine(LanguageIds::k0012, QString::number(a.accountId)),
             confirmationLine(LanguageIds::k0726, DateFormatter(QStringLiteral("MM/dd/yyyy")).stringFromDate(a.requestedAt)),
-            confirmationLine(LanguageIds::k0590, leftToRightRun(MoneyFormat::money(a.amount))),
+            confirmationLine(LanguageIds::k0590, leftToRightRun(FundsWindowSupport::twoDecimals(a.amount))),
             confirmationLine(LanguageIds::k0622, a.remarks)};
 }
 

@@ -26,7 +26,7 @@ namespace WithdrawalForm {
 // Equity less collateral, one-side margin and the open withdrawals; less a floating profit the
 // settings keep back; less what would take the balance under the minimum. Not limited at 0.
 double withdrawableFunds(const WithdrawalFigures &f);
-// The field's text: the amount as money above 0, else "0.00".
+// The field's text: the amount with two decimals above 0, else "0.00".
 QString withdrawableText(double withdrawable);
 // The balance left after the amount and the open withdrawals; may be negative.
 double resultingBalance(double balance, double amount, double pending);

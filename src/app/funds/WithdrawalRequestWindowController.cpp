@@ -1,6 +1,7 @@
 #include "funds/WithdrawalRequestWindowController.h"
 
 #include "AppTexts.h"
+#include "facade/DataServerFacade.h"
 #include "facade/FundsFacade.h"
 #include "facade/MarketDataFacade.h"
 #include "facade/SessionFacade.h"
@@ -209,13 +210,13 @@ void WithdrawalRequestWindowController::updateAccountDetails()
     if (!accountDetail)
         return;
     const AccountDetails &a = *accountDetail;
-    balanceTextField->setText(money(a.Balance));
-    unrealisedPLTextField->setText(money(a.UnrealisedPL));
-    equityTextField->setText(money(a.Equity));
-    marginTextField->setText(money(a.oneSideMargin));
-    availableMarginTextField->setText(money(a.AvailableMargin));
-    pendingWithdrawalsTextField->setText(money(existingWithdrawalAmount()));
-    minimumBalanceTextField->setText(money(SessionFacade::shared().funds().rules().minimumBalance));
+    balanceTextField->setText(twoDecimals(a.Balance));
+    unrealisedPLTextField->setText(twoDecimals(a.UnrealisedPL));
+    equityTextField->setText(twoDecimals(a.Equity));
+    marginTextField->setText(twoDecimals(a.oneSideMargin));
+    availableMarginTextField->setText(twoDecimals(a.AvailableMargin));
+    pendingWithdrawalsTextField->setText(twoDecimals(existingWithdrawalAmount()));
+    minimumBalanceTextField->setText(twoDecimals(SessionFacade::shared().funds().rules().minimumBalance));
     withdrawableFundTextField->setText(WithdrawalForm::withdrawableText(withdrawableFunds()));
     calculateResultingBalance(amountTextField->text());
 }
@@ -227,7 +228,7 @@ void WithdrawalRequestWindowController::calculateResultingBalance(const QString 
     const double pending = existingWithdrawalAmount();
     // A figure for an amount that Send would refuse would be a balance nobody can reach.
     if (amountText.trimmed().isEmpty()) {
-        resultingBalanceTextField->setText(money(WithdrawalForm::resultingBalance(accountDetail->Balance, 0, pending)));
+        resultingBalanceTextField->setText(twoDecimals(WithdrawalForm::resultingBalance(accountDetail->Balance, 0, pending)));
         return;
     }
     if (!WithdrawalForm::amountAllowed(amountText, withdrawableFunds())) {
@@ -235,12 +236,46 @@ void WithdrawalRequestWindowController::calculateResultingBalance(const QString 
         return;
     }
     const double amount = FundsAmount::parse(amountText).value_or(0);
-    resultingBalanceTextField->setText(money(WithdrawalForm::resultingBalance(accountDetail->Balance, amount, pending)));
+    resultingBalanceTextField->setText(twoDecimals(WithdrawalForm::resultingBalance(accountDetail->Balance, amount, pending)));
 }
 
 void WithdrawalRequestWindowController::startRefreshing()
 {
     refreshing_ = true;
+    followApprovalRequests();
+}
+
+void WithdrawalRequestWindowController::followApprovalRequests()
+{
+    // The session's results of this opening: a new login brings a store of its own.
+    disconnect(approvalsFollowed_);
+    const DataServerResultStore *results = SessionFacade::shared().dataServer().results();
+    if (!results)
+        return;
+    approvalsFollowed_ = connect(results, &DataServerResultStore::resultSetChanged, this,
+                                 [this](DataServerResultStore::ResultSet set) {
+                                     using Set = DataServerResultStore::ResultSet;
+                                     if (set == Set::ApprovalRequests || set == Set::FinancialApprovals)
+                                         approvalRequestsChanged();
+                                 });
+}
+
+void WithdrawalRequestWindowController::approvalRequestsChanged()
+{
+    // A request opened, approved, rejected or cancelled changes what is pending without any
+    // change of the account's figures, so the price clock would not name it. An answer files
+    // its requests one by one: one refresh after the last of them.
+    if (!refreshing_ || approvalRefreshQueued_)
+        return;
+    approvalRefreshQueued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            approvalRefreshQueued_ = false;
+            if (refreshing_ && accountDetail)
+                updateAccountDetails();
+        },
+        Qt::QueuedConnection);
 }
 
 void WithdrawalRequestWindowController::stopRefreshing()

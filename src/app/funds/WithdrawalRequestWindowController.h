@@ -2,8 +2,9 @@
 // The withdrawal request window: for an account open to withdrawals it shows the live figures,
 // the open withdrawals, the minimum balance, the withdrawable funds and the balance an amount
 // would leave, refreshed every second; it sends an amount within the withdrawable funds and
-// shows the server's answer on its confirmation tab. The main window keeps one for the run; its
-// observers are registered once and act only while the window is open.
+// shows the server's answer on its confirmation tab. The figures follow the price clock and the
+// approval requests, which change what is pending without moving any figure. The main window
+// keeps one for the run; its observers are registered once and act only while the window is open.
 #include "model/AccountDetails.h"
 #include "model/ClockBeat.h"
 
@@ -79,5 +80,10 @@ private:
 
     QWidget *buildForm();
     QWidget *buildConfirmation();
-    bool refreshing_ = false; // follows the price clock while the form shows
+    void followApprovalRequests();
+    void approvalRequestsChanged();
+
+    bool refreshing_ = false; // follows the price clock and the approval requests while open
+    bool approvalRefreshQueued_ = false;
+    QMetaObject::Connection approvalsFollowed_;
 };

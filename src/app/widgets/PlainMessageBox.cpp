@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLayout>
 #include <QScreen>
 
 PlainMessageBox::PlainMessageBox(Icon icon, const QString &title, const QString &message, QWidget *parent)
@@ -30,7 +31,11 @@ void PlainMessageBox::showEvent(QShowEvent *event)
     // two. The message's longest line sets a least width for it instead, up to the width at
     // which the box starts wrapping its main text too (half the screen, 500 pixels at most);
     // a longer line still wraps there.
-    if (auto *informative = findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"))) {
+    auto *informative = findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"));
+    auto *titleLine = findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    if (titleLine)
+        titleLine->setMinimumWidth(0);
+    if (informative) {
         informative->setMinimumWidth(0);
         if (!informative->text().isEmpty()) {
             informative->setWordWrap(false);
@@ -51,6 +56,15 @@ void PlainMessageBox::showEvent(QShowEvent *event)
     titleFont.setBold(true);
     const QFontMetrics title(titleFont);
     const int least = title.horizontalAdvance(windowTitle()) + 6 * (title.height() + 8);
-    if (width() < least)
-        setFixedWidth(least);
+    if (width() >= least)
+        return;
+    // QMessageBox sizes itself again from its layout's least width whenever the layout asks,
+    // right after showing too, so a width set on the box alone is gone at once: the text under
+    // the title takes the missing width as its own least width.
+    QLabel *widened = informative && !informative->text().isEmpty() ? informative : titleLine;
+    if (widened) {
+        layout()->activate();
+        widened->setMinimumWidth(widened->width() + least - width());
+    }
+    setFixedWidth(least);
 }
