@@ -547,7 +547,7 @@ void ChatSession::FillChatMessages(const QStringList &fields, const QString &roo
 
     BusinessBase *s = &session_;
     if (isNotice) {
-        MainThread::post(s, [this, noticeKey, noticeTitle] { NewMessageNotification(noticeKey, noticeTitle); });
+        MainThread::post(this, [this, noticeKey, noticeTitle] { NewMessageNotification(noticeKey, noticeTitle); });
         MainThread::post(s, [s] { UpdateChatNotification(NotificationNames::NoticeMessageNotification, s); });
         return;
     }
@@ -631,7 +631,7 @@ void ChatSession::FillOfflineMessages(const QStringList &fields)
         }
     }
     if (count > 0)
-        MainThread::post(&session_, [this, count] { NewMessagesNotification(count); });
+        MainThread::post(this, [this, count] { NewMessagesNotification(count); });
 }
 
 void ChatSession::FillRoomMessage(const QStringList &fields)
