@@ -66,17 +66,14 @@ QString AppPresenter::bannerSoundName(int soundIndex)
 
 void AppPresenter::showBanner(const BannerSpec &given)
 {
+    // A banner shows a few lines: a server's text, of any length, is cut before it is laid out.
     BannerSpec spec = given;
     spec.title = BannerSpec::cut(spec.title);
     spec.subtitle = BannerSpec::cut(spec.subtitle);
     spec.text = BannerSpec::cut(spec.text);
-    // A few banners at once: the oldest makes room for the newest.
     banners_.removeAll(nullptr);
-    while (banners_.size() >= kMaxShownBanners) {
-        const QPointer<BannerWidget> oldest = banners_.takeFirst();
-        oldest->hide();
-        oldest->deleteLater();
-    }
+    if (spec.givesWay)
+        makeRoomForGivingWay();
     auto *banner = new BannerWidget(spec);
     connect(banner, &BannerWidget::activated, this, &AppPresenter::bannerActivated);
     connect(banner, &BannerWidget::dismissed, this, [this] {
@@ -88,6 +85,22 @@ void AppPresenter::showBanner(const BannerSpec &given)
     banner->show();
     if (!soundsAreOff())
         playSound(bannerSoundName(spec.soundIndex));
+}
+
+// A few banners of a flood at once: the oldest of them makes room for the newest. The others
+// stand apart, however many of a flood come after them.
+void AppPresenter::makeRoomForGivingWay()
+{
+    QList<QPointer<BannerWidget>> givingWay;
+    for (const QPointer<BannerWidget> &banner : banners_)
+        if (banner->spec().givesWay)
+            givingWay.append(banner);
+    for (qsizetype i = 0; i + kMaxShownBanners <= givingWay.size(); ++i) {
+        BannerWidget *oldest = givingWay.at(i);
+        banners_.removeAll(oldest);
+        oldest->hide();
+        oldest->deleteLater();
+    }
 }
 
 QList<BannerWidget *> AppPresenter::visibleBanners() const

@@ -16,6 +16,7 @@ class QSystemTrayIcon;
 class AppPresenter : public QObject, public Presenter {
     Q_OBJECT
 public:
+    // The most banners that give way (BannerSpec::givesWay) standing at once.
     static constexpr qsizetype kMaxShownBanners = 3;
 
     explicit AppPresenter(QObject *parent = nullptr);
@@ -39,6 +40,7 @@ signals:
 private:
     void deliverLocalNotification(const QString &title, const QString &subtitle);
     void restackBanners();
+    void makeRoomForGivingWay();
     static bool soundsAreOff();
 
     QList<QPointer<BannerWidget>> banners_;

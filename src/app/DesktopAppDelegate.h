@@ -151,6 +151,10 @@ private:
     // The login's password changed: a remembered password of this login follows it.
     void passwordChanged();
     void updateUnlockWait();
+    // The session's shown windows are hidden while the terminal is locked and shown again at the
+    // unlock; the lock window and the banners are left as they are.
+    void hideWindowsWhileLocked();
+    void showWindowsHiddenWhileLocked();
     // "Remember me" asked for a keyring this computer does not have: the user is told on screen.
     void passwordNotRemembered();
 
@@ -172,4 +176,5 @@ private:
     int wrongUnlocksInARow_ = 0;
     QTimer unlockWait_;
     QTimer unlockWaitTick_;
+    QList<QPointer<QWidget>> hiddenWhileLocked_; // besides the main window
 };

@@ -17,12 +17,15 @@
 #include "support/Reachability.h"
 #include "support/SoundNotification.h"
 #include "ticket/TradeTicketWindowController.h"
+#include "widgets/BannerWidget.h"
 #include "widgets/UrlOpener.h"
 
+#include <QApplication>
 #include <QDebug>
 #include <QDesktopServices>
 #include <QPropertyAnimation>
 #include <QTimer>
+#include <utility>
 
 namespace {
 QUrl addressFrom(const QVariant &value)
@@ -141,7 +144,7 @@ void DesktopAppDelegate::shakeWindow(QWidget *window)
 void DesktopAppDelegate::lockAppMenuItemClicked()
 {
     if (mainWindow_ && mainWindow_->isVisible()) {
-        mainWindow_->hide();
+        hideWindowsWhileLocked();
         unLockWindow_->clearPassword();
         if (!unlockWait_.isActive())
             unLockWindow_->hideNotice();
@@ -149,11 +152,41 @@ void DesktopAppDelegate::lockAppMenuItemClicked()
         unLockWindow_->raise();
         unLockWindow_->activateWindow();
     }
+    // The ticket is not shown again at the unlock: an order is begun afresh.
     AppGUIObjects *gui = appGuiObjects();
-    if (TradeTicketWindowController *ticket = gui ? gui->tradeTicketWindowController() : nullptr)
+    if (TradeTicketWindowController *ticket = gui ? gui->tradeTicketWindowController() : nullptr) {
         if (ticket->isVisible())
             ticket->hide();
+        hiddenWhileLocked_.removeAll(ticket);
+    }
     unLockWindow_->setWindowTitle(QStringLiteral("%1 %2").arg(appText(LanguageIds::k10855), logindata()->userName));
+}
+
+// Every window of the session goes while the terminal is locked (a statement, a chart, a funds
+// window left open would be there for anyone at the desk to read or use); the banners stay,
+// being notices that go by themselves.
+void DesktopAppDelegate::hideWindowsWhileLocked()
+{
+    hiddenWhileLocked_.clear();
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = window->windowType();
+        if (!window->isVisible() || window == unLockWindow_.get() || qobject_cast<BannerWidget *>(window)
+            || type == Qt::Popup || type == Qt::ToolTip)
+            continue;
+        hiddenWhileLocked_.append(window);
+    }
+    for (const QPointer<QWidget> &window : std::as_const(hiddenWhileLocked_))
+        window->hide();
+    // The main window is shown last, in front, at the unlock.
+    hiddenWhileLocked_.removeAll(mainWindow_.get());
+}
+
+void DesktopAppDelegate::showWindowsHiddenWhileLocked()
+{
+    const QList<QPointer<QWidget>> hidden = std::exchange(hiddenWhileLocked_, {});
+    for (const QPointer<QWidget> &window : hidden)
+        if (window)
+            window->show();
 }
 
 int DesktopAppDelegate::unlockDelayMsecs(int wrongPasswordsInARow)
@@ -206,6 +239,7 @@ void DesktopAppDelegate::unLockButtonClicked()
     lock->hideNotice();
     lock->clearPassword();
     lock->hide();
+    showWindowsHiddenWhileLocked();
     if (mainWindow_) {
         mainWindow_->show();
         mainWindow_->raise();

@@ -213,3 +213,70 @@ TEST_F(ChatE2e, RoomsAndTextsAndBannersStayBoundedUnderAFlood)
     for (const BannerSpec &banner : presenter.banners)
         EXPECT_LE(banner.text.size(), 300);
 }
+
+// 1,000 room details (601) of one name, each with a key of its own, give one room of that name,
+// and a text to the name is kept once.
+TEST_F(ChatE2e, RoomDetailsOfAHeldNameAreRefused)
+{
+    std::shared_ptr<BusinessBase> a = logIn(first);
+    const ChatStore &store = ChatSession::of(*a).store();
+    for (int i = 0; i < 1000; ++i)
+        broker.tcp().sendSealed({{10, "601"}, {501, QStringLiteral("D%1").arg(i)}, {502, "R1"},
+                                 {504, QStringLiteral("peer%1").arg(i)}});
+    broker.tcp().sendSealed({{10, "603"}, {501, "D0"}, {502, "R1"}, {504, "peer0"}, {506, "M1"},
+                             {21, "20251103100000"}, {17, RKWriter::ConvertStringtoRTF("one text")}});
+    ASSERT_TRUE(waitUntil([&] { return store.messageCount("peer0") == 1; }));
+
+    QStringList namedR1;
+    int kept = 0;
+    for (auto it = store.rooms().cbegin(); it != store.rooms().cend(); ++it) {
+        if (it.value()->RoomName == "R1")
+            namedR1 << it.key();
+        kept += int(it.value()->messages.size());
+    }
+    EXPECT_EQ(namedR1, QStringList{"peer0"});
+    EXPECT_EQ(kept, 1);
+}
+
+// 5,000 texts of a broker notice and 5,000 offline-message answers show a banner and a desktop
+// notification each for the notice and for the count, not one per message.
+TEST_F(ChatE2e, NoticesAndOfflineCountsFloodThroughTheBannerGate)
+{
+    RecordingPresenter presenter;
+    std::shared_ptr<BusinessBase> a = logIn(first);
+    const ChatStore &store = ChatSession::of(*a).store();
+    QElapsedTimer clock;
+    clock.start();
+    const QString roomId = broker.chat().postNotice("trader01", "Holiday hours", RKWriter::ConvertStringtoRTF("Closed"));
+    ASSERT_TRUE(waitUntil([&] { return store.messageCount(roomId) == 1; }));
+    const QString roomName = store.room(roomId)->RoomName;
+
+    const auto notice = [&](const QString &id) {
+        broker.tcp().sendSealed({{10, "603"}, {501, roomId}, {502, roomName}, {504, "Broker"}, {506, id},
+                                 {21, "20251103100000"}, {17, RKWriter::ConvertStringtoRTF("Closed on Friday")}});
+    };
+    const QString offline = QStringList{"Broker", "Closed", "trader01", "20251103100000", roomId, roomName, QString(),
+                                        "Holiday hours"}.join(QChar(0x05)) + QChar(0x06);
+    for (int i = 0; i < 5000; ++i) {
+        notice(QStringLiteral("N%1").arg(i));
+        broker.tcp().sendSealed({{10, "614"}, {17, offline}});
+    }
+    notice("last");
+    ASSERT_TRUE(waitUntil([&] { return store.room(roomId)->MessageId == "last"; }, 60000));
+    QCoreApplication::processEvents();
+    // Each 15 seconds may tell of what it held back; a slow machine takes more than one.
+    const int periods = 1 + int(clock.elapsed() / 15000);
+
+    int notices = 0;
+    int counts = 0;
+    for (const BannerSpec &banner : presenter.banners) {
+        notices += banner.subtitle == "Holiday hours";
+        counts += banner.subtitle == "Messages";
+    }
+    EXPECT_GE(notices, 1);
+    EXPECT_LE(notices, periods);
+    EXPECT_GE(counts, 1);
+    EXPECT_LE(counts, periods);
+    EXPECT_EQ(presenter.banners.size(), size_t(notices + counts));
+    EXPECT_LE(presenter.locals.size(), size_t(2 * periods));
+}

@@ -128,19 +128,33 @@ TEST(AppPresenterSounds, NamedSoundsAreBuiltIn)
     EXPECT_FALSE(AppPresenter::hasSound(QString()));
 }
 
-// A flood of banners keeps 3 on screen, the newest; a 30 MB text shows its first 300 characters.
-TEST_F(PresenterFixture, AtMostThreeBannersShowAndLongTextsAreCut)
+// A flood of banners that give way keeps its newest 3 on screen beside the banners that do not
+// (an update, a margin call); a 30 MB text shows its first 300 characters.
+TEST_F(PresenterFixture, AFloodKeepsThreeOfItsBannersBesideTheOthersAndLongTextsAreCut)
 {
+    BannerSpec update;
+    update.title = QStringLiteral("App Updates Available");
+    update.actionButtonTitle = QStringLiteral("Download");
+    update.dismissAfterSeconds = -1;
+    presenter.showBanner(update);
+    BannerSpec marginCall;
+    marginCall.title = QStringLiteral("Terminal");
+    marginCall.text = QStringLiteral("Margin call");
+    presenter.showBanner(marginCall);
     for (int i = 0; i < 500; ++i) {
         BannerSpec spec;
         spec.title = QStringLiteral("Terminal");
         spec.text = QStringLiteral("text %1").arg(i);
+        spec.givesWay = true;
         presenter.showBanner(spec);
     }
     QCoreApplication::processEvents();
     const QList<BannerWidget *> shown = presenter.visibleBanners();
-    ASSERT_EQ(shown.size(), 3);
+    ASSERT_EQ(shown.size(), 5);
+    EXPECT_EQ(shown.at(0)->spec().title, "App Updates Available");
+    EXPECT_EQ(shown.at(1)->spec().text, "Margin call");
     EXPECT_EQ(labelTexts(shown.last()).last(), "text 499");
+    EXPECT_EQ(labelTexts(shown.at(2)).last(), "text 497");
 
     BannerSpec huge;
     huge.title = QStringLiteral("Terminal");

@@ -20,6 +20,7 @@
 #include "support/MessageConstants.h"
 #include "support/NotificationCenter.h"
 #include "support/Presenter.h"
+#include "support/RateLimitedLog.h"
 #include "support/RKReader.h"
 #include "support/RKWriter.h"
 
@@ -31,6 +32,9 @@
 #include <memory>
 
 namespace {
+
+// Refusals a server can cause once per message.
+RateLimitedLog g_roomLog;
 
 QString text(const char *id)
 {
@@ -126,6 +130,7 @@ void showBanner(const QString &subtitle, const QString &message, double seconds)
     banner.subtitle = BannerSpec::cut(subtitle);
     banner.text = BannerSpec::cut(message);
     banner.dismissAfterSeconds = seconds;
+    banner.givesWay = true;
     Presenter::current().showBanner(banner);
 }
 
@@ -134,8 +139,8 @@ void showBanner(const QString &subtitle, const QString &message, double seconds)
 ChatSession::ChatSession(BusinessBase &session, QObject *parent)
     : QObject(parent),
       session_(session),
-      bannerGate_(std::chrono::milliseconds(qint64(kNewChatBannerSeconds * 1000)), &TriggerNewChatNotification,
-                  [](int count) { return Formatter::fillPlaceholders(text(LanguageIds::k20234), {QString::number(count)}); })
+      bannerGate_(std::chrono::milliseconds(qint64(kNewChatBannerSeconds * 1000)), &showGatedBanner,
+                  [](int64_t count) { return Formatter::fillPlaceholders(text(LanguageIds::k20234), {QString::number(count)}); })
 {
     using M = const InboundMessage &;
     // A chat made again for the same session (a benchmark's) takes the claims over; the
@@ -425,7 +430,19 @@ void ChatSession::FillChatRoomDetails(const QStringList &fields, const QString &
         qCWarning(lcSession).noquote() << "FillChatRoomDetails: room details without the key of a new room";
         return;
     }
+    // A text to a name goes to every room of that name: a second room of a held name would
+    // keep each of its texts twice, and a server could make as many as the rooms allow.
+    if (!room->RoomName.isEmpty() && nameHeldElsewhere(room->RoomName, key)) {
+        g_roomLog.warning(lcSession(), QStringLiteral("FillChatRoomDetails: a room of the same name is held; the details are refused"));
+        return;
+    }
     store_.putRoom(key, room);
+}
+
+bool ChatSession::nameHeldElsewhere(const QString &roomName, const QString &key) const
+{
+    const QStringList holders = store_.roomKeysNamed(roomName);
+    return std::any_of(holders.cbegin(), holders.cend(), [&key](const QString &holder) { return holder != key; });
 }
 
 // What only the details of a room new to the store set: its notice, the queue it was made from,
@@ -469,6 +486,7 @@ void ChatSession::FillChatMessages(const QStringList &fields, const QString &roo
     QString displayName;
     bool isNotice = false;
     QString noticeTitle;
+    QString noticeKey;
     // A recent conversation refuses a second room of a name, so few rooms share one; the text is
     // converted once, before any of them keeps it. The rooms are collected first: appending
     // announces the change, and a window that reads the store then must find the walk finished.
@@ -519,6 +537,7 @@ void ChatSession::FillChatMessages(const QStringList &fields, const QString &roo
                 if (room->isMessageNotices) {
                     isNotice = true;
                     noticeTitle = room->MessageTitle;
+                    noticeKey = key;
                 }
                 break;
             }
@@ -528,7 +547,7 @@ void ChatSession::FillChatMessages(const QStringList &fields, const QString &roo
 
     BusinessBase *s = &session_;
     if (isNotice) {
-        MainThread::post(s, [noticeTitle] { NewMessageNotification(noticeTitle); });
+        MainThread::post(this, [this, noticeKey, noticeTitle] { NewMessageNotification(noticeKey, noticeTitle); });
         MainThread::post(s, [s] { UpdateChatNotification(NotificationNames::NoticeMessageNotification, s); });
         return;
     }
@@ -612,7 +631,7 @@ void ChatSession::FillOfflineMessages(const QStringList &fields)
         }
     }
     if (count > 0)
-        MainThread::post(&session_, [count] { NewMessagesNotification(QString::number(count)); });
+        MainThread::post(this, [this, count] { NewMessagesNotification(count); });
 }
 
 void ChatSession::FillRoomMessage(const QStringList &fields)
@@ -676,7 +695,7 @@ void ChatSession::NewChatMessageNotification(const QStringList &message)
     const QString sender = message.value(0);
     if (sender.isEmpty() || sender == userName() || sender == chatUserName)
         return;
-    bannerGate_.textReceived(message.value(3), message.value(2), message.value(1));
+    bannerGate_.textReceived(ChatBannerGate::Kind::ChatText, message.value(3), message.value(2), message.value(1));
 }
 
 void ChatSession::TriggerNewChatNotification(const QString &displayName, const QString &message)
@@ -687,15 +706,24 @@ void ChatSession::TriggerNewChatNotification(const QString &displayName, const Q
     CommonAlert::showLocalNotificationWithTitle(subtitle, shown);
 }
 
-void ChatSession::NewMessageNotification(const QString &title)
+void ChatSession::NewMessageNotification(const QString &noticeKey, const QString &title)
 {
-    showBanner(title, text(LanguageIds::k1073), kNewNoticeBannerSeconds);
-    CommonAlert::showLocalNotificationWithTitle(title, text(LanguageIds::k1073));
+    bannerGate_.textReceived(ChatBannerGate::Kind::Notice, noticeKey, title, text(LanguageIds::k1073));
 }
 
-void ChatSession::NewMessagesNotification(const QString &count)
+void ChatSession::NewMessagesNotification(int64_t count)
 {
-    const QString filled = Formatter::fillPlaceholders(text(LanguageIds::k20234), {count});
-    showBanner(text(LanguageIds::k0099), filled, kOfflineNoticesBannerSeconds);
-    CommonAlert::showLocalNotificationWithTitle(text(LanguageIds::k0099), filled);
+    const QString filled = Formatter::fillPlaceholders(text(LanguageIds::k20234), {QString::number(count)});
+    bannerGate_.textReceived(ChatBannerGate::Kind::OfflineCount, QString(), text(LanguageIds::k0099), filled, count);
+}
+
+void ChatSession::showGatedBanner(ChatBannerGate::Kind kind, const QString &title, const QString &message)
+{
+    if (kind == ChatBannerGate::Kind::ChatText) {
+        TriggerNewChatNotification(title, message);
+        return;
+    }
+    const double seconds = kind == ChatBannerGate::Kind::Notice ? kNewNoticeBannerSeconds : kOfflineNoticesBannerSeconds;
+    showBanner(title, message, seconds);
+    CommonAlert::showLocalNotificationWithTitle(BannerSpec::cut(title), BannerSpec::cut(message));
 }

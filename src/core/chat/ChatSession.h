@@ -94,8 +94,10 @@ public:
     // the user's own messages; the banners of busy rooms are coalesced (ChatBannerGate).
     void NewChatMessageNotification(const QStringList &message);
     static void TriggerNewChatNotification(const QString &displayName, const QString &message);
-    static void NewMessageNotification(const QString &title);
-    static void NewMessagesNotification(const QString &count);
+    // A notice's text in the room of the key, and a count of offline messages: through the same
+    // gate as the chat's texts, so that a flood of either shows a few banners.
+    void NewMessageNotification(const QString &noticeKey, const QString &title);
+    void NewMessagesNotification(int64_t count);
 
     static constexpr double kNewChatBannerSeconds = 15;
     static constexpr double kNewNoticeBannerSeconds = 30;
@@ -106,6 +108,9 @@ private:
     QStringList roomKeysDescending(const std::function<bool(const ChatRoom &)> &keep) const;
     void sendParkedText(const QString &key, ChatRoom &room);
     void readNewRoomField(ChatRoom &room, int32_t tag, const QString &value);
+    // Whether a room under another key than `key` has the name.
+    bool nameHeldElsewhere(const QString &roomName, const QString &key) const;
+    static void showGatedBanner(ChatBannerGate::Kind kind, const QString &title, const QString &message);
 
     BusinessBase &session_;
     ChatStore store_;

@@ -15,6 +15,10 @@ struct BannerSpec {
     int soundIndex = 0;             // 0: the banner's default sound, 1: its second sound
     bool wrapText = false;
     QVariantMap userInfo;           // handed back with the action (e.g. "AppDownloadURL")
+    // One of a stream that can flood (chat texts, broker notices, offline-message counts): only
+    // a few of these stand at once, the oldest giving way to the newest. Any other banner (an
+    // update offered, a margin call) is never closed to make room for another.
+    bool givesWay = false;
 
     // A banner shows a few lines at most: a longer text is cut to this many characters, the
     // last an ellipsis.

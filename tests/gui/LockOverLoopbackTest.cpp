@@ -1,0 +1,80 @@
+// The lock screen over a real login at the loopback broker: with a chart, the statement, the
+// funds history and the ticket open, locking leaves only the lock window on screen, and the
+// right password brings back the windows that were up (the ticket excepted) and nothing else.
+#include "DesktopAppDelegate.h"
+#include "LoginControls.h"
+#include "LoopbackDesktop.h"
+#include "login/LockWindow.h"
+#include "mainwindow/MainWindowController.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QSet>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct LockOverLoopback : ::testing::Test, tt::test::LoopbackDesktop {
+    ~LockOverLoopback() override { delegate.reset(); }
+
+    // The names of the shown windows.
+    static QSet<QString> shownWindows()
+    {
+        QSet<QString> shown;
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (window->isVisible())
+                shown.insert(window->objectName());
+        return shown;
+    }
+
+    static QWidget *windowNamed(const QString &name)
+    {
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (window->objectName() == name)
+                return window;
+        return nullptr;
+    }
+};
+
+} // namespace
+
+TEST_F(LockOverLoopback, LockHidesEverySessionWindowAndTheUnlockShowsThemAgain)
+{
+    serveSampleMarket();
+    launch();
+    ASSERT_TRUE(logIn());
+    auto *main = qobject_cast<MainWindowController *>(delegate->mWindowController());
+    ASSERT_NE(main, nullptr);
+    for (const char *command : {"ChartButtonClicked", "AccountStatementButtonClicked", "DepositsWithdrawalsButtonClicked",
+                                "TradeTicketButtonClicked"})
+        main->command(QString::fromLatin1(command))->trigger();
+    const QSet<QString> windows{"MainWindow", "chartWindow", "AccountStatementWindowController",
+                                "DepositsWithdrawalsWindowController", "TradeTicketWindowController"};
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownWindows().contains(windows); }, 10000))
+        << QStringList(shownWindows().values()).join(u',').toStdString();
+    const QSet<QString> before = shownWindows();
+    QPointer<QWidget> chart = windowNamed("chartWindow");
+
+    main->command(QStringLiteral("lockConsole"))->trigger();
+    EXPECT_EQ(shownWindows(), QSet<QString>{"LockWindow"});
+
+    const tt::test::LockControls lock(delegate->unLockWindow());
+    QTest::keyClicks(lock.lockPasswordTextField, QStringLiteral("secret"));
+    QTest::keyClick(lock.lockPasswordTextField, Qt::Key_Return);
+    QSet<QString> expected = before;
+    expected.remove("TradeTicketWindowController");
+    EXPECT_EQ(shownWindows(), expected);
+    EXPECT_EQ(windowNamed("chartWindow"), chart.data()) << "the same window, not a new one";
+
+    // A second lock and unlock does the same, and a window closed before it stays closed.
+    chart->close();
+    main->command(QStringLiteral("lockConsole"))->trigger();
+    EXPECT_EQ(shownWindows(), QSet<QString>{"LockWindow"});
+    QTest::keyClicks(lock.lockPasswordTextField, QStringLiteral("secret"));
+    QTest::keyClick(lock.lockPasswordTextField, Qt::Key_Return);
+    expected.remove("chartWindow");
+    EXPECT_EQ(shownWindows(), expected);
+}
