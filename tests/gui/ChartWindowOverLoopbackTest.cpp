@@ -483,6 +483,15 @@ TEST_F(ChartWindowOverLoopback, SavesScreenshotsWhenAsked)
     w->resize(1000, 640);
     const PanelControls panel(w);
     ASSERT_EQ(chart(*w).chartKey(), "EURUSD^O");
+    // Two changed prices draw the live candle, which the indicators then show as paused.
+    const ItemDetailsPtr item = session->instrumentStore().find("EURUSD");
+    ASSERT_TRUE(item);
+    const double last = item->Last;
+    ASSERT_NO_FATAL_FAILURE(publishLast("EURUSD", last - 0.00004, 5));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chart(*w).dataPoints() > chart(*w).lastIndex(); }, 10000));
+    ASSERT_NO_FATAL_FAILURE(publishLast("EURUSD", last + 0.00004, 5));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return std::fabs(chart(*w).bars().closeAt(chart(*w).lastIndex()) - (last + 0.00004)) < 0.000005; }, 10000));
     click(panel.checkBox("SMA"));
     click(panel.checkBox("BollingerBands"));
     click(panel.checkBox("MACD"));
