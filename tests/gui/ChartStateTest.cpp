@@ -531,11 +531,11 @@ TEST_F(ChartStateTest, TheMacdPaneHoldsEveryDrawnValueAndTheBarsZeroLine)
         ASSERT_TRUE(pane.valueRange(&low, &high));
         EXPECT_LT(low, 0) << which;
         EXPECT_GT(high, 0) << which;
-        for (const IndicatorPane::Plot &plotted : pane.plots())
-            for (int64_t i = from; i < to; ++i) {
-                EXPECT_GE(plotted.values[std::size_t(i)], low) << plotted.identifier.toStdString() << " bar " << i;
-                EXPECT_LE(plotted.values[std::size_t(i)], high) << plotted.identifier.toStdString() << " bar " << i;
-            }
+        for (const IndicatorPane::Plot &plotted : pane.plots()) {
+            const auto shown = plotted.values.begin();
+            const auto outside = std::count_if(shown + from, shown + to, [&](double v) { return v < low || v > high; });
+            EXPECT_EQ(outside, 0) << which << ": " << plotted.identifier.toStdString() << " outside the pane";
+        }
 
         // Drawn: the zero line across the plot, bars rising above it, none hanging from the top.
         const QImage image = pane.render(QSize(600, 200));
