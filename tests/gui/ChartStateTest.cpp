@@ -1,14 +1,22 @@
 // The chart's engine over a session of its own: loading, the answers it takes and refuses, the
-// visible window and its limits, the time axis, the live bar and the crosshair.
+// visible window and its limits, the time axis, the live bar and the crosshair; the sentence
+// that says the live prices are paused, and the MACD pane's value range.
+#include "chart/ChartIndicators.h"
 #include "chart/ChartPainter.h"
 #include "chart/ChartState.h"
+#include "chart/IndicatorPane.h"
 #include "model/ChartDataStore.h"
+#include "session/AppDelegate.h"
 
+#include <QFontMetricsF>
+#include <QImage>
 #include <QMap>
 #include <QStringList>
 #include <QTest>
+#include <algorithm>
 #include <chrono>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -63,6 +71,19 @@ QString answer(const QString &key, int n, double first = 100, bool flat = false)
                                                                     h.join(','), l.join(','), o.join(',')}
                                                             .join('#') +
            "<END>";
+}
+
+// Bars one minute apart with the given closes, each its own open, high and low.
+QString answerOfCloses(const QString &key, const std::vector<double> &closes)
+{
+    QStringList d, t, c;
+    for (std::size_t k = 0; k < closes.size(); ++k) {
+        d << "03/02/26";
+        t << QStringLiteral("%1:%2:00").arg(9 + k / 60, 2, 10, QChar('0')).arg(k % 60, 2, 10, QChar('0'));
+        c << QString::number(closes[k], 'f', 2);
+    }
+    return "<CH~" + key + "~" + QString::number(closes.size()) + ">" +
+           QStringList{d.join(','), t.join(','), c.join(','), c.join(','), c.join(','), c.join(',')}.join('#') + "<END>";
 }
 
 struct ChartStateTest : ::testing::Test {
@@ -429,6 +450,115 @@ TEST_F(ChartStateTest, AShortChartLeavesOutValueLabelsThatWouldOverlapAndKeepsEv
     }
     EXPECT_GE(labels, 2);
     EXPECT_LT(labels, int(shortTicks.size()));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ChartStateTest, ThePausedSentenceFitsAboveThePlotInEveryLanguage)
+{
+    struct EnglishAfterwards {
+        ~EnglishAfterwards() { AppDelegate::shared().setSelectedLanguage(0); }
+    } restore;
+    chart.setValue("GOLD", "1#3");
+    source.store.fileAnswer(source.lastId, answer("GOLD^O", 200));
+    const QRectF windowSized(0, 0, 812, 420), narrow(0, 0, 300, 220);
+    ASSERT_TRUE(ChartPainter(chart, windowSized).pausedTextArea().isEmpty()) << "nothing while live";
+    EXPECT_EQ(ChartPainter(chart, windowSized).plotArea().top(), ChartPainter::kTitleHeight);
+
+    chart.setChartAnalysisState(true);
+    for (int language = 0; language < 7; ++language) {
+        AppDelegate::shared().setSelectedLanguage(language);
+        const QString text = chart.pausedText();
+        ASSERT_FALSE(text.isEmpty());
+        EXPECT_NE(text, "33136") << "language " << language << " lacks the sentence";
+        for (const QRectF &bounds : {windowSized, narrow}) {
+            const ChartPainter painter(chart, bounds);
+            const QRectF area = painter.pausedTextArea();
+            const QString where = QStringLiteral("language %1, %2 px: ").arg(language).arg(bounds.width());
+            ASSERT_FALSE(area.isEmpty()) << where.toStdString();
+            EXPECT_TRUE(bounds.contains(area)) << where.toStdString();
+            EXPECT_LE(area.bottom(), painter.plotArea().top()) << where.toStdString() << "over the bars";
+            // The whole sentence in its area, after the pause mark; beside the title only where
+            // it clears it.
+            const QFontMetricsF fm(painter.font());
+            const QRectF room = area.adjusted(14, 0, 0, 0);
+            const QRectF needed = fm.boundingRect(room, Qt::AlignLeft | Qt::TextWordWrap, text);
+            EXPECT_LE(needed.height(), room.height() + 0.5) << where.toStdString() << "cut below";
+            EXPECT_LE(needed.width(), room.width() + 0.5) << where.toStdString() << "cut at the side";
+            if (area.top() == bounds.top()) {
+                QFont bold = painter.font();
+                bold.setBold(true);
+                EXPECT_LT(4 + QFontMetricsF(bold).horizontalAdvance(chart.title()), area.left()) << where.toStdString();
+            }
+        }
+    }
+    // Russian and Arabic fit beside the title in a chart window of the usual width.
+    for (int language : {6, 5}) {
+        AppDelegate::shared().setSelectedLanguage(language);
+        EXPECT_EQ(ChartPainter(chart, windowSized).pausedTextArea().top(), 0) << language;
+    }
+    chart.setChartAnalysisState(false);
+    EXPECT_TRUE(ChartPainter(chart, windowSized).pausedTextArea().isEmpty());
+}
+
+// A long fall, then a flat stretch: the MACD line stays below zero while its histogram turns
+// positive, so a range of the line alone leaves the bars and their zero out.
+TEST_F(ChartStateTest, TheMacdPaneHoldsEveryDrawnValueAndTheBarsZeroLine)
+{
+    std::vector<double> closes;
+    for (int k = 0; k < 200; ++k)
+        closes.push_back(k < 150 ? 200 - 0.5 * k : 125.5);
+    chart.setValue("GOLD", "1#3");
+    source.store.fileAnswer(source.lastId, answerOfCloses("GOLD^O", closes));
+    ASSERT_EQ(chart.status(), ChartState::Status::Loaded);
+    IndicatorPane pane(chart);
+    ChartIndicators indicators(chart, pane);
+    const QVariantMap periods{{FAST_PERIOD_KEY, "12"}, {SLOW_PERIOD_KEY, "26"}, {SIGNAL_PERIOD_KEY, "9"}};
+
+    for (const ChartIndicator indicator : {ChartIndicator::MACD, ChartIndicator::MACDHistogram}) {
+        const int which = indicator == ChartIndicator::MACD ? 0 : 1;
+        indicators.load(indicator, periods);
+        const IndicatorPane::Plot *bars = pane.plot("MACDBarPlot");
+        ASSERT_NE(bars, nullptr);
+        const int64_t from = chart.fromX(), to = std::min<int64_t>(from + int64_t(chart.lengthX()), chart.dataPoints());
+        if (indicator == ChartIndicator::MACD) {
+            ASSERT_LT(pane.findIndicatorHighLow()->high, 0) << "the MACD line below zero in view";
+            ASSERT_GT(*std::max_element(bars->values.begin() + from, bars->values.begin() + to), 0);
+        }
+        double low = 0, high = 0;
+        ASSERT_TRUE(pane.valueRange(&low, &high));
+        EXPECT_LT(low, 0) << which;
+        EXPECT_GT(high, 0) << which;
+        for (const IndicatorPane::Plot &plotted : pane.plots()) {
+            const auto shown = plotted.values.begin();
+            const auto outside = std::count_if(shown + from, shown + to, [&](double v) { return v < low || v > high; });
+            EXPECT_EQ(outside, 0) << which << ": " << plotted.identifier.toStdString() << " outside the pane";
+        }
+
+        // Drawn: the zero line across the plot, bars rising above it, none hanging from the top.
+        const QImage image = pane.render(QSize(600, 200));
+        const QRect plot(0, int(IndicatorPane::kTitleHeight), 600 - int(IndicatorPane::kRightMargin),
+                         200 - int(IndicatorPane::kTitleHeight + IndicatorPane::kBottomMargin));
+        const QColor green(154, 205, 50);
+        const auto count = [&](int y, const QColor &colour) {
+            int n = 0;
+            for (int x = plot.left() + 1; x < plot.right(); ++x)
+                n += image.pixelColor(x, y) == colour;
+            return n;
+        };
+        int zeroRow = -1;
+        for (int y = plot.top() + 1; y < plot.bottom(); ++y)
+            if (count(y, QColor(128, 128, 128)) > plot.width() * 2 / 3)
+                zeroRow = y;
+        ASSERT_GT(zeroRow, plot.top() + 1) << which << ": no zero line inside the pane";
+        int above = 0;
+        for (int y = plot.top() + 1; y < zeroRow; ++y)
+            above += count(y, green);
+        EXPECT_GT(above, 0) << which << ": no positive bar shows";
+        EXPECT_EQ(count(plot.top() + 1, green), 0) << which << ": bars hang from the top edge";
+    }
 }
 
 } // namespace

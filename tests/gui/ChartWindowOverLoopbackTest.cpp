@@ -1,8 +1,9 @@
 // The chart window and the main window's pie against the loopback broker over real sockets:
 // the chart window opens from the main window's chart command on the first watched instrument,
 // draws the indicators the panel checks (overlays over the price graph, one lower-pane
-// indicator at a time), and its pane follows the price graph's pan and zoom; the pie follows a
-// published tick and switches between P/L and margin.
+// indicator at a time) with its live bar and tags shown as paused meanwhile, and its pane
+// follows the price graph's pan and zoom; the pie follows a published tick and switches between
+// P/L and margin.
 #include "BrokerMarket.h"
 #include "BrokerPriceStream.h"
 #include "LoopbackBroker.h"
@@ -10,6 +11,7 @@
 #include "SampleDataServerAnswers.h"
 #include "chart/ChartAnalysisViewController.h"
 #include "chart/ChartController.h"
+#include "chart/ChartPainter.h"
 #include "chart/ChartWindowController.h"
 #include "chart/IndicatorPane.h"
 #include "chart/PieChartController.h"
@@ -28,6 +30,7 @@
 #include <QByteArray>
 #include <QComboBox>
 #include <QFrame>
+#include <QImage>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -255,6 +258,102 @@ TEST_F(ChartWindowOverLoopback, CheckedIndicatorsAreDrawnAndOnlyOneInThePane)
     EXPECT_TRUE(state.overlays().empty());
 }
 
+namespace {
+
+// Pixels of the live bid and ask colours in a chart image's right margin, where the price tags stand.
+int tagPixels(const QImage &image)
+{
+    int coloured = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = image.width() - 58; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            coloured += c == QColor(208, 51, 43) || c == QColor(40, 107, 158);
+        }
+    return coloured;
+}
+
+// Pixels of a colour in an image's column at the chart's live bar.
+int pixelsAtLiveBar(const ChartState &state, const QImage &image, const QColor &colour)
+{
+    const ChartPainter painter(state, QRectF(image.rect()));
+    const int x = int(painter.toPixel(double(state.lastIndex() + 1)));
+    int found = 0;
+    for (int y = 0; y < image.height(); ++y)
+        found += image.pixelColor(x, y) == colour;
+    return found;
+}
+
+// Pixels of a colour inside a rectangle of an image.
+int pixelsIn(const QImage &image, const QRect &area, const QColor &colour)
+{
+    int found = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            found += image.pixelColor(x, y) == colour;
+    return found;
+}
+
+} // namespace
+
+TEST_F(ChartWindowOverLoopback, WhileAnIndicatorIsShownTheLiveBarAndTagsShowAsPausedUntilItGoes)
+{
+    ASSERT_NO_FATAL_FAILURE(logIn());
+    ChartWindowController *w = openChart();
+    ASSERT_NE(w, nullptr);
+    ChartState &state = chart(*w);
+    ChartController &view = *chartController(*w);
+    const PanelControls panel(w);
+    const ItemDetailsPtr item = session->instrumentStore().find(w->itemCode());
+    ASSERT_TRUE(item);
+    const int decimals = std::max(1, int(item->DecimalPlaces));
+    const double tick = std::pow(10.0, -decimals);
+    const double base = item->Last;
+    const QSize size(812, 420);
+    const QColor grey(90, 90, 90), amber(240, 170, 40);
+
+    // A changed price draws the live bar with its coloured tags; nothing says paused.
+    ASSERT_NO_FATAL_FAILURE(publishLast(w->itemCode(), base + 10 * tick, decimals));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state.dataPoints() > state.lastIndex(); }, 10000));
+    EXPECT_GT(tagPixels(view.render(size)), 0);
+    EXPECT_EQ(pixelsAtLiveBar(state, view.render(size), grey), 0);
+    EXPECT_TRUE(ChartPainter(state, QRectF(QPointF(), QSizeF(size))).pausedTextArea().isEmpty());
+
+    // With the SMA shown, prices move on but the live bar and the tags keep theirs: drawn as not
+    // live, with the sentence that says why.
+    click(panel.checkBox("SMA"));
+    const double heldClose = state.bars().closeAt(state.lastIndex());
+    const QString heldBid = state.bidTag();
+    ASSERT_NO_FATAL_FAILURE(publishLast(w->itemCode(), base + 40 * tick, decimals));
+    QTest::qWait(1200); // a beat of the price clock passes
+    EXPECT_EQ(state.bars().closeAt(state.lastIndex()), heldClose) << "the pause stays";
+    EXPECT_EQ(state.bidTag(), heldBid);
+    EXPECT_EQ(state.pausedText(), "Not live: prices are paused while indicators are shown.");
+    QImage image = view.render(size);
+    EXPECT_EQ(tagPixels(image), 0) << "bright tags over paused prices";
+    EXPECT_GT(pixelsAtLiveBar(state, image, grey), 0) << "the live bar is not greyed";
+    const QRect area = ChartPainter(state, QRectF(QPointF(), QSizeF(size))).pausedTextArea().toAlignedRect();
+    ASSERT_FALSE(area.isEmpty());
+    EXPECT_GT(pixelsIn(image, area, amber), 20) << "the sentence is not drawn";
+    // On screen too: the window's chart is drawn so.
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    const QImage onScreen = view.grab().toImage();
+    EXPECT_EQ(tagPixels(onScreen), 0);
+    EXPECT_GT(pixelsIn(onScreen, ChartPainter(state, QRectF(view.rect())).pausedTextArea().toAlignedRect(), amber), 20);
+
+    // The SMA unchecked, the chart is live again: coloured tags, no sentence, and the next
+    // changed price moves the live bar.
+    click(panel.checkBox("SMA"));
+    EXPECT_TRUE(state.pausedText().isEmpty());
+    image = view.render(size);
+    EXPECT_GT(tagPixels(image), 0);
+    EXPECT_EQ(pixelsAtLiveBar(state, image, grey), 0);
+    EXPECT_TRUE(ChartPainter(state, QRectF(QPointF(), QSizeF(size))).pausedTextArea().isEmpty());
+    ASSERT_NO_FATAL_FAILURE(publishLast(w->itemCode(), base + 55 * tick, decimals));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return std::fabs(state.bars().closeAt(state.lastIndex()) - (base + 55 * tick)) < tick / 2; },
+                                5000));
+}
+
 TEST_F(ChartWindowOverLoopback, APeriodOfZeroShowsAMessageInThePane)
 {
     ASSERT_NO_FATAL_FAILURE(logIn());
@@ -384,6 +483,15 @@ TEST_F(ChartWindowOverLoopback, SavesScreenshotsWhenAsked)
     w->resize(1000, 640);
     const PanelControls panel(w);
     ASSERT_EQ(chart(*w).chartKey(), "EURUSD^O");
+    // Two changed prices draw the live candle, which the indicators then show as paused.
+    const ItemDetailsPtr item = session->instrumentStore().find("EURUSD");
+    ASSERT_TRUE(item);
+    const double last = item->Last;
+    ASSERT_NO_FATAL_FAILURE(publishLast("EURUSD", last - 0.00004, 5));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chart(*w).dataPoints() > chart(*w).lastIndex(); }, 10000));
+    ASSERT_NO_FATAL_FAILURE(publishLast("EURUSD", last + 0.00004, 5));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return std::fabs(chart(*w).bars().closeAt(chart(*w).lastIndex()) - (last + 0.00004)) < 0.000005; }, 10000));
     click(panel.checkBox("SMA"));
     click(panel.checkBox("BollingerBands"));
     click(panel.checkBox("MACD"));

@@ -36,6 +36,15 @@ QColor axisColour(int64_t theme)
     return theme == 0 ? kLightGrey : theme == 1 ? QColor(Qt::black) : QColor(Qt::transparent);
 }
 
+// The pause mark before the paused sentence: two bars and a gap.
+constexpr double kPauseMark = 14;
+
+// The sentence that the live prices are paused: amber, which reads on either background.
+QColor pausedColour(int64_t theme)
+{
+    return theme == 1 ? QColor(170, 100, 0) : QColor(240, 170, 40);
+}
+
 QColor lineColour(int64_t theme)
 {
     // Green that reads on either background.
@@ -46,7 +55,9 @@ QColor lineColour(int64_t theme)
 
 ChartPainter::ChartPainter(const ChartState &state, const QRectF &bounds) : s_(state), bounds_(bounds)
 {
-    plot_ = bounds.adjusted(0, kTitleHeight, -kRightMargin, -kBottomMargin);
+    font_.setPixelSize(11);
+    const double titleBand = state.isChartAnalysisEnabled() ? layOutPausedText() : kTitleHeight;
+    plot_ = bounds.adjusted(0, titleBand, -kRightMargin, -kBottomMargin);
     if (plot_.width() < 1)
         plot_.setWidth(1);
     if (plot_.height() < 1)
@@ -83,10 +94,9 @@ void ChartPainter::paint(QPainter &p) const
     p.setLayoutDirection(Qt::LeftToRight);
     const int64_t theme = s_.theme();
     p.fillRect(bounds_, background(theme));
-    QFont font = p.font();
-    font.setPixelSize(11);
-    p.setFont(font);
+    p.setFont(font_);
     paintTitle(p);
+    paintPausedText(p);
     paintGrid(p);
 
     const bool loaded = s_.status() == ChartState::Status::Loaded;
@@ -166,6 +176,51 @@ ChartPainter::PriceTags ChartPainter::priceTags(double textHeight) const
         tags.bid.moveTop(middle);
     }
     return tags;
+}
+
+double ChartPainter::layOutPausedText()
+{
+    const QString text = s_.pausedText();
+    if (text.isEmpty())
+        return kTitleHeight;
+    QFont bold = font_;
+    bold.setBold(true);
+    const double title = s_.title().isEmpty() ? 0 : QFontMetricsF(bold).horizontalAdvance(s_.title()) + 16;
+    const QFontMetricsF fm(font_);
+    const double width = kPauseMark + fm.horizontalAdvance(text);
+    if (title + width <= bounds_.width() - 8) {
+        paused_ = QRectF(bounds_.right() - 4 - width, bounds_.top(), width, kTitleHeight);
+        return kTitleHeight;
+    }
+    // Too long beside the title: its own lines under it, wrapped to the chart's width.
+    const double room = std::max(1.0, bounds_.width() - 8 - kPauseMark);
+    const QRectF wrapped = fm.boundingRect(QRectF(0, 0, room, 1e6), Qt::AlignLeft | Qt::TextWordWrap, text);
+    paused_ = QRectF(bounds_.left() + 4, bounds_.top() + kTitleHeight, room + kPauseMark, wrapped.height() + 2);
+    return kTitleHeight + paused_.height() + 2;
+}
+
+void ChartPainter::paintPausedText(QPainter &p) const
+{
+    if (paused_.isEmpty())
+        return;
+    const QString text = s_.pausedText();
+    // A language written from the right keeps its own order: its pause mark at the right, its
+    // full stop at the left.
+    const bool rightToLeft = text.isRightToLeft();
+    const QColor colour = pausedColour(s_.theme());
+    const double markX = rightToLeft ? paused_.right() - kPauseMark + 4 : paused_.left();
+    const double markTop = paused_.top() + std::min(paused_.height(), kTitleHeight) / 2 - 4;
+    p.save();
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    p.drawRect(QRectF(markX, markTop, 3, 8));
+    p.drawRect(QRectF(markX + 5, markTop, 3, 8));
+    p.setPen(colour);
+    p.setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    const QRectF area = rightToLeft ? paused_.adjusted(0, 0, -kPauseMark, 0) : paused_.adjusted(kPauseMark, 0, 0, 0);
+    const bool oneLine = paused_.top() == bounds_.top();
+    p.drawText(area, Qt::AlignLeading | (oneLine ? Qt::AlignVCenter : Qt::AlignTop | Qt::TextWordWrap), text);
+    p.restore();
 }
 
 void ChartPainter::paintTitle(QPainter &p) const
@@ -363,7 +418,7 @@ int64_t ChartPainter::notLiveBar() const
 {
     // Drawn only once a changed reading has shown it (after a load the newest bar is held back).
     const bool drawn = s_.dataPoints() > s_.lastIndex();
-    return !s_.isDataLive() && drawn ? s_.lastIndex() : -1;
+    return !s_.showsLivePrices() && drawn ? s_.lastIndex() : -1;
 }
 
 void ChartPainter::paintOverlays(QPainter &p) const
@@ -401,13 +456,14 @@ void ChartPainter::paintLiveLines(QPainter &p) const
         return;
     const QFontMetricsF fm(p.font());
     const PriceTags tags = priceTags(fm.height());
+    const bool live = s_.showsLivePrices();
     const struct {
         double value;
         QColor colour;
         QString text;
         QRectF tag;
-    } lines[] = {{s_.liveBid(), s_.isDataLive() ? kBidLine : kNotLive, s_.bidTag(), tags.bid},
-                 {s_.liveAsk(), s_.isDataLive() ? kAskLine : kNotLive, s_.askTag(), tags.ask}};
+    } lines[] = {{s_.liveBid(), live ? kBidLine : kNotLive, s_.bidTag(), tags.bid},
+                 {s_.liveAsk(), live ? kAskLine : kNotLive, s_.askTag(), tags.ask}};
     for (const auto &line : lines) {
         const double y = valueToPixel(line.value);
         if (y < plot_.top() - 1 || y > plot_.bottom() + 1)
@@ -419,7 +475,7 @@ void ChartPainter::paintLiveLines(QPainter &p) const
         p.setPen(Qt::NoPen);
         p.setBrush(line.colour);
         p.drawRoundedRect(line.tag, 2, 2);
-        p.setPen(s_.isDataLive() ? QColor(Qt::white) : kNotLiveText);
+        p.setPen(live ? QColor(Qt::white) : kNotLiveText);
         p.drawText(line.tag.adjusted(3, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, line.text);
     }
 }

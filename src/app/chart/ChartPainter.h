@@ -5,6 +5,7 @@
 //
 // Only the visible bars are read; where more bars than pixels are shown, each pixel column
 // draws the range of its bars, so a drawing costs the same for 1,000 or 100,000 bars shown.
+#include <QFont>
 #include <QPointF>
 #include <QRectF>
 #include <array>
@@ -50,7 +51,17 @@ public:
     };
     PriceTags priceTags(double textHeight) const;
 
+    // Where the sentence that the live prices are paused stands while they are (empty while they
+    // are not): at the right of the title line where it fits beside the title, else on lines of
+    // its own under it, above the plot area.
+    QRectF pausedTextArea() const { return paused_; }
+    // The font of the chart's texts; the title is its bold form.
+    const QFont &font() const { return font_; }
+
 private:
+    // Lays the paused sentence out; returns the height of the title band above the plot.
+    double layOutPausedText();
+    void paintPausedText(QPainter &p) const;
     void paintTitle(QPainter &p) const;
     void paintGrid(QPainter &p) const;
     void paintLine(QPainter &p, const std::vector<double> &values, const QColor &colour) const;
@@ -68,6 +79,8 @@ private:
 
     const ChartState &s_;
     QRectF bounds_;
+    QFont font_;
+    QRectF paused_;
     QRectF plot_;
     double low_ = 0;
     double high_ = 1;

@@ -6,6 +6,7 @@
 #include "AppTexts.h"
 #include "model/ChartDataStore.h"
 #include "support/Formatter.h"
+#include "support/ChartLanguageIds.h"
 #include "support/LanguageIds.h"
 
 #include <QDate>
@@ -252,6 +253,19 @@ void ChartState::processBars(const ChartBars &bars)
     findHighLow();
     reading_ = liveEnabled_;
     emit changed();
+}
+
+void ChartState::setChartAnalysisState(bool enabled)
+{
+    if (analysis_ == enabled)
+        return;
+    analysis_ = enabled;
+    emit changed(); // the live bar and the tags are drawn as paused, or live again
+}
+
+QString ChartState::pausedText() const
+{
+    return analysis_ ? appText(QString::fromLatin1(LanguageIds::k33136)) : QString();
 }
 
 void ChartState::setDataLive(bool live)

@@ -107,12 +107,18 @@ public:
     bool newChartData();
     const LiveBar &liveBar() const { return liveBar_; }
     bool isLiveTimerRunning() const { return reading_; }
-    // While set, readings do nothing (an indicator is being shown).
-    void setChartAnalysisState(bool enabled) { analysis_ = enabled; }
-    // Whether the instrument's prices are current; the bid and ask lines and their tags are
-    // greyed while they are not.
+    // While set, readings do nothing (an indicator is being shown), so the live bar and the tags
+    // keep the prices of the last reading before it.
+    void setChartAnalysisState(bool enabled);
+    bool isChartAnalysisEnabled() const { return analysis_; }
+    // Whether the instrument's prices are current (the price stream is live).
     void setDataLive(bool live);
     bool isDataLive() const { return dataLive_; }
+    // Whether the live bar, the bid and ask lines and their tags show current prices: the prices
+    // are live and the readings are not paused. They are greyed while not.
+    bool showsLivePrices() const { return dataLive_ && !analysis_; }
+    // The sentence the chart shows while its readings are paused; empty while they are not.
+    QString pausedText() const;
     // Off while the chart's host is hidden: the readings stop, and start again when turned on.
     void setLiveUpdatesEnabled(bool enabled);
 

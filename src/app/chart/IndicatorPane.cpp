@@ -16,6 +16,7 @@
 namespace {
 
 const QColor kGrid(50, 50, 50);
+const QColor kZeroLine(128, 128, 128);
 
 QColor background(int64_t theme)
 {
@@ -117,6 +118,17 @@ void drawBars(QPainter &p, const PlotMapping &m, const IndicatorPane::Plot &plot
     }
 }
 
+// The line the bars stand on, one sharp pixel row across the plot.
+void drawZeroLine(QPainter &p, const PlotMapping &m)
+{
+    const double y = std::floor(m.y(0)) + 0.5;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QPen(kZeroLine, 1));
+    p.drawLine(QPointF(m.plot.left(), y), QPointF(m.plot.right(), y));
+    p.restore();
+}
+
 // The line of `plotted` from bar `first` to `last`, broken where a value is missing.
 void drawLine(QPainter &p, const PlotMapping &m, const IndicatorPane::Plot &plotted, int64_t first, int64_t last)
 {
@@ -174,7 +186,7 @@ void IndicatorPane::setupIndicatorGraph(const QString &title, std::vector<double
     notice_ = notice;
     valueStore_ = std::move(valueStore);
     plots_ = std::move(plots);
-    range_ = findIndicatorHighLow();
+    range_ = findDrawnHighLow();
     update();
 }
 
@@ -209,25 +221,51 @@ void IndicatorPane::followChart()
 {
     if (!isIndicatorPlot_)
         return;
-    range_ = findIndicatorHighLow();
+    range_ = findDrawnHighLow();
     update();
+}
+
+namespace {
+
+void widen(std::optional<IndicatorPane::Range> &r, float f)
+{
+    if (!r)
+        r = IndicatorPane::Range{f, f};
+    r->low = std::min(r->low, f);
+    r->high = std::max(r->high, f);
+}
+
+} // namespace
+
+std::optional<IndicatorPane::Range> IndicatorPane::highLowOf(const std::vector<double> &series) const
+{
+    const int64_t from = std::max<int64_t>(0, state_.fromX());
+    const float end = float(double(from) + state_.lengthX());
+    const int64_t last = std::min<int64_t>(state_.dataPoints(), int64_t(series.size()));
+    std::optional<Range> r;
+    for (int64_t i = from; float(i) < end && i < last; ++i) {
+        const double v = series[std::size_t(i)];
+        if (std::isfinite(v)) // a gap takes no part in the range
+            widen(r, float(v));
+    }
+    return r;
 }
 
 std::optional<IndicatorPane::Range> IndicatorPane::findIndicatorHighLow() const
 {
-    const int64_t from = std::max<int64_t>(0, state_.fromX());
-    const float end = float(double(from) + state_.lengthX());
-    const int64_t last = std::min<int64_t>(state_.dataPoints(), int64_t(valueStore_.size()));
-    std::optional<Range> r;
-    for (int64_t i = from; float(i) < end && i < last; ++i) {
-        const double v = valueStore_[std::size_t(i)];
-        if (!std::isfinite(v))
-            continue; // a gap takes no part in the range
-        const float f = float(v);
-        if (!r)
-            r = Range{f, f};
-        r->low = std::min(r->low, f);
-        r->high = std::max(r->high, f);
+    return highLowOf(valueStore_);
+}
+
+std::optional<IndicatorPane::Range> IndicatorPane::findDrawnHighLow() const
+{
+    std::optional<Range> r = findIndicatorHighLow();
+    for (const Plot &plotted : plots_) {
+        if (const std::optional<Range> own = highLowOf(plotted.values)) {
+            widen(r, own->low);
+            widen(r, own->high);
+            if (plotted.kind == Plot::Bars)
+                widen(r, 0); // the bars stand on zero
+        }
     }
     return r;
 }
@@ -309,13 +347,17 @@ void IndicatorPane::paint(QPainter &p, const QRectF &bounds) const
         p.setRenderHint(QPainter::Antialiasing);
         const int64_t first = std::max<int64_t>(0, int64_t(std::floor(m.fromX - 1)));
         const int64_t lastShown = std::min<int64_t>(state_.dataPoints() - 1, int64_t(std::ceil(m.fromX + m.length - 1)));
+        bool bars = false;
         for (const Plot &plotted : plots_) {
             const int64_t last = std::min<int64_t>(lastShown, int64_t(plotted.values.size()) - 1);
+            bars = bars || plotted.kind == Plot::Bars;
             if (plotted.kind == Plot::Bars)
                 drawBars(p, m, plotted, first, last);
             else
                 drawLine(p, m, plotted, first, last);
         }
+        if (bars)
+            drawZeroLine(p, m);
         p.restore();
     }
     if (isIndicatorPlot_ && !notice_.isEmpty()) {

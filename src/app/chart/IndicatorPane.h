@@ -63,8 +63,12 @@ public:
     // Lowest and highest finite value of the value store over the visible bars (from fromX, while
     // below fromX + lengthX and below the drawn bars); none when no such value exists.
     std::optional<Range> findIndicatorHighLow() const;
-    // The y range drawn: from 0.2 % of the span below the lowest value over 110 % of the span.
-    // A flat series gets a small span of its own so that it draws as a line.
+    // What the pane's value range spans: the value store's high and low widened to every plot's
+    // visible values, and to zero where bars stand on it, so that every drawn value and the
+    // bars' zero line lie inside the pane.
+    std::optional<Range> findDrawnHighLow() const;
+    // The y range drawn: from 0.2 % of the span below the lowest drawn value over 110 % of the
+    // span. A flat series gets a small span of its own so that it draws as a line.
     bool valueRange(double *low, double *high) const;
     // The bar positions of the pane's vertical grid lines: from 0 in steps of lengthX / 6
     // rounded down (of lengthX when 6 or fewer bars are shown), below the drawn bars.
@@ -79,6 +83,7 @@ protected:
 
 private:
     void paint(QPainter &p, const QRectF &bounds) const;
+    std::optional<Range> highLowOf(const std::vector<double> &series) const;
     void followChart();
 
     const ChartState &state_;

@@ -5,5 +5,6 @@
 namespace LanguageIds {
 
 inline constexpr char k30624[] = "30624"; // "A period of 0 draws nothing: enter a period of 1 or more."
+inline constexpr char k33136[] = "33136"; // "Not live: prices are paused while indicators are shown."
 
 } // namespace LanguageIds
