@@ -6,11 +6,11 @@
 
 namespace {
 
-// An element open in the walk: its name, its text so far (its descendants' included) and, for
+// An element open in the walk: its name, where its text starts in the walk's text buffer and, for
 // an "item", its place in the list.
 struct OpenElement {
     QString name;
-    QString text;
+    qsizetype textStart = 0;
     qsizetype item = -1;
 };
 
@@ -23,6 +23,50 @@ std::optional<QString> utf8Text(const QByteArray &body)
     return text;
 }
 
+// The walk keeps one buffer of the text read inside the elements whose text an item keeps (its
+// children, and everything below them): such an element's text is a slice of it, taken once at
+// the element's end, and no other element's text is ever put together. A character is copied
+// once for each item child around it, at most once per level of the bounded depth.
+class Walk {
+public:
+    bool start(const QString &name, QList<NewsItem> &items)
+    {
+        if (open_.size() >= NewsFeed::kMaxDepth)
+            return false;
+        const bool kept = !open_.isEmpty() && open_.last().item >= 0;
+        keeping_ += kept ? 1 : 0;
+        OpenElement element{name, text_.size(), -1};
+        if (name == QLatin1String("item")) {
+            element.item = items.size();
+            items.append(NewsItem());
+        }
+        open_.append(std::move(element));
+        return true;
+    }
+    void characters(QStringView text)
+    {
+        if (keeping_ > 0)
+            text_ += text;
+    }
+    void end(QList<NewsItem> &items)
+    {
+        if (open_.isEmpty())
+            return;
+        const OpenElement element = open_.takeLast();
+        if (open_.isEmpty() || open_.last().item < 0)
+            return;
+        items[open_.last().item].insert(element.name, text_.sliced(element.textStart));
+        // Once no kept element is open, nothing needs the text read so far.
+        if (--keeping_ == 0)
+            text_.truncate(0);
+    }
+
+private:
+    QList<OpenElement> open_;
+    QString text_;
+    int keeping_ = 0; // the open elements whose parent is an item
+};
+
 } // namespace
 
 QList<NewsItem> NewsFeed::parse(const QByteArray &body)
@@ -32,35 +76,16 @@ QList<NewsItem> NewsFeed::parse(const QByteArray &body)
         return {};
     QXmlStreamReader xml(*text);
     QList<NewsItem> items;
-    QList<OpenElement> open;
+    Walk walk;
     while (!xml.atEnd()) {
         switch (xml.readNext()) {
-        case QXmlStreamReader::StartElement: {
-            OpenElement element{xml.name().toString(), QString(), -1};
-            if (element.name == QLatin1String("item")) {
-                element.item = items.size();
-                items.append(NewsItem());
-            }
-            open.append(std::move(element));
+        case QXmlStreamReader::StartElement:
+            if (!walk.start(xml.name().toString(), items))
+                return {};
             break;
-        }
-        case QXmlStreamReader::Characters:
-            if (!open.isEmpty())
-                open.last().text += xml.text();
-            break;
-        case QXmlStreamReader::EndElement: {
-            if (open.isEmpty())
-                break;
-            const OpenElement element = open.takeLast();
-            if (open.isEmpty())
-                break;
-            open.last().text += element.text;
-            if (open.last().item >= 0)
-                items[open.last().item].insert(element.name, element.text);
-            break;
-        }
-        default:
-            break;
+        case QXmlStreamReader::Characters: walk.characters(xml.text()); break;
+        case QXmlStreamReader::EndElement: walk.end(items); break;
+        default: break;
         }
     }
     if (xml.hasError())
