@@ -172,7 +172,7 @@ TEST_F(NewsPanel, OnlyTheLastChosenCategoryIsShownWhenAnswersCrossEachOther)
     EXPECT_EQ(shownTitles().size(), 3);
 }
 
-TEST_F(NewsPanel, AFeedNestedFarDeeperThanAFeedIsShowsNothingAndMarkupInsideAFieldIsItsText)
+TEST_F(NewsPanel, AFeedTooDeepOrCopyingItsTextOverAndOverShowsNothingAndMarkupInAFieldIsItsText)
 {
     // 3.9 MB, under the cap: one headline whose description nests 260,000 elements.
     QByteArray deep = "<?xml version=\"1.0\"?><rss><channel><item><title>Deep</title><description>";
@@ -194,6 +194,15 @@ TEST_F(NewsPanel, AFeedNestedFarDeeperThanAFeedIsShowsNothingAndMarkupInsideAFie
     nested += "</description><item><title>Inner</title>, and after</item><link>http://news.loopback.invalid/n</link>"
               "</item><item><title>Last</title></item></channel></rss>";
     news.setBody("Stocks", nested);
+    // Ten items, each inside the one before, around 1 MB of text: each would keep it again.
+    QByteArray repeated = "<rss><channel>";
+    for (int n = 0; n < 10; ++n)
+        repeated += "<item><title>Copy</title>";
+    repeated += QByteArray(1024 * 1024, 'x');
+    for (int n = 0; n < 10; ++n)
+        repeated += "</item>";
+    repeated += "</channel></rss>";
+    news.setBody("Science", repeated);
 
     panel = std::make_unique<NewsTableController>();
     ASSERT_TRUE(shows("BreakingNews"));
@@ -210,6 +219,11 @@ TEST_F(NewsPanel, AFeedNestedFarDeeperThanAFeedIsShowsNothingAndMarkupInsideAFie
     EXPECT_EQ(outer->value("description"), "01234567890123456789");
     EXPECT_EQ(outer->value("item"), "Inner, and after");
     EXPECT_EQ(outer->value("link"), "http://news.loopback.invalid/n");
+
+    choose("Science");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return news.requests().size() == 4 && shownTitles().size() != 3; }, 60000))
+        << shownTitles().join(", ").toStdString();
+    EXPECT_EQ(shownTitles(), QStringList());
 }
 
 TEST_F(NewsPanel, ADoubleClickOpensOnlyAHeadlineWithAWebLink)

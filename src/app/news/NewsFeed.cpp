@@ -3,6 +3,7 @@
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -26,9 +27,15 @@ std::optional<QString> utf8Text(const QByteArray &body)
 // The walk keeps one buffer of the text read inside the elements whose text an item keeps (its
 // children, and everything below them): such an element's text is a slice of it, taken once at
 // the element's end, and no other element's text is ever put together. A character is copied
-// once for each item child around it, at most once per level of the bounded depth.
+// once for each item child around it: once in a plain feed, once more for each item it is
+// nested in. The copies may add up to kKeptPerCharacter times the feed's text, beyond which the
+// feed is refused, so items nested to the bound cannot make a feed of 4 MB keep hundreds of MB.
 class Walk {
 public:
+    static constexpr qsizetype kKeptPerCharacter = 4;
+
+    explicit Walk(qsizetype feedLength) : budget_(kKeptPerCharacter * feedLength) {}
+
     bool start(const QString &name, QList<NewsItem> &items)
     {
         if (open_.size() >= NewsFeed::kMaxDepth)
@@ -48,23 +55,32 @@ public:
         if (keeping_ > 0)
             text_ += text;
     }
-    void end(QList<NewsItem> &items)
+    bool end(QList<NewsItem> &items)
     {
         if (open_.isEmpty())
-            return;
+            return true;
         const OpenElement element = open_.takeLast();
         if (open_.isEmpty() || open_.last().item < 0)
-            return;
-        items[open_.last().item].insert(element.name, text_.sliced(element.textStart));
-        // Once no kept element is open, nothing needs the text read so far.
+            return true;
+        const qsizetype length = text_.size() - element.textStart;
+        if (length > budget_)
+            return false;
+        budget_ -= length;
+        // The outermost kept element (every field of a plain feed) began with the buffer empty
+        // and is the last to need it: it takes the buffer itself.
+        NewsItem &item = items[open_.last().item];
         if (--keeping_ == 0)
-            text_.truncate(0);
+            item.insert(element.name, std::exchange(text_, QString()));
+        else
+            item.insert(element.name, text_.sliced(element.textStart));
+        return true;
     }
 
 private:
     QList<OpenElement> open_;
     QString text_;
     int keeping_ = 0; // the open elements whose parent is an item
+    qsizetype budget_; // what the items may still keep
 };
 
 } // namespace
@@ -76,17 +92,17 @@ QList<NewsItem> NewsFeed::parse(const QByteArray &body)
         return {};
     QXmlStreamReader xml(*text);
     QList<NewsItem> items;
-    Walk walk;
+    Walk walk(text->size());
     while (!xml.atEnd()) {
+        bool fits = true;
         switch (xml.readNext()) {
-        case QXmlStreamReader::StartElement:
-            if (!walk.start(xml.name().toString(), items))
-                return {};
-            break;
+        case QXmlStreamReader::StartElement: fits = walk.start(xml.name().toString(), items); break;
         case QXmlStreamReader::Characters: walk.characters(xml.text()); break;
-        case QXmlStreamReader::EndElement: walk.end(items); break;
+        case QXmlStreamReader::EndElement: fits = walk.end(items); break;
         default: break;
         }
+        if (!fits)
+            return {};
     }
     if (xml.hasError())
         return {};
