@@ -172,6 +172,60 @@ TEST_F(NewsPanel, OnlyTheLastChosenCategoryIsShownWhenAnswersCrossEachOther)
     EXPECT_EQ(shownTitles().size(), 3);
 }
 
+TEST_F(NewsPanel, AFeedTooDeepOrCopyingItsTextOverAndOverShowsNothingAndMarkupInAFieldIsItsText)
+{
+    // 3.9 MB, under the cap: one headline whose description nests 260,000 elements.
+    QByteArray deep = "<?xml version=\"1.0\"?><rss><channel><item><title>Deep</title><description>";
+    for (int n = 0; n < 260000; ++n)
+        deep += "<ele>text";
+    for (int n = 0; n < 260000; ++n)
+        deep += "</ele>";
+    deep += "</description></item></channel></rss>";
+    ASSERT_GT(deep.size(), 3800000);
+    ASSERT_LT(deep.size(), 4 * 1024 * 1024);
+    news.setBody("Forex", deep);
+    // Markup in a field, twenty levels of it, and an item inside an item: each field's text is
+    // the text of everything inside it, in document order.
+    QByteArray nested = "<rss><channel><item><title>Bold <b>and <i>italic</i></b> too</title><description>";
+    for (int n = 0; n < 20; ++n)
+        nested += "<div>" + QByteArray::number(n % 10);
+    for (int n = 0; n < 20; ++n)
+        nested += "</div>";
+    nested += "</description><item><title>Inner</title>, and after</item><link>http://news.loopback.invalid/n</link>"
+              "</item><item><title>Last</title></item></channel></rss>";
+    news.setBody("Stocks", nested);
+    // Ten items, each inside the one before, around 1 MB of text: each would keep it again.
+    QByteArray repeated = "<rss><channel>";
+    for (int n = 0; n < 10; ++n)
+        repeated += "<item><title>Copy</title>";
+    repeated += QByteArray(1024 * 1024, 'x');
+    for (int n = 0; n < 10; ++n)
+        repeated += "</item>";
+    repeated += "</channel></rss>";
+    news.setBody("Science", repeated);
+
+    panel = std::make_unique<NewsTableController>();
+    ASSERT_TRUE(shows("BreakingNews"));
+    choose("Forex");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return news.requests().size() == 2 && shownTitles().size() != 3; }, 120000))
+        << shownTitles().join(", ").toStdString();
+    EXPECT_EQ(shownTitles(), QStringList());
+
+    choose("Stocks");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownTitles().value(0).startsWith("Bold"); }, 10000));
+    EXPECT_EQ(shownTitles(), (QStringList{"Bold and italic too", "Inner", "Last"}));
+    const NewsItem *outer = panel->model()->itemAt(0);
+    ASSERT_NE(outer, nullptr);
+    EXPECT_EQ(outer->value("description"), "01234567890123456789");
+    EXPECT_EQ(outer->value("item"), "Inner, and after");
+    EXPECT_EQ(outer->value("link"), "http://news.loopback.invalid/n");
+
+    choose("Science");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return news.requests().size() == 4 && shownTitles().size() != 3; }, 60000))
+        << shownTitles().join(", ").toStdString();
+    EXPECT_EQ(shownTitles(), QStringList());
+}
+
 TEST_F(NewsPanel, ADoubleClickOpensOnlyAHeadlineWithAWebLink)
 {
     news.setBody("BreakingNews", "<rss><channel>"

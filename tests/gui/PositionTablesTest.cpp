@@ -564,6 +564,35 @@ TEST_F(TablesFixture, ABeatRedrawsTheRowsItNamesWhereverASortOrAReloadPutThem)
         << model.totalsText().toStdString();
 }
 
+TEST_F(TablesFixture, ChargesAndQuantityChangedInsideARecordReachTheTotalsAtTheNextBeat)
+{
+    OrderPtr a = order("1");
+    a->Commision = 2.5;
+    OrderPtr b = order("2");
+    b->Storage = -10;
+    tt::test::inside(*session).openPositionStore().reset({a, b});
+    OpenPositionTableController table;
+    table.followSession();
+    table.reloadNow();
+    ASSERT_EQ(table.statusLabel()->text(), QStringLiteral("Quantity : 2     P/L : 0.00     Commission : 2.50     "
+                                                          "Margin : 1,000.00     Storage : -10.00     "));
+
+    // The server's report of position 1 (message 67, a status update): a new commission and
+    // storage, and half of it closed, which halves its margin of 500 a lot. The table's reload
+    // has not come yet; the next beat, though nothing ticked, shows the new totals.
+    session.feed({{10, "67"}, {73, "73"}, {80, "1"}, {545, "4"}, {141, "-12.5"}, {76, "0.5"}});
+    ASSERT_EQ(a->Storage, -12.5);
+    const QString changed = QStringLiteral("Quantity : 1.5     P/L : 0.00     Commission : 4.00     "
+                                           "Margin : 750.00     Storage : -22.50     ");
+    table.refreshLiveColumns(ClockBeat());
+    EXPECT_EQ(table.statusLabel()->text(), changed) << table.statusLabel()->text().toStdString();
+    // The reload that follows agrees, and a quiet beat after it changes nothing.
+    QCoreApplication::processEvents();
+    table.refreshLiveColumns(ClockBeat());
+    EXPECT_EQ(table.model()->cellText(0, table.model()->columnOf(OpenPositionTableModel::STORAGE_OP)), "-12.50");
+    EXPECT_EQ(table.statusLabel()->text(), changed);
+}
+
 TEST_F(TablesFixture, SelectionStaysWithItsRecordThroughSortsAndInserts)
 {
     OrderPtr a = order("A1");

@@ -24,6 +24,7 @@
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <iterator>
 
 using tt::test::mainParts;
 
@@ -192,7 +193,7 @@ TEST_F(ResourcesOverLoopback, LinksAreListedInKeyOrderAndOpenOnlyAsWebAddresses)
         QTest::mouseClick(resourcesTableView->viewport(), Qt::LeftButton, {},
                           resourcesTableView->visualRect(model.index(row, 0)).center());
     }
-    // An address without "http" gets it put in front; "javascript:..." so made is no web address.
+    // A bare host gets "http://" in front; "javascript:..." opens nothing.
     QStringList shown;
     for (const QUrl &url : opened)
         shown << url.toString();
@@ -201,6 +202,79 @@ TEST_F(ResourcesOverLoopback, LinksAreListedInKeyOrderAndOpenOnlyAsWebAddresses)
                                    QUrl("https://help.loopback.invalid/guide"),
                                    QUrl("https://help.loopback.invalid/holidays")}))
         << shown.join(", ").toStdString();
+}
+
+namespace {
+
+// Links as a broker writes them by hand, and what a click on each opens ("" for nothing).
+const struct {
+    const char *url;
+    const char *opened;
+} kHandWrittenLinks[] = {
+    {"help.loopback.invalid", "http://help.loopback.invalid"},
+    {"help.loopback.invalid/guide?lang=en#top", "http://help.loopback.invalid/guide?lang=en#top"},
+    {"localhost:8080/calendar", "http://localhost:8080/calendar"},
+    {"127.0.0.1/calendar", "http://127.0.0.1/calendar"},
+    {"help.loopback.invalid/go?to=mailto:a@b.example", "http://help.loopback.invalid/go?to=mailto:a@b.example"},
+    {"https://help.loopback.invalid/a", "https://help.loopback.invalid/a"},
+    {"HTTP://help.loopback.invalid/b", "http://help.loopback.invalid/b"},
+    {"mailto:a@b.example", ""},
+    {"file:/etc/passwd", ""},
+    {"file:///etc/passwd", ""},
+    {"javascript:alert(1)", ""},
+    {"JavaScript:alert(document.cookie)//http://x", ""},
+    {"data:text/html,<script>alert(1)</script>", ""},
+    {"tel:+15550100", ""},
+    {"ftp://files.loopback.invalid/x", ""},
+    {"a@b.example", ""},
+    {"//help.loopback.invalid/x", ""},
+    {"", ""},
+};
+
+struct ResourceLinksOverLoopback : ::testing::Test, tt::test::LoopbackDesktop {
+    ResourceLinksOverLoopback()
+    {
+        sample.resources.clear();
+        for (int n = 0; n < int(std::size(kHandWrittenLinks)); ++n)
+            sample.resources << link(QStringLiteral("Link %1").arg(n, 2, 10, QChar(u'0')).toUtf8().constData(),
+                                     kHandWrittenLinks[n].url, "");
+        broker.serveSample(sample);
+        UrlOpener::install([this](const QUrl &url) {
+            opened << url;
+            return true;
+        });
+        launch();
+        EXPECT_TRUE(logIn());
+    }
+    ~ResourceLinksOverLoopback() override { UrlOpener::install({}); }
+
+    QList<QUrl> opened;
+};
+
+} // namespace
+
+TEST_F(ResourceLinksOverLoopback, OnlyABareHostGetsHttpAndEveryOtherSchemeIsRefused)
+{
+    auto &main = *qobject_cast<MainWindowController *>(delegate->mWindowController());
+    const auto popover = [&]() -> ResourcesViewController & {
+        main.command(QStringLiteral("resourcesButtonClicked"))->trigger();
+        return *main.resourcesViewController();
+    };
+    ResourcesViewController &view = popover();
+    ResourceLinkTableModel &model = *view.model();
+    ASSERT_EQ(model.rowCount(), int(std::size(kHandWrittenLinks)));
+    QTableView *const table = tt::test::namedChild<QTableView>(&view, "resourcesTableView");
+    for (int row = 0; row < model.rowCount(); ++row) {
+        // The rows are in the order of their captions, which number the links.
+        const int n = model.index(row, 0).data().toString().mid(5).toInt();
+        if (!view.isVisible())
+            popover();
+        const qsizetype before = opened.size();
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(model.index(row, 0)).center());
+        const QString got = opened.size() > before ? opened.last().toString() : QString();
+        EXPECT_LE(opened.size(), before + 1);
+        EXPECT_EQ(got.toStdString(), kHandWrittenLinks[n].opened) << kHandWrittenLinks[n].url;
+    }
 }
 
 // A link's scheme may come in any case and keeps its kind; what opens has a host.

@@ -3,8 +3,10 @@
 // item inside an item too), each a map from the name of each of its child elements to that
 // element's text (the later of two children of one name wins). The feed comes from a news host
 // over plain HTTP, so it is outside input: QXmlStreamReader reads no external entity and caps
-// what internal ones expand to, and a body that is not UTF-8 or not well-formed XML gives no
-// items at all.
+// what internal ones expand to, and a body that is not UTF-8, not well-formed XML, nested
+// deeper than kMaxDepth elements or whose items would keep more than a few times its text gives
+// no items at all. Reading takes time in proportion to the body's size: an element's text is
+// taken once, where an item keeps it.
 #include <QByteArray>
 #include <QList>
 #include <QMap>
@@ -14,5 +16,9 @@ using NewsItem = QMap<QString, QString>;
 
 class NewsFeed {
 public:
+    // A feed is a handful of levels deep (rss, channel, item, its fields); the bound leaves room
+    // for markup inside the fields and bounds how many times nested items copy one character.
+    static constexpr qsizetype kMaxDepth = 32;
+
     static QList<NewsItem> parse(const QByteArray &body);
 };

@@ -153,6 +153,14 @@ QList<const StoreEvents *> OpenPositionTableController::followedStores() const
     return {desk.orders().openPositionStore(), desk.accounts().accountStore()};
 }
 
+void OpenPositionTableController::recordsUpdated()
+{
+    // The totals are the clock's: they show the change at the next beat even if no reload has
+    // come by then.
+    model_->markFiguresChanged();
+    scheduleReload();
+}
+
 void OpenPositionTableController::prepareRowMenu(QMenu *menu, const QString &id) const
 {
     const QList<QAction *> items = menu->actions();

@@ -28,6 +28,7 @@ public:
 
 protected:
     QList<const StoreEvents *> followedStores() const override;
+    void recordsUpdated() override;
 
 public:
     void refreshLiveColumns(const ClockBeat &beat) override;

@@ -51,7 +51,6 @@ QString totalItem(const char *key, const QString &value)
 
 OpenPositionTableModel::OpenPositionTableModel(QObject *parent) : OrderTableModel(openColumns(), parent)
 {
-    quantityColumn_ = columnOf(QUANTITY_OP);
     closingColumn_ = columnOf(CURRENTPRICE_OP);
     plColumn_ = columnOf(PL_OP);
     marginColumn_ = columnOf(MARGIN_OP);
@@ -170,8 +169,9 @@ const OpenPositionTableModel::KeptSums &OpenPositionTableModel::keptSums() const
         }
         const size_t slot = known.value();
         kept.slotOfRow.push_back(slot);
+        // Read from the record, which a change marked without a reload has reached before the row.
         const Order &o = *row.order;
-        const double quantity = row.numbers.value(quantityColumn_);
+        const double quantity = number(o.RemainingQty);
         CurrencySums &s = kept.byCurrency[slot];
         kept.quantity += quantity;
         s.commission += o.Commision;

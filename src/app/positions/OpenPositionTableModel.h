@@ -23,6 +23,10 @@ public:
     explicit OpenPositionTableModel(QObject *parent = nullptr);
 
     Totals totals() const;
+    // A shown record changed inside (its commission, storage or remaining quantity, which the
+    // margin is of) without a reload: the totals are summed again from the records at the next
+    // beat.
+    void markFiguresChanged() { kept_.valid = false; }
     // "Quantity : 3.5     P/L : 1,234.50     ..." each item followed by five spaces.
     QString totalsText() const;
 
@@ -31,12 +35,14 @@ protected:
     void fillRow(Row &row) const override;
     bool refreshRow(Row &row, bool tick) override;
     QVariant cellRole(const Row &row, int column, int role) const override;
+    bool totalsDue() const override { return !kept_.valid; }
 
 private:
-    // What the totals keep between beats of the clock, for one set of rows: the sums that only a
-    // reload changes (quantity, commission, margin, storage, the accounts' currencies), each
-    // currency's in a slot, and the slot of every row. A beat then reads the P/L alone, still
-    // row by row in row order, instead of four figures and a hash per row.
+    // What the totals keep between beats of the clock, for one set of rows: the sums that change
+    // only with a reload or a record marked as changed (quantity, commission, margin, storage,
+    // the accounts' currencies), each currency's in a slot, and the slot of every row. A beat then
+    // reads the P/L alone, still row by row in row order, instead of four figures and a hash per
+    // row; a mark sums them again once, at the next beat.
     struct CurrencySums {
         QString currency;
         double commission = 0, margin = 0, storage = 0;
@@ -52,6 +58,6 @@ private:
     // The P/L of each slot of the kept sums.
     std::vector<double> profitLossBySlot(const KeptSums &kept) const;
 
-    int quantityColumn_, closingColumn_, plColumn_, marginColumn_;
+    int closingColumn_, plColumn_, marginColumn_;
     mutable KeptSums kept_;
 };

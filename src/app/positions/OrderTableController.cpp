@@ -70,7 +70,7 @@ void OrderTableController::followSession()
         if (!store)
             continue;
         storeConnections_ << connect(store, &StoreEvents::rowsInserted, this, &OrderTableController::scheduleReload)
-                          << connect(store, &StoreEvents::rowsUpdated, this, &OrderTableController::scheduleReload)
+                          << connect(store, &StoreEvents::rowsUpdated, this, &OrderTableController::recordsUpdated)
                           << connect(store, &StoreEvents::rowsRemoved, this, &OrderTableController::scheduleReload)
                           << connect(store, &StoreEvents::storeReset, this, &OrderTableController::scheduleReload);
     }

@@ -41,6 +41,8 @@ public:
 protected:
     // The stores whose rows this table shows or filters by.
     virtual QList<const StoreEvents *> followedStores() const { return {}; }
+    // A record of a followed store changed inside: by default, the reload shows it.
+    virtual void recordsUpdated() { scheduleReload(); }
     // Puts the model into the view; call once from the subclass's constructor.
     void attachModel(QAbstractItemModel *model);
     // A status line under the table.

@@ -8,6 +8,7 @@
 
 #include <QDebug>
 #include <QHeaderView>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -69,12 +70,20 @@ void ResourcesViewController::viewWillAppear()
 
 QString ResourcesViewController::addressOf(const QString &url)
 {
-    // Links are written by hand on the server, their scheme in any case; a bare host gets the
-    // plain scheme, and an address of another scheme stays as it is, to be refused.
+    // Links are written by hand on the server, their scheme in any case. An address that starts
+    // with a scheme and "://" keeps it, and opening it refuses any but http and https. Otherwise
+    // only a bare host (a name or number, perhaps a port, then perhaps a path, a query or a
+    // fragment) gets the plain scheme: anything else before a colon is a scheme of its own
+    // ("mailto:", "file:", "javascript:"), which "http://" in front would only disguise.
+    static const QRegularExpression withScheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://"));
+    static const QRegularExpression bareHost(QStringLiteral(R"(^[\p{L}\p{N}._-]+(:[0-9]{1,5})?([/?#].*)?$)"),
+                                             QRegularExpression::DotMatchesEverythingOption);
     const QString address = url.trimmed();
-    if (address.contains(QLatin1String("://")))
+    if (withScheme.match(address).hasMatch())
         return address;
-    return QStringLiteral("http://%1").arg(address);
+    if (bareHost.match(address).hasMatch())
+        return QLatin1String("http://") + address;
+    return QString();
 }
 
 void ResourcesViewController::openResourceURL(int row)

@@ -15,7 +15,8 @@ public:
     // Shows the popover below the given point (global coordinates).
     void popUpAt(const QPoint &globalPosition);
 
-    // The address a link opens: its URL when it holds "http" anywhere, else "http://" before it.
+    // The address a link opens: its URL when it starts with a scheme and "://", "http://" before
+    // a bare host ("name", "name:port", either with a path), and empty (nothing opens) otherwise.
     static QString addressOf(const QString &url);
 
     ResourceLinkTableModel *model() const { return model_; }

@@ -256,8 +256,9 @@ void OrderTableModel::refreshLiveColumns(const ClockBeat &beat)
             if (rows_[size_t(r)].tick != 0)
                 colouredRows_.push_back(r);
     }
-    // The totals follow the rows: a beat that changed none leaves them as they are.
-    if (changed)
+    // The totals follow the rows: a beat that changed none leaves them as they are, unless a
+    // record changed what they sum since.
+    if (changed || totalsDue())
         emit liveColumnsRefreshed();
 }
 

@@ -142,6 +142,9 @@ protected:
     }
     // Colours and the like of a cell beyond its text.
     virtual QVariant cellRole(const Row &row, int column, int role) const;
+    // Whether the next beat announces a refresh whatever it changes in the rows: something the
+    // rows are summed from has changed since (the open positions' totals).
+    virtual bool totalsDue() const { return false; }
     // Right for numbers, left for texts.
     virtual Qt::Alignment alignment(int column) const;
 
