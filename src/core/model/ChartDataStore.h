@@ -63,6 +63,8 @@ public:
     // An answer (message 1041's text) to the request with this id; false when it answers no
     // request waiting here or names no key, so it was not filed.
     bool fileAnswer(uint64_t requestId, const QString &text);
+    // The same, for an answer read already (parseChartAnswer).
+    bool fileAnswer(uint64_t requestId, ChartAnswer answer);
     // The request with this id will get no answer (the channel gave up, or it ran out of time).
     void requestFailed(uint64_t requestId);
     // How long a request may wait for its answer before its key counts as timed out.

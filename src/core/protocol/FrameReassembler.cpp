@@ -68,6 +68,7 @@ QList<QByteArray> FrameReassembler::append(QByteArrayView data)
         qWarning().noquote() << "Frame reassembly: unfinished frame of" << tail_.size()
                              << "bytes dropped";
         ++dropped_;
+        ++oversized_;
         tail_.clear();
         resyncing_ = true;
     }

@@ -29,6 +29,8 @@ public:
     const QByteArray &tail() const { return tail_; }
     // Pieces dropped so far: frames cut short, bytes between frames, over-long tails.
     uint64_t droppedCount() const { return dropped_; }
+    // Of those, the frames refused for growing past the longest kept.
+    uint64_t oversizedCount() const { return oversized_; }
     void clear()
     {
         tail_.clear();
@@ -40,4 +42,5 @@ private:
     qsizetype maxTail_;
     bool resyncing_ = false;
     uint64_t dropped_ = 0;
+    uint64_t oversized_ = 0;
 };
