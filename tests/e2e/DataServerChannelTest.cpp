@@ -390,7 +390,8 @@ TEST_F(DataServerTest, AnAnswerReachesTheMainThreadReadIntoItsFramesAndBars)
 
     ASSERT_EQ(answers[0].read.frames.size(), 1);
     const DataServerAnswer::Frame &bars = answers[0].read.frames.first();
-    EXPECT_EQ(bars.fields, (QStringList{"10=1041", "20=77"})) << "the chart text is not handed over";
+    // Each field ended by its separator, as the frame cut them (the last piece empty).
+    EXPECT_EQ(bars.fields, (QStringList{"10=1041", "20=77", ""})) << "the chart text is not handed over";
     ASSERT_TRUE(bars.chart);
     EXPECT_EQ(bars.chart->key, "CL^1");
     EXPECT_EQ(bars.chart->status, ChartAnswerStatus::Loaded);
@@ -402,7 +403,7 @@ TEST_F(DataServerTest, AnAnswerReachesTheMainThreadReadIntoItsFramesAndBars)
     const DataServerAnswer::Frame &files = answers[1].read.frames.first();
     EXPECT_FALSE(files.chart);
     EXPECT_EQ(files.fields, (QStringList{"10=1024", "151=resourcedownload", QStringLiteral("159=big.txt\x05" "1\x06"),
-                                         "1050=" + packed}));
+                                         "1050=" + packed, ""}));
 }
 
 TEST_F(DataServerTest, TheQueueIsBoundedAndAClearFailsWhatWaited)

@@ -10,7 +10,8 @@
 // still waiting is filed: under the key its header names, else under the key its request asked
 // for. Only the bars read from an answer are kept, never its text, and the store keeps within
 // a count of answers and a byte budget, the oldest keys going first. Everything here runs on
-// the main thread, where answers are dispatched and charts draw.
+// the main thread, where answers are dispatched and charts draw; a data-server answer's text was
+// read into its bars on the channel's thread before (protocol/DataServerAnswer).
 #include "model/ChartBars.h"
 
 #include <QHash>

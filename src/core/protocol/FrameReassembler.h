@@ -18,7 +18,8 @@ class FrameReassembler {
 public:
     // No frame is longer than this; a tail that grows beyond it without an end byte is dropped
     // so that a peer that never ends a frame cannot exhaust memory. The bytes up to the next
-    // start byte are dropped with it, so no part of that frame is ever handed out.
+    // start byte are dropped with it, so no part of that frame is ever handed out. A longer
+    // frame that comes whole is dropped too.
     static constexpr qsizetype DefaultMaxTail = 64 * 1024 * 1024;
 
     explicit FrameReassembler(qsizetype maxTail = DefaultMaxTail);
