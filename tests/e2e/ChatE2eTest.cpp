@@ -16,6 +16,7 @@
 #include "support/LoginInputdata.h"
 #include "support/ChatNotificationNames.h"
 #include "support/RKWriter.h"
+#include "transport/ConnectionBase.h"
 
 #include <QElapsedTimer>
 #include <QSettings>
@@ -155,6 +156,30 @@ TEST_F(ChatE2e, TextAndNoticeSentWhileAwayArriveAtTheNextLogin)
     ASSERT_TRUE(waitUntil([&] { return !opened.posted.empty(); }));
     EXPECT_EQ(opened.posted.front().objectAs<QString>(), shared->id);
     EXPECT_EQ(texts(*b, shared->id), QStringList({"before\n", "Пока — while you were out\n"}));
+}
+
+// The trading server's frames are taken up to 16 MiB: a text sealed in a longer frame is dropped
+// as it arrives, never opened or read, and counted; the connection goes on and the next text
+// arrives.
+TEST_F(ChatE2e, AFrameLongerThanTheConnectionTakesIsRefusedAndTheNextTextArrives)
+{
+    std::shared_ptr<BusinessBase> a = logIn(first);
+    const ChatStore &store = ChatSession::of(*a).store();
+    broker.tcp().sendSealed({{10, "627"},
+                             {17, QStringList{"trader02", "hi", "trader01;trader02", "20251103100000", "D0", "R1"}.join(QChar(0x05))
+                                      + QChar(0x06)}});
+    ASSERT_TRUE(waitUntil([&] { return store.room("D0") != nullptr; }));
+    const auto text = [&](const QString &id, const QString &body) {
+        broker.tcp().sendSealed({{10, "603"}, {501, "D0"}, {502, "R1"}, {504, "trader02"}, {506, id},
+                                 {21, "20251103100000"}, {17, RKWriter::ConvertStringtoRTF(body)}});
+    };
+    text("M1", QString(13 * 1024 * 1024, u'x')); // about 18 MiB once sealed
+    text("M2", "after");
+    ASSERT_TRUE(waitUntil([&] { return store.messageCount("D0") >= 1; }, 30000));
+    tt::test::spinFor(200);
+    EXPECT_EQ(texts(*a, "D0"), QStringList{"after\n"});
+    EXPECT_EQ(a->connection()->inDataBuffer.oversizedCount(), 1u);
+    EXPECT_TRUE(a->connection()->isConnected());
 }
 
 // A recent-conversations answer of 10,000 rooms named alike and 1,500 more keeps one room per

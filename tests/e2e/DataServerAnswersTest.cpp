@@ -59,7 +59,7 @@ protected:
             channel->enqueue({r.message.toUtf8(), r.receivingStrategy, r.dsrequestType, r.requestId});
         };
         QObject::connect(channel.get(), &DataServerChannel::answerReceived, channel.get(),
-                         [this](const QByteArray &answer, int32_t kind, uint64_t requestId, int32_t type) {
+                         [this](const DataServerAnswer &answer, int32_t kind, uint64_t requestId, int32_t type) {
                              const auto start = std::chrono::steady_clock::now();
                              tt::test::inside(*session).dataServerAnswerReceived(answer, kind, requestId, WireMessage{type});
                              longestDispatch = std::max(longestDispatch, std::chrono::steady_clock::now() - start);

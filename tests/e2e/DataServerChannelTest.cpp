@@ -1,5 +1,6 @@
 // The data-server channel over real loopback ZeroMQ against the broker's data server.
 #include "BrokerDataServer.h"
+#include "ChartAnswerText.h"
 #include "TestWait.h"
 #include "transport/DataServerChannel.h"
 
@@ -44,9 +45,24 @@ std::shared_ptr<std::atomic<int>> counter()
 }
 
 struct Answer {
-    QByteArray bytes;
+    QList<QStringList> frames; // the fields of each frame, as the channel read them
+    bool unfinished = false;
     int32_t kind;
+    DataServerAnswer read;
 };
+
+QList<QStringList> framesOf(const DataServerAnswer &answer)
+{
+    QList<QStringList> frames;
+    for (const DataServerAnswer::Frame &frame : answer.frames)
+        frames << frame.fields;
+    return frames;
+}
+
+QList<QStringList> framesOf(const QByteArray &bytes)
+{
+    return framesOf(DataServerAnswer::read(bytes));
+}
 
 class DataServerTest : public ::testing::Test {
 protected:
@@ -54,10 +70,10 @@ protected:
     {
         channel = std::make_unique<DataServerChannel>(context, timing, limits);
         QObject::connect(channel.get(), &DataServerChannel::answerReceived, channel.get(),
-                         [this](const QByteArray &bytes, int32_t kind) {
+                         [this](const DataServerAnswer &answer, int32_t kind) {
                              onMainThread = onMainThread
                                             && QThread::currentThread() == QCoreApplication::instance()->thread();
-                             answers.push_back({bytes, kind});
+                             answers.push_back({framesOf(answer), answer.unfinished, kind, answer});
                          });
         QObject::connect(channel.get(), &DataServerChannel::requestFailed, channel.get(),
                          [this](const QByteArray &message, int32_t) { failed.append(message); });
@@ -100,7 +116,7 @@ TEST_F(DataServerTest, AnswersComeBackInRequestOrderWithTheirKind)
 
     ASSERT_TRUE(waitUntil([&] { return answers.size() == 4; }));
     for (int i = 0; i < contexts.size(); ++i) {
-        EXPECT_EQ(answers[i].bytes, answerFor(contexts[i])) << i;
+        EXPECT_EQ(answers[i].frames, framesOf(answerFor(contexts[i]))) << i;
         EXPECT_EQ(answers[i].kind, kinds[i]) << i;
     }
     EXPECT_TRUE(onMainThread);
@@ -119,9 +135,9 @@ TEST_F(DataServerTest, MultiPartAnswerIsJoinedOnlyForTheMultiPartStrategy)
     channel->enqueue({query("getopenpositions"), 0, 0});  // and the socket still works
 
     ASSERT_TRUE(waitUntil([&] { return answers.size() == 3; }));
-    EXPECT_EQ(answers[0].bytes, QByteArray("\x01" "12\x03" "10=1024\x03" "151=resourcedownload\x03" "1030=abc\x03\x02"));
-    EXPECT_EQ(answers[1].bytes, QByteArray("\x01" "12\x03" "10=1024\x03"));
-    EXPECT_EQ(answers[2].bytes, answerFor("getopenpositions"));
+    EXPECT_EQ(answers[0].frames, framesOf(QByteArray("\x01" "12\x03" "10=1024\x03" "151=resourcedownload\x03" "1030=abc\x03\x02")));
+    EXPECT_EQ(answers[1].frames, framesOf(QByteArray("\x01" "12\x03" "10=1024\x03")));
+    EXPECT_EQ(answers[2].frames, framesOf(answerFor("getopenpositions")));
     spinFor(50);
     EXPECT_EQ(answers.size(), 3u) << "a multi-part answer is dispatched once";
 }
@@ -136,10 +152,11 @@ TEST_F(DataServerTest, OddAnswersAreHandedOverAsTheyCame)
     for (const char *c : {"empty", "error", "cut", "after"})
         channel->enqueue({query(c), 0, 0});
     ASSERT_TRUE(waitUntil([&] { return answers.size() == 4; }));
-    EXPECT_EQ(answers[0].bytes, QByteArray());
-    EXPECT_EQ(answers[1].bytes, QByteArray("ERROR"));
-    EXPECT_EQ(answers[2].bytes, answerFor("cut").left(answerFor("cut").size() / 2));
-    EXPECT_EQ(answers[3].bytes, answerFor("after"));
+    EXPECT_EQ(answers[0].frames, framesOf(QByteArray()));
+    EXPECT_EQ(answers[1].frames, framesOf(QByteArray("ERROR")));
+    EXPECT_EQ(answers[2].frames, framesOf(answerFor("cut").left(answerFor("cut").size() / 2)));
+    EXPECT_TRUE(answers[2].unfinished);
+    EXPECT_EQ(answers[3].frames, framesOf(answerFor("after")));
 }
 
 TEST_F(DataServerTest, SilentServerReopensTheSocketRetriesAReadOnlyQueryOnceAndRecovers)
@@ -168,13 +185,13 @@ TEST_F(DataServerTest, SilentServerReopensTheSocketRetriesAReadOnlyQueryOnceAndR
     ASSERT_EQ(failed.size(), 1);
     EXPECT_EQ(failed[0], query("getsessionschedule"));
     EXPECT_EQ(*flakyCalls, 2);
-    EXPECT_EQ(answers[0].bytes, answerFor("getinstruments"));
+    EXPECT_EQ(answers[0].frames, framesOf(answerFor("getinstruments")));
     EXPECT_EQ(answers[0].kind, 6);
-    EXPECT_EQ(answers[1].bytes, answerFor("getopenpositions"));
+    EXPECT_EQ(answers[1].frames, framesOf(answerFor("getopenpositions")));
 
     channel->enqueue({query("getpendingorders"), 0, 0});
     ASSERT_TRUE(waitUntil([&] { return answers.size() == 3; }));
-    EXPECT_EQ(answers[2].bytes, answerFor("getpendingorders"));
+    EXPECT_EQ(answers[2].frames, framesOf(answerFor("getpendingorders")));
 }
 
 TEST_F(DataServerTest, ASilentServerFailsAFullQueueWithinTwiceTheLongestTimeOut)
@@ -245,7 +262,7 @@ TEST_F(DataServerTest, KeepAliveAfterTheIdlePeriodOnlyOnceARequestWasTaken)
     EXPECT_GE(second, 600);
     EXPECT_EQ(asked, 2);
     ASSERT_TRUE(waitUntil([&] { return answers.size() >= 3; }));
-    EXPECT_EQ(answers[1].bytes, BrokerDataServer::makeFrame({{10, "1003"}}));
+    EXPECT_EQ(answers[1].frames, framesOf(BrokerDataServer::makeFrame({{10, "1003"}})));
 }
 
 TEST_F(DataServerTest, ReconnectionStopsTheOldThreadAndSendsWaitingRequestsOnTheNewSocket)
@@ -265,9 +282,9 @@ TEST_F(DataServerTest, ReconnectionStopsTheOldThreadAndSendsWaitingRequestsOnThe
     EXPECT_TRUE(channel->isServing());
     channel->enqueue({query("getopenpositions"), 0, 0});
     ASSERT_TRUE(waitUntil([&] { return answers.size() == 2; }));
-    EXPECT_EQ(answers[0].bytes, answerFor("getbankaccounts")) << "the unanswered request is sent again";
+    EXPECT_EQ(answers[0].frames, framesOf(answerFor("getbankaccounts"))) << "the unanswered request is sent again";
     EXPECT_EQ(answers[0].kind, 4);
-    EXPECT_EQ(answers[1].bytes, answerFor("getopenpositions"));
+    EXPECT_EQ(answers[1].frames, framesOf(answerFor("getopenpositions")));
     EXPECT_EQ(*firstCalls, 1);
     EXPECT_EQ(broker.receivedCount(), 1) << "nothing more reaches the old server";
 
@@ -279,7 +296,7 @@ TEST_F(DataServerTest, ReconnectionStopsTheOldThreadAndSendsWaitingRequestsOnThe
     EXPECT_EQ(channel->queuedCount(), 1u);
     channel->connectTo(second.endpoint());
     ASSERT_TRUE(waitUntil([&] { return answers.size() == 3; }));
-    EXPECT_EQ(answers[2].bytes, answerFor("getpendingorders"));
+    EXPECT_EQ(answers[2].frames, framesOf(answerFor("getpendingorders")));
 }
 
 TEST_F(DataServerTest, AThreadGivenAnEndpointThatFailsStopsAndFailsTheWaitingRequest)
@@ -335,8 +352,10 @@ TEST_F(DataServerTest, AJoinedAnswerOverTheCapFailsItsRequestAndTheSocketGoesOn)
     DataServerChannel::Limits limits;
     limits.maxAnswerBytes = 1000;
     start(fast(), limits);
-    broker.setContextHandler("resourcedownload", [](const BrokerDataServer::Request &) {
-        return Reply::multipart({QByteArray(600, 'a'), QByteArray(600, 'b')});
+    // Two parts of about 600 bytes, each a frame of its own.
+    const auto part = [](char c) { return answerFor(QString(580, QLatin1Char(c))); };
+    broker.setContextHandler("resourcedownload", [part](const BrokerDataServer::Request &) {
+        return Reply::multipart({part('a'), part('b')});
     });
     channel->connectTo(broker.endpoint());
     channel->enqueue({query("resourcedownload"), 1, 12, 0, true, true});
@@ -345,8 +364,46 @@ TEST_F(DataServerTest, AJoinedAnswerOverTheCapFailsItsRequestAndTheSocketGoesOn)
     ASSERT_TRUE(waitUntil([&] { return answers.size() == 2; }));
     ASSERT_EQ(failed.size(), 1);
     EXPECT_EQ(failed[0], query("resourcedownload"));
-    EXPECT_EQ(answers[0].bytes, QByteArray(600, 'a'));
-    EXPECT_EQ(answers[1].bytes, answerFor("getopenpositions"));
+    EXPECT_EQ(answers[0].frames, framesOf(part('a')));
+    EXPECT_EQ(answers[1].frames, framesOf(answerFor("getopenpositions")));
+}
+
+// The channel's thread reads each answer before the main thread is handed it: the main thread
+// gets the frames cut into their fields, and a chart answer already read into the newest
+// 100,000 bars, its text left behind.
+TEST_F(DataServerTest, AnAnswerReachesTheMainThreadReadIntoItsFramesAndBars)
+{
+    start(fast());
+    const QString chart = QStringLiteral("<CH~CL^1~150000>") + tt::test::chartAnswerBody(150000);
+    broker.setTypeHandler(1040, [chart](const BrokerDataServer::Request &) {
+        return Reply::frame(BrokerDataServer::makeFrame({{10, "1041"}, {20, "77"}, {17, chart}}));
+    });
+    const QString packed(4 * 1024 * 1024, u'Q');
+    const QByteArray download = BrokerDataServer::makeFrame(
+        {{10, "1024"}, {151, "resourcedownload"}, {159, QStringLiteral("big.txt\x05" "1\x06")}, {1050, packed}});
+    broker.setContextHandler("resourcedownload", [download](const auto &) { return Reply::frame(download); });
+    channel->connectTo(broker.endpoint());
+    channel->enqueue({BrokerDataServer::makeFrame({{10, "1040"}, {12, "CL"}, {83, "1"}, {20, "77"}}), 0, 0, 77});
+    channel->enqueue({query("resourcedownload"), 1, 12});
+    ASSERT_TRUE(waitUntil([&] { return answers.size() == 2; }, 30000));
+    EXPECT_TRUE(onMainThread);
+
+    ASSERT_EQ(answers[0].read.frames.size(), 1);
+    const DataServerAnswer::Frame &bars = answers[0].read.frames.first();
+    // Each field ended by its separator, as the frame cut them (the last piece empty).
+    EXPECT_EQ(bars.fields, (QStringList{"10=1041", "20=77", ""})) << "the chart text is not handed over";
+    ASSERT_TRUE(bars.chart);
+    EXPECT_EQ(bars.chart->key, "CL^1");
+    EXPECT_EQ(bars.chart->status, ChartAnswerStatus::Loaded);
+    ASSERT_EQ(bars.chart->bars.size(), 100000u);
+    EXPECT_DOUBLE_EQ(bars.chart->bars.close.front(), 50000) << "the newest bars are kept";
+    EXPECT_DOUBLE_EQ(bars.chart->bars.close.back(), 149999);
+
+    ASSERT_EQ(answers[1].read.frames.size(), 1);
+    const DataServerAnswer::Frame &files = answers[1].read.frames.first();
+    EXPECT_FALSE(files.chart);
+    EXPECT_EQ(files.fields, (QStringList{"10=1024", "151=resourcedownload", QStringLiteral("159=big.txt\x05" "1\x06"),
+                                         "1050=" + packed, ""}));
 }
 
 TEST_F(DataServerTest, TheQueueIsBoundedAndAClearFailsWhatWaited)

@@ -202,3 +202,9 @@ void DataServerRecordFills::fillChartData(const QString &text, uint64_t requestI
     if (c_.charts.fileAnswer(requestId, text))
         events_.chartDataReceived(requestId);
 }
+
+void DataServerRecordFills::fillChartData(const ChartAnswer &answer, uint64_t requestId)
+{
+    if (c_.charts.fileAnswer(requestId, answer))
+        events_.chartDataReceived(requestId);
+}

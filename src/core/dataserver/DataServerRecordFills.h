@@ -63,6 +63,8 @@ public:
     // The whole chart answer (tag 17), filed under its chart key when none is filed yet; the
     // chart that asked with requestId is told either way. Without a key nothing happens.
     void fillChartData(const QString &text, uint64_t requestId);
+    // The same answer read already (on the data-server channel's thread).
+    void fillChartData(const ChartAnswer &answer, uint64_t requestId);
 
     // The chart key of a chart answer: the second "~" piece of the header between the first
     // character and the first ">"; none without a ">" after the first character or a second piece.

@@ -64,13 +64,20 @@ void ChartDataStore::requestSent(uint64_t requestId, const QString &key)
 
 bool ChartDataStore::fileAnswer(uint64_t requestId, const QString &text)
 {
+    // An answer to no request waiting here is not even read.
+    if (!requests_.contains(requestId) && !late_.contains(requestId))
+        return false;
+    return fileAnswer(requestId, parseChartAnswer(text));
+}
+
+bool ChartDataStore::fileAnswer(uint64_t requestId, ChartAnswer answer)
+{
     QString asked = requests_.take(requestId);
     const bool late = asked.isEmpty();
     if (late)
         asked = late_.value(requestId);
     if (asked.isEmpty())
         return false;
-    ChartAnswer answer = parseChartAnswer(text);
     // A late failure changes nothing the time-out did not; the request may still bring its bars.
     if (late && answer.status != ChartAnswerStatus::Loaded)
         return false;

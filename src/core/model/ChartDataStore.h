@@ -10,7 +10,8 @@
 // still waiting is filed: under the key its header names, else under the key its request asked
 // for. Only the bars read from an answer are kept, never its text, and the store keeps within
 // a count of answers and a byte budget, the oldest keys going first. Everything here runs on
-// the main thread, where answers are dispatched and charts draw.
+// the main thread, where answers are dispatched and charts draw; a data-server answer's text was
+// read into its bars on the channel's thread before (protocol/DataServerAnswer).
 #include "model/ChartBars.h"
 
 #include <QHash>
@@ -63,6 +64,8 @@ public:
     // An answer (message 1041's text) to the request with this id; false when it answers no
     // request waiting here or names no key, so it was not filed.
     bool fileAnswer(uint64_t requestId, const QString &text);
+    // The same, for an answer read already (parseChartAnswer).
+    bool fileAnswer(uint64_t requestId, ChartAnswer answer);
     // The request with this id will get no answer (the channel gave up, or it ran out of time).
     void requestFailed(uint64_t requestId);
     // How long a request may wait for its answer before its key counts as timed out.

@@ -48,7 +48,13 @@ QList<QByteArray> FrameReassembler::append(QByteArrayView data)
             // A frame ends at its end byte; what follows it before the next start byte
             // belongs to no frame. A piece with no end byte at all was cut short.
             const qsizetype frameEnd = piece.lastIndexOf(MessageEnd);
-            if (frameEnd < 0) {
+            if (frameEnd > maxTail_) {
+                // Longer than any frame taken, though it came whole in one read.
+                ++dropped_;
+                ++oversized_;
+                g_cutShortLog.warning(
+                    QStringLiteral("Frame reassembly: a frame of %1 bytes dropped: longer than %2").arg(frameEnd).arg(maxTail_));
+            } else if (frameEnd < 0) {
                 ++dropped_;
                 g_cutShortLog.warning(QStringLiteral("Frame reassembly: a frame of %1 bytes cut short by the next "
                                                      "frame's start was dropped")
@@ -68,6 +74,7 @@ QList<QByteArray> FrameReassembler::append(QByteArrayView data)
         qWarning().noquote() << "Frame reassembly: unfinished frame of" << tail_.size()
                              << "bytes dropped";
         ++dropped_;
+        ++oversized_;
         tail_.clear();
         resyncing_ = true;
     }

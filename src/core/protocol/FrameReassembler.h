@@ -18,7 +18,8 @@ class FrameReassembler {
 public:
     // No frame is longer than this; a tail that grows beyond it without an end byte is dropped
     // so that a peer that never ends a frame cannot exhaust memory. The bytes up to the next
-    // start byte are dropped with it, so no part of that frame is ever handed out.
+    // start byte are dropped with it, so no part of that frame is ever handed out. A longer
+    // frame that comes whole is dropped too.
     static constexpr qsizetype DefaultMaxTail = 64 * 1024 * 1024;
 
     explicit FrameReassembler(qsizetype maxTail = DefaultMaxTail);
@@ -29,6 +30,8 @@ public:
     const QByteArray &tail() const { return tail_; }
     // Pieces dropped so far: frames cut short, bytes between frames, over-long tails.
     uint64_t droppedCount() const { return dropped_; }
+    // Of those, the frames refused for growing past the longest kept.
+    uint64_t oversizedCount() const { return oversized_; }
     void clear()
     {
         tail_.clear();
@@ -40,4 +43,5 @@ private:
     qsizetype maxTail_;
     bool resyncing_ = false;
     uint64_t dropped_ = 0;
+    uint64_t oversized_ = 0;
 };

@@ -100,7 +100,7 @@ void BusinessBase::connectTransport()
     QObject::connect(c, &ConnectionBase::priceStreamMessageReceived, this,
                      [this](const QString &text) { ZMQNewMessage(text); });
     QObject::connect(c, &ConnectionBase::dataServerAnswerReceived, this,
-                     [this](const QByteArray &answer, int32_t kind, uint64_t requestId, int32_t requestType) {
+                     [this](const DataServerAnswer &answer, int32_t kind, uint64_t requestId, int32_t requestType) {
                          dataServerAnswerReceived(answer, kind, requestId, WireMessage{requestType});
                      });
     QObject::connect(c, &ConnectionBase::dataServerRequestFailed, this,

@@ -17,6 +17,7 @@
 #include "model/JournalStore.h"
 #include "model/OrderSort.h"
 #include "model/OrderStore.h"
+#include "protocol/DataServerAnswer.h"
 #include "protocol/DataServerRequests.h"
 #include "protocol/DataSetReader.h"
 #include "protocol/FrameReassembler.h"
@@ -298,8 +299,9 @@ private:
     // ---- Inbound reassembly and dispatch (BusinessBase_inbound.cpp) ------------------------------
     // Reassembles decrypted/inflated envelope contents and instrument-status broadcasts.
     void ProcessMessage(const QString &text);
-    // One frame without its start and end characters, handled at once.
+    // One frame without its start and end characters, handled at once; or its fields.
     void NewMessage(const QString &frame);
+    void NewMessage(const QStringList &fields);
     void ProcessNewMessage(const QStringList &fields, WireMessage type, MessageBase &message);
     // The seven table notifications once, after the current turn of the event loop, however
     // many messages ask for them before it ends.
@@ -366,7 +368,10 @@ private:
     // ---- Data-server answers (BusinessBase_dsanswers.cpp) -----------------------------------------
     // One answer of the request/reply channel, with the kind, request id and message type of the
     // request it answers; its frames go through the inbound dispatch like any message, those of
-    // the one type the data server answers such a request with alone.
+    // the one type the data server answers such a request with alone. The channel has read the
+    // answer on its own thread; the bytes of one are read here.
+    void dataServerAnswerReceived(const DataServerAnswer &answer, int32_t dsrequestType, uint64_t requestId,
+                                  WireMessage requestType = WireMessage::DataServerQuery);
     void dataServerAnswerReceived(const QByteArray &answer, int32_t dsrequestType, uint64_t requestId,
                                   WireMessage requestType = WireMessage::DataServerQuery);
     // A data-server request that will have no answer (no answer in time, a channel that
@@ -393,7 +398,8 @@ private:
     // The rows of a cancelled-order answer for a statement's period.
     QList<OrderPtr> readStatementCancelledOrders(const QString &payload, const QString &compressedData,
                                                  int32_t dsrequestType);
-    // Message 1041: tag 17 and the id of the chart request it answers.
+    // Message 1041: tag 17 and the id of the chart request it answers. In a data-server answer
+    // the text was read into its bars on the channel's thread (answerChart_) and is not carried.
     void fillChartData(const QString &text, uint64_t requestId);
     // A downloaded resource: unpacked and saved under its name in the resource folder (a name
     // that is not one plain file name is refused); calendar files are also merged.
@@ -624,6 +630,8 @@ private:
         WireMessage answerType = WireMessage::DataServerResponse; // the one type such a request is answered with
     };
     std::optional<AnsweredRequest> answeredRequest_;
+    // The chart answer read from the data-server frame being dispatched; null for any other.
+    const ChartAnswer *answerChart_ = nullptr;
     // Whether a message of the type may act as part of the answer being dispatched; counts and
     // logs the ones that may not.
     bool admitsDataServerMessage(WireMessage type);
@@ -636,7 +644,6 @@ private:
     QList<BankDetailsQuery> pendingBankDetailsQueries_;
     uint64_t bankDetailsSerial_ = 0;
     std::optional<BankDetailsQuery> takeBankDetailsQuery();
-    FrameReassembler dataServerBuffer_; // unfinished tail of the data-server answers
     QStringList symbolTypeEntries(const QString &list) const;
     QString symbolTypeEntryCode(const QString &entry) const;
     QStringList defaultWatchlist() const;

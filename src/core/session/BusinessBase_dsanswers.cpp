@@ -263,10 +263,19 @@ QList<OrderPtr> BusinessBase::readStatementCancelledOrders(const QString &payloa
 
 void BusinessBase::fillChartData(const QString &text, uint64_t requestId)
 {
-    AnswerReaders(*this).records.fillChartData(text, requestId);
+    if (answerChart_)
+        AnswerReaders(*this).records.fillChartData(*answerChart_, requestId);
+    else
+        AnswerReaders(*this).records.fillChartData(text, requestId);
 }
 
 void BusinessBase::dataServerAnswerReceived(const QByteArray &answer, int32_t dsrequestType, uint64_t requestId,
+                                            WireMessage requestType)
+{
+    dataServerAnswerReceived(DataServerAnswer::read(answer), dsrequestType, requestId, requestType);
+}
+
+void BusinessBase::dataServerAnswerReceived(const DataServerAnswer &answer, int32_t dsrequestType, uint64_t requestId,
                                             WireMessage requestType)
 {
     // A chart request is answered with chart data, every other request with a data-server
@@ -274,18 +283,17 @@ void BusinessBase::dataServerAnswerReceived(const QByteArray &answer, int32_t ds
     const WireMessage answerType =
         requestType == WireMessage::ChartData ? WireMessage::ChartDataResponse : WireMessage::DataServerResponse;
     answeredRequest_ = AnsweredRequest{dsrequestType, requestId, answerType};
-    for (const QByteArray &frame : dataServerBuffer_.append(answer)) {
-        if (const std::optional<QString> text = FrameCodec::decodeUtf8(frame))
-            NewMessage(*text);
-        else
-            g_serverLog.warning(lcSession(), QStringLiteral("dropped a data-server answer that is not UTF-8 text"));
+    if (answer.notText > 0)
+        g_serverLog.warning(lcSession(), QStringLiteral("dropped a data-server answer that is not UTF-8 text"));
+    for (const DataServerAnswer::Frame &frame : answer.frames) {
+        answerChart_ = frame.chart.get();
+        NewMessage(frame.fields);
     }
-    // The next answer belongs to another request: a frame cut short must not be completed by
-    // it, nor dispatched with its kind.
-    if (!dataServerBuffer_.tail().isEmpty()) {
+    answerChart_ = nullptr;
+    // The next answer belongs to another request: a frame cut short is not completed by it, nor
+    // dispatched with its kind.
+    if (answer.unfinished)
         g_serverLog.warning(lcSession(), QStringLiteral("dropped an unfinished frame at the end of a data-server answer"));
-        dataServerBuffer_.clear();
-    }
     answeredRequest_.reset();
 }
 

@@ -85,7 +85,11 @@ void BusinessBase::processInboundBytes(QByteArrayView bytes)
 
 void BusinessBase::NewMessage(const QString &frame)
 {
-    const QStringList fields = FrameCodec::splitFrameBody(frame);
+    NewMessage(FrameCodec::splitFrameBody(frame));
+}
+
+void BusinessBase::NewMessage(const QStringList &fields)
+{
     const std::optional<int64_t> number = FrameCodec::messageTypeOf(fields);
     if (!number) {
         badFrameLog().warning(lcSession(), QStringLiteral("dropped a frame without a message type"));

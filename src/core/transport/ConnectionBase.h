@@ -82,7 +82,12 @@ public:
     void ProcessMessage(const QByteArray &data);
 
     QTcpSocket *Socket = nullptr;
-    FrameReassembler inDataBuffer;     // the unfinished tail of the TCP byte stream
+    // The longest frame taken from the trading server. Its largest message is the login data,
+    // whose sealed frame is under 7 MiB for 50,000 instruments; a longer frame (a chat text of
+    // tens of megabytes) would hold the main thread for seconds while it is opened and read, so it
+    // is dropped unread as it arrives and counted (inDataBuffer.oversizedCount()).
+    static constexpr qsizetype kMaxFrameBytes = 16 * 1024 * 1024;
+    FrameReassembler inDataBuffer{kMaxFrameBytes}; // the unfinished tail of the TCP byte stream
     bool DemoRegistration = false;
     bool isNetworkAvailable = false;   // true from the login acceptance until a drop
     bool isManualServerDisconnect = false;
@@ -111,7 +116,7 @@ public:
     void showSubUpdate(const QString &text);
     // Main thread: one data-server answer with the kind and id of its request, reported
     // (dataServerAnswerReceived).
-    void showDataServerAnswer(const QByteArray &answer, int32_t dsrequestType, uint64_t requestId,
+    void showDataServerAnswer(const DataServerAnswer &answer, int32_t dsrequestType, uint64_t requestId,
                               int32_t requestType = 1023);
     // Stops both channel threads; called on every disconnection. Their sockets are closed by
     // the threads on their way out; the data-server requests still queued fail.
@@ -151,7 +156,7 @@ signals:
     void zmqChannelStopped(const QString &reason);
     void priceStreamMessageReceived(const QString &text);
     void priceStreamLiveChanged(bool live);
-    void dataServerAnswerReceived(const QByteArray &answer, int32_t dsrequestType, uint64_t requestId,
+    void dataServerAnswerReceived(const DataServerAnswer &answer, int32_t dsrequestType, uint64_t requestId,
                                   int32_t requestType);
     void dataServerRequestFailed(const QByteArray &message, int32_t dsrequestType, uint64_t requestId);
 

@@ -23,7 +23,7 @@ DataServerChannel &ConnectionBase::dataServer()
         ensureZMQContext();
         reqSocket = std::make_unique<DataServerChannel>(zmqContext, dataServerTiming);
         QObject::connect(reqSocket.get(), &DataServerChannel::answerReceived, this,
-                         [this](const QByteArray &answer, int32_t kind, uint64_t requestId, int32_t requestType) {
+                         [this](const DataServerAnswer &answer, int32_t kind, uint64_t requestId, int32_t requestType) {
                              emit zmqChannelWorked();
                              showDataServerAnswer(answer, kind, requestId, requestType);
                          });
@@ -103,7 +103,7 @@ void ConnectionBase::showSubUpdate(const QString &text)
     emit priceStreamMessageReceived(text);
 }
 
-void ConnectionBase::showDataServerAnswer(const QByteArray &answer, int32_t dsrequestType, uint64_t requestId,
+void ConnectionBase::showDataServerAnswer(const DataServerAnswer &answer, int32_t dsrequestType, uint64_t requestId,
                                           int32_t requestType)
 {
     emit dataServerAnswerReceived(answer, dsrequestType, requestId, requestType);

@@ -355,8 +355,9 @@ private:
         DataServerChannel *target = target_;
         const int32_t type =
             int32_t(FrameCodec::messageTypeOf(FrameCodec::splitFrameBody(QString::fromUtf8(request.message))).value_or(0));
-        MainThread::post(target, [target, answer, kind = request.dsrequestType, requestId = request.requestId, type] {
-            emit target->answerReceived(answer, kind, requestId, type);
+        MainThread::post(target, [target, read = DataServerAnswer::read(answer), kind = request.dsrequestType,
+                                  requestId = request.requestId, type] {
+            emit target->answerReceived(read, kind, requestId, type);
         });
     }
 

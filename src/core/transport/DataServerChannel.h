@@ -1,8 +1,10 @@
 #pragma once
 // The data-server channel: one ZeroMQ request socket served by a thread of its own. Requests
 // are queued from any thread; every half second the thread sends the queued ones one at a time,
-// waits for each answer and hands it, with the data-server kind of its request, to the main
-// thread by a queued call (answerReceived), in request order.
+// waits for each answer, reads it into its frames (DataServerAnswer: a chart answer into its
+// bars) and hands that, with the data-server kind of its request, to the main thread by a queued
+// call (answerReceived), in request order. Reading it here keeps the main thread off the
+// answer's bytes: a chart answer of millions of bars would otherwise hold the windows for seconds.
 //
 // The queue is bounded: a request beyond it fails at once. A request socket cannot send again
 // before it has received, so an answer that never comes would hang the channel: after the
@@ -29,6 +31,8 @@
 //
 // A thread that ends by itself (a socket that cannot be opened, any error) marks the channel as
 // no longer serving, fails every request it held and says so with stopped().
+#include "protocol/DataServerAnswer.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -95,7 +99,7 @@ public:
 
 signals:
     // `requestType` is the message type of the request the answer is for (tag 10 of its frame).
-    void answerReceived(const QByteArray &answer, int32_t dsrequestType, uint64_t requestId, int32_t requestType);
+    void answerReceived(const DataServerAnswer &answer, int32_t dsrequestType, uint64_t requestId, int32_t requestType);
     void requestFailed(const QByteArray &message, int32_t dsrequestType, uint64_t requestId);
     // The request thread ended by itself; nothing is sent until the next connectTo().
     void stopped(const QString &reason);
