@@ -94,8 +94,10 @@ public:
     void setKeepAliveProvider(std::function<QByteArray()> provider);
 
 signals:
-    // `requestType` is the message type of the request the answer is for (tag 10 of its frame).
-    void answerReceived(const QByteArray &answer, int32_t dsrequestType, uint64_t requestId, int32_t requestType);
+    // `requestType` is the message type of the request the answer is for (tag 10 of its frame),
+    // `requestContext` the context it names (tag 151; empty when it names none).
+    void answerReceived(const QByteArray &answer, int32_t dsrequestType, uint64_t requestId, int32_t requestType,
+                        const QString &requestContext);
     void requestFailed(const QByteArray &message, int32_t dsrequestType, uint64_t requestId);
     // The request thread ended by itself; nothing is sent until the next connectTo().
     void stopped(const QString &reason);
