@@ -1,8 +1,8 @@
 #pragma once
 // The data-server channel: one ZeroMQ request socket served by a thread of its own. Requests
 // are queued from any thread; every half second the thread sends the queued ones one at a time,
-// waits for each answer and hands it, with the data-server kind of its request, to the main
-// thread by a queued call (answerReceived), in request order.
+// waits for each answer and hands it, with the data-server kind and the context of its request,
+// to the main thread by a queued call (answerReceived), in request order.
 //
 // The queue is bounded: a request beyond it fails at once. A request socket cannot send again
 // before it has received, so an answer that never comes would hang the channel: after the
