@@ -14,9 +14,11 @@
 #include "model/AccountStatementInfo.h"
 #include "model/BankDetails.h"
 #include "model/ChartDataStore.h"
+#include "model/DataServerResultStore.h"
 #include "model/FileResource.h"
 #include "model/ItemDetails.h"
 #include "model/ResourceDetails.h"
+#include "model/UserAccountMaps.h"
 #include "protocol/MessageBase.h"
 #include "session/BusinessBase.h"
 #include "support/LoginInputdata.h"
@@ -26,6 +28,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <zmq.hpp>
 
@@ -59,9 +62,11 @@ protected:
             channel->enqueue({r.message.toUtf8(), r.receivingStrategy, r.dsrequestType, r.requestId});
         };
         QObject::connect(channel.get(), &DataServerChannel::answerReceived, channel.get(),
-                         [this](const DataServerAnswer &answer, int32_t kind, uint64_t requestId, int32_t type) {
+                         [this](const DataServerAnswer &answer, int32_t kind, uint64_t requestId, int32_t type,
+                                const QString &context) {
                              const auto start = std::chrono::steady_clock::now();
-                             tt::test::inside(*session).dataServerAnswerReceived(answer, kind, requestId, WireMessage{type});
+                             tt::test::inside(*session).dataServerAnswerReceived(answer, kind, requestId, WireMessage{type},
+                                                                                 context);
                              longestDispatch = std::max(longestDispatch, std::chrono::steady_clock::now() - start);
                              ++answered;
                          });
@@ -494,4 +499,102 @@ TEST_F(DataServerAnswersTest, TheMergedCalendarIsWrittenFromTheFilesOnDiskWithin
                                                      + SampleDataServerAnswers::resourceFileText("holidays.ics"));
     EXPECT_LE(merged.size(), 16 * 1024 * 1024);
     QDir(store.folder()).removeRecursively();
+}
+
+// A query's answer is read as the answer to that query alone: frames naming other contexts are
+// dropped and counted, whatever they carry, and a keep-alive reply, inside a query's answer or
+// as the keep-alive's own, sets neither the session's request id nor its clock.
+TEST_F(DataServerAnswersTest, AnAnswerIsReadOnlyAsTheRequestItAnswers)
+{
+    NotificationRecorder posted({N::EditUserAccountAccessSucessNotification, N::AccountStatementNotification,
+                                 N::DepositWithdrawalTableNotification});
+    const QByteArray keepAliveReply = BrokerDataServer::makeFrame({{10, "1003"}, {20, "4242"}, {21, "20991231235959"}});
+    const QByteArray openPositions =
+        BrokerDataServer::makeFrame({{10, "1024"}, {151, "getopenpositions"}, {159, answers.openPositions()}});
+    const QList<QByteArray> riders{
+        openPositions,
+        BrokerDataServer::makeFrame({{10, "1024"}, {151, "getdsaccountstatement"}, {159, answers.statement("5001")}}),
+        BrokerDataServer::makeFrame(
+            {{10, "1024"}, {151, "getfinancialtransactions"}, {159, answers.financialTransactions("5001")}}),
+        BrokerDataServer::makeFrame({{10, "1024"}, {151, "addedituac"}, {159, "success"}}),
+        keepAliveReply,
+    };
+    broker.setContextHandler("getpendingorders", [this, riders](const BrokerDataServer::Request &r) {
+        QByteArray all = answers.answer(r).parts.value(0);
+        for (const QByteArray &rider : riders)
+            all += rider;
+        return BrokerDataServer::Reply::frame(all);
+    });
+    broker.setTypeHandler(1002, [keepAliveReply, openPositions](const BrokerDataServer::Request &) {
+        return BrokerDataServer::Reply::frame(keepAliveReply + openPositions);
+    });
+    const std::shared_ptr<const AccountStatementInfo> statementBefore = session->accountStatementStore().sharedStatement();
+
+    tt::test::inside(*session).requestPendingOrders();
+    ASSERT_TRUE(answersReach(1));
+    tt::test::spinFor(30);
+    EXPECT_EQ(session->pendingOrderStore().size(), 3); // the answer's own rows
+    EXPECT_NE(tt::test::inside(*session).lastRequestId(), 4242);
+    EXPECT_NE(session->lastMessageTime(), "20991231235959");
+
+    tt::test::inside(*session).requestControlClientConnectMessage();
+    ASSERT_TRUE(answersReach(2));
+    tt::test::spinFor(30);
+    EXPECT_NE(tt::test::inside(*session).lastRequestId(), 4242);
+    EXPECT_NE(session->lastMessageTime(), "20991231235959");
+
+    EXPECT_TRUE(session->openPositionStore().isEmpty());
+    EXPECT_EQ(session->accountStatementStore().sharedStatement(), statementBefore);
+    EXPECT_TRUE(session->dataServerResults().financialTransactions().isEmpty());
+    EXPECT_TRUE(posted.names.isEmpty()) << posted.names.join(u", ").toStdString();
+    EXPECT_EQ(tt::test::inside(*session).droppedDataServerMessages(), 5u);
+}
+
+// Each answer gives its set anew, within a bound: a second search of a resource type replaces
+// the names the first gave of it (another type's names stay), a second user map its users, and
+// an answer of 300,000 names leaves no more than 10,000 of them.
+TEST_F(DataServerAnswersTest, EachAnswerGivesItsResultSetAnewWithinABound)
+{
+    const auto resource = [](const QString &name, const QString &type) {
+        return name + QChar(0x05) + "1" + QChar(0x05) + "7" + QChar(0x05) + "1" + QChar(0x05) + name
+               + QChar(0x05) + type + QChar(0x05) + "*" + QChar(0x05) + "crc" + QChar(0x05) + "1" + QChar(0x06);
+    };
+    QString flood;
+    for (int i = 0; i < 300000; ++i)
+        flood += resource(QStringLiteral("n%1.ics").arg(i), "CAL");
+    const QStringList searches{resource("a1.ics", "CAL") + resource("a2.ics", "CAL") + resource("i1.txt", "ICO"),
+                               resource("b1.ics", "CAL"), flood};
+    auto searchesAnswered = std::make_shared<std::atomic<int>>(0);
+    broker.setContextHandler("resourcesearch", [searches, searchesAnswered](const BrokerDataServer::Request &r) {
+        const QString rows = searches.value(searchesAnswered->fetch_add(1));
+        return BrokerDataServer::Reply::frame(BrokerDataServer::makeFrame(
+            {{10, "1024"}, {20, r.fields.value(20)}, {151, "resourcesearch"}, {159, rows}}));
+    });
+    const QStringList userMaps{QStringLiteral("7\x05" "5001\x05" "1\x05" "ann\x06" "8\x05" "5001\x05" "2\x05" "bob\x06"),
+                               QStringLiteral("9\x05" "5001\x05" "1\x05" "cy\x06")};
+    auto mapsAnswered = std::make_shared<std::atomic<int>>(0);
+    broker.setContextHandler("getusermapwithmyaccount", [userMaps, mapsAnswered](const BrokerDataServer::Request &r) {
+        return BrokerDataServer::Reply::frame(BrokerDataServer::makeFrame(
+            {{10, "1024"}, {20, r.fields.value(20)}, {151, "getusermapwithmyaccount"},
+             {159, userMaps.value(mapsAnswered->fetch_add(1))}}));
+    });
+
+    const DataServerResultStore &results = session->dataServerResults();
+    tt::test::inside(*session).requestResourceSearchForTypes({"CAL"});
+    session->requestUserMapWithMyAccount(5001);
+    ASSERT_TRUE(answersReach(2));
+    EXPECT_EQ(results.resourceSearch().keys(), QStringList({"a1.ics", "a2.ics", "i1.txt"}));
+    EXPECT_EQ(results.userAccountMaps().keys(), QStringList({"7", "8"}));
+
+    tt::test::inside(*session).requestResourceSearchForTypes({"CAL"});
+    session->requestUserMapWithMyAccount(5001);
+    ASSERT_TRUE(answersReach(4));
+    EXPECT_EQ(results.resourceSearch().keys(), QStringList({"b1.ics", "i1.txt"}));
+    EXPECT_EQ(results.userAccountMaps().keys(), QStringList({"9"}));
+
+    tt::test::inside(*session).requestResourceSearchForTypes({"CAL"});
+    ASSERT_TRUE(answersReach(5));
+    EXPECT_GT(results.resourceSearch().size(), 0);
+    EXPECT_LE(results.resourceSearch().size(), 10000);
+    EXPECT_FALSE(results.resourceSearch().contains("b1.ics"));
 }

@@ -16,6 +16,7 @@
 #include "model/ItemDetails.h"
 #include "model/UserAccountMaps.h"
 #include "model/UserInfo.h"
+#include "protocol/MessageBase.h"
 #include "session/BusinessBase.h"
 #include "session/PriceStreamState.h"
 #include "support/LoginInputdata.h"
@@ -448,4 +449,32 @@ TEST_F(SessionZmq, APriceFloodWritesAFewLogLinesNotOnePerMessage)
     }));
     spinFor(100);
     EXPECT_LT(log.captured().size(), 100) << log.captured().mid(0, 10).join(u'\n').toStdString();
+}
+
+// A field that cannot be read is counted and skipped; the warnings about such fields stay a few
+// lines however many messages bring them, and the messages themselves still act.
+TEST_F(SessionZmq, UnreadableFieldsAreCountedAndWarnedAboutAtALimitedRate)
+{
+    logIn();
+    syncPrices();
+    const ItemDetailsPtr xauusd = session->instrumentStore().find("XAUUSD");
+    ASSERT_TRUE(xauusd);
+    QList<std::pair<int, QString>> fields{{10, "1049"}, {12, "XAUUSD"}, {574, "0"}};
+    for (int i = 0; i < 2000; ++i)
+        fields.append({-1, QString()}); // written as a piece without "="
+    const auto padded = [&fields](int settingId) {
+        fields[2].second = QString::number(settingId);
+        QString body;
+        for (const auto &[tag, value] : fields)
+            body += (tag < 0 ? QStringLiteral("x") : QString::number(tag) + u'=' + value) + QChar(0x03);
+        return QStringLiteral("IS;") + QChar(0x01) + QString::number(body.size()) + QChar(0x03) + body + QChar(0x02);
+    };
+
+    LogCapture log;
+    const uint64_t skippedBefore = MessageBase::skippedFieldCount();
+    for (int i = 1; i <= 100; ++i)
+        prices().publish(padded(i));
+    ASSERT_TRUE(waitUntil([&] { return xauusd->CurrentTradeSessionSettingId == 100; }, 20000));
+    EXPECT_EQ(MessageBase::skippedFieldCount() - skippedBefore, 200000u);
+    EXPECT_LT(log.captured().size(), 100) << log.captured().mid(0, 5).join(u'\n').toStdString();
 }

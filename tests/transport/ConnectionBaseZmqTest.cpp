@@ -74,21 +74,25 @@ TEST_F(ConnectionZmq, EmptyCodeIsNeverATopic)
 
 TEST_F(ConnectionZmq, EachDataServerAnswerIsSplitIntoFramesOnItsOwn)
 {
-    conn().showDataServerAnswer(DataServerAnswer::read(frame("10=1024\x03" "20=5\x03") + frame("10=1024\x03" "20=6\x03")
-                                    + "\x01" "99\x03" "10=1024\x03" "20=98"),
-                                7, 0);
+    // Answers to a query of the context "getinstruments", each frame naming it.
+    const auto answer = [this](const QByteArray &bytes, int32_t kind) {
+        conn().showDataServerAnswer(DataServerAnswer::read(bytes), kind, 0, 1023, QStringLiteral("getinstruments"));
+    };
+    answer(frame("10=1024\x03" "151=getinstruments\x03" "20=5\x03") + frame("10=1024\x03" "151=getinstruments\x03" "20=6\x03")
+               + "\x01" "99\x03" "10=1024\x03" "151=getinstruments\x03" "20=98",
+           7);
     EXPECT_EQ(tt::test::inside(session).lastRequestId(), 6) << "both whole frames dispatched in order, the cut one not";
 
     // The rest of the cut frame in the next answer must not complete it (into 20=9855).
-    conn().showDataServerAnswer(DataServerAnswer::read("55\x03\x02"), 7, 0);
+    answer("55\x03\x02", 7);
     EXPECT_EQ(tt::test::inside(session).lastRequestId(), 6);
 
     for (const QByteArray &odd : {QByteArray(), QByteArray("ERROR"), QByteArray("\x01\x02"),
-                                  frame("10=1024\x03" "20=\xff\x03")})
-        conn().showDataServerAnswer(DataServerAnswer::read(odd), 0, 0);
+                                  frame("10=1024\x03" "151=getinstruments\x03" "20=\xff\x03")})
+        answer(odd, 0);
     EXPECT_EQ(tt::test::inside(session).lastRequestId(), 6);
 
-    conn().showDataServerAnswer(DataServerAnswer::read(frame("10=1024\x03" "20=7\x03")), 0, 0);
+    answer(frame("10=1024\x03" "151=getinstruments\x03" "20=7\x03"), 0);
     EXPECT_EQ(tt::test::inside(session).lastRequestId(), 7);
 }
 

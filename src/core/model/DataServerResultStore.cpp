@@ -1,5 +1,8 @@
 #include "model/DataServerResultStore.h"
 
+#include <QSet>
+#include <utility>
+
 namespace {
 
 // Files the record under its key; true when it replaced one.
@@ -15,8 +18,69 @@ bool fileUnder(Map &map, const typename Map::key_type &key, const typename Map::
 
 DataServerResultStore::DataServerResultStore(QObject *parent) : QObject(parent) {}
 
+template <typename Map>
+bool DataServerResultStore::admits(const Map &map, const typename Map::key_type &key)
+{
+    if (map.size() < MaxRecordsPerSet || map.contains(key))
+        return true;
+    ++refused_;
+    return false;
+}
+
+qsizetype DataServerResultStore::sizeOf(ResultSet set) const
+{
+    switch (set) {
+    case ResultSet::FinancialTransactions: return transactions_.size();
+    case ResultSet::BankDetails: return bankDetails_ ? 1 : 0;
+    case ResultSet::ResourceSearch: return resources_.size();
+    case ResultSet::PayGateSettings: return payGates_.size();
+    case ResultSet::ApprovalRequests: return approvalRequests_.size();
+    case ResultSet::FinancialApprovals: return financialApprovals_.size();
+    case ResultSet::UserAccountMaps: return userAccountMaps_.size();
+    case ResultSet::SessionSchedules: return sessionSchedules_.size();
+    case ResultSet::MarketSessionSchedules: return marketSchedules_.size();
+    }
+    return 0;
+}
+
+bool DataServerResultStore::isFull(ResultSet set) const
+{
+    return sizeOf(set) >= MaxRecordsPerSet;
+}
+
+void DataServerResultStore::beginAnswer(ResultSet set)
+{
+    if (set == ResultSet::ResourceSearch)
+        resourcesBeforeAnswer_ = resources_;
+    clear(set);
+}
+
+void DataServerResultStore::finishAnswer(ResultSet set)
+{
+    if (set != ResultSet::ResourceSearch)
+        return;
+    QSet<QString> answeredKeys;
+    for (const FileResourcePtr &r : std::as_const(resources_))
+        answeredKeys.insert(r ? r->searchKey : QString());
+    bool restored = false;
+    for (auto it = resourcesBeforeAnswer_.cbegin(); it != resourcesBeforeAnswer_.cend(); ++it) {
+        const QString key = it.value() ? it.value()->searchKey : QString();
+        if (answeredKeys.contains(key) || resources_.contains(it.key()) || !admits(resources_, it.key()))
+            continue;
+        resources_.insert(it.key(), it.value());
+        restored = true;
+    }
+    resourcesBeforeAnswer_.clear();
+    if (restored)
+        announceReset(set);
+}
+
 void DataServerResultStore::appendFinancialTransaction(const FinancialTransactionDetailsPtr &transaction)
 {
+    if (transactions_.size() >= MaxRecordsPerSet) {
+        ++refused_;
+        return;
+    }
     transactions_.append(transaction);
     announceFiled(ResultSet::FinancialTransactions, QString::number(transactions_.size() - 1), false);
 }
@@ -24,6 +88,10 @@ void DataServerResultStore::appendFinancialTransaction(const FinancialTransactio
 void DataServerResultStore::replaceFinancialTransactions(QList<FinancialTransactionDetailsPtr> transactions)
 {
     transactions_ = std::move(transactions);
+    if (transactions_.size() > MaxRecordsPerSet) {
+        refused_ += uint64_t(transactions_.size() - MaxRecordsPerSet);
+        transactions_.resize(MaxRecordsPerSet);
+    }
     announceReset(ResultSet::FinancialTransactions);
 }
 
@@ -36,24 +104,32 @@ void DataServerResultStore::setBankDetails(BankDetailsPtr bank)
 void DataServerResultStore::insertResourceSearch(const FileResourcePtr &resource)
 {
     const QString id = resource ? resource->resourceName : QString();
+    if (!admits(resources_, id))
+        return;
     announceFiled(ResultSet::ResourceSearch, id, fileUnder(resources_, id, resource));
 }
 
 void DataServerResultStore::insertPayGateSetting(const PayGateSettingPtr &gateway)
 {
     const QString id = QString::number(gateway ? gateway->payGateId : 0);
+    if (!admits(payGates_, id))
+        return;
     announceFiled(ResultSet::PayGateSettings, id, fileUnder(payGates_, id, gateway));
 }
 
 void DataServerResultStore::insertApprovalRequest(const ApprovalReqPtr &request)
 {
     const uint64_t key = request ? request->approvalRequestId : 0;
+    if (!admits(approvalRequests_, key))
+        return;
     announceFiled(ResultSet::ApprovalRequests, QString::number(key), fileUnder(approvalRequests_, key, request));
 }
 
 void DataServerResultStore::insertFinancialApproval(const FinancialApprovalPtr &approval)
 {
     const uint64_t key = approval ? approval->approvalRequestId : 0;
+    if (!admits(financialApprovals_, key))
+        return;
     announceFiled(ResultSet::FinancialApprovals, QString::number(key), fileUnder(financialApprovals_, key, approval));
     if (const ApprovalReqPtr request = approvalRequests_.value(key)) {
         request->information = approval;
@@ -64,11 +140,17 @@ void DataServerResultStore::insertFinancialApproval(const FinancialApprovalPtr &
 void DataServerResultStore::insertUserAccountMap(const UserAccountMapsPtr &map)
 {
     const QString id = QString::number(map ? map->userId : 0);
+    if (!admits(userAccountMaps_, id))
+        return;
     announceFiled(ResultSet::UserAccountMaps, id, fileUnder(userAccountMaps_, id, map));
 }
 
 void DataServerResultStore::appendSessionSchedule(const SessionScheduleInfoPtr &schedule)
 {
+    if (sessionSchedules_.size() >= MaxRecordsPerSet) {
+        ++refused_;
+        return;
+    }
     sessionSchedules_.append(schedule);
     announceFiled(ResultSet::SessionSchedules, QString::number(sessionSchedules_.size() - 1), false);
 }
@@ -81,6 +163,8 @@ void DataServerResultStore::replaceSessionSchedules(ScheduleList schedules)
 
 void DataServerResultStore::insertMarketSessionSchedules(const QString &marketId, const ScheduleList &schedules)
 {
+    if (!admits(marketSchedules_, marketId))
+        return;
     announceFiled(ResultSet::MarketSessionSchedules, marketId, fileUnder(marketSchedules_, marketId, schedules));
 }
 

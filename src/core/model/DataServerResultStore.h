@@ -14,6 +14,11 @@
 //   transactions, schedule answer   the row number as decimal text: these lists are only
 //                          appended to or replaced whole, so a row keeps its number
 //   bank details           no ids: a new or dropped record raises storeReset
+//
+// A set holds what the latest answer for it gave, and no more than MaxRecordsPerSet records: a
+// record beyond that is refused. The keyed sets are replaced whole by each answer (beginAnswer,
+// finishAnswer); the resource search only in the search keys its answer brings, since each
+// search key is asked for, and answered, on its own.
 #include "model/ApprovalReq.h"
 #include "model/BankDetails.h"
 #include "model/FileResource.h"
@@ -46,6 +51,8 @@ public:
     };
     Q_ENUM(ResultSet)
     static constexpr int ResultSetCount = int(ResultSet::MarketSessionSchedules) + 1;
+    // Far above what a broker lists for one user; a set this full comes from a broken server.
+    static constexpr qsizetype MaxRecordsPerSet = 10000;
 
     using ScheduleList = QList<SessionScheduleInfoPtr>;
 
@@ -64,6 +71,17 @@ public:
     // The row events of one set; following them leaves the store as it is, so a reader of the
     // const store may subscribe.
     StoreEvents &events(ResultSet set) const { return events_[int(set)]; }
+
+    // Whether the set holds MaxRecordsPerSet records, so that it takes no new one.
+    bool isFull(ResultSet set) const;
+    // The records refused so far for a full set.
+    uint64_t refusedCount() const { return refused_; }
+
+    // An answer that replaces a keyed set: the set is emptied (storeReset) and filled anew by
+    // the records filed until finishAnswer. The resource search then takes back the records it
+    // held of the search keys the answer did not bring, as far as the bound allows.
+    void beginAnswer(ResultSet set);
+    void finishAnswer(ResultSet set);
 
     void appendFinancialTransaction(const FinancialTransactionDetailsPtr &transaction);
     void replaceFinancialTransactions(QList<FinancialTransactionDetailsPtr> transactions);
@@ -93,6 +111,10 @@ private:
     // rowsInserted, or rowsUpdated when the record replaced one; then resultSetChanged.
     void announceFiled(ResultSet set, const QString &id, bool replaced);
     void announceReset(ResultSet set);
+    qsizetype sizeOf(ResultSet set) const;
+    // Whether a record under the key may be filed: it replaces one, or the set has room.
+    template <typename Map>
+    bool admits(const Map &map, const typename Map::key_type &key);
 
     QList<FinancialTransactionDetailsPtr> transactions_;
     BankDetailsPtr bankDetails_;
@@ -104,4 +126,7 @@ private:
     ScheduleList sessionSchedules_;
     QMap<QString, ScheduleList> marketSchedules_;
     mutable StoreEvents events_[ResultSetCount];
+    // The resource search as it stood when an answer to it began.
+    QMap<QString, FileResourcePtr> resourcesBeforeAnswer_;
+    uint64_t refused_ = 0;
 };

@@ -7,7 +7,9 @@
 #include "support/LenientText.h"
 #include "support/LogMasking.h"
 #include "support/MessageConstants.h"
+#include "support/RateLimitedLog.h"
 
+#include <atomic>
 
 Q_LOGGING_CATEGORY(lcProtocol, "tt.protocol", QtInfoMsg)
 
@@ -88,20 +90,30 @@ QString fieldText(const MessageBase::Field &field, QString &why)
 
 namespace {
 
-void logBadField()
+std::atomic<uint64_t> g_skippedFields{0};
+
+// One message may hold thousands of unreadable fields; a peer sending such messages without end
+// must neither fill the log nor hold the thread writing it. The message's count goes into one line.
+void logBadFields(qsizetype count)
 {
-    qCWarning(lcProtocol).noquote()
-        << "GetMessageValue Exception: a field without \"=\" or with a tag out of range was skipped";
+    if (count <= 0)
+        return;
+    g_skippedFields.fetch_add(uint64_t(count), std::memory_order_relaxed);
+    static RateLimitedLog log;
+    log.warning(lcProtocol(), QStringLiteral("GetMessageValue Exception: %1 field(s) without \"=\" or with a tag out of "
+                                             "range were skipped")
+                                  .arg(count));
 }
 
 // Calls store(tag, valueStart, valueEnd) for each "tag=value" field of text[start, end), fields
 // being ended by 0x03. Empty pieces are skipped; other pieces without "=" or with a tag out of
-// range are logged and skipped.
+// range are skipped and counted. Returns that count.
 template <typename Store>
-void scanFields(QStringView text, qsizetype start, Store store)
+qsizetype scanFields(QStringView text, qsizetype start, Store store)
 {
     const QChar *p = text.data();
     const qsizetype n = text.size();
+    qsizetype bad = 0;
     while (start <= n) {
         // The tag is read on the way to its "=": plain digits (the usual case) directly, anything
         // else (blanks, a sign, letters, very long numbers) by the general reader.
@@ -115,7 +127,7 @@ void scanFields(QStringView text, qsizetype start, Store store)
         }
         if (eq == n || p[eq] != u'=') {
             if (eq > start)
-                logBadField();
+                ++bad;
             start = eq + 1;
             continue;
         }
@@ -128,24 +140,32 @@ void scanFields(QStringView text, qsizetype start, Store store)
         if (tag)
             store(*tag, eq + 1, end);
         else
-            logBadField();
+            ++bad;
         start = end + 1;
     }
+    return bad;
 }
 
 } // namespace
 
+uint64_t MessageBase::skippedFieldCount()
+{
+    return g_skippedFields.load(std::memory_order_relaxed);
+}
+
 void MessageBase::setMessage(const QStringList &fields)
 {
+    qsizetype bad = 0;
     for (const QString &field : fields) {
         const qsizetype eq = field.indexOf(u'=');
         const auto tag = eq < 0 ? std::nullopt : FrameCodec::readLeadingInteger(QStringView(field).first(eq));
         if (tag)
             messageDataDictionary.appendUnsorted(*tag, TagValue::slice(field, eq + 1, field.size() - eq - 1));
         else if (!field.isEmpty())
-            logBadField();
+            ++bad;
     }
     messageDataDictionary.settle();
+    logBadFields(bad);
 }
 
 void MessageBase::setFrame(const QString &frame)
@@ -155,10 +175,11 @@ void MessageBase::setFrame(const QString &frame)
         return;
     messageDataDictionary.beginSource(frame);
     messageDataDictionary.reserve(32);
-    scanFields(frame, lengthEnd + 1, [&](int64_t tag, qsizetype from, qsizetype to) {
+    const qsizetype bad = scanFields(frame, lengthEnd + 1, [&](int64_t tag, qsizetype from, qsizetype to) {
         messageDataDictionary.appendSlice(tag, from, to - from);
     });
     messageDataDictionary.settle();
+    logBadFields(bad);
 }
 
 QString MessageBase::textValue(int64_t tag) const

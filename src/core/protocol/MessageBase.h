@@ -44,11 +44,15 @@ public:
     QString messageKey() const { return sessionKey_.isEmpty() ? perBuildKey_ : sessionKey_; }
 
     // Inbound: stores each "tag=value" field; a later field with the same tag replaces an earlier
-    // one. An empty piece is skipped; any other piece without "=" is logged and skipped.
+    // one. An empty piece is skipped; any other piece without "=" is skipped and counted, and
+    // the message's count logged at a limited rate.
     void setMessage(const QStringList &fields);
     // The same straight from a received frame (start and end bytes removed): its length field is
     // skipped and each field stored as setMessage() would, without making a list of fields first.
     void setFrame(const QString &frame);
+
+    // The fields skipped so far, in every message of the process, for not being "tag=value".
+    static uint64_t skippedFieldCount();
 
     // The value of a tag as text (a number in decimal); a null text when the tag is absent.
     QString textValue(int64_t tag) const;

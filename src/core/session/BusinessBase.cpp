@@ -100,8 +100,9 @@ void BusinessBase::connectTransport()
     QObject::connect(c, &ConnectionBase::priceStreamMessageReceived, this,
                      [this](const QString &text) { ZMQNewMessage(text); });
     QObject::connect(c, &ConnectionBase::dataServerAnswerReceived, this,
-                     [this](const DataServerAnswer &answer, int32_t kind, uint64_t requestId, int32_t requestType) {
-                         dataServerAnswerReceived(answer, kind, requestId, WireMessage{requestType});
+                     [this](const DataServerAnswer &answer, int32_t kind, uint64_t requestId, int32_t requestType,
+                            const QString &context) {
+                         dataServerAnswerReceived(answer, kind, requestId, WireMessage{requestType}, context);
                      });
     QObject::connect(c, &ConnectionBase::dataServerRequestFailed, this,
                      [this](const QByteArray &message, int32_t kind, uint64_t requestId) {

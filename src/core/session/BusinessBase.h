@@ -366,14 +366,17 @@ private:
     void requestChartData(const QString &itemCode, const QString &interval, int32_t noOfData);
 
     // ---- Data-server answers (BusinessBase_dsanswers.cpp) -----------------------------------------
-    // One answer of the request/reply channel, with the kind, request id and message type of the
-    // request it answers; its frames go through the inbound dispatch like any message, those of
-    // the one type the data server answers such a request with alone. The channel has read the
-    // answer on its own thread; the bytes of one are read here.
+    // One answer of the request/reply channel, with the kind, request id, message type and context
+    // of the request it answers; its frames go through the inbound dispatch like any message, those
+    // of the one type the data server answers such a request with alone, and of a query's answer
+    // only those naming the query's own context. The channel has read the answer on its own
+    // thread; the bytes of one are read here.
     void dataServerAnswerReceived(const DataServerAnswer &answer, int32_t dsrequestType, uint64_t requestId,
-                                  WireMessage requestType = WireMessage::DataServerQuery);
+                                  WireMessage requestType = WireMessage::DataServerQuery,
+                                  const QString &requestContext = QString());
     void dataServerAnswerReceived(const QByteArray &answer, int32_t dsrequestType, uint64_t requestId,
-                                  WireMessage requestType = WireMessage::DataServerQuery);
+                                  WireMessage requestType = WireMessage::DataServerQuery,
+                                  const QString &requestContext = QString());
     // A data-server request that will have no answer (no answer in time, a channel that
     // stopped, a disconnection, an answer over the size cap): the windows waiting for it are
     // told through "DataServerRequestFailedNotification", an access change also through
@@ -384,7 +387,7 @@ private:
     int32_t answeredDataServerKind() const;
     uint64_t answeredChartRequestId() const;
     // Messages of data-server answers dropped for not being what the data server sends for
-    // the request they answer.
+    // the request they answer (another type, or an answer of another context).
     uint64_t droppedDataServerMessages() const { return droppedDataServerMessages_; }
     // Message 1024: tag 159, tag 1050 and tag 151, routed by the context (and, for the two
     // cancelled-order lists, by the kind of the request).
@@ -628,13 +631,14 @@ private:
         int32_t dsrequestType = 0;
         uint64_t requestId = 0;
         WireMessage answerType = WireMessage::DataServerResponse; // the one type such a request is answered with
+        QString context; // the query's context (tag 151), which each of its answer's frames names
     };
     std::optional<AnsweredRequest> answeredRequest_;
     // The chart answer read from the data-server frame being dispatched; null for any other.
     const ChartAnswer *answerChart_ = nullptr;
-    // Whether a message of the type may act as part of the answer being dispatched; counts and
-    // logs the ones that may not.
-    bool admitsDataServerMessage(WireMessage type);
+    // Whether a message may act as part of the answer being dispatched; counts and logs the ones
+    // that may not. A keep-alive reply is let through by none: it acts on nothing.
+    bool admitsDataServerMessage(const MessageBase &message);
     // Bank-account queries still waiting for their answers, oldest first: the data server
     // answers one query at a time, in the order asked.
     struct BankDetailsQuery {

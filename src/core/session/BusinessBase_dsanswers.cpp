@@ -12,6 +12,7 @@
 #include "model/InstrumentIndex.h"
 #include "protocol/DataSetReader.h"
 #include "protocol/FrameCodec.h"
+#include "protocol/MessageBase.h"
 #include "protocol/WireTags.h"
 #include "session/SessionLog.h"
 #include "session/SessionNotifications.h"
@@ -152,6 +153,30 @@ const QHash<QString, RecordHandler> &recordHandlers()
     return handlers;
 }
 
+using ResultSet = DataServerResultStore::ResultSet;
+
+// The result set an answer of the context fills, when it fills one.
+std::optional<ResultSet> resultSetOf(const QString &context)
+{
+    static const QHash<QString, ResultSet> sets{
+        {QString::fromLatin1(FinancialTransactionsContext), ResultSet::FinancialTransactions},
+        {QString::fromLatin1(SessionScheduleContext), ResultSet::SessionSchedules},
+        {QString::fromLatin1(ResourceSearchContext), ResultSet::ResourceSearch},
+        {QString::fromLatin1(PayGateSettingsContext), ResultSet::PayGateSettings},
+        {QString::fromLatin1(ApprovalRequestContext), ResultSet::ApprovalRequests},
+        {QString::fromLatin1(FinancialapprovalsContext), ResultSet::FinancialApprovals},
+        {QString::fromLatin1(UserMapWithMyAccountContext), ResultSet::UserAccountMaps},
+    };
+    const auto it = sets.constFind(context);
+    return it == sets.constEnd() ? std::nullopt : std::optional<ResultSet>(*it);
+}
+
+// The keyed sets that each answer replaces; the lists are emptied by their own routing steps.
+bool replacesWholeSet(ResultSet set)
+{
+    return set != ResultSet::FinancialTransactions && set != ResultSet::SessionSchedules;
+}
+
 // The contexts whose lists bring new instruments to the price stream once they are in.
 bool subscribesAfterList(const QString &context)
 {
@@ -183,7 +208,9 @@ void BusinessBase::processDSResponse(const QString &payload, const QString &comp
             dataServerResults_.insertMarketSessionSchedules(QString::number(schedules.first()->marketID), schedules);
         SessionNotifications::postNotification(NotificationNames::MarketSessionScheduleNotification);
     } else if (context == QLatin1String(UserMapWithMyAccountContext)) {
+        dataServerResults_.beginAnswer(DataServerResultStore::ResultSet::UserAccountMaps);
         processHistoryData(payload, compressedData, context, dsrequestType);
+        dataServerResults_.finishAnswer(DataServerResultStore::ResultSet::UserAccountMaps);
         SessionNotifications::postNotification(NotificationNames::UserAccountMapNotification);
     } else if (context == QLatin1String(AddEditUACContext)) {
         const bool success = payload.compare(u"success", Qt::CaseInsensitive) == 0;
@@ -192,6 +219,10 @@ void BusinessBase::processDSResponse(const QString &payload, const QString &comp
     } else if (context == QLatin1String(CancelledOrderContext) && dsrequestType == numberOf(DataServerQuery::CancelledOrderHistory)) {
         accountStatement_.replaceCancelledOrders(readStatementCancelledOrders(payload, compressedData, dsrequestType));
         SessionNotifications::accountStatementUpdateNotification();
+    } else if (const std::optional<ResultSet> set = resultSetOf(context); set && replacesWholeSet(*set)) {
+        dataServerResults_.beginAnswer(*set);
+        processHistoryData(payload, compressedData, context, dsrequestType);
+        dataServerResults_.finishAnswer(*set);
     } else {
         processHistoryData(payload, compressedData, context, dsrequestType);
     }
@@ -224,8 +255,17 @@ void BusinessBase::processHistoryData(const QString &payload, const QString &com
     if (!handler)
         return;
     const RecordContext c{*this, readers, dsrequestType, compressedData};
-    for (QStringView record : records)
+    const std::optional<ResultSet> set = resultSetOf(context);
+    for (QStringView record : records) {
+        // A full set takes no more: the rest of the answer is not read.
+        if (set && dataServerResults_.isFull(*set)) {
+            g_serverLog.warning(lcSession(), QStringLiteral("data server: the answer of context \"%1\" was cut at %2 records")
+                                                 .arg(context)
+                                                 .arg(DataServerResultStore::MaxRecordsPerSet));
+            break;
+        }
         handler(c, record);
+    }
     if (subscribesAfterList(context))
         conn->ProcessSubscribeandUnSubscribeItems(getAllItems(), true);
 }
@@ -269,20 +309,31 @@ void BusinessBase::fillChartData(const QString &text, uint64_t requestId)
         AnswerReaders(*this).records.fillChartData(text, requestId);
 }
 
-void BusinessBase::dataServerAnswerReceived(const QByteArray &answer, int32_t dsrequestType, uint64_t requestId,
-                                            WireMessage requestType)
+namespace {
+
+// A chart request is answered with chart data, the keep-alive with its reply, every query with a
+// data-server answer; nothing the trading server sends may come in through this channel.
+WireMessage answerTypeOf(WireMessage requestType)
 {
-    dataServerAnswerReceived(DataServerAnswer::read(answer), dsrequestType, requestId, requestType);
+    switch (requestType) {
+    case WireMessage::ChartData: return WireMessage::ChartDataResponse;
+    case WireMessage::ControlClientMessage: return WireMessage::ControlClientReply;
+    default: return WireMessage::DataServerResponse;
+    }
+}
+
+} // namespace
+
+void BusinessBase::dataServerAnswerReceived(const QByteArray &answer, int32_t dsrequestType, uint64_t requestId,
+                                            WireMessage requestType, const QString &requestContext)
+{
+    dataServerAnswerReceived(DataServerAnswer::read(answer), dsrequestType, requestId, requestType, requestContext);
 }
 
 void BusinessBase::dataServerAnswerReceived(const DataServerAnswer &answer, int32_t dsrequestType, uint64_t requestId,
-                                            WireMessage requestType)
+                                            WireMessage requestType, const QString &requestContext)
 {
-    // A chart request is answered with chart data, every other request with a data-server
-    // answer; nothing the trading server sends may come in through this channel.
-    const WireMessage answerType =
-        requestType == WireMessage::ChartData ? WireMessage::ChartDataResponse : WireMessage::DataServerResponse;
-    answeredRequest_ = AnsweredRequest{dsrequestType, requestId, answerType};
+    answeredRequest_ = AnsweredRequest{dsrequestType, requestId, answerTypeOf(requestType), requestContext};
     if (answer.notText > 0)
         g_serverLog.warning(lcSession(), QStringLiteral("dropped a data-server answer that is not UTF-8 text"));
     for (const DataServerAnswer::Frame &frame : answer.frames) {
@@ -328,15 +379,30 @@ std::optional<BusinessBase::BankDetailsQuery> BusinessBase::takeBankDetailsQuery
     return pendingBankDetailsQueries_.takeFirst();
 }
 
-bool BusinessBase::admitsDataServerMessage(WireMessage type)
+bool BusinessBase::admitsDataServerMessage(const MessageBase &message)
 {
-    // The keep-alive's reply does nothing; it may come in answer to any request.
-    if (type == answeredRequest_->answerType || type == WireMessage::ControlClientReply)
+    const WireMessage type = message.messagetype;
+    // The keep-alive's reply may come in answer to any request and means only that the server
+    // is there: its request id and time are not the session's.
+    if (type == WireMessage::ControlClientReply)
+        return false;
+    if (type != answeredRequest_->answerType) {
+        ++droppedDataServerMessages_;
+        g_serverLog.warning(lcSession(), QStringLiteral("data server: dropped a message of type %1 in the answer to a request of kind %2")
+                                             .arg(numberOf(type))
+                                             .arg(answeredRequest_->dsrequestType));
+        return false;
+    }
+    // A query's answer is read as that query's alone: a frame naming another context would fill
+    // what another request, or none, asked for.
+    if (type != WireMessage::DataServerResponse)
+        return true;
+    const QString context = message.textValue(WireTag::RequestContext);
+    if (!answeredRequest_->context.isEmpty() && context == answeredRequest_->context)
         return true;
     ++droppedDataServerMessages_;
-    g_serverLog.warning(lcSession(), QStringLiteral("data server: dropped a message of type %1 in the answer to a request of kind %2")
-                                         .arg(numberOf(type))
-                                         .arg(answeredRequest_->dsrequestType));
+    g_serverLog.warning(lcSession(), QStringLiteral("data server: dropped an answer of context \"%1\" to a query of context \"%2\"")
+                                         .arg(context.left(40), answeredRequest_->context));
     return false;
 }
 

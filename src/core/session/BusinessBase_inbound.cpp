@@ -97,16 +97,16 @@ void BusinessBase::NewMessage(const QStringList &fields)
     }
     // One line per frame: for diagnosis only, masked, and off unless debug lines are enabled.
     const WireMessage type{*number};
-    if (answeredRequest_ && !admitsDataServerMessage(type))
-        return;
-    if (isLogged(type) && lcSession().isDebugEnabled())
-        qCDebug(lcSession).noquote() << "Received Message -" << LogMasking::maskFields(fields).join(u", ");
-
     MessageBase message;
     message.messagetype = type;
     message.messageArray = fields;
     message.messageDataDictionary.clear();
     message.setMessage(fields);
+    // Judged on the fields as the handlers will read them.
+    if (answeredRequest_ && !admitsDataServerMessage(message))
+        return;
+    if (isLogged(type) && lcSession().isDebugEnabled())
+        qCDebug(lcSession).noquote() << "Received Message -" << LogMasking::maskFields(fields).join(u", ");
     try {
         ProcessNewMessage(fields, type, message);
     } catch (const std::exception &e) {

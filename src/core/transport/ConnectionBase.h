@@ -114,10 +114,10 @@ public:
     void SubscribeandUnsubscribe(const QString &topic, int option);
     // Main thread: one text of the price stream, reported (priceStreamMessageReceived).
     void showSubUpdate(const QString &text);
-    // Main thread: one data-server answer with the kind and id of its request, reported
-    // (dataServerAnswerReceived).
+    // Main thread: one data-server answer with the kind, id, type and context of its request,
+    // reported (dataServerAnswerReceived).
     void showDataServerAnswer(const DataServerAnswer &answer, int32_t dsrequestType, uint64_t requestId,
-                              int32_t requestType = 1023);
+                              int32_t requestType = 1023, const QString &requestContext = QString());
     // Stops both channel threads; called on every disconnection. Their sockets are closed by
     // the threads on their way out; the data-server requests still queued fail.
     void cancelZMQThreads();
@@ -157,7 +157,7 @@ signals:
     void priceStreamMessageReceived(const QString &text);
     void priceStreamLiveChanged(bool live);
     void dataServerAnswerReceived(const DataServerAnswer &answer, int32_t dsrequestType, uint64_t requestId,
-                                  int32_t requestType);
+                                  int32_t requestType, const QString &requestContext);
     void dataServerRequestFailed(const QByteArray &message, int32_t dsrequestType, uint64_t requestId);
 
 private:

@@ -23,9 +23,10 @@ DataServerChannel &ConnectionBase::dataServer()
         ensureZMQContext();
         reqSocket = std::make_unique<DataServerChannel>(zmqContext, dataServerTiming);
         QObject::connect(reqSocket.get(), &DataServerChannel::answerReceived, this,
-                         [this](const DataServerAnswer &answer, int32_t kind, uint64_t requestId, int32_t requestType) {
+                         [this](const DataServerAnswer &answer, int32_t kind, uint64_t requestId, int32_t requestType,
+                                const QString &context) {
                              emit zmqChannelWorked();
-                             showDataServerAnswer(answer, kind, requestId, requestType);
+                             showDataServerAnswer(answer, kind, requestId, requestType, context);
                          });
         QObject::connect(reqSocket.get(), &DataServerChannel::requestFailed, this,
                          [this](const QByteArray &message, int32_t kind, uint64_t requestId) {
@@ -104,9 +105,9 @@ void ConnectionBase::showSubUpdate(const QString &text)
 }
 
 void ConnectionBase::showDataServerAnswer(const DataServerAnswer &answer, int32_t dsrequestType, uint64_t requestId,
-                                          int32_t requestType)
+                                          int32_t requestType, const QString &requestContext)
 {
-    emit dataServerAnswerReceived(answer, dsrequestType, requestId, requestType);
+    emit dataServerAnswerReceived(answer, dsrequestType, requestId, requestType, requestContext);
 }
 
 void ConnectionBase::setPricesWithheldCheck(std::function<bool()> check)

@@ -1,6 +1,7 @@
 #include "transport/DataServerChannel.h"
 
 #include "protocol/FrameCodec.h"
+#include "protocol/WireTags.h"
 
 #include "support/MainThread.h"
 #include "support/RateLimitedLog.h"
@@ -23,6 +24,16 @@ constexpr int MaxSends = 2; // a read-only request is sent once more after a los
 enum class Outcome { Answered, TooLarge, TimedOut, Dropped, Cancelled };
 
 RateLimitedLog g_failureLog;
+
+// The context a query names (tag 151); empty for the chart request and the keep-alive.
+QString requestContextOf(const QStringList &fields)
+{
+    static const QString prefix = QString::number(WireTag::RequestContext) + u'=';
+    for (const QString &field : fields)
+        if (field.startsWith(prefix))
+            return field.mid(prefix.size());
+    return QString();
+}
 
 } // namespace
 
@@ -353,11 +364,11 @@ private:
     void post(const QByteArray &answer, const DataServerRequest &request)
     {
         DataServerChannel *target = target_;
-        const int32_t type =
-            int32_t(FrameCodec::messageTypeOf(FrameCodec::splitFrameBody(QString::fromUtf8(request.message))).value_or(0));
+        const QStringList fields = FrameCodec::splitFrameBody(QString::fromUtf8(request.message));
+        const int32_t type = int32_t(FrameCodec::messageTypeOf(fields).value_or(0));
         MainThread::post(target, [target, read = DataServerAnswer::read(answer), kind = request.dsrequestType,
-                                  requestId = request.requestId, type] {
-            emit target->answerReceived(read, kind, requestId, type);
+                                  requestId = request.requestId, type, context = requestContextOf(fields)] {
+            emit target->answerReceived(read, kind, requestId, type, context);
         });
     }
 

@@ -2,9 +2,10 @@
 // The data-server channel: one ZeroMQ request socket served by a thread of its own. Requests
 // are queued from any thread; every half second the thread sends the queued ones one at a time,
 // waits for each answer, reads it into its frames (DataServerAnswer: a chart answer into its
-// bars) and hands that, with the data-server kind of its request, to the main thread by a queued
-// call (answerReceived), in request order. Reading it here keeps the main thread off the
-// answer's bytes: a chart answer of millions of bars would otherwise hold the windows for seconds.
+// bars) and hands that, with the data-server kind and the context of its request, to the main
+// thread by a queued call (answerReceived), in request order. Reading it here keeps the main
+// thread off the answer's bytes: a chart answer of millions of bars would otherwise hold the
+// windows for seconds.
 //
 // The queue is bounded: a request beyond it fails at once. A request socket cannot send again
 // before it has received, so an answer that never comes would hang the channel: after the
@@ -98,8 +99,10 @@ public:
     void setKeepAliveProvider(std::function<QByteArray()> provider);
 
 signals:
-    // `requestType` is the message type of the request the answer is for (tag 10 of its frame).
-    void answerReceived(const DataServerAnswer &answer, int32_t dsrequestType, uint64_t requestId, int32_t requestType);
+    // `requestType` is the message type of the request the answer is for (tag 10 of its frame),
+    // `requestContext` the context it names (tag 151; empty when it names none).
+    void answerReceived(const DataServerAnswer &answer, int32_t dsrequestType, uint64_t requestId, int32_t requestType,
+                        const QString &requestContext);
     void requestFailed(const QByteArray &message, int32_t dsrequestType, uint64_t requestId);
     // The request thread ended by itself; nothing is sent until the next connectTo().
     void stopped(const QString &reason);
