@@ -7,6 +7,7 @@
 #include "BrokerMarket.h"
 #include "BrokerPriceStream.h"
 #include "LoopbackBroker.h"
+#include "ChartPixels.h"
 #include "LoopbackDesktop.h"
 #include "SampleDataServerAnswers.h"
 #include "chart/ChartAnalysisViewController.h"
@@ -260,17 +261,6 @@ TEST_F(ChartWindowOverLoopback, CheckedIndicatorsAreDrawnAndOnlyOneInThePane)
 
 namespace {
 
-// Pixels of the live bid and ask colours in a chart image's right margin, where the price tags stand.
-int tagPixels(const QImage &image)
-{
-    int coloured = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = image.width() - 58; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            coloured += c == QColor(208, 51, 43) || c == QColor(40, 107, 158);
-        }
-    return coloured;
-}
 
 // Pixels of a colour in an image's column at the chart's live bar.
 int pixelsAtLiveBar(const ChartState &state, const QImage &image, const QColor &colour)
@@ -314,7 +304,7 @@ TEST_F(ChartWindowOverLoopback, WhileAnIndicatorIsShownTheLiveBarAndTagsShowAsPa
     // A changed price draws the live bar with its coloured tags; nothing says paused.
     ASSERT_NO_FATAL_FAILURE(publishLast(w->itemCode(), base + 10 * tick, decimals));
     ASSERT_TRUE(QTest::qWaitFor([&] { return state.dataPoints() > state.lastIndex(); }, 10000));
-    EXPECT_GT(tagPixels(view.render(size)), 0);
+    EXPECT_GT(tt::test::tagPixels(view.render(size)), 0);
     EXPECT_EQ(pixelsAtLiveBar(state, view.render(size), grey), 0);
     EXPECT_TRUE(ChartPainter(state, QRectF(QPointF(), QSizeF(size))).pausedTextArea().isEmpty());
 
@@ -329,7 +319,7 @@ TEST_F(ChartWindowOverLoopback, WhileAnIndicatorIsShownTheLiveBarAndTagsShowAsPa
     EXPECT_EQ(state.bidTag(), heldBid);
     EXPECT_EQ(state.pausedText(), "Not live: prices are paused while indicators are shown.");
     QImage image = view.render(size);
-    EXPECT_EQ(tagPixels(image), 0) << "bright tags over paused prices";
+    EXPECT_EQ(tt::test::tagPixels(image), 0) << "bright tags over paused prices";
     EXPECT_GT(pixelsAtLiveBar(state, image, grey), 0) << "the live bar is not greyed";
     const QRect area = ChartPainter(state, QRectF(QPointF(), QSizeF(size))).pausedTextArea().toAlignedRect();
     ASSERT_FALSE(area.isEmpty());
@@ -338,7 +328,7 @@ TEST_F(ChartWindowOverLoopback, WhileAnIndicatorIsShownTheLiveBarAndTagsShowAsPa
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
     const QImage onScreen = view.grab().toImage();
-    EXPECT_EQ(tagPixels(onScreen), 0);
+    EXPECT_EQ(tt::test::tagPixels(onScreen), 0);
     EXPECT_GT(pixelsIn(onScreen, ChartPainter(state, QRectF(view.rect())).pausedTextArea().toAlignedRect(), amber), 20);
 
     // The SMA unchecked, the chart is live again: coloured tags, no sentence, and the next
@@ -346,7 +336,7 @@ TEST_F(ChartWindowOverLoopback, WhileAnIndicatorIsShownTheLiveBarAndTagsShowAsPa
     click(panel.checkBox("SMA"));
     EXPECT_TRUE(state.pausedText().isEmpty());
     image = view.render(size);
-    EXPECT_GT(tagPixels(image), 0);
+    EXPECT_GT(tt::test::tagPixels(image), 0);
     EXPECT_EQ(pixelsAtLiveBar(state, image, grey), 0);
     EXPECT_TRUE(ChartPainter(state, QRectF(QPointF(), QSizeF(size))).pausedTextArea().isEmpty());
     ASSERT_NO_FATAL_FAILURE(publishLast(w->itemCode(), base + 55 * tick, decimals));

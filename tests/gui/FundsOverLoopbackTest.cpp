@@ -135,6 +135,12 @@ QString printedToPdf(TablePrintJob &job)
     return QString::fromUtf8(text.readAllStandardOutput()).simplified();
 }
 
+// Puts the application back into English when a test that switched the language ends.
+struct EnglishAfterwards {
+    DesktopAppDelegate *delegate;
+    ~EnglishAfterwards() { delegate->setLanguage(0); }
+};
+
 } // namespace
 
 TEST_F(FundsOverLoopback, ABankTransferIsSentFieldByFieldAndItsApprovalIsShown)
@@ -427,10 +433,7 @@ TEST_F(FundsOverLoopback, TheHistoryListsAndPrintsTheBrokersTransactions)
 
 TEST_F(FundsOverLoopback, InArabicEveryFundsFigureStaysOneLeftToRightRun)
 {
-    struct EnglishAfterwards {
-        DesktopAppDelegate *delegate;
-        ~EnglishAfterwards() { delegate->setLanguage(0); }
-    } restore{delegate.get()};
+    const EnglishAfterwards restore{delegate.get()};
     delegate->setLanguage(5);
     ASSERT_EQ(QApplication::layoutDirection(), Qt::RightToLeft);
     // Read from the right, "-30.00" would show as "30.00-" and a figure would drift towards its
@@ -494,10 +497,7 @@ TEST_F(FundsOverLoopback, InArabicEveryFundsFigureStaysOneLeftToRightRun)
 
 TEST_F(FundsOverLoopback, InRussianEveryTransferModeShowsWholeInTheDepositWindow)
 {
-    struct EnglishAfterwards {
-        DesktopAppDelegate *delegate;
-        ~EnglishAfterwards() { delegate->setLanguage(0); }
-    } restore{delegate.get()};
+    const EnglishAfterwards restore{delegate.get()};
     delegate->setLanguage(6);
     QPointer<DepositRequestWindowController> w = openDeposit();
     ASSERT_NE(w, nullptr);

@@ -8,6 +8,7 @@
 #include "BrokerTcpServer.h"
 #include "DesktopAppDelegate.h"
 #include "LoginControls.h"
+#include "ChartPixels.h"
 #include "LoopbackDesktop.h"
 #include "chart/ChartController.h"
 #include "chart/ChartPainter.h"
@@ -128,17 +129,6 @@ struct TraderViews : ::testing::Test, tt::test::LoopbackDesktop {
 
 const QColor kNotLive(128, 128, 128);
 
-// Pixels of the bid and ask tags' colours in a chart's right margin, where the tags stand.
-int tagPixels(const QImage &image)
-{
-    int coloured = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = image.width() - 58; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            coloured += c == QColor(208, 51, 43) || c == QColor(40, 107, 158);
-        }
-    return coloured;
-}
 
 } // namespace
 
@@ -197,7 +187,7 @@ TEST_F(TraderViews, ATicketOpenedAfterALostConnectionShowsItsPricesDepthAndChart
     ASSERT_TRUE(QTest::qWaitFor([&] { return chart.status() == ChartState::Status::Loaded; }, 30000));
     EXPECT_NE(controls(ticket).buyButton->attributedTitle().color, kNotLive);
     EXPECT_TRUE(chart.isDataLive());
-    EXPECT_GT(tagPixels(controls(ticket).TradeChart->render(QSize(420, 240))), 0);
+    EXPECT_GT(tt::test::tagPixels(controls(ticket).TradeChart->render(QSize(420, 240))), 0);
     ticket->close();
 
     dismissAlertsAsTheyCome();
@@ -217,7 +207,7 @@ TEST_F(TraderViews, ATicketOpenedAfterALostConnectionShowsItsPricesDepthAndChart
             EXPECT_EQ(depth->index(r, 0).data(Qt::ForegroundRole).value<QColor>(), kNotLive);
     // The chart's price tags, in the right margin, lose their bid and ask colours.
     EXPECT_FALSE(controls(ticket).TradeChart->state().isDataLive());
-    EXPECT_EQ(tagPixels(controls(ticket).TradeChart->render(QSize(420, 240))), 0);
+    EXPECT_EQ(tt::test::tagPixels(controls(ticket).TradeChart->render(QSize(420, 240))), 0);
 }
 
 // Pixels of a colour in the column of a chart's live bar.
@@ -257,7 +247,7 @@ TEST_F(TraderViews, AfterALostConnectionTheLiveCandleTheInstrumentWindowAndTheTi
     const QSize size(420, 240);
     const QColor grey(90, 90, 90);
     EXPECT_EQ(pixelsAtLiveBar(candles, size, grey), 0);
-    EXPECT_GT(tagPixels(detailChart->render(size)), 0);
+    EXPECT_GT(tt::test::tagPixels(detailChart->render(size)), 0);
 
     dismissAlertsAsTheyCome();
     broker.tcp().disconnectClient();
@@ -268,7 +258,7 @@ TEST_F(TraderViews, AfterALostConnectionTheLiveCandleTheInstrumentWindowAndTheTi
     EXPECT_GT(pixelsAtLiveBar(candles, size, grey), 0);
     EXPECT_EQ(pixelsAtLiveBar(candles, size, QColor(0, 220, 90)), 0) << "no rising colour on a kept candle";
     EXPECT_FALSE(detailChart->state().isDataLive());
-    EXPECT_EQ(tagPixels(detailChart->render(size)), 0);
+    EXPECT_EQ(tt::test::tagPixels(detailChart->render(size)), 0);
 
     // An order tried on the ticket is refused with a box whose window title and text show whole:
     // the title beside a title bar's icon and three buttons.
