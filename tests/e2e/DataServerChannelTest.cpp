@@ -373,7 +373,10 @@ TEST_F(DataServerTest, AJoinedAnswerOverTheCapFailsItsRequestAndTheSocketGoesOn)
 // 100,000 bars, its text left behind.
 TEST_F(DataServerTest, AnAnswerReachesTheMainThreadReadIntoItsFramesAndBars)
 {
-    start(fast());
+    // Answers of megabytes: a checked build takes seconds to make and read them.
+    DataServerChannel::Timing timing = fast();
+    timing.answerTimeout = 30s;
+    start(timing);
     const QString chart = QStringLiteral("<CH~CL^1~150000>") + tt::test::chartAnswerBody(150000);
     broker.setTypeHandler(1040, [chart](const BrokerDataServer::Request &) {
         return Reply::frame(BrokerDataServer::makeFrame({{10, "1041"}, {20, "77"}, {17, chart}}));
@@ -385,7 +388,7 @@ TEST_F(DataServerTest, AnAnswerReachesTheMainThreadReadIntoItsFramesAndBars)
     channel->connectTo(broker.endpoint());
     channel->enqueue({BrokerDataServer::makeFrame({{10, "1040"}, {12, "CL"}, {83, "1"}, {20, "77"}}), 0, 0, 77});
     channel->enqueue({query("resourcedownload"), 1, 12});
-    ASSERT_TRUE(waitUntil([&] { return answers.size() == 2; }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return answers.size() == 2; }, 90000));
     EXPECT_TRUE(onMainThread);
 
     ASSERT_EQ(answers[0].read.frames.size(), 1);

@@ -140,6 +140,9 @@ TEST_F(PresenterFixture, AFloodKeepsThreeOfItsBannersBesideTheOthersAndLongTexts
     BannerSpec marginCall;
     marginCall.title = QStringLiteral("Terminal");
     marginCall.text = QStringLiteral("Margin call");
+    // Held on screen for the whole flood, however slowly a checked build shows 500 banners: only
+    // making room must not close it.
+    marginCall.dismissAfterSeconds = -1;
     presenter.showBanner(marginCall);
     for (int i = 0; i < 500; ++i) {
         BannerSpec spec;
