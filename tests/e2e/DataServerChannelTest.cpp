@@ -369,9 +369,9 @@ TEST_F(DataServerTest, AJoinedAnswerOverTheCapFailsItsRequestAndTheSocketGoesOn)
 }
 
 // The channel's thread reads each answer before the main thread is handed it: the main thread
-// gets the frames cut into their fields, and a chart answer already read into the newest
-// 100,000 bars, its text left behind.
-TEST_F(DataServerTest, AnAnswerReachesTheMainThreadReadIntoItsFramesAndBars)
+// gets the frames cut into their fields, a chart answer already read into the newest 100,000
+// bars and a download's file already read from its Base64 into bytes, neither text handed over.
+TEST_F(DataServerTest, AnAnswerReachesTheMainThreadReadIntoItsFramesBarsAndFileBytes)
 {
     // Answers of megabytes: a checked build takes seconds to make and read them.
     DataServerChannel::Timing timing = fast();
@@ -381,9 +381,15 @@ TEST_F(DataServerTest, AnAnswerReachesTheMainThreadReadIntoItsFramesAndBars)
     broker.setTypeHandler(1040, [chart](const BrokerDataServer::Request &) {
         return Reply::frame(BrokerDataServer::makeFrame({{10, "1041"}, {20, "77"}, {17, chart}}));
     });
-    const QString packed(4 * 1024 * 1024, u'Q');
-    const QByteArray download = BrokerDataServer::makeFrame(
-        {{10, "1024"}, {151, "resourcedownload"}, {159, QStringLiteral("big.txt\x05" "1\x06")}, {1050, packed}});
+    QByteArray file;
+    for (int i = 0; file.size() < 4 * 1024 * 1024; ++i)
+        file += "line " + QByteArray::number(i) + '\n';
+    const QByteArray packed = qCompress(file, 1);
+    // Two frames in one answer: the file, then one whose file text is not Base64.
+    const QByteArray download =
+        BrokerDataServer::makeFrame({{10, "1024"}, {151, "resourcedownload"}, {159, QStringLiteral("big.txt\x05" "1\x06")},
+                                     {1050, QString::fromLatin1(packed.toBase64())}})
+        + BrokerDataServer::makeFrame({{10, "1024"}, {151, "resourcedownload"}, {1050, "not*base64"}});
     broker.setContextHandler("resourcedownload", [download](const auto &) { return Reply::frame(download); });
     channel->connectTo(broker.endpoint());
     channel->enqueue({BrokerDataServer::makeFrame({{10, "1040"}, {12, "CL"}, {83, "1"}, {20, "77"}}), 0, 0, 77});
@@ -395,6 +401,7 @@ TEST_F(DataServerTest, AnAnswerReachesTheMainThreadReadIntoItsFramesAndBars)
     const DataServerAnswer::Frame &bars = answers[0].read.frames.first();
     // Each field ended by its separator, as the frame cut them (the last piece empty).
     EXPECT_EQ(bars.fields, (QStringList{"10=1041", "20=77", ""})) << "the chart text is not handed over";
+    EXPECT_FALSE(bars.packed);
     ASSERT_TRUE(bars.chart);
     EXPECT_EQ(bars.chart->key, "CL^1");
     EXPECT_EQ(bars.chart->status, ChartAnswerStatus::Loaded);
@@ -402,11 +409,17 @@ TEST_F(DataServerTest, AnAnswerReachesTheMainThreadReadIntoItsFramesAndBars)
     EXPECT_DOUBLE_EQ(bars.chart->bars.close.front(), 50000) << "the newest bars are kept";
     EXPECT_DOUBLE_EQ(bars.chart->bars.close.back(), 149999);
 
-    ASSERT_EQ(answers[1].read.frames.size(), 1);
+    ASSERT_EQ(answers[1].read.frames.size(), 2);
     const DataServerAnswer::Frame &files = answers[1].read.frames.first();
     EXPECT_FALSE(files.chart);
-    EXPECT_EQ(files.fields, (QStringList{"10=1024", "151=resourcedownload", QStringLiteral("159=big.txt\x05" "1\x06"),
-                                         "1050=" + packed, ""}));
+    EXPECT_EQ(files.fields, (QStringList{"10=1024", "151=resourcedownload", QStringLiteral("159=big.txt\x05" "1\x06"), ""}))
+        << "the file's text is not handed over";
+    ASSERT_TRUE(files.packed);
+    EXPECT_TRUE(*files.packed == packed) << "the file comes as the bytes its Base64 names";
+    const DataServerAnswer::Frame &notBase64 = answers[1].read.frames.last();
+    EXPECT_EQ(notBase64.fields, (QStringList{"10=1024", "151=resourcedownload", ""}));
+    ASSERT_TRUE(notBase64.packed);
+    EXPECT_TRUE(notBase64.packed->isEmpty());
 }
 
 TEST_F(DataServerTest, TheQueueIsBoundedAndAClearFailsWhatWaited)

@@ -1,5 +1,6 @@
 #include "protocol/DataServerAnswer.h"
 
+#include "protocol/Base64.h"
 #include "protocol/FrameCodec.h"
 #include "protocol/FrameReassembler.h"
 #include "protocol/MessageTypes.h"
@@ -30,6 +31,21 @@ std::shared_ptr<const ChartAnswer> takeChart(QStringList &fields)
     return chart;
 }
 
+// Takes the file out of a query answer's fields and reads its Base64. Of two the later counts.
+std::optional<QByteArray> takePacked(QStringList &fields)
+{
+    qsizetype text = -1;
+    for (qsizetype i = 0; i < fields.size(); ++i)
+        if (tagOf(fields[i]) == WireTag::CompressedPayload)
+            text = i;
+    if (text < 0)
+        return std::nullopt;
+    const QString &field = fields[text];
+    QByteArray bytes = Base64::decodeBase64WithString(QStringView(field).sliced(field.indexOf(u'=') + 1)).value_or(QByteArray());
+    fields.removeIf([](const QString &f) { return tagOf(f) == WireTag::CompressedPayload; });
+    return bytes;
+}
+
 } // namespace
 
 DataServerAnswer DataServerAnswer::read(QByteArrayView bytes)
@@ -42,9 +58,12 @@ DataServerAnswer DataServerAnswer::read(QByteArrayView bytes)
             ++answer.notText;
             continue;
         }
-        Frame frame{FrameCodec::splitFrameBody(*text), nullptr};
-        if (FrameCodec::messageTypeOf(frame.fields) == numberOf(WireMessage::ChartDataResponse))
+        Frame frame{FrameCodec::splitFrameBody(*text), nullptr, std::nullopt};
+        const std::optional<int64_t> type = FrameCodec::messageTypeOf(frame.fields);
+        if (type == numberOf(WireMessage::ChartDataResponse))
             frame.chart = takeChart(frame.fields);
+        else if (type == numberOf(WireMessage::DataServerResponse))
+            frame.packed = takePacked(frame.fields);
         answer.frames.append(std::move(frame));
     }
     answer.unfinished = !reassembler.tail().isEmpty();

@@ -413,7 +413,8 @@ private:
     // Every link of the login data whose key names a calendar (".ics") has its file in the folder.
     bool checkFilesDownloadedAtPath(const QString &folder) const;
     // The answer to a download request: the files it asked for, unpacked and written on the
-    // resource writer's thread; anything else is dropped.
+    // resource writer's thread; anything else is dropped. The file's bytes are the ones read on
+    // the channel's thread when there are such; else its Base64 text (compressedData) is read.
     void receiveResourceDownload(const QString &payload, const QString &compressedData, int32_t dsrequestType);
     // A download request (its record, tag 159) that will have no answer.
     void resourceDownloadFailed(const QString &record);
@@ -636,6 +637,9 @@ private:
     std::optional<AnsweredRequest> answeredRequest_;
     // The chart answer read from the data-server frame being dispatched; null for any other.
     const ChartAnswer *answerChart_ = nullptr;
+    // The file (tag 1050) read as bytes from the data-server frame being dispatched; null when
+    // the frame carries none.
+    const QByteArray *answerPacked_ = nullptr;
     // Whether a message may act as part of the answer being dispatched; counts and logs the ones
     // that may not. A keep-alive reply is let through by none: it acts on nothing.
     bool admitsDataServerMessage(const MessageBase &message);

@@ -338,9 +338,11 @@ void BusinessBase::dataServerAnswerReceived(const DataServerAnswer &answer, int3
         g_serverLog.warning(lcSession(), QStringLiteral("dropped a data-server answer that is not UTF-8 text"));
     for (const DataServerAnswer::Frame &frame : answer.frames) {
         answerChart_ = frame.chart.get();
+        answerPacked_ = frame.packed ? &*frame.packed : nullptr;
         NewMessage(frame.fields);
     }
     answerChart_ = nullptr;
+    answerPacked_ = nullptr;
     // The next answer belongs to another request: a frame cut short is not completed by it, nor
     // dispatched with its kind.
     if (answer.unfinished)

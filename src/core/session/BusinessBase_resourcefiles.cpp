@@ -8,6 +8,7 @@
 #include "dataserver/ResourceFileStore.h"
 #include "model/FileResource.h"
 #include "model/ResourceDetails.h"
+#include "protocol/Base64.h"
 #include "protocol/DataServerRequests.h"
 #include "protocol/MessageBase.h"
 #include "protocol/WireRow.h"
@@ -91,7 +92,10 @@ void BusinessBase::receiveResourceDownload(const QString &payload, const QString
     }
     if (DelimitedAnswer::isEmptyOrError(payload))
         return;
-    ResourceDownloadJob job{ResourceFileStore::defaultFolder(), {}, compressedData, linkedCalendars()};
+    // Read on the channel's thread, the file is only shared here: tens of megabytes are neither
+    // copied nor freed by the main thread.
+    QByteArray packed = answerPacked_ ? *answerPacked_ : Base64::decodeBase64WithString(compressedData).value_or(QByteArray());
+    ResourceDownloadJob job{ResourceFileStore::defaultFolder(), {}, std::move(packed), linkedCalendars()};
     for (QStringView record : DelimitedAnswer::records(payload)) {
         const QString name = resourceNameOf(record);
         if (askedDownloads_.remove(name))
@@ -128,7 +132,8 @@ QList<ResourceDetailsPtr> BusinessBase::getResourceCollection() const
 
 void BusinessBase::saveFileWithName(const QString &name, const QString &fileData)
 {
-    const ResourceDownloadJob job{ResourceFileStore::defaultFolder(), {name}, fileData, linkedCalendars()};
+    const ResourceDownloadJob job{ResourceFileStore::defaultFolder(), {name},
+                                  Base64::decodeBase64WithString(fileData).value_or(QByteArray()), linkedCalendars()};
     if (ResourceDownloadWriter::write(job).calendarsComplete)
         SessionNotifications::postNotification(NotificationNames::ResourceDownloadCompletedNotification);
 }

@@ -1,7 +1,6 @@
 #include "session/ResourceDownloadWriter.h"
 
 #include "dataserver/ResourceFileStore.h"
-#include "protocol/Base64.h"
 #include "protocol/FrameCodec.h"
 #include "session/PayloadInflater.h"
 #include "session/SessionLog.h"
@@ -22,12 +21,11 @@ RateLimitedLog g_writerLog;
 constexpr qsizetype kPayloadPrefixBytes = 4;
 
 // The file's bytes as the server packed them, once they are known to be UTF-8 text.
-std::optional<QByteArray> unpackedText(const QString &packed, const QString &firstName)
+std::optional<QByteArray> unpackedText(const QByteArray &packed, const QString &firstName)
 {
-    const std::optional<QByteArray> bytes = Base64::decodeBase64WithString(packed);
     std::optional<QByteArray> plain;
-    if (bytes && bytes->size() >= kPayloadPrefixBytes)
-        plain = PayloadInflater::inflate(QByteArrayView(*bytes).sliced(kPayloadPrefixBytes));
+    if (packed.size() >= kPayloadPrefixBytes)
+        plain = PayloadInflater::inflate(QByteArrayView(packed).sliced(kPayloadPrefixBytes));
     if (!plain) {
         g_writerLog.warning(lcSession(), QStringLiteral("resource download dropped: %1 does not unpack").arg(firstName));
         return std::nullopt;

@@ -4,6 +4,7 @@
 // of megabytes. The answer's one payload is unpacked once, however many names share it; the
 // folder is held to a number of files and of bytes; and once every calendar the links name is on
 // disk, those files are merged, each once, into the terminal's own calendar file.
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -11,7 +12,7 @@
 struct ResourceDownloadJob {
     QString folder;
     QStringList names;           // the names to keep this payload under, each once
-    QString packed;              // Base64 of a 4-byte prefix and a zlib or gzip stream
+    QByteArray packed;           // a 4-byte prefix and a zlib or gzip stream (Base64 already read)
     QStringList linkedCalendars; // the calendar files the login's links name
 };
 

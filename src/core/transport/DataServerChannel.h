@@ -2,10 +2,10 @@
 // The data-server channel: one ZeroMQ request socket served by a thread of its own. Requests
 // are queued from any thread; every half second the thread sends the queued ones one at a time,
 // waits for each answer, reads it into its frames (DataServerAnswer: a chart answer into its
-// bars) and hands that, with the data-server kind and the context of its request, to the main
+// bars, a download's file into its bytes) and hands that, with the data-server kind and the context of its request, to the main
 // thread by a queued call (answerReceived), in request order. Reading it here keeps the main
-// thread off the answer's bytes: a chart answer of millions of bars would otherwise hold the
-// windows for seconds.
+// thread off the answer's bytes: a chart answer of millions of bars, or a download of tens of
+// megabytes, would otherwise hold the windows for seconds.
 //
 // The queue is bounded: a request beyond it fails at once. A request socket cannot send again
 // before it has received, so an answer that never comes would hang the channel: after the
