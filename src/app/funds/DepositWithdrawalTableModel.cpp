@@ -4,46 +4,19 @@
 #include "support/Formatter.h"
 #include "widgets/BidiText.h"
 
-#include <QLocale>
-#include <cmath>
 #include <cstring>
 
 namespace {
 
 bool isKey(const char *key, const char *column) { return std::strcmp(key, column) == 0; }
 
-// The number's own shortest text ("1500", "12.5", "25963.135") rounded to the cent on its
-// decimal digits, half to even as the formatter rounds: two balances a whole amount apart keep
-// the same cents, which the binary double's "%.2f" would not promise (2.675 gives 2.67 there).
-QString toCent(double value)
-{
-    QString digits = QString::number(std::fabs(value), 'f', QLocale::FloatingPointShortest);
-    const qsizetype dot = digits.indexOf(u'.');
-    if (dot < 0 || digits.size() - dot - 1 <= 2)
-        return value < 0 ? u'-' + digits : digits;
-    const QStringView rest = QStringView(digits).mid(dot + 3);
-    QString kept = digits.left(dot) + digits.mid(dot + 1, 2);
-    bool beyondHalf = false;
-    for (const QChar digit : rest.mid(1))
-        beyondHalf = beyondHalf || digit != u'0';
-    const bool odd = (kept.back().unicode() - u'0') % 2 == 1;
-    if (rest[0] > u'5' || (rest[0] == u'5' && (beyondHalf || odd))) {
-        qsizetype i = kept.size() - 1;
-        while (i >= 0 && kept[i] == u'9')
-            kept[i--] = u'0';
-        if (i < 0)
-            kept.prepend(u'1');
-        else
-            kept[i] = QChar(kept[i].unicode() + 1);
-    }
-    return (value < 0 ? QStringLiteral("-") : QString()) + kept.chopped(2) + u'.' + kept.right(2);
-}
-
-// Every money cell to the cent, grouped; one left-to-right run, so that read from the right a
-// minus sign stays in front of its number.
+// Every money cell to the cent, grouped, rounded half to even on the number's own decimal digits:
+// two balances a whole amount apart keep the same cents, which the binary double's "%.2f" would not
+// promise (2.675 gives 2.67 there). One left-to-right run, so that read from the right a minus
+// sign stays in front of its number.
 QString amount(double value)
 {
-    return leftToRightRun(Formatter::formatDecimalWithString(toCent(value)));
+    return leftToRightRun(Formatter::formatDecimalWithString(QString::number(value, 'g', 15), 2));
 }
 
 } // namespace

@@ -15,35 +15,38 @@ std::optional<int64_t> tagOf(const QString &field)
     return eq < 0 ? std::nullopt : FrameCodec::readLeadingInteger(QStringView(field).first(eq));
 }
 
-// Takes the chart text out of a chart answer's fields and reads it. Of two texts the later
-// counts, as it would in the message's tag table.
-std::shared_ptr<const ChartAnswer> takeChart(QStringList &fields)
+// Takes the value of a tag out of the fields and reads it with `read`; of two fields of the tag
+// the later counts, as it would in the message's tag table. Every field of the tag is left out of
+// the fields, so its text is neither carried nor copied. Nothing when the tag is absent.
+template <typename Read>
+auto takeField(QStringList &fields, int64_t tag, Read read) -> std::optional<decltype(read(QStringView()))>
 {
-    qsizetype text = -1;
+    qsizetype last = -1;
     for (qsizetype i = 0; i < fields.size(); ++i)
-        if (tagOf(fields[i]) == WireTag::ChartData)
-            text = i;
-    if (text < 0)
-        return nullptr;
-    const QString &field = fields[text];
-    auto chart = std::make_shared<const ChartAnswer>(parseChartAnswer(QStringView(field).sliced(field.indexOf(u'=') + 1)));
-    fields.removeIf([](const QString &f) { return tagOf(f) == WireTag::ChartData; });
-    return chart;
+        if (tagOf(fields[i]) == tag)
+            last = i;
+    if (last < 0)
+        return std::nullopt;
+    const QString &field = fields[last];
+    auto value = read(QStringView(field).sliced(field.indexOf(u'=') + 1));
+    fields.removeIf([tag](const QString &f) { return tagOf(f) == tag; });
+    return value;
 }
 
-// Takes the file out of a query answer's fields and reads its Base64. Of two the later counts.
+// A chart answer's text read into its bars.
+std::shared_ptr<const ChartAnswer> takeChart(QStringList &fields)
+{
+    return takeField(fields, WireTag::ChartData, [](QStringView text) {
+               return std::make_shared<const ChartAnswer>(parseChartAnswer(text));
+           }).value_or(nullptr);
+}
+
+// A query answer's file read from its Base64; empty bytes when the text is not Base64.
 std::optional<QByteArray> takePacked(QStringList &fields)
 {
-    qsizetype text = -1;
-    for (qsizetype i = 0; i < fields.size(); ++i)
-        if (tagOf(fields[i]) == WireTag::CompressedPayload)
-            text = i;
-    if (text < 0)
-        return std::nullopt;
-    const QString &field = fields[text];
-    QByteArray bytes = Base64::decodeBase64WithString(QStringView(field).sliced(field.indexOf(u'=') + 1)).value_or(QByteArray());
-    fields.removeIf([](const QString &f) { return tagOf(f) == WireTag::CompressedPayload; });
-    return bytes;
+    return takeField(fields, WireTag::CompressedPayload, [](QStringView text) {
+        return Base64::decodeBase64WithString(text).value_or(QByteArray());
+    });
 }
 
 } // namespace
