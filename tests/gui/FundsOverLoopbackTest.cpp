@@ -409,19 +409,18 @@ TEST_F(FundsOverLoopback, TheHistoryListsAndPrintsTheBrokersTransactions)
     EXPECT_EQ(cell(0, DepositWithdrawalTableModel::CRAMOUNT_DW), QStringLiteral("2,500.00"));
     EXPECT_EQ(cell(1, DepositWithdrawalTableModel::DRAMOUNT_DW), QStringLiteral("1,000.00"));
     EXPECT_EQ(cell(0, DepositWithdrawalTableModel::NARRATION_DW), QStringLiteral("Bank transfer"));
-    // The broker books balances to a tenth of a cent (25963.135): shown to the cent like the
-    // amounts beside them, a whole amount apart.
-    EXPECT_EQ(cell(0, DepositWithdrawalTableModel::BALAMOUNTPOSTTRANSACTION_DW), QStringLiteral("25,963.14"));
-    EXPECT_EQ(cell(1, DepositWithdrawalTableModel::BALAMOUNTPOSTTRANSACTION_DW), QStringLiteral("24,963.14"));
+    // The broker books balances to a tenth of a cent (25963.135): shown with that tenth, on
+    // screen and in print.
+    EXPECT_EQ(cell(0, DepositWithdrawalTableModel::BALAMOUNTPOSTTRANSACTION_DW), QStringLiteral("25,963.135"));
+    EXPECT_EQ(cell(1, DepositWithdrawalTableModel::BALAMOUNTPOSTTRANSACTION_DW), QStringLiteral("24,963.135"));
 
     TablePrintJob *job = w->print();
     ASSERT_NE(job, nullptr);
     const QString printed = printedToPdf(*job);
     ASSERT_FALSE(printed.isEmpty());
     for (const char *expected : {"Narration", "Bank transfer", "Withdrawal to bank", "2,500.00", "1,000.00",
-                                 "25,963.14", "24,963.14"})
+                                 "25,963.135", "24,963.135"})
         EXPECT_TRUE(printed.contains(QLatin1String(expected))) << expected << "\n" << printed.toStdString();
-    EXPECT_FALSE(printed.contains(QLatin1String(".135"))) << printed.toStdString();
 
     // Clear empties the list and the code but keeps the account.
     const QString account = c.accountComboBox->currentText();

@@ -159,18 +159,20 @@ TEST(DepositWithdrawalTable, AmountsAreGroupedAndDatesShownAsHeld)
     using M = DepositWithdrawalTableModel;
     for (const auto &[key, text] : {std::pair{M::ACCOUNTID_DW, "5001"}, {M::TRANSACTIONID_DW, "11"},
                                     {M::TRANSACTIONCODE_DW, "DEP"}, {M::CRAMOUNT_DW, "1,500.00"},
-                                    {M::DRAMOUNT_DW, "12.50"}, {M::BALAMOUNTPOSTTRANSACTION_DW, "1,234,567.89"},
+                                    {M::DRAMOUNT_DW, "12.50"}, {M::BALAMOUNTPOSTTRANSACTION_DW, "1,234,567.891"},
                                     {M::TRANSACTIONDATE_DW, "11/01/2025 09:00:00"}})
         EXPECT_EQ(M::text(*record, key), QString::fromLatin1(text)) << key;
 }
 
-TEST(DepositWithdrawalTable, EveryMoneyCellIsShownToTheCentAsItsDecimalsRound)
+TEST(DepositWithdrawalTable, EveryMoneyCellShowsTwoToThreeDecimalsAsTheBrokerBookedThem)
 {
-    // Balances a whole amount apart keep their cents alike; a half cent rounds on the decimal
-    // digits the broker sent, not on the nearest binary double.
+    // A balance booked to a tenth of a cent keeps that tenth; a fourth decimal rounds half to
+    // even on the decimal digits the broker sent, not on the nearest binary double.
     using M = DepositWithdrawalTableModel;
-    for (const auto &[value, text] : {std::pair{25963.135, "25,963.14"}, {24963.135, "24,963.14"}, {2.675, "2.68"},
-                                      {1.005, "1.00"}, {999.995, "1,000.00"}, {-12.345, "-12.34"}, {-0.004, "0.00"}}) {
+    for (const auto &[value, text] :
+         {std::pair{25963.135, "25,963.135"}, {24963.135, "24,963.135"}, {1234.5678, "1,234.568"}, {1234.5, "1,234.50"},
+          {1500.0, "1,500.00"}, {2.6755, "2.676"}, {2.6745, "2.674"}, {999.9995, "1,000.00"}, {-12.345, "-12.345"},
+          {-0.10, "-0.10"}, {-0.0004, "0.00"}}) {
         FinancialTransactionDetails record;
         record.CrAmount = value;
         record.DrAmount = value;

@@ -10,13 +10,13 @@ namespace {
 
 bool isKey(const char *key, const char *column) { return std::strcmp(key, column) == 0; }
 
-// Every money cell to the cent, grouped, rounded half to even on the number's own decimal digits:
-// two balances a whole amount apart keep the same cents, which the binary double's "%.2f" would not
-// promise (2.675 gives 2.67 there). One left-to-right run, so that read from the right a minus
-// sign stays in front of its number.
+// A money cell as the formatter writes money: grouped, at least two and at most three decimals,
+// so a balance the broker books to a tenth of a cent shows that tenth. The number's own decimal
+// text goes in ("25963.135"), not its binary double's expansion. One left-to-right run, so that
+// read from the right a minus sign stays in front of its number.
 QString amount(double value)
 {
-    return leftToRightRun(Formatter::formatDecimalWithString(QString::number(value, 'g', 15), 2));
+    return leftToRightRun(Formatter::formatDecimalWithString(QString::number(value, 'g', 15)));
 }
 
 } // namespace

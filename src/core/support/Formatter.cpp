@@ -6,7 +6,6 @@
 #include <QLocale>
 #include <QTime>
 #include <QTimeZone>
-#include <algorithm>
 #include <array>
 #include <charconv>
 #include <optional>
@@ -130,11 +129,6 @@ QString spellCardinal(uint64_t n)
 
 QString Formatter::formatDecimalWithString(const QString &text)
 {
-    return formatDecimalWithString(text, kMaxMoneyDecimals);
-}
-
-QString Formatter::formatDecimalWithString(const QString &text, int maxDecimals)
-{
     bool ok = false;
     const double value = enUS().toDouble(text.trimmed(), &ok);
     if (!ok || !std::isfinite(value))
@@ -142,7 +136,7 @@ QString Formatter::formatDecimalWithString(const QString &text, int maxDecimals)
     QString digits = QString::number(std::fabs(value), 'f', QLocale::FloatingPointShortest);
     QString integerPart = digits.section(u'.', 0, 0);
     QString fraction = digits.section(u'.', 1, 1);
-    roundHalfEven(integerPart, fraction, std::max(maxDecimals, kMinMoneyDecimals));
+    roundHalfEven(integerPart, fraction, kMaxMoneyDecimals);
     while (fraction.size() > kMinMoneyDecimals && fraction.endsWith(u'0'))
         fraction.chop(1);
     while (fraction.size() < kMinMoneyDecimals)

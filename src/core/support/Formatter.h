@@ -31,9 +31,6 @@ public:
     // A plain number text printed en_US style: grouped, 2 to 3 decimals, half to even
     // ("1234.5" -> "1,234.50"). Null when the text is not a number.
     static QString formatDecimalWithString(const QString &text);
-    // The same with at most `maxDecimals` decimals (at least 2), rounded half to even on the
-    // number's shortest decimal digits ("25963.135", 2 -> "25,963.14").
-    static QString formatDecimalWithString(const QString &text, int maxDecimals);
     // Fixed-point without grouping; 0 decimals (or fewer) means 2.
     static QString formatDecimal(double value, int32_t decimals);
 
