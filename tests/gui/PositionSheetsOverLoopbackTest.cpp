@@ -510,6 +510,13 @@ TEST_F(SheetsOverLoopback, CloseAllSendsTypeOneAndFollowsEachPositionsOutcome)
     ASSERT_TRUE(QTest::qWaitFor([&] { return status->index(rowOf("9002"), 6).data().toString() != "Sent"; }, 5000));
     EXPECT_EQ(status->index(rowOf("9002"), 6).data().toString(), QStringLiteral("The market is closed"));
     EXPECT_EQ(status->index(rowOf("9002"), 6).data(Qt::ForegroundRole).value<QColor>(), QColor(220, 48, 35));
+    // The status takes the rest of the row: "Executed" and the refusal show whole, on one line,
+    // and no part of the table stays empty beside them.
+    QTableView *statusTable = ui.closeAllStatusTableView;
+    QHeaderView *columns = statusTable->horizontalHeader();
+    EXPECT_EQ(columns->length(), statusTable->viewport()->width());
+    for (const char *shown : {"Executed", "The market is closed"})
+        EXPECT_GT(columns->sectionSize(6), statusTable->fontMetrics().horizontalAdvance(QLatin1String(shown))) << shown;
     EXPECT_TRUE(positionShown("9002"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !positionShown("9001") && !positionShown("9003"); }, 5000));
 

@@ -480,7 +480,11 @@ void CloseAllWindowController::bulkCloseNotification(const BulkClose &event)
         closeAllTabView->setCurrentIndex(kStatusTab);
         closeAllTabView->setTabEnabled(kPositionsTab, false);
         statusModel->reload();
-        closeAllStatusTableView->resizeColumnsToContents();
+        // Every column but the status to its contents; the status takes the rest of the row, so
+        // that "Executed" and a refusal's words, which come later, show whole. Measured with the
+        // others, the status would keep the width of "Sent" while the sheet stays open.
+        for (int c = 0; c < statusModel->columnCount() - 1; ++c)
+            closeAllStatusTableView->resizeColumnToContents(c);
         return;
     }
     QString positionId, text, color;
