@@ -43,6 +43,7 @@
 #include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -173,6 +174,20 @@ struct SheetsOverLoopback : ::testing::Test, tt::test::LoopbackDesktop {
             },
             8000);
         return shown ? id : QString();
+    }
+
+    // A buy of 3 EURUSD hedged by a sell of 2, and the offset sheet opened on the buy from its
+    // row menu; null when either order or the sheet did not come.
+    OffsetPositionWindowController *offsetSheetOfHedge(QString *buy, QString *sell)
+    {
+        *buy = placeOrder(0, 1, QStringLiteral("3"));
+        *sell = placeOrder(1, 1, QStringLiteral("2"));
+        const QString hedge = *sell;
+        if (buy->isEmpty() || hedge.isEmpty()
+            || !QTest::qWaitFor([&] { return open()->model()->rowOf(hedge) >= 0; }, 10000)
+            || !chooseFromRowMenu(open()->tableView(), *buy, "0247"))
+            return nullptr;
+        return open()->offsetSheet();
     }
 
     static QMessageBox *alertOf(PositionSheet *sheet)
@@ -479,6 +494,20 @@ TEST_F(SheetsOverLoopback, OffsetOfTwoHedgedPositionsWaitsForItsAnswerAndShowsAR
     EXPECT_TRUE(sheet->quantityList(0).isEmpty());
 }
 
+TEST_F(SheetsOverLoopback, OffsetSheetShowsEachColumnsTitleWhole)
+{
+    QString buy, sell;
+    OffsetPositionWindowController *sheet = offsetSheetOfHedge(&buy, &sell);
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+    const QHeaderView *header = tt::test::OffsetSheetControls(sheet).offsetPositionTableView->horizontalHeader();
+    // Measured as the theme draws the header: "Position Id", "Open Price", "Floating P/L" whole.
+    for (int c = 1; c < header->count(); ++c)
+        EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c))
+            << header->model()->headerData(c, Qt::Horizontal).toString().toStdString();
+    sheet->reject();
+}
+
 TEST_F(SheetsOverLoopback, CloseAllSendsTypeOneAndFollowsEachPositionsOutcome)
 {
     market.rejectClose("9002", BrokerMarket::kReasonMarketClosed);
@@ -765,13 +794,8 @@ TEST_F(SheetsOverLoopback, BulkCloseFailuresOfALaterTryChangeRowByRow)
 
 TEST_F(SheetsOverLoopback, OffsetRowsChangeInPlaceAndFollowThePositionsAtEachOpening)
 {
-    const QString buy = placeOrder(0, 1, QStringLiteral("3"));
-    const QString sell = placeOrder(1, 1, QStringLiteral("2"));
-    ASSERT_FALSE(buy.isEmpty());
-    ASSERT_FALSE(sell.isEmpty());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return open()->model()->rowOf(sell) >= 0; }, 10000));
-    ASSERT_TRUE(chooseFromRowMenu(open()->tableView(), buy, "0247"));
-    OffsetPositionWindowController *sheet = open()->offsetSheet();
+    QString buy, sell;
+    OffsetPositionWindowController *sheet = offsetSheetOfHedge(&buy, &sell);
     ASSERT_NE(sheet, nullptr);
     auto *view = sheet->findChild<QTableView *>(QStringLiteral("offsetPositionTableView"));
     ASSERT_NE(view, nullptr);
@@ -947,7 +971,6 @@ TEST_F(SheetsOverLoopback, SavesScreenshotsWhenAsked)
     rows->setData(rows->index(0, 7), QStringLiteral("1.5"), Qt::EditRole);
     rows->setData(rows->index(1, 0), Qt::Checked, Qt::CheckStateRole);
     rows->setData(rows->index(1, 7), QStringLiteral("0.5"), Qt::EditRole);
-    offsetUi.offsetPositionTableView->resizeColumnsToContents();
     save(offset, "sheet-offset");
     offset->reject();
 

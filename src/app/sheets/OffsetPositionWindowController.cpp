@@ -163,6 +163,8 @@ void OffsetPositionWindowController::windowDidAppear()
     applySheetTheme({AccountTextField, SymbolTextField, OpenpriceTextField, QuantityTextField, OffsetQtyTextField,
                      RemainingQtyTextField},
                     {offsetPositionTableView});
+    // Measured in the theme's header, whose padding a measure taken before it would cut off.
+    offsetPositionTableView->resizeColumnsToContents();
 }
 
 void OffsetPositionWindowController::setValue(const QString &positionId, const QString &)
@@ -180,7 +182,6 @@ void OffsetPositionWindowController::showWindow()
 {
     offsetPositionTableView->clearSelection();
     model->reload();
-    offsetPositionTableView->resizeColumnsToContents();
 }
 
 void OffsetPositionWindowController::UpdateValuesinWindow()
