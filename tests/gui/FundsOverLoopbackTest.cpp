@@ -710,8 +710,14 @@ TEST_F(FundsOverLoopback, AnOnlinePaymentNoBrowserOpensLetsTheTraderCopyTheAddre
     auto *bar = w->findChild<QWidget *>(QStringLiteral("unopenedAddressBar"));
     ASSERT_NE(bar, nullptr);
     EXPECT_TRUE(bar->isVisible());
-    EXPECT_EQ(bar->findChild<QLabel *>(QStringLiteral("unopenedAddressLabel"))->text(),
+    const auto *message = bar->findChild<QLabel *>(QStringLiteral("unopenedAddressLabel"));
+    EXPECT_EQ(message->text(),
               QStringLiteral("The browser could not be opened. Copy the address below and open it in a browser."));
+    // The address the message speaks of, below it.
+    const auto *address = tt::test::namedChild<QLineEdit>(bar, "unopenedAddressField");
+    EXPECT_TRUE(address->isVisible());
+    EXPECT_EQ(QUrl(address->text()), opened.first());
+    EXPECT_GE(address->mapTo(bar, QPoint(0, 0)).y(), message->mapTo(bar, QPoint(0, message->height())).y());
     QGuiApplication::clipboard()->clear();
     QTest::mouseClick(bar->findChild<QPushButton *>(QStringLiteral("copyAddressButton")), Qt::LeftButton);
     EXPECT_EQ(QUrl(QGuiApplication::clipboard()->text()), opened.first());

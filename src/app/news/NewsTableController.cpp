@@ -7,7 +7,6 @@
 #include "support/LoginInputdata.h"
 #include "support/PropertyListKeys.h"
 #include "widgets/UnopenedAddressBar.h"
-#include "widgets/UrlOpener.h"
 
 #include <QComboBox>
 #include <QDebug>
@@ -206,12 +205,6 @@ void NewsTableController::doubleAction(int row)
     if (!item)
         return;
     const QUrl address(item->value(QStringLiteral("link")).trimmed(), QUrl::StrictMode);
-    if (UrlOpener::openWebAddress(address)) {
-        unopenedAddressBar_->hide();
-        return;
-    }
-    qWarning() << "Failed to open url:" << address.toDisplayString();
-    // Only a web address is worth opening by hand; anything else stays refused.
-    if (UrlOpener::isWebAddress(address))
-        unopenedAddressBar_->showFor(address);
+    if (!unopenedAddressBar_->openOrOffer(address))
+        qWarning() << "Failed to open url:" << address.toDisplayString();
 }
