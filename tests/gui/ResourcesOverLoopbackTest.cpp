@@ -18,8 +18,13 @@
 #include "widgets/UrlOpener.h"
 #include "MainWindowTestAccess.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTableView>
 #include <QTest>
@@ -202,6 +207,44 @@ TEST_F(ResourcesOverLoopback, LinksAreListedInKeyOrderAndOpenOnlyAsWebAddresses)
                                    QUrl("https://help.loopback.invalid/guide"),
                                    QUrl("https://help.loopback.invalid/holidays")}))
         << shown.join(", ").toStdString();
+}
+
+TEST_F(ResourcesOverLoopback, ALinkNoBrowserOpensIsOfferedWithItsAddressToCopy)
+{
+    UrlOpener::install([this](const QUrl &url) {
+        opened << url;
+        return false; // no browser on this desktop
+    });
+    ResourcesViewController &view = popover();
+    ResourceLinkTableModel &model = *view.model();
+    QTableView *const table = tt::test::namedChild<QTableView>(&view, "resourcesTableView");
+    auto *bar = tt::test::namedChild<QWidget>(&view, "unopenedAddressBar");
+    const auto click = [&](const char *caption) {
+        for (int row = 0; row < model.rowCount(); ++row)
+            if (model.index(row, 0).data().toString() == QLatin1String(caption))
+                QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(model.index(row, 0)).center());
+    };
+    // A link that is no web address is never offered.
+    click("Downloads");
+    EXPECT_FALSE(bar->isVisible());
+
+    click("Holidays");
+    ASSERT_EQ(opened.size(), 1);
+    ASSERT_TRUE(view.isVisible());
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_EQ(tt::test::namedChild<QLabel>(bar, "unopenedAddressLabel")->text(),
+              QStringLiteral("The browser could not be opened. Copy the address below and open it in a browser."));
+    auto *address = tt::test::namedChild<QLineEdit>(bar, "unopenedAddressField");
+    EXPECT_TRUE(address->isVisible());
+    EXPECT_EQ(address->text(), QStringLiteral("https://help.loopback.invalid/holidays"));
+    QGuiApplication::clipboard()->clear();
+    QTest::mouseClick(tt::test::namedChild<QPushButton>(bar, "copyAddressButton"), Qt::LeftButton);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("https://help.loopback.invalid/holidays"));
+
+    // Shown again, the popover starts without the offer.
+    view.hide();
+    popover();
+    EXPECT_FALSE(bar->isVisible());
 }
 
 namespace {

@@ -4,7 +4,7 @@
 #include "facade/SessionFacade.h"
 #include "resources/ResourceLinkTableModel.h"
 #include "widgets/AppTheme.h"
-#include "widgets/UrlOpener.h"
+#include "widgets/UnopenedAddressBar.h"
 
 #include <QDebug>
 #include <QHeaderView>
@@ -30,6 +30,8 @@ ResourcesViewController::ResourcesViewController(QWidget *parent) : QFrame(paren
     resourcesTableView->setSelectionMode(QAbstractItemView::SingleSelection);
     resourcesTableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     layout->addWidget(resourcesTableView);
+    unopenedAddressBar = new UnopenedAddressBar;
+    layout->addWidget(unopenedAddressBar);
     connect(resourcesTableView, &QTableView::clicked, this,
             [this](const QModelIndex &index) { openResourceURL(index.row()); });
     resize(280, 220);
@@ -66,6 +68,7 @@ void ResourcesViewController::viewWillAppear()
     AppTheme::applyTheme(theme, AppTheme::storedTheme());
     model_->reload(SessionFacade::shared().resources().resourceLinks());
     resourcesTableView->clearSelection();
+    unopenedAddressBar->hide();
 }
 
 QString ResourcesViewController::addressOf(const QString &url)
@@ -91,6 +94,12 @@ void ResourcesViewController::openResourceURL(int row)
     const ResourceDetailsPtr link = model_->linkAt(row);
     if (!link)
         return;
-    if (!UrlOpener::openWebAddress(QUrl(addressOf(link->URL), QUrl::StrictMode)))
-        qWarning() << "Failed to open url";
+    if (unopenedAddressBar->openOrOffer(QUrl(addressOf(link->URL), QUrl::StrictMode)))
+        return;
+    qWarning() << "Failed to open url";
+    // The popover grows to show the offer below the links whole.
+    QLayout *column = layout();
+    const int needed = column->hasHeightForWidth() ? column->totalHeightForWidth(width()) : column->totalSizeHint().height();
+    if (unopenedAddressBar->isVisible() && needed > height())
+        resize(width(), needed);
 }

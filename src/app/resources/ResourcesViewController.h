@@ -6,6 +6,7 @@
 
 class QTableView;
 class ResourceLinkTableModel;
+class UnopenedAddressBar;
 
 class ResourcesViewController : public QFrame {
     Q_OBJECT
@@ -21,7 +22,8 @@ public:
 
     ResourceLinkTableModel *model() const { return model_; }
 
-    // The click on a row: opens the row's link; a refused or failed address is only logged.
+    // The click on a row: opens the row's link. A refused address is only logged; a web address
+    // no browser opened is also offered below the links, to be copied and opened by hand.
     void openResourceURL(int row);
 
 protected:
@@ -29,6 +31,7 @@ protected:
 
 private:
     QTableView *resourcesTableView = nullptr;
+    UnopenedAddressBar *unopenedAddressBar = nullptr;
     void viewDidLoad();
     void viewWillAppear();
 
