@@ -516,6 +516,30 @@ TEST_F(FundsOverLoopback, InRussianEveryTransferModeShowsWholeInTheDepositWindow
     w->close();
 }
 
+TEST_F(FundsOverLoopback, TheDepositWindowIsCalledAsTheMenuCommandThatOpensItInEveryLanguage)
+{
+    const EnglishAfterwards restore{delegate.get()};
+    QAction *command = main->command(QStringLiteral("newDepositRequest"));
+    ASSERT_NE(command, nullptr);
+    for (int language = 0; language < 7; ++language) {
+        delegate->setLanguage(language);
+        command->trigger();
+        const QList<DepositRequestWindowController *> open = main->findChildren<DepositRequestWindowController *>();
+        ASSERT_FALSE(open.isEmpty());
+        QPointer<DepositRequestWindowController> w = open.last();
+        // The menu's text without its mnemonic: "(&N)" after a text in Chinese, "&" before a letter elsewhere.
+        QString shown = command->text();
+        shown.remove(QRegularExpression(QStringLiteral("\\(&.\\)$"))).remove(u'&');
+        EXPECT_EQ(w->windowTitle(), shown) << language;
+        if (language == 1) {
+            EXPECT_EQ(w->windowTitle(), QString::fromUtf8("新建入金申请"));
+        } else if (language == 6) {
+            EXPECT_EQ(w->windowTitle(), QString::fromUtf8("Новая заявка на пополнение"));
+        }
+        w->close();
+    }
+}
+
 TEST_F(FundsOverLoopback, TheToolbarShowsTheAmpersandOfItsText)
 {
     QAction *action = main->command(QStringLiteral("DepositsWithdrawalsButtonClicked"));
