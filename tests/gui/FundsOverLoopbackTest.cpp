@@ -9,6 +9,7 @@
 #include "LoopbackBroker.h"
 #include "LoopbackDesktop.h"
 #include "SampleLoginData.h"
+#include "AppTexts.h"
 #include "funds/AccountsTableController.h"
 #include "funds/AccountsTableModel.h"
 #include "funds/DepositRequestWindowController.h"
@@ -19,6 +20,7 @@
 #include "printing/TablePrintJob.h"
 #include "session/BusinessBase.h"
 #include "support/Formatter.h"
+#include "support/LanguageIds.h"
 #include "support/Presenter.h"
 #include "widgets/UrlOpener.h"
 #include "FundsWindowControls.h"
@@ -29,6 +31,7 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -519,18 +522,16 @@ TEST_F(FundsOverLoopback, InRussianEveryTransferModeShowsWholeInTheDepositWindow
 TEST_F(FundsOverLoopback, TheDepositWindowIsCalledAsTheMenuCommandThatOpensItInEveryLanguage)
 {
     const EnglishAfterwards restore{delegate.get()};
-    QAction *command = main->command(QStringLiteral("newDepositRequest"));
-    ASSERT_NE(command, nullptr);
     for (int language = 0; language < 7; ++language) {
         delegate->setLanguage(language);
-        command->trigger();
-        const QList<DepositRequestWindowController *> open = main->findChildren<DepositRequestWindowController *>();
-        ASSERT_FALSE(open.isEmpty());
-        QPointer<DepositRequestWindowController> w = open.last();
-        // The menu's text without its mnemonic: "(&N)" after a text in Chinese, "&" before a letter elsewhere.
-        QString shown = command->text();
-        shown.remove(QRegularExpression(QStringLiteral("\\(&.\\)$"))).remove(u'&');
-        EXPECT_EQ(w->windowTitle(), shown) << language;
+        QPointer<DepositRequestWindowController> w = openDeposit();
+        ASSERT_NE(w, nullptr);
+        // The command's text, and its menu text without the mnemonic: "(&N)" after a text in
+        // Chinese, "&" before a letter elsewhere.
+        QString menu = appText(LanguageIds::k30555);
+        menu.remove(QRegularExpression(QStringLiteral("\\(&.\\)$"))).remove(u'&');
+        EXPECT_EQ(w->windowTitle(), appText(LanguageIds::k30527)) << language;
+        EXPECT_EQ(w->windowTitle(), menu) << language;
         if (language == 1) {
             EXPECT_EQ(w->windowTitle(), QString::fromUtf8("新建入金申请"));
         } else if (language == 6) {
@@ -787,5 +788,38 @@ TEST_F(FundsOverLoopback, TheHistoryShowsWholeHeadersBeforeAnySearchAndPrintsWha
                                     "Period : " + day + " - " + day, "Printed on " + day,
                                     QStringLiteral("Withdrawal to bank"), QStringLiteral("1,000.00")})
         EXPECT_TRUE(printed.contains(expected)) << expected.toStdString() << "\n" << printed.toStdString();
+    w->close();
+}
+
+TEST_F(FundsOverLoopback, TabFromAFreshDepositWindowReachesTheAmountFieldInReadingOrderAndShowsTheFocus)
+{
+    DepositRequestWindowController *w = openDeposit();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == w; }, 5000));
+    const tt::test::DepositControls c(w);
+    // No field has the focus at opening.
+    EXPECT_TRUE(QApplication::focusWidget() == nullptr || QApplication::focusWidget() == w)
+        << QApplication::focusWidget()->objectName().toStdString();
+    // The amount field's top edge, where a focus frame shows.
+    const auto topEdge = [&] {
+        const QImage image = c.amountTextField->grab().toImage();
+        return image.copy(0, 0, image.width(), 1);
+    };
+    const QImage unfocused = topEdge();
+
+    // Tab goes from field to field down the form (a date's parts one after another); the figures
+    // shown beside them take no focus.
+    QList<QWidget *> reached;
+    for (int press = 0; press < 12 && !c.amountTextField->hasFocus(); ++press) {
+        QWidget *focused = QApplication::focusWidget();
+        QTest::keyClick(focused ? focused : w, Qt::Key_Tab);
+        ASSERT_NE(QApplication::focusWidget(), nullptr) << "after Tab " << press + 1;
+        if (reached.isEmpty() || reached.last() != QApplication::focusWidget())
+            reached << QApplication::focusWidget();
+    }
+    EXPECT_EQ(reached, (QList<QWidget *>{c.accountComboBox, c.depositModeComboBox, c.depositDatePicker, c.amountTextField}));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("250"));
+    EXPECT_EQ(c.amountTextField->text(), QStringLiteral("250"));
+    EXPECT_NE(topEdge(), unfocused) << "the focused field looks as it did without the focus";
     w->close();
 }

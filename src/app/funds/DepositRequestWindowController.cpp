@@ -16,6 +16,7 @@
 #include "widgets/UnopenedAddressBar.h"
 #include "widgets/UrlOpener.h"
 #include "widgets/DetailTable.h"
+#include "widgets/FirstField.h"
 #include "widgets/DatePickerFormat.h"
 
 #include <QCloseEvent>
@@ -70,7 +71,7 @@ DepositRequestWindowController::DepositRequestWindowController(QWidget *parent) 
     setAttribute(Qt::WA_DeleteOnClose);
     depositRequestTabView = new QTabWidget;
     depositRequestTabView->setObjectName(QStringLiteral("depositRequestTabView"));
-    depositRequestTabView->tabBar()->hide();
+    hideTabs(depositRequestTabView);
     depositRequestTabView->addTab(buildForm(), QString());
     depositRequestTabView->addTab(buildConfirmation(), QString());
     auto *layout = new QVBoxLayout(this);
@@ -230,8 +231,7 @@ void DepositRequestWindowController::updateLanguageStrings()
 
 void DepositRequestWindowController::setDefaults()
 {
-    if (QWidget *focused = focusWidget())
-        focused->clearFocus();
+    focusNoField(this);
     depositRequestTabView->setCurrentIndex(0);
     for (QLineEdit *f : {amountTextField, sourceBankNameTextField, sourceBankBranchTextField, sourceBankAccountTextField,
                          depositedBankAccountTextField, remarksTextField})

@@ -12,6 +12,7 @@
 #include "support/LanguageIds.h"
 #include "widgets/AppTheme.h"
 #include "widgets/DetailTable.h"
+#include "widgets/FirstField.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -33,7 +34,7 @@ WithdrawalRequestWindowController::WithdrawalRequestWindowController(QWidget *pa
     setWindowFlag(Qt::Window);
     withdrawalRequestTabView = new QTabWidget;
     withdrawalRequestTabView->setObjectName(QStringLiteral("withdrawalRequestTabView"));
-    withdrawalRequestTabView->tabBar()->hide();
+    hideTabs(withdrawalRequestTabView);
     withdrawalRequestTabView->addTab(buildForm(), QString());
     withdrawalRequestTabView->addTab(buildConfirmation(), QString());
     auto *layout = new QVBoxLayout(this);
@@ -129,8 +130,7 @@ void WithdrawalRequestWindowController::updateLanguageStrings()
 
 void WithdrawalRequestWindowController::setDefaults()
 {
-    if (QWidget *focused = focusWidget())
-        focused->clearFocus();
+    focusNoField(this);
     withdrawalRequestTabView->setCurrentIndex(0);
     amountTextField->clear();
     remarksTextField->clear();

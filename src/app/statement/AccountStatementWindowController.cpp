@@ -43,7 +43,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -256,7 +255,7 @@ void AccountStatementWindowController::buildLayout()
     tabs->addStretch(1);
 
     accountSummaryTabView = new QTabWidget;
-    accountSummaryTabView->tabBar()->hide(); // the summary and details buttons choose the tab
+    hideTabs(accountSummaryTabView); // the summary and details buttons choose the tab
     accountSummaryTabView->addTab(buildSummaryTab(), QString());
     accountSummaryTabView->addTab(buildDetailsTab(), QString());
 

@@ -109,7 +109,9 @@ void AppTheme::styleTextField(QWidget *field, int theme)
                 + QStringLiteral(" background-color: white; color: black;");
     else
         sheet = sheet.arg(QStringLiteral("gray"));
-    field->setStyleSheet(sheet);
+    // A border of its own replaces the style's focus frame: the focused field shows it in the
+    // highlight colour instead, as the style's frame would.
+    field->setStyleSheet(QStringLiteral("* { %1 } *:focus { border-color: palette(highlight); }").arg(sheet));
 }
 
 void AppTheme::styleTable(QWidget *table, int theme)

@@ -4,6 +4,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTextEdit>
 #include <QWidget>
 
@@ -38,4 +40,16 @@ void focusFirstField(QWidget *window)
             return;
         }
     }
+}
+
+void focusNoField(QWidget *window)
+{
+    window->setFocus(Qt::OtherFocusReason);
+}
+
+void hideTabs(QTabWidget *tabs)
+{
+    tabs->tabBar()->hide();
+    tabs->tabBar()->setFocusPolicy(Qt::NoFocus);
+    tabs->setFocusPolicy(Qt::NoFocus);
 }
