@@ -305,3 +305,48 @@ TEST_F(ChatE2e, NoticesAndOfflineCountsFloodThroughTheBannerGate)
     EXPECT_EQ(presenter.banners.size(), size_t(notices + counts));
     EXPECT_LE(presenter.locals.size(), size_t(2 * periods));
 }
+
+// Of a text only its first 1,048,576 characters of rich text are read: the longest text the chat
+// window takes (32,767 characters, in Chinese) and a text of exactly that many characters of rich
+// text arrive whole, a text of 10 MiB as far as that. The chat keeps at most 32 MiB of texts in
+// all (two bytes a character): a flood in one room pushes out the oldest texts of every room.
+TEST_F(ChatE2e, TextsAreReadToABoundedLengthAndKeptToABoundedSize)
+{
+    std::shared_ptr<BusinessBase> a = logIn(first);
+    const ChatStore &store = ChatSession::of(*a).store();
+    QString records;
+    for (const QString &room : {QStringLiteral("R0"), QStringLiteral("R1")})
+        records += QStringList{"trader02", "hi", "trader01;trader02", "20251103100000", "D" + room.mid(1), room}.join(QChar(0x05))
+            + QChar(0x06);
+    broker.tcp().sendSealed({{10, "627"}, {17, records}});
+    ASSERT_TRUE(waitUntil([&] { return store.rooms().size() == 2; }));
+    const auto send = [&](const QString &room, const QString &rtf) {
+        broker.tcp().sendSealed({{10, "603"}, {502, room}, {504, "trader02"}, {21, "20251103100000"}, {17, rtf}});
+    };
+    const qsizetype header = RKWriter::ConvertStringtoRTF("x").indexOf(u'x');
+    const qsizetype trailer = RKWriter::ConvertStringtoRTF("").size() - header;
+
+    const QString chinese = QString(32767, QChar(0x9EC4));
+    const QString exact = QString(1048576 - header - trailer, u'e');
+    ASSERT_EQ(RKWriter::ConvertStringtoRTF(exact).size(), 1048576);
+    send("R0", RKWriter::ConvertStringtoRTF(chinese));
+    send("R0", RKWriter::ConvertStringtoRTF(exact));
+    send("R0", RKWriter::ConvertStringtoRTF(QString(10 * 1024 * 1024, u'y')));
+    ASSERT_TRUE(waitUntil([&] { return store.messageCount("D0") == 3; }, 60000));
+    EXPECT_EQ(texts(*a, "D0"), QStringList({chinese + u'\n', exact + u'\n', QString(1048576 - header, u'y')}));
+
+    const QString flood = RKWriter::ConvertStringtoRTF(QString(1000000, u'z'));
+    for (int i = 0; i < 20; ++i)
+        send("R1", flood);
+    send("R1", RKWriter::ConvertStringtoRTF("last"));
+    ASSERT_TRUE(waitUntil([&] { return store.room("D1")->Message == "last\n"; }, 60000));
+    qsizetype bytes = 0;
+    for (auto it = store.rooms().cbegin(); it != store.rooms().cend(); ++it)
+        for (const ChatMessage &m : it.value()->messages)
+            bytes += 2 * m.msg.size();
+    EXPECT_LE(bytes, 32 * 1024 * 1024);
+    EXPECT_GT(bytes, 28 * 1024 * 1024) << "the bound keeps what it may";
+    EXPECT_EQ(store.messageCount("D0"), 0) << "the oldest texts went first, whatever their room";
+    ASSERT_GE(store.messageCount("D1"), 2);
+    EXPECT_EQ(store.messageAt("D1", store.messageCount("D1") - 2)->msg, QString(1000000, u'z') + u'\n');
+}

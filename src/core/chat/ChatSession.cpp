@@ -35,6 +35,7 @@ namespace {
 
 // Refusals a server can cause once per message.
 RateLimitedLog g_roomLog;
+RateLimitedLog g_textLog;
 
 QString text(const char *id)
 {
@@ -116,6 +117,16 @@ void readChatQueues(QStringView value, ChatStore &store)
             queue->isAvailable = LenientText::boolValue(r.at(3));
         store.insertQueue(queue);
     }
+}
+
+// The plain text of a received text, of which only the chat's bounded length is read.
+QString plainText(QStringView rtf)
+{
+    if (rtf.size() > ChatSession::kMaxTextLength)
+        g_textLog.warning(lcSession(), QStringLiteral("a chat text of %1 characters is read to its first %2")
+                                           .arg(rtf.size())
+                                           .arg(ChatSession::kMaxTextLength));
+    return RKReader::ConvertLeadingRTFtoString(rtf, ChatSession::kMaxTextLength);
 }
 
 void post(const char *name, std::any object = {}, const QVariantMap &userInfo = {})
@@ -494,7 +505,7 @@ void ChatSession::FillChatMessages(const QStringList &fields, const QString &roo
     for (const QString &field : fields) {
         const TagField f = TagField::read(field);
         if (f.hasValue && f.tag == WireTag::ChatText)
-            texts.append(RKReader::ConvertRTFtoString(f.value.toString()));
+            texts.append(plainText(f.value));
     }
     for (const QString &key : store_.roomKeysNamed(roomName)) {
         const ChatRoomPtr room = store_.room(key);
@@ -656,7 +667,7 @@ void ChatSession::FillRoomMessage(const QStringList &fields)
                 continue;
             if (room->isMessageNotices)
                 room->MessageId = r.at(0);
-            ChatMessage message{RKReader::ConvertRTFtoString(r.at(2)), r.at(1), r.size() > 4 ? r.at(4) : QString(),
+            ChatMessage message{plainText(r.at(2)), r.at(1), r.size() > 4 ? r.at(4) : QString(),
                                 r.at(3)};
             store_.appendMessage(roomId, message);
         }

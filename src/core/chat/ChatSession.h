@@ -8,7 +8,10 @@
 // banners are queued behind the handler (posted, not run), in the order the handler raised them.
 //
 // Texts travel as rich text: the sending operations take the plain text the user typed and write
-// it as RKWriter does; every text received is made plain by RKReader before it is stored.
+// it as RKWriter does; every text received is made plain by RKReader before it is stored. Of a
+// received text only the first kMaxTextLength characters of rich text are read: the longest
+// text the chat window lets a user type is under a third of that, written in any script, and
+// reading that many characters takes the main thread a few tens of milliseconds at most.
 #include "model/ChatStore.h"
 #include "chat/ChatBannerGate.h"
 #include "session/SessionPart.h"
@@ -98,6 +101,8 @@ public:
     // gate as the chat's texts, so that a flood of either shows a few banners.
     void NewMessageNotification(const QString &noticeKey, const QString &title);
     void NewMessagesNotification(int64_t count);
+
+    static constexpr qsizetype kMaxTextLength = qsizetype(1) << 20;
 
     static constexpr double kNewChatBannerSeconds = 15;
     static constexpr double kNewNoticeBannerSeconds = 30;
