@@ -306,6 +306,50 @@ TEST_F(ChatE2e, NoticesAndOfflineCountsFloodThroughTheBannerGate)
     EXPECT_LE(presenter.locals.size(), size_t(2 * periods));
 }
 
+// Room details that would give held rooms a name another room has are refused and leave the
+// rooms as they were; only the two keys of one server room (its id, and the
+// contact the user opened it by) share its name, so a text to the name is kept twice at most.
+TEST_F(ChatE2e, HeldRoomsAreNotRenamedToTheNameOfAnother)
+{
+    std::shared_ptr<BusinessBase> a = logIn(first);
+    const ChatStore &store = ChatSession::of(*a).store();
+    QString records;
+    for (int i = 0; i < 10; ++i)
+        records += QStringList{"trader02", "hi", "trader01;trader02", "20251103100000", QStringLiteral("D%1").arg(i),
+                               QStringLiteral("N%1").arg(i)}.join(QChar(0x05)) + QChar(0x06);
+    broker.tcp().sendSealed({{10, "627"}, {17, records}});
+    ASSERT_TRUE(waitUntil([&] { return store.rooms().size() == 10; }));
+
+    for (int i = 1; i < 10; ++i)
+        broker.tcp().sendSealed({{10, "601"}, {503, QStringLiteral("D%1").arg(i)}, {502, "N0"}});
+    const auto text = [&](const QString &room, const QString &body) {
+        broker.tcp().sendSealed({{10, "603"}, {502, room}, {504, "trader02"}, {21, "20251103100000"},
+                                 {17, RKWriter::ConvertStringtoRTF(body)}});
+    };
+    text("N1", "to N1");
+    // The user's own chat with the peer, confirmed as the server room D0: its second key.
+    ChatSession::of(*a).CreateRoomforChat("trader02");
+    broker.tcp().sendSealed({{10, "602"}, {501, "D0"}, {502, "N0"}, {503, "trader02"}, {504, "trader02"}});
+    // A third key for that room has no place.
+    broker.tcp().sendSealed({{10, "601"}, {501, "D0"}, {502, "N0"}, {503, "D5"}});
+    text("N0", "to N0");
+    ASSERT_TRUE(waitUntil([&] { return store.messageCount("D0") == 1; }));
+
+    EXPECT_EQ(store.roomKeysNamed("N0"), QStringList({"D0", "trader02"}));
+    EXPECT_TRUE(store.room("trader02")->isChatRoomCreated);
+    for (int i = 1; i < 10; ++i) {
+        EXPECT_EQ(store.room(QStringLiteral("D%1").arg(i))->RoomName, QStringLiteral("N%1").arg(i)) << i;
+        EXPECT_FALSE(store.room(QStringLiteral("D%1").arg(i))->isChatRoomCreated) << "refused details leave the room";
+    }
+    EXPECT_EQ(store.room("D5")->RoomId, "D5");
+    EXPECT_EQ(texts(*a, "D1"), QStringList{"to N1\n"});
+    EXPECT_EQ(texts(*a, "trader02"), QStringList{"to N0\n"});
+    int kept = 0;
+    for (auto it = store.rooms().cbegin(); it != store.rooms().cend(); ++it)
+        kept += int(it.value()->messages.size());
+    EXPECT_EQ(kept, 3);
+}
+
 // Of a text only its first 1,048,576 characters of rich text are read: the longest text the chat
 // window takes (32,767 characters, in Chinese) and a text of exactly that many characters of rich
 // text arrive whole, a text of 10 MiB as far as that. The chat keeps at most 32 MiB of texts in

@@ -30,6 +30,7 @@
 #include <QPointer>
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -127,6 +128,21 @@ QString plainText(QStringView rtf)
                                            .arg(rtf.size())
                                            .arg(ChatSession::kMaxTextLength));
     return RKReader::ConvertLeadingRTFtoString(rtf, ChatSession::kMaxTextLength);
+}
+
+// The name and the id room details leave a room with, applied in order over what it has.
+std::pair<QString, QString> nameAndIdAfter(const ChatRoom &room, const QStringList &fields)
+{
+    QString name = room.RoomName;
+    QString id = room.RoomId;
+    for (const QString &field : fields) {
+        const TagField f = TagField::read(field);
+        if (f.hasValue && f.tag == WireTag::RoomName)
+            name = f.value.toString();
+        else if (f.hasValue && f.tag == WireTag::RoomId)
+            id = f.value.toString();
+    }
+    return {name, id};
 }
 
 void post(const char *name, std::any object = {}, const QVariantMap &userInfo = {})
@@ -396,6 +412,15 @@ void ChatSession::UpdateChatResponseFromQueue(const QStringList &fields, const Q
 void ChatSession::FillChatRoomDetails(const QStringList &fields, const QString &roomKey)
 {
     const ChatRoomPtr held = roomKey.isNull() ? nullptr : store_.room(roomKey);
+    if (held) {
+        // Checked before any field is applied: refused details leave the room as it was.
+        const auto [name, id] = nameAndIdAfter(*held, fields);
+        if (name != held->RoomName && !mayRename(roomKey, name, id)) {
+            g_roomLog.warning(lcSession(), QStringLiteral("FillChatRoomDetails: the details would give a held room the name of "
+                                                          "another; they are refused"));
+            return;
+        }
+    }
     const ChatRoomPtr room = held ? held : std::make_shared<ChatRoom>();
     for (const QString &field : fields) {
         const TagField f = TagField::read(field);
@@ -454,6 +479,21 @@ bool ChatSession::nameHeldElsewhere(const QString &roomName, const QString &key)
 {
     const QStringList holders = store_.roomKeysNamed(roomName);
     return std::any_of(holders.cbegin(), holders.cend(), [&key](const QString &holder) { return holder != key; });
+}
+
+bool ChatSession::mayRename(const QString &key, const QString &roomName, const QString &roomId) const
+{
+    // A room without a name is matched by no name check, as a new room's.
+    if (roomName.isEmpty())
+        return true;
+    QStringList others = store_.roomKeysNamed(roomName);
+    others.removeAll(key);
+    if (others.isEmpty())
+        return true;
+    // Two keys of one server room may share its name, no more: every text to the name is kept
+    // once per room of the name.
+    const ChatRoomPtr other = others.size() == 1 ? store_.room(others.first()) : nullptr;
+    return other && !roomId.isEmpty() && other->RoomId == roomId && (others.first() == roomId || key == roomId);
 }
 
 // What only the details of a room new to the store set: its notice, the queue it was made from,

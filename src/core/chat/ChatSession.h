@@ -115,6 +115,10 @@ private:
     void readNewRoomField(ChatRoom &room, int32_t tag, const QString &value);
     // Whether a room under another key than `key` has the name.
     bool nameHeldElsewhere(const QString &roomName, const QString &key) const;
+    // Whether the room under `key`, with the id `roomId`, may be named `roomName`: no other room
+    // has the name, or the one that has it is the same room of the server filed under its id
+    // (a recent conversation) beside the key the user opened it by.
+    bool mayRename(const QString &key, const QString &roomName, const QString &roomId) const;
     static void showGatedBanner(ChatBannerGate::Kind kind, const QString &title, const QString &message);
 
     BusinessBase &session_;
