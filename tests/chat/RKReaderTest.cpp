@@ -121,3 +121,30 @@ TEST(RKReader, BoldAndFontRunsFollowTheirWords)
 }
 
 } // namespace
+
+// A text read to a length ends where it is cut, whatever the cut leaves open; within the length
+// it is read whole, failures included.
+TEST(RKReader, LeadingTextEndsWhereTheCutIs)
+{
+    struct Cut {
+        const char *name;
+        QString rtf;
+        qsizetype length;
+        QString text;
+    };
+    const QString doc = QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Sans;}}\\f0 ");
+    const Cut cuts[] = {
+        {"within the length", doc + "abc}", 100, "abc"},
+        {"exactly the length", doc + "abc}", doc.size() + 4, "abc"},
+        {"inside the open group", doc + "abcdef}", doc.size() + 3, "abc"},
+        {"inside a hex escape", doc + "ab\\'e9cd}", doc.size() + 4, "ab"},
+        {"after a backslash", doc + "ab\\par cd}", doc.size() + 3, "ab"},
+        {"inside a \\u escape", doc + "ab\\u1076?cd}", doc.size() + 6, "ab"},
+        {"after a \\u escape and its fallback", doc + "ab\\u1076?cd}", doc.size() + 9, QStringLiteral("ab\u0434")},
+        {"between the halves of a pair", doc + QStringLiteral("a\U0001F600b}"), doc.size() + 2, "a"},
+        {"a failure before the cut", doc + "a}}bcdef", doc.size() + 4, ""},
+        {"a failure within the length", doc + "a}}", 100, ""},
+    };
+    for (const Cut &c : cuts)
+        EXPECT_EQ(RKReader::ConvertLeadingRTFtoString(c.rtf, c.length), c.text) << c.name;
+}

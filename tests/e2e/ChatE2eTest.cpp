@@ -305,3 +305,92 @@ TEST_F(ChatE2e, NoticesAndOfflineCountsFloodThroughTheBannerGate)
     EXPECT_EQ(presenter.banners.size(), size_t(notices + counts));
     EXPECT_LE(presenter.locals.size(), size_t(2 * periods));
 }
+
+// Room details that would give held rooms a name another room has are refused and leave the
+// rooms as they were; only the two keys of one server room (its id, and the
+// contact the user opened it by) share its name, so a text to the name is kept twice at most.
+TEST_F(ChatE2e, HeldRoomsAreNotRenamedToTheNameOfAnother)
+{
+    std::shared_ptr<BusinessBase> a = logIn(first);
+    const ChatStore &store = ChatSession::of(*a).store();
+    QString records;
+    for (int i = 0; i < 10; ++i)
+        records += QStringList{"trader02", "hi", "trader01;trader02", "20251103100000", QStringLiteral("D%1").arg(i),
+                               QStringLiteral("N%1").arg(i)}.join(QChar(0x05)) + QChar(0x06);
+    broker.tcp().sendSealed({{10, "627"}, {17, records}});
+    ASSERT_TRUE(waitUntil([&] { return store.rooms().size() == 10; }));
+
+    for (int i = 1; i < 10; ++i)
+        broker.tcp().sendSealed({{10, "601"}, {503, QStringLiteral("D%1").arg(i)}, {502, "N0"}});
+    const auto text = [&](const QString &room, const QString &body) {
+        broker.tcp().sendSealed({{10, "603"}, {502, room}, {504, "trader02"}, {21, "20251103100000"},
+                                 {17, RKWriter::ConvertStringtoRTF(body)}});
+    };
+    text("N1", "to N1");
+    // The user's own chat with the peer, confirmed as the server room D0: its second key.
+    ChatSession::of(*a).CreateRoomforChat("trader02");
+    broker.tcp().sendSealed({{10, "602"}, {501, "D0"}, {502, "N0"}, {503, "trader02"}, {504, "trader02"}});
+    // A third key for that room has no place.
+    broker.tcp().sendSealed({{10, "601"}, {501, "D0"}, {502, "N0"}, {503, "D5"}});
+    text("N0", "to N0");
+    ASSERT_TRUE(waitUntil([&] { return store.messageCount("D0") == 1; }));
+
+    EXPECT_EQ(store.roomKeysNamed("N0"), QStringList({"D0", "trader02"}));
+    EXPECT_TRUE(store.room("trader02")->isChatRoomCreated);
+    for (int i = 1; i < 10; ++i) {
+        EXPECT_EQ(store.room(QStringLiteral("D%1").arg(i))->RoomName, QStringLiteral("N%1").arg(i)) << i;
+        EXPECT_FALSE(store.room(QStringLiteral("D%1").arg(i))->isChatRoomCreated) << "refused details leave the room";
+    }
+    EXPECT_EQ(store.room("D5")->RoomId, "D5");
+    EXPECT_EQ(texts(*a, "D1"), QStringList{"to N1\n"});
+    EXPECT_EQ(texts(*a, "trader02"), QStringList{"to N0\n"});
+    int kept = 0;
+    for (auto it = store.rooms().cbegin(); it != store.rooms().cend(); ++it)
+        kept += int(it.value()->messages.size());
+    EXPECT_EQ(kept, 3);
+}
+
+// Of a text only its first 1,048,576 characters of rich text are read: the longest text the chat
+// window takes (32,767 characters, in Chinese) and a text of exactly that many characters of rich
+// text arrive whole, a text of 10 MiB as far as that. The chat keeps at most 32 MiB of texts in
+// all (two bytes a character): a flood in one room pushes out the oldest texts of every room.
+TEST_F(ChatE2e, TextsAreReadToABoundedLengthAndKeptToABoundedSize)
+{
+    std::shared_ptr<BusinessBase> a = logIn(first);
+    const ChatStore &store = ChatSession::of(*a).store();
+    QString records;
+    for (const QString &room : {QStringLiteral("R0"), QStringLiteral("R1")})
+        records += QStringList{"trader02", "hi", "trader01;trader02", "20251103100000", "D" + room.mid(1), room}.join(QChar(0x05))
+            + QChar(0x06);
+    broker.tcp().sendSealed({{10, "627"}, {17, records}});
+    ASSERT_TRUE(waitUntil([&] { return store.rooms().size() == 2; }));
+    const auto send = [&](const QString &room, const QString &rtf) {
+        broker.tcp().sendSealed({{10, "603"}, {502, room}, {504, "trader02"}, {21, "20251103100000"}, {17, rtf}});
+    };
+    const qsizetype header = RKWriter::ConvertStringtoRTF("x").indexOf(u'x');
+    const qsizetype trailer = RKWriter::ConvertStringtoRTF("").size() - header;
+
+    const QString chinese = QString(32767, QChar(0x9EC4));
+    const QString exact = QString(1048576 - header - trailer, u'e');
+    ASSERT_EQ(RKWriter::ConvertStringtoRTF(exact).size(), 1048576);
+    send("R0", RKWriter::ConvertStringtoRTF(chinese));
+    send("R0", RKWriter::ConvertStringtoRTF(exact));
+    send("R0", RKWriter::ConvertStringtoRTF(QString(10 * 1024 * 1024, u'y')));
+    ASSERT_TRUE(waitUntil([&] { return store.messageCount("D0") == 3; }, 60000));
+    EXPECT_EQ(texts(*a, "D0"), QStringList({chinese + u'\n', exact + u'\n', QString(1048576 - header, u'y')}));
+
+    const QString flood = RKWriter::ConvertStringtoRTF(QString(1000000, u'z'));
+    for (int i = 0; i < 20; ++i)
+        send("R1", flood);
+    send("R1", RKWriter::ConvertStringtoRTF("last"));
+    ASSERT_TRUE(waitUntil([&] { return store.room("D1")->Message == "last\n"; }, 60000));
+    qsizetype bytes = 0;
+    for (auto it = store.rooms().cbegin(); it != store.rooms().cend(); ++it)
+        for (const ChatMessage &m : it.value()->messages)
+            bytes += 2 * m.msg.size();
+    EXPECT_LE(bytes, 32 * 1024 * 1024);
+    EXPECT_GT(bytes, 28 * 1024 * 1024) << "the bound keeps what it may";
+    EXPECT_EQ(store.messageCount("D0"), 0) << "the oldest texts went first, whatever their room";
+    ASSERT_GE(store.messageCount("D1"), 2);
+    EXPECT_EQ(store.messageAt("D1", store.messageCount("D1") - 2)->msg, QString(1000000, u'z') + u'\n');
+}

@@ -30,11 +30,13 @@
 #include <QPointer>
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace {
 
 // Refusals a server can cause once per message.
 RateLimitedLog g_roomLog;
+RateLimitedLog g_textLog;
 
 QString text(const char *id)
 {
@@ -116,6 +118,31 @@ void readChatQueues(QStringView value, ChatStore &store)
             queue->isAvailable = LenientText::boolValue(r.at(3));
         store.insertQueue(queue);
     }
+}
+
+// The plain text of a received text, of which only the chat's bounded length is read.
+QString plainText(QStringView rtf)
+{
+    if (rtf.size() > ChatSession::kMaxTextLength)
+        g_textLog.warning(lcSession(), QStringLiteral("a chat text of %1 characters is read to its first %2")
+                                           .arg(rtf.size())
+                                           .arg(ChatSession::kMaxTextLength));
+    return RKReader::ConvertLeadingRTFtoString(rtf, ChatSession::kMaxTextLength);
+}
+
+// The name and the id room details leave a room with, applied in order over what it has.
+std::pair<QString, QString> nameAndIdAfter(const ChatRoom &room, const QStringList &fields)
+{
+    QString name = room.RoomName;
+    QString id = room.RoomId;
+    for (const QString &field : fields) {
+        const TagField f = TagField::read(field);
+        if (f.hasValue && f.tag == WireTag::RoomName)
+            name = f.value.toString();
+        else if (f.hasValue && f.tag == WireTag::RoomId)
+            id = f.value.toString();
+    }
+    return {name, id};
 }
 
 void post(const char *name, std::any object = {}, const QVariantMap &userInfo = {})
@@ -385,6 +412,15 @@ void ChatSession::UpdateChatResponseFromQueue(const QStringList &fields, const Q
 void ChatSession::FillChatRoomDetails(const QStringList &fields, const QString &roomKey)
 {
     const ChatRoomPtr held = roomKey.isNull() ? nullptr : store_.room(roomKey);
+    if (held) {
+        // Checked before any field is applied: refused details leave the room as it was.
+        const auto [name, id] = nameAndIdAfter(*held, fields);
+        if (name != held->RoomName && !mayRename(roomKey, name, id)) {
+            g_roomLog.warning(lcSession(), QStringLiteral("FillChatRoomDetails: the details would give a held room the name of "
+                                                          "another; they are refused"));
+            return;
+        }
+    }
     const ChatRoomPtr room = held ? held : std::make_shared<ChatRoom>();
     for (const QString &field : fields) {
         const TagField f = TagField::read(field);
@@ -445,6 +481,21 @@ bool ChatSession::nameHeldElsewhere(const QString &roomName, const QString &key)
     return std::any_of(holders.cbegin(), holders.cend(), [&key](const QString &holder) { return holder != key; });
 }
 
+bool ChatSession::mayRename(const QString &key, const QString &roomName, const QString &roomId) const
+{
+    // A room without a name is matched by no name check, as a new room's.
+    if (roomName.isEmpty())
+        return true;
+    QStringList others = store_.roomKeysNamed(roomName);
+    others.removeAll(key);
+    if (others.isEmpty())
+        return true;
+    // Two keys of one server room may share its name, no more: every text to the name is kept
+    // once per room of the name.
+    const ChatRoomPtr other = others.size() == 1 ? store_.room(others.first()) : nullptr;
+    return other && !roomId.isEmpty() && other->RoomId == roomId && (others.first() == roomId || key == roomId);
+}
+
 // What only the details of a room new to the store set: its notice, the queue it was made from,
 // its partner's display name.
 void ChatSession::readNewRoomField(ChatRoom &room, int32_t tag, const QString &value)
@@ -494,7 +545,7 @@ void ChatSession::FillChatMessages(const QStringList &fields, const QString &roo
     for (const QString &field : fields) {
         const TagField f = TagField::read(field);
         if (f.hasValue && f.tag == WireTag::ChatText)
-            texts.append(RKReader::ConvertRTFtoString(f.value.toString()));
+            texts.append(plainText(f.value));
     }
     for (const QString &key : store_.roomKeysNamed(roomName)) {
         const ChatRoomPtr room = store_.room(key);
@@ -656,7 +707,7 @@ void ChatSession::FillRoomMessage(const QStringList &fields)
                 continue;
             if (room->isMessageNotices)
                 room->MessageId = r.at(0);
-            ChatMessage message{RKReader::ConvertRTFtoString(r.at(2)), r.at(1), r.size() > 4 ? r.at(4) : QString(),
+            ChatMessage message{plainText(r.at(2)), r.at(1), r.size() > 4 ? r.at(4) : QString(),
                                 r.at(3)};
             store_.appendMessage(roomId, message);
         }

@@ -8,7 +8,10 @@
 // banners are queued behind the handler (posted, not run), in the order the handler raised them.
 //
 // Texts travel as rich text: the sending operations take the plain text the user typed and write
-// it as RKWriter does; every text received is made plain by RKReader before it is stored.
+// it as RKWriter does; every text received is made plain by RKReader before it is stored. Of a
+// received text only the first kMaxTextLength characters of rich text are read: the longest
+// text the chat window lets a user type is under a third of that, written in any script, and
+// reading that many characters takes the main thread a few tens of milliseconds at most.
 #include "model/ChatStore.h"
 #include "chat/ChatBannerGate.h"
 #include "session/SessionPart.h"
@@ -99,6 +102,8 @@ public:
     void NewMessageNotification(const QString &noticeKey, const QString &title);
     void NewMessagesNotification(int64_t count);
 
+    static constexpr qsizetype kMaxTextLength = qsizetype(1) << 20;
+
     static constexpr double kNewChatBannerSeconds = 15;
     static constexpr double kNewNoticeBannerSeconds = 30;
     static constexpr double kOfflineNoticesBannerSeconds = 15;
@@ -110,6 +115,10 @@ private:
     void readNewRoomField(ChatRoom &room, int32_t tag, const QString &value);
     // Whether a room under another key than `key` has the name.
     bool nameHeldElsewhere(const QString &roomName, const QString &key) const;
+    // Whether the room under `key`, with the id `roomId`, may be named `roomName`: no other room
+    // has the name, or the one that has it is the same room of the server filed under its id
+    // (a recent conversation) beside the key the user opened it by.
+    bool mayRename(const QString &key, const QString &roomName, const QString &roomId) const;
     static void showGatedBanner(ChatBannerGate::Kind kind, const QString &title, const QString &message);
 
     BusinessBase &session_;

@@ -1,5 +1,22 @@
 #include "model/ChatStore.h"
 
+#include <algorithm>
+
+namespace {
+
+// The list entry of a message, the heads of its four texts and its place in the arrival order,
+// rounded up.
+constexpr qsizetype kMessageRecordBytes = 128;
+
+} // namespace
+
+qsizetype ChatStore::keptBytesOf(const ChatMessage &message)
+{
+    const qsizetype units = message.msg.size() + message.sender.size() + message.senderdisplayName.size()
+        + message.time.size();
+    return units * qsizetype(sizeof(char16_t)) + kMessageRecordBytes;
+}
+
 ChatQueuePtr ChatStore::queueAt(int row) const
 {
     if (row < 0 || row >= queues_.size())
@@ -70,10 +87,18 @@ bool ChatStore::putRoom(const QString &key, const ChatRoomPtr &room)
 {
     if (!room)
         return false;
-    const bool replaces = rooms_.contains(key);
+    const ChatRoomPtr held = rooms_.value(key);
+    const bool replaces = held != nullptr;
     if (!replaces && rooms_.size() >= kMaxRooms)
         return false;
-    rooms_.insert(key, room);
+    if (held != room) {
+        if (held)
+            forgetMessages(key, *held);
+        rooms_.insert(key, room);
+        for (const ChatMessage &message : room->messages)
+            counted(key, message);
+        makeRoomFor(0);
+    }
     if (replaces)
         emit roomEvents_.rowsUpdated({key});
     else
@@ -92,10 +117,72 @@ void ChatStore::appendMessage(const QString &key, const ChatMessage &message)
     const ChatRoomPtr r = room(key);
     if (!r)
         return;
-    if (r->messages.size() >= kMaxMessagesPerRoom) {
-        r->messages.removeFirst();
-        emit messagesRemoved(key, 0, 1);
-    }
+    if (r->messages.size() >= kMaxMessagesPerRoom)
+        dropFirstMessage(key, *r);
+    makeRoomFor(keptBytesOf(message));
     r->messages.append(message);
+    counted(key, message);
+    dropStaleArrivals();
     emit messagesAppended(key, int(r->messages.size()) - 1, 1);
+}
+
+void ChatStore::counted(const QString &key, const ChatMessage &message)
+{
+    const uint64_t serial = nextSerial_++;
+    arrivals_.push_back({key, serial});
+    serials_[key].push_back(serial);
+    keptBytes_ += keptBytesOf(message);
+    ++keptCount_;
+}
+
+void ChatStore::dropFirstMessage(const QString &key, ChatRoom &room)
+{
+    if (room.messages.isEmpty())
+        return;
+    keptBytes_ -= keptBytesOf(room.messages.first());
+    --keptCount_;
+    room.messages.removeFirst();
+    if (auto it = serials_.find(key); it != serials_.end() && !it->empty())
+        it->pop_front();
+    emit messagesRemoved(key, 0, 1);
+}
+
+void ChatStore::forgetMessages(const QString &key, const ChatRoom &room)
+{
+    for (const ChatMessage &message : room.messages)
+        keptBytes_ -= keptBytesOf(message);
+    keptCount_ -= room.messages.size();
+    // The room's arrivals are stale from here: a room filed anew under the key starts with
+    // newer serials.
+    serials_.remove(key);
+}
+
+bool ChatStore::isKept(const Arrival &arrival) const
+{
+    const auto it = serials_.constFind(arrival.key);
+    return it != serials_.cend() && !it->empty() && arrival.serial >= it->front();
+}
+
+void ChatStore::makeRoomFor(qsizetype bytes)
+{
+    // Arrivals are in serial order and a room drops only its first message, so the first kept
+    // arrival of a room is that room's first message.
+    while (keptBytes_ + bytes > kMaxKeptTextBytes && !arrivals_.empty()) {
+        const Arrival oldest = arrivals_.front();
+        arrivals_.pop_front();
+        if (!isKept(oldest))
+            continue;
+        if (const ChatRoomPtr r = room(oldest.key))
+            dropFirstMessage(oldest.key, *r);
+    }
+}
+
+void ChatStore::dropStaleArrivals()
+{
+    // The count bound leaves an arrival behind for every message it drops; they are swept once
+    // they outnumber the messages kept, so the sweeps cost a constant share of the appends.
+    if (qsizetype(arrivals_.size()) <= 2 * keptCount_ + 1024)
+        return;
+    arrivals_.erase(std::remove_if(arrivals_.begin(), arrivals_.end(), [this](const Arrival &a) { return !isKept(a); }),
+                    arrivals_.end());
 }

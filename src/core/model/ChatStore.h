@@ -9,16 +9,22 @@
 // replaced (rowsInserted, rowsUpdated) and never removed. A message appended to a room raises
 // messagesAppended with the room's key and the new message's index, then the room's rowsUpdated.
 //
-// The store is bounded: at most kMaxRooms rooms (a new key past them is refused) and the newest
-// kMaxMessagesPerRoom messages of a room (the oldest goes first: messagesRemoved).
+// The store is bounded: at most kMaxRooms rooms (a new key past them is refused), the newest
+// kMaxMessagesPerRoom messages of a room, and kMaxKeptTextBytes of messages in all, each counted
+// by keptBytesOf. Past either bound the oldest message goes first (messagesRemoved): the room's
+// own oldest for the count, the oldest of any room for the bytes, so that a flood in one room
+// also pushes out what other rooms have kept longest.
 //
 // Every look-up by position checks its bounds and answers null (or nothing) past them.
 #include "model/ChatRecords.h"
 #include "model/StoreEvents.h"
 
+#include <QHash>
 #include <QMap>
 #include <QObject>
 #include <QString>
+#include <cstdint>
+#include <deque>
 #include <optional>
 
 class ChatStore : public QObject {
@@ -31,6 +37,13 @@ public:
 
     static constexpr qsizetype kMaxRooms = 1000;
     static constexpr qsizetype kMaxMessagesPerRoom = 1000;
+    // A whole login's chat at a hundred characters a text is about 100,000 texts; a flood of
+    // the longest texts a room may keep is some sixteen.
+    static constexpr qsizetype kMaxKeptTextBytes = qsizetype(32) * 1024 * 1024;
+    // What a message counts against kMaxKeptTextBytes: its four texts in UTF-16 and a share for
+    // the record and the store's book-keeping around it, so that a flood of empty texts is
+    // bounded too.
+    static qsizetype keptBytesOf(const ChatMessage &message);
 
     explicit ChatStore(QObject *parent = nullptr) : QObject(parent) {}
 
@@ -51,6 +64,8 @@ public:
     // A message of the room under the key; nothing when there is no such room or row.
     std::optional<ChatMessage> messageAt(const QString &roomKey, int row) const;
     int messageCount(const QString &roomKey) const;
+    // The messages of all rooms as keptBytesOf counts them.
+    qsizetype keptTextBytes() const { return keptBytes_; }
 
     StoreEvents &userEvents() { return userEvents_; }
     StoreEvents &groupEvents() { return groupEvents_; }
@@ -65,8 +80,9 @@ public:
     // Files the queue unless one is held under its id; true when it was filed.
     bool insertQueue(const ChatQueuePtr &queue);
     void queueUpdated(const QString &queueId);
-    // Files the room under the key, replacing any room held there; false when the key is new
-    // and the store holds its most rooms already.
+    // Files the room under the key, replacing any room held there (and the messages it kept);
+    // false when the key is new and the store holds its most rooms already. Messages the room
+    // brings count as arriving now.
     bool putRoom(const QString &key, const ChatRoomPtr &room);
     void roomUpdated(const QString &key);
     void appendMessage(const QString &key, const ChatMessage &message);
@@ -76,6 +92,20 @@ signals:
     void messagesRemoved(const QString &roomKey, int first, int count);
 
 private:
+    // A message kept, in arrival order across the rooms. An entry whose message has left its
+    // room since (the room's own bound, or the room replaced) is stale: its serial is older than
+    // the room's first serial.
+    struct Arrival {
+        QString key;
+        uint64_t serial = 0;
+    };
+    void counted(const QString &key, const ChatMessage &message);
+    void dropFirstMessage(const QString &key, ChatRoom &room);
+    void forgetMessages(const QString &key, const ChatRoom &room);
+    bool isKept(const Arrival &arrival) const;
+    void makeRoomFor(qsizetype bytes);
+    void dropStaleArrivals();
+
     UserMap users_;
     GroupMap groups_;
     QueueMap queues_;
@@ -84,4 +114,10 @@ private:
     StoreEvents groupEvents_;
     StoreEvents queueEvents_;
     StoreEvents roomEvents_;
+    std::deque<Arrival> arrivals_;
+    // Per room, the serial of each kept message, beside its messages.
+    QHash<QString, std::deque<uint64_t>> serials_;
+    uint64_t nextSerial_ = 0;
+    qsizetype keptBytes_ = 0;
+    qsizetype keptCount_ = 0;
 };

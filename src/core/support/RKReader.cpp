@@ -127,6 +127,25 @@ const KeywordDescription *findKeyword(QByteArrayView keyword)
     return nullptr;
 }
 
+// The text up to a cut, without what the cut splits: half a surrogate pair would be read as a
+// replacement character, and a control word whose letters or number the cut may have shortened
+// as another word or another character (\u10 of \u1076).
+QStringView wholeEscapesOf(QStringView read)
+{
+    if (!read.isEmpty() && read.back().isHighSurrogate())
+        read.chop(1);
+    const auto inWord = [](QChar c) {
+        const char16_t u = c.unicode();
+        return u == u'-' || (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
+    };
+    qsizetype start = read.size();
+    while (start > 0 && read.size() - start <= RKReader::kMaxKeywordLength + 24 && inWord(read.at(start - 1)))
+        --start;
+    if (start > 0 && read.at(start - 1) == u'\\')
+        read.truncate(start - 1);
+    return read;
+}
+
 int32_t toInt32(int64_t value)
 {
     return int32_t(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
@@ -148,6 +167,24 @@ QString RKReader::ConvertRTFtoString(QByteArrayView rtf, int *failure)
     if (failure)
         *failure = code;
     return code == Success ? reader.text() : QStringLiteral("");
+}
+
+QString RKReader::ConvertLeadingRTFtoString(QStringView rtf, qsizetype length)
+{
+    const bool cut = rtf.size() > length;
+    QStringView read = cut ? rtf.left(std::max<qsizetype>(length, 0)) : rtf;
+    if (cut)
+        read = wholeEscapesOf(read);
+    const QByteArray bytes = read.toUtf8();
+    RKReader reader(bytes);
+    const int code = reader.parse();
+    if (code == Success)
+        return reader.text();
+    if (cut && (code == UnclosedGroup || code == UnexpectedEnd)) {
+        reader.flushPending();
+        return reader.text();
+    }
+    return QStringLiteral("");
 }
 
 RKReader::RKReader(QByteArrayView source) : sourceRTFData_(source)

@@ -63,6 +63,11 @@ public:
     static QString ConvertRTFtoString(const QString &rtf);
     // The same from UTF-8 bytes, with the failure code (Success when it read the whole input).
     static QString ConvertRTFtoString(QByteArrayView rtf, int *failure);
+    // The plain text of the first `length` characters of the rich text, so that the time spent
+    // reading has a bound whatever the input's size. A document cut there ends where it is cut:
+    // the groups and the escape it leaves open are no failure, and the text read up to the cut
+    // is given. A document within `length` is read as ConvertRTFtoString reads it.
+    static QString ConvertLeadingRTFtoString(QStringView rtf, qsizetype length);
 
     explicit RKReader(QByteArrayView source);
     ~RKReader();
