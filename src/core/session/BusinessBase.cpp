@@ -68,6 +68,7 @@ BusinessBase::BusinessBase()
 
 BusinessBase::BusinessBase(std::shared_ptr<LoginInputdata> settings)
     : logindata(settings ? std::move(settings) : std::make_shared<LoginInputdata>())
+    , inDataBuffer(ConnectionBase::kMaxFrameBytes)
 {
     messageBase = std::make_unique<MessageBase>();
     conn = std::make_unique<ConnectionBase>(logindata, *messageBase);
