@@ -94,6 +94,7 @@ void BusinessBase::connectTransport()
     QObject::connect(c, &ConnectionBase::connectionFailed, this, [] {
         MainThread::post([] { AppDelegate::shared().ConnectionFailureNotification(); });
     });
+    QObject::connect(c, &ConnectionBase::loginDataTooLarge, this, [this] { loginDataTooLarge(); });
     QObject::connect(c, &ConnectionBase::zmqChannelWorked, this, [this] { zmqChannelWorked(); });
     QObject::connect(c, &ConnectionBase::zmqChannelStopped, this,
                      [this](const QString &reason) { zmqChannelStopped(reason); });

@@ -328,6 +328,8 @@ private:
     void loginDataReceived(const InboundMessage &m);   // 33
     void loginAccepted(const InboundMessage &m);       // 18
     void loginRefused(const InboundMessage &m);        // 47
+    // The login's answer was longer than the connection takes.
+    void loginDataTooLarge();
     void loggedInElsewhere(const InboundMessage &m);   // 44
     void reloginRequested();                           // 1028
 
