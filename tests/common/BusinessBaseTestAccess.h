@@ -58,6 +58,7 @@ public:
     TT_SESSION_MEMBER(demoUserCreationNotification)
     TT_SESSION_MEMBER(droppedDataServerMessages)
     TT_SESSION_MEMBER(droppedPriceStreamMessages)
+    TT_SESSION_MEMBER(refusedEnvelopeContents)
     TT_SESSION_MEMBER(fillChartData)
     TT_SESSION_MEMBER(getOpenOrderCollectionCopy)
     TT_SESSION_MEMBER(instrumentIndex)

@@ -22,6 +22,7 @@
 #include "support/NotificationNames.h"
 #include "transport/ConnectionBase.h"
 
+#include <QRegularExpression>
 #include <QSettings>
 #include <gtest/gtest.h>
 #include <atomic>
@@ -166,6 +167,30 @@ TEST_F(LoginFailures, EveryRefusalReasonIsShownAndTheConnectionClosedQuietly)
         EXPECT_TRUE(success.posted.empty());
         EXPECT_FALSE(tt::test::inside(*session).isPinging());
     }
+}
+
+// Login data in a frame longer than the 16 MiB the trading connection takes cannot be read: the
+// login fails at once with that reason, neither as a lost connection nor after a silent wait, and
+// the log tells the frame's size.
+TEST_F(LoginFailures, LoginDataLongerThanTheConnectionTakesFailsTheLoginWithItsReason)
+{
+    LogCapture log;
+    LoopbackBroker::LoginAnswer answer;
+    answer.packedLoginData = QString(17 * 1024 * 1024, u'A'); // sealed, a frame of about 23 MiB
+    startLogin(answer);
+    ASSERT_TRUE(waitUntil([&] { return app.loginMessages.size() == 1; }, 30000));
+    EXPECT_EQ(app.loginMessages[0].value("Message").toString(),
+              QStringLiteral("The server's login data was too large to be received. Please contact your broker."));
+    EXPECT_EQ(app.loginMessages[0].value("Tag").toString(), QStringLiteral("0"));
+    EXPECT_FALSE(session->connection()->isConnected());
+    spinFor(50);
+    EXPECT_EQ(app.connectionFailures, 0);
+    EXPECT_TRUE(success.posted.empty());
+
+    const QRegularExpression line(QStringLiteral("login data is longer than the 16777216 bytes .*its frame declares (\\d+)"));
+    const QRegularExpressionMatch found = line.match(log.all());
+    ASSERT_TRUE(found.hasMatch()) << log.all().right(2000).toStdString();
+    EXPECT_GT(found.captured(1).toLongLong(), 17 * 1024 * 1024);
 }
 
 TEST_F(LoginFailures, UnreadableLoginDataIsLoggedAndLeavesNothingHalfLoaded)

@@ -1,9 +1,12 @@
 #include "protocol/FrameReassembler.h"
 
+#include "protocol/FrameCodec.h"
 #include "support/MessageConstants.h"
 #include "support/RateLimitedLog.h"
 
 #include <QDebug>
+#include <algorithm>
+#include <optional>
 
 namespace {
 RateLimitedLog g_cutShortLog;
@@ -12,6 +15,19 @@ RateLimitedLog g_cutShortLog;
 FrameReassembler::FrameReassembler(qsizetype maxTail)
     : maxTail_(maxTail)
 {
+}
+
+void FrameReassembler::refuseOversized(QByteArrayView frame)
+{
+    ++dropped_;
+    ++oversized_;
+    // The length field comes first, before the first field separator.
+    static constexpr qsizetype kLengthFieldBytes = 24;
+    const QByteArrayView head = frame.first(std::min(frame.size(), kLengthFieldBytes));
+    const qsizetype separator = head.indexOf(MessageTagSeperator);
+    const std::optional<int64_t> declared =
+        separator > 0 ? FrameCodec::readLeadingInteger(QString::fromLatin1(head.first(separator))) : std::nullopt;
+    lastOversized_ = {frame.size(), declared.value_or(-1)};
 }
 
 QList<QByteArray> FrameReassembler::append(QByteArrayView data)
@@ -50,8 +66,7 @@ QList<QByteArray> FrameReassembler::append(QByteArrayView data)
             const qsizetype frameEnd = piece.lastIndexOf(MessageEnd);
             if (frameEnd > maxTail_) {
                 // Longer than any frame taken, though it came whole in one read.
-                ++dropped_;
-                ++oversized_;
+                refuseOversized(piece.first(frameEnd));
                 g_cutShortLog.warning(
                     QStringLiteral("Frame reassembly: a frame of %1 bytes dropped: longer than %2").arg(frameEnd).arg(maxTail_));
             } else if (frameEnd < 0) {
@@ -73,8 +88,7 @@ QList<QByteArray> FrameReassembler::append(QByteArrayView data)
     if (tail_.size() > maxTail_) {
         qWarning().noquote() << "Frame reassembly: unfinished frame of" << tail_.size()
                              << "bytes dropped";
-        ++dropped_;
-        ++oversized_;
+        refuseOversized(tail_);
         tail_.clear();
         resyncing_ = true;
     }

@@ -32,6 +32,13 @@ public:
     uint64_t droppedCount() const { return dropped_; }
     // Of those, the frames refused for growing past the longest kept.
     uint64_t oversizedCount() const { return oversized_; }
+    // The last of those: how much of it had come when it was refused (all of it when it came
+    // whole), and the body length its head declares (-1 when the head holds none).
+    struct Oversized {
+        qsizetype bytesRead = 0;
+        int64_t declaredLength = -1;
+    };
+    const Oversized &lastOversized() const { return lastOversized_; }
     void clear()
     {
         tail_.clear();
@@ -44,4 +51,6 @@ private:
     bool resyncing_ = false;
     uint64_t dropped_ = 0;
     uint64_t oversized_ = 0;
+    Oversized lastOversized_;
+    void refuseOversized(QByteArrayView frame);
 };

@@ -68,6 +68,7 @@ BusinessBase::BusinessBase()
 
 BusinessBase::BusinessBase(std::shared_ptr<LoginInputdata> settings)
     : logindata(settings ? std::move(settings) : std::make_shared<LoginInputdata>())
+    , inDataBuffer(ConnectionBase::kMaxFrameBytes)
 {
     messageBase = std::make_unique<MessageBase>();
     conn = std::make_unique<ConnectionBase>(logindata, *messageBase);
@@ -93,6 +94,7 @@ void BusinessBase::connectTransport()
     QObject::connect(c, &ConnectionBase::connectionFailed, this, [] {
         MainThread::post([] { AppDelegate::shared().ConnectionFailureNotification(); });
     });
+    QObject::connect(c, &ConnectionBase::loginDataTooLarge, this, [this] { loginDataTooLarge(); });
     QObject::connect(c, &ConnectionBase::zmqChannelWorked, this, [this] { zmqChannelWorked(); });
     QObject::connect(c, &ConnectionBase::zmqChannelStopped, this,
                      [this](const QString &reason) { zmqChannelStopped(reason); });

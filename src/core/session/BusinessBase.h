@@ -328,6 +328,8 @@ private:
     void loginDataReceived(const InboundMessage &m);   // 33
     void loginAccepted(const InboundMessage &m);       // 18
     void loginRefused(const InboundMessage &m);        // 47
+    // The login's answer was longer than the connection takes.
+    void loginDataTooLarge();
     void loggedInElsewhere(const InboundMessage &m);   // 44
     void reloginRequested();                           // 1028
 
@@ -389,6 +391,9 @@ private:
     // Messages of data-server answers dropped for not being what the data server sends for
     // the request they answer (another type, or an answer of another context).
     uint64_t droppedDataServerMessages() const { return droppedDataServerMessages_; }
+    // Compressed envelopes refused for unpacking, with the others of their frame, past what one
+    // frame of the connection may hold; and inner frames dropped for growing past it.
+    uint64_t refusedEnvelopeContents() const { return refusedEnvelopes_ + inDataBuffer.oversizedCount(); }
     // Message 1024: tag 159, tag 1050 and tag 151, routed by the context (and, for the two
     // cancelled-order lists, by the kind of the request).
     void processDSResponse(const QString &payload, const QString &compressedData, const QString &context,
@@ -573,7 +578,9 @@ private:
     QStringList linkedCalendars() const;
 
     // Inbound state.
-    FrameReassembler inDataBuffer; // unfinished tail of ProcessMessage's reassembly
+    // The unfinished tail of the envelopes' reassembly, kept across envelopes up to what one frame
+    // of the connection may hold.
+    FrameReassembler inDataBuffer;
 
     OrderStore openPositions_{&OrderStore::openPositionId};
     OrderStore closedPositions_{&OrderStore::openPositionId};
@@ -590,6 +597,8 @@ private:
     AccountStatementStore accountStatement_;
 
     int envelopeDepth_ = 0; // envelopes being opened inside one another
+    qsizetype unpackableBytes_ = 0; // what the compressed envelopes of the current frame may still unpack
+    uint64_t refusedEnvelopes_ = 0;
     bool tableRefreshPending_ = false;
     // The price stream's framed instrument status, reassembled apart from the TCP frames.
     FrameReassembler priceStatusBuffer_{64 * 1024};
@@ -612,6 +621,7 @@ private:
     // Wires the connection's reports and questions to this session.
     void connectTransport();
     void processInboundBytes(QByteArrayView bytes);
+    void handleInnerFrames(QList<QByteArray> frames);
     // New price-stream and data-server sockets on the login's host and the user's ports.
     void connectZMQChannels();
     void readSessionTags(const QStringList &fields, WireMessage type);

@@ -15,7 +15,9 @@
 #include "support/LogMasking.h"
 #include "support/MainThread.h"
 #include "support/RateLimitedLog.h"
+#include "transport/ConnectionBase.h"
 
+#include <QUtf8StringView>
 #include <exception>
 #include <utility>
 
@@ -33,16 +35,36 @@ RateLimitedLog &badFrameLog()
 // only comes from a broken or hostile peer and would otherwise recurse without bound.
 constexpr int kMaxEnvelopeDepth = 4;
 
-// Counts the envelopes being opened inside one another while it lives.
+// What the compressed envelopes of one frame may unpack in all, however many it holds and however
+// deeply they nest: as much as the connection takes in one frame. A frame of a few kilobytes
+// then costs no more time and memory than a frame of that bound, however it was packed.
+// Opening an encrypted envelope is not counted: its text is shorter than its payload.
+constexpr qsizetype kMaxUnpackedPerFrame = ConnectionBase::kMaxFrameBytes;
+
+// Counts the envelopes being opened inside one another while it lives; the outermost one
+// gives its frame the whole bound to unpack.
 class EnvelopeDepth {
 public:
-    explicit EnvelopeDepth(int &depth) : depth_(++depth) {}
+    EnvelopeDepth(int &depth, qsizetype &unpackable) : depth_(++depth)
+    {
+        if (depth_ == 1)
+            unpackable = kMaxUnpackedPerFrame;
+    }
     ~EnvelopeDepth() { --depth_; }
     bool tooDeep() const { return depth_ > kMaxEnvelopeDepth; }
 
 private:
     int &depth_;
 };
+
+// Base64, a 4-byte prefix, then a zlib or gzip stream of at most maxBytes.
+PayloadInflater::Inflated unpackPayload(const QString &text, qsizetype maxBytes)
+{
+    const std::optional<QByteArray> packed = Base64::decodeBase64WithString(text);
+    if (!packed || packed->size() < kPayloadPrefixBytes)
+        return {};
+    return PayloadInflater::inflateWithin(QByteArrayView(*packed).sliced(kPayloadPrefixBytes), maxBytes);
+}
 
 // The ping reply and the envelopes are not logged (the ping comes every second; an envelope's
 // content is logged as its own message), nor is 1003.
@@ -74,8 +96,14 @@ void BusinessBase::ProcessMessage(const QString &text)
 
 void BusinessBase::processInboundBytes(QByteArrayView bytes)
 {
-    for (const QByteArray &frame : inDataBuffer.append(bytes)) {
+    handleInnerFrames(inDataBuffer.append(bytes));
+}
+
+void BusinessBase::handleInnerFrames(QList<QByteArray> frames)
+{
+    for (QByteArray &frame : frames) {
         const std::optional<QString> text = FrameCodec::decodeUtf8(frame);
+        frame = QByteArray(); // its text is what is handled
         if (text)
             NewMessage(*text);
         else
@@ -174,7 +202,7 @@ QString BusinessBase::currentMessageKey() const
 
 void BusinessBase::openEncryptedEnvelope(const QString &payload)
 {
-    const EnvelopeDepth depth(envelopeDepth_);
+    const EnvelopeDepth depth(envelopeDepth_, unpackableBytes_);
     if (depth.tooDeep()) {
         badFrameLog().warning(lcSession(), QStringLiteral("dropped an envelope nested deeper than %1").arg(kMaxEnvelopeDepth));
         return;
@@ -189,26 +217,34 @@ void BusinessBase::openEncryptedEnvelope(const QString &payload)
 
 void BusinessBase::openCompressedEnvelope(const QString &payload)
 {
-    const EnvelopeDepth depth(envelopeDepth_);
+    const EnvelopeDepth depth(envelopeDepth_, unpackableBytes_);
     if (depth.tooDeep()) {
         badFrameLog().warning(lcSession(), QStringLiteral("dropped an envelope nested deeper than %1").arg(kMaxEnvelopeDepth));
         return;
     }
-    const QString text = decompressData(payload);
-    if (text.isNull()) {
+    PayloadInflater::Inflated inner = unpackPayload(payload, unpackableBytes_);
+    if (inner.tooLarge) {
+        // Whatever else the frame holds is refused unopened: its share is spent.
+        unpackableBytes_ = 0;
+        ++refusedEnvelopes_;
+        badFrameLog().warning(lcSession(), QStringLiteral("refused a compressed envelope (%1 so far): its frame unpacks to more than %2 bytes")
+                                               .arg(refusedEnvelopes_)
+                                               .arg(kMaxUnpackedPerFrame));
+        return;
+    }
+    if (!inner.bytes || !QUtf8StringView(*inner.bytes).isValidUtf8()) {
         badFrameLog().warning(lcSession(), QStringLiteral("dropped a compressed envelope that does not unpack"));
         return;
     }
-    ProcessMessage(text);
+    unpackableBytes_ -= inner.bytes->size();
+    QList<QByteArray> frames = inDataBuffer.append(*inner.bytes);
+    inner.bytes.reset(); // not held while the frames it held are handled, envelopes among them
+    handleInnerFrames(std::move(frames));
 }
 
 QString BusinessBase::decompressData(const QString &text)
 {
-    const std::optional<QByteArray> packed = Base64::decodeBase64WithString(text);
-    if (!packed || packed->size() < kPayloadPrefixBytes)
-        return QString();
-    const std::optional<QByteArray> plain =
-        PayloadInflater::inflate(QByteArrayView(*packed).sliced(kPayloadPrefixBytes));
+    const std::optional<QByteArray> plain = unpackPayload(text, PayloadInflater::kMaxInflatedBytes).bytes;
     if (!plain)
         return QString();
     return FrameCodec::decodeUtf8(*plain).value_or(QString());

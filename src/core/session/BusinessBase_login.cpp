@@ -138,6 +138,15 @@ void BusinessBase::loginRefused(const InboundMessage &m)
     MainThread::post(QCoreApplication::instance(), [shown] { AppDelegate::shared().showLoginMessages(shown); });
 }
 
+void BusinessBase::loginDataTooLarge()
+{
+    // The connection is closed already; the user learns why the login failed.
+    QVariantMap shown;
+    shown.insert(QStringLiteral("Tag"), QStringLiteral("0"));
+    shown.insert(QStringLiteral("Message"), localized(LanguageIds::k1090));
+    MainThread::post(QCoreApplication::instance(), [shown] { AppDelegate::shared().showLoginMessages(shown); });
+}
+
 void BusinessBase::loggedInElsewhere(const InboundMessage &m)
 {
     disconnectServer();

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -30,9 +31,14 @@ struct InflateStream {
 
 std::optional<QByteArray> PayloadInflater::inflate(QByteArrayView compressed, qsizetype maxBytes)
 {
+    return inflateWithin(compressed, maxBytes).bytes;
+}
+
+PayloadInflater::Inflated PayloadInflater::inflateWithin(QByteArrayView compressed, qsizetype maxBytes)
+{
     InflateStream s;
     if (!s.ready || compressed.isEmpty())
-        return std::nullopt;
+        return {};
     QByteArray out;
     const auto *next = reinterpret_cast<const Bytef *>(compressed.data());
     qsizetype remaining = compressed.size();
@@ -53,13 +59,13 @@ std::optional<QByteArray> PayloadInflater::inflate(QByteArrayView compressed, qs
         out.resize(before + (kChunk - qsizetype(s.zs.avail_out)));
         if (out.size() > maxBytes) {
             g_serverLog.warning(QStringLiteral("compressed payload refused: inflates beyond %1 bytes").arg(maxBytes));
-            return std::nullopt;
+            return {std::nullopt, true};
         }
         const bool stalled = rc == Z_BUF_ERROR && s.zs.avail_in == 0 && remaining == 0;
         if (stalled || (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR)) {
             g_serverLog.warning(QStringLiteral("compressed payload refused: broken or truncated stream"));
-            return std::nullopt;
+            return {};
         }
     }
-    return out;
+    return {std::move(out)};
 }

@@ -14,4 +14,12 @@ public:
     // nothing when the stream is broken, truncated or inflates to more than maxBytes.
     static std::optional<QByteArray> inflate(QByteArrayView compressed,
                                              qsizetype maxBytes = kMaxInflatedBytes);
+
+    // The same, telling a stream that inflates past maxBytes (a bomb, refused as soon as it
+    // passes) from a broken one.
+    struct Inflated {
+        std::optional<QByteArray> bytes;
+        bool tooLarge = false;
+    };
+    static Inflated inflateWithin(QByteArrayView compressed, qsizetype maxBytes);
 };

@@ -132,6 +132,7 @@ inline constexpr char k10857[] = "10857"; // "Quit"
 inline constexpr char k1087[] = "1087";   // login refused, reason 10
 inline constexpr char k1088[] = "1088";   // login refused, reason 11
 inline constexpr char k1089[] = "1089";   // login refused: unsupported version
+inline constexpr char k1090[] = "1090";   // login failed: the login data too large for the connection
 inline constexpr char k10966[] = "10966"; // "Available Margin"
 inline constexpr char k10971[] = "10971"; // a market day without trading sessions: "Closed"
 inline constexpr char k10973[] = "10973"; // "Connection settings"

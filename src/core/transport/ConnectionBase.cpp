@@ -124,7 +124,14 @@ void ConnectionBase::ProcessMessage(const QByteArray &data)
 {
     // The owner may close this connection while it handles a frame (a refusal, a login
     // elsewhere); the frames already read are still handed over, in order.
+    const uint64_t refusedBefore = inDataBuffer.oversizedCount();
     const QList<QByteArray> frames = inDataBuffer.append(data);
+    if (inDataBuffer.oversizedCount() != refusedBefore && loginAnswerTimer_.isActive()) {
+        // Until the login is answered the server sends only the login's answer, which now
+        // cannot be read whole: waiting on would end in a time-out that says nothing of why.
+        refuseLoginData();
+        return;
+    }
     if (!frames.isEmpty())
         heardSinceTick_ = true;
     for (const QByteArray &frame : frames) {
@@ -135,6 +142,23 @@ void ConnectionBase::ProcessMessage(const QByteArray &data)
         }
         emit frameReceived(*text);
     }
+}
+
+void ConnectionBase::refuseLoginData()
+{
+    const FrameReassembler::Oversized &refused = inDataBuffer.lastOversized();
+    qWarning().noquote() << QStringLiteral("login abandoned: the server's login data is longer than the %1 bytes a frame "
+                                           "may hold (%2 bytes had come, its frame declares %3)")
+                                .arg(kMaxFrameBytes)
+                                .arg(refused.bytesRead)
+                                .arg(refused.declaredLength);
+    // Ended here and told as the login's own failure, not as a lost connection.
+    emit connectionEnding();
+    stopConnectionTimers();
+    disconnectReported_ = true;
+    Socket->abort();
+    cancelZMQThreads();
+    emit loginDataTooLarge();
 }
 
 void ConnectionBase::sendMessage(const QString &frame)

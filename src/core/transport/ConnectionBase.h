@@ -150,6 +150,9 @@ signals:
     void connectionEnding();
     // The connection was lost or could not be made, and nobody asked for it.
     void connectionFailed();
+    // The login's answer came in a frame longer than the connection takes: the connection is
+    // closed, and the login has failed.
+    void loginDataTooLarge();
     // A ZeroMQ channel delivered something (raised before what it delivered).
     void zmqChannelWorked();
     // A ZeroMQ channel stopped on its own ("price stream: ..." or "data server: ...").
@@ -163,6 +166,7 @@ signals:
 private:
     void onSocketError(QAbstractSocket::SocketError error);
     void failBeforeConnecting(const QString &reason);
+    void refuseLoginData();
     zmq::context_t &ensureZMQContext();
     DataServerChannel &dataServer();
     void stopConnectionTimers();

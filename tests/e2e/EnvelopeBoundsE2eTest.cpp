@@ -1,0 +1,109 @@
+// Compressed envelopes from the loopback broker over real TCP, nested and packed to unpack to far
+// more than they weigh: what one frame of the trading connection unpacks in all, and what the
+// envelopes' reassembly keeps, are bounded as the frame itself is, and the connection goes on.
+#include "BusinessBaseTestAccess.h"
+#include "E2eLogin.h"
+#include "LoopbackBroker.h"
+#include "NotificationRecorder.h"
+#include "RecordingAppDelegate.h"
+#include "TestSession.h"
+#include "TestWait.h"
+#include "session/BusinessBase.h"
+#include "support/LoginInputdata.h"
+#include "support/NotificationNames.h"
+#include "transport/ConnectionBase.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace tt::test;
+
+namespace {
+
+class EnvelopeBounds : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        ASSERT_TRUE(startBrokerFor(broker, *login));
+        session.renew();
+        broker.answerLogins({});
+        broker.answerPings();
+        NotificationRecorder success({QString::fromLatin1(NotificationNames::LoginSuccessNotification)});
+        session->StreamingConnection(true, false);
+        ASSERT_TRUE(waitUntil([&] { return !success.posted.empty(); }));
+    }
+
+    RecordingAppDelegate app;
+    std::shared_ptr<LoginInputdata> login = std::make_shared<LoginInputdata>();
+    LoopbackBroker broker;
+    TestSession session{login, TestSession::Sender::Connection};
+};
+
+// A password-change answer (one notification each) carrying the padding in a field of its own.
+QString answer(const QString &password, qsizetype padding = 0)
+{
+    return BrokerTcpServer::makeFrame({{10, "38"}, {17, "Success"}, {103, password}, {9999, QString(padding, u'x')}});
+}
+
+// The same, exactly the bytes long (the length field grows with the padding).
+QString answerOfBytes(qsizetype bytes)
+{
+    qsizetype padding = bytes - answer("p").size();
+    QString frame = answer("p", padding);
+    while (frame.size() != bytes) {
+        padding += bytes - frame.size();
+        frame = answer("p", padding);
+    }
+    return frame;
+}
+
+QString envelopeOf(const QString &text)
+{
+    return BrokerTcpServer::makeFrame({{10, "105"}, {1050, BrokerTcpServer::compressPayload(text)}});
+}
+
+} // namespace
+
+TEST_F(EnvelopeBounds, WhatOneFrameUnpacksAndTheReassemblyKeepsStayWithinSixteenMiB)
+{
+    const qsizetype kMiB = 1024 * 1024;
+    const QString sixMiB = answer("p", 6 * kMiB);
+    const QString twentyMB = answer("p", 20'000'000);
+    const QString bomb = envelopeOf(twentyMB);
+    struct Case {
+        const char *name;
+        QString frames; // what the broker writes: one frame, or two
+        int handled;
+        uint64_t refused;
+    };
+    const Case cases[] = {
+        {"three deep", envelopeOf(envelopeOf(envelopeOf(answer("p")))), 1, 0},
+        {"two 6 MiB answers, each in its own envelope, in one envelope",
+         envelopeOf(envelopeOf(sixMiB) + envelopeOf(sixMiB)), 2, 0},
+        {"three of them: the third passes what the frame may unpack",
+         envelopeOf(envelopeOf(sixMiB) + envelopeOf(sixMiB) + envelopeOf(sixMiB)), 2, 1},
+        {"four copies of an envelope that unpacks to 20 MB, in one envelope",
+         envelopeOf(bomb + bomb + bomb + bomb), 0, 4},
+        {"one envelope unpacking to 16,777,216 bytes", envelopeOf(answerOfBytes(16'777'216)), 1, 0},
+        {"one envelope unpacking to 16,777,217 bytes", envelopeOf(answerOfBytes(16'777'217)), 0, 1},
+        {"a 20 MB answer split over two envelopes, each within the bound",
+         envelopeOf(twentyMB.left(twentyMB.size() / 2)) + envelopeOf(twentyMB.mid(twentyMB.size() / 2)), 0, 1},
+    };
+    NotificationRecorder answers({QString::fromLatin1(NotificationNames::PasswordChangeNotification)});
+    int marker = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        answers.posted.clear();
+        const uint64_t refusedBefore = tt::test::inside(*session).refusedEnvelopeContents();
+        broker.tcp().sendRaw(c.frames.toUtf8());
+        // A plain answer after it: once it is in, everything before it has been handled.
+        const QString last = QStringLiteral("after-%1").arg(++marker);
+        broker.tcp().sendSealed({{10, "38"}, {17, "Success"}, {103, last}});
+        ASSERT_TRUE(waitUntil([&] { return login->password == last; }, 60000));
+        spinFor(50); // the notifications are posted
+        EXPECT_EQ(int(answers.posted.size()) - 1, c.handled);
+        EXPECT_EQ(tt::test::inside(*session).refusedEnvelopeContents() - refusedBefore, c.refused);
+        EXPECT_TRUE(session->connection()->isConnected());
+        EXPECT_EQ(app.connectionFailures, 0);
+    }
+}
