@@ -518,16 +518,19 @@ TEST_F(DataServerTest, AnAnswerKeepsItsOwnFramesWithinItsBounds)
     EXPECT_TRUE(failed.isEmpty());
 }
 
-// An answer read before its channel was stopped and handed to the main thread after is never
-// handed over: after a logout or a new login it belongs to what has ended, and its request fails;
-// what the stopped thread was still waiting for goes out again on the next one when it may.
-TEST_F(DataServerTest, AnAnswerReadBeforeItsChannelStoppedIsNeverHandedOverAfter)
+// An answer read before its queue was cleared and handed to the main thread after is never
+// handed over: after a logout or a new login it belongs to what has ended, and its request fails.
+// A reconnection alone hands it over; what the stopped thread was still waiting for goes out
+// again on the next one, ahead of anything else.
+TEST_F(DataServerTest, AnAnswerReadBeforeItsQueueWasClearedIsNeverHandedOverAfter)
 {
+    const QByteArray firstAnswer = BrokerDataServer::makeFrame({{10, "1024"}, {151, "getopenpositions"}, {20, "1"}});
     struct Case {
         const char *name;
         std::function<void(DataServerChannel &, BrokerDataServer &second)> stop;
-        QList<QByteArray> failed;   // in any order
-        QStringList answeredAgain; // by the second server, in order
+        QList<QByteArray> failed;            // in any order
+        QList<QList<QStringList>> answered; // the frames of each answer handed over, in order
+        int sentAgain;                       // to the second server
     };
     const Case cases[] = {
         {"a logout, then a new login",
@@ -537,11 +540,13 @@ TEST_F(DataServerTest, AnAnswerReadBeforeItsChannelStoppedIsNeverHandedOverAfter
              channel.connectTo(second.endpoint());
          },
          {query("getopenpositions"), query("getinstruments")},
-         {}},
+         {},
+         0},
         {"a reconnection",
          [](DataServerChannel &channel, BrokerDataServer &second) { channel.connectTo(second.endpoint()); },
-         {query("getopenpositions")},
-         {"getinstruments"}},
+         {},
+         {framesOf(firstAnswer, "getopenpositions"), framesOf("getinstruments")},
+         1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -549,9 +554,7 @@ TEST_F(DataServerTest, AnAnswerReadBeforeItsChannelStoppedIsNeverHandedOverAfter
         BrokerDataServer second;
         // The first is answered at once; the second waits, so that the answer to the first has
         // been read and handed on when the first server receives it.
-        first.setContextHandler("getopenpositions", [](const auto &) {
-            return Reply::frame(BrokerDataServer::makeFrame({{10, "1024"}, {151, "getopenpositions"}, {20, "1"}}));
-        });
+        first.setContextHandler("getopenpositions", [firstAnswer](const auto &) { return Reply::frame(firstAnswer); });
         first.setContextHandler("getinstruments", [](const auto &) { return Reply::none(); });
         failed.clear();
         answers.clear();
@@ -566,7 +569,7 @@ TEST_F(DataServerTest, AnAnswerReadBeforeItsChannelStoppedIsNeverHandedOverAfter
 
         c.stop(*channel, second);
         ASSERT_TRUE(waitUntil([&] {
-            return size_t(failed.size()) == size_t(c.failed.size()) && answers.size() == size_t(c.answeredAgain.size());
+            return size_t(failed.size()) == size_t(c.failed.size()) && answers.size() == size_t(c.answered.size());
         }));
         spinFor(100);
         QList<QByteArray> failedSorted = failed;
@@ -574,10 +577,10 @@ TEST_F(DataServerTest, AnAnswerReadBeforeItsChannelStoppedIsNeverHandedOverAfter
         QList<QByteArray> expectedFailed = c.failed;
         std::sort(expectedFailed.begin(), expectedFailed.end());
         EXPECT_EQ(failedSorted, expectedFailed);
-        ASSERT_EQ(answers.size(), size_t(c.answeredAgain.size()));
-        for (qsizetype i = 0; i < c.answeredAgain.size(); ++i)
-            EXPECT_EQ(answers[i].frames, framesOf(c.answeredAgain[i]));
-        EXPECT_EQ(second.receivedCount(), c.answeredAgain.size());
+        ASSERT_EQ(answers.size(), size_t(c.answered.size()));
+        for (qsizetype i = 0; i < c.answered.size(); ++i)
+            EXPECT_EQ(answers[i].frames, c.answered[i]) << i;
+        EXPECT_EQ(second.receivedCount(), c.sentAgain);
     }
 }
 

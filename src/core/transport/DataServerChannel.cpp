@@ -151,6 +151,10 @@ struct DataServerChannel::Shared {
         return expired;
     }
 
+    // Puts a request whose answer is lost back at the head of the queue if it is a read-only
+    // query and the queue has not been cleared since it was taken; fails it otherwise.
+    void requeueOrFail(Queued queued, Link &link);
+
     // Empties the queue into a list of requests to fail, and starts a new epoch.
     std::vector<DataServerRequest> takeAll()
     {
@@ -171,6 +175,19 @@ struct DataServerChannel::Worker {
     WakeSignal queued;
     // Set by the thread as the last thing it does.
     std::shared_ptr<std::atomic<bool>> ended = std::make_shared<std::atomic<bool>>(false);
+    // The request being served, held here until the thread ends it, or the main thread takes it
+    // back when it stops the thread: then it is back in the queue before any other thread can
+    // take what waited behind it.
+    std::mutex mutex; // guards inFlight, and orders the stop with the thread's taking it
+    std::optional<Queued> inFlight;
+
+    // Stops the thread and takes back the request it was serving, unless it has taken it itself.
+    std::optional<Queued> stopAndTakeBack()
+    {
+        std::lock_guard lock(mutex);
+        stop();
+        return std::exchange(inFlight, std::nullopt);
+    }
 
     void stop()
     {
@@ -195,6 +212,19 @@ struct DataServerChannel::Link {
         MainThread::post(target, [target, work = std::move(work)] { work(*target); });
     }
 };
+
+void DataServerChannel::Shared::requeueOrFail(Queued queued, Link &link)
+{
+    {
+        std::lock_guard lock(mutex);
+        if (queued.request.readOnly && queued.epoch == epoch) {
+            queue.push_front(std::move(queued));
+            return;
+        }
+    }
+    postFailure(link, queued.request,
+                queued.request.readOnly ? "its queue was cleared" : "it changes something and may have been acted on");
+}
 
 // The body of one request thread; its socket is created, used and closed on that thread only.
 class DataServerChannel::RequestLoop {
@@ -222,7 +252,13 @@ public:
     }
 
     // The request being served when the thread ended by itself.
-    std::optional<Queued> takeInFlight() { return std::exchange(inFlight_, std::nullopt); }
+    // Ends the request being served here; nothing when the main thread has taken it back.
+    std::optional<Queued> takeInFlight()
+    {
+        current_.reset();
+        std::lock_guard lock(worker_->mutex);
+        return std::exchange(worker_->inFlight, std::nullopt);
+    }
 
 private:
     void openSocket()
@@ -282,10 +318,16 @@ private:
 
     bool takeHead()
     {
+        // Under the lock the main thread stops this thread with: once stopped it takes nothing,
+        // so whatever it holds is taken back by the main thread.
+        std::lock_guard held(worker_->mutex);
+        if (worker_->cancelled)
+            return false;
         std::lock_guard lock(shared_->mutex);
         if (shared_->queue.empty())
             return false;
-        inFlight_ = std::move(shared_->queue.front());
+        current_ = std::move(shared_->queue.front());
+        worker_->inFlight = current_;
         shared_->queue.pop_front();
         if (shared_->queue.empty())
             shared_->queueEmptyTime = Clock::now();
@@ -297,9 +339,10 @@ private:
         // A drop since the last look: the request goes out on a new socket, not into a lost one.
         if (dropped())
             openSocket();
-        if (!send(inFlight_->request.message)) {
+        if (!send(current_->request.message)) {
             g_failureLog.warning(QStringLiteral("data server: a request could not be sent"));
-            postFailure(*link_, takeInFlight()->request, "it could not be sent");
+            if (std::optional<Queued> queued = takeInFlight())
+                postFailure(*link_, queued->request, "it could not be sent");
             return;
         }
         QByteArray answer;
@@ -310,22 +353,28 @@ private:
         case Outcome::TooLarge:
             // The rest of the answer is left unread: only a new socket can send again.
             openSocket();
-            postFailure(*link_, takeInFlight()->request, "its answer is larger than the channel takes");
+            if (std::optional<Queued> queued = takeInFlight())
+                postFailure(*link_, queued->request, "its answer is larger than the channel takes");
             return;
         case Outcome::TimedOut:
             g_failureLog.warning(QStringLiteral("data server: no answer within %1 ms; reopening the request socket")
-                                     .arg(shared_->timeoutOf(inFlight_->request).count()));
+                                     .arg(shared_->timeoutOf(current_->request).count()));
             openSocket(); // a request socket still waiting for an answer cannot send again
-            retryOrFail(*takeInFlight());
+            if (std::optional<Queued> queued = takeInFlight())
+                retryOrFail(std::move(*queued));
             return;
         case Outcome::Dropped:
             g_failureLog.warning(QStringLiteral("data server: the connection dropped; reopening the request socket"));
             openSocket();
-            retryOrFail(*takeInFlight());
+            if (std::optional<Queued> queued = takeInFlight())
+                retryOrFail(std::move(*queued));
             return;
         case Outcome::Cancelled:
             // The server is not at fault: a read-only query goes out again on the next thread.
-            requeueOrFail(*takeInFlight());
+            // The main thread took it back when it stopped the thread; a read-only query goes out
+            // again on the next thread.
+            if (std::optional<Queued> queued = takeInFlight())
+                requeueOrFail(std::move(*queued));
             return;
         }
     }
@@ -347,7 +396,7 @@ private:
     Outcome awaitAnswer(QByteArray &answer)
     {
         const Clock::time_point until =
-            std::min(Clock::now() + shared_->timeoutOf(inFlight_->request), inFlight_->deadline);
+            std::min(Clock::now() + shared_->timeoutOf(current_->request), current_->deadline);
         while (!worker_->cancelled) {
             const Clock::time_point now = Clock::now();
             if (now >= until)
@@ -364,7 +413,7 @@ private:
             if (items[3].revents & ZMQ_POLLIN)
                 worker_->queued.drain();
             if (items[0].revents & ZMQ_POLLIN)
-                return receiveAnswer(inFlight_->request.receivingStrategy, answer) ? Outcome::Answered
+                return receiveAnswer(current_->request.receivingStrategy, answer) ? Outcome::Answered
                                                                                    : Outcome::TooLarge;
             // A connection that dropped loses the answer; the library would not say so.
             if ((items[2].revents & ZMQ_POLLIN) && dropped())
@@ -406,18 +455,7 @@ private:
         return true;
     }
 
-    void requeueOrFail(Queued queued)
-    {
-        {
-            std::lock_guard lock(shared_->mutex);
-            if (queued.request.readOnly && queued.epoch == shared_->epoch) {
-                shared_->queue.push_front(std::move(queued));
-                return;
-            }
-        }
-        postFailure(*link_, queued.request,
-                    queued.request.readOnly ? "its queue was cleared" : "it changes something and may have been acted on");
-    }
+    void requeueOrFail(Queued queued) { shared_->requeueOrFail(std::move(queued), *link_); }
 
     // A read-only query is sent again while its deadline allows another wait.
     void retryOrFail(Queued queued)
@@ -438,7 +476,7 @@ private:
     // there whether the channel still wants them.
     void readAndPost(QByteArray &answer)
     {
-        const QStringList fields = FrameCodec::splitFrameBody(QString::fromUtf8(inFlight_->request.message));
+        const QStringList fields = FrameCodec::splitFrameBody(QString::fromUtf8(current_->request.message));
         const int32_t type = int32_t(FrameCodec::messageTypeOf(fields).value_or(0));
         const QString context = requestContextOf(fields);
         std::optional<DataServerAnswer> read;
@@ -451,16 +489,15 @@ private:
         }
         const bool large = answer.size() >= kLargeAnswerBytes;
         answer = QByteArray();
-        Queued queued = *takeInFlight();
-        if (!read) {
-            postFailure(*link_, queued.request, "its answer could not be read");
-        } else if (worker_->cancelled) {
-            // Stopped while it was read: the answer is not handed over, and a read-only query
-            // goes out again on the next thread, ahead of what waited behind it.
-            requeueOrFail(std::move(queued));
-        } else {
-            link_->post([worker = worker_, queued = std::move(queued), read = std::move(*read), type,
-                         context](DataServerChannel &channel) { channel.deliverAnswer(worker, queued, read, type, context); });
+        // Stopped before its reading ended: the main thread has taken the request back, and the
+        // answer is not handed over.
+        std::optional<Queued> queued = takeInFlight();
+        if (queued && !read) {
+            postFailure(*link_, queued->request, "its answer could not be read");
+        } else if (queued) {
+            link_->post([queued = std::move(*queued), read = std::move(*read), type, context](DataServerChannel &channel) {
+                channel.deliverAnswer(queued, read, type, context);
+            });
         }
         if (large)
             giveBackFreedMemory();
@@ -473,7 +510,7 @@ private:
     std::shared_ptr<Link> link_;
     zmq::socket_t socket_;
     std::optional<SocketMonitor> monitor_;
-    std::optional<Queued> inFlight_;
+    std::optional<Queued> current_; // the request being served, as this thread works on it
 };
 
 DataServerChannel::DataServerChannel(std::shared_ptr<zmq::context_t> context, QObject *parent)
@@ -516,8 +553,10 @@ void DataServerChannel::connectTo(const QString &endpoint)
 void DataServerChannel::cancel()
 {
     std::lock_guard lock(mutex_);
-    if (worker_)
-        worker_->stop();
+    if (!worker_)
+        return;
+    if (std::optional<Queued> queued = worker_->stopAndTakeBack())
+        shared_->requeueOrFail(std::move(*queued), *link_);
 }
 
 void DataServerChannel::clear()
@@ -530,7 +569,8 @@ void DataServerChannel::stopWorker()
 {
     if (!worker_)
         return;
-    worker_->stop();
+    if (std::optional<Queued> queued = worker_->stopAndTakeBack())
+        shared_->requeueOrFail(std::move(*queued), *link_);
     RetiredThreads::instance().add(std::move(thread_), worker_->ended);
     worker_.reset();
 }
@@ -601,14 +641,13 @@ void DataServerChannel::postFailure(Link &link, const DataServerRequest &request
                   DataServerChannel &channel) { emit channel.requestFailed(message, kind, requestId); });
 }
 
-void DataServerChannel::deliverAnswer(const std::shared_ptr<Worker> &worker, const Queued &queued,
-                                      const DataServerAnswer &answer, int32_t requestType, const QString &requestContext)
+void DataServerChannel::deliverAnswer(const Queued &queued, const DataServerAnswer &answer, int32_t requestType,
+                                      const QString &requestContext)
 {
-    if (!stillServes(worker, queued.epoch)) {
-        // Read before its thread was stopped or its queue cleared (a logout, a new login), and
-        // handed over after: it belongs to what has ended. Its request fails rather than go back
-        // to the queue, where it would come after what the stopped thread put back meanwhile.
-        failNow(queued.request, "its channel stopped before its answer was handed over");
+    if (wasCleared(queued.epoch)) {
+        // Read before the queue was cleared (a logout, a new login) and handed over after: it
+        // belongs to the connection that has ended.
+        failNow(queued.request, "its queue was cleared before its answer was handed over");
         return;
     }
     const DataServerRequest &request = queued.request; // held by the work running this
@@ -627,15 +666,10 @@ void DataServerChannel::failNow(const DataServerRequest &request, const char *wh
     emit requestFailed(request.message, request.dsrequestType, request.requestId);
 }
 
-bool DataServerChannel::stillServes(const std::shared_ptr<Worker> &worker, uint64_t epoch) const
+bool DataServerChannel::wasCleared(uint64_t epoch) const
 {
-    {
-        std::lock_guard lock(mutex_);
-        if (worker_ != worker || worker->cancelled)
-            return false;
-    }
     std::lock_guard lock(shared_->mutex);
-    return shared_->epoch == epoch;
+    return shared_->epoch != epoch;
 }
 
 void DataServerChannel::reportStopped(const std::shared_ptr<Worker> &worker, const QString &reason)

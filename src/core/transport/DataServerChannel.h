@@ -36,10 +36,11 @@
 // no longer serving, fails every request it held and says so with stopped().
 //
 // Stopping the thread (connectTo, cancel, the destructor) never waits for it: it may be reading
-// an answer of tens of megabytes. It stops reading at its next frame and ends by itself; what
-// it read is handed to the main thread, which drops it there unless the thread that read it
-// still serves and the queue has not been cleared since (a logout, a new login). Its request
-// then goes back to the queue, or fails, as one whose answer never came.
+// an answer of tens of megabytes. The main thread takes back the request it serves (a read-only
+// query goes back to the head of the queue, anything else fails), and the thread stops reading
+// at its next frame and ends by itself: an answer whose reading ends after the stop is dropped.
+// One read before is handed over, unless the queue has been cleared since (a logout, a new
+// login), which the main thread looks at as it hands the answer over: its request then fails.
 #include "protocol/DataServerAnswer.h"
 
 #include <QByteArray>
@@ -130,9 +131,10 @@ private:
     void stopWorker();
     void provideKeepAlive();
     void reportStopped(const std::shared_ptr<Worker> &worker, const QString &reason);
-    void deliverAnswer(const std::shared_ptr<Worker> &worker, const Queued &queued, const DataServerAnswer &answer,
-                       int32_t requestType, const QString &requestContext);
-    bool stillServes(const std::shared_ptr<Worker> &worker, uint64_t epoch) const;
+    void deliverAnswer(const Queued &queued, const DataServerAnswer &answer, int32_t requestType,
+                       const QString &requestContext);
+    // Whether the queue has been cleared since a request of this epoch was taken.
+    bool wasCleared(uint64_t epoch) const;
 
     std::shared_ptr<zmq::context_t> context_;
     std::shared_ptr<Shared> shared_;
