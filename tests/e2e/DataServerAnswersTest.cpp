@@ -70,6 +70,10 @@ protected:
                              longestDispatch = std::max(longestDispatch, std::chrono::steady_clock::now() - start);
                              ++answered;
                          });
+        QObject::connect(channel.get(), &DataServerChannel::requestFailed, channel.get(),
+                         [this](const QByteArray &message, int32_t kind, uint64_t requestId) {
+                             tt::test::inside(*session).dataServerRequestFailed(message, kind, requestId);
+                         });
         channel->connectTo(broker.endpoint());
     }
 
@@ -597,4 +601,47 @@ TEST_F(DataServerAnswersTest, EachAnswerGivesItsResultSetAnewWithinABound)
     EXPECT_GT(results.resourceSearch().size(), 0);
     EXPECT_LE(results.resourceSearch().size(), 10000);
     EXPECT_FALSE(results.resourceSearch().contains("b1.ics"));
+}
+
+// An answer whose frames are all dropped still ends its request, as a lost one does: the bank
+// details asked next are filed under their own account, a chart stops waiting, and the access
+// sheet is told that its change failed.
+TEST_F(DataServerAnswersTest, AnAnswerWithNoFrameOfItsOwnEndsItsRequest)
+{
+    NotificationRecorder posted({N::EditUserAccountAccessFailureNotification, N::EditUserAccountAccessSucessNotification});
+    const auto bankAnswers = std::make_shared<std::atomic<int>>(0);
+    broker.setContextHandler("getbankaccounts", [answers = answers, bankAnswers](const BrokerDataServer::Request &r) {
+        if (bankAnswers->fetch_add(1) > 0)
+            return answers.answer(r);
+        // The first without its context.
+        return BrokerDataServer::Reply::frame(BrokerDataServer::makeFrame(
+            {{10, "1024"}, {20, r.fields.value(20)}, {159, answers.payload(r)}}));
+    });
+    broker.setTypeHandler(1040, [](const BrokerDataServer::Request &) {
+        return BrokerDataServer::Reply::frame(BrokerDataServer::makeFrame({{10, "1024"}, {151, "getopenpositions"}}));
+    });
+    broker.setContextHandler("addedituac", [](const BrokerDataServer::Request &) {
+        return BrokerDataServer::Reply::frame(
+            BrokerDataServer::makeFrame({{10, "1024"}, {151, "getbankaccounts"}, {159, "success"}}));
+    });
+
+    session->requestBankDetails(*session->accountStore().find("5001"));
+    session->requestBankDetails(*session->accountStore().find("5002"));
+    session->requestChartBars("CL", "5", 3);
+    UserAccountMaps map;
+    map.userId = 11;
+    map.accountId = 5001;
+    map.accountAccessTypeId = 2;
+    session->requestEditUserAccountAccessByClient(map);
+    ASSERT_TRUE(answersReach(4));
+    ASSERT_TRUE(waitUntil([&] { return !posted.names.isEmpty(); }));
+    tt::test::spinFor(50);
+
+    const BankDetailsPtr bank = session->dataServerResults().bankDetails();
+    ASSERT_TRUE(bank);
+    EXPECT_EQ(bank->requestedAccountId, 5002);
+    EXPECT_EQ(bank->BankName, "Second Loopback Bank");
+    ASSERT_TRUE(session->chartDataStore().entry("CL^5"));
+    EXPECT_EQ(session->chartDataStore().entry("CL^5")->status, ChartAnswerStatus::TimedOut);
+    EXPECT_EQ(posted.names, QStringList{N::EditUserAccountAccessFailureNotification});
 }

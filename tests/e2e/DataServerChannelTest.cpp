@@ -8,9 +8,12 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <zmq.hpp>
 
 using namespace std::chrono_literals;
@@ -59,9 +62,15 @@ QList<QStringList> framesOf(const DataServerAnswer &answer)
     return frames;
 }
 
-QList<QStringList> framesOf(const QByteArray &bytes)
+// The frames the channel keeps of an answer to a query of the context.
+QList<QStringList> framesOf(const QByteArray &bytes, const QString &context)
 {
-    return framesOf(DataServerAnswer::read(bytes));
+    return framesOf(DataServerAnswer::read(bytes, DataServerAnswer::Expected::of(1023, context)));
+}
+
+QList<QStringList> framesOf(const QString &context)
+{
+    return framesOf(answerFor(context), context);
 }
 
 class DataServerTest : public ::testing::Test {
@@ -116,7 +125,7 @@ TEST_F(DataServerTest, AnswersComeBackInRequestOrderWithTheirKind)
 
     ASSERT_TRUE(waitUntil([&] { return answers.size() == 4; }));
     for (int i = 0; i < contexts.size(); ++i) {
-        EXPECT_EQ(answers[i].frames, framesOf(answerFor(contexts[i]))) << i;
+        EXPECT_EQ(answers[i].frames, framesOf(contexts[i])) << i;
         EXPECT_EQ(answers[i].kind, kinds[i]) << i;
     }
     EXPECT_TRUE(onMainThread);
@@ -135,9 +144,10 @@ TEST_F(DataServerTest, MultiPartAnswerIsJoinedOnlyForTheMultiPartStrategy)
     channel->enqueue({query("getopenpositions"), 0, 0});  // and the socket still works
 
     ASSERT_TRUE(waitUntil([&] { return answers.size() == 3; }));
-    EXPECT_EQ(answers[0].frames, framesOf(QByteArray("\x01" "12\x03" "10=1024\x03" "151=resourcedownload\x03" "1030=abc\x03\x02")));
-    EXPECT_EQ(answers[1].frames, framesOf(QByteArray("\x01" "12\x03" "10=1024\x03")));
-    EXPECT_EQ(answers[2].frames, framesOf(answerFor("getopenpositions")));
+    EXPECT_EQ(answers[0].frames, framesOf(QByteArray("\x01" "12\x03" "10=1024\x03" "151=resourcedownload\x03" "1030=abc\x03\x02"),
+                                         "resourcedownload"));
+    EXPECT_EQ(answers[1].frames, framesOf(QByteArray("\x01" "12\x03" "10=1024\x03"), "resourcedownload"));
+    EXPECT_EQ(answers[2].frames, framesOf("getopenpositions"));
     spinFor(50);
     EXPECT_EQ(answers.size(), 3u) << "a multi-part answer is dispatched once";
 }
@@ -152,11 +162,11 @@ TEST_F(DataServerTest, OddAnswersAreHandedOverAsTheyCame)
     for (const char *c : {"empty", "error", "cut", "after"})
         channel->enqueue({query(c), 0, 0});
     ASSERT_TRUE(waitUntil([&] { return answers.size() == 4; }));
-    EXPECT_EQ(answers[0].frames, framesOf(QByteArray()));
-    EXPECT_EQ(answers[1].frames, framesOf(QByteArray("ERROR")));
-    EXPECT_EQ(answers[2].frames, framesOf(answerFor("cut").left(answerFor("cut").size() / 2)));
+    EXPECT_EQ(answers[0].frames, framesOf(QByteArray(), "empty"));
+    EXPECT_EQ(answers[1].frames, framesOf(QByteArray("ERROR"), "error"));
+    EXPECT_EQ(answers[2].frames, framesOf(answerFor("cut").left(answerFor("cut").size() / 2), "cut"));
     EXPECT_TRUE(answers[2].unfinished);
-    EXPECT_EQ(answers[3].frames, framesOf(answerFor("after")));
+    EXPECT_EQ(answers[3].frames, framesOf("after"));
 }
 
 TEST_F(DataServerTest, SilentServerReopensTheSocketRetriesAReadOnlyQueryOnceAndRecovers)
@@ -185,13 +195,13 @@ TEST_F(DataServerTest, SilentServerReopensTheSocketRetriesAReadOnlyQueryOnceAndR
     ASSERT_EQ(failed.size(), 1);
     EXPECT_EQ(failed[0], query("getsessionschedule"));
     EXPECT_EQ(*flakyCalls, 2);
-    EXPECT_EQ(answers[0].frames, framesOf(answerFor("getinstruments")));
+    EXPECT_EQ(answers[0].frames, framesOf("getinstruments"));
     EXPECT_EQ(answers[0].kind, 6);
-    EXPECT_EQ(answers[1].frames, framesOf(answerFor("getopenpositions")));
+    EXPECT_EQ(answers[1].frames, framesOf("getopenpositions"));
 
     channel->enqueue({query("getpendingorders"), 0, 0});
     ASSERT_TRUE(waitUntil([&] { return answers.size() == 3; }));
-    EXPECT_EQ(answers[2].frames, framesOf(answerFor("getpendingorders")));
+    EXPECT_EQ(answers[2].frames, framesOf("getpendingorders"));
 }
 
 TEST_F(DataServerTest, ASilentServerFailsAFullQueueWithinTwiceTheLongestTimeOut)
@@ -262,7 +272,8 @@ TEST_F(DataServerTest, KeepAliveAfterTheIdlePeriodOnlyOnceARequestWasTaken)
     EXPECT_GE(second, 600);
     EXPECT_EQ(asked, 2);
     ASSERT_TRUE(waitUntil([&] { return answers.size() >= 3; }));
-    EXPECT_EQ(answers[1].frames, framesOf(BrokerDataServer::makeFrame({{10, "1003"}})));
+    EXPECT_TRUE(answers[1].frames.isEmpty()) << "a keep-alive's reply is kept by nobody";
+    EXPECT_TRUE(failed.isEmpty()) << "and still ends the keep-alive";
 }
 
 TEST_F(DataServerTest, ReconnectionStopsTheOldThreadAndSendsWaitingRequestsOnTheNewSocket)
@@ -282,9 +293,9 @@ TEST_F(DataServerTest, ReconnectionStopsTheOldThreadAndSendsWaitingRequestsOnThe
     EXPECT_TRUE(channel->isServing());
     channel->enqueue({query("getopenpositions"), 0, 0});
     ASSERT_TRUE(waitUntil([&] { return answers.size() == 2; }));
-    EXPECT_EQ(answers[0].frames, framesOf(answerFor("getbankaccounts"))) << "the unanswered request is sent again";
+    EXPECT_EQ(answers[0].frames, framesOf("getbankaccounts")) << "the unanswered request is sent again";
     EXPECT_EQ(answers[0].kind, 4);
-    EXPECT_EQ(answers[1].frames, framesOf(answerFor("getopenpositions")));
+    EXPECT_EQ(answers[1].frames, framesOf("getopenpositions"));
     EXPECT_EQ(*firstCalls, 1);
     EXPECT_EQ(broker.receivedCount(), 1) << "nothing more reaches the old server";
 
@@ -296,7 +307,7 @@ TEST_F(DataServerTest, ReconnectionStopsTheOldThreadAndSendsWaitingRequestsOnThe
     EXPECT_EQ(channel->queuedCount(), 1u);
     channel->connectTo(second.endpoint());
     ASSERT_TRUE(waitUntil([&] { return answers.size() == 3; }));
-    EXPECT_EQ(answers[2].frames, framesOf(answerFor("getpendingorders")));
+    EXPECT_EQ(answers[2].frames, framesOf("getpendingorders"));
 }
 
 TEST_F(DataServerTest, AThreadGivenAnEndpointThatFailsStopsAndFailsTheWaitingRequest)
@@ -353,7 +364,9 @@ TEST_F(DataServerTest, AJoinedAnswerOverTheCapFailsItsRequestAndTheSocketGoesOn)
     limits.maxAnswerBytes = 1000;
     start(fast(), limits);
     // Two parts of about 600 bytes, each a frame of its own.
-    const auto part = [](char c) { return answerFor(QString(580, QLatin1Char(c))); };
+    const auto part = [](char c) {
+        return BrokerDataServer::makeFrame({{10, "1024"}, {151, "resourcedownload"}, {159, QString(560, QLatin1Char(c))}});
+    };
     broker.setContextHandler("resourcedownload", [part](const BrokerDataServer::Request &) {
         return Reply::multipart({part('a'), part('b')});
     });
@@ -364,8 +377,8 @@ TEST_F(DataServerTest, AJoinedAnswerOverTheCapFailsItsRequestAndTheSocketGoesOn)
     ASSERT_TRUE(waitUntil([&] { return answers.size() == 2; }));
     ASSERT_EQ(failed.size(), 1);
     EXPECT_EQ(failed[0], query("resourcedownload"));
-    EXPECT_EQ(answers[0].frames, framesOf(part('a')));
-    EXPECT_EQ(answers[1].frames, framesOf(answerFor("getopenpositions")));
+    EXPECT_EQ(answers[0].frames, framesOf(part('a'), "resourcedownload"));
+    EXPECT_EQ(answers[1].frames, framesOf("getopenpositions"));
 }
 
 // The channel's thread reads each answer before the main thread is handed it: the main thread
@@ -420,6 +433,155 @@ TEST_F(DataServerTest, AnAnswerReachesTheMainThreadReadIntoItsFramesBarsAndFileB
     EXPECT_EQ(notBase64.fields, (QStringList{"10=1024", "151=resourcedownload", ""}));
     ASSERT_TRUE(notBase64.packed);
     EXPECT_TRUE(notBase64.packed->isEmpty());
+}
+
+// An answer holding no frame its request takes as its own (none naming its context, only other
+// contexts or another type, or no frame at all) is handed over for what it says and ends its
+// request as a lost one does, so that no later answer is taken for it.
+TEST_F(DataServerTest, AnAnswerWithNoFrameOfItsOwnEndsItsRequestAsFailed)
+{
+    start(fast());
+    const QByteArray noContext = BrokerDataServer::makeFrame({{10, "1024"}, {20, "5"}, {159, "rows"}});
+    const QByteArray chart = BrokerDataServer::makeFrame({{10, "1041"}, {17, "<CH~CL^1~1>x<END>"}});
+    struct Case {
+        const char *context;
+        QByteArray reply;
+        int foreign;
+    };
+    const Case cases[] = {
+        {"nocontext", noContext, 1},
+        {"othercontexts", answerFor("getopenpositions") + answerFor("getpendingorders"), 2},
+        {"othertype", chart, 1},
+        {"error", "ERROR", 0},
+        {"mixed", answerFor("getopenpositions") + answerFor("mixed"), 1}, // one of its own: answered
+    };
+    for (const Case &c : cases)
+        broker.setContextHandler(c.context, [reply = c.reply](const auto &) { return Reply::frame(reply); });
+    channel->connectTo(broker.endpoint());
+    for (const Case &c : cases)
+        channel->enqueue(readOnly(c.context, 3));
+
+    ASSERT_TRUE(waitUntil([&] { return answers.size() == 5 && failed.size() == 4; }));
+    spinFor(50);
+    EXPECT_EQ(failed, (QList<QByteArray>{query("nocontext"), query("othercontexts"), query("othertype"), query("error")}));
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(cases[i].context);
+        EXPECT_EQ(answers[i].read.foreign, cases[i].foreign);
+        EXPECT_EQ(answers[i].frames.size(), i == 4 ? 1 : 0);
+    }
+    EXPECT_EQ(answers[4].frames, framesOf("mixed"));
+}
+
+// One answer keeps at most 100,000 frames and 1,000,000 fields of its own; a frame past either
+// bound is dropped whole and counted, and frames of other contexts are never kept.
+TEST_F(DataServerTest, AnAnswerKeepsItsOwnFramesWithinItsBounds)
+{
+    DataServerChannel::Timing timing = fast();
+    timing.answerTimeout = 30s; // answers of megabytes: a checked build reads them slowly
+    start(timing);
+    QByteArray frames;
+    for (int i = 0; i < 150000; ++i)
+        frames += BrokerDataServer::makeFrame({{10, "1024"}, {151, "many"}, {20, QString::number(i)}})
+                  + BrokerDataServer::makeFrame({{10, "1024"}, {151, "other"}, {20, QString::number(i)}});
+    // A frame of its own whose fields, with the empty piece after the last separator, number
+    // `pieces`: the context, `pieces - 3` short fields and the type.
+    const auto wide = [](int pieces) {
+        QByteArray body = "10=1024\x03" "151=wide\x03";
+        for (int i = 0; i < pieces - 3; ++i)
+            body += "1=x\x03";
+        return "\x01" + QByteArray::number(body.size()) + "\x03" + body + "\x02";
+    };
+    const QByteArray small = BrokerDataServer::makeFrame({{10, "1024"}, {151, "wide"}, {20, "9"}});
+    const QList<QByteArray> wideReplies{wide(1000001) + small, wide(1000000)};
+    const auto wideAnswered = counter();
+    broker.setContextHandler("many", [frames](const auto &) { return Reply::frame(frames); });
+    broker.setContextHandler("wide", [wideReplies, wideAnswered](const auto &) {
+        return Reply::frame(wideReplies.value(wideAnswered->fetch_add(1)));
+    });
+    channel->connectTo(broker.endpoint());
+    channel->enqueue(readOnly("many", 0));
+    channel->enqueue(readOnly("wide", 0));
+    channel->enqueue(readOnly("wide", 0));
+    ASSERT_TRUE(waitUntil([&] { return answers.size() == 3; }, 90000));
+
+    const DataServerAnswer &many = answers[0].read;
+    ASSERT_EQ(many.frames.size(), 100000);
+    EXPECT_EQ(many.frames.last().fields, (QStringList{"10=1024", "151=many", "20=99999", ""}));
+    EXPECT_EQ(many.overBound, 50000);
+    EXPECT_EQ(many.foreign, 150000);
+
+    ASSERT_EQ(answers[1].read.frames.size(), 1) << "the frame of 1,000,001 fields is dropped, the next kept";
+    EXPECT_EQ(answers[1].read.frames[0].fields, (QStringList{"10=1024", "151=wide", "20=9", ""}));
+    EXPECT_EQ(answers[1].read.overBound, 1);
+    ASSERT_EQ(answers[2].read.frames.size(), 1);
+    EXPECT_EQ(answers[2].read.frames[0].fields.size(), 1000000);
+    EXPECT_TRUE(failed.isEmpty());
+}
+
+// An answer read before its queue was cleared and handed to the main thread after is never
+// handed over: after a logout or a new login it belongs to what has ended, and its request fails.
+// A reconnection alone hands it over; what the stopped thread was still waiting for goes out
+// again on the next one, ahead of anything else.
+TEST_F(DataServerTest, AnAnswerReadBeforeItsQueueWasClearedIsNeverHandedOverAfter)
+{
+    const QByteArray firstAnswer = BrokerDataServer::makeFrame({{10, "1024"}, {151, "getopenpositions"}, {20, "1"}});
+    struct Case {
+        const char *name;
+        std::function<void(DataServerChannel &, BrokerDataServer &second)> stop;
+        QList<QByteArray> failed;            // in any order
+        QList<QList<QStringList>> answered; // the frames of each answer handed over, in order
+        int sentAgain;                       // to the second server
+    };
+    const Case cases[] = {
+        {"a logout, then a new login",
+         [](DataServerChannel &channel, BrokerDataServer &second) {
+             channel.cancel();
+             channel.clear();
+             channel.connectTo(second.endpoint());
+         },
+         {query("getopenpositions"), query("getinstruments")},
+         {},
+         0},
+        {"a reconnection",
+         [](DataServerChannel &channel, BrokerDataServer &second) { channel.connectTo(second.endpoint()); },
+         {},
+         {framesOf(firstAnswer, "getopenpositions"), framesOf("getinstruments")},
+         1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        BrokerDataServer first;
+        BrokerDataServer second;
+        // The first is answered at once; the second waits, so that the answer to the first has
+        // been read and handed on when the first server receives it.
+        first.setContextHandler("getopenpositions", [firstAnswer](const auto &) { return Reply::frame(firstAnswer); });
+        first.setContextHandler("getinstruments", [](const auto &) { return Reply::none(); });
+        failed.clear();
+        answers.clear();
+        start(fast());
+        channel->connectTo(first.endpoint());
+        channel->enqueue(readOnly("getopenpositions", 0));
+        channel->enqueue(readOnly("getinstruments", 0));
+        // Waited for without running the main thread's events, where the answer waits.
+        for (int i = 0; i < 5000 && first.receivedCount() < 2; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_EQ(first.receivedCount(), 2);
+
+        c.stop(*channel, second);
+        ASSERT_TRUE(waitUntil([&] {
+            return size_t(failed.size()) == size_t(c.failed.size()) && answers.size() == size_t(c.answered.size());
+        }));
+        spinFor(100);
+        QList<QByteArray> failedSorted = failed;
+        std::sort(failedSorted.begin(), failedSorted.end());
+        QList<QByteArray> expectedFailed = c.failed;
+        std::sort(expectedFailed.begin(), expectedFailed.end());
+        EXPECT_EQ(failedSorted, expectedFailed);
+        ASSERT_EQ(answers.size(), size_t(c.answered.size()));
+        for (qsizetype i = 0; i < c.answered.size(); ++i)
+            EXPECT_EQ(answers[i].frames, c.answered[i]) << i;
+        EXPECT_EQ(second.receivedCount(), c.sentAgain);
+    }
 }
 
 TEST_F(DataServerTest, TheQueueIsBoundedAndAClearFailsWhatWaited)

@@ -25,8 +25,10 @@
 
 #include <gtest/gtest.h>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <thread>
 
 using namespace std::chrono_literals;
 using namespace tt::test;
@@ -390,6 +392,38 @@ TEST_F(SessionZmq, AnOverSizePriceMessageCostsThatMessageAndPricesAreLiveAgain)
     EXPECT_TRUE(session->priceStreamState().isLive());
     EXPECT_TRUE(session->connection()->isConnected());
     EXPECT_EQ(prices().subscriptionCount("EURUSD"), 1) << "the new socket holds the instrument again";
+}
+
+// A price stream stopped by an over-size message is reopened alone: the data server's channel
+// goes on with the query whose answer it awaits, which is neither sent again nor lost.
+TEST_F(SessionZmq, AStoppedPriceStreamReopensOnlyItself)
+{
+    session->connection()->dataServerTiming.answerTimeout = 20s;
+    logIn();
+    watch({"EURUSD"});
+    ASSERT_TRUE(waitUntil([&] { return prices().subscriptionCount("EURUSD") == 1; }));
+    syncPrices();
+    ASSERT_TRUE(waitUntil([&] { return session->priceStreamState().isLive(); }));
+    // The query is answered only once the test allows it.
+    const auto release = std::make_shared<std::atomic<bool>>(false);
+    broker.dataServer().setContextHandler("getequityhitpriceinfo", [release](const BrokerDataServer::Request &r) {
+        while (!*release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return BrokerDataServer::Reply::frame(BrokerDataServer::makeFrame({{10, "1024"}, {151, r.context}, {20, "4711"}}));
+    });
+    tt::test::inside(*session).requestEquityPriceinfo(5001);
+    ASSERT_TRUE(waitUntil([&] { return equityQueries().size() == 1; }));
+    QList<bool> liveChanges;
+    QObject::connect(&session->priceStreamState(), &PriceStreamState::liveChanged, session.get(),
+                     [&](bool live) { liveChanges << live; });
+
+    prices().publish(QByteArray("EURUSD") + QByteArray(64 * 1024 + 1 - 6, '\x04'));
+    ASSERT_TRUE(waitUntil([&] { return liveChanges == QList<bool>({false, true}); }, 15000));
+    syncPrices();
+    *release = true;
+    ASSERT_TRUE(waitUntil([&] { return tt::test::inside(*session).lastRequestId() == 4711; }));
+    spinFor(100);
+    EXPECT_EQ(equityQueries().size(), 1) << "the data server's channel was not reopened";
 }
 
 TEST_F(SessionZmq, AnInstrumentStatusFrameCutShortIsNeverApplied)

@@ -76,7 +76,9 @@ TEST_F(ConnectionZmq, EachDataServerAnswerIsSplitIntoFramesOnItsOwn)
 {
     // Answers to a query of the context "getinstruments", each frame naming it.
     const auto answer = [this](const QByteArray &bytes, int32_t kind) {
-        conn().showDataServerAnswer(DataServerAnswer::read(bytes), kind, 0, 1023, QStringLiteral("getinstruments"));
+        const QString context = QStringLiteral("getinstruments");
+        conn().showDataServerAnswer(DataServerAnswer::read(bytes, DataServerAnswer::Expected::of(1023, context)), kind, 0,
+                                    1023, context);
     };
     answer(frame("10=1024\x03" "151=getinstruments\x03" "20=5\x03") + frame("10=1024\x03" "151=getinstruments\x03" "20=6\x03")
                + "\x01" "99\x03" "10=1024\x03" "151=getinstruments\x03" "20=98",

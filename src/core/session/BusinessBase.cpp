@@ -96,8 +96,10 @@ void BusinessBase::connectTransport()
     });
     QObject::connect(c, &ConnectionBase::loginDataTooLarge, this, [this] { loginDataTooLarge(); });
     QObject::connect(c, &ConnectionBase::zmqChannelWorked, this, [this] { zmqChannelWorked(); });
-    QObject::connect(c, &ConnectionBase::zmqChannelStopped, this,
-                     [this](const QString &reason) { zmqChannelStopped(reason); });
+    QObject::connect(c, &ConnectionBase::priceStreamStopped, this,
+                     [this](const QString &reason) { zmqChannelStopped(ZmqChannel::PriceStream, reason); });
+    QObject::connect(c, &ConnectionBase::dataServerStopped, this,
+                     [this](const QString &reason) { zmqChannelStopped(ZmqChannel::DataServer, reason); });
     QObject::connect(c, &ConnectionBase::priceStreamLiveChanged, &priceStreamState_, &PriceStreamState::setLive);
     QObject::connect(c, &ConnectionBase::priceStreamMessageReceived, this,
                      [this](const QString &text) { ZMQNewMessage(text); });

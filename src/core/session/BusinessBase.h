@@ -317,9 +317,11 @@ private:
     void openCompressedEnvelope(const QString &payload);  // message 105, tag 1050
 
     // ---- Reopening the ZeroMQ channels (BusinessBase_zmq.cpp) --------------------------------------
-    // A channel thread ended by itself: logged, and both channels are reopened after a pause
-    // that doubles with each stop in a row, while the TCP connection is up.
-    void zmqChannelStopped(const QString &reason);
+    // A channel thread ended by itself: logged, and that channel alone is reopened after a pause
+    // that doubles with each stop in a row, while the TCP connection is up. The other goes on:
+    // reopening the data server would give up the answer it is reading.
+    enum class ZmqChannel { PriceStream, DataServer };
+    void zmqChannelStopped(ZmqChannel channel, const QString &reason);
     // The channel worked again (an answer, a price): the next stop pauses briefly again.
     void zmqChannelWorked() { zmqRestartsInARow_ = 0; }
 
@@ -609,7 +611,8 @@ private:
     std::unique_ptr<PriceClock> priceClock_;
     void makePriceClock();
     int zmqRestartsInARow_ = 0;
-    bool zmqRestartPending_ = false;
+    bool priceStreamRestartPending_ = false;
+    bool dataServerRestartPending_ = false;
     void priceStreamStatusReceived(QStringView payload);
 
     // The order book, price decoder, instrument index and P/L calculator over the collections
@@ -624,6 +627,7 @@ private:
     void handleInnerFrames(QList<QByteArray> frames);
     // New price-stream and data-server sockets on the login's host and the user's ports.
     void connectZMQChannels();
+    void connectZMQChannel(ZmqChannel channel);
     void readSessionTags(const QStringList &fields, WireMessage type);
     bool loadLoginData(const InboundMessage &m, bool xmlFormAllowed);
     std::shared_ptr<LoginInfoMessage> firstLoginInfoMessage() const;
@@ -641,8 +645,9 @@ private:
     struct AnsweredRequest {
         int32_t dsrequestType = 0;
         uint64_t requestId = 0;
-        WireMessage answerType = WireMessage::DataServerResponse; // the one type such a request is answered with
-        QString context; // the query's context (tag 151), which each of its answer's frames names
+        // The one type such a request is answered with, and the query's context (tag 151), which
+        // each of its answer's frames names.
+        DataServerAnswer::Expected expected;
     };
     std::optional<AnsweredRequest> answeredRequest_;
     // The chart answer read from the data-server frame being dispatched; null for any other.

@@ -309,33 +309,30 @@ void BusinessBase::fillChartData(const QString &text, uint64_t requestId)
         AnswerReaders(*this).records.fillChartData(text, requestId);
 }
 
-namespace {
-
-// A chart request is answered with chart data, the keep-alive with its reply, every query with a
-// data-server answer; nothing the trading server sends may come in through this channel.
-WireMessage answerTypeOf(WireMessage requestType)
-{
-    switch (requestType) {
-    case WireMessage::ChartData: return WireMessage::ChartDataResponse;
-    case WireMessage::ControlClientMessage: return WireMessage::ControlClientReply;
-    default: return WireMessage::DataServerResponse;
-    }
-}
-
-} // namespace
-
 void BusinessBase::dataServerAnswerReceived(const QByteArray &answer, int32_t dsrequestType, uint64_t requestId,
                                             WireMessage requestType, const QString &requestContext)
 {
-    dataServerAnswerReceived(DataServerAnswer::read(answer), dsrequestType, requestId, requestType, requestContext);
+    dataServerAnswerReceived(DataServerAnswer::read(answer, DataServerAnswer::Expected::of(numberOf(requestType), requestContext)),
+                             dsrequestType, requestId, requestType, requestContext);
 }
 
 void BusinessBase::dataServerAnswerReceived(const DataServerAnswer &answer, int32_t dsrequestType, uint64_t requestId,
                                             WireMessage requestType, const QString &requestContext)
 {
-    answeredRequest_ = AnsweredRequest{dsrequestType, requestId, answerTypeOf(requestType), requestContext};
+    answeredRequest_ = AnsweredRequest{dsrequestType, requestId,
+                                       DataServerAnswer::Expected::of(numberOf(requestType), requestContext)};
     if (answer.notText > 0)
         g_serverLog.warning(lcSession(), QStringLiteral("dropped a data-server answer that is not UTF-8 text"));
+    // Dropped uncut on the channel's thread, by the rules admitsDataServerMessage() applies here.
+    droppedDataServerMessages_ += uint64_t(answer.foreign);
+    if (answer.foreign > 0)
+        g_serverLog.warning(lcSession(), QStringLiteral("data server: dropped %1 frames of another type or context in the "
+                                                        "answer to a request of kind %2")
+                                             .arg(answer.foreign)
+                                             .arg(dsrequestType));
+    if (answer.overBound > 0)
+        g_serverLog.warning(lcSession(), QStringLiteral("data server: dropped %1 frames past the most one answer keeps")
+                                             .arg(answer.overBound));
     for (const DataServerAnswer::Frame &frame : answer.frames) {
         answerChart_ = frame.chart.get();
         answerPacked_ = frame.packed ? &*frame.packed : nullptr;
@@ -383,28 +380,27 @@ std::optional<BusinessBase::BankDetailsQuery> BusinessBase::takeBankDetailsQuery
 
 bool BusinessBase::admitsDataServerMessage(const MessageBase &message)
 {
+    using Verdict = DataServerAnswer::Verdict;
     const WireMessage type = message.messagetype;
-    // The keep-alive's reply may come in answer to any request and means only that the server
-    // is there: its request id and time are not the session's.
-    if (type == WireMessage::ControlClientReply)
+    const QString context = message.textValue(WireTag::RequestContext);
+    switch (DataServerAnswer::judge(answeredRequest_->expected, numberOf(type), context)) {
+    case Verdict::Own:
+        return true;
+    case Verdict::KeepAliveReply:
         return false;
-    if (type != answeredRequest_->answerType) {
+    case Verdict::NoType:
+    case Verdict::OtherType:
         ++droppedDataServerMessages_;
         g_serverLog.warning(lcSession(), QStringLiteral("data server: dropped a message of type %1 in the answer to a request of kind %2")
                                              .arg(numberOf(type))
                                              .arg(answeredRequest_->dsrequestType));
         return false;
+    case Verdict::OtherContext:
+        break;
     }
-    // A query's answer is read as that query's alone: a frame naming another context would fill
-    // what another request, or none, asked for.
-    if (type != WireMessage::DataServerResponse)
-        return true;
-    const QString context = message.textValue(WireTag::RequestContext);
-    if (!answeredRequest_->context.isEmpty() && context == answeredRequest_->context)
-        return true;
     ++droppedDataServerMessages_;
     g_serverLog.warning(lcSession(), QStringLiteral("data server: dropped an answer of context \"%1\" to a query of context \"%2\"")
-                                         .arg(context.left(40), answeredRequest_->context));
+                                         .arg(context.left(40), answeredRequest_->expected.context));
     return false;
 }
 

@@ -1,5 +1,5 @@
 // Opening both ZeroMQ channels: at the login's acceptance, again when the network comes back,
-// and again when a channel's thread has ended by itself.
+// and a channel alone again when its thread has ended by itself.
 #include "session/BusinessBase.h"
 
 #include "model/UserInfo.h"
@@ -19,10 +19,16 @@ constexpr int kLongestRestartPauseMs = 30000;
 
 void BusinessBase::connectZMQChannels()
 {
-    const int32_t pricePort = userInfo ? userInfo->marketdepthPort : 0;
-    const int32_t dataPort = userInfo ? userInfo->hdServerPort : 0;
-    conn->ConnectToZMQSubServer(logindata->IPAddress, pricePort);
-    conn->ConnectToZMQReqServer(logindata->IPAddress, dataPort);
+    connectZMQChannel(ZmqChannel::PriceStream);
+    connectZMQChannel(ZmqChannel::DataServer);
+}
+
+void BusinessBase::connectZMQChannel(ZmqChannel channel)
+{
+    if (channel == ZmqChannel::PriceStream)
+        conn->ConnectToZMQSubServer(logindata->IPAddress, userInfo ? userInfo->marketdepthPort : 0);
+    else
+        conn->ConnectToZMQReqServer(logindata->IPAddress, userInfo ? userInfo->hdServerPort : 0);
 }
 
 void BusinessBase::reconnectZMQandSubscribeAllItems()
@@ -33,16 +39,23 @@ void BusinessBase::reconnectZMQandSubscribeAllItems()
     conn->ProcessSubscribeandUnSubscribeItems(getAllItems(), true);
 }
 
-void BusinessBase::zmqChannelStopped(const QString &reason)
+void BusinessBase::zmqChannelStopped(ZmqChannel channel, const QString &reason)
 {
     qCWarning(lcSession).noquote() << "a ZeroMQ channel stopped:" << reason;
-    if (zmqRestartPending_ || !conn->isConnected())
+    const auto pending = [this, channel]() -> bool & {
+        return channel == ZmqChannel::PriceStream ? priceStreamRestartPending_ : dataServerRestartPending_;
+    };
+    if (pending() || !conn->isConnected())
         return;
     const int pause = std::min(kLongestRestartPauseMs, kFirstRestartPauseMs << std::min(zmqRestartsInARow_, 5));
     ++zmqRestartsInARow_;
-    zmqRestartPending_ = true;
-    QTimer::singleShot(pause, this, [this] {
-        zmqRestartPending_ = false;
-        reconnectZMQandSubscribeAllItems();
+    pending() = true;
+    QTimer::singleShot(pause, this, [this, channel, pending] {
+        pending() = false;
+        if (!conn->isConnected())
+            return;
+        connectZMQChannel(channel);
+        if (channel == ZmqChannel::PriceStream)
+            conn->ProcessSubscribeandUnSubscribeItems(getAllItems(), true);
     });
 }

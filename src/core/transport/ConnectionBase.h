@@ -155,8 +155,10 @@ signals:
     void loginDataTooLarge();
     // A ZeroMQ channel delivered something (raised before what it delivered).
     void zmqChannelWorked();
-    // A ZeroMQ channel stopped on its own ("price stream: ..." or "data server: ...").
-    void zmqChannelStopped(const QString &reason);
+    // A ZeroMQ channel stopped on its own ("price stream: ..." or "data server: ..."); each is
+    // reopened alone.
+    void priceStreamStopped(const QString &reason);
+    void dataServerStopped(const QString &reason);
     void priceStreamMessageReceived(const QString &text);
     void priceStreamLiveChanged(bool live);
     void dataServerAnswerReceived(const DataServerAnswer &answer, int32_t dsrequestType, uint64_t requestId,

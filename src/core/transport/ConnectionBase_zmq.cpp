@@ -33,7 +33,7 @@ DataServerChannel &ConnectionBase::dataServer()
                              emit dataServerRequestFailed(message, kind, requestId);
                          });
         QObject::connect(reqSocket.get(), &DataServerChannel::stopped, this, [this](const QString &reason) {
-            emit zmqChannelStopped(QStringLiteral("data server: ") + reason);
+            emit dataServerStopped(QStringLiteral("data server: ") + reason);
         });
         if (keepAliveProvider_)
             reqSocket->setKeepAliveProvider(keepAliveProvider_);
@@ -61,7 +61,7 @@ void ConnectionBase::ConnectToZMQSubServer(const QString &host, int32_t port)
         QObject::connect(subSock.get(), &PriceStreamChannel::connected, this, [this] { setPriceStreamLive(true); });
         QObject::connect(subSock.get(), &PriceStreamChannel::stopped, this, [this](const QString &reason) {
             setPriceStreamLive(false);
-            emit zmqChannelStopped(QStringLiteral("price stream: ") + reason);
+            emit priceStreamStopped(QStringLiteral("price stream: ") + reason);
         });
     }
     setPriceStreamLive(false);

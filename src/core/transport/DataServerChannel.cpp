@@ -9,11 +9,16 @@
 #include "transport/WakeSignal.h"
 
 #include <QDebug>
+#include <QPointer>
 #include <atomic>
 #include <exception>
 #include <utility>
 #include <vector>
 #include <zmq.hpp>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 using Clock = std::chrono::steady_clock;
 
@@ -24,6 +29,55 @@ constexpr int MaxSends = 2; // a read-only request is sent once more after a los
 enum class Outcome { Answered, TooLarge, TimedOut, Dropped, Cancelled };
 
 RateLimitedLog g_failureLog;
+
+// After an answer this large, the memory its reading freed is handed back to the system.
+constexpr qsizetype kLargeAnswerBytes = 4 * 1024 * 1024;
+
+// Reading an answer of millions of small pieces leaves the allocator holding the pages they
+// took, long after they are freed; without this the process would stay that much larger.
+void giveBackFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+// Request threads told to stop. One may be reading an answer of tens of megabytes, which it
+// breaks off only at its next frame, so nobody waits for it where it is stopped: each is joined
+// once it has ended, at the next stop of any channel, and those left when the program ends are
+// joined then, before the objects they use are gone.
+class RetiredThreads {
+public:
+    static RetiredThreads &instance()
+    {
+        static RetiredThreads retired;
+        return retired;
+    }
+
+    void add(std::thread thread, std::shared_ptr<const std::atomic<bool>> ended)
+    {
+        std::lock_guard lock(mutex_);
+        for (auto it = threads_.begin(); it != threads_.end();) {
+            if (!*it->second) {
+                ++it;
+                continue;
+            }
+            it->first.join(); // it has ended its work: only its return is left
+            it = threads_.erase(it);
+        }
+        threads_.emplace_back(std::move(thread), std::move(ended));
+    }
+
+    ~RetiredThreads()
+    {
+        for (auto &[thread, ended] : threads_)
+            thread.join();
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::pair<std::thread, std::shared_ptr<const std::atomic<bool>>>> threads_;
+};
 
 // The context a query names (tag 151); empty for the chart request and the keep-alive.
 QString requestContextOf(const QStringList &fields)
@@ -97,6 +151,10 @@ struct DataServerChannel::Shared {
         return expired;
     }
 
+    // Puts a request whose answer is lost back at the head of the queue if it is a read-only
+    // query and the queue has not been cleared since it was taken; fails it otherwise.
+    void requeueOrFail(Queued queued, Link &link);
+
     // Empties the queue into a list of requests to fail, and starts a new epoch.
     std::vector<DataServerRequest> takeAll()
     {
@@ -115,6 +173,21 @@ struct DataServerChannel::Worker {
     WakeSignal wake;
     // A request was queued: one waiting for an answer looks at the queue's deadlines again.
     WakeSignal queued;
+    // Set by the thread as the last thing it does.
+    std::shared_ptr<std::atomic<bool>> ended = std::make_shared<std::atomic<bool>>(false);
+    // The request being served, held here until the thread ends it, or the main thread takes it
+    // back when it stops the thread: then it is back in the queue before any other thread can
+    // take what waited behind it.
+    std::mutex mutex; // guards inFlight, and orders the stop with the thread's taking it
+    std::optional<Queued> inFlight;
+
+    // Stops the thread and takes back the request it was serving, unless it has taken it itself.
+    std::optional<Queued> stopAndTakeBack()
+    {
+        std::lock_guard lock(mutex);
+        stop();
+        return std::exchange(inFlight, std::nullopt);
+    }
 
     void stop()
     {
@@ -123,13 +196,43 @@ struct DataServerChannel::Worker {
     }
 };
 
+// What a request thread hands its work to the main thread through: the channel, while it
+// lives. Its destructor clears it, so that a thread that outlives it posts nothing.
+struct DataServerChannel::Link {
+    std::mutex mutex; // guards channel
+    DataServerChannel *channel = nullptr;
+
+    // Queues the work to the main thread, where it runs if the channel still lives then.
+    void post(std::function<void(DataServerChannel &)> work)
+    {
+        std::lock_guard lock(mutex);
+        if (!channel)
+            return;
+        DataServerChannel *target = channel;
+        MainThread::post(target, [target, work = std::move(work)] { work(*target); });
+    }
+};
+
+void DataServerChannel::Shared::requeueOrFail(Queued queued, Link &link)
+{
+    {
+        std::lock_guard lock(mutex);
+        if (queued.request.readOnly && queued.epoch == epoch) {
+            queue.push_front(std::move(queued));
+            return;
+        }
+    }
+    postFailure(link, queued.request,
+                queued.request.readOnly ? "its queue was cleared" : "it changes something and may have been acted on");
+}
+
 // The body of one request thread; its socket is created, used and closed on that thread only.
 class DataServerChannel::RequestLoop {
 public:
-    RequestLoop(zmq::context_t &context, std::string endpoint, std::shared_ptr<Shared> shared,
-                std::shared_ptr<Worker> worker, DataServerChannel *target)
-        : context_(context), endpoint_(std::move(endpoint)), shared_(std::move(shared)), worker_(std::move(worker)),
-          target_(target)
+    RequestLoop(std::shared_ptr<zmq::context_t> context, std::string endpoint, std::shared_ptr<Shared> shared,
+                std::shared_ptr<Worker> worker, std::shared_ptr<Link> link)
+        : context_(std::move(context)), endpoint_(std::move(endpoint)), shared_(std::move(shared)),
+          worker_(std::move(worker)), link_(std::move(link))
     {
     }
 
@@ -149,18 +252,24 @@ public:
     }
 
     // The request being served when the thread ended by itself.
-    std::optional<Queued> takeInFlight() { return std::exchange(inFlight_, std::nullopt); }
+    // Ends the request being served here; nothing when the main thread has taken it back.
+    std::optional<Queued> takeInFlight()
+    {
+        current_.reset();
+        std::lock_guard lock(worker_->mutex);
+        return std::exchange(worker_->inFlight, std::nullopt);
+    }
 
 private:
     void openSocket()
     {
         monitor_.reset(); // before the socket it watches
-        socket_ = zmq::socket_t(context_, zmq::socket_type::req);
+        socket_ = zmq::socket_t(*context_, zmq::socket_type::req);
         socket_.set(zmq::sockopt::linger, 0);
         socket_.set(zmq::sockopt::maxmsgsize, shared_->limits.maxMessageBytes);
         // A send only queues (one request is ever outstanding), but never let it block for good.
         socket_.set(zmq::sockopt::sndtimeo, int(shared_->timing.answerTimeout.count()));
-        monitor_.emplace(context_, socket_);
+        monitor_.emplace(*context_, socket_);
         socket_.connect(endpoint_);
     }
 
@@ -190,7 +299,7 @@ private:
     {
         std::optional<Clock::time_point> next;
         for (const DataServerRequest &request : shared_->takeExpired(now, next))
-            postFailure(target_, request, "no answer came in time");
+            postFailure(*link_, request, "no answer came in time");
         return next;
     }
 
@@ -204,16 +313,21 @@ private:
             // Asked once until the main thread has answered, however long it takes.
             shared_->keepAliveAsked = true;
         }
-        DataServerChannel *target = target_;
-        MainThread::post(target, [target] { target->provideKeepAlive(); });
+        link_->post([](DataServerChannel &channel) { channel.provideKeepAlive(); });
     }
 
     bool takeHead()
     {
+        // Under the lock the main thread stops this thread with: once stopped it takes nothing,
+        // so whatever it holds is taken back by the main thread.
+        std::lock_guard held(worker_->mutex);
+        if (worker_->cancelled)
+            return false;
         std::lock_guard lock(shared_->mutex);
         if (shared_->queue.empty())
             return false;
-        inFlight_ = std::move(shared_->queue.front());
+        current_ = std::move(shared_->queue.front());
+        worker_->inFlight = current_;
         shared_->queue.pop_front();
         if (shared_->queue.empty())
             shared_->queueEmptyTime = Clock::now();
@@ -225,35 +339,42 @@ private:
         // A drop since the last look: the request goes out on a new socket, not into a lost one.
         if (dropped())
             openSocket();
-        if (!send(inFlight_->request.message)) {
+        if (!send(current_->request.message)) {
             g_failureLog.warning(QStringLiteral("data server: a request could not be sent"));
-            postFailure(target_, takeInFlight()->request, "it could not be sent");
+            if (std::optional<Queued> queued = takeInFlight())
+                postFailure(*link_, queued->request, "it could not be sent");
             return;
         }
         QByteArray answer;
         switch (awaitAnswer(answer)) {
         case Outcome::Answered:
-            post(answer, takeInFlight()->request);
+            readAndPost(answer);
             return;
         case Outcome::TooLarge:
             // The rest of the answer is left unread: only a new socket can send again.
             openSocket();
-            postFailure(target_, takeInFlight()->request, "its answer is larger than the channel takes");
+            if (std::optional<Queued> queued = takeInFlight())
+                postFailure(*link_, queued->request, "its answer is larger than the channel takes");
             return;
         case Outcome::TimedOut:
             g_failureLog.warning(QStringLiteral("data server: no answer within %1 ms; reopening the request socket")
-                                     .arg(shared_->timeoutOf(inFlight_->request).count()));
+                                     .arg(shared_->timeoutOf(current_->request).count()));
             openSocket(); // a request socket still waiting for an answer cannot send again
-            retryOrFail(*takeInFlight());
+            if (std::optional<Queued> queued = takeInFlight())
+                retryOrFail(std::move(*queued));
             return;
         case Outcome::Dropped:
             g_failureLog.warning(QStringLiteral("data server: the connection dropped; reopening the request socket"));
             openSocket();
-            retryOrFail(*takeInFlight());
+            if (std::optional<Queued> queued = takeInFlight())
+                retryOrFail(std::move(*queued));
             return;
         case Outcome::Cancelled:
             // The server is not at fault: a read-only query goes out again on the next thread.
-            requeueOrFail(*takeInFlight());
+            // The main thread took it back when it stopped the thread; a read-only query goes out
+            // again on the next thread.
+            if (std::optional<Queued> queued = takeInFlight())
+                requeueOrFail(std::move(*queued));
             return;
         }
     }
@@ -275,7 +396,7 @@ private:
     Outcome awaitAnswer(QByteArray &answer)
     {
         const Clock::time_point until =
-            std::min(Clock::now() + shared_->timeoutOf(inFlight_->request), inFlight_->deadline);
+            std::min(Clock::now() + shared_->timeoutOf(current_->request), current_->deadline);
         while (!worker_->cancelled) {
             const Clock::time_point now = Clock::now();
             if (now >= until)
@@ -292,7 +413,7 @@ private:
             if (items[3].revents & ZMQ_POLLIN)
                 worker_->queued.drain();
             if (items[0].revents & ZMQ_POLLIN)
-                return receiveAnswer(inFlight_->request.receivingStrategy, answer) ? Outcome::Answered
+                return receiveAnswer(current_->request.receivingStrategy, answer) ? Outcome::Answered
                                                                                    : Outcome::TooLarge;
             // A connection that dropped loses the answer; the library would not say so.
             if ((items[2].revents & ZMQ_POLLIN) && dropped())
@@ -334,52 +455,62 @@ private:
         return true;
     }
 
-    void requeueOrFail(Queued queued)
-    {
-        {
-            std::lock_guard lock(shared_->mutex);
-            if (queued.request.readOnly && queued.epoch == shared_->epoch) {
-                shared_->queue.push_front(std::move(queued));
-                return;
-            }
-        }
-        postFailure(target_, queued.request,
-                    queued.request.readOnly ? "its queue was cleared" : "it changes something and may have been acted on");
-    }
+    void requeueOrFail(Queued queued) { shared_->requeueOrFail(std::move(queued), *link_); }
 
     // A read-only query is sent again while its deadline allows another wait.
     void retryOrFail(Queued queued)
     {
         if (!queued.request.readOnly) {
-            postFailure(target_, queued.request, "it changes something and may have been acted on");
+            postFailure(*link_, queued.request, "it changes something and may have been acted on");
             return;
         }
         if (Clock::now() < queued.sendBy) {
             requeueOrFail(std::move(queued));
             return;
         }
-        postFailure(target_, queued.request, "no answer came in time");
+        postFailure(*link_, queued.request, "no answer came in time");
     }
 
-    void post(const QByteArray &answer, const DataServerRequest &request)
+    // Reads the answer while its request is still in flight, so that a reading that fails (out
+    // of memory) fails the request as well, and hands both to the main thread, which judges
+    // there whether the channel still wants them.
+    void readAndPost(QByteArray &answer)
     {
-        DataServerChannel *target = target_;
-        const QStringList fields = FrameCodec::splitFrameBody(QString::fromUtf8(request.message));
+        const QStringList fields = FrameCodec::splitFrameBody(QString::fromUtf8(current_->request.message));
         const int32_t type = int32_t(FrameCodec::messageTypeOf(fields).value_or(0));
-        MainThread::post(target, [target, read = DataServerAnswer::read(answer), kind = request.dsrequestType,
-                                  requestId = request.requestId, type, context = requestContextOf(fields)] {
-            emit target->answerReceived(read, kind, requestId, type, context);
-        });
+        const QString context = requestContextOf(fields);
+        std::optional<DataServerAnswer> read;
+        try {
+            read = DataServerAnswer::read(answer, DataServerAnswer::Expected::of(type, context), &worker_->cancelled);
+        } catch (const std::exception &error) {
+            g_failureLog.warning(QStringLiteral("data server: an answer of %1 bytes could not be read: %2")
+                                     .arg(answer.size())
+                                     .arg(QString::fromLocal8Bit(error.what())));
+        }
+        const bool large = answer.size() >= kLargeAnswerBytes;
+        answer = QByteArray();
+        // Stopped before its reading ended: the main thread has taken the request back, and the
+        // answer is not handed over.
+        std::optional<Queued> queued = takeInFlight();
+        if (queued && !read) {
+            postFailure(*link_, queued->request, "its answer could not be read");
+        } else if (queued) {
+            link_->post([queued = std::move(*queued), read = std::move(*read), type, context](DataServerChannel &channel) {
+                channel.deliverAnswer(queued, read, type, context);
+            });
+        }
+        if (large)
+            giveBackFreedMemory();
     }
 
-    zmq::context_t &context_;
+    std::shared_ptr<zmq::context_t> context_; // kept while the thread has a socket, however long it outlives the channel
     std::string endpoint_;
     std::shared_ptr<Shared> shared_;
     std::shared_ptr<Worker> worker_;
-    DataServerChannel *target_;
+    std::shared_ptr<Link> link_;
     zmq::socket_t socket_;
     std::optional<SocketMonitor> monitor_;
-    std::optional<Queued> inFlight_;
+    std::optional<Queued> current_; // the request being served, as this thread works on it
 };
 
 DataServerChannel::DataServerChannel(std::shared_ptr<zmq::context_t> context, QObject *parent)
@@ -394,14 +525,19 @@ DataServerChannel::DataServerChannel(std::shared_ptr<zmq::context_t> context, Ti
 
 DataServerChannel::DataServerChannel(std::shared_ptr<zmq::context_t> context, Timing timing, Limits limits,
                                      QObject *parent)
-    : QObject(parent), context_(std::move(context)), shared_(std::make_shared<Shared>())
+    : QObject(parent), context_(std::move(context)), shared_(std::make_shared<Shared>()), link_(std::make_shared<Link>())
 {
     shared_->timing = timing;
     shared_->limits = limits;
+    link_->channel = this;
 }
 
 DataServerChannel::~DataServerChannel()
 {
+    {
+        std::lock_guard lock(link_->mutex);
+        link_->channel = nullptr;
+    }
     std::lock_guard lock(mutex_);
     stopWorker();
 }
@@ -411,29 +547,31 @@ void DataServerChannel::connectTo(const QString &endpoint)
     std::lock_guard lock(mutex_);
     stopWorker();
     worker_ = std::make_shared<Worker>();
-    thread_ = std::thread(&DataServerChannel::runWorker, std::ref(*context_), endpoint.toStdString(), shared_,
-                          worker_, this);
+    thread_ = std::thread(&DataServerChannel::runWorker, context_, endpoint.toStdString(), shared_, worker_, link_);
 }
 
 void DataServerChannel::cancel()
 {
     std::lock_guard lock(mutex_);
-    if (worker_)
-        worker_->stop();
+    if (!worker_)
+        return;
+    if (std::optional<Queued> queued = worker_->stopAndTakeBack())
+        shared_->requeueOrFail(std::move(*queued), *link_);
 }
 
 void DataServerChannel::clear()
 {
     for (const DataServerRequest &request : shared_->takeAll())
-        postFailure(this, request, "its connection has ended");
+        postFailure(*link_, request, "its connection has ended");
 }
 
 void DataServerChannel::stopWorker()
 {
-    if (worker_)
-        worker_->stop();
-    if (thread_.joinable())
-        thread_.join();
+    if (!worker_)
+        return;
+    if (std::optional<Queued> queued = worker_->stopAndTakeBack())
+        shared_->requeueOrFail(std::move(*queued), *link_);
+    RetiredThreads::instance().add(std::move(thread_), worker_->ended);
     worker_.reset();
 }
 
@@ -450,7 +588,7 @@ bool DataServerChannel::enqueue(DataServerRequest request)
         }
     }
     if (!taken) {
-        postFailure(this, request, "the queue is full");
+        postFailure(*link_, request, "the queue is full");
         return false;
     }
     std::lock_guard lock(mutex_);
@@ -488,16 +626,50 @@ void DataServerChannel::provideKeepAlive()
         shared_->queueEmptyTime = Clock::now();
 }
 
-void DataServerChannel::postFailure(DataServerChannel *target, const DataServerRequest &request, const char *why)
+void DataServerChannel::logFailure(const DataServerRequest &request, const char *why)
 {
     g_failureLog.warning(QStringLiteral("data server: request %1 of kind %2 failed: %3")
                              .arg(request.requestId)
                              .arg(request.dsrequestType)
                              .arg(QLatin1String(why)));
-    MainThread::post(target,
-                     [target, message = request.message, kind = request.dsrequestType, requestId = request.requestId] {
-                         emit target->requestFailed(message, kind, requestId);
-                     });
+}
+
+void DataServerChannel::postFailure(Link &link, const DataServerRequest &request, const char *why)
+{
+    logFailure(request, why);
+    link.post([message = request.message, kind = request.dsrequestType, requestId = request.requestId](
+                  DataServerChannel &channel) { emit channel.requestFailed(message, kind, requestId); });
+}
+
+void DataServerChannel::deliverAnswer(const Queued &queued, const DataServerAnswer &answer, int32_t requestType,
+                                      const QString &requestContext)
+{
+    if (wasCleared(queued.epoch)) {
+        // Read before the queue was cleared (a logout, a new login) and handed over after: it
+        // belongs to the connection that has ended.
+        failNow(queued.request, "its queue was cleared before its answer was handed over");
+        return;
+    }
+    const DataServerRequest &request = queued.request; // held by the work running this
+    const QPointer<DataServerChannel> self(this);
+    emit answerReceived(answer, request.dsrequestType, request.requestId, requestType, requestContext);
+    // An answer with no frame of its own ends its request as a lost one does: whoever waits for
+    // it stops waiting, and no later answer is taken for it. Told at once, before the next
+    // answer, which may be on its way to the main thread already.
+    if (self && answer.frames.isEmpty() && DataServerAnswer::Expected::of(requestType, requestContext).wantsFrames())
+        failNow(request, "its answer holds no frame of its own");
+}
+
+void DataServerChannel::failNow(const DataServerRequest &request, const char *why)
+{
+    logFailure(request, why);
+    emit requestFailed(request.message, request.dsrequestType, request.requestId);
+}
+
+bool DataServerChannel::wasCleared(uint64_t epoch) const
+{
+    std::lock_guard lock(shared_->mutex);
+    return shared_->epoch != epoch;
 }
 
 void DataServerChannel::reportStopped(const std::shared_ptr<Worker> &worker, const QString &reason)
@@ -510,27 +682,32 @@ void DataServerChannel::reportStopped(const std::shared_ptr<Worker> &worker, con
     emit stopped(reason);
 }
 
-void DataServerChannel::runWorker(zmq::context_t &context, std::string endpoint, std::shared_ptr<Shared> shared,
-                                  std::shared_ptr<Worker> worker, DataServerChannel *target)
+void DataServerChannel::runWorker(std::shared_ptr<zmq::context_t> context, std::string endpoint,
+                                  std::shared_ptr<Shared> shared, std::shared_ptr<Worker> worker,
+                                  std::shared_ptr<Link> link)
 {
     // Nothing may leave the thread: whatever ends it is reported as its stop, and every request
     // it held fails so that nobody waits for an answer that cannot come.
-    RequestLoop loop(context, std::move(endpoint), shared, worker, target);
-    QString reason;
-    try {
-        loop.run();
-        return;
-    } catch (const std::exception &error) {
-        reason = QString::fromLocal8Bit(error.what());
-    } catch (...) {
-        reason = QStringLiteral("unknown error");
-    }
-    const bool wasCancelled = worker->cancelled.exchange(true);
-    qWarning().noquote() << "data-server request thread stopped:" << reason;
-    if (std::optional<Queued> inFlight = loop.takeInFlight())
-        postFailure(target, inFlight->request, "its channel stopped");
-    for (const DataServerRequest &request : shared->takeAll())
-        postFailure(target, request, "its channel stopped");
-    if (!wasCancelled)
-        MainThread::post(target, [target, worker, reason] { target->reportStopped(worker, reason); });
+    {
+        RequestLoop loop(std::move(context), std::move(endpoint), shared, worker, link);
+        std::optional<QString> reason;
+        try {
+            loop.run();
+        } catch (const std::exception &error) {
+            reason = QString::fromLocal8Bit(error.what());
+        } catch (...) {
+            reason = QStringLiteral("unknown error");
+        }
+        if (reason) {
+            const bool wasCancelled = worker->cancelled.exchange(true);
+            qWarning().noquote() << "data-server request thread stopped:" << *reason;
+            if (std::optional<Queued> inFlight = loop.takeInFlight())
+                postFailure(*link, inFlight->request, "its channel stopped");
+            for (const DataServerRequest &request : shared->takeAll())
+                postFailure(*link, request, "its channel stopped");
+            if (!wasCancelled)
+                link->post([worker, why = *reason](DataServerChannel &channel) { channel.reportStopped(worker, why); });
+        }
+    } // the socket is closed here
+    *worker->ended = true;
 }

@@ -21,7 +21,9 @@
 // deadline is no longer sent: it fails at once, even while another waits for its answer, so a silent server fails the whole queue within one
 // deadline and a write never waits behind reads for longer than its own time-out. A request that
 // will have no answer is handed back as requestFailed(), so that whoever waits for it can stop
-// waiting.
+// waiting; so is one whose answer holds no frame of its own (DataServerAnswer), once the answer
+// has been handed over for what it says. The keep-alive, whose reply nobody keeps, is the
+// exception.
 //
 // Memory: the channel copies no more of an answer than the cap, and refuses it as soon as its
 // parts pass the cap. The library has by then taken in every part of the message, however many;
@@ -32,6 +34,13 @@
 //
 // A thread that ends by itself (a socket that cannot be opened, any error) marks the channel as
 // no longer serving, fails every request it held and says so with stopped().
+//
+// Stopping the thread (connectTo, cancel, the destructor) never waits for it: it may be reading
+// an answer of tens of megabytes. The main thread takes back the request it serves (a read-only
+// query goes back to the head of the queue, anything else fails), and the thread stops reading
+// at its next frame and ends by itself: an answer whose reading ends after the stop is dropped.
+// One read before is handed over, unless the queue has been cleared since (a logout, a new
+// login), which the main thread looks at as it hands the answer over: its request then fails.
 #include "protocol/DataServerAnswer.h"
 
 #include <QByteArray>
@@ -111,16 +120,25 @@ private:
     struct Queued;
     struct Shared;
     struct Worker;
+    struct Link;
     class RequestLoop;
-    static void runWorker(zmq::context_t &context, std::string endpoint, std::shared_ptr<Shared> shared,
-                          std::shared_ptr<Worker> worker, DataServerChannel *target);
-    static void postFailure(DataServerChannel *target, const DataServerRequest &request, const char *why);
+    static void runWorker(std::shared_ptr<zmq::context_t> context, std::string endpoint, std::shared_ptr<Shared> shared,
+                          std::shared_ptr<Worker> worker, std::shared_ptr<Link> link);
+    static void logFailure(const DataServerRequest &request, const char *why);
+    static void postFailure(Link &link, const DataServerRequest &request, const char *why);
+    // On the main thread: requestFailed at once, ahead of whatever waits to be handed over.
+    void failNow(const DataServerRequest &request, const char *why);
     void stopWorker();
     void provideKeepAlive();
     void reportStopped(const std::shared_ptr<Worker> &worker, const QString &reason);
+    void deliverAnswer(const Queued &queued, const DataServerAnswer &answer, int32_t requestType,
+                       const QString &requestContext);
+    // Whether the queue has been cleared since a request of this epoch was taken.
+    bool wasCleared(uint64_t epoch) const;
 
     std::shared_ptr<zmq::context_t> context_;
     std::shared_ptr<Shared> shared_;
+    std::shared_ptr<Link> link_; // how request threads reach this object, while it lives
     std::function<QByteArray()> keepAliveProvider_;
     mutable std::mutex mutex_; // guards worker_ and thread_
     std::shared_ptr<Worker> worker_;
