@@ -12,7 +12,8 @@
 # ticket's chart, and the main window as a trader meets it (the lock screen's wait, a lost
 # connection and a ticket opened after it, the largest font size,
 # the dark theme's menus, 1024 x 700 and 800 x 500, the symbol chooser), the news pane and the
-# resources popover, a chart window with its indicators and the main window's pie in both views,
+# resources popover, a chart window with its indicators (and one in Arabic with MACD) and the main
+# window's pie in both views,
 # the chat window and its recent conversations and transcript, the broker's notices, the Windows
 # menu with its keys, the ticket and the funds windows in Russian and Arabic, as PNGs under
 # build/screenshots/ (not part of CI).
@@ -126,8 +127,8 @@ if [ -x "$gui_tests" ]; then
   mkdir -p "$home/charts"
   xvfb-run -a -s "-screen 0 1600x1000x24" env HOME="$home/charts" XDG_CONFIG_HOME="$home/charts/.config" QT_QPA_PLATFORM=xcb \
     TT_SCREENSHOT_DIR="$out" "$gui_tests" --gtest_filter='ChartOverLoopback.SavesScreenshotsWhenAsked' >/dev/null
-  # A chart window with SMA, Bollinger bands and MACD, its indicator panel, and the main window's pie in
-  # both views, in a home of their own.
+  # A chart window with SMA, Bollinger bands and MACD, its indicator panel, the main window's pie in
+  # both views and an Arabic chart window with MACD, in a home of their own.
   mkdir -p "$home/chartwindow"
   xvfb-run -a -s "-screen 0 1600x1000x24" env HOME="$home/chartwindow" XDG_CONFIG_HOME="$home/chartwindow/.config" QT_QPA_PLATFORM=xcb \
     TT_SCREENSHOT_DIR="$out" "$gui_tests" --gtest_filter='ChartWindowOverLoopback.SavesScreenshotsWhenAsked' >/dev/null

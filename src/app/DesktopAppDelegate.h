@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QStringList>
 #include <QTimer>
 #include <QUrl>
@@ -176,5 +177,10 @@ private:
     int wrongUnlocksInARow_ = 0;
     QTimer unlockWait_;
     QTimer unlockWaitTick_;
-    QList<QPointer<QWidget>> hiddenWhileLocked_; // besides the main window
+    // A window hidden by the lock with its place and size on screen.
+    struct HiddenWindow {
+        QPointer<QWidget> window;
+        QRect geometry;
+    };
+    QList<HiddenWindow> hiddenWhileLocked_;
 };

@@ -157,7 +157,7 @@ void DesktopAppDelegate::lockAppMenuItemClicked()
     if (TradeTicketWindowController *ticket = gui ? gui->tradeTicketWindowController() : nullptr) {
         if (ticket->isVisible())
             ticket->hide();
-        hiddenWhileLocked_.removeAll(ticket);
+        hiddenWhileLocked_.removeIf([ticket](const HiddenWindow &hidden) { return hidden.window == ticket; });
     }
     unLockWindow_->setWindowTitle(QStringLiteral("%1 %2").arg(appText(LanguageIds::k10855), logindata()->userName));
 }
@@ -173,20 +173,27 @@ void DesktopAppDelegate::hideWindowsWhileLocked()
         if (!window->isVisible() || window == unLockWindow_.get() || qobject_cast<BannerWidget *>(window)
             || type == Qt::Popup || type == Qt::ToolTip)
             continue;
-        hiddenWhileLocked_.append(window);
+        // Where the user dragged or sized a window by its frame is the window system's to know,
+        // not the window's: shown again, it would be placed and sized anew.
+        hiddenWhileLocked_.append({window, window->geometry()});
     }
-    for (const QPointer<QWidget> &window : std::as_const(hiddenWhileLocked_))
-        window->hide();
-    // The main window is shown last, in front, at the unlock.
-    hiddenWhileLocked_.removeAll(mainWindow_.get());
+    for (const HiddenWindow &hidden : std::as_const(hiddenWhileLocked_))
+        hidden.window->hide();
 }
 
 void DesktopAppDelegate::showWindowsHiddenWhileLocked()
 {
-    const QList<QPointer<QWidget>> hidden = std::exchange(hiddenWhileLocked_, {});
-    for (const QPointer<QWidget> &window : hidden)
-        if (window)
-            window->show();
+    const QList<HiddenWindow> hidden = std::exchange(hiddenWhileLocked_, {});
+    for (const HiddenWindow &each : hidden) {
+        if (!each.window)
+            continue;
+        // A maximised or full-screen window is placed by its state, which its showing keeps.
+        if (!(each.window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+            each.window->setGeometry(each.geometry);
+        // The main window is shown last, in front, by the unlock itself.
+        if (each.window != mainWindow_.get())
+            each.window->show();
+    }
 }
 
 int DesktopAppDelegate::unlockDelayMsecs(int wrongPasswordsInARow)

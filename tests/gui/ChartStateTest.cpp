@@ -1,6 +1,7 @@
 // The chart's engine over a session of its own: loading, the answers it takes and refuses, the
 // visible window and its limits, the time axis, the live bar and the crosshair; the sentence
-// that says the live prices are paused, and the MACD pane's value range.
+// that says the live prices are paused, the MACD pane's value range, and the signs of both
+// panes' values read from the right.
 #include "chart/ChartIndicators.h"
 #include "chart/ChartPainter.h"
 #include "chart/ChartState.h"
@@ -9,13 +10,18 @@
 #include "session/AppDelegate.h"
 
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QImage>
 #include <QMap>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QStringList>
 #include <QTest>
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <gtest/gtest.h>
+#include <map>
 #include <vector>
 
 namespace {
@@ -558,6 +564,120 @@ TEST_F(ChartStateTest, TheMacdPaneHoldsEveryDrawnValueAndTheBarsZeroLine)
             above += count(y, green);
         EXPECT_GT(above, 0) << which << ": no positive bar shows";
         EXPECT_EQ(count(plot.top() + 1, green), 0) << which << ": bars hang from the top edge";
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A page that keeps what a painter writes on it as text: each run where it stands, so that a
+// line reads as the eye reads it, left to right, whatever order the text had.
+class TextPage : public QPaintDevice {
+public:
+    explicit TextPage(QSize size) : size_(size) {}
+    QPaintEngine *paintEngine() const override { return &engine_; }
+
+    // The lines written right of `x`, each its runs joined from the left, top to bottom.
+    QStringList linesRightOf(double x) const
+    {
+        std::map<double, std::map<double, QString>> lines; // baseline, then left edge
+        for (const Run &run : engine_.runs)
+            if (run.at.x() > x)
+                lines[run.at.y()][run.at.x()] += run.text;
+        QStringList out;
+        for (const auto &[baseline, runs] : lines) {
+            QString line;
+            for (const auto &[left, text] : runs)
+                line += text;
+            out << line;
+        }
+        return out;
+    }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth: return size_.width();
+        case PdmHeight: return size_.height();
+        case PdmDepth: return 32;
+        case PdmNumColors: return INT_MAX;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+        default: return 96; // the sizes in millimetres and the resolutions alike
+        }
+    }
+
+private:
+    struct Run {
+        QPointF at;
+        QString text;
+    };
+    // Draws nothing; takes the text runs down.
+    struct Engine : QPaintEngine {
+        Engine() : QPaintEngine(AllFeatures) {}
+        bool begin(QPaintDevice *) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState &) override {}
+        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+        void drawImage(const QRectF &, const QImage &, const QRectF &, Qt::ImageConversionFlags) override {}
+        void drawPath(const QPainterPath &) override {}
+        void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+        void drawRects(const QRectF *, int) override {}
+        void drawLines(const QLineF *, int) override {}
+        void drawTextItem(const QPointF &at, const QTextItem &item) override { runs.push_back({at, item.text()}); }
+        Type type() const override { return User; }
+        std::vector<Run> runs;
+    };
+    QSize size_;
+    mutable Engine engine_;
+};
+
+// Read from the right, a value below zero keeps its minus sign in front on the price graph's axis
+// and on the MACD pane's ("-1.5", never "1.5-"), as the screen draws them: a painter on a window
+// takes the application's direction, not the window's.
+TEST_F(ChartStateTest, InArabicEveryPanesValueBelowZeroHasItsSignInFront)
+{
+    struct LeftToRightAfterwards {
+        ~LeftToRightAfterwards()
+        {
+            QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+            AppDelegate::shared().setSelectedLanguage(0);
+        }
+    } restore;
+    AppDelegate::shared().setSelectedLanguage(5);
+    QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+    std::vector<double> closes;
+    for (int k = 0; k < 200; ++k)
+        closes.push_back(k < 150 ? 1 - 0.02 * k : -2);
+    chart.setValue("GOLD", "1#3");
+    source.store.fileAnswer(source.lastId, answerOfCloses("GOLD^O", closes));
+    ASSERT_EQ(chart.status(), ChartState::Status::Loaded);
+    IndicatorPane pane(chart);
+    ChartIndicators indicators(chart, pane);
+    indicators.load(ChartIndicator::MACD, {{FAST_PERIOD_KEY, "12"}, {SLOW_PERIOD_KEY, "26"}, {SIGNAL_PERIOD_KEY, "9"}});
+    pane.resize(600, 200);
+
+    TextPage pricePage(QSize(800, 400)), panePage(pane.size());
+    for (TextPage *page : {&pricePage, &panePage}) {
+        QPainter painter(page);
+        painter.setLayoutDirection(Qt::RightToLeft);
+        if (page == &pricePage)
+            ChartPainter(chart, QRectF(0, 0, 800, 400)).paint(painter);
+        else
+            static_cast<QWidget &>(pane).render(&painter); // as a window draws it
+    }
+    const std::pair<const char *, QStringList> axes[] = {{"price graph", pricePage.linesRightOf(800 - 60)},
+                                                         {"MACD pane", panePage.linesRightOf(600 - 60)}};
+    for (const auto &[axis, labels] : axes) {
+        ASSERT_GE(labels.size(), 3) << axis;
+        int belowZero = 0;
+        for (const QString &label : labels) {
+            EXPECT_FALSE(label.endsWith(u'-')) << axis << ": " << label.toStdString();
+            belowZero += label.startsWith(u'-');
+        }
+        EXPECT_GE(belowZero, 2) << axis << ": " << labels.join(u' ').toStdString();
     }
 }
 

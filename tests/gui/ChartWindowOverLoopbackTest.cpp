@@ -501,4 +501,17 @@ TEST_F(ChartWindowOverLoopback, SavesScreenshotsWhenAsked)
     ASSERT_TRUE(QTest::qWaitFor([&] { return tt::test::namedChild<PieChartController>(&view, "pieChartController")->plotDataTitle().contains("Avl.Mgn"); }, 5000));
     QTest::qWait(300);
     main->grab().save(out + "/main-window-pie-margin.png");
+
+    // A chart window read from the right, with MACD below its prices.
+    struct EnglishAfterwards {
+        ~EnglishAfterwards() { desktop->setLanguage(0); }
+        DesktopAppDelegate *desktop;
+    } english{delegate.get()};
+    delegate->setLanguage(5);
+    ChartWindowController *arabic = openChart();
+    ASSERT_NE(arabic, nullptr);
+    arabic->resize(1000, 640);
+    click(PanelControls(arabic).checkBox("MACD"));
+    QTest::qWait(300);
+    arabic->grab().save(out + "/chart-window-macd-ar.png");
 }

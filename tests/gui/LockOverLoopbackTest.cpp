@@ -1,6 +1,7 @@
 // The lock screen over a real login at the loopback broker: with a chart, the statement, the
 // funds history and the ticket open, locking leaves only the lock window on screen, and the
-// right password brings back the windows that were up (the ticket excepted) and nothing else.
+// right password brings back the windows that were up (the ticket excepted) and nothing else,
+// each where it was and at its size.
 #include "DesktopAppDelegate.h"
 #include "LoginControls.h"
 #include "LoopbackDesktop.h"
@@ -13,6 +14,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
@@ -77,4 +79,47 @@ TEST_F(LockOverLoopback, LockHidesEverySessionWindowAndTheUnlockShowsThemAgain)
     QTest::keyClick(lock.lockPasswordTextField, Qt::Key_Return);
     expected.remove("chartWindow");
     EXPECT_EQ(shownWindows(), expected);
+}
+
+// Windows the user dragged and sized by their frames come back from an unlock where they were, at
+// their size, on every lock.
+TEST_F(LockOverLoopback, EveryWindowComesBackFromTheUnlockWhereItWasAtItsSize)
+{
+    serveSampleMarket();
+    launch();
+    ASSERT_TRUE(logIn());
+    auto *main = qobject_cast<MainWindowController *>(delegate->mWindowController());
+    ASSERT_NE(main, nullptr);
+    for (const char *command : {"ChartButtonClicked", "AccountStatementButtonClicked"})
+        main->command(QString::fromLatin1(command))->trigger();
+    QWidget *chart = nullptr, *statement = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            chart = windowNamed("chartWindow");
+            statement = windowNamed("AccountStatementWindowController");
+            return chart && statement && chart->isVisible() && statement->isVisible();
+        },
+        10000));
+    // Moved as a window manager moves them: through their windows, never told by the program.
+    const QList<std::pair<QWidget *, QRect>> placed{{statement, QRect(QPoint(451, 333), statement->size() + QSize(40, 30))},
+                                                    {chart, QRect(QPoint(761, 442), chart->size() + QSize(30, 20))},
+                                                    {main, QRect(QPoint(12, 20), main->size())}};
+    for (const auto &[window, geometry] : placed) {
+        window->windowHandle()->setGeometry(geometry);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->geometry() == geometry; }, 5000))
+            << window->objectName().toStdString();
+    }
+
+    const tt::test::LockControls lock(delegate->unLockWindow());
+    for (int round = 1; round <= 2; ++round) {
+        main->command(QStringLiteral("lockConsole"))->trigger();
+        ASSERT_EQ(shownWindows(), QSet<QString>{"LockWindow"});
+        QTest::keyClicks(lock.lockPasswordTextField, QStringLiteral("secret"));
+        QTest::keyClick(lock.lockPasswordTextField, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        for (const auto &[window, geometry] : placed) {
+            EXPECT_TRUE(window->isVisible()) << window->objectName().toStdString();
+            EXPECT_EQ(window->geometry(), geometry) << window->objectName().toStdString() << ", round " << round;
+        }
+    }
 }

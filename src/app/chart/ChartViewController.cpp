@@ -1,6 +1,7 @@
 #include "chart/ChartViewController.h"
 
 #include "AppTexts.h"
+#include "chart/ChartToolButton.h"
 #include "support/LanguageIds.h"
 #include "widgets/ObjectNames.h"
 
@@ -69,9 +70,8 @@ private:
     std::vector<QToolButton *> byNeed_;
 };
 
-QToolButton *toolButton(QWidget *parent, const QString &name)
+QToolButton *toolButton(QToolButton *b, const QString &name)
 {
-    auto *b = new QToolButton(parent);
     b->setObjectName(name);
     b->setAutoRaise(true);
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -92,11 +92,11 @@ ChartViewController::ChartViewController(QWidget *parent, ChartSource &source)
     row->setContentsMargins(2, 0, 2, 0);
     row->setSpacing(0);
 
-    chartTypeButton = toolButton(bar, QStringLiteral("chartTypeButton"));
-    chartIntervalButton = toolButton(bar, QStringLiteral("chartIntervalButton"));
-    chartThemeButton = toolButton(bar, QStringLiteral("chartThemeButton"));
-    crosshairButton = toolButton(bar, QStringLiteral("crosshairButton"));
-    scrollToEndButton = toolButton(bar, QStringLiteral("scrollToEndButton"));
+    chartTypeButton = toolButton(new ChartToolButton(bar), QStringLiteral("chartTypeButton"));
+    chartIntervalButton = toolButton(new ChartToolButton(bar), QStringLiteral("chartIntervalButton"));
+    chartThemeButton = toolButton(new ChartToolButton(bar), QStringLiteral("chartThemeButton"));
+    crosshairButton = toolButton(new QToolButton(bar), QStringLiteral("crosshairButton"));
+    scrollToEndButton = toolButton(new QToolButton(bar), QStringLiteral("scrollToEndButton"));
     crosshairButton->setCheckable(true);
 
     chartTypeMenu = new QMenu(this);

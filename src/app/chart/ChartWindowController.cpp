@@ -2,6 +2,7 @@
 
 #include "AppTexts.h"
 #include "chart/ChartController.h"
+#include "chart/ChartToolButton.h"
 #include "chart/IndicatorPane.h"
 #include "facade/MarketDataFacade.h"
 #include "facade/SessionFacade.h"
@@ -64,10 +65,10 @@ ChartWindowController::ChartWindowController(QWidget *mainWindow, ChartSource &s
     chartTypePopButton->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     analysisButton = new QToolButton;
     analysisButton->setObjectName(QStringLiteral("analysisButton"));
-    crosshairButton = new QToolButton;
+    crosshairButton = new ChartToolButton;
     crosshairButton->setObjectName(QStringLiteral("crosshairButton"));
     crosshairButton->setCheckable(true);
-    chartThemeButton = new QToolButton;
+    chartThemeButton = new ChartToolButton;
     chartThemeButton->setObjectName(QStringLiteral("chartThemeButton"));
     chartThemeButton->setPopupMode(QToolButton::InstantPopup);
     scrollToEndButton = new QToolButton;

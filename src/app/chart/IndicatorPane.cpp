@@ -315,6 +315,9 @@ void IndicatorPane::paintEvent(QPaintEvent *)
 
 void IndicatorPane::paint(QPainter &p, const QRectF &bounds) const
 {
+    // Its values keep their signs in front ("-0.00001") and its bars run with the chart's time
+    // whatever the application's direction: a painter takes the application's, not the widget's.
+    p.setLayoutDirection(Qt::LeftToRight);
     const int64_t theme = state_.theme();
     p.fillRect(bounds, background(theme));
     QFont font = p.font();
@@ -361,8 +364,12 @@ void IndicatorPane::paint(QPainter &p, const QRectF &bounds) const
         p.restore();
     }
     if (isIndicatorPlot_ && !notice_.isEmpty()) {
+        // A sentence, read in its own language's direction (its full stop where that one puts it).
+        p.save();
+        p.setLayoutDirection(notice_.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
         p.setPen(axis);
         p.drawText(plot, Qt::AlignCenter | Qt::TextWordWrap, notice_);
+        p.restore();
     }
     p.setPen(QPen(QColor(128, 128, 128), 0.6));
     p.setBrush(Qt::NoBrush);
