@@ -67,6 +67,22 @@ TEST(NewsFeed, AnExternalEntityIsNeverRead)
         EXPECT_FALSE(item.value("title").contains("SECRET"));
 }
 
+TEST(NewsFeed, AFeedThatDeclaresADocumentTypeGivesNoItems)
+{
+    const QByteArray feed = "<rss><channel><item><title>Headline</title></item></channel></rss>";
+    const QByteArray refused[] = {
+        "<!DOCTYPE rss>" + feed,
+        "<?xml version=\"1.0\"?>\n<!-- a feed -->\n<?style x?>\n<!DOCTYPE rss [<!ENTITY e \"Headline\">]>" + feed,
+        // A parameter entity that declares further entities, expanded while the declarations are read.
+        "<!DOCTYPE rss [<!ENTITY % d \"<!ENTITY e 'x'>\"> %d; %d;]>" + feed,
+    };
+    for (const QByteArray &body : refused)
+        EXPECT_TRUE(NewsFeed::parse(body).isEmpty()) << body.constData();
+    // What may stand before the root element still may, whatever its text.
+    EXPECT_EQ(titlesOf(NewsFeed::parse("\xEF\xBB\xBF<?xml version=\"1.0\"?>\r\n<!-- <!DOCTYPE x> --><?pi <!DOCTYPE ?>\t" + feed)),
+              QStringList{"Headline"});
+}
+
 class NewsPanel : public ::testing::Test {
 protected:
     void SetUp() override
@@ -224,6 +240,35 @@ TEST_F(NewsPanel, AFeedTooDeepOrCopyingItsTextOverAndOverShowsNothingAndMarkupIn
     ASSERT_TRUE(QTest::qWaitFor([&] { return news.requests().size() == 4 && shownTitles().size() != 3; }, 60000))
         << shownTitles().join(", ").toStdString();
     EXPECT_EQ(shownTitles(), QStringList());
+}
+
+TEST_F(NewsPanel, AFeedDeclaringEntitiesShowsNothingAndThePanelStaysUsable)
+{
+    // A title of one run of references to a 4,000-character entity: 304 KB that would expand to
+    // 400 million characters, and 3.9 MB to more than 5 billion.
+    const auto entityFeed = [](int references) {
+        QByteArray feed = "<?xml version=\"1.0\"?><!DOCTYPE rss [<!ENTITY e \"" + QByteArray(4000, 'x')
+            + "\">]><rss><channel><item><title>";
+        for (int n = 0; n < references; ++n)
+            feed += "&e;";
+        return feed + "</title></item></channel></rss>";
+    };
+    news.setBody("Forex", entityFeed(100000));
+    const QByteArray run = entityFeed(1300000);
+    ASSERT_GT(run.size(), 3900000);
+    ASSERT_LT(run.size(), 4 * 1024 * 1024);
+    news.setBody("Stocks", run);
+
+    panel = std::make_unique<NewsTableController>();
+    ASSERT_TRUE(shows("BreakingNews"));
+    choose("Stocks");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownTitles().isEmpty(); }, 60000)) << shownTitles().join(", ").toStdString();
+    choose("Sports");
+    ASSERT_TRUE(shows("Sports"));
+    choose("Forex");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownTitles().isEmpty(); }, 60000)) << shownTitles().join(", ").toStdString();
+    choose("Health");
+    ASSERT_TRUE(shows("Health"));
 }
 
 TEST_F(NewsPanel, ADoubleClickOpensOnlyAHeadlineWithAWebLink)

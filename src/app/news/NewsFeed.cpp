@@ -24,12 +24,48 @@ std::optional<QString> utf8Text(const QByteArray &body)
     return text;
 }
 
+// Whether the root element comes first, after nothing but white space, comments and processing
+// instructions. Anything else there is a document type ("<!DOCTYPE"), the one place entities
+// are declared, or is not XML. The reader expands declared entities with a limit per entity and
+// none on them all, parameter entities already while it reads the declarations, before it
+// reports the document type; so a feed is looked at before the reader sees it.
+bool rootElementComesFirst(QStringView text)
+{
+    qsizetype at = 0;
+    const auto skipPast = [&](QStringView end) {
+        const qsizetype found = text.indexOf(end, at);
+        at = found < 0 ? text.size() : found + end.size();
+        return found >= 0;
+    };
+    while (at < text.size()) {
+        const QStringView rest = text.sliced(at);
+        if (rest.startsWith(u"<!--")) {
+            at += 4;
+            if (!skipPast(u"-->"))
+                return false;
+        } else if (rest.startsWith(u"<?")) {
+            at += 2;
+            if (!skipPast(u"?>"))
+                return false;
+        } else if (rest.front() == u'<') {
+            return !rest.startsWith(u"<!");
+        } else if (rest.front() == u' ' || rest.front() == u'\t' || rest.front() == u'\r' || rest.front() == u'\n') {
+            ++at;
+        } else {
+            return false;
+        }
+    }
+    return false;
+}
+
 // The walk keeps one buffer of the text read inside the elements whose text an item keeps (its
 // children, and everything below them): such an element's text is a slice of it, taken once at
 // the element's end, and no other element's text is ever put together. A character is copied
 // once for each item child around it: once in a plain feed, once more for each item it is
 // nested in. The copies may add up to kKeptPerCharacter times the feed's text, beyond which the
 // feed is refused, so items nested to the bound cannot make a feed of 4 MB keep hundreds of MB.
+// They are counted as the characters arrive, each for every item child open around it, so a
+// feed is refused before the buffer holds more than the bound, not once an element ends.
 class Walk {
 public:
     static constexpr qsizetype kKeptPerCharacter = 4;
@@ -50,22 +86,24 @@ public:
         open_.append(std::move(element));
         return true;
     }
-    void characters(QStringView text)
+    bool characters(QStringView text)
     {
-        if (keeping_ > 0)
-            text_ += text;
+        if (keeping_ == 0)
+            return true;
+        const qsizetype copies = text.size() * keeping_;
+        if (copies > budget_)
+            return false;
+        budget_ -= copies;
+        text_ += text;
+        return true;
     }
-    bool end(QList<NewsItem> &items)
+    void end(QList<NewsItem> &items)
     {
         if (open_.isEmpty())
-            return true;
+            return;
         const OpenElement element = open_.takeLast();
         if (open_.isEmpty() || open_.last().item < 0)
-            return true;
-        const qsizetype length = text_.size() - element.textStart;
-        if (length > budget_)
-            return false;
-        budget_ -= length;
+            return;
         // The outermost kept element (every field of a plain feed) began with the buffer empty
         // and is the last to need it: it takes the buffer itself.
         NewsItem &item = items[open_.last().item];
@@ -73,7 +111,6 @@ public:
             item.insert(element.name, std::exchange(text_, QString()));
         else
             item.insert(element.name, text_.sliced(element.textStart));
-        return true;
     }
 
 private:
@@ -88,7 +125,7 @@ private:
 QList<NewsItem> NewsFeed::parse(const QByteArray &body)
 {
     const std::optional<QString> text = utf8Text(body);
-    if (!text)
+    if (!text || !rootElementComesFirst(*text))
         return {};
     QXmlStreamReader xml(*text);
     QList<NewsItem> items;
@@ -97,8 +134,8 @@ QList<NewsItem> NewsFeed::parse(const QByteArray &body)
         bool fits = true;
         switch (xml.readNext()) {
         case QXmlStreamReader::StartElement: fits = walk.start(xml.name().toString(), items); break;
-        case QXmlStreamReader::Characters: walk.characters(xml.text()); break;
-        case QXmlStreamReader::EndElement: fits = walk.end(items); break;
+        case QXmlStreamReader::Characters: fits = walk.characters(xml.text()); break;
+        case QXmlStreamReader::EndElement: walk.end(items); break;
         default: break;
         }
         if (!fits)

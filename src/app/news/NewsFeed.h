@@ -2,11 +2,11 @@
 // Reads an RSS feed into its items: every "item" element at any depth, in document order (an
 // item inside an item too), each a map from the name of each of its child elements to that
 // element's text (the later of two children of one name wins). The feed comes from a news host
-// over plain HTTP, so it is outside input: QXmlStreamReader reads no external entity and caps
-// what internal ones expand to, and a body that is not UTF-8, not well-formed XML, nested
-// deeper than kMaxDepth elements or whose items would keep more than a few times its text gives
-// no items at all. Reading takes time in proportion to the body's size: an element's text is
-// taken once, where an item keeps it.
+// over plain HTTP, so it is outside input: a body that is not UTF-8, not well-formed XML,
+// declares a document type (where entities, which would expand without a bound on them all, are
+// declared; a feed needs none), is nested deeper than kMaxDepth elements or whose items would
+// keep more than a few times its text gives no items at all. Reading takes time in proportion to
+// the body's size: an element's text is taken once, where an item keeps it.
 #include <QByteArray>
 #include <QList>
 #include <QMap>

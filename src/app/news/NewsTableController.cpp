@@ -5,6 +5,7 @@
 #include "news/NewsTableModel.h"
 #include "support/LanguageIds.h"
 #include "support/LoginInputdata.h"
+#include "support/MainThread.h"
 #include "support/PropertyListKeys.h"
 #include "widgets/UnopenedAddressBar.h"
 
@@ -16,7 +17,9 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QTableView>
+#include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <iterator>
@@ -143,6 +146,7 @@ void NewsTableController::LoadNews(const QString &category)
     // A request of an earlier choice would only hold a connection to the host.
     if (current_)
         current_->abort();
+    ++loads_;
     feed_.clear();
     const QUrl address = feedAddress(newsHost(), category);
     if (!address.isValid() || address.host().isEmpty()) {
@@ -194,9 +198,23 @@ void NewsTableController::answered(QNetworkReply *reply)
         qWarning() << reply->errorString();
     const bool whole = reply->error() == QNetworkReply::NoError && status >= 200 && status <= 299;
     current_ = nullptr;
-    const QByteArray feed = std::exchange(feed_, {});
+    QByteArray feed = std::exchange(feed_, {});
     if (whole)
-        model_->reload(NewsFeed::parse(feed));
+        read(std::move(feed));
+}
+
+void NewsTableController::read(QByteArray feed)
+{
+    // The reading never touches the panel, which may be gone by the time it ends.
+    const QPointer<NewsTableController> panel(this);
+    const quint64 load = loads_;
+    QThreadPool::globalInstance()->start([panel, load, feed = std::move(feed)] {
+        QList<NewsItem> items = NewsFeed::parse(feed);
+        MainThread::post([panel, load, items = std::move(items)] {
+            if (panel && panel->loads_ == load)
+                panel->model_->reload(items);
+        });
+    });
 }
 
 void NewsTableController::doubleAction(int row)

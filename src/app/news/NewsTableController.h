@@ -61,10 +61,14 @@ private:
     void showCategoryTexts();
     void answered(QNetworkReply *reply);
     void readSome(QNetworkReply *reply);
+    // Reads a whole answer into its items off the main thread, so that a feed of megabytes never
+    // stops the window; the items show if no category was chosen since.
+    void read(QByteArray feed);
 
     NewsTableModel *model_ = nullptr;
     QNetworkAccessManager *manager = nullptr;
     UnopenedAddressBar *unopenedAddressBar_ = nullptr;
     QPointer<QNetworkReply> current_; // the chosen category's request while it runs
     QByteArray feed_;                 // what it has answered so far
+    quint64 loads_ = 0;               // the choices so far: an answer read shows if its own is the last
 };
