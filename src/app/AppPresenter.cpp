@@ -76,8 +76,11 @@ void AppPresenter::showBanner(const BannerSpec &given)
         makeRoomForGivingWay();
     auto *banner = new BannerWidget(spec);
     connect(banner, &BannerWidget::activated, this, &AppPresenter::bannerActivated);
-    connect(banner, &BannerWidget::dismissed, this, [this] {
-        QTimer::singleShot(0, this, &AppPresenter::restackBanners);
+    // A closed banner is hidden but not yet deleted: the banners below it move up into its place
+    // at once, not after it is gone.
+    connect(banner, &BannerWidget::dismissed, this, [this, banner] {
+        banners_.removeAll(banner);
+        restackBanners();
     });
     banners_.append(banner);
     banner->adjustSize();
@@ -87,8 +90,8 @@ void AppPresenter::showBanner(const BannerSpec &given)
         playSound(bannerSoundName(spec.soundIndex));
 }
 
-// A few banners of a flood at once: the oldest of them makes room for the newest. The others
-// stand apart, however many of a flood come after them.
+// A few banners of a flood at once: the oldest of them makes room for the newest. An update
+// offered and a margin call stand apart, however many of a flood come after them.
 void AppPresenter::makeRoomForGivingWay()
 {
     QList<QPointer<BannerWidget>> givingWay;

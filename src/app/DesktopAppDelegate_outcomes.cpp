@@ -101,7 +101,6 @@ void DesktopAppDelegate::passwordNotRemembered()
     BannerSpec banner;
     banner.title = AppName;
     banner.text = appText(LanguageIds::k30571);
-    banner.wrapText = true;
     banner.dismissAfterSeconds = 10.0;
     Presenter::current().showBanner(banner);
 }

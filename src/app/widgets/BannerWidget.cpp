@@ -25,11 +25,11 @@ BannerWidget::BannerWidget(const BannerSpec &spec, QWidget *parent)
                                  "#banner QLabel { color: #f0f0f0; }"));
 
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(addLabel(spec.title, true, true));
+    layout->addWidget(addLabel(spec.title, true));
     if (!spec.subtitle.isEmpty())
-        layout->addWidget(addLabel(spec.subtitle, false, true));
+        layout->addWidget(addLabel(spec.subtitle, false));
     if (!spec.text.isEmpty())
-        layout->addWidget(addLabel(spec.text, false, spec.wrapText));
+        layout->addWidget(addLabel(spec.text, false));
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -47,11 +47,11 @@ BannerWidget::BannerWidget(const BannerSpec &spec, QWidget *parent)
         QTimer::singleShot(int(spec.dismissAfterSeconds * 1000), this, &QWidget::close);
 }
 
-QLabel *BannerWidget::addLabel(const QString &text, bool bold, bool wrap)
+QLabel *BannerWidget::addLabel(const QString &text, bool bold)
 {
     auto *label = new QLabel(this);
     label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(wrap);
+    label->setWordWrap(true);
     label->setText(text);
     if (bold) {
         QFont font = label->font();

@@ -130,7 +130,6 @@ void showBanner(const QString &subtitle, const QString &message, double seconds)
     banner.subtitle = BannerSpec::cut(subtitle);
     banner.text = BannerSpec::cut(message);
     banner.dismissAfterSeconds = seconds;
-    banner.givesWay = true;
     Presenter::current().showBanner(banner);
 }
 

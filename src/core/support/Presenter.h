@@ -13,12 +13,11 @@ struct BannerSpec {
     QString actionButtonTitle;  // empty: no action button
     double dismissAfterSeconds = 5; // < 0: stays until dismissed
     int soundIndex = 0;             // 0: the banner's default sound, 1: its second sound
-    bool wrapText = false;
     QVariantMap userInfo;           // handed back with the action (e.g. "AppDownloadURL")
-    // One of a stream that can flood (chat texts, broker notices, offline-message counts): only
-    // a few of these stand at once, the oldest giving way to the newest. Any other banner (an
-    // update offered, a margin call) is never closed to make room for another.
-    bool givesWay = false;
+    // The server can send any kind of banner in a flood (rejections, settlements, chat texts):
+    // only a few stand at once, the oldest giving way to the newest. An update offered and a
+    // margin call must be read, so they are never closed to make room for another.
+    bool givesWay = true;
 
     // A banner shows a few lines at most: a longer text is cut to this many characters, the
     // last an ellipsis.
