@@ -83,6 +83,7 @@ void AppPresenter::showBanner(const BannerSpec &given)
         restackBanners();
     });
     banners_.append(banner);
+    banner->setDiscreet(locked_);
     banner->adjustSize();
     restackBanners();
     banner->show();
@@ -104,6 +105,15 @@ void AppPresenter::makeRoomForGivingWay()
         oldest->hide();
         oldest->deleteLater();
     }
+}
+
+void AppPresenter::setLocked(bool locked)
+{
+    locked_ = locked;
+    banners_.removeAll(nullptr);
+    for (const QPointer<BannerWidget> &banner : std::as_const(banners_))
+        banner->setDiscreet(locked);
+    restackBanners();
 }
 
 QList<BannerWidget *> AppPresenter::visibleBanners() const

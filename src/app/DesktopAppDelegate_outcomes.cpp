@@ -144,6 +144,8 @@ void DesktopAppDelegate::lockAppMenuItemClicked()
 {
     if (mainWindow_ && mainWindow_->isVisible()) {
         hideWindowsWhileLocked();
+        // The banners stay over the lock window: none may tell what someone wrote.
+        Presenter::current().setLocked(true);
         unLockWindow_->clearPassword();
         if (!unlockWait_.isActive())
             unLockWindow_->hideNotice();
@@ -238,6 +240,7 @@ void DesktopAppDelegate::unLockButtonClicked()
     lock->hideNotice();
     lock->clearPassword();
     lock->hide();
+    Presenter::current().setLocked(false);
     showWindowsHiddenWhileLocked();
     if (mainWindow_) {
         mainWindow_->show();

@@ -222,3 +222,35 @@ TEST_F(PresenterFixture, TheBannersBelowAClosedOneMoveUp)
     EXPECT_EQ(shown.at(1)->pos(), first);
     EXPECT_EQ(shown.at(2)->pos(), second);
 }
+
+// While the terminal is locked a banner that tells what someone wrote says only its locked text,
+// and its labels hold nothing else; at the unlock it shows everything again. A banner without a
+// locked text (a settlement) is left as it is.
+TEST_F(PresenterFixture, ALockedTerminalsBannersKeepWhatSomeoneWroteToThemselves)
+{
+    BannerSpec chat;
+    chat.title = QStringLiteral("Terminal");
+    chat.subtitle = QStringLiteral("New Message : Trader One");
+    chat.text = QStringLiteral("the deal closes at 5pm");
+    chat.lockedText = QStringLiteral("New Message");
+    chat.dismissAfterSeconds = -1;
+    BannerSpec settlement;
+    settlement.title = QStringLiteral("Settlement #9001");
+    settlement.text = QStringLiteral("Position settled EURUSD");
+    settlement.dismissAfterSeconds = -1;
+    presenter.showBanner(chat);
+    presenter.showBanner(settlement);
+    presenter.setLocked(true);
+    presenter.showBanner(chat);
+    const QList<BannerWidget *> shown = presenter.visibleBanners();
+    ASSERT_EQ(shown.size(), 3);
+    const QStringList locked{"Terminal", "", "New Message"};
+    EXPECT_EQ(labelTexts(shown.at(0)), locked) << "shown before the lock";
+    EXPECT_EQ(labelTexts(shown.at(1)), (QStringList{"Settlement #9001", "Position settled EURUSD"}));
+    EXPECT_EQ(labelTexts(shown.at(2)), locked) << "shown while locked";
+    EXPECT_LT(shown.at(0)->geometry().bottom(), shown.at(1)->y()) << "restacked at its new height";
+
+    presenter.setLocked(false);
+    for (BannerWidget *banner : {shown.at(0), shown.at(2)})
+        EXPECT_EQ(labelTexts(banner), (QStringList{chat.title, chat.subtitle, chat.text}));
+}

@@ -1,19 +1,24 @@
 // The application's banners over a real login at the loopback broker: the update offered at the
 // login and a margin call stay on screen, with the update's Download, while a flood of chat
-// texts, rejections or settlements comes and goes above a few banners of its own.
+// texts, rejections or settlements comes and goes above a few banners of its own; what someone
+// wrote stays off a locked terminal's banners.
 #include "AppPresenter.h"
 #include "BrokerChat.h"
 #include "DesktopAppDelegate.h"
+#include "LoginControls.h"
 #include "LoopbackDesktop.h"
 #include "Screenshots.h"
 #include "facade/ChatFacade.h"
 #include "facade/SessionFacade.h"
+#include "mainwindow/MainWindowController.h"
 #include "model/ChatStore.h"
 #include "support/RKWriter.h"
 #include "widgets/BannerWidget.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
@@ -80,6 +85,18 @@ struct BannersOverLoopback : ::testing::Test, tt::test::LoopbackDesktop {
             for (QLabel *label : banner->findChildren<QLabel *>())
                 texts << label->text();
         return texts;
+    }
+
+    MainWindowController *mainWindow() const
+    {
+        return qobject_cast<MainWindowController *>(delegate->mWindowController());
+    }
+
+    void unlock() const
+    {
+        const tt::test::LockControls lock(delegate->unLockWindow());
+        QTest::keyClicks(lock.lockPasswordTextField, QStringLiteral("secret"));
+        QTest::keyClick(lock.lockPasswordTextField, Qt::Key_Return);
     }
 
     AppPresenter presenter;
@@ -155,6 +172,41 @@ TEST_F(BannersOverLoopback, AFloodOfRejectionsAndSettlementsLeavesThreeBesideThe
     EXPECT_EQ(shown.at(2)->spec().title, "Settlement #90497");
     EXPECT_EQ(shown.at(3)->spec().subtitle, "Order Rejected");
     EXPECT_EQ(shown.at(4)->spec().title, "Settlement #90499");
+}
+
+// A text that arrives while the terminal is locked, and one shown before the lock, tell only that
+// a message came; the unlock shows both whole, and the chat has them.
+TEST_F(BannersOverLoopback, AChatTextSentWhileLockedShowsNoSenderOrText)
+{
+    broker.serveSample(sample);
+    broker.serveChat();
+    const QString before = broker.chat().openRoom({QStringLiteral("trader"), QStringLiteral("trader01")});
+    const QString during = broker.chat().openRoom({QStringLiteral("trader"), QStringLiteral("trader02")});
+    broker.chat().sendText(before, QStringLiteral("trader01"), RKWriter::ConvertStringtoRTF(QStringLiteral("hello")));
+    broker.chat().sendText(during, QStringLiteral("trader02"), RKWriter::ConvertStringtoRTF(QStringLiteral("hello")));
+    launch();
+    ASSERT_TRUE(logIn());
+    const ChatStore *store = SessionFacade::shared().chat().store();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store->room(before) && store->room(during); }, 10000));
+
+    broker.chat().sendText(before, QStringLiteral("trader01"),
+                           RKWriter::ConvertStringtoRTF(QStringLiteral("Private: the deal closes at 5pm")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownTexts().join(u'|').contains(QStringLiteral("5pm")); }, 10000));
+    mainWindow()->command(QStringLiteral("lockConsole"))->trigger();
+    broker.chat().sendText(during, QStringLiteral("trader02"),
+                           RKWriter::ConvertStringtoRTF(QStringLiteral("Private: sell the gold")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store->room(during)->Message == "Private: sell the gold\n"; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownTexts().count(QStringLiteral("New Message")) == 2; }, 10000))
+        << shownTexts().join(u'|').toStdString();
+    const QString locked = shownTexts().join(u'|');
+    for (const char *secret : {"Trader", "trader0", "Private", "5pm", "gold"})
+        EXPECT_FALSE(locked.contains(QLatin1String(secret))) << secret << " in " << locked.toStdString();
+
+    unlock();
+    const QString unlocked = shownTexts().join(u'|');
+    for (const char *shown : {"New Message : Trader One", "Private: the deal closes at 5pm", "New Message : Trader Two",
+                              "Private: sell the gold"})
+        EXPECT_TRUE(unlocked.contains(QLatin1String(shown))) << shown << " not in " << unlocked.toStdString();
 }
 
 // The margin call's banner as it shows, in English and in Arabic.

@@ -26,10 +26,15 @@ BannerWidget::BannerWidget(const BannerSpec &spec, QWidget *parent)
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(addLabel(spec.title, true));
-    if (!spec.subtitle.isEmpty())
-        layout->addWidget(addLabel(spec.subtitle, false));
-    if (!spec.text.isEmpty())
-        layout->addWidget(addLabel(spec.text, false));
+    if (!spec.subtitle.isEmpty()) {
+        subtitleLabel_ = addLabel(spec.subtitle, false);
+        layout->addWidget(subtitleLabel_);
+    }
+    if (!spec.text.isEmpty() || !spec.lockedText.isEmpty()) {
+        textLabel_ = addLabel(spec.text, false);
+        textLabel_->setVisible(!spec.text.isEmpty());
+        layout->addWidget(textLabel_);
+    }
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -59,6 +64,21 @@ QLabel *BannerWidget::addLabel(const QString &text, bool bold)
         label->setFont(font);
     }
     return label;
+}
+
+void BannerWidget::setDiscreet(bool discreet)
+{
+    if (spec_.lockedText.isEmpty())
+        return;
+    // The private texts leave the labels, not just the screen.
+    if (subtitleLabel_) {
+        subtitleLabel_->setText(discreet ? QString() : spec_.subtitle);
+        subtitleLabel_->setVisible(!discreet);
+    }
+    const QString shown = discreet ? spec_.lockedText : spec_.text;
+    textLabel_->setText(shown);
+    textLabel_->setVisible(!shown.isEmpty());
+    adjustSize();
 }
 
 void BannerWidget::activate()

@@ -21,6 +21,9 @@ public:
     QPushButton *closeButton() const { return closeButton_; }
 
     void activate();
+    // Discreet, the banner shows its lockedText in place of its subtitle and text (which then
+    // hold nothing); else everything it was given.
+    void setDiscreet(bool discreet);
 
 signals:
     void activated(const QVariantMap &userInfo);
@@ -34,6 +37,8 @@ private:
     QLabel *addLabel(const QString &text, bool bold);
 
     BannerSpec spec_;
+    QLabel *subtitleLabel_ = nullptr;
+    QLabel *textLabel_ = nullptr;
     QPushButton *actionButton_ = nullptr;
     QPushButton *closeButton_ = nullptr;
 };
