@@ -313,17 +313,18 @@ TEST(ChatConversations, ALockedTerminalsNotificationsOfTextsAndNoticesNameNoOne)
     chat.NewMessageNotification("N1", "Rates rise on Monday");
     chat.NewMessagesNotification(1);
     drain();
+    // The text's banner comes from the main thread, after the two asked for directly.
     ASSERT_EQ(presenter.banners.size(), 3u);
-    EXPECT_EQ(presenter.banners[0].lockedText, "New Message");
-    EXPECT_EQ(presenter.banners[1].lockedText, "You have received a new message from the broker.");
-    EXPECT_EQ(presenter.banners[2].lockedText, "");
-    EXPECT_EQ(presenter.banners[2].text, "You have 1 new message.");
+    EXPECT_EQ(presenter.banners[0].lockedText, "You have received a new message from the broker.");
+    EXPECT_EQ(presenter.banners[1].lockedText, "");
+    EXPECT_EQ(presenter.banners[1].text, "You have 1 new message.");
+    EXPECT_EQ(presenter.banners[2].lockedText, "New Message");
     ASSERT_EQ(presenter.locals.size(), 3u);
     const QString app = presenter.banners[0].title;
-    EXPECT_EQ(presenter.locals[0].title + " | " + presenter.locals[0].subtitle, app + " | New Message");
-    EXPECT_EQ(presenter.locals[1].title + " | " + presenter.locals[1].subtitle,
+    EXPECT_EQ(presenter.locals[0].title + " | " + presenter.locals[0].subtitle,
               app + " | You have received a new message from the broker.");
-    EXPECT_EQ(presenter.locals[2].title + " | " + presenter.locals[2].subtitle, "Messages | You have 1 new message.");
+    EXPECT_EQ(presenter.locals[1].title + " | " + presenter.locals[1].subtitle, "Messages | You have 1 new message.");
+    EXPECT_EQ(presenter.locals[2].title + " | " + presenter.locals[2].subtitle, app + " | New Message");
 }
 
 TEST(ChatConversations, NoticesOfflineMessagesAndHistories)
