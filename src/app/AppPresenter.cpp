@@ -76,10 +76,14 @@ void AppPresenter::showBanner(const BannerSpec &given)
         makeRoomForGivingWay();
     auto *banner = new BannerWidget(spec);
     connect(banner, &BannerWidget::activated, this, &AppPresenter::bannerActivated);
-    connect(banner, &BannerWidget::dismissed, this, [this] {
-        QTimer::singleShot(0, this, &AppPresenter::restackBanners);
+    // A closed banner is hidden but not yet deleted: the banners below it move up into its place
+    // at once, not after it is gone.
+    connect(banner, &BannerWidget::dismissed, this, [this, banner] {
+        banners_.removeAll(banner);
+        restackBanners();
     });
     banners_.append(banner);
+    banner->setDiscreet(locked_);
     banner->adjustSize();
     restackBanners();
     banner->show();
@@ -87,8 +91,8 @@ void AppPresenter::showBanner(const BannerSpec &given)
         playSound(bannerSoundName(spec.soundIndex));
 }
 
-// A few banners of a flood at once: the oldest of them makes room for the newest. The others
-// stand apart, however many of a flood come after them.
+// A few banners of a flood at once: the oldest of them makes room for the newest. An update
+// offered and a margin call stand apart, however many of a flood come after them.
 void AppPresenter::makeRoomForGivingWay()
 {
     QList<QPointer<BannerWidget>> givingWay;
@@ -101,6 +105,15 @@ void AppPresenter::makeRoomForGivingWay()
         oldest->hide();
         oldest->deleteLater();
     }
+}
+
+void AppPresenter::setLocked(bool locked)
+{
+    locked_ = locked;
+    banners_.removeAll(nullptr);
+    for (const QPointer<BannerWidget> &banner : std::as_const(banners_))
+        banner->setDiscreet(locked);
+    restackBanners();
 }
 
 QList<BannerWidget *> AppPresenter::visibleBanners() const

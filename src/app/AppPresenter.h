@@ -26,6 +26,8 @@ public:
     void showBanner(const BannerSpec &banner) override;
     void showLocalNotification(const QString &title, const QString &subtitle) override;
     void playSound(const QString &name) override;
+    void setLocked(bool locked) override;
+    bool isLocked() const override { return locked_; }
 
     QList<BannerWidget *> visibleBanners() const;
     // True when a named sound exists among the application's resources.
@@ -46,4 +48,5 @@ private:
     QList<QPointer<BannerWidget>> banners_;
     QHash<QString, QSoundEffect *> sounds_;
     QSystemTrayIcon *tray_ = nullptr;
+    bool locked_ = false;
 };

@@ -101,7 +101,6 @@ void DesktopAppDelegate::passwordNotRemembered()
     BannerSpec banner;
     banner.title = AppName;
     banner.text = appText(LanguageIds::k30571);
-    banner.wrapText = true;
     banner.dismissAfterSeconds = 10.0;
     Presenter::current().showBanner(banner);
 }
@@ -145,6 +144,8 @@ void DesktopAppDelegate::lockAppMenuItemClicked()
 {
     if (mainWindow_ && mainWindow_->isVisible()) {
         hideWindowsWhileLocked();
+        // The banners stay over the lock window: none may tell what someone wrote.
+        Presenter::current().setLocked(true);
         unLockWindow_->clearPassword();
         if (!unlockWait_.isActive())
             unLockWindow_->hideNotice();
@@ -246,6 +247,7 @@ void DesktopAppDelegate::unLockButtonClicked()
     lock->hideNotice();
     lock->clearPassword();
     lock->hide();
+    Presenter::current().setLocked(false);
     showWindowsHiddenWhileLocked();
     if (mainWindow_) {
         mainWindow_->show();

@@ -298,6 +298,35 @@ TEST(ChatConversations, MessagesAreAppendedToEveryRoomOfTheNameWithTheSenderBefo
     EXPECT_EQ(store.messageCount("peer"), 4);
 }
 
+// While the terminal is locked the desktop's notification of a text or a notice names no one and
+// quotes nothing, and the banner carries what to say instead; a count of offline messages names
+// no one and stays as it is, one message in words of its own.
+TEST(ChatConversations, ALockedTerminalsNotificationsOfTextsAndNoticesNameNoOne)
+{
+    TestSession s;
+    RecordingPresenter presenter;
+    presenter.locked = true;
+    ChatSession &chat = ChatSession::of(*s);
+    s.feed({{10, "627"},
+            {17, records({{"peer", "old", "trader01;peer", "20240105090000", "R5", "room5", "", "", "Peer P."}})}});
+    s.feed({{10, "603"}, {502, "room5"}, {504, "peer"}, {517, "Peer P."}, {17, RKWriter::ConvertStringtoRTF("sell")}});
+    chat.NewMessageNotification("N1", "Rates rise on Monday");
+    chat.NewMessagesNotification(1);
+    drain();
+    // The text's banner comes from the main thread, after the two asked for directly.
+    ASSERT_EQ(presenter.banners.size(), 3u);
+    EXPECT_EQ(presenter.banners[0].lockedText, "You have received a new message from the broker.");
+    EXPECT_EQ(presenter.banners[1].lockedText, "");
+    EXPECT_EQ(presenter.banners[1].text, "You have 1 new message.");
+    EXPECT_EQ(presenter.banners[2].lockedText, "New Message");
+    ASSERT_EQ(presenter.locals.size(), 3u);
+    const QString app = presenter.banners[0].title;
+    EXPECT_EQ(presenter.locals[0].title + " | " + presenter.locals[0].subtitle,
+              app + " | You have received a new message from the broker.");
+    EXPECT_EQ(presenter.locals[1].title + " | " + presenter.locals[1].subtitle, "Messages | You have 1 new message.");
+    EXPECT_EQ(presenter.locals[2].title + " | " + presenter.locals[2].subtitle, app + " | New Message");
+}
+
 TEST(ChatConversations, NoticesOfflineMessagesAndHistories)
 {
     TestSession s;

@@ -149,7 +149,7 @@ TEST_F(ChatE2e, TextAndNoticeSentWhileAwayArriveAtTheNextLogin)
     ASSERT_TRUE(waitUntil([&] { return ChatSession::of(*b).recentChatKeys().contains(shared->id); }));
     ASSERT_TRUE(waitUntil([&] {
         return std::any_of(presenter.banners.cbegin(), presenter.banners.cend(),
-                           [](const BannerSpec &b) { return b.text == "You have 1 new messages."; });
+                           [](const BannerSpec &b) { return b.text == "You have 1 new message."; });
     })) << "the notice that came while away is counted";
 
     ASSERT_TRUE(ChatSession::of(*b).requestRoomMessage(shared->id));

@@ -1,6 +1,7 @@
 // Banners and alerts of the application: plain text, dismissal, activation.
 #include "AppPresenter.h"
 #include "session/SessionNotifications.h"
+#include "support/LanguageString.h"
 #include "support/ThemeManager.h"
 #include "widgets/AppTheme.h"
 #include "widgets/BannerWidget.h"
@@ -136,10 +137,12 @@ TEST_F(PresenterFixture, AFloodKeepsThreeOfItsBannersBesideTheOthersAndLongTexts
     update.title = QStringLiteral("App Updates Available");
     update.actionButtonTitle = QStringLiteral("Download");
     update.dismissAfterSeconds = -1;
+    update.givesWay = false;
     presenter.showBanner(update);
     BannerSpec marginCall;
     marginCall.title = QStringLiteral("Terminal");
     marginCall.text = QStringLiteral("Margin call");
+    marginCall.givesWay = false;
     // Held on screen for the whole flood, however slowly a checked build shows 500 banners: only
     // making room must not close it.
     marginCall.dismissAfterSeconds = -1;
@@ -148,7 +151,6 @@ TEST_F(PresenterFixture, AFloodKeepsThreeOfItsBannersBesideTheOthersAndLongTexts
         BannerSpec spec;
         spec.title = QStringLiteral("Terminal");
         spec.text = QStringLiteral("text %1").arg(i);
-        spec.givesWay = true;
         presenter.showBanner(spec);
     }
     QCoreApplication::processEvents();
@@ -167,4 +169,88 @@ TEST_F(PresenterFixture, AFloodKeepsThreeOfItsBannersBesideTheOthersAndLongTexts
     EXPECT_EQ(text.size(), 300);
     EXPECT_TRUE(text.startsWith(QString(299, u'y')));
     EXPECT_TRUE(text.endsWith(QChar(0x2026)));
+}
+
+// The margin call's text, the longest a banner is given, in each of the seven languages: every
+// label holds its whole text, wrapped to the banner's width, left to right or right to left.
+TEST_F(PresenterFixture, EveryLabelOfABannerHoldsItsWholeTextInEveryLanguage)
+{
+    struct LeftToRightAfterwards {
+        ~LeftToRightAfterwards() { QApplication::setLayoutDirection(Qt::LeftToRight); }
+    } restore;
+    for (int language = 0; language < 7; ++language) {
+        const bool rightToLeft = language >= 3 && language <= 5;
+        QApplication::setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+        BannerSpec spec;
+        spec.title = QStringLiteral("Terminal");
+        spec.subtitle = LanguageString::stringforSelectedLanguage(language, QStringLiteral("0012")) + " : 1001";
+        spec.text = LanguageString::stringforSelectedLanguage(language, QStringLiteral("20217"));
+        spec.dismissAfterSeconds = -1;
+        presenter.showBanner(spec);
+        BannerWidget *banner = presenter.visibleBanners().last();
+        QCoreApplication::processEvents();
+        for (QLabel *label : banner->findChildren<QLabel *>()) {
+            const QRect room = label->contentsRect();
+            const QRect needed = label->fontMetrics().boundingRect(QRect(0, 0, room.width(), 10000),
+                                                                   Qt::TextWordWrap, label->text());
+            EXPECT_LE(needed.width(), room.width()) << language << ": " << label->text().toStdString();
+            EXPECT_LE(needed.height(), room.height()) << language << ": " << label->text().toStdString();
+            EXPECT_LE(label->geometry().right(), banner->contentsRect().right()) << language;
+        }
+        banner->close();
+    }
+}
+
+// A closed banner leaves no gap: the ones below it move up into its place at once.
+TEST_F(PresenterFixture, TheBannersBelowAClosedOneMoveUp)
+{
+    for (int i = 0; i < 3; ++i) {
+        BannerSpec spec;
+        spec.title = QStringLiteral("Terminal");
+        spec.text = QStringLiteral("Position settled");
+        spec.dismissAfterSeconds = -1;
+        presenter.showBanner(spec);
+    }
+    const QList<BannerWidget *> shown = presenter.visibleBanners();
+    ASSERT_EQ(shown.size(), 3);
+    const QPoint first = shown.at(0)->pos();
+    const QPoint second = shown.at(1)->pos();
+    ASSERT_LT(first.y(), second.y());
+    QTest::mouseClick(shown.at(0)->closeButton(), Qt::LeftButton);
+    QTest::qWait(50);
+    ASSERT_EQ(presenter.visibleBanners(), (QList<BannerWidget *>{shown.at(1), shown.at(2)}));
+    EXPECT_EQ(shown.at(1)->pos(), first);
+    EXPECT_EQ(shown.at(2)->pos(), second);
+}
+
+// While the terminal is locked a banner that tells what someone wrote says only its locked text,
+// and its labels hold nothing else; at the unlock it shows everything again. A banner without a
+// locked text (a settlement) is left as it is.
+TEST_F(PresenterFixture, ALockedTerminalsBannersKeepWhatSomeoneWroteToThemselves)
+{
+    BannerSpec chat;
+    chat.title = QStringLiteral("Terminal");
+    chat.subtitle = QStringLiteral("New Message : Trader One");
+    chat.text = QStringLiteral("the deal closes at 5pm");
+    chat.lockedText = QStringLiteral("New Message");
+    chat.dismissAfterSeconds = -1;
+    BannerSpec settlement;
+    settlement.title = QStringLiteral("Settlement #9001");
+    settlement.text = QStringLiteral("Position settled EURUSD");
+    settlement.dismissAfterSeconds = -1;
+    presenter.showBanner(chat);
+    presenter.showBanner(settlement);
+    presenter.setLocked(true);
+    presenter.showBanner(chat);
+    const QList<BannerWidget *> shown = presenter.visibleBanners();
+    ASSERT_EQ(shown.size(), 3);
+    const QStringList locked{"Terminal", "", "New Message"};
+    EXPECT_EQ(labelTexts(shown.at(0)), locked) << "shown before the lock";
+    EXPECT_EQ(labelTexts(shown.at(1)), (QStringList{"Settlement #9001", "Position settled EURUSD"}));
+    EXPECT_EQ(labelTexts(shown.at(2)), locked) << "shown while locked";
+    EXPECT_LT(shown.at(0)->geometry().bottom(), shown.at(1)->y()) << "restacked at its new height";
+
+    presenter.setLocked(false);
+    for (BannerWidget *banner : {shown.at(0), shown.at(2)})
+        EXPECT_EQ(labelTexts(banner), (QStringList{chat.title, chat.subtitle, chat.text}));
 }

@@ -83,7 +83,7 @@ TEST_F(PreferencesTest, AlertsAndBannersReachThePresenterOnTheMainThread)
     EXPECT_TRUE(b.actionButtonTitle.isEmpty());
     EXPECT_EQ(b.dismissAfterSeconds, 5.0);
     EXPECT_EQ(b.soundIndex, 0);
-    EXPECT_TRUE(b.wrapText);
+    EXPECT_TRUE(b.givesWay);
     EXPECT_EQ(presenter.locals[0].title, "T");
     EXPECT_EQ(presenter.locals[0].subtitle, "S");
 }

@@ -34,6 +34,9 @@ public:
         events << "sound:" + name;
     }
 
+    bool isLocked() const override { return locked; }
+
+    bool locked = false; // as the terminal's lock screen would set it
     std::vector<Alert> alerts;
     std::vector<BannerSpec> banners;
     std::vector<Local> locals;

@@ -225,6 +225,7 @@ TEST_F(SessionNotificationsTest, MarginCallUpdateOfferAndDemoFailure)
     EXPECT_EQ(margin.dismissAfterSeconds, 30.0);
     EXPECT_TRUE(margin.actionButtonTitle.isEmpty());
     EXPECT_EQ(margin.soundIndex, 0);
+    EXPECT_FALSE(margin.givesWay);
     ASSERT_EQ(presenter.locals.size(), 1u);
     EXPECT_EQ(presenter.locals[0].title, "Account : 1001");
     EXPECT_EQ(presenter.locals[0].subtitle, margin.text);
@@ -238,7 +239,7 @@ TEST_F(SessionNotificationsTest, MarginCallUpdateOfferAndDemoFailure)
     EXPECT_EQ(update.actionButtonTitle, "Download");
     EXPECT_LT(update.dismissAfterSeconds, 0);
     EXPECT_EQ(update.soundIndex, 1);
-    EXPECT_TRUE(update.wrapText);
+    EXPECT_FALSE(update.givesWay);
     EXPECT_EQ(update.userInfo.value("AppDownloadURL").toString(), "https://example.test/app.pkg");
     EXPECT_EQ(presenter.locals.size(), 1u);
 

@@ -25,11 +25,16 @@ BannerWidget::BannerWidget(const BannerSpec &spec, QWidget *parent)
                                  "#banner QLabel { color: #f0f0f0; }"));
 
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(addLabel(spec.title, true, true));
-    if (!spec.subtitle.isEmpty())
-        layout->addWidget(addLabel(spec.subtitle, false, true));
-    if (!spec.text.isEmpty())
-        layout->addWidget(addLabel(spec.text, false, spec.wrapText));
+    layout->addWidget(addLabel(spec.title, true));
+    if (!spec.subtitle.isEmpty()) {
+        subtitleLabel_ = addLabel(spec.subtitle, false);
+        layout->addWidget(subtitleLabel_);
+    }
+    if (!spec.text.isEmpty() || !spec.lockedText.isEmpty()) {
+        textLabel_ = addLabel(spec.text, false);
+        textLabel_->setVisible(!spec.text.isEmpty());
+        layout->addWidget(textLabel_);
+    }
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -47,11 +52,11 @@ BannerWidget::BannerWidget(const BannerSpec &spec, QWidget *parent)
         QTimer::singleShot(int(spec.dismissAfterSeconds * 1000), this, &QWidget::close);
 }
 
-QLabel *BannerWidget::addLabel(const QString &text, bool bold, bool wrap)
+QLabel *BannerWidget::addLabel(const QString &text, bool bold)
 {
     auto *label = new QLabel(this);
     label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(wrap);
+    label->setWordWrap(true);
     label->setText(text);
     if (bold) {
         QFont font = label->font();
@@ -59,6 +64,21 @@ QLabel *BannerWidget::addLabel(const QString &text, bool bold, bool wrap)
         label->setFont(font);
     }
     return label;
+}
+
+void BannerWidget::setDiscreet(bool discreet)
+{
+    if (spec_.lockedText.isEmpty())
+        return;
+    // The private texts leave the labels, not just the screen.
+    if (subtitleLabel_) {
+        subtitleLabel_->setText(discreet ? QString() : spec_.subtitle);
+        subtitleLabel_->setVisible(!discreet);
+    }
+    const QString shown = discreet ? spec_.lockedText : spec_.text;
+    textLabel_->setText(shown);
+    textLabel_->setVisible(!shown.isEmpty());
+    adjustSize();
 }
 
 void BannerWidget::activate()

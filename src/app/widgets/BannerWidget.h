@@ -2,7 +2,8 @@
 // The in-app banner: a small frameless window with a title, a subtitle, a text, an optional
 // action button and a close button, that goes away by itself after a delay (or stays until
 // closed). A click on the banner or its action button activates it: `activated` carries the
-// banner's user information. Every text is shown as plain text.
+// banner's user information. Every text is shown as plain text, whole, wrapped to the banner's
+// width.
 #include "support/Presenter.h"
 
 #include <QFrame>
@@ -20,6 +21,9 @@ public:
     QPushButton *closeButton() const { return closeButton_; }
 
     void activate();
+    // Discreet, the banner shows its lockedText in place of its subtitle and text (which then
+    // hold nothing); else everything it was given.
+    void setDiscreet(bool discreet);
 
 signals:
     void activated(const QVariantMap &userInfo);
@@ -30,9 +34,11 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    QLabel *addLabel(const QString &text, bool bold, bool wrap);
+    QLabel *addLabel(const QString &text, bool bold);
 
     BannerSpec spec_;
+    QLabel *subtitleLabel_ = nullptr;
+    QLabel *textLabel_ = nullptr;
     QPushButton *actionButton_ = nullptr;
     QPushButton *closeButton_ = nullptr;
 };

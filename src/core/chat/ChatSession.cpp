@@ -150,15 +150,30 @@ void post(const char *name, std::any object = {}, const QVariantMap &userInfo = 
     NotificationCenter::defaultCenter().postNotification(QLatin1String(name), std::move(object), userInfo);
 }
 
-void showBanner(const QString &subtitle, const QString &message, double seconds)
+// A banner and the desktop's notification of the same. One that tells what someone wrote has
+// `lockedText` to say instead while the terminal is locked, as the desktop's notification does.
+void showBanner(const QString &subtitle, const QString &message, double seconds, const QString &lockedText)
 {
     BannerSpec banner;
     banner.title = AppIdentity::bundleName();
     banner.subtitle = BannerSpec::cut(subtitle);
     banner.text = BannerSpec::cut(message);
     banner.dismissAfterSeconds = seconds;
-    banner.givesWay = true;
-    Presenter::current().showBanner(banner);
+    banner.lockedText = lockedText;
+    Presenter &presenter = Presenter::current();
+    presenter.showBanner(banner);
+    if (!lockedText.isEmpty() && presenter.isLocked())
+        CommonAlert::showLocalNotificationWithTitle(banner.title, lockedText);
+    else
+        CommonAlert::showLocalNotificationWithTitle(banner.subtitle, banner.text);
+}
+
+// One new message has a text of its own, not "1 new messages".
+QString newMessagesText(int64_t count)
+{
+    if (count == 1)
+        return text(LanguageIds::k20235);
+    return Formatter::fillPlaceholders(text(LanguageIds::k20234), {QString::number(count)});
 }
 
 } // namespace
@@ -166,8 +181,7 @@ void showBanner(const QString &subtitle, const QString &message, double seconds)
 ChatSession::ChatSession(BusinessBase &session, QObject *parent)
     : QObject(parent),
       session_(session),
-      bannerGate_(std::chrono::milliseconds(qint64(kNewChatBannerSeconds * 1000)), &showGatedBanner,
-                  [](int64_t count) { return Formatter::fillPlaceholders(text(LanguageIds::k20234), {QString::number(count)}); })
+      bannerGate_(std::chrono::milliseconds(qint64(kNewChatBannerSeconds * 1000)), &showGatedBanner, &newMessagesText)
 {
     using M = const InboundMessage &;
     // A chat made again for the same session (a benchmark's) takes the claims over; the
@@ -751,10 +765,8 @@ void ChatSession::NewChatMessageNotification(const QStringList &message)
 
 void ChatSession::TriggerNewChatNotification(const QString &displayName, const QString &message)
 {
-    const QString subtitle = BannerSpec::cut(text(LanguageIds::k20240) + QStringLiteral(" : ") + displayName);
-    const QString shown = BannerSpec::cut(message);
-    showBanner(subtitle, shown, kNewChatBannerSeconds);
-    CommonAlert::showLocalNotificationWithTitle(subtitle, shown);
+    const QString title = text(LanguageIds::k20240);
+    showBanner(title + QStringLiteral(" : ") + displayName, message, kNewChatBannerSeconds, title);
 }
 
 void ChatSession::NewMessageNotification(const QString &noticeKey, const QString &title)
@@ -764,8 +776,8 @@ void ChatSession::NewMessageNotification(const QString &noticeKey, const QString
 
 void ChatSession::NewMessagesNotification(int64_t count)
 {
-    const QString filled = Formatter::fillPlaceholders(text(LanguageIds::k20234), {QString::number(count)});
-    bannerGate_.textReceived(ChatBannerGate::Kind::OfflineCount, QString(), text(LanguageIds::k0099), filled, count);
+    bannerGate_.textReceived(ChatBannerGate::Kind::OfflineCount, QString(), text(LanguageIds::k0099),
+                             newMessagesText(count), count);
 }
 
 void ChatSession::showGatedBanner(ChatBannerGate::Kind kind, const QString &title, const QString &message)
@@ -774,7 +786,9 @@ void ChatSession::showGatedBanner(ChatBannerGate::Kind kind, const QString &titl
         TriggerNewChatNotification(title, message);
         return;
     }
-    const double seconds = kind == ChatBannerGate::Kind::Notice ? kNewNoticeBannerSeconds : kOfflineNoticesBannerSeconds;
-    showBanner(title, message, seconds);
-    CommonAlert::showLocalNotificationWithTitle(BannerSpec::cut(title), BannerSpec::cut(message));
+    // A count of offline messages names no one and quotes nothing: it stays whole when locked.
+    if (kind == ChatBannerGate::Kind::Notice)
+        showBanner(title, message, kNewNoticeBannerSeconds, text(LanguageIds::k1073));
+    else
+        showBanner(title, message, kOfflineNoticesBannerSeconds, QString());
 }

@@ -162,7 +162,6 @@ void SessionNotifications::ShowSettledOrderNotification(const QString &settlemen
         banner.subtitle = text(LanguageIds::k10980);
         banner.text = message;
         banner.dismissAfterSeconds = CommonAlert::kBannerSeconds;
-        banner.wrapText = true;
         Presenter::current().showBanner(banner);
         CommonAlert::showLocalNotificationWithTitle(heading, message);
     });
@@ -196,6 +195,7 @@ void SessionNotifications::MarginCallNotification(const QString &accountId)
     banner.subtitle = Formatter::stringWithFormat(QStringLiteral("%@ : %@"), {text(LanguageIds::k0012), accountId});
     banner.text = text(LanguageIds::k20217);
     banner.dismissAfterSeconds = kMarginCallBannerSeconds;
+    banner.givesWay = false;
     MainThread::run([banner] { Presenter::current().showBanner(banner); });
     CommonAlert::showLocalNotificationWithTitle(banner.subtitle, banner.text);
 }
@@ -208,7 +208,7 @@ void SessionNotifications::appUpdateNotification(const QString &message)
     banner.text = message;
     banner.actionButtonTitle = QStringLiteral("Download");
     banner.dismissAfterSeconds = -1;
-    banner.wrapText = true;
+    banner.givesWay = false;
     banner.soundIndex = 1;
     banner.userInfo.insert(QLatin1String(kAppDownloadURLKey), message);
     MainThread::run([banner] { Presenter::current().showBanner(banner); });

@@ -11,6 +11,7 @@ inline constexpr char k0309[] = "0309";   // "Recent Conversations"
 inline constexpr char k0397[] = "0397";   // "Sender"
 inline constexpr char k1073[] = "1073";   // broker notice banner text
 inline constexpr char k20234[] = "20234"; // "You have {0} new messages."
+inline constexpr char k20235[] = "20235"; // "You have 1 new message."
 inline constexpr char k20240[] = "20240"; // chat banner: "New Message"
 inline constexpr char k31600[] = "31600"; // "Waiting for acceptance"
 inline constexpr char k31601[] = "31601"; // "Request Message"

@@ -16,7 +16,6 @@ void CommonAlert::ShowCommonUserNotificationwithMessage(const QString &message, 
     banner.subtitle = title;
     banner.text = message;
     banner.dismissAfterSeconds = kBannerSeconds;
-    banner.wrapText = true;
     MainThread::run([banner] { Presenter::current().showBanner(banner); });
 }
 

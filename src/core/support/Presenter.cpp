@@ -38,6 +38,14 @@ void Presenter::playSound(const QString &name)
     qInfo().noquote() << "sound:" << name;
 }
 
+// The logging default shows nothing, so it has nothing to hide.
+void Presenter::setLocked(bool /*locked*/) {}
+
+bool Presenter::isLocked() const
+{
+    return false;
+}
+
 Presenter &Presenter::current()
 {
     return g_installed ? *g_installed : g_loggingPresenter;
