@@ -389,6 +389,8 @@ private:
     // Messages of data-server answers dropped for not being what the data server sends for
     // the request they answer (another type, or an answer of another context).
     uint64_t droppedDataServerMessages() const { return droppedDataServerMessages_; }
+    // Order records of data-server answers refused because their list was full.
+    uint64_t refusedOrderRecords() const { return refusedOrderRecords_; }
     // Message 1024: tag 159, tag 1050 and tag 151, routed by the context (and, for the two
     // cancelled-order lists, by the kind of the request).
     void processDSResponse(const QString &payload, const QString &compressedData, const QString &context,
@@ -595,6 +597,10 @@ private:
     FrameReassembler priceStatusBuffer_{64 * 1024};
     uint64_t droppedPriceStreamMessages_ = 0;
     uint64_t droppedDataServerMessages_ = 0;
+    uint64_t refusedOrderRecords_ = 0;
+    // The instruments of the order lists, subscribed once the answers being read are all in.
+    bool orderItemsSubscriptionPending_ = false;
+    void scheduleOrderItemsSubscription();
     PriceStreamState priceStreamState_;
     QList<std::function<void()>> loginAcceptedRequests_;
     std::unique_ptr<PriceClock> priceClock_;
