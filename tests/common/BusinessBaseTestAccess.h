@@ -90,6 +90,7 @@ public:
     TT_SESSION_MEMBER(processHistoryData)
     TT_SESSION_MEMBER(readStatementCancelledOrders)
     TT_SESSION_MEMBER(refreshOpenPositionsAndAccounts)
+    TT_SESSION_MEMBER(refusedOrderRecords)
     TT_SESSION_MEMBER(reloginRequested)
     TT_SESSION_MEMBER(requestAdvancedInstrumentInfo)
     TT_SESSION_MEMBER(requestApprovalRequest)

@@ -77,11 +77,17 @@ TEST(DataServerQueries, UserMapsOfAnAccountLeaveOutItsPrimaryHolder)
     EXPECT_EQ(s->getUserMappedWithAccount(2000).size(), 1); // unknown account: all but user 0
     EXPECT_TRUE(s->getUserMappedWithAccount(3000).isEmpty());
 
+    // An edit changes the user's rights over the edited account only.
+    tt::test::inside(*s).dataServerResults().insertUserAccountMap(map(7, 2000, 2));
     UserAccountMaps edited = *map(7, 1002, 3);
     s->updateUserAccountMaps(edited);
-    EXPECT_EQ(s->dataServerResults().userAccountMaps().value("7")->accountAccessTypeId, 3u);
+    const auto held = [&s](uint64_t user, uint64_t account) {
+        return s->dataServerResults().userAccountMaps().value(DataServerResultStore::userMapKey(account, user));
+    };
+    EXPECT_EQ(held(7, 1002)->accountAccessTypeId, 3u);
+    EXPECT_EQ(held(7, 2000)->accountAccessTypeId, 2u);
     s->updateUserAccountMaps(*map(99, 1002, 3));
-    EXPECT_FALSE(s->dataServerResults().userAccountMaps().contains("99"));
+    EXPECT_FALSE(held(99, 1002));
 }
 
 TEST(DataServerQueries, TheWeekOfAMarket)

@@ -132,10 +132,14 @@ TEST_F(RecordFillsTest, SchedulesApprovalsAndUserMaps)
     EXPECT_TRUE(results.approvalRequests()[31]->isOpen);
     EXPECT_EQ(results.approvalRequests()[31]->approvalSubType, 2);
 
+    // A user's map to an account replaces his earlier one to that account; his map to another
+    // account is one more.
     fill.fillUserMapWithMyAccountDetails(row({"7", "1002", "3", "ann"}));
-    fill.fillUserMapWithMyAccountDetails(row({"7", "1003", "1", "ann"}));
-    ASSERT_EQ(results.userAccountMaps().size(), 1);
-    EXPECT_EQ(results.userAccountMaps()["7"]->accountId, 1003u);
+    fill.fillUserMapWithMyAccountDetails(row({"7", "1002", "1", "ann"}));
+    fill.fillUserMapWithMyAccountDetails(row({"7", "1003", "2", "ann"}));
+    ASSERT_EQ(results.userAccountMaps().size(), 2);
+    EXPECT_EQ(results.userAccountMaps()[DataServerResultStore::userMapKey(1002, 7)]->accountAccessTypeId, 1u);
+    EXPECT_EQ(results.userAccountMaps()[DataServerResultStore::userMapKey(1003, 7)]->accountAccessTypeId, 2u);
 }
 
 TEST_F(RecordFillsTest, ResourceSearchByMode)

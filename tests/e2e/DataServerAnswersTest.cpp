@@ -17,12 +17,14 @@
 #include "model/DataServerResultStore.h"
 #include "model/FileResource.h"
 #include "model/ItemDetails.h"
+#include "model/PayGateSetting.h"
 #include "model/ResourceDetails.h"
 #include "model/UserAccountMaps.h"
 #include "protocol/MessageBase.h"
 #include "session/BusinessBase.h"
 #include "support/LoginInputdata.h"
 #include "support/NotificationNames.h"
+#include "transport/ConnectionBase.h"
 #include "transport/DataServerChannel.h"
 
 #include <QDir>
@@ -554,53 +556,195 @@ TEST_F(DataServerAnswersTest, AnAnswerIsReadOnlyAsTheRequestItAnswers)
     EXPECT_EQ(tt::test::inside(*session).droppedDataServerMessages(), 5u);
 }
 
-// Each answer gives its set anew, within a bound: a second search of a resource type replaces
-// the names the first gave of it (another type's names stay), a second user map its users, and
-// an answer of 300,000 names leaves no more than 10,000 of them.
-TEST_F(DataServerAnswersTest, EachAnswerGivesItsResultSetAnewWithinABound)
+// The result sets live for the session: an answer replaces the records it brings, key by key,
+// and leaves the rest: another search's names, another account's users (the same user mapped to
+// both keeps his rights over each), a gateway already held. A set takes 10,000 records and
+// refuses the rest, which are counted.
+TEST_F(DataServerAnswersTest, ResultSetsLiveForTheSessionWithinABound)
 {
-    const auto resource = [](const QString &name, const QString &type) {
+    const auto resource = [](const QString &name, const QString &type, const QString &crc = "crc") {
         return name + QChar(0x05) + "1" + QChar(0x05) + "7" + QChar(0x05) + "1" + QChar(0x05) + name
-               + QChar(0x05) + type + QChar(0x05) + "*" + QChar(0x05) + "crc" + QChar(0x05) + "1" + QChar(0x06);
+               + QChar(0x05) + type + QChar(0x05) + "*" + QChar(0x05) + crc + QChar(0x05) + "1" + QChar(0x06);
     };
     QString flood;
     for (int i = 0; i < 300000; ++i)
         flood += resource(QStringLiteral("n%1.ics").arg(i), "CAL");
     const QStringList searches{resource("a1.ics", "CAL") + resource("a2.ics", "CAL") + resource("i1.txt", "ICO"),
-                               resource("b1.ics", "CAL"), flood};
+                               resource("b1.ics", "CAL") + resource("a2.ics", "CAL", "crc2"), flood};
     auto searchesAnswered = std::make_shared<std::atomic<int>>(0);
     broker.setContextHandler("resourcesearch", [searches, searchesAnswered](const BrokerDataServer::Request &r) {
         const QString rows = searches.value(searchesAnswered->fetch_add(1));
         return BrokerDataServer::Reply::frame(BrokerDataServer::makeFrame(
             {{10, "1024"}, {20, r.fields.value(20)}, {151, "resourcesearch"}, {159, rows}}));
     });
-    const QStringList userMaps{QStringLiteral("7\x05" "5001\x05" "1\x05" "ann\x06" "8\x05" "5001\x05" "2\x05" "bob\x06"),
-                               QStringLiteral("9\x05" "5001\x05" "1\x05" "cy\x06")};
-    auto mapsAnswered = std::make_shared<std::atomic<int>>(0);
-    broker.setContextHandler("getusermapwithmyaccount", [userMaps, mapsAnswered](const BrokerDataServer::Request &r) {
+    const QHash<QString, QString> userMaps{
+        {"5001", QStringLiteral("7\x05" "5001\x05" "1\x05" "ann\x06" "8\x05" "5001\x05" "2\x05" "bob\x06")},
+        {"5002", QStringLiteral("7\x05" "5002\x05" "3\x05" "ann\x06" "9\x05" "5002\x05" "1\x05" "cy\x06")}};
+    broker.setContextHandler("getusermapwithmyaccount", [userMaps](const BrokerDataServer::Request &r) {
         return BrokerDataServer::Reply::frame(BrokerDataServer::makeFrame(
-            {{10, "1024"}, {20, r.fields.value(20)}, {151, "getusermapwithmyaccount"},
-             {159, userMaps.value(mapsAnswered->fetch_add(1))}}));
+            {{10, "1024"}, {20, r.fields.value(20)}, {151, "getusermapwithmyaccount"}, {159, userMaps.value(r.fields.value(34))}}));
     });
-
+    const QStringList gateways{QStringLiteral("3\x05" "Card\x05" "1\x05" "https://a.invalid\x05\x05" "1\x05" "1\x06"),
+                               QStringLiteral("3\x05" "Changed\x05" "1\x05" "https://b.invalid\x05\x05" "1\x05" "1\x06"
+                                              "4\x05" "Wire\x05" "1\x05" "https://c.invalid\x05\x05" "1\x05" "1\x06")};
+    auto gatewaysAnswered = std::make_shared<std::atomic<int>>(0);
+    broker.setContextHandler("paygategetsettings", [gateways, gatewaysAnswered](const BrokerDataServer::Request &r) {
+        return BrokerDataServer::Reply::frame(BrokerDataServer::makeFrame(
+            {{10, "1024"}, {20, r.fields.value(20)}, {151, "paygategetsettings"},
+             {159, gateways.value(gatewaysAnswered->fetch_add(1))}}));
+    });
     const DataServerResultStore &results = session->dataServerResults();
+    const auto usersOf = [this](uint64_t account) {
+        QStringList users;
+        for (const UserAccountMapsPtr &m : session->getUserMappedWithAccount(account))
+            users << QStringLiteral("%1:%2").arg(m->userId).arg(m->accountAccessTypeId);
+        users.sort();
+        return users;
+    };
+
     tt::test::inside(*session).requestResourceSearchForTypes({"CAL"});
     session->requestUserMapWithMyAccount(5001);
+    session->requestGetAllPayGateSettings();
+    ASSERT_TRUE(answersReach(3));
+    tt::test::inside(*session).requestResourceSearchForTypes({"CAL"});
+    session->requestUserMapWithMyAccount(5002);
+    session->requestGetAllPayGateSettings();
+    ASSERT_TRUE(answersReach(6));
+    EXPECT_EQ(results.resourceSearch().keys(), QStringList({"a1.ics", "a2.ics", "b1.ics", "i1.txt"}));
+    EXPECT_EQ(results.resourceSearch().value("a2.ics")->fileCRC, "crc2");
+    EXPECT_EQ(usersOf(5001), QStringList({"7:1", "8:2"}));
+    EXPECT_EQ(usersOf(5002), QStringList({"7:3", "9:1"}));
+    EXPECT_EQ(results.payGateSettings().keys(), QStringList({"3", "4"}));
+    EXPECT_EQ(results.payGateSettings().value("3")->name, "Card");
+
+    const uint64_t refusedBefore = results.refusedCount();
+    tt::test::inside(*session).requestResourceSearchForTypes({"CAL"});
+    ASSERT_TRUE(answersReach(7));
+    EXPECT_EQ(results.resourceSearch().size(), 10000);
+    EXPECT_TRUE(results.resourceSearch().contains("b1.ics"));
+    EXPECT_EQ(results.refusedCount() - refusedBefore, 300000u - (10000u - 4u));
+}
+
+// An empty or "ERROR" answer brings no records and leaves every result set as it was.
+TEST_F(DataServerAnswersTest, AnEmptyOrErrorAnswerLeavesTheResultSetsAsTheyWere)
+{
+    const DataServerResultStore &results = session->dataServerResults();
+    int asked = 0;
+    const auto askEach = [&] {
+        tt::test::inside(*session).requestResourceSearchForTypes({"CAL"});
+        tt::test::inside(*session).requestApprovalRequest();
+        tt::test::inside(*session).requestFinancialApprovals();
+        session->requestUserMapWithMyAccount(5001);
+        session->requestGetAllPayGateSettings();
+        asked += 5;
+        return answersReach(asked);
+    };
+    const auto held = [&results] {
+        return QStringList{results.resourceSearch().keys().join(','),
+                           QString::number(results.approvalRequests().size()),
+                           QString::number(results.financialApprovals().size()),
+                           QStringList(results.userAccountMaps().keys()).join(','),
+                           results.payGateSettings().keys().join(',')};
+    };
+    ASSERT_TRUE(askEach());
+    const QStringList filled = held();
+    ASSERT_EQ(filled.mid(1, 2), QStringList({"1", "1"}));
+    ASSERT_FALSE(filled[0].isEmpty() || filled[3].isEmpty() || filled[4].isEmpty());
+    for (const Failure failure : {Failure::EmptySet, Failure::Error}) {
+        for (const char *context : {"resourcesearch", "getapprovalrequest", "getfinancialapprovals",
+                                    "getusermapwithmyaccount", "paygategetsettings"})
+            answers.fail(broker, context, failure);
+        ASSERT_TRUE(askEach());
+        EXPECT_EQ(held(), filled) << (failure == Failure::Error ? "ERROR" : "empty");
+    }
+}
+
+namespace {
+
+// One order as the data server lists it, open position or pending order.
+QString openPositionRow(int id)
+{
+    const QString n = QString::number(id);
+    return QStringList{n, "5001", "101", "1", "T" + n, "", "E" + n, "1", "1", "70.5", "5", "20251103091500", "1",
+                       "dealer", "-12.5", "1", n, "1", "1", "-1.25", "20251104000000", "00010101000000"}
+        .join(QChar(0x05));
+}
+
+QString pendingOrderRow(int id)
+{
+    const QString n = QString::number(id);
+    return QStringList{n, "T" + n, "5001", "101", "1", "2", "1", "0", "0", "1", "70.5", "70.5", "0", "0", "1", "1", "",
+                       "0", "0", "0", "0", "0.05", "1", n, "20251103091600", "", "0", "0", ""}
+        .join(QChar(0x05));
+}
+
+} // namespace
+
+// An orders answer of 12,000 one-row frames: the list takes 10,000 orders and refuses and counts
+// the rest, and the orders' instruments are subscribed once for the whole answer.
+TEST_F(DataServerAnswersTest, AnOrdersAnswerIsBoundedAndSubscribedOnce)
+{
+    openChannel(30000ms);
+    int subscriptions = 0;
+    session->connection()->setPricesWithheldCheck([&subscriptions] {
+        ++subscriptions;
+        return false;
+    });
+    const struct {
+        const char *context;
+        QString (*row)(int);
+        const OrderStore &(BusinessBase::*list)() const;
+    } cases[] = {{"getopenpositions", &openPositionRow, &BusinessBase::openPositionStore},
+                 {"getpendingorders", &pendingOrderRow, &BusinessBase::pendingOrderStore}};
+    for (const auto &c : cases) {
+        QByteArray frames;
+        for (int i = 0; i < 12000; ++i)
+            frames += BrokerDataServer::makeFrame({{10, "1024"}, {151, c.context}, {159, c.row(i)}});
+        broker.setContextHandler(c.context, [frames](const BrokerDataServer::Request &) {
+            return BrokerDataServer::Reply::frame(frames);
+        });
+    }
+    tt::test::inside(*session).requestOpenPosition();
+    ASSERT_TRUE(answersReach(1));
+    tt::test::spinFor(50);
+    EXPECT_EQ(subscriptions, 1);
+    tt::test::inside(*session).requestPendingOrders();
     ASSERT_TRUE(answersReach(2));
-    EXPECT_EQ(results.resourceSearch().keys(), QStringList({"a1.ics", "a2.ics", "i1.txt"}));
-    EXPECT_EQ(results.userAccountMaps().keys(), QStringList({"7", "8"}));
+    tt::test::spinFor(50);
+    EXPECT_EQ(subscriptions, 2);
+    for (const auto &c : cases)
+        EXPECT_EQ((session.get()->*c.list)().size(), 10000) << c.context;
+    EXPECT_EQ(tt::test::inside(*session).refusedOrderRecords(), 4000u);
+}
 
-    tt::test::inside(*session).requestResourceSearchForTypes({"CAL"});
-    session->requestUserMapWithMyAccount(5001);
-    ASSERT_TRUE(answersReach(4));
-    EXPECT_EQ(results.resourceSearch().keys(), QStringList({"b1.ics", "i1.txt"}));
-    EXPECT_EQ(results.userAccountMaps().keys(), QStringList({"9"}));
-
-    tt::test::inside(*session).requestResourceSearchForTypes({"CAL"});
-    ASSERT_TRUE(answersReach(5));
-    EXPECT_GT(results.resourceSearch().size(), 0);
-    EXPECT_LE(results.resourceSearch().size(), 10000);
-    EXPECT_FALSE(results.resourceSearch().contains("b1.ics"));
+// The market schedules hold 10,000 records in all their markets' lists together: four answers of
+// 4,000 keep two lists whole and 2,000 of the third, refuse and count the rest, and a market held
+// takes its new list in place of its old one.
+TEST_F(DataServerAnswersTest, MarketSchedulesAreBoundedInAll)
+{
+    broker.setContextHandler("getsessionschedule", [](const BrokerDataServer::Request &r) {
+        const QString market = r.fields.value(581);
+        QStringList rows;
+        for (int i = 0; i < 4000; ++i)
+            rows << QStringList{QString::number(i), market, "1", QString::number(i % 7), "08:00", "17:30"}.join(QChar(0x05));
+        return BrokerDataServer::Reply::frame(BrokerDataServer::makeFrame(
+            {{10, "1024"}, {20, r.fields.value(20)}, {151, "getsessionschedule"}, {159, rows.join(QChar(0x06))}}));
+    });
+    const DataServerResultStore &results = session->dataServerResults();
+    const auto kept = [&results] {
+        QStringList lists;
+        for (auto it = results.marketSessionSchedules().cbegin(); it != results.marketSessionSchedules().cend(); ++it)
+            lists << it.key() + ':' + QString::number(it.value().size());
+        return lists;
+    };
+    const uint64_t refusedBefore = results.refusedCount();
+    for (uint64_t market : {1, 2, 3, 4, 2}) {
+        session->requestSessionSchedule(market);
+        ASSERT_TRUE(answersReach(answered + 1));
+    }
+    EXPECT_EQ(kept(), QStringList({"1:4000", "2:4000", "3:2000"}));
+    EXPECT_FALSE(session->checkMarketSessionSchedulesIsAvailable(4));
+    EXPECT_EQ(results.refusedCount() - refusedBefore, 6000u);
 }
 
 // An answer whose frames are all dropped still ends its request, as a lost one does: the bank

@@ -1,6 +1,6 @@
 // The session's two ZeroMQ channels against the loopback broker: opened at the login's
 // acceptance on the ports of the login data, reopened when the network comes back, stopped by
-// a disconnection.
+// a disconnection; and the login's queries beside what the trading connection brings meanwhile.
 #include "TestSession.h"
 #include "BusinessBaseTestAccess.h"
 #include "E2eLogin.h"
@@ -10,6 +10,7 @@
 #include "LoopbackBroker.h"
 #include "NotificationRecorder.h"
 #include "RecordingAppDelegate.h"
+#include "SampleDataServerAnswers.h"
 #include "SampleLoginData.h"
 #include "TestWait.h"
 #include "model/AccountDetails.h"
@@ -196,6 +197,43 @@ TEST_F(SessionZmq, AcceptanceSendsEveryLoginQueryInItsOrder)
         EXPECT_EQ(r.messageType, 1023) << r.context.toStdString();
         EXPECT_EQ(r.fields.value(115), QString::number(data.user.UserId)) << r.context.toStdString();
     }
+}
+
+// An approval request the trading server announces (694) while the login's approvals are still
+// being answered stays beside them, with its financial details.
+TEST_F(SessionZmq, AnApprovalRequestOfTheTradingConnectionOutlivesTheLoginsApprovalsAnswer)
+{
+    session->connection()->dataServerTiming.answerTimeout = 30000ms;
+    const SampleDataServerAnswers answers(data);
+    answers.install(broker.dataServer());
+    // The approvals answer waits until the announcement is in.
+    auto announced = std::make_shared<std::atomic<bool>>(false);
+    broker.dataServer().setContextHandler("getapprovalrequest", [answers, announced](const BrokerDataServer::Request &r) {
+        for (int i = 0; i < 2500 && !*announced; ++i)
+            std::this_thread::sleep_for(10ms);
+        return answers.answer(r);
+    });
+    const auto asked = [this](const char *context) {
+        for (const BrokerDataServer::Request &r : broker.dataServer().received())
+            if (r.context == QLatin1String(context))
+                return true;
+        return false;
+    };
+    logIn();
+    ASSERT_TRUE(waitUntil([&] { return asked("getapprovalrequest"); }, 10000));
+    broker.tcp().sendSealed({{10, "694"}, {1035, "801"}, {1054, "77"},
+                             {1059, QStringLiteral("77\x05" "0\x05" "5001\x05" "0\x05" "250\x05" "0\x05" "1\x05" "0\x05"
+                                                   "2\x05" "20251103080000\x05" "Bank\x05" "Main\x05" "DE9\x05" "LB9\x06")},
+                             {1060, "0"}, {1063, "1"}, {1040, "1001"}, {1055, "1"}});
+    const DataServerResultStore &results = session->dataServerResults();
+    const bool filed = waitUntil([&] { return results.approvalRequests().contains(77); }, 10000);
+    *announced = true;
+    ASSERT_TRUE(filed);
+    ASSERT_TRUE(waitUntil([&] { return results.financialApprovals().contains(31); }, 20000));
+    EXPECT_EQ(results.approvalRequests().keys(), QList<uint64_t>({31, 77}));
+    EXPECT_EQ(results.financialApprovals().keys(), QList<uint64_t>({31, 77}));
+    EXPECT_EQ(results.approvalRequests().value(77)->information, results.financialApprovals().value(77));
+    EXPECT_EQ(results.approvalRequests().value(31)->information, results.financialApprovals().value(31));
 }
 
 TEST_F(SessionZmq, ReconnectionReplacesBothSocketsAndSubscribesEveryInstrumentOnce)

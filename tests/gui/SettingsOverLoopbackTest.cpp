@@ -336,6 +336,34 @@ TEST_F(SettingsOverLoopback, AccessRightsChangeReachesTheBrokerAndARefusalIsShow
     EXPECT_EQ(rightsComboBox->currentText(), QStringLiteral("None"));
 }
 
+// The users of each account are asked for once: switching between the two accounts shows each
+// one's users, with their rights over that account, from the maps already held.
+TEST_F(SettingsOverLoopback, SwitchingAccountsAsksForEachAccountsUsersOnce)
+{
+    ASSERT_TRUE(loginAs(QStringLiteral("trader"), QStringLiteral("old-Pass1")));
+    SettingsWindowController &settings = openSettings();
+    QTest::mouseClick(namedChild<QPushButton>(&settings, "accountAccessSettingsButton"), Qt::LeftButton);
+    AccountAccessSettingWindowController &sheet = *sheetOf<AccountAccessSettingWindowController>(settings);
+    QComboBox *const accountComboBox = namedChild<QComboBox>(&sheet, "accountComboBox");
+    QComboBox *const userComboBox = namedChild<QComboBox>(&sheet, "userComboBox");
+    QComboBox *const rightsComboBox = namedChild<QComboBox>(&sheet, "rightsComboBox");
+    ASSERT_EQ(accountComboBox->count(), 2);
+    const QString first = accountComboBox->itemText(0);
+    const QString second = accountComboBox->itemText(1);
+    rights.setRights({QStringLiteral("1002"), second, QStringLiteral("viewer"), 2});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return userComboBox->count() == 2; }, 10000));
+
+    for (const QString &account : {second, first, second, first}) {
+        accountComboBox->setCurrentIndex(accountComboBox->findText(account));
+        emit accountComboBox->textActivated(account);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return userComboBox->count() == 2; }, 10000)) << account.toStdString();
+        EXPECT_EQ(userComboBox->currentText(), QStringLiteral("1002"));
+        EXPECT_EQ(rightsComboBox->currentText(), account == first ? QStringLiteral("View Trade") : QStringLiteral("Close Only"));
+    }
+    EXPECT_EQ(mapQueries(first), 1);
+    EXPECT_EQ(mapQueries(second), 1);
+}
+
 TEST_F(SettingsOverLoopback, SwitchesAndTheConditionsOfTheSheets)
 {
     ASSERT_TRUE(loginAs(QStringLiteral("trader"), QStringLiteral("old-Pass1")));

@@ -58,13 +58,16 @@ TEST(DataServerResultStore, AnnouncesEachChangeUnderItsSetAndIds)
 
     auto map = std::make_shared<UserAccountMaps>();
     map->userId = 7;
+    map->accountId = 5001;
+    const QString mapId = DataServerResultStore::userMapKey(5001, 7);
     store.insertUserAccountMap(map);
     store.insertUserAccountMap(map); // the same id again replaces the row
-    store.updated(Set::UserAccountMaps, "7");
-    store.updated(Set::UserAccountMaps, "8"); // no such row: nothing to tell
-    EXPECT_EQ(seen.take(), QStringList({tag(Set::UserAccountMaps, "inserted:7"), tag(Set::UserAccountMaps, "changed"),
-                                        tag(Set::UserAccountMaps, "updated:7"), tag(Set::UserAccountMaps, "changed"),
-                                        tag(Set::UserAccountMaps, "updated:7"), tag(Set::UserAccountMaps, "changed")}));
+    store.updated(Set::UserAccountMaps, mapId);
+    store.updated(Set::UserAccountMaps, DataServerResultStore::userMapKey(5001, 8)); // no such row: nothing to tell
+    const auto mapTag = [&mapId](const char *event) { return tag(Set::UserAccountMaps, event) + ':' + mapId; };
+    EXPECT_EQ(seen.take(), QStringList({mapTag("inserted"), tag(Set::UserAccountMaps, "changed"), mapTag("updated"),
+                                        tag(Set::UserAccountMaps, "changed"), mapTag("updated"),
+                                        tag(Set::UserAccountMaps, "changed")}));
 
     // Lists without ids number their rows; a single record only resets.
     store.appendFinancialTransaction(std::make_shared<FinancialTransactionDetails>());

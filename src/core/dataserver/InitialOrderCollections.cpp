@@ -36,6 +36,14 @@ InitialOrderCollections::InitialOrderCollections(Collections collections, const 
 {
 }
 
+bool InitialOrderCollections::takes(const OrderStore &list)
+{
+    if (list.size() < MaxOrdersPerList)
+        return true;
+    ++refused_;
+    return false;
+}
+
 QString InitialOrderCollections::itemCode(const InstrumentIndex &instruments, int32_t instrumentId)
 {
     const ItemDetails *item = instruments.byId(instrumentId);
@@ -71,7 +79,9 @@ void InitialOrderCollections::FillInitialOpenOrderCollection(const OpenOrderHD &
     o->ExpiryDate = WireTimeText::toDisplayDate(row.ExpiryDate);
     if (containsId(c_.OpenOrderCollection, &Order::OpenPositionId, o->OpenPositionId))
         return;
-    (row.PositionQty != 0 ? c_.OpenOrderCollection : c_.OpenOrderCollectionCopy).append(o);
+    OrderStore &list = row.PositionQty != 0 ? c_.OpenOrderCollection : c_.OpenOrderCollectionCopy;
+    if (takes(list))
+        list.append(o);
 }
 
 void InitialOrderCollections::FillInitialPendingOrderCollection(const PendingOrderHD &row)
@@ -113,7 +123,9 @@ void InitialOrderCollections::FillInitialPendingOrderCollection(const PendingOrd
     }
     if (containsId(c_.PendingOrderCollection, &Order::PendingOrderId, o->PendingOrderId))
         return;
-    (row.RemainingQty != 0 ? c_.PendingOrderCollection : c_.PendingOrderCollectionCopy).append(o);
+    OrderStore &list = row.RemainingQty != 0 ? c_.PendingOrderCollection : c_.PendingOrderCollectionCopy;
+    if (takes(list))
+        list.append(o);
 }
 
 void InitialOrderCollections::FillInitialSettledOrderCollection(const SettledOrderHD &row)
@@ -137,7 +149,7 @@ void InitialOrderCollections::FillInitialSettledOrderCollection(const SettledOrd
     o->ItemTime = WireTimeText::toDisplayDateTime(row.OpenPositionDate);
     o->deliveryMode = row.DeliveryModeId;
     o->accountCurrencyRate = row.accountCurrencyRate;
-    if (!containsId(c_.SettledOrderCollection, &Order::SettlementId, o->SettlementId))
+    if (!containsId(c_.SettledOrderCollection, &Order::SettlementId, o->SettlementId) && takes(c_.SettledOrderCollection))
         c_.SettledOrderCollection.append(o);
 }
 
@@ -165,7 +177,8 @@ OrderPtr InitialOrderCollections::cancelledOrder(const CancelledOrderHD &row,
 void InitialOrderCollections::FillInitialCancelledOrderCollection(const CancelledOrderHD &row)
 {
     OrderPtr o = cancelledOrder(row, c_.AccountDetailCollection.map(), instruments_);
-    if (o && !containsId(c_.CancelledOrderCollection, &Order::CancelledOrderId, o->CancelledOrderId))
+    if (o && !containsId(c_.CancelledOrderCollection, &Order::CancelledOrderId, o->CancelledOrderId)
+        && takes(c_.CancelledOrderCollection))
         c_.CancelledOrderCollection.append(std::move(o));
 }
 

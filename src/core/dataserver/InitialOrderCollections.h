@@ -3,7 +3,8 @@
 // settled and cancelled orders from their history rows, the equity-hit prices copied into the
 // open positions, and the rows of the funds history. Records already present (by id) are left
 // as they are, so what the trading server reported first stays and a repeated answer adds
-// nothing twice.
+// nothing twice. A list takes no record once it holds MaxOrdersPerList: the rest are refused and
+// counted.
 #include "dataserver/CancelledOrderHD.h"
 #include "dataserver/EquityHitPriceInfos.h"
 #include "dataserver/OpenOrderHD.h"
@@ -37,6 +38,9 @@ public:
         const AccountStore &AccountDetailCollection;
     };
 
+    // Far above what a broker lists for one user; a list this long comes from a broken server.
+    static constexpr qsizetype MaxOrdersPerList = 10000;
+
     InitialOrderCollections(Collections collections, const InstrumentIndex &instruments);
 
     void FillInitialOpenOrderCollection(const OpenOrderHD &row);
@@ -58,7 +62,14 @@ public:
     // A quantity or price as the Order keeps it: six decimals, no grouping ("1.250000").
     static QString numberText(double value);
 
+    // The records refused so far for a full list.
+    uint64_t refusedCount() const { return refused_; }
+
 private:
+    // Whether the list has room for one more record; a record it has none for is counted.
+    bool takes(const OrderStore &list);
+
     Collections c_;
     const InstrumentIndex &instruments_;
+    uint64_t refused_ = 0;
 };

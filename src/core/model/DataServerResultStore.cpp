@@ -1,6 +1,5 @@
 #include "model/DataServerResultStore.h"
 
-#include <QSet>
 #include <utility>
 
 namespace {
@@ -38,7 +37,7 @@ qsizetype DataServerResultStore::sizeOf(ResultSet set) const
     case ResultSet::FinancialApprovals: return financialApprovals_.size();
     case ResultSet::UserAccountMaps: return userAccountMaps_.size();
     case ResultSet::SessionSchedules: return sessionSchedules_.size();
-    case ResultSet::MarketSessionSchedules: return marketSchedules_.size();
+    case ResultSet::MarketSessionSchedules: return marketSchedulesKept_;
     }
     return 0;
 }
@@ -48,31 +47,9 @@ bool DataServerResultStore::isFull(ResultSet set) const
     return sizeOf(set) >= MaxRecordsPerSet;
 }
 
-void DataServerResultStore::beginAnswer(ResultSet set)
+QString DataServerResultStore::userMapKey(uint64_t accountId, uint64_t userId)
 {
-    if (set == ResultSet::ResourceSearch)
-        resourcesBeforeAnswer_ = resources_;
-    clear(set);
-}
-
-void DataServerResultStore::finishAnswer(ResultSet set)
-{
-    if (set != ResultSet::ResourceSearch)
-        return;
-    QSet<QString> answeredKeys;
-    for (const FileResourcePtr &r : std::as_const(resources_))
-        answeredKeys.insert(r ? r->searchKey : QString());
-    bool restored = false;
-    for (auto it = resourcesBeforeAnswer_.cbegin(); it != resourcesBeforeAnswer_.cend(); ++it) {
-        const QString key = it.value() ? it.value()->searchKey : QString();
-        if (answeredKeys.contains(key) || resources_.contains(it.key()) || !admits(resources_, it.key()))
-            continue;
-        resources_.insert(it.key(), it.value());
-        restored = true;
-    }
-    resourcesBeforeAnswer_.clear();
-    if (restored)
-        announceReset(set);
+    return QString::number(accountId) + u':' + QString::number(userId);
 }
 
 void DataServerResultStore::appendFinancialTransaction(const FinancialTransactionDetailsPtr &transaction)
@@ -139,7 +116,7 @@ void DataServerResultStore::insertFinancialApproval(const FinancialApprovalPtr &
 
 void DataServerResultStore::insertUserAccountMap(const UserAccountMapsPtr &map)
 {
-    const QString id = QString::number(map ? map->userId : 0);
+    const QString id = map ? userMapKey(map->accountId, map->userId) : userMapKey(0, 0);
     if (!admits(userAccountMaps_, id))
         return;
     announceFiled(ResultSet::UserAccountMaps, id, fileUnder(userAccountMaps_, id, map));
@@ -161,10 +138,17 @@ void DataServerResultStore::replaceSessionSchedules(ScheduleList schedules)
     announceReset(ResultSet::SessionSchedules);
 }
 
-void DataServerResultStore::insertMarketSessionSchedules(const QString &marketId, const ScheduleList &schedules)
+void DataServerResultStore::insertMarketSessionSchedules(const QString &marketId, ScheduleList schedules)
 {
-    if (!admits(marketSchedules_, marketId))
+    const qsizetype replaced = marketSchedules_.value(marketId).size();
+    const qsizetype room = MaxRecordsPerSet - (marketSchedulesKept_ - replaced);
+    if (schedules.size() > room) {
+        refused_ += uint64_t(schedules.size() - room);
+        schedules.resize(room);
+    }
+    if (schedules.isEmpty())
         return;
+    marketSchedulesKept_ += schedules.size() - replaced;
     announceFiled(ResultSet::MarketSessionSchedules, marketId, fileUnder(marketSchedules_, marketId, schedules));
 }
 
@@ -187,7 +171,10 @@ void DataServerResultStore::clear(ResultSet set)
     case ResultSet::FinancialApprovals: financialApprovals_.clear(); break;
     case ResultSet::UserAccountMaps: userAccountMaps_.clear(); break;
     case ResultSet::SessionSchedules: sessionSchedules_.clear(); break;
-    case ResultSet::MarketSessionSchedules: marketSchedules_.clear(); break;
+    case ResultSet::MarketSessionSchedules:
+        marketSchedules_.clear();
+        marketSchedulesKept_ = 0;
+        break;
     }
     announceReset(set);
 }

@@ -9,16 +9,17 @@
 //   payment gateways       the gateway id as decimal text
 //   approval requests      the approval request id as decimal text
 //   financial approvals    the approval request id as decimal text
-//   user account maps      the user id as decimal text
+//   user account maps      userMapKey(account id, user id)
 //   market schedules       the market id as decimal text
 //   transactions, schedule answer   the row number as decimal text: these lists are only
 //                          appended to or replaced whole, so a row keeps its number
 //   bank details           no ids: a new or dropped record raises storeReset
 //
-// A set holds what the latest answer for it gave, and no more than MaxRecordsPerSet records: a
-// record beyond that is refused. The keyed sets are replaced whole by each answer (beginAnswer,
-// finishAnswer); the resource search only in the search keys its answer brings, since each
-// search key is asked for, and answered, on its own.
+// The keyed sets live for the session: an answer replaces the records it brings, key by key, and
+// leaves the others (a window asks again only for what it does not hold), except the payment
+// gateways, whose first record of a gateway stays. Only the login empties them. A set holds no
+// more than MaxRecordsPerSet records, the market schedules no more than that in all their
+// markets' lists together: a record beyond that is refused and counted.
 #include "model/ApprovalReq.h"
 #include "model/BankDetails.h"
 #include "model/FileResource.h"
@@ -76,12 +77,12 @@ public:
     bool isFull(ResultSet set) const;
     // The records refused so far for a full set.
     uint64_t refusedCount() const { return refused_; }
+    // Records of an answer left unread because their set was full, counted as refused.
+    void refuse(uint64_t count) { refused_ += count; }
 
-    // An answer that replaces a keyed set: the set is emptied (storeReset) and filled anew by
-    // the records filed until finishAnswer. The resource search then takes back the records it
-    // held of the search keys the answer did not bring, as far as the bound allows.
-    void beginAnswer(ResultSet set);
-    void finishAnswer(ResultSet set);
+    // The key of a user's map to an account: a user may be mapped to several of the accounts,
+    // each with its own rights.
+    static QString userMapKey(uint64_t accountId, uint64_t userId);
 
     void appendFinancialTransaction(const FinancialTransactionDetailsPtr &transaction);
     void replaceFinancialTransactions(QList<FinancialTransactionDetailsPtr> transactions);
@@ -96,7 +97,9 @@ public:
     void insertUserAccountMap(const UserAccountMapsPtr &map);
     void appendSessionSchedule(const SessionScheduleInfoPtr &schedule);
     void replaceSessionSchedules(ScheduleList schedules);
-    void insertMarketSessionSchedules(const QString &marketId, const ScheduleList &schedules);
+    // Replaces the market's list; of a list that does not fit beside the other markets' the
+    // first schedules are kept and the rest refused. Nothing is filed when none fits.
+    void insertMarketSessionSchedules(const QString &marketId, ScheduleList schedules);
     // A record of a keyed set edited in place: rowsUpdated, when the set holds the id.
     void updated(ResultSet set, const QString &id);
     // Empties one set (storeReset), or all of them.
@@ -126,7 +129,6 @@ private:
     ScheduleList sessionSchedules_;
     QMap<QString, ScheduleList> marketSchedules_;
     mutable StoreEvents events_[ResultSetCount];
-    // The resource search as it stood when an answer to it began.
-    QMap<QString, FileResourcePtr> resourcesBeforeAnswer_;
+    qsizetype marketSchedulesKept_ = 0; // in all the markets' lists
     uint64_t refused_ = 0;
 };

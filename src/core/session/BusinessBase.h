@@ -396,6 +396,8 @@ private:
     // Compressed envelopes refused for unpacking, with the others of their frame, past what one
     // frame of the connection may hold; and inner frames dropped for growing past it.
     uint64_t refusedEnvelopeContents() const { return refusedEnvelopes_ + inDataBuffer.oversizedCount(); }
+    // Order records of data-server answers refused because their list was full.
+    uint64_t refusedOrderRecords() const { return refusedOrderRecords_; }
     // Message 1024: tag 159, tag 1050 and tag 151, routed by the context (and, for the two
     // cancelled-order lists, by the kind of the request).
     void processDSResponse(const QString &payload, const QString &compressedData, const QString &context,
@@ -606,6 +608,10 @@ private:
     FrameReassembler priceStatusBuffer_{64 * 1024};
     uint64_t droppedPriceStreamMessages_ = 0;
     uint64_t droppedDataServerMessages_ = 0;
+    uint64_t refusedOrderRecords_ = 0;
+    // The instruments of the order lists, subscribed once the answers being read are all in.
+    bool orderItemsSubscriptionPending_ = false;
+    void scheduleOrderItemsSubscription();
     PriceStreamState priceStreamState_;
     QList<std::function<void()>> loginAcceptedRequests_;
     std::unique_ptr<PriceClock> priceClock_;

@@ -62,6 +62,20 @@ struct AnswerReaders {
     {
     }
 
+    // The order list an answer of the context files its records in, when it fills one.
+    static const OrderStore *orderListOf(const BusinessBase &s, const QString &context)
+    {
+        if (context == QLatin1String(OpenPositionContext))
+            return &s.openPositions_;
+        if (context == QLatin1String(PendingOrderContext))
+            return &s.pendingOrders_;
+        if (context == QLatin1String(SettledOrderContext))
+            return &s.settledOrders_;
+        if (context == QLatin1String(CancelledOrderContext))
+            return &s.cancelledOrders_;
+        return nullptr;
+    }
+
     SessionFillEvents events;
     // The cancelled orders of a statement's period are read here, then handed to the store whole.
     AccountStatementInfo statement;
@@ -171,10 +185,21 @@ std::optional<ResultSet> resultSetOf(const QString &context)
     return it == sets.constEnd() ? std::nullopt : std::optional<ResultSet>(*it);
 }
 
-// The keyed sets that each answer replaces; the lists are emptied by their own routing steps.
-bool replacesWholeSet(ResultSet set)
+// Whether the answer's result set or order list is full, so that it takes no more records.
+bool answerTargetFull(const DataServerResultStore &results, std::optional<ResultSet> set, const OrderStore *list)
 {
-    return set != ResultSet::FinancialTransactions && set != ResultSet::SessionSchedules;
+    return (set && results.isFull(*set)) || (list && list->size() >= InitialOrderCollections::MaxOrdersPerList);
+}
+
+// A broken server may send full answers one after another: the warning is rate-limited.
+void warnOfRefused(const QString &context, uint64_t refused)
+{
+    if (refused == 0)
+        return;
+    g_serverLog.warning(lcSession(), QStringLiteral("data server: refused %1 records of the answer of context \"%2\": "
+                                                    "its list is full")
+                                         .arg(refused)
+                                         .arg(context.left(40)));
 }
 
 // The contexts whose lists bring new instruments to the price stream once they are in.
@@ -204,13 +229,14 @@ void BusinessBase::processDSResponse(const QString &payload, const QString &comp
         dataServerResults_.clear(DataServerResultStore::ResultSet::SessionSchedules);
         processHistoryData(payload, compressedData, context, dsrequestType);
         const DataServerResultStore::ScheduleList &schedules = dataServerResults_.sessionSchedules();
-        if (!schedules.isEmpty())
+        if (!schedules.isEmpty()) {
+            const uint64_t refusedBefore = dataServerResults_.refusedCount();
             dataServerResults_.insertMarketSessionSchedules(QString::number(schedules.first()->marketID), schedules);
+            warnOfRefused(context, dataServerResults_.refusedCount() - refusedBefore);
+        }
         SessionNotifications::postNotification(NotificationNames::MarketSessionScheduleNotification);
     } else if (context == QLatin1String(UserMapWithMyAccountContext)) {
-        dataServerResults_.beginAnswer(DataServerResultStore::ResultSet::UserAccountMaps);
         processHistoryData(payload, compressedData, context, dsrequestType);
-        dataServerResults_.finishAnswer(DataServerResultStore::ResultSet::UserAccountMaps);
         SessionNotifications::postNotification(NotificationNames::UserAccountMapNotification);
     } else if (context == QLatin1String(AddEditUACContext)) {
         const bool success = payload.compare(u"success", Qt::CaseInsensitive) == 0;
@@ -219,10 +245,6 @@ void BusinessBase::processDSResponse(const QString &payload, const QString &comp
     } else if (context == QLatin1String(CancelledOrderContext) && dsrequestType == numberOf(DataServerQuery::CancelledOrderHistory)) {
         accountStatement_.replaceCancelledOrders(readStatementCancelledOrders(payload, compressedData, dsrequestType));
         SessionNotifications::accountStatementUpdateNotification();
-    } else if (const std::optional<ResultSet> set = resultSetOf(context); set && replacesWholeSet(*set)) {
-        dataServerResults_.beginAnswer(*set);
-        processHistoryData(payload, compressedData, context, dsrequestType);
-        dataServerResults_.finishAnswer(*set);
     } else {
         processHistoryData(payload, compressedData, context, dsrequestType);
     }
@@ -256,18 +278,34 @@ void BusinessBase::processHistoryData(const QString &payload, const QString &com
         return;
     const RecordContext c{*this, readers, dsrequestType, compressedData};
     const std::optional<ResultSet> set = resultSetOf(context);
-    for (QStringView record : records) {
-        // A full set takes no more: the rest of the answer is not read.
-        if (set && dataServerResults_.isFull(*set)) {
-            g_serverLog.warning(lcSession(), QStringLiteral("data server: the answer of context \"%1\" was cut at %2 records")
-                                                 .arg(context)
-                                                 .arg(DataServerResultStore::MaxRecordsPerSet));
-            break;
-        }
-        handler(c, record);
-    }
+    const OrderStore *list = AnswerReaders::orderListOf(*this, context);
+    const uint64_t refusedBefore = dataServerResults_.refusedCount() + refusedOrderRecords_;
+    qsizetype read = 0;
+    // A full set or list takes no more: the rest of the answer is refused unread.
+    while (read < records.size() && !answerTargetFull(dataServerResults_, set, list))
+        handler(c, records[read++]);
+    const uint64_t unread = uint64_t(records.size() - read);
+    if (set)
+        dataServerResults_.refuse(unread);
+    else
+        refusedOrderRecords_ += unread;
+    refusedOrderRecords_ += readers.orders.refusedCount();
+    warnOfRefused(context, dataServerResults_.refusedCount() + refusedOrderRecords_ - refusedBefore);
     if (subscribesAfterList(context))
+        scheduleOrderItemsSubscription();
+}
+
+void BusinessBase::scheduleOrderItemsSubscription()
+{
+    // An answer comes in as many frames as the server chooses and each subscription walks every
+    // order: the instruments are subscribed once, after the frames that came together.
+    if (orderItemsSubscriptionPending_)
+        return;
+    orderItemsSubscriptionPending_ = true;
+    MainThread::post(this, [this] {
+        orderItemsSubscriptionPending_ = false;
         conn->ProcessSubscribeandUnSubscribeItems(getAllItems(), true);
+    });
 }
 
 void BusinessBase::ParseAccountStatement(const QString &payload)

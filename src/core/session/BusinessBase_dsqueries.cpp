@@ -44,7 +44,8 @@ QList<UserAccountMapsPtr> BusinessBase::getUserMappedWithAccount(uint64_t accoun
 
 void BusinessBase::updateUserAccountMaps(const UserAccountMaps &edited)
 {
-    const QString id = QString::number(edited.userId);
+    // The user's map to the edited account only: his rights over the others stay.
+    const QString id = DataServerResultStore::userMapKey(edited.accountId, edited.userId);
     if (const UserAccountMapsPtr stored = dataServerResults_.userAccountMaps().value(id)) {
         stored->accountAccessTypeId = edited.accountAccessTypeId;
         dataServerResults_.updated(DataServerResultStore::ResultSet::UserAccountMaps, id);
