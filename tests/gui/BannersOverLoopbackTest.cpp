@@ -58,16 +58,22 @@ struct BannersOverLoopback : ::testing::Test, tt::test::LoopbackDesktop {
     // The update offered at the login, then a margin call on the first account.
     void logInToAnUpdateAndAMarginCall()
     {
-        LoginInfoMessage update;
-        update.ErrorCode = 15;
-        update.DisplayMode = 1;
-        update.Message = QStringLiteral("https://downloads.example.com/terminal-2.1.pkg");
-        sample.loginMessages = {update};
+        offerAnUpdateAtTheLogin();
         broker.serveSample(sample);
         launch();
         ASSERT_TRUE(logIn());
         ASSERT_TRUE(QTest::qWaitFor([&] { return bannerTitled(QStringLiteral("App Updates Available")); }, 10000));
         sendMarginCall();
+    }
+
+    // The login's messages carry an offer of a newer version.
+    void offerAnUpdateAtTheLogin()
+    {
+        LoginInfoMessage update;
+        update.ErrorCode = 15;
+        update.DisplayMode = 1;
+        update.Message = QStringLiteral("https://downloads.example.com/terminal-2.1.pkg");
+        sample.loginMessages = {update};
     }
 
     void sendMarginCall()
@@ -106,11 +112,7 @@ struct BannersOverLoopback : ::testing::Test, tt::test::LoopbackDesktop {
 
 TEST_F(BannersOverLoopback, AChatFloodLeavesTheUpdateAndTheMarginCallStanding)
 {
-    LoginInfoMessage update;
-    update.ErrorCode = 15;
-    update.DisplayMode = 1;
-    update.Message = QStringLiteral("https://downloads.example.com/terminal-2.1.pkg");
-    sample.loginMessages = {update};
+    offerAnUpdateAtTheLogin();
     broker.serveSample(sample);
     broker.serveChat();
     // Six people wrote while the trader was away: their rooms come with the login.
@@ -123,9 +125,7 @@ TEST_F(BannersOverLoopback, AChatFloodLeavesTheUpdateAndTheMarginCallStanding)
     launch();
     ASSERT_TRUE(logIn());
     ASSERT_TRUE(QTest::qWaitFor([&] { return bannerTitled(QStringLiteral("App Updates Available")); }, 10000));
-    const QString account = QString::number(sample.accounts.first().AccountId);
-    broker.tcp().sendSealed({{10, QStringLiteral("1045")}, {34, account}, {129, QStringLiteral("2")}});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return marginCallBanner(); }, 10000));
+    ASSERT_NO_FATAL_FAILURE(sendMarginCall());
     const ChatStore *store = SessionFacade::shared().chat().store();
     ASSERT_TRUE(QTest::qWaitFor([&] { return store->rooms().size() == 6; }, 10000));
 

@@ -14,6 +14,7 @@
 #include "protocol/FrameCodec.h"
 #include "protocol/MessageBase.h"
 #include "protocol/WireTags.h"
+#include "session/CoalescedPost.h"
 #include "session/SessionLog.h"
 #include "session/SessionNotifications.h"
 #include "support/MainThread.h"
@@ -299,13 +300,8 @@ void BusinessBase::scheduleOrderItemsSubscription()
 {
     // An answer comes in as many frames as the server chooses and each subscription walks every
     // order: the instruments are subscribed once, after the frames that came together.
-    if (orderItemsSubscriptionPending_)
-        return;
-    orderItemsSubscriptionPending_ = true;
-    MainThread::post(this, [this] {
-        orderItemsSubscriptionPending_ = false;
-        conn->ProcessSubscribeandUnSubscribeItems(getAllItems(), true);
-    });
+    postOnce(this, orderItemsSubscriptionPending_,
+             [this] { conn->ProcessSubscribeandUnSubscribeItems(getAllItems(), true); });
 }
 
 void BusinessBase::ParseAccountStatement(const QString &payload)

@@ -8,6 +8,7 @@
 #include "protocol/MessageBase.h"
 #include "protocol/TagField.h"
 #include "protocol/WireTags.h"
+#include "session/CoalescedPost.h"
 #include "session/InboundRoutes.h"
 #include "session/PayloadInflater.h"
 #include "session/SessionLog.h"
@@ -150,13 +151,7 @@ void BusinessBase::NewMessage(const QStringList &fields)
 void BusinessBase::scheduleTableRefresh()
 {
     // However many messages one turn of the event loop handles, the tables refresh once after.
-    if (tableRefreshPending_)
-        return;
-    tableRefreshPending_ = true;
-    MainThread::post(this, [this] {
-        tableRefreshPending_ = false;
-        HistoryDataUpdateNotification();
-    });
+    postOnce(this, tableRefreshPending_, [this] { HistoryDataUpdateNotification(); });
 }
 
 void BusinessBase::ProcessNewMessage(const QStringList &fields, WireMessage type, MessageBase &message)
