@@ -106,7 +106,7 @@ TEST_F(LockOverLoopback, EveryWindowComesBackFromTheUnlockWhereItWasAtItsSize)
                                                     {main, QRect(QPoint(12, 20), main->size())}};
     for (const auto &[window, geometry] : placed) {
         window->windowHandle()->setGeometry(geometry);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return window->geometry() == geometry; }, 5000))
+        ASSERT_TRUE(QTest::qWaitFor([w = window, g = geometry] { return w->geometry() == g; }, 5000))
             << window->objectName().toStdString();
     }
 
