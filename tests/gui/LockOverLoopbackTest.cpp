@@ -1,12 +1,20 @@
 // The lock screen over a real login at the loopback broker: with a chart, the statement, the
 // funds history and the ticket open, locking leaves only the lock window on screen, and the
 // right password brings back the windows that were up (the ticket excepted) and nothing else,
-// each where it was and at its size.
+// each where it was and at its size; Ctrl+L locks from whichever of the session's windows is in
+// front.
+#include "AppGUIObjects.h"
 #include "DesktopAppDelegate.h"
 #include "LoginControls.h"
 #include "LoopbackDesktop.h"
+#include "NamedChild.h"
+#include "chart/ChartWindowController.h"
+#include "chat/ChatWindowController.h"
+#include "instrumentdetail/AdvancedDetailWindowController.h"
 #include "login/LockWindow.h"
 #include "mainwindow/MainWindowController.h"
+#include "statement/AccountStatementWindowController.h"
+#include "ticket/TradeTicketWindowController.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,6 +23,7 @@
 #include <QSet>
 #include <QTest>
 #include <QWindow>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -121,5 +130,64 @@ TEST_F(LockOverLoopback, EveryWindowComesBackFromTheUnlockWhereItWasAtItsSize)
             EXPECT_TRUE(window->isVisible()) << window->objectName().toStdString();
             EXPECT_EQ(window->geometry(), geometry) << window->objectName().toStdString() << ", round " << round;
         }
+    }
+}
+
+// A trader who leaves the desk with another of the session's windows in front locks it with the
+// same key as from the main window.
+TEST_F(LockOverLoopback, CtrlLLocksFromEveryWindowOfTheSession)
+{
+    serveSampleMarket();
+    launch();
+    ASSERT_TRUE(logIn());
+    auto *main = qobject_cast<MainWindowController *>(delegate->mWindowController());
+    ASSERT_NE(main, nullptr);
+    struct Front {
+        const char *name;
+        std::function<QWidget *()> open;
+    };
+    const Front fronts[] = {
+        {"chart",
+         [&]() -> QWidget * {
+             main->command(QStringLiteral("ChartButtonClicked"))->trigger();
+             return main->findChild<ChartWindowController *>();
+         }},
+        {"statement",
+         [&]() -> QWidget * {
+             main->command(QStringLiteral("AccountStatementButtonClicked"))->trigger();
+             return main->accountStatementWindowController();
+         }},
+        {"chat, its text field in focus",
+         [&]() -> QWidget * {
+             main->command(QStringLiteral("ChatButtonClicked"))->trigger();
+             QWidget *chat = main->chatWindowController();
+             tt::test::namedChild<QLineEdit>(chat, "messageTextView")->setFocus();
+             return chat;
+         }},
+        {"ticket",
+         [&]() -> QWidget * {
+             main->command(QStringLiteral("TradeTicketButtonClicked"))->trigger();
+             return delegate->appGuiObjects()->tradeTicketWindowController();
+         }},
+        {"instrument detail",
+         [&]() -> QWidget * { return delegate->appGuiObjects()->showInstrumentDetail(QStringLiteral("CL")); }},
+    };
+    const tt::test::LockControls lock(delegate->unLockWindow());
+    for (const Front &front : fronts) {
+        SCOPED_TRACE(front.name);
+        QWidget *window = front.open();
+        ASSERT_NE(window, nullptr);
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(window->windowHandle(), Qt::Key_L, Qt::ControlModifier);
+        EXPECT_TRUE(lock.window->isVisible()) << "locked";
+        EXPECT_FALSE(main->isVisible());
+        EXPECT_FALSE(window->isVisible());
+        if (!lock.window->isVisible())
+            continue;
+        QTest::keyClicks(lock.lockPasswordTextField, QStringLiteral("secret"));
+        QTest::keyClick(lock.lockPasswordTextField, Qt::Key_Return);
+        ASSERT_TRUE(main->isVisible());
+        window->close();
     }
 }

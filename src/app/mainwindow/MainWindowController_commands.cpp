@@ -141,8 +141,10 @@ void MainWindowController::buildCommands()
         commands_.insert(operation, action);
         commandOrder_.append(operation);
     }
-    // The front window is any of the application's windows, so its key works in all of them.
+    // The front window is any of the application's windows, so its key works in all of them; and
+    // a trader who leaves the desk with a chart or the ticket in front locks it with the same key.
     command(QStringLiteral("closeFrontWindow"))->setShortcutContext(Qt::ApplicationShortcut);
+    command(QStringLiteral("lockConsole"))->setShortcutContext(Qt::ApplicationShortcut);
     showMenuTexts();
 }
 
