@@ -25,6 +25,7 @@
 #include <QDesktopServices>
 #include <QPropertyAnimation>
 #include <QTimer>
+#include <QWindow>
 #include <utility>
 
 namespace {
@@ -189,8 +190,15 @@ void DesktopAppDelegate::showWindowsHiddenWhileLocked()
         if (!each.window)
             continue;
         // A maximised or full-screen window is placed by its state, which its showing keeps.
-        if (!(each.window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        // Any other gets its place through its native window too. A window manager places a
+        // window shown anew by its own rules unless the program gave it a place (under X11 the
+        // position Qt then hints), and the widget passes on no place it already holds, as a
+        // window holds the place the user dragged it to.
+        if (!(each.window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
             each.window->setGeometry(each.geometry);
+            if (QWindow *native = each.window->windowHandle())
+                native->setGeometry(each.geometry);
+        }
         // The main window is shown last, in front, by the unlock itself.
         if (each.window != mainWindow_.get())
             each.window->show();

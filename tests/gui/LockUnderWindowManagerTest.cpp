@@ -1,0 +1,148 @@
+// The lock screen on an X display with a window manager, over a real login at the loopback broker:
+// windows the trader dragged and sized by their frames come back from the unlock where they were,
+// at their size, with the main window in front. A window manager places a window that is shown
+// anew by its own rules, which the offscreen platform of the other window tests does not, so this
+// test runs under tests/gui/under-window-manager.sh (Xvfb and openbox), as CTest runs it.
+#include "DesktopAppDelegate.h"
+#include "LoginControls.h"
+#include "LoopbackDesktop.h"
+#include "TestWait.h"
+#include "chart/ChartWindowController.h"
+#include "login/LockWindow.h"
+#include "mainwindow/MainWindowController.h"
+#include "statement/AccountStatementWindowController.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <QTest>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The window system's tool for moving and sizing windows; false when it failed or hung.
+bool xdotool(const QStringList &arguments)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("xdotool"), arguments);
+    if (!tool.waitForFinished(10000)) {
+        tool.kill();
+        tool.waitForFinished();
+        return false;
+    }
+    return tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+}
+
+// Moves and sizes a window through the window manager, as a drag of its frame does: the program
+// learns of it only from the window system.
+bool drag(QWidget *window, const QRect &to)
+{
+    const QString id = QString::number(window->winId());
+    return xdotool({QStringLiteral("windowsize"), QStringLiteral("--sync"), id, QString::number(to.width()),
+                    QString::number(to.height())})
+        && xdotool({QStringLiteral("windowmove"), QStringLiteral("--sync"), id, QString::number(to.x()),
+                    QString::number(to.y())});
+}
+
+// Where a window is, within the pixel or two a window manager's frame arithmetic may take.
+bool near(const QRect &actual, const QRect &expected)
+{
+    constexpr int kTolerance = 2;
+    return actual.size() == expected.size() && std::abs(actual.x() - expected.x()) <= kTolerance
+        && std::abs(actual.y() - expected.y()) <= kTolerance;
+}
+
+std::string describe(const QRect &r)
+{
+    return QStringLiteral("(%1,%2) %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+}
+
+struct LockUnderWindowManager : ::testing::Test, tt::test::LoopbackDesktop {
+    ~LockUnderWindowManager() override { delegate.reset(); }
+
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            GTEST_SKIP() << "needs an X display with a window manager: tests/gui/under-window-manager.sh";
+    }
+
+    void unlock()
+    {
+        const tt::test::LockControls lock(delegate->unLockWindow());
+        QTest::keyClicks(lock.lockPasswordTextField, QStringLiteral("secret"));
+        QTest::keyClick(lock.lockPasswordTextField, Qt::Key_Return);
+    }
+};
+
+} // namespace
+
+TEST_F(LockUnderWindowManager, WindowsComeBackFromTheUnlockWhereTheTraderLeftThemWithTheMainWindowInFront)
+{
+    serveSampleMarket();
+    launch();
+    ASSERT_TRUE(logIn());
+    auto *main = qobject_cast<MainWindowController *>(delegate->mWindowController());
+    ASSERT_NE(main, nullptr);
+    for (const char *command : {"ChartButtonClicked", "AccountStatementButtonClicked"})
+        main->command(QString::fromLatin1(command))->trigger();
+    QWidget *chart = main->findChild<ChartWindowController *>();
+    QWidget *statement = main->accountStatementWindowController();
+    ASSERT_TRUE(chart && statement);
+    for (QWidget *window : {static_cast<QWidget *>(main), chart, statement})
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 10000)) << window->objectName().toStdString();
+
+    // Where the trader drags and sizes them on a screen of 1280 by 800: the statement and a chart
+    // where they first went astray, the main window near its corner, each left partly in view.
+    struct Placed {
+        QWidget *window;
+        QRect geometry;
+    };
+    QList<Placed> placed{{statement, QRect(302, 244, 940, 520)},
+                         {chart, QRect(330, 207, 720, 440)},
+                         {main, QRect(24, 18, 980, 600)}};
+    for (Placed &each : placed) {
+        QWidget *window = each.window;
+        ASSERT_TRUE(drag(window, each.geometry)) << window->objectName().toStdString();
+        const QRect asked = each.geometry;
+        ASSERT_TRUE(tt::test::waitUntil([window, asked] { return near(window->geometry(), asked); }, 10000))
+            << window->objectName().toStdString() << " at " << describe(window->geometry()) << ", dragged to "
+            << describe(asked);
+        each.geometry = window->geometry();
+    }
+
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        main->command(QStringLiteral("lockConsole"))->trigger();
+        ASSERT_TRUE(tt::test::waitUntil([&] { return delegate->unLockWindow()->isVisible() && !main->isVisible(); }));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(delegate->unLockWindow(), 10000));
+        unlock();
+        // The window manager places a window before it maps it: once all are on screen and the
+        // main window has the focus, each is where the window manager put it.
+        for (const Placed &each : placed)
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(each.window, 10000)) << each.window->objectName().toStdString();
+        tt::test::waitUntil([&] { return QApplication::activeWindow() == main; }, 10000);
+        const auto allBack = [&] {
+            for (const Placed &each : placed)
+                if (!near(each.window->geometry(), each.geometry))
+                    return false;
+            return true;
+        };
+        tt::test::waitUntil(allBack, 2000);
+        for (const Placed &each : placed) {
+            EXPECT_TRUE(near(each.window->geometry(), each.geometry))
+                << each.window->objectName().toStdString() << " came back at " << describe(each.window->geometry())
+                << ", left at " << describe(each.geometry);
+        }
+        EXPECT_EQ(QApplication::activeWindow(), main) << "the main window in front";
+    }
+
+    // The desk as the trader finds it after the unlock, when asked for.
+    if (const QString out = qEnvironmentVariable("TT_SCREENSHOT_DIR"); !out.isEmpty()) {
+        EXPECT_TRUE(main->screen()->grabWindow(0).save(out + QStringLiteral("/unlock-under-window-manager.png")));
+    }
+}

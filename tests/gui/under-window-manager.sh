@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Runs a window test program on an X display of its own (Xvfb) with a window manager (openbox),
+# where a window shown again is placed by the window manager as on a trader's desktop; the other
+# window tests run on the offscreen platform, which has no window manager.
+#   usage: tests/gui/under-window-manager.sh <program> [arguments...]
+set -euo pipefail
+for tool in Xvfb openbox xdotool; do
+  command -v "$tool" >/dev/null || { echo "$tool is missing: run scripts/bootstrap.sh" >&2; exit 1; }
+done
+work="$(mktemp -d)"
+xvfb=""
+wm=""
+cleanup() {
+  if [ -n "$wm" ]; then kill "$wm" 2>/dev/null || true; wait "$wm" 2>/dev/null || true; fi
+  if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The server takes a free display number itself and writes it once it accepts clients, so runs
+# side by side never share a display or race for one.
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+for _ in $(seq 200); do
+  [ -s "$work/display" ] && break
+  kill -0 "$xvfb" 2>/dev/null || { cat "$work/xvfb.log" >&2; exit 1; }
+  sleep 0.05
+done
+[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(head -1 "$work/display")"
+
+# Openbox runs its startup command once it manages the screen.
+HOME="$work" openbox --sm-disable --startup "touch $work/wm-ready" >"$work/openbox.log" 2>&1 &
+wm=$!
+for _ in $(seq 200); do
+  [ -e "$work/wm-ready" ] && break
+  kill -0 "$wm" 2>/dev/null || { cat "$work/openbox.log" >&2; exit 1; }
+  sleep 0.05
+done
+[ -e "$work/wm-ready" ] || { echo "openbox did not start" >&2; exit 1; }
+echo "display $DISPLAY with openbox"
+
+status=0
+QT_QPA_PLATFORM=xcb "$@" || status=$?
+exit "$status"
