@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
 
 using tt::test::waitUntil;
 
@@ -53,6 +54,14 @@ protected:
         });
         EXPECT_TRUE(ready) << login->userName.toStdString();
         return session;
+    }
+
+    // Room details of a room of its own, sent after what a test sent before: true once they are
+    // filed, when all before them has been read.
+    bool sendMarker(const ChatStore &store)
+    {
+        broker.tcp().sendSealed({{10, "602"}, {501, "marker"}, {502, "marker"}, {504, "marker"}});
+        return waitUntil([&] { return store.room("marker") != nullptr; }, 30000);
     }
 
     static QStringList texts(BusinessBase &session, const QString &key)
@@ -393,4 +402,120 @@ TEST_F(ChatE2e, TextsAreReadToABoundedLengthAndKeptToABoundedSize)
     EXPECT_EQ(store.messageCount("D0"), 0) << "the oldest texts went first, whatever their room";
     ASSERT_GE(store.messageCount("D1"), 2);
     EXPECT_EQ(store.messageAt("D1", store.messageCount("D1") - 2)->msg, QString(1000000, u'z') + u'\n');
+}
+
+// Room details keep a room's name and its sender's name to their first 256 characters (255 where
+// the 256th is the first half of a surrogate pair) and its users to the first 64 of at most 2,048
+// characters, each user cut as a name; a text keeps its sender's names alike; a recent
+// conversation keeps 1,024 characters of its latest text. Each room still shows: a text sent to
+// the over-long name reaches its room, and the recent conversation is listed.
+TEST_F(ChatE2e, RoomNamesUsersAndLatestTextsAreKeptCut)
+{
+    std::shared_ptr<BusinessBase> a = logIn(first);
+    ChatSession &chat = ChatSession::of(*a);
+    const ChatStore &store = chat.store();
+    const QString longName = QString(255, u'n') + QStringLiteral("\U0001F600") + QString(1000000, u'n');
+    const QString longSender = QString(1000000, u's');
+    const QString cutSender = QString(256, u's');
+    const auto users = [](int count, int length) {
+        QStringList out;
+        for (int i = 0; i < count; ++i)
+            out << QStringLiteral("%1").arg(i, length, 10, QChar(u'u'));
+        return out;
+    };
+    const QStringList many = users(1000, 5);
+    const QStringList wide = users(30, 100); // 20 users and their separators take 2,019 characters
+    const QString longUser = QString(300, u'w');
+    struct Case {
+        QString sender;
+        QString name;
+        QString users;
+        QString kept;
+    };
+    const Case cases[] = {
+        {longSender, longName, "trader01;trader02", "trader01;trader02"},
+        {"p1", "N1", many.join(u';'), many.mid(0, 64).join(u';')},
+        {"p2", "N2", wide.join(u';'), wide.mid(0, 20).join(u';')},
+        {"p3", "N3", "trader01;" + longUser + ";dealer1", "trader01;" + QString(256, u'w') + ";dealer1"},
+    };
+    int i = 0;
+    for (const Case &c : cases)
+        broker.tcp().sendSealed({{10, "602"}, {501, QStringLiteral("D%1").arg(i++)}, {502, c.name}, {503, c.users}, {504, c.sender}});
+    broker.tcp().sendSealed({{10, "603"}, {501, "D0"}, {502, longName}, {504, longSender}, {517, QString(1000, u'd')},
+                             {21, "20251103100000"}, {17, RKWriter::ConvertStringtoRTF("to the long name")}});
+    const QString latest = QString(1000000, u'x');
+    broker.tcp().sendSealed({{10, "627"},
+                             {17, QStringList{"trader02", latest, "trader01;trader02", "20251103100000", "D9", "N9"}.join(QChar(0x05))
+                                      + QChar(0x06)}});
+    ASSERT_TRUE(sendMarker(store));
+
+    ASSERT_TRUE(store.room("D9"));
+    EXPECT_EQ(store.room("D9")->Message.size(), 1024);
+    EXPECT_EQ(store.room("D9")->Message.left(1024), QString(1024, u'x'));
+    EXPECT_TRUE(chat.recentChatKeys().contains("D9"));
+    for (const Case &c : cases) {
+        const ChatRoomPtr held = store.room(c.sender.left(256));
+        EXPECT_TRUE(held) << c.sender.left(8).toStdString();
+        EXPECT_EQ(held ? held->RoomUsers.toStdString() : std::string(), c.kept.toStdString());
+    }
+    const ChatRoomPtr room = store.room(cutSender);
+    ASSERT_TRUE(room);
+    EXPECT_EQ(room->RoomName.toStdString(), std::string(255, 'n'));
+    EXPECT_EQ(room->SenderName.toStdString(), cutSender.toStdString());
+    ASSERT_EQ(texts(*a, cutSender), QStringList{"to the long name\n"});
+    EXPECT_EQ(store.messageAt(cutSender, 0)->sender.toStdString(), cutSender.toStdString());
+    EXPECT_EQ(store.messageAt(cutSender, 0)->senderdisplayName.toStdString(), std::string(256, 'd'));
+}
+
+// What the rooms keep counts in the chat's 32 MiB with the texts: rooms filed from recent
+// conversations and from room details while texts fill the 32 MiB push the oldest texts out, and
+// all that the chat holds stays within it.
+TEST_F(ChatE2e, RoomsCountInTheChatsBoundWithTheTexts)
+{
+    std::shared_ptr<BusinessBase> a = logIn(first);
+    const ChatStore &store = ChatSession::of(*a).store();
+    broker.tcp().sendSealed({{10, "627"},
+                             {17, QStringList{"trader02", "hi", "trader01;trader02", "20251103100000", "D0", "R0"}.join(QChar(0x05))
+                                      + QChar(0x06)}});
+    ASSERT_TRUE(waitUntil([&] { return store.room("D0") != nullptr; }));
+    const auto send = [&](const QString &rtf) {
+        broker.tcp().sendSealed({{10, "603"}, {502, "R0"}, {504, "trader02"}, {21, "20251103100000"}, {17, rtf}});
+    };
+    const QString flood = RKWriter::ConvertStringtoRTF(QString(1000000, u'z'));
+    for (int i = 0; i < 17; ++i)
+        send(flood);
+    send(RKWriter::ConvertStringtoRTF("last"));
+    ASSERT_TRUE(waitUntil([&] { return store.room("D0")->Message == "last\n"; }, 60000));
+    const int textsBefore = store.messageCount("D0");
+
+    QStringList users;
+    for (int i = 0; i < 30; ++i)
+        users << QStringLiteral("%1").arg(i, 100, 10, QChar(u'u'));
+    const QString sender = QString(1000, u's');
+    QString records;
+    for (int i = 0; i < 250; ++i)
+        records += QStringList{sender + QString::number(i), QString(5000, u'x'), users.join(u';'), "20251103100000",
+                               QStringLiteral("E%1").arg(i), QStringLiteral("M%1").arg(i)}.join(QChar(0x05))
+            + QChar(0x06);
+    broker.tcp().sendSealed({{10, "627"}, {17, records}});
+    for (int i = 0; i < 250; ++i)
+        broker.tcp().sendSealed({{10, "602"}, {501, QStringLiteral("F%1").arg(i)}, {502, QString::number(i) + QString(1000, u'n')},
+                                 {503, users.join(u';')}, {504, QStringLiteral("peer%1").arg(i) + sender}});
+    ASSERT_TRUE(sendMarker(store));
+
+    qsizetype held = 0;
+    for (auto it = store.rooms().cbegin(); it != store.rooms().cend(); ++it) {
+        const ChatRoom &r = *it.value();
+        for (const QString *t : {&r.RequestId, &r.RoomName, &r.RoomId, &r.SenderName, &r.RoomUsers, &r.Message,
+                                 &r.chatTime, &r.MessageId, &r.QueueId, &r.RoomUserDisplayName, &r.MessageTitle})
+            held += 2 * t->size();
+        for (const ChatMessage &m : r.messages)
+            held += 2 * (m.msg.size() + m.sender.size() + m.senderdisplayName.size() + m.time.size());
+    }
+    EXPECT_EQ(store.rooms().size(), 502);
+    EXPECT_LE(held, 32 * 1024 * 1024);
+    EXPECT_GE(store.keptTextBytes(), held) << "the bound counts all that the chat holds";
+    EXPECT_LT(store.messageCount("D0"), textsBefore) << "the rooms made room for themselves";
+    EXPECT_GE(store.messageCount("D0"), textsBefore - 3) << "the bound keeps what it may";
+    EXPECT_EQ(store.messageAt("D0", store.messageCount("D0") - 1)->msg, "last\n");
 }

@@ -37,31 +37,67 @@ namespace {
 // Refusals a server can cause once per message.
 RateLimitedLog g_roomLog;
 RateLimitedLog g_textLog;
+RateLimitedLog g_cutLog;
 
 QString text(const char *id)
 {
     return LanguageString::stringForKey(QLatin1String(id));
 }
 
-// The records of a list value, empty ones dropped, each split into its fields.
-QList<QStringList> recordsOf(QStringView value)
+// The records of a list value, empty ones dropped, each split into its fields. The fields view
+// the value, so that a reader copies only what it keeps.
+QList<QList<QStringView>> recordsOf(QStringView value)
 {
-    QList<QStringList> records;
-    for (QStringView record : value.split(QChar(MessageInnerTagSeperatorthr), Qt::SkipEmptyParts)) {
-        QStringList fields;
-        for (QStringView field : record.split(QChar(MessageInnerTagSeperatortw)))
-            fields.append(field.toString());
-        records.append(fields);
-    }
+    QList<QList<QStringView>> records;
+    for (QStringView record : value.split(QChar(MessageInnerTagSeperatorthr), Qt::SkipEmptyParts))
+        records.append(record.split(QChar(MessageInnerTagSeperatortw)));
     return records;
+}
+
+// What the chat keeps of a text the server sends (ChatStore's limits); a cut is warned about.
+QString kept(QStringView value, qsizetype length, const char *what)
+{
+    if (value.size() > length)
+        g_cutLog.warning(lcSession(), QStringLiteral("a chat %1 of %2 characters is kept to its first %3")
+                                          .arg(QLatin1String(what))
+                                          .arg(value.size())
+                                          .arg(length));
+    return ChatStore::cut(value, length);
+}
+
+QString keptName(QStringView value)
+{
+    return kept(value, ChatStore::kMaxNameLength, "name, id or time");
+}
+
+QString keptLatestText(QStringView value)
+{
+    return kept(value, ChatStore::kMaxLatestTextLength, "latest text");
+}
+
+// A room's latest text from a text received in it. The whole text is the message's; the latest
+// text only shows on one row, so a long one is cut without a warning, and a short one shared.
+QString latestTextOf(const QString &plain)
+{
+    return plain.size() > ChatStore::kMaxLatestTextLength ? ChatStore::cut(plain, ChatStore::kMaxLatestTextLength) : plain;
+}
+
+QString keptUsers(QStringView value)
+{
+    QString users = ChatStore::keptUsers(value);
+    if (users.size() < value.size())
+        g_cutLog.warning(lcSession(), QStringLiteral("a chat room's users, %1 characters, are kept to %2")
+                                          .arg(value.size())
+                                          .arg(users.size()));
+    return users;
 }
 
 // The contact list's groups, by id.
 void readChatGroups(QStringView value, ChatStore::GroupMap &groups)
 {
-    const QList<QStringList> records = recordsOf(value);
+    const QList<QList<QStringView>> records = recordsOf(value);
     for (qsizetype i = 0; i < records.size(); ++i) {
-        const QStringList &r = records.at(i);
+        const QList<QStringView> &r = records.at(i);
         if (r.size() < 3) {
             // The first record may be a heading of fewer fields; a later one ends the list.
             if (i == 0)
@@ -71,9 +107,9 @@ void readChatGroups(QStringView value, ChatStore::GroupMap &groups)
             return;
         }
         auto group = std::make_shared<ChatGroup>();
-        group->GroupID = r.at(0);
-        group->GroupName = r.at(1);
-        group->ParentID = r.at(2);
+        group->GroupID = r.at(0).toString();
+        group->GroupName = r.at(1).toString();
+        group->ParentID = r.at(2).toString();
         groups.insert(group->GroupID, group);
     }
 }
@@ -81,20 +117,20 @@ void readChatGroups(QStringView value, ChatStore::GroupMap &groups)
 // The contact list's users, each listed in its group when the group is known.
 void readChatUsers(QStringView value, const ChatStore::GroupMap &groups, ChatStore &store)
 {
-    const QList<QStringList> records = recordsOf(value);
+    const QList<QList<QStringView>> records = recordsOf(value);
     for (qsizetype i = 0; i < records.size(); ++i) {
-        const QStringList &r = records.at(i);
+        const QList<QStringView> &r = records.at(i);
         if (r.size() < 8) {
             qCWarning(lcSession).noquote() << "FillChatGroupsAndUsers-UserDetail"
                                            << QStringLiteral("user record %1 has %2 fields").arg(i).arg(r.size());
             return;
         }
         auto user = std::make_shared<ChatUser>();
-        user->UserID = r.at(0);
-        user->UserName = r.at(1);
-        user->setStatus(r.at(2));
-        user->DisplayName = r.at(7);
-        user->GroupId = r.at(4);
+        user->UserID = r.at(0).toString();
+        user->UserName = r.at(1).toString();
+        user->setStatus(r.at(2).toString());
+        user->DisplayName = r.at(7).toString();
+        user->GroupId = r.at(4).toString();
         if (const ChatGroupPtr group = groups.value(user->GroupId)) {
             user->Group = group;
             group->GroupUsers.insert(user->UserName, user);
@@ -107,12 +143,12 @@ void readChatUsers(QStringView value, const ChatStore::GroupMap &groups, ChatSto
 // The queues of the contact list; records without a positive id are passed over.
 void readChatQueues(QStringView value, ChatStore &store)
 {
-    for (const QStringList &r : recordsOf(value)) {
+    for (const QList<QStringView> &r : recordsOf(value)) {
         if (r.size() <= 2 || LenientText::longLongValue(r.at(0)) <= 0)
             continue;
         auto queue = std::make_shared<ChatQueue>();
-        queue->QueueId = r.at(0);
-        queue->QueueName = r.at(1);
+        queue->QueueId = r.at(0).toString();
+        queue->QueueName = r.at(1).toString();
         queue->isAgent = LenientText::boolValue(r.at(2));
         if (r.size() > 3)
             queue->isAvailable = LenientText::boolValue(r.at(3));
@@ -138,9 +174,9 @@ std::pair<QString, QString> nameAndIdAfter(const ChatRoom &room, const QStringLi
     for (const QString &field : fields) {
         const TagField f = TagField::read(field);
         if (f.hasValue && f.tag == WireTag::RoomName)
-            name = f.value.toString();
+            name = keptName(f.value);
         else if (f.hasValue && f.tag == WireTag::RoomId)
-            id = f.value.toString();
+            id = keptName(f.value);
     }
     return {name, id};
 }
@@ -440,22 +476,22 @@ void ChatSession::FillChatRoomDetails(const QStringList &fields, const QString &
         const TagField f = TagField::read(field);
         if (!f.hasValue)
             continue;
-        const QString value = f.value.toString();
+        const QStringView value = f.value;
         switch (f.tag) {
         case WireTag::RequestId:
-            room->RequestId = value;
+            room->RequestId = keptName(value);
             break;
         case WireTag::RoomId:
-            room->RoomId = value;
+            room->RoomId = keptName(value);
             break;
         case WireTag::RoomName:
-            room->RoomName = value;
+            room->RoomName = keptName(value);
             break;
         case WireTag::RoomUsers:
-            room->RoomUsers = value;
+            room->RoomUsers = keptUsers(value);
             break;
         case WireTag::ChatSender:
-            room->SenderName = value;
+            room->SenderName = keptName(value);
             break;
         case WireTag::AddUserToRoomMode:
             room->AddUserToRoomMode = LenientText::intValue(value);
@@ -512,29 +548,33 @@ bool ChatSession::mayRename(const QString &key, const QString &roomName, const Q
 
 // What only the details of a room new to the store set: its notice, the queue it was made from,
 // its partner's display name.
-void ChatSession::readNewRoomField(ChatRoom &room, int32_t tag, const QString &value)
+void ChatSession::readNewRoomField(ChatRoom &room, int32_t tag, QStringView value)
 {
     switch (tag) {
     case WireTag::NoticeSubject:
-        room.MessageTitle = value;
+        room.MessageTitle = keptName(value);
         room.isMessageNotices = true;
         room.isanUnreadMessage = true;
         break;
     case WireTag::QueueId: {
-        room.QueueId = value;
+        room.QueueId = keptName(value);
         room.isRoomCreationfromQueue = true;
         const QStringList users = room.RoomUsers.split(u';');
-        const ChatQueuePtr queue = store_.queue(value);
+        const ChatQueuePtr queue = store_.queue(room.QueueId);
         if (queue && users.size() > 1) {
             queue->roomUserName = users.at(1);
-            store_.queueUpdated(value);
+            store_.queueUpdated(room.QueueId);
         }
         break;
     }
     case WireTag::RoomUserDisplayNames: {
-        const QStringList first = value.split(u';').value(0).split(QChar(MessageInnerTagSeperatortw));
-        if (first.size() > 1)
-            room.RoomUserDisplayName = first.at(1);
+        // Field 1 of the first record; left() of a missing separator's -1 is the whole text.
+        const QStringView first = value.left(value.indexOf(u';'));
+        const qsizetype from = first.indexOf(QChar(MessageInnerTagSeperatortw));
+        if (from >= 0) {
+            const QStringView rest = first.sliced(from + 1);
+            room.RoomUserDisplayName = keptName(rest.left(rest.indexOf(QChar(MessageInnerTagSeperatortw))));
+        }
         break;
     }
     default:
@@ -542,10 +582,12 @@ void ChatSession::readNewRoomField(ChatRoom &room, int32_t tag, const QString &v
     }
 }
 
-void ChatSession::FillChatMessages(const QStringList &fields, const QString &roomName)
+void ChatSession::FillChatMessages(const QStringList &fields, const QString &sentRoomName)
 {
     if (store_.rooms().isEmpty())
         return;
+    // Rooms keep their names cut, so the name is cut as they were to find them.
+    const QString roomName = keptName(sentRoomName);
     QString sender;
     QString plain;
     QString displayName;
@@ -576,27 +618,27 @@ void ChatSession::FillChatMessages(const QStringList &fields, const QString &roo
                 if (displayName.isNull())
                     displayName = room->RoomUserDisplayName;
                 ChatMessage message{plain, room->SenderName, displayName, room->chatTime};
-                room->Message = plain;
+                room->Message = latestTextOf(plain);
                 store_.appendMessage(key, message);
                 break;
             }
             case WireTag::MessageTime:
-                room->chatTime = f.value.toString();
+                room->chatTime = keptName(f.value);
                 break;
             case WireTag::RoomId:
-                room->RoomId = f.value.toString();
+                room->RoomId = keptName(f.value);
                 break;
             case WireTag::RoomName:
-                room->RoomName = f.value.toString();
+                room->RoomName = keptName(f.value);
                 break;
             case WireTag::ChatSender:
-                room->SenderName = sender = f.value.toString();
+                room->SenderName = sender = keptName(f.value);
                 break;
             case WireTag::ChatMessageId:
-                room->MessageId = f.value.toString();
+                room->MessageId = keptName(f.value);
                 break;
             case WireTag::SenderDisplayName:
-                displayName = f.value.toString();
+                displayName = keptName(f.value);
                 break;
             default:
                 if (room->isMessageNotices) {
@@ -624,25 +666,25 @@ namespace {
 
 // A room of the recent-conversation list from its record (sender, last text, users, time, room
 // id, room name, -, notice title, partner's display name); null without a room id.
-ChatRoomPtr recentRoom(const QStringList &r)
+ChatRoomPtr recentRoom(const QList<QStringView> &r)
 {
     if (r.size() < 5) {
         qCWarning(lcSession).noquote() << "FillRecentConversation: a record without a room id";
         return nullptr;
     }
     auto room = std::make_shared<ChatRoom>();
-    room->SenderName = r.at(0);
-    room->Message = r.at(1);
-    room->RoomUsers = r.at(2);
-    room->chatTime = r.at(3);
-    room->RoomId = r.at(4);
-    room->RoomName = r.value(5);
+    room->SenderName = keptName(r.at(0));
+    room->Message = keptLatestText(r.at(1));
+    room->RoomUsers = keptUsers(r.at(2));
+    room->chatTime = keptName(r.at(3));
+    room->RoomId = keptName(r.at(4));
+    room->RoomName = keptName(r.value(5));
     if (!r.value(7).isEmpty()) {
-        room->MessageTitle = r.at(7);
+        room->MessageTitle = keptName(r.at(7));
         room->isMessageNotices = true;
     }
     if (r.size() > 8)
-        room->RoomUserDisplayName = r.at(8);
+        room->RoomUserDisplayName = keptName(r.at(8));
     return room->RoomId.isEmpty() ? nullptr : room;
 }
 
@@ -660,7 +702,7 @@ void ChatSession::FillRecentConversation(const QStringList &fields)
         const TagField f = TagField::read(field);
         if (!f.hasValue || f.tag != WireTag::ChatText)
             continue;
-        for (const QStringList &r : recordsOf(f.value)) {
+        for (const QList<QStringView> &r : recordsOf(f.value)) {
             const ChatRoomPtr room = recentRoom(r);
             if (!room)
                 continue;
@@ -685,12 +727,13 @@ void ChatSession::FillOfflineMessages(const QStringList &fields)
         const TagField f = TagField::read(field);
         if (!f.hasValue || f.tag != WireTag::ChatText)
             continue;
-        for (const QStringList &r : recordsOf(f.value)) {
+        for (const QList<QStringView> &r : recordsOf(f.value)) {
             if (r.size() <= 7 || r.at(7).isEmpty())
                 continue;
-            if (const ChatRoomPtr room = store_.room(r.at(4))) {
+            const QString roomId = keptName(r.at(4));
+            if (const ChatRoomPtr room = store_.room(roomId)) {
                 room->isanUnreadMessage = true;
-                store_.roomUpdated(r.at(4));
+                store_.roomUpdated(roomId);
                 ++count;
             }
         }
@@ -708,7 +751,7 @@ void ChatSession::FillRoomMessage(const QStringList &fields)
         if (!f.hasValue)
             continue;
         if (f.tag == WireTag::RoomId) {
-            roomId = f.value.toString();
+            roomId = keptName(f.value);
             continue;
         }
         if (f.tag != WireTag::ChatText)
@@ -716,13 +759,13 @@ void ChatSession::FillRoomMessage(const QStringList &fields)
         room = roomId.isNull() ? nullptr : store_.room(roomId);
         if (!room)
             continue;
-        for (const QStringList &r : recordsOf(f.value)) {
+        for (const QList<QStringView> &r : recordsOf(f.value)) {
             if (r.size() < 4)
                 continue;
             if (room->isMessageNotices)
-                room->MessageId = r.at(0);
-            ChatMessage message{plainText(r.at(2)), r.at(1), r.size() > 4 ? r.at(4) : QString(),
-                                r.at(3)};
+                room->MessageId = keptName(r.at(0));
+            ChatMessage message{plainText(r.at(2)), keptName(r.at(1)), r.size() > 4 ? keptName(r.at(4)) : QString(),
+                                keptName(r.at(3))};
             store_.appendMessage(roomId, message);
         }
         store_.roomUpdated(roomId);

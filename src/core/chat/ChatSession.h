@@ -11,7 +11,10 @@
 // it as RKWriter does; every text received is made plain by RKReader before it is stored. Of a
 // received text only the first kMaxTextLength characters of rich text are read: the longest
 // text the chat window lets a user type is under a third of that, written in any script, and
-// reading that many characters takes the main thread a few tens of milliseconds at most.
+// reading that many characters takes the main thread a few tens of milliseconds at most. Names,
+// ids, times, a room's users and its latest text are cut to the chat store's limits as they are
+// read, before anything compares or copies them whole; a room is looked up by a name or an id cut
+// the same way.
 #include "model/ChatStore.h"
 #include "chat/ChatBannerGate.h"
 #include "session/SessionPart.h"
@@ -112,7 +115,7 @@ private:
     QString userName() const;
     QStringList roomKeysDescending(const std::function<bool(const ChatRoom &)> &keep) const;
     void sendParkedText(const QString &key, ChatRoom &room);
-    void readNewRoomField(ChatRoom &room, int32_t tag, const QString &value);
+    void readNewRoomField(ChatRoom &room, int32_t tag, QStringView value);
     // Whether a room under another key than `key` has the name.
     bool nameHeldElsewhere(const QString &roomName, const QString &key) const;
     // Whether the room under `key`, with the id `roomId`, may be named `roomName`: no other room

@@ -7,6 +7,9 @@ namespace {
 // The list entry of a message, the heads of its four texts and its place in the arrival order,
 // rounded up.
 constexpr qsizetype kMessageRecordBytes = 128;
+// The room's record with the heads of its texts, its shared pointer and its entries in the
+// store's maps, rounded up.
+constexpr qsizetype kRoomRecordBytes = 512;
 
 } // namespace
 
@@ -15,6 +18,40 @@ qsizetype ChatStore::keptBytesOf(const ChatMessage &message)
     const qsizetype units = message.msg.size() + message.sender.size() + message.senderdisplayName.size()
         + message.time.size();
     return units * qsizetype(sizeof(char16_t)) + kMessageRecordBytes;
+}
+
+qsizetype ChatStore::keptBytesOf(const ChatRoom &room)
+{
+    const qsizetype units = room.RequestId.size() + room.RoomName.size() + room.RoomId.size() + room.SenderName.size()
+        + room.RoomUsers.size() + room.Message.size() + room.chatTime.size() + room.MessageId.size()
+        + room.QueueId.size() + room.RoomUserDisplayName.size() + room.MessageTitle.size();
+    return units * qsizetype(sizeof(char16_t)) + kRoomRecordBytes;
+}
+
+QString ChatStore::cut(QStringView text, qsizetype length)
+{
+    if (text.size() <= length)
+        return text.toString();
+    QStringView kept = text.first(std::max<qsizetype>(length, 0));
+    if (!kept.isEmpty() && kept.back().isHighSurrogate())
+        kept.chop(1);
+    return kept.toString();
+}
+
+QString ChatStore::keptUsers(QStringView users)
+{
+    QString kept;
+    qsizetype count = 0;
+    for (QStringView user : users.tokenize(u';')) {
+        const QString name = cut(user, kMaxNameLength);
+        if (count == kMaxRoomUsers || kept.size() + (count > 0 ? 1 : 0) + name.size() > kMaxRoomUsersLength)
+            break;
+        if (count > 0)
+            kept += u';';
+        kept += name;
+        ++count;
+    }
+    return kept;
 }
 
 ChatQueuePtr ChatStore::queueAt(int row) const
@@ -97,8 +134,9 @@ bool ChatStore::putRoom(const QString &key, const ChatRoomPtr &room)
         rooms_.insert(key, room);
         for (const ChatMessage &message : room->messages)
             counted(key, message);
-        makeRoomFor(0);
     }
+    recount(key, *room);
+    makeRoomFor(0);
     if (replaces)
         emit roomEvents_.rowsUpdated({key});
     else
@@ -108,8 +146,12 @@ bool ChatStore::putRoom(const QString &key, const ChatRoomPtr &room)
 
 void ChatStore::roomUpdated(const QString &key)
 {
-    if (rooms_.contains(key))
-        emit roomEvents_.rowsUpdated({key});
+    const ChatRoomPtr r = room(key);
+    if (!r)
+        return;
+    recount(key, *r);
+    makeRoomFor(0);
+    emit roomEvents_.rowsUpdated({key});
 }
 
 void ChatStore::appendMessage(const QString &key, const ChatMessage &message)
@@ -133,6 +175,14 @@ void ChatStore::counted(const QString &key, const ChatMessage &message)
     serials_[key].push_back(serial);
     keptBytes_ += keptBytesOf(message);
     ++keptCount_;
+}
+
+void ChatStore::recount(const QString &key, const ChatRoom &room)
+{
+    qsizetype &counted = roomBytes_[key];
+    const qsizetype bytes = keptBytesOf(room);
+    keptBytes_ += bytes - counted;
+    counted = bytes;
 }
 
 void ChatStore::dropFirstMessage(const QString &key, ChatRoom &room)

@@ -10,10 +10,14 @@
 // messagesAppended with the room's key and the new message's index, then the room's rowsUpdated.
 //
 // The store is bounded: at most kMaxRooms rooms (a new key past them is refused), the newest
-// kMaxMessagesPerRoom messages of a room, and kMaxKeptTextBytes of messages in all, each counted
-// by keptBytesOf. Past either bound the oldest message goes first (messagesRemoved): the room's
-// own oldest for the count, the oldest of any room for the bytes, so that a flood in one room
-// also pushes out what other rooms have kept longest.
+// kMaxMessagesPerRoom messages of a room, and kMaxKeptTextBytes of messages and rooms in all,
+// each counted by keptBytesOf. Past either bound the oldest message goes first (messagesRemoved):
+// the room's own oldest for the count, the oldest of any room for the bytes, so that a flood in
+// one room also pushes out what other rooms have kept longest. Rooms are never removed, so the
+// session cuts what a room and a message keep of the server's texts to the lengths below (cut,
+// keptUsers) as it reads them: all rooms at their longest take about a third of
+// kMaxKeptTextBytes, and the rest is left for the messages. A room is counted again when it is
+// filed or updated.
 //
 // Every look-up by position checks its bounds and answers null (or nothing) past them.
 #include "model/ChatRecords.h"
@@ -23,6 +27,7 @@
 #include <QMap>
 #include <QObject>
 #include <QString>
+#include <QStringView>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -44,6 +49,26 @@ public:
     // the record and the store's book-keeping around it, so that a flood of empty texts is
     // bounded too.
     static qsizetype keptBytesOf(const ChatMessage &message);
+    // What a room counts besides its messages: the texts the server gave it in UTF-16 and a share
+    // for the record and its place in the store. What the user typed and has not sent yet is
+    // left out: the chat window's field bounds it, and it leaves the room at the confirmation.
+    static qsizetype keptBytesOf(const ChatRoom &room);
+
+    // What a room and a message keep of the server's texts. A name, an id, a time or a notice's
+    // subject: user names, ids and subject lines are far shorter. The users of a room: a
+    // conversation has two and a dealer's room a few; each user is a name, and users past the
+    // count or the length are dropped whole. The latest text: the recent conversations and the
+    // notices show it on one row, and the whole text stays among the messages.
+    static constexpr qsizetype kMaxNameLength = 256;
+    static constexpr qsizetype kMaxRoomUsers = 64;
+    static constexpr qsizetype kMaxRoomUsersLength = 2048;
+    static constexpr qsizetype kMaxLatestTextLength = 1024;
+    // The first `length` characters of the text, one fewer where the cut would split a surrogate
+    // pair; a text within the length is kept as it is.
+    static QString cut(QStringView text, qsizetype length);
+    // The ";"-separated users in their order, each cut to kMaxNameLength, as many as fit in
+    // kMaxRoomUsers and kMaxRoomUsersLength.
+    static QString keptUsers(QStringView users);
 
     explicit ChatStore(QObject *parent = nullptr) : QObject(parent) {}
 
@@ -64,7 +89,7 @@ public:
     // A message of the room under the key; nothing when there is no such room or row.
     std::optional<ChatMessage> messageAt(const QString &roomKey, int row) const;
     int messageCount(const QString &roomKey) const;
-    // The messages of all rooms as keptBytesOf counts them.
+    // The rooms and their messages as keptBytesOf counts them.
     qsizetype keptTextBytes() const { return keptBytes_; }
 
     StoreEvents &userEvents() { return userEvents_; }
@@ -84,6 +109,7 @@ public:
     // false when the key is new and the store holds its most rooms already. Messages the room
     // brings count as arriving now.
     bool putRoom(const QString &key, const ChatRoomPtr &room);
+    // Announces a change to the room's own fields, which are counted again.
     void roomUpdated(const QString &key);
     void appendMessage(const QString &key, const ChatMessage &message);
 
@@ -100,6 +126,7 @@ private:
         uint64_t serial = 0;
     };
     void counted(const QString &key, const ChatMessage &message);
+    void recount(const QString &key, const ChatRoom &room);
     void dropFirstMessage(const QString &key, ChatRoom &room);
     void forgetMessages(const QString &key, const ChatRoom &room);
     bool isKept(const Arrival &arrival) const;
@@ -117,6 +144,8 @@ private:
     std::deque<Arrival> arrivals_;
     // Per room, the serial of each kept message, beside its messages.
     QHash<QString, std::deque<uint64_t>> serials_;
+    // Per room, what keptBytesOf counted for it when it was last filed or updated.
+    QHash<QString, qsizetype> roomBytes_;
     uint64_t nextSerial_ = 0;
     qsizetype keptBytes_ = 0;
     qsizetype keptCount_ = 0;
