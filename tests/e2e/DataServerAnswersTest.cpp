@@ -558,8 +558,9 @@ TEST_F(DataServerAnswersTest, AnAnswerIsReadOnlyAsTheRequestItAnswers)
 
 // The result sets live for the session: an answer replaces the records it brings, key by key,
 // and leaves the rest: another search's names, another account's users (the same user mapped to
-// both keeps his rights over each), a gateway already held. A set takes 10,000 records and
-// refuses the rest, which are counted.
+// both keeps his rights over each), a gateway already held. Of an answer longer than a set's
+// 10,000 records the first 10,000 are filed, in place of what the set held, and the rest are
+// refused and counted.
 TEST_F(DataServerAnswersTest, ResultSetsLiveForTheSessionWithinABound)
 {
     const auto resource = [](const QString &name, const QString &type, const QString &crc = "crc") {
@@ -618,11 +619,98 @@ TEST_F(DataServerAnswersTest, ResultSetsLiveForTheSessionWithinABound)
     EXPECT_EQ(results.payGateSettings().value("3")->name, "Card");
 
     const uint64_t refusedBefore = results.refusedCount();
+    const uint64_t droppedBefore = results.droppedCount();
     tt::test::inside(*session).requestResourceSearchForTypes({"CAL"});
     ASSERT_TRUE(answersReach(7));
     EXPECT_EQ(results.resourceSearch().size(), 10000);
-    EXPECT_TRUE(results.resourceSearch().contains("b1.ics"));
-    EXPECT_EQ(results.refusedCount() - refusedBefore, 300000u - (10000u - 4u));
+    EXPECT_TRUE(results.resourceSearch().contains("n0.ics"));
+    EXPECT_TRUE(results.resourceSearch().contains("n9999.ics"));
+    EXPECT_FALSE(results.resourceSearch().contains("n10000.ics"));
+    EXPECT_FALSE(results.resourceSearch().contains("b1.ics"));
+    EXPECT_EQ(results.refusedCount() - refusedBefore, 300000u - 10000u);
+    EXPECT_EQ(results.droppedCount() - droppedBefore, 4u);
+}
+
+// A full set makes room for the newest answer: a second search of 10,000 names shows in place of
+// the first's, and a record that only replaces one held is filed. The records dropped are those
+// filed longest ago, a replaced one counting as filed anew, and each drop is announced as the
+// removal of its row, so that a table following the set's row events shows what the set holds.
+TEST_F(DataServerAnswersTest, AFullResultSetDropsItsOldestRecordsForTheNewestAnswer)
+{
+    const auto record = [](const QString &name, const QString &crc) {
+        return name + QChar(0x05) + "1" + QChar(0x05) + "7" + QChar(0x05) + "1" + QChar(0x05) + name + QChar(0x05)
+               + "CAL" + QChar(0x05) + "*" + QChar(0x05) + crc + QChar(0x05) + "1" + QChar(0x06);
+    };
+    const auto search = [&record](const QString &prefix, int count) {
+        QString rows;
+        for (int i = 0; i < count; ++i)
+            rows += record(QStringLiteral("%1-%2.ics").arg(prefix).arg(i), "crc");
+        return rows;
+    };
+    const QStringList searches{search("first", 10000), search("second", 10000), record("second-5.ics", "new"),
+                               record("third-0.ics", "crc")};
+    auto asked = std::make_shared<std::atomic<int>>(0);
+    broker.setContextHandler("resourcesearch", [searches, asked](const BrokerDataServer::Request &r) {
+        return BrokerDataServer::Reply::frame(BrokerDataServer::makeFrame(
+            {{10, "1024"}, {20, r.fields.value(20)}, {151, "resourcesearch"}, {159, searches.value(asked->fetch_add(1))}}));
+    });
+    const DataServerResultStore &results = session->dataServerResults();
+    // The rows a table following the set's events shows; an event for a row it does not show,
+    // or an insertion of one it shows, is a fault of the events.
+    QSet<QString> shown;
+    QStringList faults;
+    StoreEvents &events = results.events(DataServerResultStore::ResultSet::ResourceSearch);
+    QObject::connect(&events, &StoreEvents::rowsInserted, [&](const QStringList &ids) {
+        for (const QString &id : ids)
+            if (shown.contains(id) || !results.resourceSearch().contains(id))
+                faults << "inserted " + id;
+            else
+                shown.insert(id);
+    });
+    QObject::connect(&events, &StoreEvents::rowsRemoved, [&](const QStringList &ids) {
+        for (const QString &id : ids)
+            if (!shown.remove(id) || results.resourceSearch().contains(id))
+                faults << "removed " + id;
+    });
+    QObject::connect(&events, &StoreEvents::rowsUpdated, [&](const QStringList &ids) {
+        for (const QString &id : ids)
+            if (!shown.contains(id))
+                faults << "updated " + id;
+    });
+    const auto held = [&results](const QString &prefix) {
+        const QStringList names = results.resourceSearch().keys();
+        return std::count_if(names.begin(), names.end(), [&prefix](const QString &n) { return n.startsWith(prefix); });
+    };
+    const auto searchOnce = [this, &asked] {
+        const int before = asked->load();
+        tt::test::inside(*session).requestResourceSearchForTypes({"CAL"});
+        return answersReach(before + 1);
+    };
+
+    ASSERT_TRUE(searchOnce());
+    EXPECT_EQ(held("first-"), 10000);
+    ASSERT_TRUE(searchOnce());
+    EXPECT_EQ(held("second-"), 10000) << "the newest search shows whole";
+    EXPECT_EQ(held("first-"), 0);
+    EXPECT_EQ(results.droppedCount(), 10000u);
+
+    ASSERT_TRUE(searchOnce()); // one record, replacing one held
+    ASSERT_EQ(results.resourceSearch().size(), 10000);
+    const FileResourcePtr replaced = results.resourceSearch().value("second-5.ics");
+    EXPECT_EQ(replaced ? replaced->fileCRC : QString(), "new");
+    EXPECT_EQ(results.droppedCount(), 10000u) << "a replacement needs no room";
+
+    ASSERT_TRUE(searchOnce()); // one new record: the oldest gives way, the one just replaced stays
+    EXPECT_EQ(results.resourceSearch().size(), 10000);
+    EXPECT_TRUE(results.resourceSearch().contains("third-0.ics"));
+    EXPECT_FALSE(results.resourceSearch().contains("second-0.ics"));
+    EXPECT_TRUE(results.resourceSearch().contains("second-5.ics"));
+    EXPECT_EQ(results.droppedCount(), 10001u);
+    EXPECT_EQ(results.refusedCount(), 0u);
+
+    EXPECT_TRUE(faults.isEmpty()) << faults.mid(0, 5).join(", ").toStdString();
+    const QStringList keys = results.resourceSearch().keys();
+    EXPECT_EQ(shown, QSet<QString>(keys.begin(), keys.end()));
 }
 
 // An empty or "ERROR" answer brings no records and leaves every result set as it was.
@@ -717,9 +805,9 @@ TEST_F(DataServerAnswersTest, AnOrdersAnswerIsBoundedAndSubscribedOnce)
     EXPECT_EQ(tt::test::inside(*session).refusedOrderRecords(), 4000u);
 }
 
-// The market schedules hold 10,000 records in all their markets' lists together: four answers of
-// 4,000 keep two lists whole and 2,000 of the third, refuse and count the rest, and a market held
-// takes its new list in place of its old one.
+// The market schedules hold 10,000 records in all their markets' lists together: a market's new
+// list drops the lists of the markets filed longest ago until it fits, whole; a market held takes
+// its new list in place of its old one, and counts as filed anew.
 TEST_F(DataServerAnswersTest, MarketSchedulesAreBoundedInAll)
 {
     broker.setContextHandler("getsessionschedule", [](const BrokerDataServer::Request &r) {
@@ -742,9 +830,14 @@ TEST_F(DataServerAnswersTest, MarketSchedulesAreBoundedInAll)
         session->requestSessionSchedule(market);
         ASSERT_TRUE(answersReach(answered + 1));
     }
-    EXPECT_EQ(kept(), QStringList({"1:4000", "2:4000", "3:2000"}));
-    EXPECT_FALSE(session->checkMarketSessionSchedulesIsAvailable(4));
-    EXPECT_EQ(results.refusedCount() - refusedBefore, 6000u);
+    EXPECT_EQ(kept(), QStringList({"2:4000", "4:4000"}));
+    EXPECT_TRUE(session->checkMarketSessionSchedulesIsAvailable(4));
+    EXPECT_EQ(results.droppedCount(), 12000u);
+    session->requestSessionSchedule(1);
+    ASSERT_TRUE(answersReach(answered + 1));
+    EXPECT_EQ(kept(), QStringList({"1:4000", "2:4000"}));
+    EXPECT_EQ(results.droppedCount(), 16000u);
+    EXPECT_EQ(results.refusedCount() - refusedBefore, 0u);
 }
 
 // An answer whose frames are all dropped still ends its request, as a lost one does: the bank

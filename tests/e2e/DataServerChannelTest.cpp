@@ -11,10 +11,15 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <zmq.hpp>
+
+#include <fcntl.h>
+#include <sys/resource.h>
 
 using namespace std::chrono_literals;
 using tt::test::spinFor;
@@ -319,6 +324,139 @@ TEST_F(DataServerTest, AThreadGivenAnEndpointThatFailsStopsAndFailsTheWaitingReq
     EXPECT_EQ(failed[0], query("getopenpositions"));
     EXPECT_FALSE(channel->isServing());
     EXPECT_EQ(channel->queuedCount(), 0u);
+}
+
+// Holds the thread that writes the first log line containing a text, until released; keeps every
+// line from the log meanwhile.
+class HeldLogLine {
+public:
+    explicit HeldLogLine(QString text) : text_(std::move(text))
+    {
+        current() = this;
+        previous_ = qInstallMessageHandler(&HeldLogLine::handler);
+    }
+    ~HeldLogLine()
+    {
+        release();
+        qInstallMessageHandler(previous_);
+        current() = nullptr;
+    }
+    bool held()
+    {
+        std::lock_guard lock(mutex_);
+        return held_;
+    }
+    void release()
+    {
+        std::lock_guard lock(mutex_);
+        released_ = true;
+        changed_.notify_all();
+    }
+
+private:
+    static std::atomic<HeldLogLine *> &current()
+    {
+        static std::atomic<HeldLogLine *> line{nullptr};
+        return line;
+    }
+    static void handler(QtMsgType, const QMessageLogContext &, const QString &message)
+    {
+        HeldLogLine *self = current();
+        if (!self || !message.contains(self->text_))
+            return;
+        std::unique_lock lock(self->mutex_);
+        if (self->held_)
+            return;
+        self->held_ = true;
+        self->changed_.wait(lock, [self] { return self->released_; });
+    }
+
+    QString text_;
+    QtMessageHandler previous_ = nullptr;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool held_ = false;
+    bool released_ = false;
+};
+
+// The descriptors the process held before a test's sockets were made: the standard streams and
+// the application's own.
+constexpr int kFirstDescriptors = 4;
+
+bool firstDescriptorsOpen()
+{
+    for (int fd = 0; fd < kFirstDescriptors; ++fd)
+        if (fcntl(fd, F_GETFD) == -1)
+            return false;
+    return true;
+}
+
+// While it lives, the process opens no descriptor past the first ones, which are all in use: a
+// socket made meanwhile cannot be. A poll of as many descriptors still works.
+class NoNewDescriptors {
+public:
+    NoNewDescriptors()
+    {
+        getrlimit(RLIMIT_NOFILE, &saved_);
+        rlimit first = saved_;
+        first.rlim_cur = kFirstDescriptors;
+        setrlimit(RLIMIT_NOFILE, &first);
+    }
+    ~NoNewDescriptors() { setrlimit(RLIMIT_NOFILE, &saved_); }
+
+private:
+    rlimit saved_{};
+};
+
+// A thread stopped by a reconnection that then ends by an exception (here its socket cannot be
+// opened again: the process may open no more files) fails only what it held. The queue belongs
+// to the thread that took its place, and its waiting requests are answered.
+TEST_F(DataServerTest, AStoppedThreadEndingByAnExceptionLeavesTheNewThreadsRequests)
+{
+    start(silentAfter(2s));
+    const auto heldCalls = counter();
+    const auto gateOpen = std::make_shared<std::atomic<bool>>(false);
+    broker.setContextHandler("getbankaccounts", [heldCalls, gateOpen](const BrokerDataServer::Request &r) {
+        if (++*heldCalls == 1)
+            return Reply::none(); // the old thread's wait times out
+        // The new thread waits for this answer while the others are queued.
+        for (int i = 0; i < 20000 && !*gateOpen; ++i)
+            std::this_thread::sleep_for(1ms);
+        return Reply::frame(answerFor(r.context));
+    });
+    const std::shared_ptr<void> openAtEnd(nullptr, [gateOpen](void *) { *gateOpen = true; });
+    ASSERT_TRUE(firstDescriptorsOpen());
+    HeldLogLine timedOut(QStringLiteral("no answer within"));
+    channel->connectTo(broker.endpoint());
+    channel->enqueue(readOnly("getbankaccounts", 4));
+    // The old thread has timed out and is about to open a new socket. Its warning is the hold:
+    // the channel writes a few such lines per period, which the tests before this one in the
+    // same process may have used up (ctest runs each test in a process of its own).
+    if (!waitUntil([&] { return timedOut.held(); }, 10000))
+        GTEST_SKIP() << "the channel's time-out warning was not written: its lines for the period are used up";
+
+    channel->connectTo(broker.endpoint());
+    channel->enqueue(readOnly("getopenpositions", 0));
+    channel->enqueue(readOnly("getpendingorders", 0));
+    ASSERT_TRUE(waitUntil([&] { return *heldCalls == 2; }));
+    ASSERT_TRUE(firstDescriptorsOpen());
+    {
+        const NoNewDescriptors noFiles;
+        timedOut.release();
+        // The old thread lets go of the context as it ends.
+        for (int i = 0; i < 5000 && context.use_count() > 3; ++i)
+            std::this_thread::sleep_for(1ms);
+    }
+    ASSERT_EQ(context.use_count(), 3) << "the old thread has ended";
+    *gateOpen = true;
+
+    ASSERT_TRUE(waitUntil([&] { return answers.size() + size_t(failed.size()) == 3; }, 10000));
+    spinFor(50);
+    EXPECT_TRUE(failed.isEmpty()) << failed.size() << " failed";
+    ASSERT_EQ(answers.size(), 3u);
+    EXPECT_EQ(answers[0].frames, framesOf("getbankaccounts"));
+    EXPECT_EQ(answers[1].frames, framesOf("getopenpositions"));
+    EXPECT_EQ(answers[2].frames, framesOf("getpendingorders"));
 }
 
 TEST_F(DataServerTest, ARequestThatChangesSomethingIsNeverSentTwice)

@@ -1,29 +1,119 @@
 #include "model/DataServerResultStore.h"
 
+#include <QStringList>
 #include <utility>
 
 namespace {
 
-// Files the record under its key; true when it replaced one.
-template <typename Map>
-bool fileUnder(Map &map, const typename Map::key_type &key, const typename Map::mapped_type &record)
+// The row id of a record of a set keyed by number.
+QString idOf(uint64_t key)
 {
-    const bool replaced = map.contains(key);
-    map.insert(key, record);
-    return replaced;
+    return QString::number(key);
+}
+QString idOf(const QString &key)
+{
+    return key;
 }
 
 } // namespace
 
+void DataServerResultStore::FilingOrder::filed(const QString &id)
+{
+    forget(id);
+    byAge_.emplace(next_, id);
+    ageOf_.insert(id, next_++);
+}
+
+void DataServerResultStore::FilingOrder::forget(const QString &id)
+{
+    const auto it = ageOf_.constFind(id);
+    if (it == ageOf_.constEnd())
+        return;
+    byAge_.erase(*it);
+    ageOf_.erase(it);
+}
+
+std::optional<QString> DataServerResultStore::FilingOrder::oldest() const
+{
+    if (byAge_.empty())
+        return std::nullopt;
+    return byAge_.begin()->second;
+}
+
+void DataServerResultStore::FilingOrder::clear()
+{
+    byAge_.clear();
+    ageOf_.clear();
+}
+
 DataServerResultStore::DataServerResultStore(QObject *parent) : QObject(parent) {}
 
-template <typename Map>
-bool DataServerResultStore::admits(const Map &map, const typename Map::key_type &key)
+bool DataServerResultStore::isKeyed(ResultSet set)
 {
-    if (map.size() < MaxRecordsPerSet || map.contains(key))
+    switch (set) {
+    case ResultSet::ResourceSearch:
+    case ResultSet::PayGateSettings:
+    case ResultSet::ApprovalRequests:
+    case ResultSet::FinancialApprovals:
+    case ResultSet::UserAccountMaps:
+    case ResultSet::MarketSessionSchedules:
         return true;
-    ++refused_;
+    case ResultSet::FinancialTransactions:
+    case ResultSet::BankDetails:
+    case ResultSet::SessionSchedules:
+        return false;
+    }
     return false;
+}
+
+template <typename Map>
+void DataServerResultStore::file(ResultSet set, Map &map, const typename Map::key_type &key,
+                                 const typename Map::mapped_type &record)
+{
+    const QString id = idOf(key);
+    const bool replaced = map.contains(key);
+    if (!replaced)
+        makeRoom(set, 1);
+    map.insert(key, record);
+    filingOrders_[int(set)].filed(id);
+    announceFiled(set, id, replaced);
+}
+
+void DataServerResultStore::makeRoom(ResultSet set, qsizetype needed)
+{
+    QStringList dropped;
+    FilingOrder &order = filingOrders_[int(set)];
+    while (sizeOf(set) + needed > MaxRecordsPerSet) {
+        const std::optional<QString> oldest = order.oldest();
+        if (!oldest)
+            break;
+        dropped_ += uint64_t(drop(set, *oldest));
+        order.forget(*oldest);
+        dropped << *oldest;
+    }
+    if (!dropped.isEmpty())
+        emit events(set).rowsRemoved(dropped);
+}
+
+qsizetype DataServerResultStore::drop(ResultSet set, const QString &id)
+{
+    switch (set) {
+    case ResultSet::ResourceSearch: return resources_.remove(id);
+    case ResultSet::PayGateSettings: return payGates_.remove(id);
+    case ResultSet::ApprovalRequests: return approvalRequests_.remove(id.toULongLong());
+    case ResultSet::FinancialApprovals: return financialApprovals_.remove(id.toULongLong());
+    case ResultSet::UserAccountMaps: return userAccountMaps_.remove(id);
+    case ResultSet::MarketSessionSchedules: {
+        const qsizetype schedules = marketSchedules_.take(id).size();
+        marketSchedulesKept_ -= schedules;
+        return schedules;
+    }
+    case ResultSet::FinancialTransactions:
+    case ResultSet::BankDetails:
+    case ResultSet::SessionSchedules:
+        break;
+    }
+    return 0;
 }
 
 qsizetype DataServerResultStore::sizeOf(ResultSet set) const
@@ -44,7 +134,7 @@ qsizetype DataServerResultStore::sizeOf(ResultSet set) const
 
 bool DataServerResultStore::isFull(ResultSet set) const
 {
-    return sizeOf(set) >= MaxRecordsPerSet;
+    return !isKeyed(set) && sizeOf(set) >= MaxRecordsPerSet;
 }
 
 QString DataServerResultStore::userMapKey(uint64_t accountId, uint64_t userId)
@@ -80,34 +170,23 @@ void DataServerResultStore::setBankDetails(BankDetailsPtr bank)
 
 void DataServerResultStore::insertResourceSearch(const FileResourcePtr &resource)
 {
-    const QString id = resource ? resource->resourceName : QString();
-    if (!admits(resources_, id))
-        return;
-    announceFiled(ResultSet::ResourceSearch, id, fileUnder(resources_, id, resource));
+    file(ResultSet::ResourceSearch, resources_, resource ? resource->resourceName : QString(), resource);
 }
 
 void DataServerResultStore::insertPayGateSetting(const PayGateSettingPtr &gateway)
 {
-    const QString id = QString::number(gateway ? gateway->payGateId : 0);
-    if (!admits(payGates_, id))
-        return;
-    announceFiled(ResultSet::PayGateSettings, id, fileUnder(payGates_, id, gateway));
+    file(ResultSet::PayGateSettings, payGates_, QString::number(gateway ? gateway->payGateId : 0), gateway);
 }
 
 void DataServerResultStore::insertApprovalRequest(const ApprovalReqPtr &request)
 {
-    const uint64_t key = request ? request->approvalRequestId : 0;
-    if (!admits(approvalRequests_, key))
-        return;
-    announceFiled(ResultSet::ApprovalRequests, QString::number(key), fileUnder(approvalRequests_, key, request));
+    file(ResultSet::ApprovalRequests, approvalRequests_, request ? request->approvalRequestId : 0, request);
 }
 
 void DataServerResultStore::insertFinancialApproval(const FinancialApprovalPtr &approval)
 {
     const uint64_t key = approval ? approval->approvalRequestId : 0;
-    if (!admits(financialApprovals_, key))
-        return;
-    announceFiled(ResultSet::FinancialApprovals, QString::number(key), fileUnder(financialApprovals_, key, approval));
+    file(ResultSet::FinancialApprovals, financialApprovals_, key, approval);
     if (const ApprovalReqPtr request = approvalRequests_.value(key)) {
         request->information = approval;
         updated(ResultSet::ApprovalRequests, QString::number(key));
@@ -116,10 +195,8 @@ void DataServerResultStore::insertFinancialApproval(const FinancialApprovalPtr &
 
 void DataServerResultStore::insertUserAccountMap(const UserAccountMapsPtr &map)
 {
-    const QString id = map ? userMapKey(map->accountId, map->userId) : userMapKey(0, 0);
-    if (!admits(userAccountMaps_, id))
-        return;
-    announceFiled(ResultSet::UserAccountMaps, id, fileUnder(userAccountMaps_, id, map));
+    file(ResultSet::UserAccountMaps, userAccountMaps_, map ? userMapKey(map->accountId, map->userId) : userMapKey(0, 0),
+         map);
 }
 
 void DataServerResultStore::appendSessionSchedule(const SessionScheduleInfoPtr &schedule)
@@ -140,16 +217,22 @@ void DataServerResultStore::replaceSessionSchedules(ScheduleList schedules)
 
 void DataServerResultStore::insertMarketSessionSchedules(const QString &marketId, ScheduleList schedules)
 {
-    const qsizetype replaced = marketSchedules_.value(marketId).size();
-    const qsizetype room = MaxRecordsPerSet - (marketSchedulesKept_ - replaced);
-    if (schedules.size() > room) {
-        refused_ += uint64_t(schedules.size() - room);
-        schedules.resize(room);
+    if (schedules.size() > MaxRecordsPerSet) {
+        refused_ += uint64_t(schedules.size() - MaxRecordsPerSet);
+        schedules.resize(MaxRecordsPerSet);
     }
     if (schedules.isEmpty())
         return;
+    constexpr ResultSet set = ResultSet::MarketSessionSchedules;
+    // The market's old list gives way to its new one, never to make room for it.
+    const qsizetype replaced = marketSchedules_.value(marketId).size();
+    const bool held = marketSchedules_.contains(marketId);
+    filingOrders_[int(set)].forget(marketId);
+    makeRoom(set, schedules.size() - replaced);
     marketSchedulesKept_ += schedules.size() - replaced;
-    announceFiled(ResultSet::MarketSessionSchedules, marketId, fileUnder(marketSchedules_, marketId, schedules));
+    marketSchedules_.insert(marketId, std::move(schedules));
+    filingOrders_[int(set)].filed(marketId);
+    announceFiled(set, marketId, held);
 }
 
 void DataServerResultStore::updated(ResultSet set, const QString &id)
@@ -162,6 +245,7 @@ void DataServerResultStore::updated(ResultSet set, const QString &id)
 
 void DataServerResultStore::clear(ResultSet set)
 {
+    filingOrders_[int(set)].clear();
     switch (set) {
     case ResultSet::FinancialTransactions: transactions_.clear(); break;
     case ResultSet::BankDetails: bankDetails_.reset(); break;

@@ -17,9 +17,12 @@
 //
 // The keyed sets live for the session: an answer replaces the records it brings, key by key, and
 // leaves the others (a window asks again only for what it does not hold), except the payment
-// gateways, whose first record of a gateway stays. Only the login empties them. A set holds no
-// more than MaxRecordsPerSet records, the market schedules no more than that in all their
-// markets' lists together: a record beyond that is refused and counted.
+// gateways, whose first record of a gateway stays. Only the login empties them. A keyed set holds
+// no more than MaxRecordsPerSet records, the market schedules no more than that in all their
+// markets' lists together: a set at its bound drops the records filed longest ago (rowsRemoved,
+// before the new record's event) to take a new one, so the newest answer always shows. A record
+// that replaces one counts as filed anew. The lists, replaced whole with each answer, refuse and
+// count what goes past the bound instead.
 #include "model/ApprovalReq.h"
 #include "model/BankDetails.h"
 #include "model/FileResource.h"
@@ -30,11 +33,14 @@
 #include "model/StoreEvents.h"
 #include "model/UserAccountMaps.h"
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QObject>
 #include <QString>
 #include <cstdint>
+#include <map>
+#include <optional>
 
 class DataServerResultStore : public QObject {
     Q_OBJECT
@@ -73,12 +79,17 @@ public:
     // const store may subscribe.
     StoreEvents &events(ResultSet set) const { return events_[int(set)]; }
 
-    // Whether the set holds MaxRecordsPerSet records, so that it takes no new one.
+    // Whether the set keeps its records by key for the session, making room for new ones.
+    static bool isKeyed(ResultSet set);
+    // Whether the set takes no new record: a list holding MaxRecordsPerSet records. A keyed set
+    // makes room instead, so it is never full.
     bool isFull(ResultSet set) const;
-    // The records refused so far for a full set.
+    // The records refused so far for a full list, or left unread (refuse()).
     uint64_t refusedCount() const { return refused_; }
-    // Records of an answer left unread because their set was full, counted as refused.
+    // Records of an answer left unread, counted as refused.
     void refuse(uint64_t count) { refused_ += count; }
+    // The records dropped so far from keyed sets at their bound to make room for newer ones.
+    uint64_t droppedCount() const { return dropped_; }
 
     // The key of a user's map to an account: a user may be mapped to several of the accounts,
     // each with its own rights.
@@ -97,8 +108,9 @@ public:
     void insertUserAccountMap(const UserAccountMapsPtr &map);
     void appendSessionSchedule(const SessionScheduleInfoPtr &schedule);
     void replaceSessionSchedules(ScheduleList schedules);
-    // Replaces the market's list; of a list that does not fit beside the other markets' the
-    // first schedules are kept and the rest refused. Nothing is filed when none fits.
+    // Replaces the market's list, dropping the lists of the markets filed longest ago until it
+    // fits; of a list longer than the bound alone the first schedules are kept and the rest
+    // refused.
     void insertMarketSessionSchedules(const QString &marketId, ScheduleList schedules);
     // A record of a keyed set edited in place: rowsUpdated, when the set holds the id.
     void updated(ResultSet set, const QString &id);
@@ -110,14 +122,33 @@ signals:
     void resultSetChanged(DataServerResultStore::ResultSet set);
 
 private:
+    // The row ids of a keyed set in the order their records were filed, oldest first.
+    class FilingOrder {
+    public:
+        void filed(const QString &id);
+        void forget(const QString &id);
+        std::optional<QString> oldest() const;
+        void clear();
+
+    private:
+        std::map<uint64_t, QString> byAge_;
+        QHash<QString, uint64_t> ageOf_;
+        uint64_t next_ = 0;
+    };
+
     bool contains(ResultSet set, const QString &id) const;
     // rowsInserted, or rowsUpdated when the record replaced one; then resultSetChanged.
     void announceFiled(ResultSet set, const QString &id, bool replaced);
     void announceReset(ResultSet set);
     qsizetype sizeOf(ResultSet set) const;
-    // Whether a record under the key may be filed: it replaces one, or the set has room.
+    // Files the record of a keyed set under its key, replacing one or first making room.
     template <typename Map>
-    bool admits(const Map &map, const typename Map::key_type &key);
+    void file(ResultSet set, Map &map, const typename Map::key_type &key, const typename Map::mapped_type &record);
+    // Drops the keyed set's records filed longest ago until `needed` more records fit, and
+    // announces them removed.
+    void makeRoom(ResultSet set, qsizetype needed);
+    // Drops one record of a keyed set; gives the count of records it held.
+    qsizetype drop(ResultSet set, const QString &id);
 
     QList<FinancialTransactionDetailsPtr> transactions_;
     BankDetailsPtr bankDetails_;
@@ -129,6 +160,8 @@ private:
     ScheduleList sessionSchedules_;
     QMap<QString, ScheduleList> marketSchedules_;
     mutable StoreEvents events_[ResultSetCount];
+    FilingOrder filingOrders_[ResultSetCount]; // used by the keyed sets only
     qsizetype marketSchedulesKept_ = 0; // in all the markets' lists
     uint64_t refused_ = 0;
+    uint64_t dropped_ = 0;
 };

@@ -654,6 +654,8 @@ private:
         // The one type such a request is answered with, and the query's context (tag 151), which
         // each of its answer's frames names.
         DataServerAnswer::Expected expected;
+        // Records of its frames read into a keyed result set so far.
+        qsizetype keyedRecordsRead = 0;
     };
     std::optional<AnsweredRequest> answeredRequest_;
     // The chart answer read from the data-server frame being dispatched; null for any other.

@@ -24,6 +24,7 @@
 #include "transport/ConnectionBase.h"
 
 #include <QHash>
+#include <algorithm>
 
 namespace {
 // Warnings a server can cause once per message.
@@ -186,7 +187,7 @@ std::optional<ResultSet> resultSetOf(const QString &context)
     return it == sets.constEnd() ? std::nullopt : std::optional<ResultSet>(*it);
 }
 
-// Whether the answer's result set or order list is full, so that it takes no more records.
+// Whether the answer's result list or order list is full, so that it takes no more records.
 bool answerTargetFull(const DataServerResultStore &results, std::optional<ResultSet> set, const OrderStore *list)
 {
     return (set && results.isFull(*set)) || (list && list->size() >= InitialOrderCollections::MaxOrdersPerList);
@@ -200,6 +201,16 @@ void warnOfRefused(const QString &context, uint64_t refused)
     g_serverLog.warning(lcSession(), QStringLiteral("data server: refused %1 records of the answer of context \"%2\": "
                                                     "its list is full")
                                          .arg(refused)
+                                         .arg(context.left(40)));
+}
+
+void warnOfDropped(const QString &context, uint64_t dropped)
+{
+    if (dropped == 0)
+        return;
+    g_serverLog.warning(lcSession(), QStringLiteral("data server: dropped the %1 oldest records of the results to file the "
+                                                    "answer of context \"%2\"")
+                                         .arg(dropped)
                                          .arg(context.left(40)));
 }
 
@@ -232,8 +243,10 @@ void BusinessBase::processDSResponse(const QString &payload, const QString &comp
         const DataServerResultStore::ScheduleList &schedules = dataServerResults_.sessionSchedules();
         if (!schedules.isEmpty()) {
             const uint64_t refusedBefore = dataServerResults_.refusedCount();
+            const uint64_t droppedBefore = dataServerResults_.droppedCount();
             dataServerResults_.insertMarketSessionSchedules(QString::number(schedules.first()->marketID), schedules);
             warnOfRefused(context, dataServerResults_.refusedCount() - refusedBefore);
+            warnOfDropped(context, dataServerResults_.droppedCount() - droppedBefore);
         }
         SessionNotifications::postNotification(NotificationNames::MarketSessionScheduleNotification);
     } else if (context == QLatin1String(UserMapWithMyAccountContext)) {
@@ -281,10 +294,22 @@ void BusinessBase::processHistoryData(const QString &payload, const QString &com
     const std::optional<ResultSet> set = resultSetOf(context);
     const OrderStore *list = AnswerReaders::orderListOf(*this, context);
     const uint64_t refusedBefore = dataServerResults_.refusedCount() + refusedOrderRecords_;
+    const uint64_t droppedBefore = dataServerResults_.droppedCount();
+    // A keyed set takes the first records of an answer, over all its frames, up to its bound:
+    // more would only push out the answer's own.
+    qsizetype readable = records.size();
+    qsizetype *keyedRead = nullptr;
+    qsizetype keyedReadHere = 0;
+    if (set && DataServerResultStore::isKeyed(*set)) {
+        keyedRead = answeredRequest_ ? &answeredRequest_->keyedRecordsRead : &keyedReadHere;
+        readable = std::min(readable, DataServerResultStore::MaxRecordsPerSet - *keyedRead);
+    }
     qsizetype read = 0;
-    // A full set or list takes no more: the rest of the answer is refused unread.
-    while (read < records.size() && !answerTargetFull(dataServerResults_, set, list))
+    // A full list takes no more: the rest of the answer is refused unread.
+    while (read < readable && !answerTargetFull(dataServerResults_, set, list))
         handler(c, records[read++]);
+    if (keyedRead)
+        *keyedRead += read;
     const uint64_t unread = uint64_t(records.size() - read);
     if (set)
         dataServerResults_.refuse(unread);
@@ -292,6 +317,7 @@ void BusinessBase::processHistoryData(const QString &payload, const QString &com
         refusedOrderRecords_ += unread;
     refusedOrderRecords_ += readers.orders.refusedCount();
     warnOfRefused(context, dataServerResults_.refusedCount() + refusedOrderRecords_ - refusedBefore);
+    warnOfDropped(context, dataServerResults_.droppedCount() - droppedBefore);
     if (subscribesAfterList(context))
         scheduleOrderItemsSubscription();
 }
@@ -354,7 +380,7 @@ void BusinessBase::dataServerAnswerReceived(const DataServerAnswer &answer, int3
                                             WireMessage requestType, const QString &requestContext)
 {
     answeredRequest_ = AnsweredRequest{dsrequestType, requestId,
-                                       DataServerAnswer::Expected::of(numberOf(requestType), requestContext)};
+                                       DataServerAnswer::Expected::of(numberOf(requestType), requestContext), 0};
     if (answer.notText > 0)
         g_serverLog.warning(lcSession(), QStringLiteral("dropped a data-server answer that is not UTF-8 text"));
     // Dropped uncut on the channel's thread, by the rules admitsDataServerMessage() applies here.

@@ -79,10 +79,12 @@ private:
     std::vector<std::pair<std::thread, std::shared_ptr<const std::atomic<bool>>>> threads_;
 };
 
-// The context a query names (tag 151); empty for the chart request and the keep-alive.
+// The context a query names (tag 151); empty for the chart request and the keep-alive. The
+// prefix is no static: a retired thread may still read an answer while the program's statics
+// are destroyed, before it is joined.
 QString requestContextOf(const QStringList &fields)
 {
-    static const QString prefix = QString::number(WireTag::RequestContext) + u'=';
+    const QString prefix = QString::number(WireTag::RequestContext) + u'=';
     for (const QString &field : fields)
         if (field.startsWith(prefix))
             return field.mid(prefix.size());
@@ -178,7 +180,7 @@ struct DataServerChannel::Worker {
     // The request being served, held here until the thread ends it, or the main thread takes it
     // back when it stops the thread: then it is back in the queue before any other thread can
     // take what waited behind it.
-    std::mutex mutex; // guards inFlight, and orders the stop with the thread's taking it
+    std::mutex mutex; // guards inFlight, and orders the stop with the thread's taking it or the queue
     std::optional<Queued> inFlight;
 
     // Stops the thread and takes back the request it was serving, unless it has taken it itself.
@@ -202,14 +204,22 @@ struct DataServerChannel::Link {
     std::mutex mutex; // guards channel
     DataServerChannel *channel = nullptr;
 
-    // Queues the work to the main thread, where it runs if the channel still lives then.
+    // Queues the work to the main thread, where it runs if the channel still lives then. The
+    // lock is held only to take a guard of the channel: the work may hold a whole answer, which
+    // the hand-over may free on this thread, and the channel's destructor waits for the lock.
     void post(std::function<void(DataServerChannel &)> work)
     {
-        std::lock_guard lock(mutex);
-        if (!channel)
-            return;
-        DataServerChannel *target = channel;
-        MainThread::post(target, [target, work = std::move(work)] { work(*target); });
+        QPointer<DataServerChannel> target;
+        {
+            std::lock_guard lock(mutex);
+            if (!channel)
+                return;
+            target = channel;
+        }
+        MainThread::post([target, work = std::move(work)] {
+            if (target)
+                work(*target);
+        });
     }
 };
 
@@ -699,11 +709,21 @@ void DataServerChannel::runWorker(std::shared_ptr<zmq::context_t> context, std::
             reason = QStringLiteral("unknown error");
         }
         if (reason) {
-            const bool wasCancelled = worker->cancelled.exchange(true);
             qWarning().noquote() << "data-server request thread stopped:" << *reason;
             if (std::optional<Queued> inFlight = loop.takeInFlight())
                 postFailure(*link, inFlight->request, "its channel stopped");
-            for (const DataServerRequest &request : shared->takeAll())
+            // A thread the main thread has stopped holds nothing of the queue: it belongs to the
+            // thread that took its place. The stop takes the worker's lock, so it comes wholly
+            // before or after this.
+            bool wasCancelled = false;
+            std::vector<DataServerRequest> queued;
+            {
+                std::lock_guard lock(worker->mutex);
+                wasCancelled = worker->cancelled.exchange(true);
+                if (!wasCancelled)
+                    queued = shared->takeAll();
+            }
+            for (const DataServerRequest &request : queued)
                 postFailure(*link, request, "its channel stopped");
             if (!wasCancelled)
                 link->post([worker, why = *reason](DataServerChannel &channel) { channel.reportStopped(worker, why); });
