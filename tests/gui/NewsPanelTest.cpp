@@ -2,9 +2,11 @@
 // loopback (the broker's news server); the browser is a recorder.
 #include "BrokerNewsServer.h"
 #include "NamedChild.h"
+#include "ShownText.h"
 #include "news/NewsFeed.h"
 #include "news/NewsTableController.h"
 #include "news/NewsTableModel.h"
+#include "session/AppDelegate.h"
 #include "widgets/UrlOpener.h"
 
 #include <QClipboard>
@@ -202,6 +204,33 @@ TEST_F(NewsPanel, AnRss091FeedWithItsDocumentTypeShowsItsHeadlines)
     ASSERT_TRUE(shows("Forex"));
     EXPECT_EQ(shownTitles(), (QStringList{"Forex headline 1", "Forex headline 2", "Forex headline 3"}));
     EXPECT_EQ(panel->model()->index(0, 1).data().toString(), QString()); // such items carry no date
+}
+
+// Read from the right (Dari) or from the left, a headline keeps its full stop at its own end.
+TEST_F(NewsPanel, EachHeadlineReadsInItsOwnDirectionInEveryLanguage)
+{
+    const QString arabic = QStringLiteral("الأسواق تفتح على ارتفاع");
+    news.setBody("BreakingNews", "<rss><channel><item><title>Markets open higher.</title></item><item><title>"
+                                     + arabic.toUtf8() + ".</title></item></channel></rss>");
+    struct InEnglishAfterwards {
+        ~InEnglishAfterwards()
+        {
+            QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+            AppDelegate::shared().setSelectedLanguage(0);
+        }
+    } restore;
+    for (const auto &[language, direction] : {std::pair{3, Qt::RightToLeft}, std::pair{0, Qt::LeftToRight}}) {
+        AppDelegate::shared().setSelectedLanguage(language);
+        QGuiApplication::setLayoutDirection(direction);
+        panel = std::make_unique<NewsTableController>();
+        panel->resize(700, 300);
+        panel->show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return panel->model()->rowCount() == 2; }, 10000));
+        QTest::qWait(50);
+        EXPECT_EQ(tt::test::shownCell(newsTable(), panel->model()->index(0, 0)), "Markets open higher.") << language;
+        EXPECT_EQ(tt::test::shownCell(newsTable(), panel->model()->index(1, 0)), "." + tt::test::fromRight(arabic))
+            << language;
+    }
 }
 
 TEST_F(NewsPanel, OnlyTheLastChosenCategoryIsShownWhenAnswersCrossEachOther)
