@@ -27,11 +27,11 @@ inline QString figureCellRun(const QString &text)
 }
 
 // A text from outside (a notice, a chat text, a headline, a link's caption) laid out in its own
-// direction, the one of its first letter: a cell, or a line around the text, lays it out in the
-// application's direction, so that read from the right a Latin sentence would show its full stop
-// in front (".Welcome aboard") and read from the left an Arabic one its full stop behind. Each
-// line is an isolate of its own direction; where both the application and a line read from the
-// left, the line stays as it is, so copied texts carry no invisible marks there.
+// direction, the one of its first letter. A cell lays its text out in the application's direction
+// and a label in that of its first words, so that read from the right a Latin sentence would show
+// its full stop in front (".Welcome aboard"), and read from the left an Arabic one its full stop
+// behind. Each line is an isolate of its own direction; where both the application and a line read
+// from the left, the line stays as it is, so copied texts carry no invisible marks there.
 inline QString ownDirectionRun(const QString &text)
 {
     const bool applicationFromRight = QGuiApplication::layoutDirection() == Qt::RightToLeft;
