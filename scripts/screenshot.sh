@@ -11,11 +11,11 @@
 # Russian, the main window's mini charts in both themes, its one-minute chart alone and the
 # ticket's chart, and the main window as a trader meets it (the lock screen's wait, a lost
 # connection and a ticket opened after it, the largest font size,
-# the dark theme's menus, 1024 x 700 and 800 x 500, the symbol chooser), the news pane and the
-# resources popover, a chart window with its indicators (and one in Arabic with MACD) and the main
-# window's pie in both views,
-# the chat window and its recent conversations and transcript, the broker's notices, the margin
-# call's banner in English and Arabic, the Windows
+# the dark theme's menus, 1024 x 700 and 800 x 500, the symbol chooser), the news pane (an RSS 0.91
+# feed) and the resources popover, a chart window with its indicators (and one in Arabic with
+# MACD) and the main window's pie in both views,
+# the chat window and its recent conversations and transcript, the broker's notices in English and
+# Arabic, the margin call's banner in English and Arabic, the Windows
 # menu with its keys, the ticket and the funds windows in Russian and Arabic, as PNGs under
 # build/screenshots/ (not part of CI).
 #   usage: scripts/screenshot.sh [build-dir] [seconds]
@@ -144,7 +144,7 @@ if [ -x "$gui_tests" ]; then
   mkdir -p "$home/funds"
   xvfb-run -a -s "-screen 0 1280x800x24" env HOME="$home/funds" XDG_CONFIG_HOME="$home/funds/.config" QT_QPA_PLATFORM=xcb \
     TT_SCREENSHOT_DIR="$out" "$gui_tests" --gtest_filter='FundsOverLoopback.SavesScreenshotsWhenAsked' >/dev/null
-  # The news pane and the resources popover, in a home of their own.
+  # The news pane with an RSS 0.91 feed and the resources popover, in a home of their own.
   mkdir -p "$home/resources"
   xvfb-run -a -s "-screen 0 1280x800x24" env HOME="$home/resources" XDG_CONFIG_HOME="$home/resources/.config" QT_QPA_PLATFORM=xcb \
     TT_SCREENSHOT_DIR="$out" "$gui_tests" --gtest_filter='ResourcesOverLoopback.SavesScreenshotsWhenAsked' >/dev/null
@@ -157,7 +157,8 @@ if [ -x "$gui_tests" ]; then
   mkdir -p "$home/chat"
   xvfb-run -a -s "-screen 0 1280x800x24" env HOME="$home/chat" XDG_CONFIG_HOME="$home/chat/.config" QT_QPA_PLATFORM=xcb \
     TT_SCREENSHOT_DIR="$out" "$gui_tests" --gtest_filter='ChatOverLoopback.SavesScreenshotsWhenAsked' >/dev/null
-  # The messages window of the broker's notices and one notice, in a home of their own.
+  # The messages window of the broker's notices and one notice, in English and in Arabic, in a home
+  # of their own.
   mkdir -p "$home/notices"
   xvfb-run -a -s "-screen 0 1280x800x24" env HOME="$home/notices" XDG_CONFIG_HOME="$home/notices/.config" QT_QPA_PLATFORM=xcb \
     TT_SCREENSHOT_DIR="$out" "$gui_tests" --gtest_filter='NoticesOverLoopback.SavesScreenshotsWhenAsked' >/dev/null

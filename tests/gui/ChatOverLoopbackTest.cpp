@@ -8,6 +8,7 @@
 #include "LoopbackDesktop.h"
 #include "NamedChild.h"
 #include "Screenshots.h"
+#include "ShownText.h"
 #include "chat/ChatWindowController.h"
 #include "chat/ConversationTableModel.h"
 #include "chat/RecentConversationWindowController.h"
@@ -15,9 +16,11 @@
 #include "facade/SessionFacade.h"
 #include "mainwindow/MainWindowController.h"
 #include "model/ChatStore.h"
+#include "session/AppDelegate.h"
 #include "support/RKWriter.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -234,6 +237,52 @@ TEST_F(ChatOverLoopback, QueueRequestAndRecentConversationTranscript)
     EXPECT_TRUE(answerTextField->text().isEmpty());
     ASSERT_TRUE(QTest::qWaitFor([&] { return broker.chat().rooms().value(earlierRoom).messages.size() == 2; }, 10000));
     EXPECT_EQ(broker.chat().rooms().value(earlierRoom).messages.last().sender, "trader");
+}
+
+// In Arabic, read from the right, a Latin text keeps its question mark at its end, and an
+// Arabic answer under a Latin name its full stop on its left.
+TEST_F(ChatOverLoopback, InArabicEachTextReadsInItsOwnDirection)
+{
+    struct InEnglishAfterwards {
+        ~InEnglishAfterwards()
+        {
+            QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+            AppDelegate::shared().setSelectedLanguage(0);
+        }
+    } restore;
+    AppDelegate::shared().setSelectedLanguage(5);
+    QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+    ASSERT_TRUE(logIn());
+    ChatWindowController &window = openChat();
+    window.resize(900, 500);
+    const ChatControls controls(window);
+
+    QTest::mouseClick(controls.rcToolbarItem, Qt::LeftButton);
+    RecentConversationWindowController *recent = recentOf(window);
+    ASSERT_NE(recent, nullptr);
+    QTableView &list = *namedChild<QTableView>(recent, "recentconversationTable");
+    ASSERT_EQ(list.model()->rowCount(), 1);
+    ASSERT_EQ(list.layoutDirection(), Qt::RightToLeft);
+    QTest::qWait(50);
+    EXPECT_EQ(tt::test::shownCell(&list, list.model()->index(0, 0)), "Trader Two");
+    EXPECT_EQ(tt::test::shownCell(&list, list.model()->index(0, 1)), "Are you there? Вы здесь?");
+    recent->close();
+
+    controls.contactsOutlineViewController->setCurrentItem(contact(window, "Trader Two"));
+    controls.messageTextView->setText(QStringLiteral("Hello?"));
+    QTest::keyClick(controls.messageTextView, Qt::Key_Return);
+    const QAbstractItemModel &conversation = *controls.messageTableView->model();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return conversation.rowCount() == 1; }, 10000));
+    const BrokerChat::Room *room = broker.chat().roomOf("trader", "trader02");
+    ASSERT_NE(room, nullptr);
+    const QString arabic = QStringLiteral("نعم، أنا هنا");
+    broker.chat().sendText(room->id, "trader02", RKWriter::ConvertStringtoRTF(arabic + u'.'));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return conversation.rowCount() == 2; }, 10000));
+    QTest::qWait(50);
+    const std::string own = tt::test::shownCell(controls.messageTableView, conversation.index(0, 0));
+    EXPECT_TRUE(own.starts_with("Desk Trader[") && own.ends_with("Hello?")) << own;
+    const std::string answer = tt::test::shownCell(controls.messageTableView, conversation.index(1, 0));
+    EXPECT_TRUE(answer.starts_with("Trader Two[") && answer.ends_with("." + tt::test::fromRight(arabic))) << answer;
 }
 
 TEST_F(ChatOverLoopback, AWriterOutsideTheContactsIsListedAndAnsweredWhereHeWrote)

@@ -2,9 +2,11 @@
 // loopback (the broker's news server); the browser is a recorder.
 #include "BrokerNewsServer.h"
 #include "NamedChild.h"
+#include "ShownText.h"
 #include "news/NewsFeed.h"
 #include "news/NewsTableController.h"
 #include "news/NewsTableModel.h"
+#include "session/AppDelegate.h"
 #include "widgets/UrlOpener.h"
 
 #include <QClipboard>
@@ -67,14 +69,30 @@ TEST(NewsFeed, AnExternalEntityIsNeverRead)
         EXPECT_FALSE(item.value("title").contains("SECRET"));
 }
 
-TEST(NewsFeed, AFeedThatDeclaresADocumentTypeGivesNoItems)
+TEST(NewsFeed, ADocumentTypeThatOnlyNamesAnExternalOneIsReadPastAndOneDeclaringEntitiesGivesNoItems)
 {
     const QByteArray feed = "<rss><channel><item><title>Headline</title></item></channel></rss>";
-    const QByteArray refused[] = {
+    const QByteArray rss091 = "<!DOCTYPE rss PUBLIC \"-//Netscape Communications//DTD RSS 0.91//EN\" "
+                              "\"http://my.netscape.com/publish/formats/rss-0.91.dtd\">";
+    const QByteArray accepted[] = {
         "<!DOCTYPE rss>" + feed,
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + rss091 + "\n" + feed,
+        "<!DOCTYPE rss SYSTEM 'http://feeds.invalid/rss.dtd'>" + feed,
+        // A bracket and a ">" inside an identifier are part of it.
+        "<!DOCTYPE rss PUBLIC \"-//x//EN\" 'http://feeds.invalid/a>b[.dtd' >\n<!-- a feed -->" + feed,
+    };
+    for (const QByteArray &body : accepted)
+        EXPECT_EQ(titlesOf(NewsFeed::parse(body)), QStringList{"Headline"}) << body.constData();
+    const QByteArray refused[] = {
         "<?xml version=\"1.0\"?>\n<!-- a feed -->\n<?style x?>\n<!DOCTYPE rss [<!ENTITY e \"Headline\">]>" + feed,
         // A parameter entity that declares further entities, expanded while the declarations are read.
         "<!DOCTYPE rss [<!ENTITY % d \"<!ENTITY e 'x'>\"> %d; %d;]>" + feed,
+        // An internal subset after the identifiers, or after quotes that hide a "]>".
+        rss091.chopped(1) + " [<!ENTITY e \"x\">]>" + feed,
+        "<!DOCTYPE rss SYSTEM \"a]>\"[<!ENTITY e \"x\">]>" + feed,
+        "<!DOCTYPE rss SYSTEM \"never closed>" + feed,
+        "<!DOCTYPE rss>" + rss091 + feed, // a second document type
+        "<!DOCTYPE rss PUBLIC \"-//x//EN\">" + feed, // a public identifier without its system one
     };
     for (const QByteArray &body : refused)
         EXPECT_TRUE(NewsFeed::parse(body).isEmpty()) << body.constData();
@@ -173,6 +191,46 @@ TEST_F(NewsPanel, TheFirstCategoryIsShownAtStartAndEachChoiceAsksForItsFeed)
     ASSERT_TRUE(QTest::qWaitFor([&] { return news.requests().size() == 4; }, 10000));
     QTest::qWait(1500);
     EXPECT_EQ(shownTitles().value(0), "Forex headline 1");
+}
+
+TEST_F(NewsPanel, AnRss091FeedWithItsDocumentTypeShowsItsHeadlines)
+{
+    const QByteArray feed = BrokerNewsServer::rss091Feed("Forex");
+    ASSERT_TRUE(feed.contains("<!DOCTYPE rss PUBLIC \"-//Netscape Communications//DTD RSS 0.91//EN\""));
+    news.setBody("Forex", feed);
+    panel = std::make_unique<NewsTableController>();
+    ASSERT_TRUE(shows("BreakingNews"));
+    choose("Forex");
+    ASSERT_TRUE(shows("Forex"));
+    EXPECT_EQ(shownTitles(), (QStringList{"Forex headline 1", "Forex headline 2", "Forex headline 3"}));
+    EXPECT_EQ(panel->model()->index(0, 1).data().toString(), QString()); // such items carry no date
+}
+
+// Read from the right (Dari) or from the left, a headline keeps its full stop at its own end.
+TEST_F(NewsPanel, EachHeadlineReadsInItsOwnDirectionInEveryLanguage)
+{
+    const QString arabic = QStringLiteral("الأسواق تفتح على ارتفاع");
+    news.setBody("BreakingNews", "<rss><channel><item><title>Markets open higher.</title></item><item><title>"
+                                     + arabic.toUtf8() + ".</title></item></channel></rss>");
+    struct InEnglishAfterwards {
+        ~InEnglishAfterwards()
+        {
+            QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+            AppDelegate::shared().setSelectedLanguage(0);
+        }
+    } restore;
+    for (const auto &[language, direction] : {std::pair{3, Qt::RightToLeft}, std::pair{0, Qt::LeftToRight}}) {
+        AppDelegate::shared().setSelectedLanguage(language);
+        QGuiApplication::setLayoutDirection(direction);
+        panel = std::make_unique<NewsTableController>();
+        panel->resize(700, 300);
+        panel->show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return panel->model()->rowCount() == 2; }, 10000));
+        QTest::qWait(50);
+        EXPECT_EQ(tt::test::shownCell(newsTable(), panel->model()->index(0, 0)), "Markets open higher.") << language;
+        EXPECT_EQ(tt::test::shownCell(newsTable(), panel->model()->index(1, 0)), "." + tt::test::fromRight(arabic))
+            << language;
+    }
 }
 
 TEST_F(NewsPanel, OnlyTheLastChosenCategoryIsShownWhenAnswersCrossEachOther)

@@ -7,14 +7,17 @@
 #include "LoopbackDesktop.h"
 #include "NamedChild.h"
 #include "Screenshots.h"
+#include "ShownText.h"
 #include "mainwindow/MainWindowController.h"
 #include "notices/MessagesWindowController.h"
 #include "notices/NoticeMessageWindowController.h"
 #include "notices/NoticeTableModel.h"
+#include "session/AppDelegate.h"
 #include "support/RKWriter.h"
 
 #include <QAction>
 #include <QFont>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -193,6 +196,50 @@ TEST_F(NoticesOverLoopback, ANoticeWithoutItsTextIsAskedForAndOpensOnTheAnswer)
     EXPECT_TRUE(regularInEveryColumn(*table.model(), 0));
 }
 
+// A notice reads in its own direction in a window laid out from either side: its full stop
+// at its end, on the right of a Latin sentence and on the left of an Arabic one.
+TEST_F(NoticesOverLoopback, EachNoticeReadsInItsOwnDirectionInEveryLanguage)
+{
+    ASSERT_TRUE(logIn());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return broker.chat().isOnline(QStringLiteral("trader")); }, 10000));
+    const QString arabic = QStringLiteral("مرحبا بكم، حسابكم جاهز");
+    const std::string arabicShown = "." + tt::test::fromRight(arabic);
+    post(QStringLiteral("120"), QStringLiteral("Welcome aboard."), QStringLiteral("Welcome aboard, your account is ready."));
+    post(QStringLiteral("110"), arabic + u'.', arabic + u'.');
+    struct InEnglishAfterwards {
+        ~InEnglishAfterwards()
+        {
+            QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+            AppDelegate::shared().setSelectedLanguage(0);
+        }
+    } restore;
+    // Arabic, Pashto, English.
+    for (const auto &[language, direction] :
+         {std::pair{5, Qt::RightToLeft}, std::pair{4, Qt::RightToLeft}, std::pair{0, Qt::LeftToRight}}) {
+        AppDelegate::shared().setSelectedLanguage(language);
+        QGuiApplication::setLayoutDirection(direction);
+        MessagesWindowController &window = openMessages();
+        window.resize(1100, 300);
+        QTableView &table = *namedChild<QTableView>(&window, "messagesTableView");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return table.model()->rowCount() == 2; }, 10000));
+        ASSERT_EQ(table.layoutDirection(), direction);
+        QTest::qWait(50);
+        const QAbstractItemModel &model = *table.model();
+        EXPECT_EQ(tt::test::shownCell(&table, model.index(0, 0)), "Welcome aboard.") << language;
+        EXPECT_EQ(tt::test::shownCell(&table, model.index(0, 1)), "Welcome aboard, your account is ready.") << language;
+        EXPECT_EQ(tt::test::shownCell(&table, model.index(1, 0)), arabicShown) << language;
+        EXPECT_EQ(tt::test::shownCell(&table, model.index(1, 1)), arabicShown) << language;
+        // The subject in the notice's own window, after the words before it.
+        doubleClick(table, 1);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return noticeWindow(window) && noticeWindow(window)->isVisible(); }, 10000));
+        QLabel *subject = namedChild<QLabel>(noticeWindow(window), "subjectLabel");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return subject->text().contains(arabic); }, 10000));
+        EXPECT_EQ(tt::test::shownText(subject, subject->rect()), "Subject: " + arabicShown) << language;
+        noticeWindow(window)->close();
+        window.close();
+    }
+}
+
 TEST_F(NoticesOverLoopback, SavesScreenshotsWhenAsked)
 {
     const QString out = qEnvironmentVariable("TT_SCREENSHOT_DIR");
@@ -215,6 +262,30 @@ TEST_F(NoticesOverLoopback, SavesScreenshotsWhenAsked)
     save(noticeWindow(window), "notices-notice");
     table.clearSelection();
     save(&window, "notices-messages");
+
+    // The same in Arabic, with a notice of the broker's in Arabic among them.
+    noticeWindow(window)->close();
+    window.close();
+    struct InEnglishAfterwards {
+        ~InEnglishAfterwards()
+        {
+            QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+            AppDelegate::shared().setSelectedLanguage(0);
+        }
+    } restore;
+    AppDelegate::shared().setSelectedLanguage(5);
+    QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+    post(QStringLiteral("130"), QStringLiteral("Welcome aboard."), QStringLiteral("Welcome aboard, your account is ready."));
+    post(QStringLiteral("125"), QStringLiteral("ساعات التداول في العطلات"),
+         QStringLiteral("تغلق أسواق المعادن مبكرًا يوم 24 ديسمبر."));
+    MessagesWindowController &arabic = openMessages();
+    QTableView &arabicTable = *namedChild<QTableView>(&arabic, "messagesTableView");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return arabicTable.model()->rowCount() == 5; }, 10000));
+    doubleClick(arabicTable, 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return noticeWindow(arabic) && noticeWindow(arabic)->isVisible(); }, 10000));
+    save(noticeWindow(arabic), "notices-notice-ar");
+    arabicTable.clearSelection();
+    save(&arabic, "notices-messages-ar");
 }
 
 } // namespace

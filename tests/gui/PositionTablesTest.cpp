@@ -4,6 +4,7 @@
 #include "TestSession.h"
 #include "TableSignals.h"
 #include "BusinessBaseTestAccess.h"
+#include "ShownText.h"
 #include "positions/CancelledOrderTableModel.h"
 #include "positions/ExecutedPositionTableModel.h"
 #include "positions/JournalTableModel.h"
@@ -460,17 +461,29 @@ TEST_F(TablesFixture, TotalsLinesAddOnlyFiguresOfOneCurrency)
                                                    "Commission : 0.00 EUR, 0.00 USD     Storage : 0.00 EUR, 0.00 USD     "
                                                    "Other Charges : 0.00 EUR, 1.00 USD     "));
 
-    // Read from the right, each figure stays with its sign and its currency as one left-to-right run.
+    // In Arabic, read from the right, each figure stays with its sign and its currency, and each
+    // comma behind its figure: the list of figures is one left-to-right run.
     {
-        struct LeftToRightAfterwards {
-            ~LeftToRightAfterwards() { QGuiApplication::setLayoutDirection(Qt::LeftToRight); }
+        struct InEnglishAfterwards {
+            ~InEnglishAfterwards()
+            {
+                QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+                AppDelegate::shared().setSelectedLanguage(0);
+            }
         } restore;
+        AppDelegate::shared().setSelectedLanguage(5);
         QGuiApplication::setLayoutDirection(Qt::RightToLeft);
         open.reloadNow();
-        EXPECT_TRUE(open.statusLabel()->text().contains(
-            QStringLiteral("\u2066-30.00 EUR\u2069, \u2066150.00 USD\u2069")))
-            << open.statusLabel()->text().toStdString();
-        EXPECT_TRUE(open.statusLabel()->text().contains(QStringLiteral("\u20660.00 EUR\u2069, \u2066-2.00 USD\u2069")));
+        QLabel *line = open.statusLabel();
+        ASSERT_FALSE(line->text().contains(QStringLiteral("Commission")));
+        open.resize(3000, 300); // the totals on one line
+        open.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&open));
+        const std::string shown = tt::test::shownText(line, line->rect());
+        for (const char *figures : {"-30.00 EUR, 150.00 USD", "2.00 EUR, 1.00 USD", "500.00 EUR, 1,000.00 USD",
+                                    "0.00 EUR, -2.00 USD"})
+            EXPECT_NE(shown.find(figures), std::string::npos) << figures << " in " << shown;
+        EXPECT_EQ(shown.find(" ,"), std::string::npos) << shown;
         // So does every figure of a cell; a text stays as it is.
         const QAbstractItemModel &cells = *open.tableView()->model();
         int figures = 0;

@@ -19,6 +19,7 @@
 #include "MainWindowTestAccess.h"
 
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -362,8 +363,14 @@ TEST_F(ResourcesOverLoopback, SavesScreenshotsWhenAsked)
     if (out.isEmpty())
         GTEST_SKIP() << "TT_SCREENSHOT_DIR not set";
     MainWindowController &window = main();
-    mainParts(window).mainTabView->setCurrentWidget(mainParts(window).newsTableController->parentWidget());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return mainParts(window).newsTableController->model()->rowCount() == 3; }, 10000));
+    NewsTableController *pane = mainParts(window).newsTableController;
+    mainParts(window).mainTabView->setCurrentWidget(pane->parentWidget());
+    // Forex as an RSS 0.91 feed, with the document type such feeds carry.
+    news.setBody("Forex", BrokerNewsServer::rss091Feed("Forex"));
+    auto *categories = tt::test::namedChild<QComboBox>(pane, "NewsCategoryPopButton");
+    categories->setCurrentIndex(categories->findData("Forex"));
+    emit categories->activated(categories->currentIndex());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pane->model()->index(0, 0).data().toString() == "Forex headline 1"; }, 10000));
     QTest::qWait(500);
     window.grab().save(out + "/main-news.png");
     ResourcesViewController &view = popover();

@@ -67,6 +67,26 @@ QByteArray BrokerNewsServer::sampleFeed(const QString &category)
         + "</title>" + items + "</channel></rss>";
 }
 
+QByteArray BrokerNewsServer::rss091Feed(const QString &category)
+{
+    QByteArray items;
+    for (int n = 1; n <= 3; ++n) {
+        items += QStringLiteral("<item>\n<title>%1 headline %2</title>\n"
+                                "<link>http://news.loopback.invalid/%1/%2</link>\n"
+                                "<description>The %2. story of %1.</description>\n</item>\n")
+                     .arg(category)
+                     .arg(n)
+                     .toUtf8();
+    }
+    return "<?xml version=\"1.0\"?>\n"
+           "<!DOCTYPE rss PUBLIC \"-//Netscape Communications//DTD RSS 0.91//EN\"\n"
+           "            \"http://my.netscape.com/publish/formats/rss-0.91.dtd\">\n"
+           "<rss version=\"0.91\">\n<channel>\n<title>"
+        + category.toUtf8() + "</title>\n<link>http://news.loopback.invalid/</link>\n"
+        + "<description>Headlines of " + category.toUtf8() + "</description>\n<language>en-us</language>\n" + items
+        + "</channel>\n</rss>\n";
+}
+
 void BrokerNewsServer::serve(QTcpSocket *socket)
 {
     connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);

@@ -13,6 +13,7 @@
 #include "support/LanguageIds.h"
 #include "support/NaturalCompare.h"
 #include "widgets/AppTheme.h"
+#include "widgets/OwnDirectionDelegate.h"
 #include "widgets/RowChanges.h"
 
 #include <QCloseEvent>
@@ -48,6 +49,7 @@ ContactsOutlineViewController::ContactsOutlineViewController(QWidget *parent) : 
     setRootIsDecorated(false);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setItemDelegate(new OwnDirectionDelegate(this));
     connect(this, &QTreeWidget::currentItemChanged, this, [this] { outlineViewSelectionIsChanging(); });
 }
 
@@ -247,6 +249,7 @@ ChatQueueTableViewController::ChatQueueTableViewController(QWidget *parent)
 {
     setObjectName(QStringLiteral("chatQueueTable"));
     setModel(model_);
+    setItemDelegate(new OwnDirectionDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);

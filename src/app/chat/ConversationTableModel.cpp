@@ -4,6 +4,7 @@
 #include "facade/SessionFacade.h"
 #include "model/ChatStore.h"
 #include "support/Formatter.h"
+#include "widgets/BidiText.h"
 #include "widgets/RowChanges.h"
 
 #include <QAbstractItemView>
@@ -16,7 +17,9 @@ namespace {
 constexpr char kWireFormat[] = "yyyyMMddHHmmss";
 constexpr char kShownFormat[] = "dd/MM/yyyy hh:mm:ss a";
 
-// The row as a document of plain text: the header in its colour, the message as it is.
+// The row as a document of plain text: the header in its colour, the message as it is, each of
+// its lines in its own direction. The row reads in the direction of the header's first letter,
+// the sender's name.
 void fillDocument(QTextDocument &document, const QString &text, const QColor &header, const QColor &body,
                   const QFont &font)
 {
@@ -30,7 +33,7 @@ void fillDocument(QTextDocument &document, const QString &text, const QColor &he
     bodyFormat.setForeground(body);
     cursor.insertText(tab < 0 ? text : text.left(tab), headerFormat);
     if (tab >= 0)
-        cursor.insertText(text.mid(tab), bodyFormat);
+        cursor.insertText(u'\t' + ownDirectionRun(text.mid(tab + 1)), bodyFormat);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "support/ChatLanguageIds.h"
 #include "support/LanguageIds.h"
 #include "widgets/AppTheme.h"
+#include "widgets/OwnDirectionDelegate.h"
 #include "widgets/RowChanges.h"
 
 #include <QHBoxLayout>
@@ -179,6 +180,7 @@ RecentConversationWindowController::RecentConversationWindowController(QWidget *
     recentconversationTableView->setObjectName(QStringLiteral("recentconversationTable"));
     model = new RecentConversationTableModel(this);
     recentconversationTableView->setModel(model);
+    recentconversationTableView->setItemDelegate(new OwnDirectionDelegate(recentconversationTableView));
     recentconversationTableView->setSelectionBehavior(QAbstractItemView::SelectRows);
     recentconversationTableView->setSelectionMode(QAbstractItemView::SingleSelection);
     recentconversationTableView->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -24,14 +24,65 @@ std::optional<QString> utf8Text(const QByteArray &body)
     return text;
 }
 
-// Whether the root element comes first, after nothing but white space, comments and processing
-// instructions. Anything else there is a document type ("<!DOCTYPE"), the one place entities
-// are declared, or is not XML. The reader expands declared entities with a limit per entity and
-// none on them all, parameter entities already while it reads the declarations, before it
-// reports the document type; so a feed is looked at before the reader sees it.
+bool isSpace(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
+}
+
+// The length of a document type declaration at the start of the text, "<!DOCTYPE" up to its
+// closing ">", when it has no internal subset: a name, then nothing or a system or public
+// identifier in quotes. The external subset it names is never fetched, so it declares nothing.
+// Zero for anything else, an internal subset ("[", where entities are declared) above all: a
+// "[" or ">" inside the quotes is part of an identifier and ends nothing.
+qsizetype externalDocumentTypeLength(QStringView text)
+{
+    static constexpr QStringView kOpen = u"<!DOCTYPE";
+    if (!text.startsWith(kOpen))
+        return 0;
+    qsizetype at = kOpen.size();
+    const auto skipSpace = [&] {
+        const qsizetype from = at;
+        while (at < text.size() && isSpace(text[at]))
+            ++at;
+        return at > from;
+    };
+    const auto word = [&] {
+        const qsizetype from = at;
+        while (at < text.size() && !isSpace(text[at]) && text[at] != u'>' && text[at] != u'[' && text[at] != u'"'
+               && text[at] != u'\'' && text[at] != u'<')
+            ++at;
+        return text.sliced(from, at - from);
+    };
+    const auto quoted = [&] {
+        if (!skipSpace() || at >= text.size() || (text[at] != u'"' && text[at] != u'\''))
+            return false;
+        const qsizetype end = text.indexOf(text[at], at + 1);
+        at = end < 0 ? text.size() : end + 1;
+        return end >= 0;
+    };
+    if (!skipSpace() || word().isEmpty())
+        return 0;
+    skipSpace();
+    const QStringView keyword = word();
+    const bool identified = keyword == u"SYSTEM" ? quoted()
+        : keyword == u"PUBLIC"                   ? quoted() && quoted()
+                                                 : keyword.isEmpty();
+    if (!identified)
+        return 0;
+    skipSpace();
+    return at < text.size() && text[at] == u'>' ? at + 1 : 0;
+}
+
+// Whether the root element comes first, after nothing but white space, comments, processing
+// instructions and one document type that declares nothing. Anything else there is a document
+// type with an internal subset, the one place entities are declared, or is not XML. The reader
+// expands declared entities with a limit per entity and none on them all, parameter entities
+// already while it reads the declarations, before it reports the document type; so a feed is
+// looked at before the reader sees it.
 bool rootElementComesFirst(QStringView text)
 {
     qsizetype at = 0;
+    bool documentType = false;
     const auto skipPast = [&](QStringView end) {
         const qsizetype found = text.indexOf(end, at);
         at = found < 0 ? text.size() : found + end.size();
@@ -47,9 +98,15 @@ bool rootElementComesFirst(QStringView text)
             at += 2;
             if (!skipPast(u"?>"))
                 return false;
+        } else if (rest.startsWith(u"<!DOCTYPE")) {
+            const qsizetype length = documentType ? 0 : externalDocumentTypeLength(rest);
+            if (length == 0)
+                return false;
+            documentType = true;
+            at += length;
         } else if (rest.front() == u'<') {
             return !rest.startsWith(u"<!");
-        } else if (rest.front() == u' ' || rest.front() == u'\t' || rest.front() == u'\r' || rest.front() == u'\n') {
+        } else if (isSpace(rest.front())) {
             ++at;
         } else {
             return false;

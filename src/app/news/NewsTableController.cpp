@@ -7,6 +7,7 @@
 #include "support/LoginInputdata.h"
 #include "support/MainThread.h"
 #include "support/PropertyListKeys.h"
+#include "widgets/OwnDirectionDelegate.h"
 #include "widgets/UnopenedAddressBar.h"
 
 #include <QComboBox>
@@ -78,6 +79,7 @@ NewsTableController::NewsTableController(QWidget *parent) : QWidget(parent)
     newsTableView->setSelectionMode(QAbstractItemView::SingleSelection);
     newsTableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     newsTableView->setWordWrap(false);
+    newsTableView->setItemDelegate(new OwnDirectionDelegate(newsTableView));
     newsTableView->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     newsTableView->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     layout->addWidget(newsTableView);

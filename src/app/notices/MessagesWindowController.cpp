@@ -9,6 +9,7 @@
 #include "notices/NoticeTableModel.h"
 #include "support/LanguageIds.h"
 #include "widgets/AppTheme.h"
+#include "widgets/OwnDirectionDelegate.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -37,6 +38,9 @@ MessagesWindowController::MessagesWindowController(QWidget *parent) : QDialog(pa
     messagesTableView->setSelectionMode(QAbstractItemView::SingleSelection);
     messagesTableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     messagesTableView->setWordWrap(false);
+    auto *ownDirection = new OwnDirectionDelegate(messagesTableView);
+    messagesTableView->setItemDelegateForColumn(0, ownDirection);
+    messagesTableView->setItemDelegateForColumn(1, ownDirection);
     messagesTableView->verticalHeader()->hide();
     QFont cells = messagesTableView->font();
     cells.setPointSize(NoticeTableModel::kFontSize);

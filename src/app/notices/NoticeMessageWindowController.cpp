@@ -9,6 +9,7 @@
 #include "support/Formatter.h"
 #include "support/LanguageIds.h"
 #include "widgets/AppTheme.h"
+#include "widgets/BidiText.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -66,7 +67,8 @@ void NoticeMessageWindowController::showWindow(const QString &roomId)
     const ChatStore *store = SessionFacade::shared().chat().store();
     const ChatRoomPtr room = store ? store->room(roomId) : nullptr;
     const ChatMessage first = room && !room->messages.isEmpty() ? room->messages.first() : ChatMessage();
-    subjectLabel->setText(QString::fromLatin1(kSubjectFormat).arg(room ? room->MessageTitle : QString()));
+    const QString subject = room ? room->MessageTitle : QString();
+    subjectLabel->setText(QString::fromLatin1(kSubjectFormat).arg(ownDirectionRun(subject)));
     timeLabel->setText(QString::fromLatin1(kTimeFormat)
                            .arg(Formatter::formatDateandTimeFromStringSourceFormatDestinationFormat(
                                first.time, QLatin1String(WIRE_DATE_FORMAT), QLatin1String(DISPLAY_DATE_TIME_FORMAT))));

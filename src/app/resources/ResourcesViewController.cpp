@@ -4,6 +4,7 @@
 #include "facade/SessionFacade.h"
 #include "resources/ResourceLinkTableModel.h"
 #include "widgets/AppTheme.h"
+#include "widgets/OwnDirectionDelegate.h"
 #include "widgets/UnopenedAddressBar.h"
 
 #include <QDebug>
@@ -22,6 +23,7 @@ ResourcesViewController::ResourcesViewController(QWidget *parent) : QFrame(paren
     resourcesTableView->setObjectName(QStringLiteral("resourcesTableView"));
     model_ = new ResourceLinkTableModel(this);
     resourcesTableView->setModel(model_);
+    resourcesTableView->setItemDelegate(new OwnDirectionDelegate(resourcesTableView));
     resourcesTableView->horizontalHeader()->hide();
     resourcesTableView->horizontalHeader()->setStretchLastSection(true);
     resourcesTableView->verticalHeader()->hide();

@@ -128,11 +128,12 @@ QString OrderTableModel::MoneyTotal::text() const
     };
     if (sums_.size() <= 1)
         return leftToRightRun(grouped(sums_.isEmpty() ? 0.0 : sums_.first()));
+    // The whole list is one left-to-right run, not each figure alone: read from the right, the
+    // comma between two runs would show beside the other figure ("1,247.00 USD ,6.46 EUR").
     QStringList figures;
     for (auto it = sums_.cbegin(); it != sums_.cend(); ++it)
-        figures << leftToRightRun(it.key().isEmpty() ? grouped(it.value())
-                                                     : QStringLiteral("%1 %2").arg(grouped(it.value()), it.key()));
-    return figures.join(QStringLiteral(", "));
+        figures << (it.key().isEmpty() ? grouped(it.value()) : QStringLiteral("%1 %2").arg(grouped(it.value()), it.key()));
+    return leftToRightRun(figures.join(QStringLiteral(", ")));
 }
 
 QString OrderTableModel::sideText(int32_t tradingMode)
