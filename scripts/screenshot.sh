@@ -16,7 +16,7 @@
 # MACD) and the main window's pie in both views,
 # the chat window and its recent conversations and transcript, the broker's notices in English and
 # Arabic, the margin call's banner in English and Arabic, the Windows
-# menu with its keys, the ticket and the funds windows in Russian and Arabic, as PNGs under
+# menu with its keys, the ticket and the funds windows in Russian, Chinese and Arabic, as PNGs under
 # build/screenshots/ (not part of CI).
 #   usage: scripts/screenshot.sh [build-dir] [seconds]
 set -euo pipefail
@@ -166,7 +166,7 @@ if [ -x "$gui_tests" ]; then
   mkdir -p "$home/banners"
   xvfb-run -a -s "-screen 0 1280x800x24" env HOME="$home/banners" XDG_CONFIG_HOME="$home/banners/.config" QT_QPA_PLATFORM=xcb \
     TT_SCREENSHOT_DIR="$out" "$gui_tests" --gtest_filter='BannersOverLoopback.SavesScreenshotsWhenAsked' >/dev/null
-  # The Windows menu with its keys, the ticket and the funds windows in Russian and in Arabic, in a
+  # The Windows menu with its keys, the ticket and the funds windows in Russian, Chinese and Arabic, in a
   # home of their own.
   mkdir -p "$home/languages"
   xvfb-run -a -s "-screen 0 1280x800x24" env HOME="$home/languages" XDG_CONFIG_HOME="$home/languages/.config" QT_QPA_PLATFORM=xcb \

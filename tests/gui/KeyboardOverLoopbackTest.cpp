@@ -461,6 +461,13 @@ TEST_F(KeyboardOverLoopback, SavesRussianScreenshotsWhenAsked)
     saveLanguageScreenshots(*this, 6, QStringLiteral("ru"));
 }
 
+TEST_F(KeyboardOverLoopback, SavesChineseScreenshotsWhenAsked)
+{
+    if (qEnvironmentVariable("TT_SCREENSHOT_DIR").isEmpty())
+        GTEST_SKIP() << "TT_SCREENSHOT_DIR not set";
+    saveLanguageScreenshots(*this, 1, QStringLiteral("zh-Hans"));
+}
+
 TEST_F(KeyboardOverLoopback, SavesArabicScreenshotsWhenAsked)
 {
     if (qEnvironmentVariable("TT_SCREENSHOT_DIR").isEmpty())

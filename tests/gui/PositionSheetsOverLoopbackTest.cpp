@@ -52,6 +52,7 @@
 #include <QPair>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSet>
 #include <QTabWidget>
 #include <QTableView>
@@ -217,6 +218,12 @@ struct SheetsOverLoopback : ::testing::Test, tt::test::LoopbackDesktop {
     BusinessBase *session = nullptr;
     MainWindowController *main = nullptr;
     PositionsPanel *panel = nullptr;
+};
+
+// Puts the application back into English when a test that switched the language ends.
+struct EnglishAfterwards {
+    DesktopAppDelegate *delegate;
+    ~EnglishAfterwards() { delegate->setLanguage(0); }
 };
 
 // The row whose cell in the column reads the text; -1 when none does.
@@ -621,6 +628,54 @@ TEST_F(SheetsOverLoopback, CloseAllOfTickedPositionsListsTheValidationFailuresAn
     EXPECT_EQ(broker.tcp().receivedCount(82), 1);
 }
 
+TEST_F(SheetsOverLoopback, BulkCloseStatusSheetShowsItsTitlesWholeAndEachReasonOnOneLineInEveryLanguage)
+{
+    const EnglishAfterwards restore{delegate.get()};
+    // EURUSD can't be traded now: its positions fail validation; 9002 passes, so the sheet asks.
+    session->instrumentStore().find("EURUSD")->isAvailableForTrading = false;
+    for (int language = 0; language < 7; ++language) {
+        delegate->setLanguage(language);
+        panel->closeAllPositions();
+        CloseAllWindowController *sheet = panel->closeAllSheet();
+        ASSERT_NE(sheet, nullptr);
+        QTest::mouseClick(tt::test::CloseAllControls(sheet).closeAllButton, Qt::LeftButton);
+        ClosePositionStatusWindowController *status = tt::test::CloseAllControls(sheet).statusSheet();
+        ASSERT_NE(status, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(status));
+        const tt::test::CloseStatusControls ui(status);
+        EXPECT_EQ(status->windowTitle(), QStringLiteral("Trade Terminal")) << language;
+
+        // Measured as the theme draws the header: "Account", "Position Id", "Quantity", "Order Price" whole.
+        const QHeaderView *header = ui.statusTableView->horizontalHeader();
+        for (int c = 0; c < header->count(); ++c)
+            EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c))
+                << language << " " << header->model()->headerData(c, Qt::Horizontal).toString().toStdString();
+
+        // The screen has room for the question and each reason on one line: neither wraps.
+        const QAbstractItemModel *failures = ui.statusTableView->model();
+        ASSERT_GT(failures->rowCount(), 0);
+        const QString reason = failures->index(0, 6).data().toString();
+        if (language == 0) {
+            EXPECT_EQ(reason, QStringLiteral("The instrument can't be traded now."));
+            EXPECT_EQ(ui.statusTextField->text(),
+                      QStringLiteral("These positions can't be closed. Close the other ticked positions?"));
+        }
+        const QFontMetrics cells = ui.statusTableView->fontMetrics();
+        const QFontMetrics question = ui.statusTextField->fontMetrics();
+        int oneLineRow = cells.horizontalAdvance(reason);
+        for (int c = 0; c < 6; ++c)
+            oneLineRow += header->sectionSizeHint(c);
+        const int room = status->screen()->availableGeometry().width() - 100;
+        ASSERT_LT(oneLineRow, room);
+        ASSERT_LT(question.horizontalAdvance(ui.statusTextField->text()), room);
+        for (int r = 0; r < failures->rowCount(); ++r)
+            EXPECT_LT(ui.statusTableView->rowHeight(r), 2 * cells.lineSpacing()) << language << " row " << r;
+        EXPECT_LT(ui.statusTextField->height(), 2 * question.lineSpacing()) << language;
+        status->reject();
+        sheet->reject();
+    }
+}
+
 TEST_F(SheetsOverLoopback, CloseAllComparesTheTickedAndOpenIdsNotTheirCounts)
 {
     panel->closeAllPositions();
@@ -987,10 +1042,23 @@ TEST_F(SheetsOverLoopback, SavesScreenshotsWhenAsked)
     session->instrumentStore().find("EURUSD")->isAvailableForTrading = false;
     QTest::mouseClick(allUi.closeAllButton, Qt::LeftButton);
     ASSERT_TRUE(allUi.statusSheet() && allUi.statusSheet()->isVisible());
-    allUi.statusSheet()->resize(760, 260);
     save(allUi.statusSheet(), "sheet-bulk-close-status");
-    session->instrumentStore().find("EURUSD")->isAvailableForTrading = true;
     allUi.statusSheet()->reject();
+    {
+        // In Russian, whose reason is the longest.
+        const EnglishAfterwards restore{delegate.get()};
+        delegate->setLanguage(6);
+        all->reject();
+        panel->closeAllPositions();
+        for (int r = 0; r < positions->rowCount(); ++r)
+            if (positions->index(r, 2).data().toString() == "9002")
+                positions->setData(positions->index(r, 0), Qt::Unchecked, Qt::CheckStateRole);
+        QTest::mouseClick(allUi.closeAllButton, Qt::LeftButton);
+        ASSERT_TRUE(allUi.statusSheet()->isVisible());
+        save(allUi.statusSheet(), "sheet-bulk-close-status-ru");
+        allUi.statusSheet()->reject();
+    }
+    session->instrumentStore().find("EURUSD")->isAvailableForTrading = true;
     market.rejectClose(buy, BrokerMarket::kReasonMarketClosed);
     // Every position, one of them refused by the server.
     all->reject();

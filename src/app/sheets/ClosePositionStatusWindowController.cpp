@@ -5,6 +5,7 @@
 #include "model/OrderEnums.h"
 #include "sheets/BulkClosePositionDelegate.h"
 #include "sheets/PositionSheet.h"
+#include "support/AppIdentity.h"
 #include "support/LanguageIds.h"
 #include "widgets/AppTheme.h"
 #include "widgets/ObjectNames.h"
@@ -16,6 +17,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -26,6 +30,7 @@ const char *const kColumns[] = {ClosePositionStatusTableModel::ACCOUNT_CA,  Clos
                                 ClosePositionStatusTableModel::STATUS_CA};
 constexpr int kColumnCount = int(std::size(kColumns));
 constexpr int kStatusColumn = 6;
+constexpr int kLeastTableWidth = 620;
 const QColor kFailureColor(220, 48, 35);
 } // namespace
 
@@ -117,6 +122,8 @@ ClosePositionStatusWindowController::ClosePositionStatusWindowController(QWidget
 {
     setObjectName(QStringLiteral("closePositionStatusSheet"));
     setWindowModality(Qt::WindowModal);
+    // Titled as every alert is, by the application's name.
+    setWindowTitle(AppIdentity::bundleName());
     statusTableView->setObjectName(QStringLiteral("statusTableView"));
     statusTextField->setObjectName(QStringLiteral("statusTextField"));
     statusTextField->setWordWrap(true);
@@ -131,7 +138,7 @@ ClosePositionStatusWindowController::ClosePositionStatusWindowController(QWidget
     statusTableView->horizontalHeader()->setStretchLastSection(true);
     // Long reasons wrap onto more lines: rows grow to their contents.
     statusTableView->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    statusTableView->setMinimumSize(620, 160);
+    statusTableView->setMinimumSize(kLeastTableWidth, 160);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(button2);
@@ -155,15 +162,40 @@ void ClosePositionStatusWindowController::windowDidAppear()
     setupUserInterface();
     ThemeRequest request;
     request.windows = {this};
-    request.tableViews = {statusTableView};
+    request.fittedTables = {statusTableView};
     AppTheme::applyTheme(request, AppTheme::storedTheme());
+    widenForOneLine();
+}
+
+void ClosePositionStatusWindowController::widenForOneLine()
+{
+    // The status column takes what the others leave and wraps a reason in it, and the text
+    // above the table wraps in the table's width: the table asks for the width that shows the
+    // text and every reason on one line, as far as the screen has room, so that only a text
+    // longer than the screen allows wraps.
+    const QHeaderView *header = statusTableView->horizontalHeader();
+    const QFontMetrics cells = statusTableView->fontMetrics();
+    // Qt's item views keep this margin on each side of a cell's text.
+    const int margin = statusTableView->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, statusTableView) + 1;
+    int reasons = header->sectionSizeHint(kStatusColumn);
+    for (int r = 0; r < model->rowCount(); ++r)
+        reasons = qMax(reasons, cells.horizontalAdvance(model->index(r, kStatusColumn).data().toString()) + 2 * margin);
+    int wanted = reasons + 2 * statusTableView->frameWidth() + statusTableView->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < kStatusColumn; ++c)
+        wanted += header->sectionSize(c);
+    const QString &question = statusTextField->text();
+    wanted = qMax(wanted, statusTextField->fontMetrics().size(Qt::TextSingleLine, question).width());
+    if (const QScreen *shownOn = screen()) {
+        const QMargins around = layout()->contentsMargins();
+        wanted = qMin(wanted, shownOn->availableGeometry().width() - around.left() - around.right());
+    }
+    statusTableView->setMinimumWidth(qMax(kLeastTableWidth, wanted));
 }
 
 void ClosePositionStatusWindowController::setupUserInterface()
 {
     statusTableView->clearSelection();
     model->reload();
-    statusTableView->resizeColumnsToContents();
     statusTextField->clear();
     button1->hide();
     button2->hide();

@@ -68,6 +68,7 @@ public:
 
 private:
     void setupUserInterface();
+    void widenForOneLine();
 
     const QList<OrderInfoPtr> *closePositionStatusArray = nullptr;
     int noOfButtons = 0;

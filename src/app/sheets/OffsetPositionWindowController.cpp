@@ -162,9 +162,7 @@ void OffsetPositionWindowController::windowDidAppear()
     updateLanguageStrings();
     applySheetTheme({AccountTextField, SymbolTextField, OpenpriceTextField, QuantityTextField, OffsetQtyTextField,
                      RemainingQtyTextField},
-                    {offsetPositionTableView});
-    // Measured in the theme's header, whose padding a measure taken before it would cut off.
-    offsetPositionTableView->resizeColumnsToContents();
+                    {}, {offsetPositionTableView});
 }
 
 void OffsetPositionWindowController::setValue(const QString &positionId, const QString &)

@@ -131,12 +131,14 @@ void PositionSheet::reject()
     closeModal();
 }
 
-void PositionSheet::applySheetTheme(const QList<QWidget *> &textFields, const QList<QWidget *> &tables)
+void PositionSheet::applySheetTheme(const QList<QWidget *> &textFields, const QList<QWidget *> &tables,
+                                    const QList<QTableView *> &fittedTables)
 {
     ThemeRequest request;
     request.windows = {this};
     request.textFields = textFields;
     request.tableViews = tables;
+    request.fittedTables = fittedTables;
     AppTheme::applyTheme(request, AppTheme::storedTheme());
 }
 

@@ -23,6 +23,7 @@
 class ItemDetails;
 class AccountDetails;
 class QLabel;
+class QTableView;
 
 // Header of a sheet's table whose first column is a tick box: a blank title over the box, the
 // other titles looked up by their text keys and right-aligned over their numbers.
@@ -64,8 +65,9 @@ protected:
     virtual void answerReceived(const OrderAnswer &answer);
     // Ends the sheet (the dismiss button, Escape, a request sent).
     virtual void closeModal();
-    // Dresses the sheet in the stored theme.
-    void applySheetTheme(const QList<QWidget *> &textFields, const QList<QWidget *> &tables = {});
+    // Dresses the sheet in the stored theme; the fitted tables' columns take their contents' widths.
+    void applySheetTheme(const QList<QWidget *> &textFields, const QList<QWidget *> &tables = {},
+                         const QList<QTableView *> &fittedTables = {});
     // Shows the notice line with the text, or hides it for a null text.
     void setNotice(const QString &text);
     // The record bound at the opening, found again; null when it has gone, is closed or has

@@ -133,7 +133,8 @@ void AddRemoveWindowController::showWindow()
 
 void AddRemoveWindowController::updateLanguageStrings()
 {
-    setWindowTitle(appText(QString::fromLatin1(LanguageIds::k20313)));
+    // Called as the command that opens it.
+    setWindowTitle(appText(QString::fromLatin1(LanguageIds::k30522)));
     addButton->setText(appTextForTag(AddTag));
     removeButton->setText(appTextForTag(RemoveTag));
     closeButton->setText(appText(QString::fromLatin1(LanguageIds::k0167)));

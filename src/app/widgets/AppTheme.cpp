@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTableView>
 
 namespace {
 const char *const kFieldBorderDark = "rgb(77, 77, 77)";  // white level 0.3
@@ -53,6 +54,12 @@ void AppTheme::applyTheme(const ThemeRequest &request, int theme)
         if (w) styleTextField(w, theme);
     for (QWidget *w : request.tableViews)
         if (w) styleTable(w, theme);
+    for (QTableView *table : request.fittedTables) {
+        if (!table)
+            continue;
+        styleTable(table, theme);
+        table->resizeColumnsToContents();
+    }
     for (QWidget *w : request.scrollAreas)
         if (w) styleScrollArea(w, theme);
     for (QWidget *w : request.drawers)

@@ -6,11 +6,16 @@
 #include <QPointer>
 #include <QWidget>
 
+class QTableView;
+
 struct ThemeRequest {
     QList<QWidget *> windows;
     QList<QWidget *> textFields;
     // Table, tree and list views: cells, header, scroll bars.
     QList<QWidget *> tableViews;
+    // Tables dressed as tableViews are, whose columns then take their contents' widths: measured
+    // before the theme, a column misses the padding the theme gives the header and cuts its title.
+    QList<QTableView *> fittedTables;
     // Scrolled pages that are no item view: their scroll bars only (QAbstractScrollArea).
     QList<QWidget *> scrollAreas;
     QList<QWidget *> drawers;
