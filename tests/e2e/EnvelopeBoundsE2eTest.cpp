@@ -1,6 +1,8 @@
 // Compressed envelopes from the loopback broker over real TCP, nested and packed to unpack to far
 // more than they weigh: what one frame of the trading connection unpacks in all, and what the
 // envelopes' reassembly keeps, are bounded as the frame itself is, and the connection goes on.
+// Frames that unpack large are handled over several turns of the event loop, in order, and a
+// server that closes the connection meanwhile has them handled before its close is told.
 #include "BusinessBaseTestAccess.h"
 #include "E2eLogin.h"
 #include "LoopbackBroker.h"
@@ -10,9 +12,12 @@
 #include "TestWait.h"
 #include "session/BusinessBase.h"
 #include "support/LoginInputdata.h"
+#include "support/NotificationCenter.h"
 #include "support/NotificationNames.h"
 #include "transport/ConnectionBase.h"
 
+#include <QObject>
+#include <QStringList>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -46,13 +51,13 @@ QString answer(const QString &password, qsizetype padding = 0)
 }
 
 // The same, exactly the bytes long (the length field grows with the padding).
-QString answerOfBytes(qsizetype bytes)
+QString answerOfBytes(qsizetype bytes, const QString &password = QStringLiteral("p"))
 {
-    qsizetype padding = bytes - answer("p").size();
-    QString frame = answer("p", padding);
+    qsizetype padding = bytes - answer(password).size();
+    QString frame = answer(password, padding);
     while (frame.size() != bytes) {
         padding += bytes - frame.size();
-        frame = answer("p", padding);
+        frame = answer(password, padding);
     }
     return frame;
 }
@@ -106,4 +111,50 @@ TEST_F(EnvelopeBounds, WhatOneFrameUnpacksAndTheReassemblyKeepsStayWithinSixteen
         EXPECT_TRUE(session->connection()->isConnected());
         EXPECT_EQ(app.connectionFailures, 0);
     }
+}
+
+TEST_F(EnvelopeBounds, FramesThatUnpackLargeAreHandledInOrderOverSeveralTurns)
+{
+    // Each frame unpacks to 16 MiB, as much as one turn may: they all come in one write, and the
+    // event loop turns before the next one's answer is handled.
+    const int kFrames = 5;
+    QByteArray frames;
+    QStringList sent;
+    for (int i = 1; i <= kFrames; ++i) {
+        sent << QStringLiteral("turn-%1").arg(i);
+        frames += envelopeOf(answerOfBytes(16'777'216, sent.last())).toUtf8();
+    }
+    // Each answer posts its notification as it is handled: delivered before the next answer is
+    // handled, it still finds that answer's password in the login settings.
+    QStringList seenAtNotification;
+    QObject observer;
+    NotificationCenter::defaultCenter().addObserver(
+        &observer, QString::fromLatin1(NotificationNames::PasswordChangeNotification),
+        [&](const Notification &) { seenAtNotification << login->password; });
+    broker.tcp().sendRaw(frames);
+    ASSERT_TRUE(waitUntil([&] { return seenAtNotification.size() == kFrames; }, 60000))
+        << seenAtNotification.join(u' ').toStdString();
+    EXPECT_EQ(seenAtNotification.join(u' ').toStdString(), sent.join(u' ').toStdString());
+    EXPECT_TRUE(session->connection()->isConnected());
+    EXPECT_EQ(app.connectionFailures, 0);
+}
+
+TEST_F(EnvelopeBounds, AServerThatClosesWhileFramesWaitHasThemHandledBeforeTheClose)
+{
+    // Its last word is that the user logged in elsewhere: that, not a lost connection, is what
+    // the user is told.
+    QStringList sent;
+    for (int i = 1; i <= 3; ++i) {
+        sent << QStringLiteral("last-%1").arg(i);
+        broker.tcp().sendRaw(envelopeOf(answerOfBytes(16'777'216, sent.last())).toUtf8());
+    }
+    broker.tcp().sendSealed({{10, "44"}, {105, "198.51.100.7"}});
+    broker.tcp().disconnectClient();
+    NotificationRecorder answers({QString::fromLatin1(NotificationNames::PasswordChangeNotification)});
+    ASSERT_TRUE(waitUntil([&] { return !app.elsewhere.isEmpty(); }, 60000));
+    spinFor(200);
+    EXPECT_EQ(answers.names.size(), sent.size());
+    EXPECT_EQ(login->password, sent.last());
+    EXPECT_EQ(app.elsewhere, QStringList{QStringLiteral("198.51.100.7")});
+    EXPECT_EQ(app.connectionFailures, 0);
 }
