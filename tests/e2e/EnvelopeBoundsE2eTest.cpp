@@ -2,14 +2,18 @@
 // more than they weigh: what one frame of the trading connection unpacks in all, and what the
 // envelopes' reassembly keeps, are bounded as the frame itself is, and the connection goes on.
 // Frames that unpack large are handled over several turns of the event loop, in order, and a
-// server that closes the connection meanwhile has them handled before its close is told.
+// server that closes the connection meanwhile has them handled before its close is told. Login
+// data that comes after the login's own is dropped unread: it replaces neither the collections
+// nor the session key.
 #include "BusinessBaseTestAccess.h"
 #include "E2eLogin.h"
 #include "LoopbackBroker.h"
 #include "NotificationRecorder.h"
 #include "RecordingAppDelegate.h"
+#include "SampleLoginData.h"
 #include "TestSession.h"
 #include "TestWait.h"
+#include "protocol/MessageBase.h"
 #include "session/BusinessBase.h"
 #include "support/LoginInputdata.h"
 #include "support/NotificationCenter.h"
@@ -65,6 +69,16 @@ QString answerOfBytes(qsizetype bytes, const QString &password = QStringLiteral(
 QString envelopeOf(const QString &text)
 {
     return BrokerTcpServer::makeFrame({{10, "105"}, {1050, BrokerTcpServer::compressPayload(text)}});
+}
+
+// Login data as a server might send it again: the sample's, under another user, reference id
+// and server time.
+BrokerFields lateLoginData()
+{
+    SampleLoginData other = SampleLoginData::standard();
+    other.user.UserId = 9009;
+    return {{10, "33"}, {19, "9999"}, {21, "20240305140709"}, {160, "WIRE"},
+            {1050, BrokerTcpServer::compressPayload(other.delimited())}};
 }
 
 } // namespace
@@ -137,6 +151,70 @@ TEST_F(EnvelopeBounds, FramesThatUnpackLargeAreHandledInOrderOverSeveralTurns)
     EXPECT_EQ(seenAtNotification.join(u' ').toStdString(), sent.join(u' ').toStdString());
     EXPECT_TRUE(session->connection()->isConnected());
     EXPECT_EQ(app.connectionFailures, 0);
+}
+
+TEST_F(EnvelopeBounds, LoginDataAfterTheAcceptanceIsDroppedUnreadAndCounted)
+{
+    const BrokerFields late = lateLoginData();
+    const QString lateFrame = BrokerTcpServer::makeFrame(late);
+    struct Case {
+        const char *name;
+        std::function<void(BrokerTcpServer &)> send;
+        uint64_t dropped;
+    };
+    const Case cases[] = {
+        {"sealed, as the login's own came", [&](BrokerTcpServer &tcp) { tcp.sendSealed(late); }, 1},
+        {"in a compressed envelope", [&](BrokerTcpServer &tcp) { tcp.sendRaw(envelopeOf(lateFrame).toUtf8()); }, 1},
+        {"ten in one compressed envelope",
+         [&](BrokerTcpServer &tcp) { tcp.sendRaw(envelopeOf(lateFrame.repeated(10)).toUtf8()); }, 10},
+    };
+    const auto user = session->user();
+    const QString referenceId = session->referenceId();
+    const QString key = session->requestBuilder()->messageKey();
+    int marker = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint64_t droppedBefore = tt::test::inside(*session).droppedLoginData();
+        c.send(broker.tcp());
+        // Sealed under the session key: read only while the session keeps that key.
+        const QString last = QStringLiteral("after-%1").arg(++marker);
+        broker.tcp().sendSealed({{10, "38"}, {17, "Success"}, {103, last}});
+        ASSERT_TRUE(waitUntil([&] { return login->password == last; }, 10000));
+        EXPECT_EQ(tt::test::inside(*session).droppedLoginData() - droppedBefore, c.dropped);
+        EXPECT_EQ(session->user(), user);
+        EXPECT_EQ(session->referenceId(), referenceId);
+        EXPECT_EQ(session->requestBuilder()->messageKey(), key);
+        EXPECT_TRUE(session->accountStore().isEmpty()) << "the late data's accounts";
+        EXPECT_TRUE(session->connection()->isConnected());
+    }
+}
+
+TEST_F(EnvelopeBounds, ASecondLoginDataBeforeTheAcceptanceIsDropped)
+{
+    // The server sends the login data twice and then the acceptance, sealed under the key of
+    // the first: the session keeps the first and its key.
+    SampleLoginData first = SampleLoginData::standard();
+    broker.nameChannelsIn(first);
+    LoopbackBroker::LoginAnswer answer;
+    answer.loginData = first.delimited();
+    const BrokerFields second = lateLoginData();
+    broker.tcp().setResponder(32, [&](const BrokerTcpMessage &request) {
+        broker.tcp().setSessionKey(QString());
+        broker.sendLoginData(request, answer);
+        const QString firstKey = broker.tcp().sessionKey();
+        broker.tcp().sendSealed(second);
+        broker.tcp().sendSealed({{10, "18"}, {20, "2"}, {21, LoopbackBroker::wireTimeNow()}});
+        ASSERT_FALSE(firstKey.isEmpty());
+    });
+    session.renew();
+    NotificationRecorder success({QString::fromLatin1(NotificationNames::LoginSuccessNotification)});
+    session->StreamingConnection(true, false);
+    ASSERT_TRUE(waitUntil([&] { return !success.posted.empty(); }, 10000));
+    ASSERT_TRUE(session->user());
+    EXPECT_EQ(session->user()->UserId, first.user.UserId);
+    EXPECT_EQ(session->referenceId(), answer.referenceId);
+    EXPECT_EQ(session->requestBuilder()->messageKey(), broker.tcp().sessionKey());
+    EXPECT_EQ(tt::test::inside(*session).droppedLoginData(), 1u);
 }
 
 TEST_F(EnvelopeBounds, AServerThatClosesWhileFramesWaitHasThemHandledBeforeTheClose)

@@ -335,6 +335,10 @@ private:
     // ---- Login sequence and session key (BusinessBase_login.cpp) ---------------------------------
     QString GenerateNewEncryptionKey() const;
     void loginDataReceived(const InboundMessage &m);   // 33
+    // Whether a login-data message may be handled: the first one while the login is awaited.
+    // Any other is dropped before it is read (and counted): the collections it would replace
+    // are the windows' from the acceptance on, and its key would replace the session's.
+    bool takesLoginData();
     void loginAccepted(const InboundMessage &m);       // 18
     void loginRefused(const InboundMessage &m);        // 47
     // The login's answer was longer than the connection takes.
@@ -403,6 +407,8 @@ private:
     // Compressed envelopes refused for unpacking, with the others of their frame, past what one
     // frame of the connection may hold; and inner frames dropped for growing past it.
     uint64_t refusedEnvelopeContents() const { return refusedEnvelopes_ + inDataBuffer.oversizedCount(); }
+    // Login-data messages dropped for coming after the login's own or after its answer.
+    uint64_t droppedLoginData() const { return droppedLoginData_; }
     // Order records of data-server answers refused because their list was full.
     uint64_t refusedOrderRecords() const { return refusedOrderRecords_; }
     // Message 1024: tag 159, tag 1050 and tag 151, routed by the context (and, for the two
@@ -628,6 +634,8 @@ private:
     bool inboundTurnPending_ = false;
     uint64_t unpackedBytes_ = 0;    // unpacked by compressed envelopes so far
     uint64_t refusedEnvelopes_ = 0;
+    bool loginDataAwaited_ = true;
+    uint64_t droppedLoginData_ = 0;
     bool tableRefreshPending_ = false;
     // The price stream's framed instrument status, reassembled apart from the TCP frames.
     FrameReassembler priceStatusBuffer_{64 * 1024};

@@ -167,6 +167,8 @@ void BusinessBase::dispatchFrame(const QStringList &fields)
         return;
     }
     const WireMessage type{*number};
+    if (type == WireMessage::LoginData && !takesLoginData())
+        return;
     MessageBase message;
     message.messagetype = type;
     message.messageArray = fields;
