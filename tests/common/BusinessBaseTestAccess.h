@@ -57,6 +57,7 @@ public:
     TT_SESSION_MEMBER(demoUserCreationFailureNotification)
     TT_SESSION_MEMBER(demoUserCreationNotification)
     TT_SESSION_MEMBER(droppedDataServerMessages)
+    TT_SESSION_MEMBER(droppedLoginData)
     TT_SESSION_MEMBER(droppedPriceStreamMessages)
     TT_SESSION_MEMBER(refusedEnvelopeContents)
     TT_SESSION_MEMBER(fillChartData)

@@ -1,18 +1,27 @@
 // Compressed envelopes from the loopback broker over real TCP, nested and packed to unpack to far
 // more than they weigh: what one frame of the trading connection unpacks in all, and what the
 // envelopes' reassembly keeps, are bounded as the frame itself is, and the connection goes on.
+// Frames that unpack large are handled over several turns of the event loop, in order, and a
+// server that closes the connection meanwhile has them handled before its close is told. Login
+// data that comes after the login's own is dropped unread: it replaces neither the collections
+// nor the session key.
 #include "BusinessBaseTestAccess.h"
 #include "E2eLogin.h"
 #include "LoopbackBroker.h"
 #include "NotificationRecorder.h"
 #include "RecordingAppDelegate.h"
+#include "SampleLoginData.h"
 #include "TestSession.h"
 #include "TestWait.h"
+#include "protocol/MessageBase.h"
 #include "session/BusinessBase.h"
 #include "support/LoginInputdata.h"
+#include "support/NotificationCenter.h"
 #include "support/NotificationNames.h"
 #include "transport/ConnectionBase.h"
 
+#include <QObject>
+#include <QStringList>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -46,13 +55,13 @@ QString answer(const QString &password, qsizetype padding = 0)
 }
 
 // The same, exactly the bytes long (the length field grows with the padding).
-QString answerOfBytes(qsizetype bytes)
+QString answerOfBytes(qsizetype bytes, const QString &password = QStringLiteral("p"))
 {
-    qsizetype padding = bytes - answer("p").size();
-    QString frame = answer("p", padding);
+    qsizetype padding = bytes - answer(password).size();
+    QString frame = answer(password, padding);
     while (frame.size() != bytes) {
         padding += bytes - frame.size();
-        frame = answer("p", padding);
+        frame = answer(password, padding);
     }
     return frame;
 }
@@ -60,6 +69,16 @@ QString answerOfBytes(qsizetype bytes)
 QString envelopeOf(const QString &text)
 {
     return BrokerTcpServer::makeFrame({{10, "105"}, {1050, BrokerTcpServer::compressPayload(text)}});
+}
+
+// Login data as a server might send it again: the sample's, under another user, reference id
+// and server time.
+BrokerFields lateLoginData()
+{
+    SampleLoginData other = SampleLoginData::standard();
+    other.user.UserId = 9009;
+    return {{10, "33"}, {19, "9999"}, {21, "20240305140709"}, {160, "WIRE"},
+            {1050, BrokerTcpServer::compressPayload(other.delimited())}};
 }
 
 } // namespace
@@ -106,4 +125,114 @@ TEST_F(EnvelopeBounds, WhatOneFrameUnpacksAndTheReassemblyKeepsStayWithinSixteen
         EXPECT_TRUE(session->connection()->isConnected());
         EXPECT_EQ(app.connectionFailures, 0);
     }
+}
+
+TEST_F(EnvelopeBounds, FramesThatUnpackLargeAreHandledInOrderOverSeveralTurns)
+{
+    // Each frame unpacks to 16 MiB, as much as one turn may: they all come in one write, and the
+    // event loop turns before the next one's answer is handled.
+    const int kFrames = 5;
+    QByteArray frames;
+    QStringList sent;
+    for (int i = 1; i <= kFrames; ++i) {
+        sent << QStringLiteral("turn-%1").arg(i);
+        frames += envelopeOf(answerOfBytes(16'777'216, sent.last())).toUtf8();
+    }
+    // Each answer posts its notification as it is handled: delivered before the next answer is
+    // handled, it still finds that answer's password in the login settings.
+    QStringList seenAtNotification;
+    QObject observer;
+    NotificationCenter::defaultCenter().addObserver(
+        &observer, QString::fromLatin1(NotificationNames::PasswordChangeNotification),
+        [&](const Notification &) { seenAtNotification << login->password; });
+    broker.tcp().sendRaw(frames);
+    ASSERT_TRUE(waitUntil([&] { return seenAtNotification.size() == kFrames; }, 60000))
+        << seenAtNotification.join(u' ').toStdString();
+    EXPECT_EQ(seenAtNotification.join(u' ').toStdString(), sent.join(u' ').toStdString());
+    EXPECT_TRUE(session->connection()->isConnected());
+    EXPECT_EQ(app.connectionFailures, 0);
+}
+
+TEST_F(EnvelopeBounds, LoginDataAfterTheAcceptanceIsDroppedUnreadAndCounted)
+{
+    const BrokerFields late = lateLoginData();
+    const QString lateFrame = BrokerTcpServer::makeFrame(late);
+    struct Case {
+        const char *name;
+        std::function<void(BrokerTcpServer &)> send;
+        uint64_t dropped;
+    };
+    const Case cases[] = {
+        {"sealed, as the login's own came", [&](BrokerTcpServer &tcp) { tcp.sendSealed(late); }, 1},
+        {"in a compressed envelope", [&](BrokerTcpServer &tcp) { tcp.sendRaw(envelopeOf(lateFrame).toUtf8()); }, 1},
+        {"ten in one compressed envelope",
+         [&](BrokerTcpServer &tcp) { tcp.sendRaw(envelopeOf(lateFrame.repeated(10)).toUtf8()); }, 10},
+    };
+    const auto user = session->user();
+    const QString referenceId = session->referenceId();
+    const QString key = session->requestBuilder()->messageKey();
+    int marker = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint64_t droppedBefore = tt::test::inside(*session).droppedLoginData();
+        c.send(broker.tcp());
+        // Sealed under the session key: read only while the session keeps that key.
+        const QString last = QStringLiteral("after-%1").arg(++marker);
+        broker.tcp().sendSealed({{10, "38"}, {17, "Success"}, {103, last}});
+        ASSERT_TRUE(waitUntil([&] { return login->password == last; }, 10000));
+        EXPECT_EQ(tt::test::inside(*session).droppedLoginData() - droppedBefore, c.dropped);
+        EXPECT_EQ(session->user(), user);
+        EXPECT_EQ(session->referenceId(), referenceId);
+        EXPECT_EQ(session->requestBuilder()->messageKey(), key);
+        EXPECT_TRUE(session->accountStore().isEmpty()) << "the late data's accounts";
+        EXPECT_TRUE(session->connection()->isConnected());
+    }
+}
+
+TEST_F(EnvelopeBounds, ASecondLoginDataBeforeTheAcceptanceIsDropped)
+{
+    // The server sends the login data twice and then the acceptance, sealed under the key of
+    // the first: the session keeps the first and its key.
+    SampleLoginData first = SampleLoginData::standard();
+    broker.nameChannelsIn(first);
+    LoopbackBroker::LoginAnswer answer;
+    answer.loginData = first.delimited();
+    const BrokerFields second = lateLoginData();
+    broker.tcp().setResponder(32, [&](const BrokerTcpMessage &request) {
+        broker.tcp().setSessionKey(QString());
+        broker.sendLoginData(request, answer);
+        const QString firstKey = broker.tcp().sessionKey();
+        broker.tcp().sendSealed(second);
+        broker.tcp().sendSealed({{10, "18"}, {20, "2"}, {21, LoopbackBroker::wireTimeNow()}});
+        ASSERT_FALSE(firstKey.isEmpty());
+    });
+    session.renew();
+    NotificationRecorder success({QString::fromLatin1(NotificationNames::LoginSuccessNotification)});
+    session->StreamingConnection(true, false);
+    ASSERT_TRUE(waitUntil([&] { return !success.posted.empty(); }, 10000));
+    ASSERT_TRUE(session->user());
+    EXPECT_EQ(session->user()->UserId, first.user.UserId);
+    EXPECT_EQ(session->referenceId(), answer.referenceId);
+    EXPECT_EQ(session->requestBuilder()->messageKey(), broker.tcp().sessionKey());
+    EXPECT_EQ(tt::test::inside(*session).droppedLoginData(), 1u);
+}
+
+TEST_F(EnvelopeBounds, AServerThatClosesWhileFramesWaitHasThemHandledBeforeTheClose)
+{
+    // Its last word is that the user logged in elsewhere: that, not a lost connection, is what
+    // the user is told.
+    QStringList sent;
+    for (int i = 1; i <= 3; ++i) {
+        sent << QStringLiteral("last-%1").arg(i);
+        broker.tcp().sendRaw(envelopeOf(answerOfBytes(16'777'216, sent.last())).toUtf8());
+    }
+    broker.tcp().sendSealed({{10, "44"}, {105, "198.51.100.7"}});
+    broker.tcp().disconnectClient();
+    NotificationRecorder answers({QString::fromLatin1(NotificationNames::PasswordChangeNotification)});
+    ASSERT_TRUE(waitUntil([&] { return !app.elsewhere.isEmpty(); }, 60000));
+    spinFor(200);
+    EXPECT_EQ(answers.names.size(), sent.size());
+    EXPECT_EQ(login->password, sent.last());
+    EXPECT_EQ(app.elsewhere, QStringList{QStringLiteral("198.51.100.7")});
+    EXPECT_EQ(app.connectionFailures, 0);
 }

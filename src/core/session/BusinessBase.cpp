@@ -89,7 +89,7 @@ void BusinessBase::connectTransport()
     ConnectionBase *c = conn.get();
     QObject::connect(c, &ConnectionBase::connectedToServer, this,
                      [this] { journal_.append(JournalData::getLoginJournalData(0, logindata.get())); });
-    QObject::connect(c, &ConnectionBase::frameReceived, this, [this](const QString &frame) { NewMessage(frame); });
+    QObject::connect(c, &ConnectionBase::frameReceived, this, [this](const QString &frame) { queueConnectionFrame(frame); });
     QObject::connect(c, &ConnectionBase::connectionEnding, this, [this] { stopPingTimer(); });
     QObject::connect(c, &ConnectionBase::connectionFailed, this, [] {
         MainThread::post([] { AppDelegate::shared().ConnectionFailureNotification(); });

@@ -41,6 +41,7 @@
 #include <QTimer>
 #include <QVariantMap>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -297,11 +298,16 @@ private:
     void requestControlClientConnectMessage();
 
     // ---- Inbound reassembly and dispatch (BusinessBase_inbound.cpp) ------------------------------
-    // Reassembles decrypted/inflated envelope contents and instrument-status broadcasts.
+    // Reassembles text into frames, each handled at once.
     void ProcessMessage(const QString &text);
-    // One frame without its start and end characters, handled at once; or its fields.
+    // One frame without its start and end characters, handled at once with what its envelopes
+    // hold; or its fields.
     void NewMessage(const QString &frame);
     void NewMessage(const QStringList &fields);
+    // A frame of the connection: queued behind those still waiting and handled in a later turn of
+    // the event loop. Each turn handles frames for a short time slice and unpacks a bounded
+    // amount; meanwhile the connection reads nothing more.
+    void queueConnectionFrame(const QString &frame);
     void ProcessNewMessage(const QStringList &fields, WireMessage type, MessageBase &message);
     // The seven table notifications once, after the current turn of the event loop, however
     // many messages ask for them before it ends.
@@ -313,6 +319,7 @@ private:
     static QString decompressData(const QString &text);
     // The key that opens envelopes and seals requests now: the session key once derived.
     QString currentMessageKey() const;
+    // An envelope's frames are handled next, before any other frame waiting.
     void openEncryptedEnvelope(const QString &payload);   // message 76, tag 27
     void openCompressedEnvelope(const QString &payload);  // message 105, tag 1050
 
@@ -328,6 +335,10 @@ private:
     // ---- Login sequence and session key (BusinessBase_login.cpp) ---------------------------------
     QString GenerateNewEncryptionKey() const;
     void loginDataReceived(const InboundMessage &m);   // 33
+    // Whether a login-data message may be handled: the first one while the login is awaited.
+    // Any other is dropped before it is read (and counted): the collections it would replace
+    // are the windows' from the acceptance on, and its key would replace the session's.
+    bool takesLoginData();
     void loginAccepted(const InboundMessage &m);       // 18
     void loginRefused(const InboundMessage &m);        // 47
     // The login's answer was longer than the connection takes.
@@ -396,6 +407,8 @@ private:
     // Compressed envelopes refused for unpacking, with the others of their frame, past what one
     // frame of the connection may hold; and inner frames dropped for growing past it.
     uint64_t refusedEnvelopeContents() const { return refusedEnvelopes_ + inDataBuffer.oversizedCount(); }
+    // Login-data messages dropped for coming after the login's own or after its answer.
+    uint64_t droppedLoginData() const { return droppedLoginData_; }
     // Order records of data-server answers refused because their list was full.
     uint64_t refusedOrderRecords() const { return refusedOrderRecords_; }
     // Message 1024: tag 159, tag 1050 and tag 151, routed by the context (and, for the two
@@ -600,9 +613,29 @@ private:
     ChartDataStore chartData_;
     AccountStatementStore accountStatement_;
 
-    int envelopeDepth_ = 0; // envelopes being opened inside one another
-    qsizetype unpackableBytes_ = 0; // what the compressed envelopes of the current frame may still unpack
+    // Where a frame came from: how many envelopes it came in, and what the compressed envelopes
+    // of the connection's frame that held them may still unpack (shared by every frame they held;
+    // none before that frame opens one).
+    struct InboundContext {
+        int depth = 0;
+        std::shared_ptr<qsizetype> unpackable;
+    };
+    // A frame waiting to be handled: one the connection read, as text, or one an envelope held,
+    // as bytes decoded when its turn comes.
+    struct InboundFrame {
+        QString text;
+        QByteArray bytes;
+        InboundContext context;
+    };
+    // In the order they are handled: an envelope's frames go first, so they are handled before
+    // the frames that came after the envelope.
+    std::deque<InboundFrame> inbound_;
+    InboundContext inboundContext_; // of the frame being handled
+    bool inboundTurnPending_ = false;
+    uint64_t unpackedBytes_ = 0;    // unpacked by compressed envelopes so far
     uint64_t refusedEnvelopes_ = 0;
+    bool loginDataAwaited_ = true;
+    uint64_t droppedLoginData_ = 0;
     bool tableRefreshPending_ = false;
     // The price stream's framed instrument status, reassembled apart from the TCP frames.
     FrameReassembler priceStatusBuffer_{64 * 1024};
@@ -629,8 +662,16 @@ private:
 
     // Wires the connection's reports and questions to this session.
     void connectTransport();
-    void processInboundBytes(QByteArrayView bytes);
-    void handleInnerFrames(QList<QByteArray> frames);
+    void handleInboundTurn();
+    // Takes the first waiting frame out and handles it.
+    void handleNextInboundFrame();
+    // The message of one frame, handled where the current context says it came from.
+    void dispatchFrame(const QStringList &fields);
+    bool envelopeTooDeep() const;
+    // What the compressed envelopes of the current frame's outermost frame may still unpack.
+    qsizetype &envelopeShare();
+    // An opened envelope's content, reassembled into frames that are handled next.
+    void queueEnvelopeContent(QByteArrayView content);
     // New price-stream and data-server sockets on the login's host and the user's ports.
     void connectZMQChannels();
     void connectZMQChannel(ZmqChannel channel);

@@ -1,5 +1,6 @@
-// Inbound messages: the engine's own reassembly (envelope contents, instrument-status
-// broadcasts), the parse of each frame and the tag loop before the handler runs.
+// Inbound messages: the queue of the connection's frames and the turns that handle it, the
+// engine's own reassembly of envelope contents, the parse of each frame and the tag loop before
+// the handler runs.
 #include "session/BusinessBase.h"
 
 #include "protocol/Base64.h"
@@ -18,8 +19,11 @@
 #include "support/RateLimitedLog.h"
 #include "transport/ConnectionBase.h"
 
+#include <QElapsedTimer>
 #include <QUtf8StringView>
+#include <chrono>
 #include <exception>
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -42,21 +46,12 @@ constexpr int kMaxEnvelopeDepth = 4;
 // Opening an encrypted envelope is not counted: its text is shorter than its payload.
 constexpr qsizetype kMaxUnpackedPerFrame = ConnectionBase::kMaxFrameBytes;
 
-// Counts the envelopes being opened inside one another while it lives; the outermost one
-// gives its frame the whole bound to unpack.
-class EnvelopeDepth {
-public:
-    EnvelopeDepth(int &depth, qsizetype &unpackable) : depth_(++depth)
-    {
-        if (depth_ == 1)
-            unpackable = kMaxUnpackedPerFrame;
-    }
-    ~EnvelopeDepth() { --depth_; }
-    bool tooDeep() const { return depth_ > kMaxEnvelopeDepth; }
-
-private:
-    int &depth_;
-};
+// One turn of the event loop handles the connection's frames for this long at most, and opens
+// no more compressed envelopes once it has unpacked as much as one frame may (so a turn unpacks
+// less than twice that); the rest waits for the next turn. However much arrives at once, the
+// windows are never held for longer than that and one frame's handling take.
+constexpr std::chrono::milliseconds kInboundTurn{50};
+constexpr uint64_t kMaxUnpackedPerTurn = uint64_t(kMaxUnpackedPerFrame);
 
 // Base64, a 4-byte prefix, then a zlib or gzip stream of at most maxBytes.
 PayloadInflater::Inflated unpackPayload(const QString &text, qsizetype maxBytes)
@@ -92,21 +87,11 @@ QString InboundMessage::value(int64_t tag) const
 
 void BusinessBase::ProcessMessage(const QString &text)
 {
-    processInboundBytes(text.toUtf8());
-}
-
-void BusinessBase::processInboundBytes(QByteArrayView bytes)
-{
-    handleInnerFrames(inDataBuffer.append(bytes));
-}
-
-void BusinessBase::handleInnerFrames(QList<QByteArray> frames)
-{
-    for (QByteArray &frame : frames) {
-        const std::optional<QString> text = FrameCodec::decodeUtf8(frame);
+    for (QByteArray &frame : inDataBuffer.append(text.toUtf8())) {
+        const std::optional<QString> decoded = FrameCodec::decodeUtf8(frame);
         frame = QByteArray(); // its text is what is handled
-        if (text)
-            NewMessage(*text);
+        if (decoded)
+            NewMessage(*decoded);
         else
             badFrameLog().warning(lcSession(), QStringLiteral("dropped an inner frame that is not UTF-8 text"));
     }
@@ -119,13 +104,71 @@ void BusinessBase::NewMessage(const QString &frame)
 
 void BusinessBase::NewMessage(const QStringList &fields)
 {
+    const size_t waiting = inbound_.size();
+    const InboundContext outer = std::exchange(inboundContext_, InboundContext{});
+    dispatchFrame(fields);
+    inboundContext_ = outer;
+    // What its envelopes held was put first, ahead of the frames that were waiting already.
+    while (inbound_.size() > waiting)
+        handleNextInboundFrame();
+}
+
+void BusinessBase::queueConnectionFrame(const QString &frame)
+{
+    inbound_.push_back(InboundFrame{frame, QByteArray(), InboundContext{}});
+    // Until the queue is empty again the connection reads nothing more, so what waits here is
+    // never more than one read of it and what that read's frames unpack.
+    conn->holdReading(true);
+    postOnce(this, inboundTurnPending_, [this] { handleInboundTurn(); });
+}
+
+void BusinessBase::handleInboundTurn()
+{
+    QElapsedTimer spent;
+    spent.start();
+    const uint64_t unpackedBefore = unpackedBytes_;
+    while (!inbound_.empty()) {
+        // The first frame is always handled, so every turn moves the queue on.
+        if (spent.elapsed() >= kInboundTurn.count() || unpackedBytes_ - unpackedBefore >= kMaxUnpackedPerTurn) {
+            postOnce(this, inboundTurnPending_, [this] { handleInboundTurn(); });
+            return;
+        }
+        handleNextInboundFrame();
+    }
+    conn->holdReading(false);
+}
+
+void BusinessBase::handleNextInboundFrame()
+{
+    InboundFrame frame = std::move(inbound_.front());
+    inbound_.pop_front();
+    std::optional<QString> text;
+    if (frame.bytes.isEmpty()) {
+        text = std::move(frame.text);
+    } else {
+        text = FrameCodec::decodeUtf8(frame.bytes);
+        frame.bytes = QByteArray(); // its text is what is handled
+        if (!text) {
+            badFrameLog().warning(lcSession(), QStringLiteral("dropped an inner frame that is not UTF-8 text"));
+            return;
+        }
+    }
+    // A handler's nested event loop may handle other frames meanwhile, each in its own context.
+    const InboundContext outer = std::exchange(inboundContext_, std::move(frame.context));
+    dispatchFrame(FrameCodec::splitFrameBody(*text));
+    inboundContext_ = outer;
+}
+
+void BusinessBase::dispatchFrame(const QStringList &fields)
+{
     const std::optional<int64_t> number = FrameCodec::messageTypeOf(fields);
     if (!number) {
         badFrameLog().warning(lcSession(), QStringLiteral("dropped a frame without a message type"));
         return;
     }
-    // One line per frame: for diagnosis only, masked, and off unless debug lines are enabled.
     const WireMessage type{*number};
+    if (type == WireMessage::LoginData && !takesLoginData())
+        return;
     MessageBase message;
     message.messagetype = type;
     message.messageArray = fields;
@@ -134,6 +177,7 @@ void BusinessBase::NewMessage(const QStringList &fields)
     // Judged on the fields as the handlers will read them.
     if (answeredRequest_ && !admitsDataServerMessage(message))
         return;
+    // One line per frame: for diagnosis only, masked, and off unless debug lines are enabled.
     if (isLogged(type) && lcSession().isDebugEnabled())
         qCDebug(lcSession).noquote() << "Received Message -" << LogMasking::maskFields(fields).join(u", ");
     try {
@@ -195,32 +239,52 @@ QString BusinessBase::currentMessageKey() const
     return messageBase->messageKey();
 }
 
+bool BusinessBase::envelopeTooDeep() const
+{
+    if (inboundContext_.depth < kMaxEnvelopeDepth)
+        return false;
+    badFrameLog().warning(lcSession(), QStringLiteral("dropped an envelope nested deeper than %1").arg(kMaxEnvelopeDepth));
+    return true;
+}
+
+qsizetype &BusinessBase::envelopeShare()
+{
+    // The connection's frame opens its first envelope: the whole bound is its to unpack.
+    if (!inboundContext_.unpackable)
+        inboundContext_.unpackable = std::make_shared<qsizetype>(kMaxUnpackedPerFrame);
+    return *inboundContext_.unpackable;
+}
+
+void BusinessBase::queueEnvelopeContent(QByteArrayView content)
+{
+    envelopeShare();
+    const InboundContext inner{inboundContext_.depth + 1, inboundContext_.unpackable};
+    QList<QByteArray> frames = inDataBuffer.append(content);
+    for (auto frame = frames.rbegin(); frame != frames.rend(); ++frame)
+        inbound_.push_front(InboundFrame{QString(), std::move(*frame), inner});
+}
+
 void BusinessBase::openEncryptedEnvelope(const QString &payload)
 {
-    const EnvelopeDepth depth(envelopeDepth_, unpackableBytes_);
-    if (depth.tooDeep()) {
-        badFrameLog().warning(lcSession(), QStringLiteral("dropped an envelope nested deeper than %1").arg(kMaxEnvelopeDepth));
+    if (envelopeTooDeep())
         return;
-    }
     const std::optional<QByteArray> inner = Envelope::open(payload, currentMessageKey());
     if (!inner) {
         badFrameLog().warning(lcSession(), QStringLiteral("dropped an envelope that does not open under the message key"));
         return;
     }
-    processInboundBytes(*inner);
+    queueEnvelopeContent(*inner);
 }
 
 void BusinessBase::openCompressedEnvelope(const QString &payload)
 {
-    const EnvelopeDepth depth(envelopeDepth_, unpackableBytes_);
-    if (depth.tooDeep()) {
-        badFrameLog().warning(lcSession(), QStringLiteral("dropped an envelope nested deeper than %1").arg(kMaxEnvelopeDepth));
+    if (envelopeTooDeep())
         return;
-    }
-    PayloadInflater::Inflated inner = unpackPayload(payload, unpackableBytes_);
+    qsizetype &unpackable = envelopeShare();
+    PayloadInflater::Inflated inner = unpackPayload(payload, unpackable);
     if (inner.tooLarge) {
         // Whatever else the frame holds is refused unopened: its share is spent.
-        unpackableBytes_ = 0;
+        unpackable = 0;
         ++refusedEnvelopes_;
         badFrameLog().warning(lcSession(), QStringLiteral("refused a compressed envelope (%1 so far): its frame unpacks to more than %2 bytes")
                                                .arg(refusedEnvelopes_)
@@ -231,10 +295,9 @@ void BusinessBase::openCompressedEnvelope(const QString &payload)
         badFrameLog().warning(lcSession(), QStringLiteral("dropped a compressed envelope that does not unpack"));
         return;
     }
-    unpackableBytes_ -= inner.bytes->size();
-    QList<QByteArray> frames = inDataBuffer.append(*inner.bytes);
-    inner.bytes.reset(); // not held while the frames it held are handled, envelopes among them
-    handleInnerFrames(std::move(frames));
+    unpackable -= inner.bytes->size();
+    unpackedBytes_ += uint64_t(inner.bytes->size());
+    queueEnvelopeContent(*inner.bytes);
 }
 
 QString BusinessBase::decompressData(const QString &text)

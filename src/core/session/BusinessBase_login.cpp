@@ -17,10 +17,12 @@
 #include "support/LoginInputdata.h"
 #include "support/MainThread.h"
 #include "support/MessageConstants.h"
+#include "support/RateLimitedLog.h"
 #include "transport/ConnectionBase.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <utility>
 
 namespace {
 
@@ -30,6 +32,13 @@ constexpr int32_t kUnsupportedVersionCode = 12;
 QString localized(const char *key)
 {
     return LanguageString::stringForKey(QString::fromLatin1(key));
+}
+
+// A server may send login data again and again; the log keeps a few lines of it.
+RateLimitedLog &droppedLoginDataLog()
+{
+    static RateLimitedLog log;
+    return log;
 }
 
 } // namespace
@@ -61,6 +70,17 @@ bool BusinessBase::loadLoginData(const InboundMessage &m, bool xmlFormAllowed)
     return true;
 }
 
+bool BusinessBase::takesLoginData()
+{
+    if (std::exchange(loginDataAwaited_, false))
+        return true;
+    ++droppedLoginData_;
+    droppedLoginDataLog().warning(lcSession(), QStringLiteral("dropped login data unread (%1 so far): a login takes one, "
+                                                              "before its answer")
+                                                   .arg(droppedLoginData_));
+    return false;
+}
+
 void BusinessBase::loginDataReceived(const InboundMessage &m)
 {
     journal_.append(JournalData::getLoginJournalData(1, logindata.get()));
@@ -75,6 +95,7 @@ void BusinessBase::loginAccepted(const InboundMessage &)
 {
     const std::shared_ptr<LoginInfoMessage> notice = firstLoginInfoMessage();
     const bool offersUpdate = notice && notice->ErrorCode == kAppUpdateMessageCode && !notice->Message.isEmpty();
+    loginDataAwaited_ = false;
     journal_.append(JournalData::getLoginJournalData(2, logindata.get()));
     conn->isNetworkAvailable = true;
     conn->loginAnswered();
@@ -117,6 +138,7 @@ void BusinessBase::sendLoginAcceptedRequests()
 
 void BusinessBase::loginRefused(const InboundMessage &m)
 {
+    loginDataAwaited_ = false;
     disconnectServer();
     loadLoginData(m, false);
     const std::shared_ptr<LoginInfoMessage> notice = firstLoginInfoMessage();

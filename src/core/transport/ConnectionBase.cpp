@@ -14,6 +14,7 @@
 #include <QDebug>
 #include <QTcpSocket>
 #include <QTimer>
+#include <utility>
 
 namespace {
 constexpr int kFirstPort = 1;
@@ -33,7 +34,11 @@ ConnectionBase::ConnectionBase(std::shared_ptr<const LoginInputdata> loginSettin
     Socket = new QTcpSocket(this);
     connect(Socket, &QTcpSocket::connected, this,
             [this] { didConnectToHost(Socket->peerName(), Socket->peerPort()); });
-    connect(Socket, &QTcpSocket::readyRead, this, [this] { didReadData(Socket->readAll()); });
+    Socket->setReadBufferSize(kReadBufferBytes);
+    connect(Socket, &QTcpSocket::readyRead, this, [this] {
+        if (!readingHeld_)
+            readWaitingBytes();
+    });
     connect(Socket, &QTcpSocket::disconnected, this, [this] { socketDidDisconnect(Socket->errorString()); });
     connect(Socket, &QTcpSocket::errorOccurred, this, &ConnectionBase::onSocketError);
     for (QTimer *timer : {&connectTimer_, &loginAnswerTimer_})
@@ -45,9 +50,10 @@ ConnectionBase::ConnectionBase(std::shared_ptr<const LoginInputdata> loginSettin
         failConnection(QStringLiteral("no answer to the login within %1 ms").arg(timeouts.loginAnswer.count()));
     });
     // A timer that was overdue because the main thread was busy fires once, not once per period
-    // missed, so a stall costs at most one silent period.
+    // missed, so a stall costs at most one silent period. While the reading is held the server's
+    // frames wait unread: that is not silence.
     connect(&livenessTimer_, &QTimer::timeout, this, [this] {
-        silentPeriods_ = heardSinceTick_ ? 0 : silentPeriods_ + 1;
+        silentPeriods_ = heardSinceTick_ || readingHeld_ ? 0 : silentPeriods_ + 1;
         heardSinceTick_ = false;
         if (silentPeriods_ >= timeouts.silentPingPeriods)
             failConnection(QStringLiteral("nothing from the trading server for %1 ping periods").arg(silentPeriods_));
@@ -118,6 +124,25 @@ void ConnectionBase::LoginRequest()
 void ConnectionBase::didReadData(const QByteArray &data)
 {
     ProcessMessage(data);
+}
+
+void ConnectionBase::readWaitingBytes()
+{
+    // A limited read buffer raises no new readyRead for bytes it already holds.
+    if (Socket->bytesAvailable() > 0)
+        didReadData(Socket->readAll());
+}
+
+void ConnectionBase::holdReading(bool hold)
+{
+    if (hold == readingHeld_)
+        return;
+    readingHeld_ = hold;
+    if (hold)
+        return;
+    readWaitingBytes();
+    if (!readingHeld_ && std::exchange(failureAfterBacklog_, false))
+        emit connectionFailed();
 }
 
 void ConnectionBase::ProcessMessage(const QByteArray &data)
@@ -222,19 +247,29 @@ void ConnectionBase::socketDidDisconnect(const QString &error)
         return;
     disconnectReported_ = true;
     qInfo().noquote() << QStringLiteral("socketDisconnect : %1").arg(error);
+    // What the server sent before it went is still handed over (a closed socket keeps it); it
+    // may be the reason it went (a login elsewhere).
+    readWaitingBytes();
     if (isManualServerDisconnect) {
         isManualServerDisconnect = false;
         return;
     }
     isNetworkAvailable = false;
     cancelZMQThreads();
-    emit connectionFailed();
+    // Told after the frames that came before the drop.
+    if (readingHeld_)
+        failureAfterBacklog_ = true;
+    else
+        emit connectionFailed();
 }
 
 void ConnectionBase::DisconnectServer()
 {
     emit connectionEnding();
     stopConnectionTimers();
+    // A drop not told yet, because frames from before it waited, is the owner's own ending now
+    // (a refusal or a login elsewhere among those frames).
+    failureAfterBacklog_ = false;
     isManualServerDisconnect = true;
     if (Socket->state() == QAbstractSocket::UnconnectedState) {
         // Nothing to close: no disconnection will come to clear the flag.

@@ -68,6 +68,12 @@ public:
     // The server asked for a new login (1028): the drop is reported as a connection failure.
     void ReloginRequestDisconnectServer();
     bool isConnected() const;
+    // While the owner still has frames of earlier reads to handle it holds the reading: what the
+    // server sends meanwhile waits in the socket's buffers (the system's, and at most
+    // kReadBufferBytes here), so what one connection holds stays bounded however fast the server
+    // writes. Letting go reads what is waiting, and tells a drop that came meanwhile, now that
+    // everything the server sent before it has been handled.
+    void holdReading(bool hold);
     // The login was accepted: the wait for its answer ends and the server's liveness is watched
     // from now on.
     void loginAnswered();
@@ -88,6 +94,8 @@ public:
     // is dropped unread as it arrives and counted (inDataBuffer.oversizedCount()).
     static constexpr qsizetype kMaxFrameBytes = 16 * 1024 * 1024;
     FrameReassembler inDataBuffer{kMaxFrameBytes}; // the unfinished tail of the TCP byte stream
+    // The most the socket takes in ahead of the owner's reading.
+    static constexpr qint64 kReadBufferBytes = 1024 * 1024;
     bool DemoRegistration = false;
     bool isNetworkAvailable = false;   // true from the login acceptance until a drop
     bool isManualServerDisconnect = false;
@@ -174,6 +182,7 @@ private:
     void stopConnectionTimers();
     void stopZMQChannels();
     void setPriceStreamLive(bool live);
+    void readWaitingBytes();
 
     std::shared_ptr<const LoginInputdata> loginSettings_;
     MessageBase &requestBuilder_;
@@ -187,4 +196,6 @@ private:
     bool heardSinceTick_ = false;      // a frame came in since the last tick
     int silentPeriods_ = 0;            // ticks in a row without a frame
     bool priceStreamLive_ = false;
+    bool readingHeld_ = false;
+    bool failureAfterBacklog_ = false; // a drop to tell once the reading is let go
 };
