@@ -1,5 +1,8 @@
 #include "support/Presenter.h"
 
+#include "support/LanguageString.h"
+#include "support/NoticeLanguageIds.h"
+
 #include <QDebug>
 
 namespace {
@@ -18,6 +21,23 @@ QString BannerSpec::cut(const QString &text)
     return text.left(end) + QChar(0x2026);
 }
 
+QString BannerSpec::titleWhenLocked() const
+{
+    return showsWholeWhenLocked || lockedTitle.isEmpty() ? title : lockedTitle;
+}
+
+QString BannerSpec::textWhenLocked() const
+{
+    if (showsWholeWhenLocked)
+        return text;
+    return lockedText.isEmpty() ? Presenter::arrivedWhileLockedText() : lockedText;
+}
+
+QString Presenter::arrivedWhileLockedText()
+{
+    return LanguageString::stringForKey(QLatin1String(LanguageIds::k31640));
+}
+
 void Presenter::showAlert(const QString &message, const QString &title)
 {
     qInfo().noquote() << "alert:" << title << "-" << message;
@@ -31,6 +51,21 @@ void Presenter::showBanner(const BannerSpec &banner)
 void Presenter::showLocalNotification(const QString &title, const QString &subtitle)
 {
     qInfo().noquote() << "notification:" << title << "-" << subtitle;
+}
+
+void Presenter::showLocalNotice(const QString &title, const QString &subtitle, const QString &lockedTitle,
+                                const QString &lockedText)
+{
+    if (isLocked())
+        showLocalNotification(lockedTitle, lockedText);
+    else
+        showLocalNotification(title, subtitle);
+}
+
+// Without windows there is nothing to join: each is the alert it always was.
+void Presenter::showConfirmation(const QString &message, const QString &title)
+{
+    showAlert(message, title);
 }
 
 void Presenter::playSound(const QString &name)
