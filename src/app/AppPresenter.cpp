@@ -130,7 +130,7 @@ void AppPresenter::buildBanner(const BannerSpec &spec)
     });
     banners_.append(banner);
     banner->setDiscreet(locked_);
-    banner->adjustSize();
+    banner->fitHeight();
     restackBanners();
     banner->show();
     if (!soundsAreOff())

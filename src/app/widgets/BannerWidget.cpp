@@ -80,7 +80,16 @@ void BannerWidget::setDiscreet(bool discreet)
     const QString shown = discreet ? spec_.textWhenLocked() : spec_.text;
     textLabel_->setText(shown);
     textLabel_->setVisible(!shown.isEmpty());
-    adjustSize();
+    fitHeight();
+}
+
+// The height that the labels' lines take at the banner's fixed width. A plain adjustSize() lays
+// the wrapped labels out at their own preferred width first, which for a short sentence is
+// narrower than the banner and leaves it a line too tall.
+void BannerWidget::fitHeight()
+{
+    layout()->activate();
+    resize(width(), heightForWidth(width()));
 }
 
 void BannerWidget::activate()

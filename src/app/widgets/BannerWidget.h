@@ -24,6 +24,8 @@ public:
     // Discreet, the banner shows its title and text for a locked terminal (BannerSpec) and its
     // subtitle holds nothing; else everything it was given.
     void setDiscreet(bool discreet);
+    // Takes the height its texts need at its width.
+    void fitHeight();
 
 signals:
     void activated(const QVariantMap &userInfo);
