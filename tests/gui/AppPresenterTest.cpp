@@ -161,6 +161,7 @@ TEST_F(PresenterFixture, AFloodKeepsThreeOfItsBannersBesideTheOthersAndLongTexts
     }
     endTurn();
     EXPECT_EQ(watch.givingWayBuilt, 3);
+    EXPECT_EQ(presenter.bannersNotBuilt(), 497);
     const QList<BannerWidget *> shown = presenter.visibleBanners();
     ASSERT_EQ(shown.size(), 5);
     EXPECT_EQ(shown.at(0)->spec().title, "App Updates Available");

@@ -3,6 +3,7 @@
 // no banner that the bound of three would close at once.
 #include "AppPresenter.h"
 #include "BannerWatch.h"
+#include "BrokerTcpServer.h"
 #include "DesktopAppDelegate.h"
 #include "LoopbackDesktop.h"
 #include "facade/OrdersFacade.h"
@@ -81,8 +82,8 @@ TEST_F(ConfirmationFloodOverLoopback, ExecutionsLeaveOneAlertListingTenAndCounti
     shownAlert()->done(0);
 }
 
-// 2,000 rejections that come together, and a settlement after them, build no more banners than
-// the bound lets stand; the settlement, the newest, is among them.
+// 2,000 rejections that come in one read, and a settlement after them, build no more banners
+// than the bound lets stand; the settlement, the newest, is among them.
 TEST_F(ConfirmationFloodOverLoopback, RejectionsBuildNoBannerOnlyToCloseIt)
 {
     broker.serveSample(sample);
@@ -90,11 +91,15 @@ TEST_F(ConfirmationFloodOverLoopback, RejectionsBuildNoBannerOnlyToCloseIt)
     ASSERT_TRUE(logIn());
     const QString account = QString::number(sample.accounts.first().AccountId);
     tt::test::BannerWatch watch;
+    // One compressed envelope holds them all, so that the terminal reads them in one turn.
+    QString frames;
     for (int i = 0; i < 2000; ++i)
-        broker.tcp().sendSealed({{10, "62"}, {73, "25"}, {74, "3"}, {33, QString::number(80000 + i)}});
-    broker.tcp().sendSealed({{10, "66"}, {12, "EURUSD"}, {34, account}, {80, "70001"}, {86, "99999"}});
+        frames += BrokerTcpServer::makeFrame({{10, "62"}, {73, "25"}, {74, "3"}, {33, QString::number(80000 + i)}});
+    frames += BrokerTcpServer::makeFrame({{10, "66"}, {12, "EURUSD"}, {34, account}, {80, "70001"}, {86, "99999"}});
+    broker.tcp().sendRaw(
+        BrokerTcpServer::makeFrame({{10, "105"}, {1050, BrokerTcpServer::compressPayload(frames)}}).toUtf8());
     ASSERT_TRUE(QTest::qWaitFor([&] { return watch.atShow.join(u'\n').contains(QStringLiteral("Settlement #99999")); }, 30000));
     QTest::qWait(200);
-    EXPECT_LE(watch.givingWayBuilt, 3);
-    EXPECT_EQ(presenter.visibleBanners().size(), std::min(watch.givingWayBuilt, 3));
+    EXPECT_EQ(watch.givingWayBuilt, 3);
+    EXPECT_EQ(presenter.visibleBanners().size(), 3);
 }
