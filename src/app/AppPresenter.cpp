@@ -4,7 +4,6 @@
 
 #include "support/Formatter.h"
 #include "support/NoticeLanguageIds.h"
-#include "support/RateLimitedLog.h"
 #include "support/SoundNotification.h"
 #include "widgets/BannerWidget.h"
 #include "widgets/PlainMessageBox.h"
@@ -23,8 +22,6 @@
 namespace {
 constexpr int kBannerMargin = 12;
 constexpr int kLocalNotificationDelayMs = 1000;
-
-RateLimitedLog g_floodLog;
 
 QString soundPath(const QString &name) { return QStringLiteral(":/sounds/%1.wav").arg(name); }
 
@@ -96,9 +93,7 @@ void AppPresenter::showBanner(const BannerSpec &given)
         if (givingWay > kMaxShownBanners) {
             askedBanners_.erase(std::find_if(askedBanners_.begin(), askedBanners_.end(),
                                              [](const BannerSpec &asked) { return asked.givesWay; }));
-            ++bannersNotBuilt_;
-            g_floodLog.warning(QStringLiteral("a flood of banners: %1 in all gave way before they were shown")
-                                   .arg(bannersNotBuilt_));
+            logBannersNotBuilt(++bannersNotBuilt_);
         }
     }
     if (!endOfTurn_.isActive())

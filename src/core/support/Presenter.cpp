@@ -2,12 +2,14 @@
 
 #include "support/LanguageString.h"
 #include "support/NoticeLanguageIds.h"
+#include "support/RateLimitedLog.h"
 
 #include <QDebug>
 
 namespace {
 Presenter g_loggingPresenter;
 Presenter *g_installed = nullptr;
+RateLimitedLog g_floodLog;
 } // namespace
 
 QString BannerSpec::cut(const QString &text)
@@ -79,6 +81,11 @@ void Presenter::setLocked(bool /*locked*/) {}
 bool Presenter::isLocked() const
 {
     return false;
+}
+
+void Presenter::logBannersNotBuilt(int64_t total)
+{
+    g_floodLog.warning(QStringLiteral("a flood of banners: %1 in all gave way before they were shown").arg(total));
 }
 
 Presenter &Presenter::current()

@@ -5,6 +5,7 @@
 // Every call is made on the main thread.
 #include <QString>
 #include <QVariantMap>
+#include <cstdint>
 
 struct BannerSpec {
     QString title;
@@ -70,4 +71,9 @@ public:
 
     static Presenter &current();            // the installed presenter, or the logging default
     static void install(Presenter *presenter); // nullptr restores the logging default
+
+protected:
+    // Tells the log, at a limited rate, how many banners of floods gave way before they were
+    // shown, in all.
+    static void logBannersNotBuilt(int64_t total);
 };
