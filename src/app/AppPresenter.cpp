@@ -2,12 +2,15 @@
 #include "support/LanguageIds.h"
 #include "AppTexts.h"
 
+#include "support/Formatter.h"
+#include "support/NoticeLanguageIds.h"
 #include "support/SoundNotification.h"
 #include "widgets/BannerWidget.h"
 #include "widgets/PlainMessageBox.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QPainter>
 #include <QScreen>
 #include <QSettings>
@@ -39,12 +42,18 @@ QIcon trayIcon()
 }
 } // namespace
 
-AppPresenter::AppPresenter(QObject *parent) : QObject(parent) {}
+AppPresenter::AppPresenter(QObject *parent) : QObject(parent)
+{
+    endOfTurn_.setSingleShot(true);
+    endOfTurn_.setInterval(0);
+    connect(&endOfTurn_, &QTimer::timeout, this, &AppPresenter::showAskedFor);
+}
 
 AppPresenter::~AppPresenter()
 {
     for (const QPointer<BannerWidget> &banner : banners_)
         delete banner.data();
+    delete confirmationAlert_.data();
 }
 
 void AppPresenter::showAlert(const QString &message, const QString &title)
@@ -64,14 +73,46 @@ QString AppPresenter::bannerSoundName(int soundIndex)
     return soundIndex == 1 ? QStringLiteral("bannerAlert") : QStringLiteral("banner");
 }
 
+// A banner is built at the end of the turn that asked for it. Of a flood that comes in one turn
+// (a read of many settlements or rejections) only the newest that the bound lets stand are
+// built: the others would be closed as soon as they were shown, each having cost a window.
 void AppPresenter::showBanner(const BannerSpec &given)
 {
-    // A banner shows a few lines: a server's text, of any length, is cut before it is laid out.
+    // A banner shows a few lines: a server's text, of any length, is cut before it is kept.
     BannerSpec spec = given;
     spec.title = BannerSpec::cut(spec.title);
     spec.subtitle = BannerSpec::cut(spec.subtitle);
     spec.text = BannerSpec::cut(spec.text);
+    if (!spec.key.isEmpty())
+        askedBanners_.removeIf([&spec](const BannerSpec &asked) { return asked.key == spec.key; });
+    askedBanners_.append(spec);
+    if (spec.givesWay) {
+        qsizetype givingWay = 0;
+        for (const BannerSpec &asked : std::as_const(askedBanners_))
+            givingWay += asked.givesWay ? 1 : 0;
+        if (givingWay > kMaxShownBanners) {
+            askedBanners_.erase(std::find_if(askedBanners_.begin(), askedBanners_.end(),
+                                             [](const BannerSpec &asked) { return asked.givesWay; }));
+            logBannersNotBuilt(++bannersNotBuilt_);
+        }
+    }
+    if (!endOfTurn_.isActive())
+        endOfTurn_.start();
+}
+
+void AppPresenter::showAskedFor()
+{
+    const QList<BannerSpec> asked = std::exchange(askedBanners_, {});
+    for (const BannerSpec &spec : asked)
+        buildBanner(spec);
+    showConfirmations();
+}
+
+void AppPresenter::buildBanner(const BannerSpec &spec)
+{
     banners_.removeAll(nullptr);
+    if (!spec.key.isEmpty())
+        closeBannerKeyed(spec.key);
     if (spec.givesWay)
         makeRoomForGivingWay();
     auto *banner = new BannerWidget(spec);
@@ -84,11 +125,22 @@ void AppPresenter::showBanner(const BannerSpec &given)
     });
     banners_.append(banner);
     banner->setDiscreet(locked_);
-    banner->adjustSize();
+    banner->fitHeight();
     restackBanners();
     banner->show();
     if (!soundsAreOff())
         playSound(bannerSoundName(spec.soundIndex));
+}
+
+void AppPresenter::closeBannerKeyed(const QString &key)
+{
+    for (const QPointer<BannerWidget> &banner : std::as_const(banners_)) {
+        if (banner->spec().key == key) {
+            banner->hide();
+            banner->deleteLater();
+        }
+    }
+    banners_.removeIf([&key](const QPointer<BannerWidget> &banner) { return banner->spec().key == key; });
 }
 
 // A few banners of a flood at once: the oldest of them makes room for the newest. An update
@@ -114,6 +166,58 @@ void AppPresenter::setLocked(bool locked)
     for (const QPointer<BannerWidget> &banner : std::as_const(banners_))
         banner->setDiscreet(locked);
     restackBanners();
+    // A confirmation's text stays off the lock; the alert is shown again once the unlock is done.
+    if (locked && confirmationAlert_)
+        confirmationAlert_->hide();
+    if (!locked && !confirmations_.isEmpty() && !endOfTurn_.isActive())
+        endOfTurn_.start();
+}
+
+// Confirmations are one application-modal alert that returns at once: a flood of executions
+// must not open an alert inside the event loop of another. Those that come while it stands
+// join it; past the bound they are only counted (each one is in the journal).
+void AppPresenter::showConfirmation(const QString &message, const QString &title)
+{
+    if (confirmations_.size() < kMaxListedConfirmations)
+        confirmations_.append({BannerSpec::cut(title), BannerSpec::cut(message)});
+    else
+        ++unlistedConfirmations_;
+    if (!endOfTurn_.isActive())
+        endOfTurn_.start();
+}
+
+QString AppPresenter::confirmationsText() const
+{
+    const QString heading = confirmations_.first().title;
+    QStringList entries;
+    for (const Confirmation &each : confirmations_)
+        entries << (each.title == heading ? each.message : each.title + u'\n' + each.message);
+    if (unlistedConfirmations_ > 0)
+        entries << Formatter::fillPlaceholders(appText(LanguageIds::k31641), {QString::number(unlistedConfirmations_)});
+    return entries.join(QStringLiteral("\n\n"));
+}
+
+void AppPresenter::showConfirmations()
+{
+    if (locked_ || confirmations_.isEmpty())
+        return;
+    if (!confirmationAlert_) {
+        auto *box = new PlainMessageBox(QMessageBox::Information, confirmations_.first().title, QString());
+        box->setObjectName(QStringLiteral("confirmationAlert"));
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setWindowModality(Qt::ApplicationModal);
+        box->setDefaultButton(box->addButton(appText(LanguageIds::k0167), QMessageBox::AcceptRole));
+        connect(box, &QDialog::finished, this, [this] {
+            confirmations_.clear();
+            unlistedConfirmations_ = 0;
+        });
+        confirmationAlert_ = box;
+    }
+    confirmationAlert_->setInformativeText(confirmationsText());
+    if (auto *informative = confirmationAlert_->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
+        informative->setTextFormat(Qt::PlainText);
+    confirmationAlert_->show();
+    confirmationAlert_->raise();
 }
 
 QList<BannerWidget *> AppPresenter::visibleBanners() const
@@ -144,6 +248,18 @@ void AppPresenter::showLocalNotification(const QString &title, const QString &su
 {
     QTimer::singleShot(kLocalNotificationDelayMs, this,
                        [this, title, subtitle] { deliverLocalNotification(title, subtitle); });
+}
+
+void AppPresenter::showLocalNotice(const QString &title, const QString &subtitle, const QString &lockedTitle,
+                                   const QString &lockedText)
+{
+    // Chosen at the delivery: a lock that came in the meantime hides the notice too.
+    QTimer::singleShot(kLocalNotificationDelayMs, this, [this, title, subtitle, lockedTitle, lockedText] {
+        if (locked_)
+            deliverLocalNotification(lockedTitle, lockedText);
+        else
+            deliverLocalNotification(title, subtitle);
+    });
 }
 
 void AppPresenter::deliverLocalNotification(const QString &title, const QString &subtitle)

@@ -8,8 +8,10 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 
 class BannerWidget;
+class PlainMessageBox;
 class QSoundEffect;
 class QSystemTrayIcon;
 
@@ -18,6 +20,8 @@ class AppPresenter : public QObject, public Presenter {
 public:
     // The most banners that give way (BannerSpec::givesWay) standing at once.
     static constexpr qsizetype kMaxShownBanners = 3;
+    // The most confirmations one alert lists; it counts the rest.
+    static constexpr qsizetype kMaxListedConfirmations = 10;
 
     explicit AppPresenter(QObject *parent = nullptr);
     ~AppPresenter() override;
@@ -25,11 +29,16 @@ public:
     void showAlert(const QString &message, const QString &title) override;
     void showBanner(const BannerSpec &banner) override;
     void showLocalNotification(const QString &title, const QString &subtitle) override;
+    void showLocalNotice(const QString &title, const QString &subtitle, const QString &lockedTitle,
+                         const QString &lockedText) override;
+    void showConfirmation(const QString &message, const QString &title) override;
     void playSound(const QString &name) override;
     void setLocked(bool locked) override;
     bool isLocked() const override { return locked_; }
 
     QList<BannerWidget *> visibleBanners() const;
+    // Banners of a flood never built, the newest having taken their places in the same turn.
+    int64_t bannersNotBuilt() const { return bannersNotBuilt_; }
     // True when a named sound exists among the application's resources.
     static bool hasSound(const QString &name);
     // The sound a banner plays: its default one, or the second for soundIndex 1.
@@ -40,10 +49,29 @@ signals:
     void bannerActivated(const QVariantMap &userInfo);
 
 private:
+    struct Confirmation {
+        QString title;
+        QString message;
+    };
+
     void deliverLocalNotification(const QString &title, const QString &subtitle);
+    void showAskedFor();
+    void buildBanner(const BannerSpec &spec);
     void restackBanners();
     void makeRoomForGivingWay();
+    void closeBannerKeyed(const QString &key);
+    void showConfirmations();
+    QString confirmationsText() const;
     static bool soundsAreOff();
+
+    // What was asked for in this turn, shown at its end: the banners (of a flood, only the
+    // newest that the bound lets stand) and the confirmations.
+    QTimer endOfTurn_;
+    QList<BannerSpec> askedBanners_;
+    int64_t bannersNotBuilt_ = 0;
+    QList<Confirmation> confirmations_;
+    int64_t unlistedConfirmations_ = 0;
+    QPointer<PlainMessageBox> confirmationAlert_;
 
     QList<QPointer<BannerWidget>> banners_;
     QHash<QString, QSoundEffect *> sounds_;

@@ -103,6 +103,7 @@ void DesktopAppDelegate::passwordNotRemembered()
     banner.title = AppName;
     banner.text = appText(LanguageIds::k30571);
     banner.dismissAfterSeconds = 10.0;
+    banner.showsWholeWhenLocked = true;
     Presenter::current().showBanner(banner);
 }
 
@@ -113,6 +114,8 @@ void DesktopAppDelegate::NetworkStatusNotification()
     banner.subtitle = appText(LanguageIds::k1078);
     banner.text = appText(LanguageIds::k1074);
     banner.dismissAfterSeconds = 5.0;
+    // The network's state is the desk's, not the session's: it shows over the lock too.
+    banner.showsWholeWhenLocked = true;
     Presenter::current().showBanner(banner);
 }
 

@@ -1,5 +1,6 @@
 // Banners and alerts of the application: plain text, dismissal, activation.
 #include "AppPresenter.h"
+#include "BannerWatch.h"
 #include "session/SessionNotifications.h"
 #include "support/LanguageString.h"
 #include "support/ThemeManager.h"
@@ -23,6 +24,8 @@ namespace {
 struct PresenterFixture : ::testing::Test {
     PresenterFixture() { QSettings().setValue(QStringLiteral("SoundKey"), true); }
     ~PresenterFixture() override { QSettings().remove(QStringLiteral("SoundKey")); }
+    // Banners are built at the end of the turn that asked for them.
+    static void endTurn() { QTest::qWait(1); }
     AppPresenter presenter;
 };
 
@@ -45,6 +48,7 @@ TEST_F(PresenterFixture, BannerShowsItsTextsPlainAndDismissesItself)
     spec.text = QStringLiteral("<img src=x> 5 < 6");
     spec.dismissAfterSeconds = 0.05;
     presenter.showBanner(spec);
+    endTurn();
 
     ASSERT_EQ(presenter.visibleBanners().size(), 1);
     BannerWidget *banner = presenter.visibleBanners().first();
@@ -78,6 +82,7 @@ TEST_F(PresenterFixture, ActionButtonActivatesWithUserInfoAndCloseDoesNot)
 
     presenter.showBanner(spec);
     presenter.showBanner(spec);
+    endTurn();
     ASSERT_EQ(presenter.visibleBanners().size(), 2);
     QTest::mouseClick(presenter.visibleBanners().at(0)->closeButton(), Qt::LeftButton);
     EXPECT_EQ(activated.count(), 0);
@@ -130,9 +135,10 @@ TEST(AppPresenterSounds, NamedSoundsAreBuiltIn)
 }
 
 // A flood of banners that give way keeps its newest 3 on screen beside the banners that do not
-// (an update, a margin call); a 30 MB text shows its first 300 characters.
+// (an update, a margin call), and builds no other; a 30 MB text shows its first 300 characters.
 TEST_F(PresenterFixture, AFloodKeepsThreeOfItsBannersBesideTheOthersAndLongTextsAreCut)
 {
+    tt::test::BannerWatch watch;
     BannerSpec update;
     update.title = QStringLiteral("App Updates Available");
     update.actionButtonTitle = QStringLiteral("Download");
@@ -153,7 +159,9 @@ TEST_F(PresenterFixture, AFloodKeepsThreeOfItsBannersBesideTheOthersAndLongTexts
         spec.text = QStringLiteral("text %1").arg(i);
         presenter.showBanner(spec);
     }
-    QCoreApplication::processEvents();
+    endTurn();
+    EXPECT_EQ(watch.givingWayBuilt, 3);
+    EXPECT_EQ(presenter.bannersNotBuilt(), 497);
     const QList<BannerWidget *> shown = presenter.visibleBanners();
     ASSERT_EQ(shown.size(), 5);
     EXPECT_EQ(shown.at(0)->spec().title, "App Updates Available");
@@ -165,6 +173,7 @@ TEST_F(PresenterFixture, AFloodKeepsThreeOfItsBannersBesideTheOthersAndLongTexts
     huge.title = QStringLiteral("Terminal");
     huge.text = QString(30 * 1024 * 1024, u'y');
     presenter.showBanner(huge);
+    endTurn();
     const QString text = labelTexts(presenter.visibleBanners().last()).last();
     EXPECT_EQ(text.size(), 300);
     EXPECT_TRUE(text.startsWith(QString(299, u'y')));
@@ -187,6 +196,7 @@ TEST_F(PresenterFixture, EveryLabelOfABannerHoldsItsWholeTextInEveryLanguage)
         spec.text = LanguageString::stringforSelectedLanguage(language, QStringLiteral("20217"));
         spec.dismissAfterSeconds = -1;
         presenter.showBanner(spec);
+        endTurn();
         BannerWidget *banner = presenter.visibleBanners().last();
         QCoreApplication::processEvents();
         for (QLabel *label : banner->findChildren<QLabel *>()) {
@@ -211,6 +221,7 @@ TEST_F(PresenterFixture, TheBannersBelowAClosedOneMoveUp)
         spec.dismissAfterSeconds = -1;
         presenter.showBanner(spec);
     }
+    endTurn();
     const QList<BannerWidget *> shown = presenter.visibleBanners();
     ASSERT_EQ(shown.size(), 3);
     const QPoint first = shown.at(0)->pos();
@@ -223,10 +234,11 @@ TEST_F(PresenterFixture, TheBannersBelowAClosedOneMoveUp)
     EXPECT_EQ(shown.at(2)->pos(), second);
 }
 
-// While the terminal is locked a banner that tells what someone wrote says only its locked text,
-// and its labels hold nothing else; at the unlock it shows everything again. A banner without a
-// locked text (a settlement) is left as it is.
-TEST_F(PresenterFixture, ALockedTerminalsBannersKeepWhatSomeoneWroteToThemselves)
+// While the terminal is locked a banner says only its title (or the title it has for the lock)
+// and its locked line, a line that something arrived when it has none of its own, and its labels
+// hold nothing else; at the unlock it shows everything again. A banner of the application's own
+// (an update offered) shows whole.
+TEST_F(PresenterFixture, ALockedTerminalsBannersShowNothingOfTheSession)
 {
     BannerSpec chat;
     chat.title = QStringLiteral("Terminal");
@@ -237,20 +249,33 @@ TEST_F(PresenterFixture, ALockedTerminalsBannersKeepWhatSomeoneWroteToThemselves
     BannerSpec settlement;
     settlement.title = QStringLiteral("Settlement #9001");
     settlement.text = QStringLiteral("Position settled EURUSD");
+    settlement.lockedTitle = QStringLiteral("Terminal");
     settlement.dismissAfterSeconds = -1;
+    BannerSpec update;
+    update.title = QStringLiteral("App Updates Available");
+    update.text = QStringLiteral("https://downloads.example.com/terminal-2.1.pkg");
+    update.showsWholeWhenLocked = true;
+    update.givesWay = false;
+    update.dismissAfterSeconds = -1;
+    presenter.showBanner(update);
     presenter.showBanner(chat);
     presenter.showBanner(settlement);
+    endTurn();
     presenter.setLocked(true);
     presenter.showBanner(chat);
+    endTurn();
     const QList<BannerWidget *> shown = presenter.visibleBanners();
-    ASSERT_EQ(shown.size(), 3);
+    ASSERT_EQ(shown.size(), 4);
     const QStringList locked{"Terminal", "", "New Message"};
-    EXPECT_EQ(labelTexts(shown.at(0)), locked) << "shown before the lock";
-    EXPECT_EQ(labelTexts(shown.at(1)), (QStringList{"Settlement #9001", "Position settled EURUSD"}));
-    EXPECT_EQ(labelTexts(shown.at(2)), locked) << "shown while locked";
-    EXPECT_LT(shown.at(0)->geometry().bottom(), shown.at(1)->y()) << "restacked at its new height";
+    EXPECT_EQ(labelTexts(shown.at(0)), (QStringList{update.title, update.text}));
+    EXPECT_EQ(labelTexts(shown.at(1)), locked) << "shown before the lock";
+    EXPECT_EQ(labelTexts(shown.at(2)),
+              (QStringList{"Terminal", "A notice arrived. Unlock the terminal to read it."}));
+    EXPECT_EQ(labelTexts(shown.at(3)), locked) << "shown while locked";
+    EXPECT_LT(shown.at(1)->geometry().bottom(), shown.at(2)->y()) << "restacked at its new height";
 
     presenter.setLocked(false);
-    for (BannerWidget *banner : {shown.at(0), shown.at(2)})
+    for (BannerWidget *banner : {shown.at(1), shown.at(3)})
         EXPECT_EQ(labelTexts(banner), (QStringList{chat.title, chat.subtitle, chat.text}));
+    EXPECT_EQ(labelTexts(shown.at(2)), (QStringList{settlement.title, settlement.text}));
 }

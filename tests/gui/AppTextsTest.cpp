@@ -21,10 +21,10 @@ QHash<QString, QString> declaredIds()
 {
     QHash<QString, QString> ids;
     static const QRegularExpression declaration(QStringLiteral(R"re((k\w+)\[\]\s*=\s*"([^"]*)")re"));
-    // The chat's ids, the funds windows' and the charts' newer ones stand in headers of their own, in the
-    // same namespace.
+    // The chat's ids, the funds windows', the charts' newer ones and the notices' stand in headers of
+    // their own, in the same namespace.
     for (const char *name : {"LanguageIds.h", "ChatLanguageIds.h", "FundsLanguageIds.h",
-                             "ChartLanguageIds.h"}) {
+                             "ChartLanguageIds.h", "NoticeLanguageIds.h"}) {
         const QString header = readSource(QStringLiteral(TT_SOURCE_DIR "/src/core/support/") + QLatin1String(name));
         for (const QRegularExpressionMatch &m : declaration.globalMatch(header))
             ids.insert(m.captured(1), m.captured(2));

@@ -127,7 +127,7 @@ TEST(LanguageTables, EveryIdTheCodeNamesHasAnEnglishText)
     // Every id the ids headers declare, whoever uses it.
     static const QRegularExpression declaration(QStringLiteral(R"re(k\w+\[\]\s*=\s*"([^"]*)")re"));
     for (const char *name : {"LanguageIds.h", "ChatLanguageIds.h", "FundsLanguageIds.h",
-                             "ChartLanguageIds.h"}) {
+                             "ChartLanguageIds.h", "NoticeLanguageIds.h"}) {
         const QString header = readFile(QString::fromUtf8(kSource) + QStringLiteral("/src/core/support/") + QLatin1String(name));
         for (const QRegularExpressionMatch &m : declaration.globalMatch(header))
             used.insert(m.captured(1), QLatin1String(name));

@@ -25,12 +25,13 @@ BannerWidget::BannerWidget(const BannerSpec &spec, QWidget *parent)
                                  "#banner QLabel { color: #f0f0f0; }"));
 
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(addLabel(spec.title, true));
+    titleLabel_ = addLabel(spec.title, true);
+    layout->addWidget(titleLabel_);
     if (!spec.subtitle.isEmpty()) {
         subtitleLabel_ = addLabel(spec.subtitle, false);
         layout->addWidget(subtitleLabel_);
     }
-    if (!spec.text.isEmpty() || !spec.lockedText.isEmpty()) {
+    if (!spec.text.isEmpty() || !spec.showsWholeWhenLocked) {
         textLabel_ = addLabel(spec.text, false);
         textLabel_->setVisible(!spec.text.isEmpty());
         layout->addWidget(textLabel_);
@@ -68,17 +69,27 @@ QLabel *BannerWidget::addLabel(const QString &text, bool bold)
 
 void BannerWidget::setDiscreet(bool discreet)
 {
-    if (spec_.lockedText.isEmpty())
+    if (spec_.showsWholeWhenLocked)
         return;
     // The private texts leave the labels, not just the screen.
+    titleLabel_->setText(discreet ? spec_.titleWhenLocked() : spec_.title);
     if (subtitleLabel_) {
         subtitleLabel_->setText(discreet ? QString() : spec_.subtitle);
         subtitleLabel_->setVisible(!discreet);
     }
-    const QString shown = discreet ? spec_.lockedText : spec_.text;
+    const QString shown = discreet ? spec_.textWhenLocked() : spec_.text;
     textLabel_->setText(shown);
     textLabel_->setVisible(!shown.isEmpty());
-    adjustSize();
+    fitHeight();
+}
+
+// The height that the labels' lines take at the banner's fixed width. A plain adjustSize() lays
+// the wrapped labels out at their own preferred width first, which for a short sentence is
+// narrower than the banner and leaves it a line too tall.
+void BannerWidget::fitHeight()
+{
+    layout()->activate();
+    resize(width(), heightForWidth(width()));
 }
 
 void BannerWidget::activate()

@@ -21,9 +21,11 @@ public:
     QPushButton *closeButton() const { return closeButton_; }
 
     void activate();
-    // Discreet, the banner shows its lockedText in place of its subtitle and text (which then
-    // hold nothing); else everything it was given.
+    // Discreet, the banner shows its title and text for a locked terminal (BannerSpec) and its
+    // subtitle holds nothing; else everything it was given.
     void setDiscreet(bool discreet);
+    // Takes the height its texts need at its width.
+    void fitHeight();
 
 signals:
     void activated(const QVariantMap &userInfo);
@@ -37,6 +39,7 @@ private:
     QLabel *addLabel(const QString &text, bool bold);
 
     BannerSpec spec_;
+    QLabel *titleLabel_ = nullptr;
     QLabel *subtitleLabel_ = nullptr;
     QLabel *textLabel_ = nullptr;
     QPushButton *actionButton_ = nullptr;

@@ -187,7 +187,8 @@ void post(const char *name, std::any object = {}, const QVariantMap &userInfo = 
 }
 
 // A banner and the desktop's notification of the same. One that tells what someone wrote has
-// `lockedText` to say instead while the terminal is locked, as the desktop's notification does.
+// `lockedText` to say instead while the terminal is locked, as the desktop's notification does;
+// one without it names no one and quotes nothing, and stays whole.
 void showBanner(const QString &subtitle, const QString &message, double seconds, const QString &lockedText)
 {
     BannerSpec banner;
@@ -196,12 +197,12 @@ void showBanner(const QString &subtitle, const QString &message, double seconds,
     banner.text = BannerSpec::cut(message);
     banner.dismissAfterSeconds = seconds;
     banner.lockedText = lockedText;
-    Presenter &presenter = Presenter::current();
-    presenter.showBanner(banner);
-    if (!lockedText.isEmpty() && presenter.isLocked())
-        CommonAlert::showLocalNotificationWithTitle(banner.title, lockedText);
+    banner.showsWholeWhenLocked = lockedText.isEmpty();
+    Presenter::current().showBanner(banner);
+    if (banner.showsWholeWhenLocked)
+        CommonAlert::showLocalNotificationWithTitle(banner.subtitle, banner.text, banner.subtitle, banner.text);
     else
-        CommonAlert::showLocalNotificationWithTitle(banner.subtitle, banner.text);
+        CommonAlert::showLocalNotificationWithTitle(banner.subtitle, banner.text, banner.title, lockedText);
 }
 
 // One new message has a text of its own, not "1 new messages".

@@ -346,14 +346,14 @@ void OrderMananger::ShowOrderConfirmation(const Notification &notification)
         const char *textId = order ? confirmationTextId(*order) : nullptr;
         if (!textId)
             return;
-        // Ended before the alert: a modal alert runs the event loop, and a second acceptance
-        // arriving meanwhile must not raise a second confirmation.
+        // One acceptance is confirmed for the orders placed so far: a later one, placed elsewhere,
+        // raises no second confirmation.
         stopConfirmationObserver();
         const QString message = confirmationMessage(*order, textId);
         const QString title = text(LanguageIds::k2139);
         const auto gui = AppDelegate::shared().guiObjects();
         if (!gui || gui->showConfirmationAlert) {
-            CommonAlert::ShowCommonAlertVieWwithMessage(message, title);
+            CommonAlert::ShowConfirmationAlertWithMessage(message, title);
         } else {
             CommonAlert::ShowCommonUserNotificationwithMessage(message, title);
             CommonAlert::showLocalNotificationWithTitle(title, message);

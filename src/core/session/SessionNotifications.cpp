@@ -162,6 +162,8 @@ void SessionNotifications::ShowSettledOrderNotification(const QString &settlemen
         banner.subtitle = text(LanguageIds::k10980);
         banner.text = message;
         banner.dismissAfterSeconds = CommonAlert::kBannerSeconds;
+        // The heading's number is the session's: over the lock the banner names the application.
+        banner.lockedTitle = AppIdentity::bundleName();
         Presenter::current().showBanner(banner);
         CommonAlert::showLocalNotificationWithTitle(heading, message);
     });
@@ -182,7 +184,7 @@ void SessionNotifications::TradeConfirmationNotification(const QString &message)
     SoundNotification::playSoundNamed(QStringLiteral("order"));
     const QString title = text(LanguageIds::k0307);
     if (confirmationAlertIsOn())
-        CommonAlert::ShowCommonAlertVieWwithMessage(message, title);
+        CommonAlert::ShowConfirmationAlertWithMessage(message, title);
     else
         CommonAlert::ShowCommonUserNotificationwithMessage(message, title);
     CommonAlert::showLocalNotificationWithTitle(title, message);
@@ -196,6 +198,8 @@ void SessionNotifications::MarginCallNotification(const QString &accountId)
     banner.text = text(LanguageIds::k20217);
     banner.dismissAfterSeconds = kMarginCallBannerSeconds;
     banner.givesWay = false;
+    // A repeated call for the account replaces its banner rather than stacking another.
+    banner.key = QStringLiteral("MarginCall:") + accountId;
     MainThread::run([banner] { Presenter::current().showBanner(banner); });
     CommonAlert::showLocalNotificationWithTitle(banner.subtitle, banner.text);
 }
@@ -210,6 +214,8 @@ void SessionNotifications::appUpdateNotification(const QString &message)
     banner.dismissAfterSeconds = -1;
     banner.givesWay = false;
     banner.soundIndex = 1;
+    // The application's own offer, the same for every trader: nothing of the session to hide.
+    banner.showsWholeWhenLocked = true;
     banner.userInfo.insert(QLatin1String(kAppDownloadURLKey), message);
     MainThread::run([banner] { Presenter::current().showBanner(banner); });
 }

@@ -55,10 +55,11 @@ public:
     static void ShowSettledOrderNotification(const QString &settlement);
     // A rejected order's reason as a banner and a system notification. Hands over.
     static void OrderRejectionNotification(const QString &reason);
-    // Sound, then the alert (with the confirmation switch on) or a banner, then a system
-    // notification.
+    // Sound, then the confirmation alert (with the confirmation switch on; it joins one that
+    // stands and returns at once) or a banner, then a system notification.
     static void TradeConfirmationNotification(const QString &message);
-    // A 30-second banner and a system notification for the account (its id as text).
+    // A 30-second banner and a system notification for the account (its id as text); the
+    // banner replaces one standing for the same account.
     static void MarginCallNotification(const QString &accountId);
     // A banner that stays, with a "Download" button for the address in the message.
     static void appUpdateNotification(const QString &message);

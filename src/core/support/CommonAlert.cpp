@@ -19,7 +19,20 @@ void CommonAlert::ShowCommonUserNotificationwithMessage(const QString &message, 
     MainThread::run([banner] { Presenter::current().showBanner(banner); });
 }
 
+void CommonAlert::ShowConfirmationAlertWithMessage(const QString &message, const QString &title)
+{
+    MainThread::run([message, title] { Presenter::current().showConfirmation(message, title); });
+}
+
 void CommonAlert::showLocalNotificationWithTitle(const QString &title, const QString &subTitle)
 {
-    MainThread::run([title, subTitle] { Presenter::current().showLocalNotification(title, subTitle); });
+    showLocalNotificationWithTitle(title, subTitle, AppIdentity::bundleName(), Presenter::arrivedWhileLockedText());
+}
+
+void CommonAlert::showLocalNotificationWithTitle(const QString &title, const QString &subTitle,
+                                                 const QString &lockedTitle, const QString &lockedText)
+{
+    MainThread::run([title, subTitle, lockedTitle, lockedText] {
+        Presenter::current().showLocalNotice(title, subTitle, lockedTitle, lockedText);
+    });
 }

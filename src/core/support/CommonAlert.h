@@ -13,6 +13,13 @@ public:
     // A banner titled with the application's name, the title as subtitle and the message as
     // text; no action button, word-wrapped, gone after 5 seconds, the default banner sound.
     static void ShowCommonUserNotificationwithMessage(const QString &message, const QString &title);
-    // A system notification; the presenter delivers it a second later.
+    // A confirmation of an order or a trade as a modal alert that returns at once: a later one
+    // joins the alert that stands, and one due while the terminal is locked waits for the unlock.
+    static void ShowConfirmationAlertWithMessage(const QString &message, const QString &title);
+    // A system notification; the presenter delivers it a second later. While the terminal is
+    // locked it names nothing of the session: the application's name and a line that something
+    // arrived, or the locked title and text given.
     static void showLocalNotificationWithTitle(const QString &title, const QString &subTitle);
+    static void showLocalNotificationWithTitle(const QString &title, const QString &subTitle,
+                                               const QString &lockedTitle, const QString &lockedText);
 };

@@ -1,10 +1,15 @@
 #include "support/Presenter.h"
 
+#include "support/LanguageString.h"
+#include "support/NoticeLanguageIds.h"
+#include "support/RateLimitedLog.h"
+
 #include <QDebug>
 
 namespace {
 Presenter g_loggingPresenter;
 Presenter *g_installed = nullptr;
+RateLimitedLog g_floodLog;
 } // namespace
 
 QString BannerSpec::cut(const QString &text)
@@ -16,6 +21,23 @@ QString BannerSpec::cut(const QString &text)
     if (text.at(end - 1).isHighSurrogate())
         --end;
     return text.left(end) + QChar(0x2026);
+}
+
+QString BannerSpec::titleWhenLocked() const
+{
+    return showsWholeWhenLocked || lockedTitle.isEmpty() ? title : lockedTitle;
+}
+
+QString BannerSpec::textWhenLocked() const
+{
+    if (showsWholeWhenLocked)
+        return text;
+    return lockedText.isEmpty() ? Presenter::arrivedWhileLockedText() : lockedText;
+}
+
+QString Presenter::arrivedWhileLockedText()
+{
+    return LanguageString::stringForKey(QLatin1String(LanguageIds::k31640));
 }
 
 void Presenter::showAlert(const QString &message, const QString &title)
@@ -33,6 +55,21 @@ void Presenter::showLocalNotification(const QString &title, const QString &subti
     qInfo().noquote() << "notification:" << title << "-" << subtitle;
 }
 
+void Presenter::showLocalNotice(const QString &title, const QString &subtitle, const QString &lockedTitle,
+                                const QString &lockedText)
+{
+    if (isLocked())
+        showLocalNotification(lockedTitle, lockedText);
+    else
+        showLocalNotification(title, subtitle);
+}
+
+// Without windows there is nothing to join: each is the alert it always was.
+void Presenter::showConfirmation(const QString &message, const QString &title)
+{
+    showAlert(message, title);
+}
+
 void Presenter::playSound(const QString &name)
 {
     qInfo().noquote() << "sound:" << name;
@@ -44,6 +81,11 @@ void Presenter::setLocked(bool /*locked*/) {}
 bool Presenter::isLocked() const
 {
     return false;
+}
+
+void Presenter::logBannersNotBuilt(int64_t total)
+{
+    g_floodLog.warning(QStringLiteral("a flood of banners: %1 in all gave way before they were shown").arg(total));
 }
 
 Presenter &Presenter::current()

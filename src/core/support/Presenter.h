@@ -5,6 +5,7 @@
 // Every call is made on the main thread.
 #include <QString>
 #include <QVariantMap>
+#include <cstdint>
 
 struct BannerSpec {
     QString title;
@@ -18,9 +19,22 @@ struct BannerSpec {
     // only a few stand at once, the oldest giving way to the newest. An update offered and a
     // margin call must be read, so they are never closed to make room for another.
     bool givesWay = true;
-    // Set on a banner that tells what someone wrote (a chat text, a broker's notice): what it
-    // says instead, with no sender and no text, while the terminal is locked.
+    // While the terminal is locked a banner shows nothing of the session (an account, an order,
+    // a figure, a sender or what someone wrote): only its title and a line that something
+    // arrived, and everything again at the unlock. lockedText is that line when the banner has
+    // one of its own ("New Message"); lockedTitle stands for a title that itself names something
+    // of the session.
     QString lockedText;
+    QString lockedTitle;
+    // A banner of the application's own (an update offered, the network's state) tells nothing
+    // of the session and shows whole over the lock.
+    bool showsWholeWhenLocked = false;
+    // A banner with a key replaces the one standing with the same key (one margin call per
+    // account); empty: none is replaced.
+    QString key;
+
+    QString titleWhenLocked() const;
+    QString textWhenLocked() const;
 
     // A banner shows a few lines at most: a longer text is cut to this many characters, the
     // last an ellipsis.
@@ -38,13 +52,28 @@ public:
     virtual void showBanner(const BannerSpec &banner);
     // A system user notification (tray message where there is a tray).
     virtual void showLocalNotification(const QString &title, const QString &subtitle);
+    // The same for a notice of the session: while the terminal is locked it says only
+    // lockedTitle and lockedText.
+    virtual void showLocalNotice(const QString &title, const QString &subtitle, const QString &lockedTitle,
+                                 const QString &lockedText);
+    // A confirmation of an order or a trade, as a modal alert: one at a time, a later one joining
+    // the alert that stands, and none shown while the terminal is locked.
+    virtual void showConfirmation(const QString &message, const QString &title);
     // Plays one of the application's named sounds (the preference check is the caller's).
     virtual void playSound(const QString &name);
-    // The terminal was locked (true) or unlocked: while locked, banners say no more than their
-    // lockedText.
+    // The terminal was locked (true) or unlocked: while locked, banners and notifications say
+    // nothing of the session, and confirmations wait.
     virtual void setLocked(bool locked);
     virtual bool isLocked() const;
 
+    // The line that something arrived, for a notice with no line of its own.
+    static QString arrivedWhileLockedText();
+
     static Presenter &current();            // the installed presenter, or the logging default
     static void install(Presenter *presenter); // nullptr restores the logging default
+
+protected:
+    // Tells the log, at a limited rate, how many banners of floods gave way before they were
+    // shown, in all.
+    static void logBannersNotBuilt(int64_t total);
 };

@@ -1,0 +1,74 @@
+#pragma once
+// Every banner and alert the application shows, caught as it shows: how many banners were built
+// (each is shown once), what their labels said at that moment, and the most alerts up at once.
+#include "widgets/BannerWidget.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QStringList>
+#include <QTimer>
+#include <algorithm>
+
+namespace tt::test {
+
+class BannerWatch : public QObject {
+public:
+    BannerWatch() { qApp->installEventFilter(this); }
+    ~BannerWatch() override { qApp->removeEventFilter(this); }
+
+    // The labels' texts of a banner, joined by "|".
+    static QString textsOf(const QWidget *banner)
+    {
+        QStringList texts;
+        for (const QLabel *label : banner->findChildren<QLabel *>())
+            texts << label->text();
+        return texts.join(u'|');
+    }
+
+    static int alertsShown()
+    {
+        int n = 0;
+        for (QWidget *window : QApplication::topLevelWidgets())
+            n += qobject_cast<QMessageBox *>(window) && window->isVisible() ? 1 : 0;
+        return n;
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Show)
+            return false;
+        if (auto *banner = qobject_cast<BannerWidget *>(watched)) {
+            ++bannersBuilt;
+            if (banner->spec().givesWay)
+                ++givingWayBuilt;
+            atShow << textsOf(banner);
+        } else if (auto *alert = qobject_cast<QMessageBox *>(watched)) {
+            const int shown = alertsShown();
+            mostAlertsAtOnce = std::max(mostAlertsAtOnce, shown);
+            // An alert run inside another's event loop would hold the test for ever: the stack
+            // is noted and closed, so that the test can fail.
+            if (closeAlerts || shown > 1)
+                QTimer::singleShot(0, alert, [] { closeAllAlerts(); });
+        }
+        return false;
+    }
+
+    static void closeAllAlerts()
+    {
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(window); box && box->isVisible())
+                box->done(0);
+    }
+
+    // Close every alert as it shows (a test that expects none).
+    bool closeAlerts = false;
+
+    int bannersBuilt = 0;
+    int givingWayBuilt = 0;
+    int mostAlertsAtOnce = 0;
+    QStringList atShow;
+};
+
+} // namespace tt::test

@@ -1,0 +1,105 @@
+// Floods of trading messages over a real login at the loopback broker: executions with the
+// confirmation alert on leave one alert, never one inside another; a flood of rejections builds
+// no banner that the bound of three would close at once.
+#include "AppPresenter.h"
+#include "BannerWatch.h"
+#include "BrokerTcpServer.h"
+#include "DesktopAppDelegate.h"
+#include "LoopbackDesktop.h"
+#include "facade/OrdersFacade.h"
+#include "facade/SessionFacade.h"
+#include "model/JournalStore.h"
+#include "widgets/BannerWidget.h"
+
+#include <QMessageBox>
+#include <QSettings>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ConfirmationFloodOverLoopback : ::testing::Test, tt::test::LoopbackDesktop {
+    ConfirmationFloodOverLoopback()
+    {
+        QSettings().setValue(QStringLiteral("SoundKey"), true);
+        Presenter::install(&presenter);
+    }
+    ~ConfirmationFloodOverLoopback() override
+    {
+        delegate.reset();
+        Presenter::install(nullptr);
+    }
+
+    int journalSize() const { return SessionFacade::shared().orders().journalStore()->size(); }
+
+    AppPresenter presenter;
+};
+
+QMessageBox *shownAlert()
+{
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (auto *box = qobject_cast<QMessageBox *>(window); box && box->isVisible())
+            return box;
+    return nullptr;
+}
+
+} // namespace
+
+// 300 executions: every one reaches the journal, and one alert lists the first ten and counts
+// the other 290.
+TEST_F(ConfirmationFloodOverLoopback, ExecutionsLeaveOneAlertListingTenAndCountingTheRest)
+{
+    broker.serveSample(sample);
+    launch();
+    ASSERT_TRUE(logIn());
+    const QString account = QString::number(sample.accounts.first().AccountId);
+    tt::test::BannerWatch watch;
+    const int before = journalSize();
+    for (int i = 0; i < 300; ++i) {
+        const QString id = QString::number(700000 + i);
+        broker.tcp().sendSealed({{10, "67"}, {73, "74"}, {34, account}, {12, "EURUSD"}, {38, "1.1"}, {72, id},
+                                 {76, "1"}, {79, id}, {80, id}, {36, "45"}, {37, "1"}});
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return journalSize() == before + 300; }, 30000)) << journalSize() - before;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return shownAlert() && shownAlert()->informativeText().endsWith(QStringLiteral("And 290 more confirmations.")); },
+        5000));
+    EXPECT_EQ(watch.mostAlertsAtOnce, 1) << "no alert inside another";
+    EXPECT_EQ(tt::test::BannerWatch::alertsShown(), 1);
+    QMessageBox *alert = shownAlert();
+    EXPECT_EQ(alert->text(), "Trade Confirmation");
+    const QStringList listed = alert->informativeText().split(QStringLiteral("\n\n"));
+    ASSERT_EQ(listed.size(), 11);
+    EXPECT_EQ(listed.first(), "Account : " + account + "\nPosition Id : 700000\nBought 1 EURUSD @ 1.1");
+    EXPECT_TRUE(listed.at(9).contains(QStringLiteral("Position Id : 700009"))) << listed.at(9).toStdString();
+
+    // Closed, the alert takes the next confirmation afresh.
+    alert->done(0);
+    broker.tcp().sendSealed({{10, "67"}, {73, "74"}, {34, account}, {12, "EURUSD"}, {38, "1.1"}, {72, "700300"},
+                             {76, "1"}, {79, "700300"}, {80, "700300"}, {36, "45"}, {37, "1"}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownAlert() && shownAlert() != alert; }, 5000));
+    EXPECT_EQ(shownAlert()->informativeText(), "Account : " + account + "\nPosition Id : 700300\nBought 1 EURUSD @ 1.1");
+    shownAlert()->done(0);
+}
+
+// 2,000 rejections that come in one read, and a settlement after them, build no more banners
+// than the bound lets stand; the settlement, the newest, is among them.
+TEST_F(ConfirmationFloodOverLoopback, RejectionsBuildNoBannerOnlyToCloseIt)
+{
+    broker.serveSample(sample);
+    launch();
+    ASSERT_TRUE(logIn());
+    const QString account = QString::number(sample.accounts.first().AccountId);
+    tt::test::BannerWatch watch;
+    // One compressed envelope holds them all, so that the terminal reads them in one turn.
+    QString frames;
+    for (int i = 0; i < 2000; ++i)
+        frames += BrokerTcpServer::makeFrame({{10, "62"}, {73, "25"}, {74, "3"}, {33, QString::number(80000 + i)}});
+    frames += BrokerTcpServer::makeFrame({{10, "66"}, {12, "EURUSD"}, {34, account}, {80, "70001"}, {86, "99999"}});
+    broker.tcp().sendRaw(
+        BrokerTcpServer::makeFrame({{10, "105"}, {1050, BrokerTcpServer::compressPayload(frames)}}).toUtf8());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watch.atShow.join(u'\n').contains(QStringLiteral("Settlement #99999")); }, 30000));
+    QTest::qWait(200);
+    EXPECT_EQ(watch.givingWayBuilt, 3);
+    EXPECT_EQ(presenter.visibleBanners().size(), 3);
+}
