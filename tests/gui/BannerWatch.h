@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QHash>
 #include <QLabel>
 #include <QMessageBox>
 #include <QStringList>
@@ -41,8 +42,10 @@ public:
             return false;
         if (auto *banner = qobject_cast<BannerWidget *>(watched)) {
             ++bannersBuilt;
-            if (banner->spec().givesWay)
+            if (banner->spec().givesWay) {
                 ++givingWayBuilt;
+                mostGivingWayInATurn = std::max(mostGivingWayInATurn, ++givingWayInTurn_[turn_]);
+            }
             atShow << textsOf(banner);
         } else if (auto *alert = qobject_cast<QMessageBox *>(watched)) {
             const int shown = alertsShown();
@@ -53,6 +56,15 @@ public:
                 QTimer::singleShot(0, alert, [] { closeAllAlerts(); });
         }
         return false;
+    }
+
+    // Tells the turns of the event loop apart from now on (it keeps the loop spinning, so only a
+    // test of a flood asks for it): a zero timer fires between two turns, never inside one, so
+    // banners shown under the same tick were built in the same turn.
+    void countTurns()
+    {
+        QObject::connect(&ticker_, &QTimer::timeout, [this] { ++turn_; });
+        ticker_.start(0);
     }
 
     static void closeAllAlerts()
@@ -67,8 +79,15 @@ public:
 
     int bannersBuilt = 0;
     int givingWayBuilt = 0;
+    // The most banners that give way built in one turn of the event loop (see countTurns()).
+    int mostGivingWayInATurn = 0;
     int mostAlertsAtOnce = 0;
     QStringList atShow;
+
+private:
+    QTimer ticker_;
+    qint64 turn_ = 0;
+    QHash<qint64, int> givingWayInTurn_;
 };
 
 } // namespace tt::test
