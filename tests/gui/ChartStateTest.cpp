@@ -8,6 +8,7 @@
 #include "chart/IndicatorPane.h"
 #include "model/ChartDataStore.h"
 #include "session/AppDelegate.h"
+#include "InLanguage.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -639,15 +640,7 @@ private:
 // takes the application's direction, not the window's.
 TEST_F(ChartStateTest, InArabicEveryPanesValueBelowZeroHasItsSignInFront)
 {
-    struct LeftToRightAfterwards {
-        ~LeftToRightAfterwards()
-        {
-            QGuiApplication::setLayoutDirection(Qt::LeftToRight);
-            AppDelegate::shared().setSelectedLanguage(0);
-        }
-    } restore;
-    AppDelegate::shared().setSelectedLanguage(5);
-    QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+    const tt::test::InArabic inArabic;
     std::vector<double> closes;
     for (int k = 0; k < 200; ++k)
         closes.push_back(k < 150 ? 1 - 0.02 * k : -2);

@@ -18,6 +18,7 @@
 #include "model/ChatStore.h"
 #include "session/AppDelegate.h"
 #include "support/RKWriter.h"
+#include "InLanguage.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -243,15 +244,7 @@ TEST_F(ChatOverLoopback, QueueRequestAndRecentConversationTranscript)
 // Arabic answer under a Latin name its full stop on its left.
 TEST_F(ChatOverLoopback, InArabicEachTextReadsInItsOwnDirection)
 {
-    struct InEnglishAfterwards {
-        ~InEnglishAfterwards()
-        {
-            QGuiApplication::setLayoutDirection(Qt::LeftToRight);
-            AppDelegate::shared().setSelectedLanguage(0);
-        }
-    } restore;
-    AppDelegate::shared().setSelectedLanguage(5);
-    QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+    const tt::test::InArabic inArabic;
     ASSERT_TRUE(logIn());
     ChatWindowController &window = openChat();
     window.resize(900, 500);

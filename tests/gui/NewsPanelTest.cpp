@@ -8,6 +8,7 @@
 #include "news/NewsTableModel.h"
 #include "session/AppDelegate.h"
 #include "widgets/UrlOpener.h"
+#include "InLanguage.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -212,16 +213,9 @@ TEST_F(NewsPanel, EachHeadlineReadsInItsOwnDirectionInEveryLanguage)
     const QString arabic = QStringLiteral("الأسواق تفتح على ارتفاع");
     news.setBody("BreakingNews", "<rss><channel><item><title>Markets open higher.</title></item><item><title>"
                                      + arabic.toUtf8() + ".</title></item></channel></rss>");
-    struct InEnglishAfterwards {
-        ~InEnglishAfterwards()
-        {
-            QGuiApplication::setLayoutDirection(Qt::LeftToRight);
-            AppDelegate::shared().setSelectedLanguage(0);
-        }
-    } restore;
+    const tt::test::EnglishAfterwards restore;
     for (const auto &[language, direction] : {std::pair{3, Qt::RightToLeft}, std::pair{0, Qt::LeftToRight}}) {
-        AppDelegate::shared().setSelectedLanguage(language);
-        QGuiApplication::setLayoutDirection(direction);
+        tt::test::useLanguage(language, direction);
         panel = std::make_unique<NewsTableController>();
         panel->resize(700, 300);
         panel->show();

@@ -14,6 +14,7 @@
 #include "notices/NoticeTableModel.h"
 #include "session/AppDelegate.h"
 #include "support/RKWriter.h"
+#include "InLanguage.h"
 
 #include <QAction>
 #include <QFont>
@@ -206,13 +207,7 @@ TEST_F(NoticesOverLoopback, EachNoticeReadsInItsOwnDirectionInEveryLanguage)
     const std::string arabicShown = "." + tt::test::fromRight(arabic);
     post(QStringLiteral("120"), QStringLiteral("Welcome aboard."), QStringLiteral("Welcome aboard, your account is ready."));
     post(QStringLiteral("110"), arabic + u'.', arabic + u'.');
-    struct InEnglishAfterwards {
-        ~InEnglishAfterwards()
-        {
-            QGuiApplication::setLayoutDirection(Qt::LeftToRight);
-            AppDelegate::shared().setSelectedLanguage(0);
-        }
-    } restore;
+    const tt::test::EnglishAfterwards restore;
     // Arabic, Pashto, English.
     for (const auto &[language, direction] :
          {std::pair{5, Qt::RightToLeft}, std::pair{4, Qt::RightToLeft}, std::pair{0, Qt::LeftToRight}}) {
@@ -266,15 +261,7 @@ TEST_F(NoticesOverLoopback, SavesScreenshotsWhenAsked)
     // The same in Arabic, with a notice of the broker's in Arabic among them.
     noticeWindow(window)->close();
     window.close();
-    struct InEnglishAfterwards {
-        ~InEnglishAfterwards()
-        {
-            QGuiApplication::setLayoutDirection(Qt::LeftToRight);
-            AppDelegate::shared().setSelectedLanguage(0);
-        }
-    } restore;
-    AppDelegate::shared().setSelectedLanguage(5);
-    QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+    const tt::test::InArabic inArabic;
     post(QStringLiteral("130"), QStringLiteral("Welcome aboard."), QStringLiteral("Welcome aboard, your account is ready."));
     post(QStringLiteral("125"), QStringLiteral("ساعات التداول في العطلات"),
          QStringLiteral("تغلق أسواق المعادن مبكرًا يوم 24 ديسمبر."));

@@ -19,6 +19,7 @@
 #include "session/AppDelegate.h"
 #include "session/BusinessBase.h"
 #include "support/LoginInputdata.h"
+#include "InLanguage.h"
 
 #include <QColor>
 #include <QContextMenuEvent>
@@ -464,15 +465,7 @@ TEST_F(TablesFixture, TotalsLinesAddOnlyFiguresOfOneCurrency)
     // In Arabic, read from the right, each figure stays with its sign and its currency, and each
     // comma behind its figure: the list of figures is one left-to-right run.
     {
-        struct InEnglishAfterwards {
-            ~InEnglishAfterwards()
-            {
-                QGuiApplication::setLayoutDirection(Qt::LeftToRight);
-                AppDelegate::shared().setSelectedLanguage(0);
-            }
-        } restore;
-        AppDelegate::shared().setSelectedLanguage(5);
-        QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+        const tt::test::InArabic inArabic;
         open.reloadNow();
         QLabel *line = open.statusLabel();
         ASSERT_FALSE(line->text().contains(QStringLiteral("Commission")));

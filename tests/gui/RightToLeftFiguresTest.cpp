@@ -6,6 +6,7 @@
 #include "printing/TablePrintJob.h"
 #include "statement/AccountStatementWindowController.h"
 #include "session/AppDelegate.h"
+#include "InLanguage.h"
 
 #include <QAbstractItemModel>
 #include <QDateTimeEdit>
@@ -23,19 +24,7 @@ namespace {
 const QChar kIsolate(0x2066);
 const QChar kIsolateEnd(0x2069);
 
-// Arabic texts and the application laid out from the right for the test's length.
-struct InArabic {
-    InArabic()
-    {
-        AppDelegate::shared().setSelectedLanguage(5);
-        QGuiApplication::setLayoutDirection(Qt::RightToLeft);
-    }
-    ~InArabic()
-    {
-        QGuiApplication::setLayoutDirection(Qt::LeftToRight);
-        AppDelegate::shared().setSelectedLanguage(0);
-    }
-};
+using tt::test::InArabic;
 
 std::shared_ptr<AccountStatementInfo> statement()
 {
