@@ -17,27 +17,30 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# await <name> <pid> <log> <check...>: waits up to ten seconds for the check to pass while the
+# process lives; fails with the process's log otherwise.
+await() {
+  local name="$1" pid="$2" log="$3"; shift 3
+  for _ in $(seq 200); do
+    "$@" && return 0
+    kill -0 "$pid" 2>/dev/null || { cat "$log" >&2; exit 1; }
+    sleep 0.05
+  done
+  echo "$name did not start" >&2
+  exit 1
+}
+
 # The server takes a free display number itself and writes it once it accepts clients, so runs
 # side by side never share a display or race for one.
 Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb=$!
-for _ in $(seq 200); do
-  [ -s "$work/display" ] && break
-  kill -0 "$xvfb" 2>/dev/null || { cat "$work/xvfb.log" >&2; exit 1; }
-  sleep 0.05
-done
-[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
+await Xvfb "$xvfb" "$work/xvfb.log" test -s "$work/display"
 export DISPLAY=":$(head -1 "$work/display")"
 
 # Openbox runs its startup command once it manages the screen.
 HOME="$work" openbox --sm-disable --startup "touch $work/wm-ready" >"$work/openbox.log" 2>&1 &
 wm=$!
-for _ in $(seq 200); do
-  [ -e "$work/wm-ready" ] && break
-  kill -0 "$wm" 2>/dev/null || { cat "$work/openbox.log" >&2; exit 1; }
-  sleep 0.05
-done
-[ -e "$work/wm-ready" ] || { echo "openbox did not start" >&2; exit 1; }
+await openbox "$wm" "$work/openbox.log" test -e "$work/wm-ready"
 echo "display $DISPLAY with openbox"
 
 status=0
