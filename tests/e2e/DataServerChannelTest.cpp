@@ -425,6 +425,18 @@ TEST_F(DataServerTest, AStoppedThreadEndingByAnExceptionLeavesTheNewThreadsReque
         return Reply::frame(answerFor(r.context));
     });
     const std::shared_ptr<void> openAtEnd(nullptr, [gateOpen](void *) { *gateOpen = true; });
+    {
+        // The sanitizers check an object's type by a pipe the first time they meet it, which they
+        // cannot open once the process may open no more files: a thread of a channel of its own
+        // meets the library's error first, ending on an endpoint the library does not know.
+        DataServerChannel meetsTheError(std::make_shared<zmq::context_t>(), fast());
+        bool ended = false;
+        QObject::connect(&meetsTheError, &DataServerChannel::requestFailed, &meetsTheError,
+                         [&ended](const QByteArray &, int32_t) { ended = true; });
+        meetsTheError.enqueue(readOnly("getbankaccounts", 4));
+        meetsTheError.connectTo(QStringLiteral("nosuchtransport://127.0.0.1:1"));
+        ASSERT_TRUE(waitUntil([&] { return ended; }, 5000));
+    }
     ASSERT_TRUE(firstDescriptorsOpen());
     HeldLogLine timedOut(QStringLiteral("no answer within"));
     channel->connectTo(broker.endpoint());
