@@ -396,8 +396,9 @@ private:
     // Compressed envelopes refused for unpacking, with the others of their frame, past what one
     // frame of the connection may hold; and inner frames dropped for growing past it.
     uint64_t refusedEnvelopeContents() const { return refusedEnvelopes_ + inDataBuffer.oversizedCount(); }
-    // Order records of data-server answers refused because their list was full.
-    uint64_t refusedOrderRecords() const { return refusedOrderRecords_; }
+    // Order records refused because their list was full: of data-server answers and of the
+    // trading server's order messages.
+    uint64_t refusedOrderRecords() const;
     // Message 1024: tag 159, tag 1050 and tag 151, routed by the context (and, for the two
     // cancelled-order lists, by the kind of the request).
     void processDSResponse(const QString &payload, const QString &compressedData, const QString &context,
