@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 namespace {
@@ -31,6 +32,24 @@ OrderPtr walk(const OrderStore &store, const QString &id)
         if (store.idOf(o) == id)
             return o;
     return nullptr;
+}
+
+QList<OrderPtr> walkAll(const OrderStore &store, const QString &id)
+{
+    QList<OrderPtr> found;
+    for (const OrderPtr &o : store.rows())
+        if (!id.isEmpty() && store.idOf(o) == id)
+            found.append(o);
+    return found;
+}
+
+// Every record's row, and every id's records, as the rows themselves give them.
+void expectIndexAgrees(const OrderStore &store, const QStringList &ids)
+{
+    for (qsizetype row = 0; row < store.size(); ++row)
+        ASSERT_EQ(store.rowOf(store.rows()[row]), row);
+    for (const QString &id : ids)
+        ASSERT_EQ(store.findAll(id), walkAll(store, id)) << "id " << id.toStdString();
 }
 
 // Asks for every row's id in row order, as a sheet checking each listed position does, and
@@ -89,8 +108,11 @@ TEST(OrderStoreFind, AgreesWithTheWalkOverRandomChanges)
             const QString id = someId();
             return c.rule == &OrderStore::openPositionId ? position(id) : pending(id, int64_t(random() % 3));
         };
-        for (int step = 0; step < 400; ++step) {
-            switch (random() % 6) {
+        QStringList ids{QString()};
+        for (int n = 1; n < 30; ++n)
+            ids << QString::number(n) << QStringLiteral("request:%1").arg(n % 3);
+        for (int step = 0; step < 600; ++step) {
+            switch (random() % 9) {
             case 0:
             case 1:
                 store.append(record());
@@ -102,10 +124,32 @@ TEST(OrderStoreFind, AgreesWithTheWalkOverRandomChanges)
             case 3:
                 if (!store.isEmpty()) {
                     // An id edited in place and announced.
+                    // An id edited in place and announced under the id it had and the one it has.
                     const OrderPtr o = store.rows()[qsizetype(random() % store.size())];
+                    const QString before = store.idOf(o);
                     (c.rule == &OrderStore::openPositionId ? o->OpenPositionId : o->PendingOrderId) = someId();
-                    store.updated(store.idOf(o));
+                    store.updated(QStringList{before, store.idOf(o)});
                 }
+                break;
+            case 5: {
+                const QString id = someId();
+                const OrderPtr first = walk(store, id);
+                ASSERT_EQ(store.take(id), first) << "step " << step;
+                if (first) {
+                    ASSERT_EQ(store.rowOf(first), -1) << "a record taken out has no row";
+                }
+                break;
+            }
+            case 6:
+                if (random() % 8 == 0) {
+                    // Read again in another order: rows are numbered afresh.
+                    QList<OrderPtr> rows = store.rows();
+                    std::shuffle(rows.begin(), rows.end(), random);
+                    store.reset(rows.mid(0, rows.size() - rows.size() / 4));
+                }
+                break;
+            case 7:
+                expectIndexAgrees(store, ids);
                 break;
             case 4:
                 expectWalkInOrder(store, int(random() % 4));

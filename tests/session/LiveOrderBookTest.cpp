@@ -227,18 +227,18 @@ TEST_F(OrderBookTest, CancellationRecordsWhatWasStillOpen)
     EXPECT_EQ(cancelled.size(), 1);
 }
 
-TEST_F(OrderBookTest, TheCancelledListKeepsTheNewestTwoThousand)
+TEST_F(OrderBookTest, TheCancelledListStopsAtTenThousand)
 {
     LogCapture log;
     for (int i = 0; i < 100000; ++i)
         book.orderStatus(msg(62, {"73=24", QStringLiteral("79=C%1").arg(i)}), 0);
-    ASSERT_EQ(cancelled.size(), 2000);
-    EXPECT_EQ(cancelled.rows().first()->PendingOrderId, "C98000");
-    EXPECT_EQ(cancelled.rows().last()->PendingOrderId, "C99999");
-    EXPECT_TRUE(cancelled.contains("C99999"));
-    EXPECT_FALSE(cancelled.contains("C97999")) << "a dropped record is no longer found by its id";
-    EXPECT_TRUE(log.all().contains("98000 older ones dropped")) << log.all().toStdString();
-    EXPECT_LT(log.captured().size(), 200) << "the count is logged, not a line per order";
+    ASSERT_EQ(cancelled.size(), 10000);
+    EXPECT_EQ(cancelled.rows().first()->PendingOrderId, "C0");
+    EXPECT_EQ(cancelled.rows().last()->PendingOrderId, "C9999");
+    EXPECT_FALSE(cancelled.contains("C10000")) << "a refused record is not filed";
+    EXPECT_EQ(book.refusedCount(), 90000u);
+    EXPECT_TRUE(log.all().contains("refused")) << log.all().toStdString();
+    EXPECT_LT(log.captured().size(), 200) << "warned at a limited rate, not a line per order";
 }
 
 TEST_F(OrderBookTest, ExecutionTakesTheFilledOrdersTerms)

@@ -56,7 +56,7 @@ TEST(OrderStore, FindsByIdThroughInsertsRemovalsDuplicatesAndSorts)
 
     EXPECT_EQ(store.take("7"), a);
     EXPECT_EQ(store.find("7"), a2) << "the other record with the id takes its place";
-    EXPECT_EQ(store.takeFirst([](const OrderPtr &o) { return o->OpenPositionId.isEmpty(); }), blank);
+    EXPECT_EQ(store.takeAt(store.rowOf(blank)), blank);
     EXPECT_EQ(store.take("99"), nullptr);
 
     store.sort({{QStringLiteral("OpenPositionId"), false}});

@@ -19,8 +19,13 @@ QString OrderStore::pendingOrderId(const Order &o)
 {
     // An order this client placed goes by its request until the server lists it.
     if (o.PendingOrderId.isEmpty() && o.RequestId != 0)
-        return QStringLiteral("request:") + QString::number(o.RequestId);
+        return placedOrderId(o.RequestId);
     return o.PendingOrderId;
+}
+
+QString OrderStore::placedOrderId(int64_t requestId)
+{
+    return QStringLiteral("request:") + QString::number(requestId);
 }
 
 QString OrderStore::settlementId(const Order &o)
@@ -100,7 +105,7 @@ OrderPtr OrderStore::find(const QString &id) const
 {
     if (id.isEmpty())
         return nullptr;
-    if (!duplicateIds_) {
+    if (sharedIds_ == 0) {
         // With every id held once, the record that has the id is the first that has it.
         for (const qsizetype row : {cursor_ + 1, cursor_}) {
             if (row >= 0 && row < rows_.size() && rows_[row] && hasId(*rows_[row], id)) {
@@ -111,61 +116,125 @@ OrderPtr OrderStore::find(const QString &id) const
         }
     }
     auto hit = index_.constFind(id);
-    if (hit != index_.constEnd() && idOf(hit.value()) == id) {
-        followCursor(hit.value());
-        return hit.value();
-    }
     if (hit == index_.constEnd())
         return nullptr;
-    // The record's id was edited in place without updated(): look again over a fresh index.
-    rebuildIndex();
-    hit = index_.constFind(id);
-    return hit == index_.constEnd() ? nullptr : hit.value();
+    if (!filingHolds(id, *hit)) {
+        // A record's id was edited in place unannounced: look again over a fresh index.
+        rebuildIndex();
+        hit = index_.constFind(id);
+        return hit == index_.constEnd() ? nullptr : hit->front().order;
+    }
+    followCursor(hit->front().order);
+    return hit->front().order;
+}
+
+QList<OrderPtr> OrderStore::findAll(const QString &id) const
+{
+    if (id.isEmpty())
+        return {};
+    auto hit = index_.constFind(id);
+    if (hit != index_.constEnd() && !filingHolds(id, *hit)) {
+        rebuildIndex();
+        hit = index_.constFind(id);
+    }
+    QList<OrderPtr> found;
+    if (hit != index_.constEnd())
+        for (const Filed &f : *hit)
+            found.append(f.order);
+    return found;
+}
+
+qsizetype OrderStore::rowOf(const OrderPtr &order) const
+{
+    const auto hit = order ? index_.constFind(idOf(order)) : index_.constEnd();
+    if (hit != index_.constEnd()) {
+        for (const Filed &f : *hit) {
+            if (f.order != order)
+                continue;
+            const auto at = std::lower_bound(numbers_.cbegin(), numbers_.cend(), f.number);
+            const qsizetype row = at - numbers_.cbegin();
+            if (at != numbers_.cend() && *at == f.number && rows_[row] == order)
+                return row;
+            break;
+        }
+    }
+    // A record without an id, or filed under one it no longer has.
+    return rows_.indexOf(order);
+}
+
+bool OrderStore::filingHolds(const QString &id, const Filing &filing) const
+{
+    for (const Filed &f : filing)
+        if (idOf(f.order) != id)
+            return false;
+    return true;
+}
+
+void OrderStore::renumber()
+{
+    numbers_.resize(rows_.size());
+    for (qsizetype row = 0; row < rows_.size(); ++row)
+        numbers_[row] = uint64_t(row);
+    nextNumber_ = uint64_t(rows_.size());
 }
 
 void OrderStore::rebuildIndex() const
 {
     index_.clear();
     index_.reserve(rows_.size());
-    duplicateIds_ = false;
-    for (const OrderPtr &o : rows_) {
-        const QString id = idOf(o);
-        if (id.isEmpty())
-            continue;
-        if (index_.contains(id))
-            duplicateIds_ = true;
-        else
-            index_.insert(id, o);
-    }
+    sharedIds_ = 0;
+    for (qsizetype row = 0; row < rows_.size(); ++row)
+        indexRecord(rows_[row], numbers_[row]);
 }
 
-void OrderStore::indexRecord(const OrderPtr &order)
+void OrderStore::indexRecord(const OrderPtr &order, uint64_t number) const
 {
     const QString id = idOf(order);
     if (id.isEmpty())
         return;
-    if (index_.contains(id))
-        duplicateIds_ = true;
-    else
-        index_.insert(id, order);
+    Filing &filing = index_[id];
+    auto at = filing.end();
+    while (at != filing.begin() && (at - 1)->number > number)
+        --at;
+    filing.insert(at, Filed{order, number});
+    if (filing.size() == 2)
+        ++sharedIds_;
 }
 
-void OrderStore::unindexRecord(const OrderPtr &order, const QString &id)
+bool OrderStore::unindexRecord(uint64_t number, const QString &id) const
 {
     const auto hit = index_.find(id);
-    if (hit == index_.end() || hit.value() != order)
-        return;
-    index_.erase(hit);
-    // Another record of the same id takes its place; without duplicates there is none, and a
-    // store cut from the front (the newest kept) would otherwise scan every row per removal.
-    if (!duplicateIds_)
-        return;
-    for (const OrderPtr &o : std::as_const(rows_)) {
-        if (idOf(o) == id) {
-            index_.insert(id, o);
-            return;
-        }
+    if (hit == index_.end())
+        return false;
+    Filing &filing = *hit;
+    for (auto f = filing.begin(); f != filing.end(); ++f) {
+        if (f->number != number)
+            continue;
+        filing.erase(f);
+        if (filing.size() == 1)
+            --sharedIds_;
+        else if (filing.isEmpty())
+            index_.erase(hit);
+        return true;
     }
+    return false;
+}
+
+bool OrderStore::refile(const QString &id)
+{
+    const auto hit = index_.find(id);
+    if (hit == index_.end())
+        return false;
+    if (filingHolds(id, *hit))
+        return true;
+    const Filing filing = *hit;
+    for (const Filed &f : filing) {
+        if (idOf(f.order) == id)
+            continue;
+        unindexRecord(f.number, id);
+        indexRecord(f.order, f.number);
+    }
+    return true;
 }
 
 void OrderStore::shareTexts(Order &order)
@@ -186,7 +255,8 @@ void OrderStore::append(const OrderPtr &order)
     if (order)
         shareTexts(*order);
     rows_.append(order);
-    indexRecord(order);
+    numbers_.append(nextNumber_);
+    indexRecord(order, nextNumber_++);
     changed();
     emit rowsInserted({idOf(order)});
 }
@@ -196,7 +266,7 @@ OrderPtr OrderStore::take(const QString &id)
     const OrderPtr order = find(id);
     if (!order)
         return nullptr;
-    return takeAt(rows_.indexOf(order));
+    return takeAt(rowOf(order));
 }
 
 OrderPtr OrderStore::takeAt(qsizetype row)
@@ -204,9 +274,11 @@ OrderPtr OrderStore::takeAt(qsizetype row)
     if (row < 0 || row >= rows_.size())
         return nullptr;
     const OrderPtr order = rows_.takeAt(row);
+    const uint64_t number = numbers_.takeAt(row);
     const QString id = idOf(order);
-    if (!id.isEmpty())
-        unindexRecord(order, id);
+    // Filed under an id it no longer has: only a fresh index drops it.
+    if (!id.isEmpty() && !unindexRecord(number, id))
+        rebuildIndex();
     changed();
     emit rowsRemoved({id});
     return order;
@@ -221,7 +293,13 @@ void OrderStore::updated(const QStringList &ids)
 {
     if (ids.isEmpty())
         return;
-    rebuildIndex(); // an edit may have given a record its id
+    // An id no record was filed under is one an edit gave: only a fresh index files it, as it
+    // does a record that had no id.
+    bool filed = true;
+    for (const QString &id : ids)
+        filed = !id.isEmpty() && refile(id) && filed;
+    if (!filed)
+        rebuildIndex();
     changed();
     emit rowsUpdated(ids);
 }
@@ -233,6 +311,7 @@ void OrderStore::reset(QList<OrderPtr> rows)
     for (const OrderPtr &o : std::as_const(rows_))
         if (o)
             shareTexts(*o);
+    renumber();
     rebuildIndex();
     changed();
     emit storeReset();
@@ -246,7 +325,8 @@ void OrderStore::clear()
 void OrderStore::sort(const QList<SortDescriptor> &descriptors)
 {
     OrderSort::sort(rows_, descriptors);
-    rebuildIndex(); // the first of equal ids may have moved
+    renumber();
+    rebuildIndex();
     changed();
     emit storeReset();
 }

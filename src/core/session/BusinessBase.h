@@ -409,8 +409,9 @@ private:
     uint64_t refusedEnvelopeContents() const { return refusedEnvelopes_ + inDataBuffer.oversizedCount(); }
     // Login-data messages dropped for coming after the login's own or after its answer.
     uint64_t droppedLoginData() const { return droppedLoginData_; }
-    // Order records of data-server answers refused because their list was full.
-    uint64_t refusedOrderRecords() const { return refusedOrderRecords_; }
+    // Order records refused because their list was full: of data-server answers and of the
+    // trading server's order messages.
+    uint64_t refusedOrderRecords() const;
     // Message 1024: tag 159, tag 1050 and tag 151, routed by the context (and, for the two
     // cancelled-order lists, by the kind of the request).
     void processDSResponse(const QString &payload, const QString &compressedData, const QString &context,

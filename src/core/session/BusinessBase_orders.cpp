@@ -20,6 +20,11 @@ void BusinessBase::FillSettledOrderCollection(const QStringList &fields)
     orderBook().FillSettledOrderCollection(fields);
 }
 
+uint64_t BusinessBase::refusedOrderRecords() const
+{
+    return refusedOrderRecords_ + (live_ ? live_->book.refusedCount() : 0);
+}
+
 QString BusinessBase::GetOrderRejectionReason(int32_t reasonCode)
 {
     return LiveOrderBook::GetOrderRejectionReason(reasonCode);

@@ -20,6 +20,8 @@ namespace {
 
 // Warnings a server can cause once per message.
 RateLimitedLog g_serverLog;
+// Records refused for a full list, which a flood refuses by the thousand.
+RateLimitedLog g_refusedLog;
 
 constexpr int32_t kUnknownSide = -1;
 
@@ -265,11 +267,57 @@ void LiveOrderBook::orderRejected(const QStringList &fields, const StatusTags &t
         clearBracketOfRejectedOrder(t.pendingOrderId);
 }
 
+bool LiveOrderBook::hasRoom(const OrderStore &list, const char *record, const QString &id)
+{
+    if (list.size() < InitialOrderCollections::MaxOrdersPerList)
+        return true;
+    ++refused_;
+    g_refusedLog.warning(lcSession(), QStringLiteral("trading server: refused %1 \"%2\": its list holds %3 (%4 refused so far)")
+                                          .arg(QLatin1String(record), id.left(40))
+                                          .arg(InitialOrderCollections::MaxOrdersPerList)
+                                          .arg(refused_));
+    return false;
+}
+
+// A pending order carries the server's id once the server lists it, and until then the request
+// it was placed by (never both): the pending store files it under the one it carries.
+OrderPtr LiveOrderBook::listedOrder(const QString &pendingOrderId) const
+{
+    for (const OrderPtr &o : c_.PendingOrderCollection.findAll(pendingOrderId))
+        if (o && sameId(o->PendingOrderId, pendingOrderId))
+            return o;
+    return nullptr;
+}
+
+OrderPtr LiveOrderBook::placedOrder(int64_t requestId) const
+{
+    if (requestId == 0)
+        return nullptr;
+    for (const OrderPtr &o : c_.PendingOrderCollection.findAll(OrderStore::placedOrderId(requestId)))
+        if (o && o->RequestId == requestId)
+            return o;
+    return nullptr;
+}
+
+OrderPtr LiveOrderBook::firstPending(const OrderPtr &a, const OrderPtr &b) const
+{
+    if (!a || !b)
+        return a ? a : b;
+    const OrderStore &pending = c_.PendingOrderCollection;
+    return pending.rowOf(a) <= pending.rowOf(b) ? a : b;
+}
+
+void LiveOrderBook::removePending(const OrderPtr &order)
+{
+    OrderStore &pending = c_.PendingOrderCollection;
+    pending.takeAt(pending.rowOf(order));
+}
+
 void LiveOrderBook::clearBracketOfRejectedOrder(const QString &pendingOrderId)
 {
     QStringList edited;
     if (const OrderPtr order = removedOrder(pendingOrderId)) {
-        for (const OrderPtr &position : c_.OpenOrderCollection.rows()) {
+        for (const OrderPtr &position : c_.OpenOrderCollection.findAll(order->RefPositionIdOfBracket)) {
             if (!position || !sameId(position->OpenPositionId, order->RefPositionIdOfBracket))
                 continue;
             if (numberIs(order->orderType, OrderTypeId::Limit))
@@ -287,9 +335,10 @@ void LiveOrderBook::FillPendingOrderCollection(const QStringList &fields, const 
     // The server's record replaces the order as this client placed it (by request id) or an
     // earlier record of the same pending order. Request id 0 names no request.
     OrderStore &pending = c_.PendingOrderCollection;
-    pending.takeFirst([&](const OrderPtr &o) {
-        return o && ((requestId > 0 && o->RequestId == requestId) || sameId(o->PendingOrderId, id));
-    });
+    if (const OrderPtr replaced = firstPending(requestId > 0 ? placedOrder(requestId) : nullptr, listedOrder(id)))
+        removePending(replaced);
+    else if (!hasRoom(pending, "pending order", id))
+        return;
     auto order = std::make_shared<Order>();
     forEachField(fields, [&order](int32_t tag, QStringView v) { applyPendingField(*order, tag, v, true); });
     pending.append(order);
@@ -301,7 +350,7 @@ void LiveOrderBook::FillPendingOrderCollection(const QStringList &fields, const 
 void LiveOrderBook::UpdatePendingOrderCollection(const QStringList &fields, const QString &id)
 {
     QStringList edited;
-    for (const OrderPtr &o : c_.PendingOrderCollection.rows()) {
+    for (const OrderPtr &o : c_.PendingOrderCollection.findAll(id)) {
         if (!o || !sameId(o->PendingOrderId, id))
             continue;
         // Take-profit and stop prices are replaced as a whole: a missing tag removes them.
@@ -309,6 +358,9 @@ void LiveOrderBook::UpdatePendingOrderCollection(const QStringList &fields, cons
         o->StopPrice = QString();
         forEachField(fields, [&o](int32_t tag, QStringView v) { applyPendingField(*o, tag, v, false); });
         edited.append(c_.PendingOrderCollection.idOf(o));
+        // A message naming its order twice may give it another id: the store files it again.
+        if (edited.last() != id)
+            edited.append(id);
     }
     c_.PendingOrderCollection.updated(edited);
 }
@@ -320,11 +372,10 @@ void LiveOrderBook::RemovePendingOrder(const QString &id, bool byPendingId)
     const int64_t requestId = byPendingId ? 0 : longOf(id);
     if (!byPendingId && requestId == 0)
         return;
-    const OrderPtr o = c_.PendingOrderCollection.takeFirst([&](const OrderPtr &o) {
-        return o && (byPendingId ? sameId(o->PendingOrderId, id) : o->RequestId == requestId);
-    });
-    if (o)
+    if (const OrderPtr o = byPendingId ? listedOrder(id) : placedOrder(requestId)) {
+        removePending(o);
         keepRemoved(o);
+    }
 }
 
 void LiveOrderBook::keepRemoved(const OrderPtr &order)
@@ -395,31 +446,25 @@ void LiveOrderBook::FillCancelledOrderCollection(int64_t id, int32_t status, con
     }
     if (OrderStatusId{status} != OrderStatusId::Rejected || id == 0) // 0 names neither a request nor a pending order
         return;
-    for (const OrderPtr &o : c_.PendingOrderCollection.rows()) {
-        if (!o || (o->RequestId != id && longOf(o->PendingOrderId) != id))
-            continue;
-        forEachField(fields, [&o](int32_t tag, QStringView v) {
-            if (tag == WireTag::TransactionTime)
-                o->TransactionDateTime = WireTimeText::toDisplayDateTime(v);
-        });
-        fileCancelled(o);
-        appendJournal(JournalData::kOrderCancelled, *o);
+    // The order placed under the request, or the one the server listed under that number.
+    const OrderPtr o = firstPending(placedOrder(id), listedOrder(QString::number(id)));
+    if (!o)
         return;
-    }
+    forEachField(fields, [&o](int32_t tag, QStringView v) {
+        if (tag == WireTag::TransactionTime)
+            o->TransactionDateTime = WireTimeText::toDisplayDateTime(v);
+    });
+    if (fileCancelled(o))
+        appendJournal(JournalData::kOrderCancelled, *o);
 }
 
-void LiveOrderBook::fileCancelled(const OrderPtr &order)
+bool LiveOrderBook::fileCancelled(const OrderPtr &order)
 {
     OrderStore &cancelled = c_.CancelledOrderCollection;
+    if (!hasRoom(cancelled, "cancelled order", cancelled.idOf(order)))
+        return false;
     cancelled.append(order);
-    while (cancelled.size() > kCancelledOrdersKept) {
-        cancelled.takeAt(0);
-        // One line for the first and then one per thousand: the count, not a line per order.
-        if (++droppedCancelled_ == 1 || droppedCancelled_ % 1000 == 0)
-            qInfo().noquote() << QStringLiteral("cancelled orders: the newest %1 are kept; %2 older ones dropped so far")
-                                     .arg(kCancelledOrdersKept)
-                                     .arg(droppedCancelled_);
-    }
+    return true;
 }
 
 // ---- Positions (67) ----
@@ -466,7 +511,7 @@ void LiveOrderBook::FillOpenOrderCollection(const QStringList &fields)
     };
     if (const OrderPtr o = removedOrder(record->PendingOrderId))
         takeFrom(*o);
-    for (const OrderPtr &o : c_.PendingOrderCollection.rows()) {
+    for (const OrderPtr &o : c_.PendingOrderCollection.findAll(record->PendingOrderId)) {
         if (o && sameId(o->PendingOrderId, record->PendingOrderId))
             takeFrom(*o);
     }
@@ -484,8 +529,10 @@ void LiveOrderBook::FillOpenOrderCollection(const QStringList &fields)
         return; // a repeated report
     if (record->RemainingQty == u"0")
         c_.OpenOrderCollectionCopy.append(record);
-    else
+    else if (hasRoom(c_.OpenOrderCollection, "position", record->OpenPositionId))
         c_.OpenOrderCollection.append(record);
+    else
+        return;
     events_.orderExecuted(record);
 }
 
@@ -498,7 +545,7 @@ void LiveOrderBook::UpdateOpenOrderCollection(const QString &id, const QStringLi
         return;
     }
     bool edited = false;
-    for (const OrderPtr &o : open.rows()) {
+    for (const OrderPtr &o : open.findAll(id)) {
         if (o && sameId(o->OpenPositionId, id)) {
             forEachField(fields, [&o](int32_t tag, QStringView v) { applyPositionUpdateField(*o, tag, v); });
             edited = true;
@@ -516,7 +563,7 @@ void LiveOrderBook::ModifyBracketOrderUpdateonOpenOrderCollection(const QStringL
     const bool gone = s == OrderStatusId::FullyFilled || s == OrderStatusId::Cancelled || s == OrderStatusId::Rejected;
     std::optional<OrderTypeId> bracketType; // carries over from one position to the next
     bool edited = false;
-    for (const OrderPtr &position : c_.OpenOrderCollection.rows()) {
+    for (const OrderPtr &position : c_.OpenOrderCollection.findAll(ref)) {
         if (!position || !sameId(position->OpenPositionId, ref))
             continue;
         edited = true;
@@ -538,19 +585,19 @@ void LiveOrderBook::ModifyBracketOrderUpdateonOpenOrderCollection(const QStringL
 
 void LiveOrderBook::completeSettlement(Order &s) const
 {
+    // Later matches win: the open positions first, then the closed ones, each in row order.
     for (const OrderStore *list : {&c_.OpenOrderCollection, &c_.OpenOrderCollectionCopy}) {
-        for (const OrderPtr &p : list->rows()) {
-            if (!p)
-                continue;
-            if (sameId(p->OpenPositionId, s.OpenPositionId)) {
+        for (const OrderPtr &p : list->findAll(s.OpenPositionId)) {
+            if (p && sameId(p->OpenPositionId, s.OpenPositionId)) {
                 s.OrderPrice = p->OrderPrice;
                 s.deliveryMode = p->deliveryMode;
                 s.tradingMode = p->tradingMode;
                 s.ItemTime = p->TransactionDateTime;
             }
-            if (sameId(p->OpenPositionId, s.ClosingPositionId))
-                s.SettledPrice = p->OrderPrice;
         }
+        for (const OrderPtr &p : list->findAll(s.ClosingPositionId))
+            if (p && sameId(p->OpenPositionId, s.ClosingPositionId))
+                s.SettledPrice = p->OrderPrice;
     }
 }
 
@@ -565,6 +612,8 @@ void LiveOrderBook::FillSettledOrderCollection(const QStringList &fields)
     completeSettlement(*record);
     if (c_.SettledOrderCollection.contains(record->SettlementId))
         return; // announced once per settlement
+    if (!hasRoom(c_.SettledOrderCollection, "settlement", record->SettlementId))
+        return;
     c_.SettledOrderCollection.append(record);
     appendJournal(JournalData::kOrderSettled, *record);
     // Missing parts show as empty text, not as a placeholder word.

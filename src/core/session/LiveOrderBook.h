@@ -5,7 +5,14 @@
 // what the handlers announce goes through OrderEvents.
 //
 // Ids are texts compared for equality; an absent or empty id never matches a record, so a
-// message that lacks an id cannot pick an arbitrary order.
+// message that lacks an id cannot pick an arbitrary order. Orders and positions are found through
+// their stores' id index, so a message costs the same however long the lists.
+//
+// The open, pending, settled and cancelled lists hold as many records as the data server's
+// answers may fill them with (InitialOrderCollections::MaxOrdersPerList): a message that would
+// add a record to a full list is refused, with what would announce the record, counted and
+// warned about at a limited rate. A record that replaces one it names is always taken.
+#include "dataserver/InitialOrderCollections.h"
 #include "model/InstrumentIndex.h"
 #include "model/JournalStore.h"
 #include "model/Order.h"
@@ -36,9 +43,6 @@ public:
     // How many removed pending orders are kept (PendingOrderCollectionCopy), one record per
     // order, the oldest dropped first.
     static constexpr qsizetype kRemovedOrdersKept = 2000;
-    // How many cancelled and rejected orders are kept, the oldest dropped first: a session
-    // can see cancellations without end.
-    static constexpr qsizetype kCancelledOrdersKept = 2000;
 
     struct Collections {
         OrderStore &PendingOrderCollection;
@@ -74,13 +78,25 @@ public:
     // Cancellations and rejections (status 24 and 25; any other status does nothing).
     void FillCancelledOrderCollection(int64_t id, int32_t status, const QStringList &fields);
 
+    // The records refused so far for a full list.
+    uint64_t refusedCount() const { return refused_; }
+
 private:
     struct StatusTags;
     void orderRejected(const QStringList &fields, const StatusTags &tags, int64_t requestId);
     void orderCancelled(const QStringList &fields, const StatusTags &tags, int64_t requestId);
     void clearBracketOfRejectedOrder(const QString &pendingOrderId);
     void keepRemoved(const OrderPtr &order);
-    void fileCancelled(const OrderPtr &order);
+    // False when the cancelled list is full.
+    bool fileCancelled(const OrderPtr &order);
+    // Whether the list takes one more record; a record it has no room for is counted and warned of.
+    bool hasRoom(const OrderStore &list, const char *record, const QString &id);
+    // The first pending order the server listed under the id, or placed here under the request.
+    OrderPtr listedOrder(const QString &pendingOrderId) const;
+    OrderPtr placedOrder(int64_t requestId) const;
+    // The one of the two pending orders that comes first (either may be null).
+    OrderPtr firstPending(const OrderPtr &a, const OrderPtr &b) const;
+    void removePending(const OrderPtr &order);
     // The kept record of a removed pending order, looked up by its id; null for none.
     OrderPtr removedOrder(const QString &pendingOrderId) const;
     void completeSettlement(Order &settlement) const;
@@ -90,5 +106,5 @@ private:
     const InstrumentIndex &instruments_;
     const QString &serverTime_;
     OrderEvents &events_;
-    uint64_t droppedCancelled_ = 0;
+    uint64_t refused_ = 0;
 };
