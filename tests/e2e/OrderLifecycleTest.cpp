@@ -4,6 +4,7 @@
 #include "TestSession.h"
 #include "BusinessBaseTestAccess.h"
 #include "E2eLogin.h"
+#include "OrderTestLogin.h"
 #include "BrokerMarket.h"
 #include "LoopbackBroker.h"
 #include "NotificationRecorder.h"
@@ -59,17 +60,7 @@ public:
         market.addInstrument({5, "GOLD", 2050.0, 2050.5, 100, 2});
         market.addAccount("1001");
         market.attach(broker.tcp());
-
-        NotificationRecorder success({QString::fromLatin1(NotificationNames::LoginSuccessNotification)});
-        broker.answerLogins({});
-        broker.answerPings();
-        session->StreamingConnection(true, false);
-        ASSERT_TRUE(waitUntil([&] { return !success.posted.empty(); }));
-        // The instrument the settlements name by id.
-        auto gold = std::make_shared<ItemDetails>();
-        gold->Code = "GOLD";
-        gold->InstrumentId = 5;
-        tt::test::inside(*session).instrumentStore().insert("GOLD", gold);
+        ASSERT_TRUE(tt::test::logInForOrders(broker, *session));
     }
 
     void TearDown() override { Presenter::install(nullptr); }

@@ -3,6 +3,7 @@
 // still finds the order or position it names anywhere in a full list.
 #include "BusinessBaseTestAccess.h"
 #include "E2eLogin.h"
+#include "OrderTestLogin.h"
 #include "LogCapture.h"
 #include "BrokerDataServer.h"
 #include "LoopbackBroker.h"
@@ -78,16 +79,7 @@ public:
         session.renew();
         // The data server keeps silent about the order lists: only the trading server fills them.
         broker.dataServer().setTypeHandler(1023, [](const auto &) { return BrokerDataServer::Reply::none(); });
-        broker.answerLogins({});
-        broker.answerPings();
-        NotificationRecorder success({QString::fromLatin1(NotificationNames::LoginSuccessNotification)});
-        session->StreamingConnection(true, false);
-        ASSERT_TRUE(waitUntil([&] { return !success.posted.empty(); }));
-        // The instrument the settlements name by id.
-        auto gold = std::make_shared<ItemDetails>();
-        gold->Code = "GOLD";
-        gold->InstrumentId = 5;
-        tt::test::inside(*session).instrumentStore().insert("GOLD", gold);
+        ASSERT_TRUE(tt::test::logInForOrders(broker, *session));
     }
 
     void TearDown() override { Presenter::install(nullptr); }
