@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QLabel>
 #include <QPainter>
 #include <QScreen>
 #include <QSettings>
@@ -213,9 +212,7 @@ void AppPresenter::showConfirmations()
         });
         confirmationAlert_ = box;
     }
-    confirmationAlert_->setInformativeText(confirmationsText());
-    if (auto *informative = confirmationAlert_->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
-        informative->setTextFormat(Qt::PlainText);
+    confirmationAlert_->setMessage(confirmationsText());
     confirmationAlert_->show();
     confirmationAlert_->raise();
 }

@@ -17,11 +17,17 @@ PlainMessageBox::PlainMessageBox(Icon icon, const QString &title, const QString 
     setWindowTitle(AppIdentity::bundleName());
     setTextFormat(Qt::PlainText);
     setText(title);
+    setMessage(message);
+    AppTheme::applyToOwnWindow(this);
+}
+
+void PlainMessageBox::setMessage(const QString &message)
+{
     setInformativeText(message);
-    // QMessageBox guesses the format of the informative text; pin it to plain.
+    // QMessageBox guesses the format of the informative text, and makes its label only for a
+    // first text that is not empty; pin it to plain.
     if (auto *informative = findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
         informative->setTextFormat(Qt::PlainText);
-    AppTheme::applyToOwnWindow(this);
 }
 
 void PlainMessageBox::showEvent(QShowEvent *event)

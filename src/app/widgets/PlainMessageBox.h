@@ -9,6 +9,8 @@ class PlainMessageBox : public QMessageBox {
     Q_OBJECT
 public:
     PlainMessageBox(Icon icon, const QString &title, const QString &message, QWidget *parent = nullptr);
+    // Replaces the message, still shown as plain text.
+    void setMessage(const QString &message);
 
 protected:
     void showEvent(QShowEvent *event) override;
