@@ -755,3 +755,21 @@ TEST_F(DataServerTest, TheQueueIsBoundedAndAClearFailsWhatWaited)
 }
 
 } // namespace
+
+// A channel that outlives the program's statics (its session held in a static, as a fuzz target
+// holds one) stops its thread at the very end of the program: that thread is joined there, and
+// the list of stopped threads, gone by then in other programs, is still at hand.
+TEST(DataServerChannelAtExit, AChannelHeldInAStaticStopsItsThreadAfterTheStaticsAreGone)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // Made before any thread is stopped, so destroyed after what stopping one makes.
+            static std::unique_ptr<DataServerChannel> held;
+            held = std::make_unique<DataServerChannel>(std::make_shared<zmq::context_t>());
+            held->connectTo(QStringLiteral("tcp://127.0.0.1:1"));
+            held->connectTo(QStringLiteral("tcp://127.0.0.1:2")); // stops the first thread
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}

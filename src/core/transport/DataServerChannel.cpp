@@ -11,7 +11,10 @@
 #include <QDebug>
 #include <QPointer>
 #include <atomic>
+#include <cstdlib>
 #include <exception>
+#include <mutex>
+#include <thread>
 #include <utility>
 #include <vector>
 #include <zmq.hpp>
@@ -45,18 +48,28 @@ void giveBackFreedMemory()
 // Request threads told to stop. One may be reading an answer of tens of megabytes, which it
 // breaks off only at its next frame, so nobody waits for it where it is stopped: each is joined
 // once it has ended, at the next stop of any channel, and those left when the program ends are
-// joined then, before the objects they use are gone.
+// joined then, before the objects they use are gone. The list itself is never destroyed: a
+// channel owned by an object that outlives the program's statics (a session held in a static)
+// stops its thread after they are gone, and such a thread is joined where it is stopped.
 class RetiredThreads {
 public:
     static RetiredThreads &instance()
     {
-        static RetiredThreads retired;
-        return retired;
+        static RetiredThreads *const retired = [] {
+            auto *list = new RetiredThreads;
+            std::atexit([] { instance().joinAll(); });
+            return list;
+        }();
+        return *retired;
     }
 
     void add(std::thread thread, std::shared_ptr<const std::atomic<bool>> ended)
     {
         std::lock_guard lock(mutex_);
+        if (closed_) {
+            thread.join();
+            return;
+        }
         for (auto it = threads_.begin(); it != threads_.end();) {
             if (!*it->second) {
                 ++it;
@@ -68,15 +81,19 @@ public:
         threads_.emplace_back(std::move(thread), std::move(ended));
     }
 
-    ~RetiredThreads()
+private:
+    void joinAll()
     {
-        for (auto &[thread, ended] : threads_)
-            thread.join();
+        std::lock_guard lock(mutex_);
+        closed_ = true;
+        for (auto &retired : threads_)
+            retired.first.join();
+        threads_.clear();
     }
 
-private:
     std::mutex mutex_;
     std::vector<std::pair<std::thread, std::shared_ptr<const std::atomic<bool>>>> threads_;
+    bool closed_ = false; // the program is ending: its threads are joined
 };
 
 // The context a query names (tag 151); empty for the chart request and the keep-alive. The
