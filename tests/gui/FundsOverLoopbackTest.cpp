@@ -527,9 +527,9 @@ TEST_F(FundsOverLoopback, TheDepositWindowIsCalledAsTheMenuCommandThatOpensItInE
         QPointer<DepositRequestWindowController> w = openDeposit();
         ASSERT_NE(w, nullptr);
         // The command's text, and its menu text without the mnemonic: "(&N)" after a text in
-        // Chinese, "&" before a letter elsewhere.
+        // Chinese, Nepali, Dari, Pashto and Arabic, "&" before a letter in English and Russian.
         QString menu = appText(LanguageIds::k30555);
-        menu.remove(QRegularExpression(QStringLiteral("\\(&.\\)$"))).remove(u'&');
+        menu.remove(QRegularExpression(QStringLiteral(" ?\\(&.\\)$"))).remove(u'&');
         EXPECT_EQ(w->windowTitle(), appText(LanguageIds::k30527)) << language;
         EXPECT_EQ(w->windowTitle(), menu) << language;
         if (language == 1) {

@@ -211,9 +211,11 @@ TEST_F(KeyboardOverLoopback, EveryMenuItemHasAMnemonicOfItsOwnTextInEveryLanguag
     ASSERT_NE(main, nullptr);
     QMenu *application = main->menuBar()->actions().first()->menu();
     ASSERT_NE(application, nullptr);
-    // Chinese marks a Latin letter after the words, as its menus do; the others a letter of
-    // their own words.
-    const QRegularExpression chineseSuffix(QStringLiteral("^(.+)\\(&([A-Z])\\)$"));
+    // Chinese, Nepali, Dari, Pashto and Arabic mark a Latin letter in brackets after the words
+    // (a letter of their own, underlined, would be drawn apart from its word); English and
+    // Russian a letter of their own words.
+    const QSet<int> latinLetter = {1, 2, 3, 4, 5};
+    const QRegularExpression latinSuffix(QStringLiteral("^(.+?) ?\\(&([A-Z])\\)$"));
     for (int language = 0; language < 7; ++language) {
         SCOPED_TRACE(language);
         delegate->setLanguage(language);
@@ -237,14 +239,18 @@ TEST_F(KeyboardOverLoopback, EveryMenuItemHasAMnemonicOfItsOwnTextInEveryLanguag
                 const QKeySequence letter = QKeySequence::mnemonic(text);
                 EXPECT_FALSE(letters.contains(letter)) << "two items answer the same letter";
                 letters.insert(letter);
-                if (language == 1 && item != application->menuAction()) {
-                    EXPECT_TRUE(chineseSuffix.match(text).hasMatch());
-                    continue;
+                QString words = text.section(u'\t', 0, 0);
+                if (latinLetter.contains(language) && item != application->menuAction()) {
+                    const QRegularExpressionMatch suffix = latinSuffix.match(words);
+                    ASSERT_TRUE(suffix.hasMatch());
+                    words = suffix.captured(1);
+                } else {
+                    EXPECT_TRUE(marked.first().at(0).isLetter());
+                    words = shown(words);
                 }
-                EXPECT_TRUE(marked.first().at(0).isLetter());
                 // The words are the toolbar item's full text (its tool tip), only marked.
                 if (mainParts(fresh).mainToolbar->actions().contains(item)) {
-                    EXPECT_EQ(shown(text.section(u'\t', 0, 0)), item->toolTip());
+                    EXPECT_EQ(words, item->toolTip());
                 }
             }
         }
@@ -376,9 +382,40 @@ TEST_F(KeyboardOverLoopback, ReadFromTheRightTheMenusShowEachKeyAndTheChartTitle
 
 namespace {
 
-// The main window with its Windows menu open (each item's key beside it), the ticket and the
-// funds windows, in the language of that index, saved under the language's short name (the
-// screenshot script saves the main window alone in these languages itself).
+// The main window, logged in from the login window in the language of that index, at 1,280 by
+// 800; null when the login failed.
+MainWindowController *logInInLanguage(KeyboardOverLoopback &desk, int language)
+{
+    QComboBox *languages = tt::test::namedChild<QComboBox>(desk.delegate->window(), "languagesComboBox");
+    languages->setCurrentIndex(language);
+    emit languages->activated(language);
+    MainWindowController *main = desk.login();
+    if (!main)
+        return nullptr;
+    main->resize(1280, 800);
+    QTest::qWait(1500);
+    return main;
+}
+
+// The main window with its Windows menu open (each item's key beside it), saved under the
+// language's short name.
+void saveWindowsMenu(MainWindowController *main, const QString &out, const QString &name)
+{
+    QImage picture = main->grab().toImage();
+    QPainter painter(&picture);
+    QMenu *menu = mainParts(main).commandsMenu;
+    const QRect title = main->menuBar()->actionGeometry(menu->menuAction());
+    menu->popup(main->menuBar()->mapToGlobal(title.bottomLeft()));
+    QTest::qWait(300);
+    painter.drawPixmap(main->mapFromGlobal(menu->pos()), menu->grab());
+    menu->hide();
+    painter.end();
+    picture.save(out + QStringLiteral("/menu-windows-%1.png").arg(name));
+}
+
+// The main window with its Windows menu open, the ticket and the funds windows, in the language
+// of that index, saved under the language's short name (the screenshot script saves the main
+// window alone in these languages itself).
 void saveLanguageScreenshots(KeyboardOverLoopback &desk, int language, const QString &name)
 {
     const QString out = qEnvironmentVariable("TT_SCREENSHOT_DIR");
@@ -388,26 +425,10 @@ void saveLanguageScreenshots(KeyboardOverLoopback &desk, int language, const QSt
     // The first account open to deposits and withdrawals, so that the funds windows show its figures.
     desk.sample.accounts[0].accountSettings |= 0x10 | 0x20;
     desk.broker.serveSample(desk.sample);
-    QComboBox *languages = tt::test::namedChild<QComboBox>(desk.delegate->window(), "languagesComboBox");
-    languages->setCurrentIndex(language);
-    emit languages->activated(language);
-    MainWindowController *main = desk.login();
+    MainWindowController *main = logInInLanguage(desk, language);
     ASSERT_NE(main, nullptr);
-    main->resize(1280, 800);
-    QTest::qWait(1500);
     const auto save = [&](QWidget *w, const QString &file) { w->grab().save(out + u'/' + file + u'-' + name + ".png"); };
-    {
-        QImage picture = main->grab().toImage();
-        QPainter painter(&picture);
-        QMenu *menu = mainParts(main).commandsMenu;
-        const QRect title = main->menuBar()->actionGeometry(menu->menuAction());
-        menu->popup(main->menuBar()->mapToGlobal(title.bottomLeft()));
-        QTest::qWait(300);
-        painter.drawPixmap(main->mapFromGlobal(menu->pos()), menu->grab());
-        menu->hide();
-        painter.end();
-        picture.save(out + QStringLiteral("/menu-windows-%1.png").arg(name));
-    }
+    saveWindowsMenu(main, out, name);
     main->TradeTicketButtonClicked();
     QTest::qWait(1500);
     if (QWidget *ticket = desk.delegate->appGuiObjects()->tradeTicketWindowController()) {
@@ -473,4 +494,14 @@ TEST_F(KeyboardOverLoopback, SavesArabicScreenshotsWhenAsked)
     if (qEnvironmentVariable("TT_SCREENSHOT_DIR").isEmpty())
         GTEST_SKIP() << "TT_SCREENSHOT_DIR not set";
     saveLanguageScreenshots(*this, 5, QStringLiteral("ar"));
+}
+
+TEST_F(KeyboardOverLoopback, SavesNepaliMenuScreenshotWhenAsked)
+{
+    const QString out = qEnvironmentVariable("TT_SCREENSHOT_DIR");
+    if (out.isEmpty())
+        GTEST_SKIP() << "TT_SCREENSHOT_DIR not set";
+    MainWindowController *main = logInInLanguage(*this, 2);
+    ASSERT_NE(main, nullptr);
+    saveWindowsMenu(main, out, QStringLiteral("ne"));
 }

@@ -1,15 +1,20 @@
 // The seven string tables stay complete and in step with the code: every English id has a text
 // in every other table (a missing one shows as the bare id, there is no fallback to English),
-// every id the code names has an English text, and every text keeps the placeholders of its
-// English text.
+// every id the code names has an English text, every text keeps the placeholders of its
+// English text, and a menu text's underlined mnemonic never breaks the drawing of its words.
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QGlyphRun>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
+#include <QTextLayout>
+#include <algorithm>
+#include <vector>
 #include <gtest/gtest.h>
 
 #include "SourceScan.h"
@@ -62,6 +67,54 @@ QStringList placeholders(const QString &text)
             found << m.captured();
     found.sort();
     return found;
+}
+
+// A menu text as Qt draws it with its mnemonic shown: the words without the marking "&" ("&&"
+// one ampersand) and the position of the underlined character, -1 when none is marked.
+struct MnemonicText {
+    QString shown;
+    int underlined = -1;
+};
+
+MnemonicText mnemonicText(const QString &text)
+{
+    MnemonicText out;
+    for (int i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&' && i + 1 < text.size()) {
+            ++i;
+            if (text[i] != u'&')
+                out.underlined = int(out.shown.size());
+        }
+        out.shown += text[i];
+    }
+    return out;
+}
+
+// The glyphs of a line of text in the order they stand on it, each with its font's family. Qt
+// cuts a line into runs at every change of format, script and direction, so the glyphs are
+// ordered by place rather than by run.
+QStringList paintedGlyphs(QTextLayout &layout)
+{
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(100000);
+    layout.endLayout();
+    struct Placed {
+        qreal x;
+        QString glyph;
+    };
+    std::vector<Placed> placed;
+    for (const QGlyphRun &run : layout.glyphRuns()) {
+        const QList<quint32> indexes = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype i = 0; i < indexes.size(); ++i)
+            placed.push_back({positions.at(i).x(), QStringLiteral("%1:%2").arg(run.rawFont().familyName()).arg(indexes.at(i))});
+    }
+    std::stable_sort(placed.begin(), placed.end(), [](const Placed &a, const Placed &b) { return a.x < b.x; });
+    QStringList glyphs;
+    for (const Placed &p : placed)
+        glyphs << p.glyph;
+    return glyphs;
 }
 
 } // namespace
@@ -187,5 +240,55 @@ TEST(LanguageTables, TheWordsShownForProtocolNamesAreInEveryLanguage)
             if (!table.contains(id) || table.value(id) == english.value(id))
                 untranslated << id;
         EXPECT_TRUE(untranslated.isEmpty()) << folder.toStdString() << ": " << joined(untranslated);
+    }
+}
+
+// A menu draws its mnemonic letter underlined, which Qt does by giving that one character a format
+// of its own: it is then shaped apart from its neighbours. Every menu text of every table must
+// paint, mnemonic shown, the very glyphs of its words without the mnemonic, so that no word is
+// drawn broken (letters of the Arabic script losing their joins, Devanagari syllables split).
+TEST(LanguageTables, EveryMenuTextPaintsTheSameGlyphsWithItsMnemonicUnderlined)
+{
+    const struct {
+        const char *folder;
+        Qt::LayoutDirection direction;
+    } languages[] = {{"en", Qt::LeftToRight},    {"zh-Hans", Qt::LeftToRight}, {"ne", Qt::LeftToRight},
+                     {"fa-AF", Qt::RightToLeft}, {"ps-AF", Qt::RightToLeft},   {"ar", Qt::RightToLeft},
+                     {"ru", Qt::LeftToRight}};
+    // The font menus draw with; Qt falls back from it to the installed fonts of each script.
+    const QFont font = QApplication::font("QMenu");
+    // A mnemonic is an "&" before a character that is neither "&" nor a space ("Deposits &
+    // Withdrawals" is prose).
+    static const QRegularExpression marked(QStringLiteral(R"((?<!&)(?:&&)*&[^&\s])"));
+    for (const auto &language : languages) {
+        const QString folder = QString::fromLatin1(language.folder);
+        QString error;
+        const QJsonObject table = loadTable(folder, &error);
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        QStringList broken;
+        int menuTexts = 0;
+        for (auto it = table.begin(); it != table.end(); ++it) {
+            const QString text = it.value().toString();
+            if (!marked.match(text).hasMatch())
+                continue;
+            ++menuTexts;
+            const MnemonicText mnemonic = mnemonicText(text);
+            QTextOption option;
+            option.setTextDirection(language.direction);
+            QTextLayout plain(mnemonic.shown, font);
+            plain.setTextOption(option);
+            QTextLayout underlined(mnemonic.shown, font);
+            underlined.setTextOption(option);
+            QTextLayout::FormatRange underline;
+            underline.start = mnemonic.underlined;
+            underline.length = 1;
+            underline.format.setFontUnderline(true);
+            underlined.setFormats({underline});
+            if (paintedGlyphs(underlined) != paintedGlyphs(plain))
+                broken << it.key() + u' ' + text;
+        }
+        EXPECT_GT(menuTexts, 0) << language.folder;
+        EXPECT_TRUE(broken.isEmpty()) << language.folder << ": " << broken.size() << " of " << menuTexts
+                                      << " menu texts drawn broken: " << joined(broken);
     }
 }

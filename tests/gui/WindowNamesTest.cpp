@@ -34,12 +34,13 @@ const char *const kOpeners[] = {"TradeTicketButtonClicked",      "AddRemoveSymbo
                                 "MessagesButtonClicked",         "SettingsButtonClicked"};
 
 // A menu item's words as a window's title shows them: without the mnemonic ("(&P)" after the
-// text in Chinese, "&" before its letter elsewhere, "&&" for an ampersand shown) and without the
-// keys that a menu read from the right carries after a tab.
+// text in Chinese, Nepali, Dari, Pashto and Arabic, "&" before its letter in English and
+// Russian, "&&" for an ampersand shown) and without the keys that a menu read from the right
+// carries after a tab.
 QString wordsOf(const QAction *command)
 {
     QString text = command->text().section(u'\t', 0, 0);
-    text.remove(QRegularExpression(QStringLiteral("\\(&.\\)$")));
+    text.remove(QRegularExpression(QStringLiteral(" ?\\(&.\\)$")));
     text.replace(QLatin1String("&&"), QStringLiteral("\x01"));
     text.remove(u'&');
     return text.replace(u'\x01', u'&');
