@@ -58,10 +58,10 @@ protected:
 
     // Room details of a room of its own, sent after what a test sent before: true once they are
     // filed, when all before them has been read.
-    bool sendMarker(const ChatStore &store)
+    bool sendMarker(const ChatStore &store, const QString &name = QStringLiteral("marker"))
     {
-        broker.tcp().sendSealed({{10, "602"}, {501, "marker"}, {502, "marker"}, {504, "marker"}});
-        return waitUntil([&] { return store.room("marker") != nullptr; }, 30000);
+        broker.tcp().sendSealed({{10, "602"}, {501, name}, {502, name}, {504, name}});
+        return waitUntil([&] { return store.room(name) != nullptr; }, 30000);
     }
 
     static QStringList texts(BusinessBase &session, const QString &key)
@@ -518,4 +518,78 @@ TEST_F(ChatE2e, RoomsCountInTheChatsBoundWithTheTexts)
     EXPECT_LT(store.messageCount("D0"), textsBefore) << "the rooms made room for themselves";
     EXPECT_GE(store.messageCount("D0"), textsBefore - 3) << "the bound keeps what it may";
     EXPECT_EQ(store.messageAt("D0", store.messageCount("D0") - 1)->msg, "last\n");
+}
+
+// Contact lists keep their users to 10,000 in all: a user's id, name and display name and a
+// group's id and name are kept to their first 256 characters; a list that would take the users
+// past 10,000 has its first new ones filed up to it and the rest refused, and a list after that
+// adds none; the users held stay as they were. What the contacts keep counts in the chat's 32 MiB.
+TEST_F(ChatE2e, ContactListsKeepTenThousandUsersWithTheirNamesCut)
+{
+    std::shared_ptr<BusinessBase> a = logIn(first);
+    const ChatStore &store = ChatSession::of(*a).store();
+    using Contact = BrokerChat::Contact;
+    const auto numbered = [](const QString &prefix, int count) {
+        QList<Contact> out;
+        for (int i = 0; i < count; ++i) {
+            const QString n = QStringLiteral("%1").arg(i, 5, 10, QChar(u'0'));
+            out.append({"id" + n, prefix + n, "Name " + n, "1"});
+        }
+        return out;
+    };
+    const auto longText = [](int i, char16_t c) { return QString::number(i) + QString(4000, c); };
+    const QString longGroup = longText(0, u'g');
+    QList<Contact> longNamed = {{"9", "trader02", "Trader Two renamed", "1"}};
+    QStringList longNames;
+    for (int i = 0; i < 3; ++i) {
+        longNamed.append({longText(i, u'i'), longText(i, u'n'), longText(i, u'd'), longGroup});
+        longNames << longText(i, u'n').left(256);
+    }
+    const qsizetype before = store.users().size();
+    struct Case {
+        const char *what;
+        QList<Contact> contacts;
+        QMap<QString, QString> groups;
+        qsizetype users;
+        QStringList held; // some of the user names kept
+        QStringList refused;
+        QStringList groupIds;
+    };
+    const Case cases[] = {
+        {"names of 4,000 characters", longNamed, {{longGroup, longText(1, u'h')}, {"1", "Traders"}}, before + 3, longNames,
+         {}, {longGroup.left(256), "1"}},
+        {"a list past 10,000 users", numbered("user", 10005), {{"1", "Traders"}}, 10000,
+         {QStringLiteral("user%1").arg(10000 - before - 4, 5, 10, QChar(u'0'))},
+         {QStringLiteral("user%1").arg(10000 - before - 3, 5, 10, QChar(u'0')), "user10004"}, {"1"}},
+        {"a list of new users once 10,000 are held", numbered("more", 100), {{"2", "Desk"}}, 10000, {"user00000"},
+         {"more00000"}, {"2"}},
+    };
+    int marker = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        broker.chat().setContacts(c.contacts, c.groups);
+        broker.chat().sendContactList(first->userName);
+        ASSERT_TRUE(sendMarker(store, QStringLiteral("marker%1").arg(marker++)));
+        EXPECT_EQ(store.users().size(), c.users);
+        for (const QString &name : c.held)
+            EXPECT_TRUE(store.user(name)) << name.left(16).toStdString();
+        for (const QString &name : c.refused)
+            EXPECT_FALSE(store.user(name)) << name.toStdString();
+        EXPECT_EQ(store.groups().keys().join(u',').toStdString(), c.groupIds.join(u',').toStdString());
+        qsizetype held = 0;
+        for (const ChatUserPtr &u : store.users())
+            held += 2 * (u->UserID.size() + u->UserName.size() + u->Status.size() + u->DisplayName.size() + u->GroupId.size());
+        for (const ChatGroupPtr &g : store.groups())
+            held += 2 * (g->GroupID.size() + g->GroupName.size() + g->ParentID.size());
+        EXPECT_GE(store.keptTextBytes(), held) << "the bound counts all that the chat holds";
+    }
+    ASSERT_TRUE(store.user("trader02"));
+    EXPECT_EQ(store.user("trader02")->DisplayName, "Trader Two") << "a user held stays as he was";
+    const ChatUserPtr cut = store.user(longNames.at(1));
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->UserID, longText(1, u'i').left(256));
+    EXPECT_EQ(cut->DisplayName, longText(1, u'd').left(256));
+    EXPECT_EQ(cut->GroupId, longGroup.left(256));
+    ASSERT_TRUE(cut->Group);
+    EXPECT_EQ(cut->Group->GroupName, longText(1, u'h').left(256));
 }

@@ -9,6 +9,7 @@
 #include "NamedChild.h"
 #include "Screenshots.h"
 #include "ShownText.h"
+#include "chat/ChatStatusImages.h"
 #include "chat/ChatWindowController.h"
 #include "chat/ConversationTableModel.h"
 #include "chat/RecentConversationWindowController.h"
@@ -180,6 +181,44 @@ TEST_F(ChatOverLoopback, ReturnSendsTheTextAndTheAnswerShowsBelowIt)
     EXPECT_TRUE(SessionFacade::shared().chat().chatUserName().isEmpty());
     main().command(QStringLiteral("ChatButtonClicked"))->trigger();
     EXPECT_EQ(tree.topLevelItemCount(), 2);
+}
+
+// A contact list the server sends again shows in the tree: its groups in place of the last's, with
+// the users held and the new ones in them, the contact picked still picked; a contact's new
+// status marks his row.
+TEST_F(ChatOverLoopback, TheContactTreeShowsEachNewContactList)
+{
+    ASSERT_TRUE(logIn());
+    ChatWindowController &window = openChat();
+    const ChatControls controls(window);
+    ContactsOutlineViewController &tree = *controls.contactsOutlineViewController;
+    tree.setCurrentItem(contact(window, "Trader Two"));
+    ASSERT_EQ(window.windowTitle(), "Trader Two");
+
+    broker.chat().setContacts({{"503", "newcomer", "New Trader", "3"}}, {{"1", "Traders"}, {"3", "Desk"}});
+    broker.chat().sendContactList("trader");
+    const auto shown = [&] {
+        QStringList out;
+        for (int g = 0; g < tree.topLevelItemCount(); ++g) {
+            out << tree.topLevelItem(g)->text(0);
+            for (int u = 0; u < tree.topLevelItem(g)->childCount(); ++u)
+                out << "  " + tree.topLevelItem(g)->child(u)->text(0);
+        }
+        return out;
+    };
+    const QStringList expected = {"Traders", "  Trader One", "  Trader Two", "Desk", "  New Trader"};
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown() == expected; }, 10000))
+        << shown().join(u'|').toStdString();
+    EXPECT_EQ(tree.currentItem(), contact(window, "Trader Two"));
+    EXPECT_EQ(window.windowTitle(), "Trader Two");
+
+    const auto online = [&] {
+        const QTreeWidgetItem *item = contact(window, "New Trader");
+        return item && item->icon(0).cacheKey() == ChatStatusImages::icon(ChatStatusImages::Available).cacheKey();
+    };
+    EXPECT_FALSE(online());
+    broker.tcp().sendSealed({{10, "619"}, {23, "newcomer"}, {24, "Online"}});
+    EXPECT_TRUE(QTest::qWaitFor(online, 10000));
 }
 
 TEST_F(ChatOverLoopback, QueueRequestAndRecentConversationTranscript)

@@ -39,6 +39,14 @@ void BrokerChat::addContact(const Contact &contact)
     contacts_.insert(contact.userName, contact);
 }
 
+void BrokerChat::setContacts(const QList<Contact> &contacts, const QMap<QString, QString> &groups)
+{
+    contacts_.clear();
+    for (const Contact &contact : contacts)
+        addContact(contact);
+    groups_ = groups;
+}
+
 void BrokerChat::addQueue(const Queue &queue)
 {
     queues_.insert(queue.id, queue);
@@ -103,6 +111,17 @@ void BrokerChat::statusToOthers(const QString &user, const QString &status)
 void BrokerChat::contactList(const QString &user, int peer)
 {
     online_.insert(user, peer);
+    tcp_->sendSealed(contactListAnswer());
+    statusToOthers(user, QStringLiteral("Online"));
+}
+
+void BrokerChat::sendContactList(const QString &userName)
+{
+    toUser(userName, contactListAnswer());
+}
+
+BrokerChat::Fields BrokerChat::contactListAnswer() const
+{
     QList<QStringList> users;
     for (const Contact &c : contacts_) {
         const QString status = online_.contains(c.userName) ? QStringLiteral("Online") : QStringLiteral("Offline");
@@ -114,11 +133,10 @@ void BrokerChat::contactList(const QString &user, int peer)
     QList<QStringList> queues;
     for (const Queue &q : queues_)
         queues.append({q.id, q.name, QStringLiteral("0"), q.available ? QStringLiteral("1") : QStringLiteral("0")});
-    tcp_->sendSealed({{WireTag::MessageType, QStringLiteral("618")},
-                      {WireTag::ChatGroups, recordsText(groups)},
-                      {WireTag::ChatUsers, recordsText(users)},
-                      {WireTag::ChatQueues, recordsText(queues)}});
-    statusToOthers(user, QStringLiteral("Online"));
+    return {{WireTag::MessageType, QStringLiteral("618")},
+            {WireTag::ChatGroups, recordsText(groups)},
+            {WireTag::ChatUsers, recordsText(users)},
+            {WireTag::ChatQueues, recordsText(queues)}};
 }
 
 void BrokerChat::userLeft(int peer)

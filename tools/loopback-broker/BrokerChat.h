@@ -1,12 +1,12 @@
 #pragma once
 // The loopback broker's chat service, for one or more terminals logged in at once: the contact
-// list with each contact's status (617 answered by 618, 619 to the others when a user comes or
-// goes), rooms asked for (601, answered by 602 to the asker and 601 to the other party), texts
-// (603, passed to every member of the room who is logged in, the sender included, and kept),
-// room histories (615 answered by 616), recent conversations (626 answered by 627), offline
-// messages (613 answered by 614 with what arrived while the user was away), dealer queues
-// (678 answered by 679; the test accepts the request) and broker notices. Texts stay in the rich
-// text the terminals wrote.
+// list with each contact's status (617 answered by 618, sent again when a test changes it; 619
+// to the others when a user comes or goes), rooms asked for (601, answered by 602 to the asker
+// and 601 to the other party), texts (603, passed to every member of the room who is logged in,
+// the sender included, and kept), room histories (615 answered by 616), recent conversations
+// (626 answered by 627), offline messages (613 answered by 614 with what arrived while the user
+// was away), dealer queues (678 answered by 679; the test accepts the request) and broker
+// notices. Texts stay in the rich text the terminals wrote.
 #include <QHash>
 #include <QList>
 #include <QMap>
@@ -55,6 +55,11 @@ public:
     void attach(BrokerTcpServer &tcp);
 
     void addContact(const Contact &contact);
+    // The contacts and their groups (id to name) in place of those listed so far.
+    void setContacts(const QList<Contact> &contacts, const QMap<QString, QString> &groups);
+    // The contact list as it stands (618) to the user when he is logged in, as a server sends it
+    // again when it changes.
+    void sendContactList(const QString &userName);
     void addQueue(const Queue &queue);
     // Tells every logged-in terminal of the queue's availability (680).
     void setQueueAvailable(const QString &queueId, bool available);
@@ -87,6 +92,7 @@ private:
     using Fields = QList<std::pair<int64_t, QString>>;
 
     void contactList(const QString &user, int peer);
+    Fields contactListAnswer() const;
     void roomRequest(const QString &user, const QString &key, const QString &requestId);
     void text(const QString &user, const QString &roomId, const QString &rtf);
     void history(const QString &roomId);

@@ -22,7 +22,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSet>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QToolButton>
@@ -80,44 +79,56 @@ Node ContactsOutlineViewController::nodeOf(const QTreeWidgetItem *item) const
     return node;
 }
 
+QTreeWidgetItem *ContactsOutlineViewController::addUser(QTreeWidgetItem *group, const Node &node)
+{
+    auto *item = new QTreeWidgetItem(group);
+    decorate(item, node);
+    userItems_.insert(node.username, item);
+    return item;
+}
+
 void ContactsOutlineViewController::awakeFromNib()
 {
     const ChatStore *store = chat().store();
-    if (built_ || !store)
-        return;
-    built_ = true;
     const QSignalBlocker quiet(this);
+    const QString picked = nodeOf(currentItem()).username;
     clear();
+    writers_ = nullptr;
+    userItems_.clear();
+    built_ = store != nullptr;
+    if (!store)
+        return;
     QStringList groupIds = store->groups().keys();
     QStringList userNames = store->users().keys();
     std::stable_sort(groupIds.begin(), groupIds.end(), &NaturalCompare::lessThan);
     std::stable_sort(userNames.begin(), userNames.end(), &NaturalCompare::lessThan);
-    for (const QString &groupId : groupIds) {
+    // Each group's users in their order, gathered in one pass over the users.
+    QHash<QString, QList<ChatUserPtr>> usersOfGroup;
+    const QString me = chat().userName();
+    for (const QString &userName : std::as_const(userNames)) {
+        const ChatUserPtr user = store->user(userName);
+        // The user is no contact of his own: a conversation with himself goes nowhere.
+        if (user && userName != me)
+            usersOfGroup[user->GroupId].append(user);
+    }
+    // The rows are made apart from the tree and added at once: a row added to the tree tells its
+    // view of itself and of each of its texts.
+    QList<QTreeWidgetItem *> groupItems;
+    for (const QString &groupId : std::as_const(groupIds)) {
         const ChatGroupPtr group = store->group(groupId);
         if (!group)
             continue;
-        auto *groupItem = new QTreeWidgetItem(this);
+        auto *groupItem = new QTreeWidgetItem;
         decorate(groupItem, Node{group->GroupName, QString(), true, false});
-        for (const QString &userName : userNames) {
-            const ChatUserPtr user = store->user(userName);
-            // The user is no contact of his own: a conversation with himself goes nowhere.
-            if (!user || user->GroupId != group->GroupID || userName == chat().userName())
-                continue;
-            auto *userItem = new QTreeWidgetItem(groupItem);
-            decorate(userItem, Node{user->DisplayName, user->UserName, false, user->IsUserOnline});
-        }
+        for (const ChatUserPtr &user : usersOfGroup.value(group->GroupID))
+            addUser(groupItem, Node{user->DisplayName, user->UserName, false, user->IsUserOnline});
+        groupItems.append(groupItem);
     }
+    addTopLevelItems(groupItems);
     expandAll();
     addConversationWriters();
-}
-
-QSet<QString> ContactsOutlineViewController::userNamesShown() const
-{
-    QSet<QString> names;
-    for (int g = 0; g < topLevelItemCount(); ++g)
-        for (int u = 0; u < topLevelItem(g)->childCount(); ++u)
-            names.insert(topLevelItem(g)->child(u)->data(0, kNodeRole).toString());
-    return names;
+    if (QTreeWidgetItem *item = userItems_.value(picked))
+        setCurrentItem(item);
 }
 
 void ContactsOutlineViewController::addConversationWriters()
@@ -127,34 +138,31 @@ void ContactsOutlineViewController::addConversationWriters()
         return;
     if (writers_)
         writers_->setText(0, appText(LanguageIds::k0309));
-    QSet<QString> shown = userNamesShown();
     const QString me = chat().userName();
     for (const QString &key : store->rooms().keys()) {
         const ChatPartner partner = chat().conversationPartner(key);
-        if (partner.userName.isEmpty() || partner.userName == me || shown.contains(partner.userName))
+        if (partner.userName.isEmpty() || partner.userName == me || userItems_.contains(partner.userName))
             continue;
         if (!writers_) {
             writers_ = new QTreeWidgetItem(this);
             decorate(writers_, Node{appText(LanguageIds::k0309), QString(), true, false});
         }
         const ChatUserPtr user = store->user(partner.userName);
-        decorate(new QTreeWidgetItem(writers_), Node{partner.displayName, partner.userName, false, user && user->IsUserOnline});
+        addUser(writers_, Node{partner.displayName, partner.userName, false, user && user->IsUserOnline});
         writers_->setExpanded(true);
-        shown.insert(partner.userName);
     }
 }
 
-void ContactsOutlineViewController::UpdateChatUserOnlineStatus()
+void ContactsOutlineViewController::UpdateChatUserOnlineStatus(const QStringList &userNames)
 {
     const ChatStore *store = chat().store();
-    for (int g = 0; g < topLevelItemCount(); ++g) {
-        QTreeWidgetItem *group = topLevelItem(g);
-        for (int u = 0; u < group->childCount(); ++u) {
-            QTreeWidgetItem *item = group->child(u);
-            const ChatUserPtr user = store ? store->user(item->data(0, kNodeRole).toString()) : nullptr;
-            const bool online = user && user->IsUserOnline;
-            item->setIcon(0, ChatStatusImages::icon(online ? ChatStatusImages::Available : ChatStatusImages::None));
-        }
+    for (const QString &userName : userNames) {
+        QTreeWidgetItem *item = userItems_.value(userName);
+        if (!item)
+            continue;
+        const ChatUserPtr user = store ? store->user(userName) : nullptr;
+        const bool online = user && user->IsUserOnline;
+        item->setIcon(0, ChatStatusImages::icon(online ? ChatStatusImages::Available : ChatStatusImages::None));
     }
 }
 
@@ -384,7 +392,8 @@ ChatWindowController::ChatWindowController(QWidget *parent) : QDialog(parent)
     layout->addLayout(toolbar);
     layout->addWidget(panes, 1);
 
-    // The tree is built once, when the window is made; the rest follows the session's events.
+    // The tree is built when the window is made and again from each contact list; the rest
+    // follows the session's events.
     contactsOutlineViewController->awakeFromNib();
     contactsOutlineViewController->setContactsDelegate(this);
     chatQueueTableViewController->setChatqueueDelegate(this);
@@ -392,7 +401,9 @@ ChatWindowController::ChatWindowController(QWidget *parent) : QDialog(parent)
     connect(messageTextView, &QLineEdit::returnPressed, this, &ChatWindowController::SendChatButtonClicked);
     connect(rcToolbarItem, &QToolButton::clicked, this, &ChatWindowController::RecentConversationButtonClicked);
     connect(conversationModel, &QAbstractItemModel::rowsInserted, this, &ChatWindowController::RefreshConversation);
-    new ChatStoreFollower(&ChatFacade::userEvents, [this] { contactsOutlineViewController->UpdateChatUserOnlineStatus(); }, this);
+    new ChatStoreFollower(
+        &ChatFacade::userEvents, [this] { contactsOutlineViewController->awakeFromNib(); },
+        [this](const QStringList &userNames) { contactsOutlineViewController->UpdateChatUserOnlineStatus(userNames); }, this);
     new ChatStoreFollower(&ChatFacade::roomEvents, [this] { contactsOutlineViewController->addConversationWriters(); }, this);
     connect(&SessionFacade::shared().shell(), &ShellFacade::themeChanged, this, &ChatWindowController::applyTheme);
 }

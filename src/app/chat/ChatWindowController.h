@@ -7,9 +7,9 @@
 #include "widgets/RowTableModel.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QList>
 #include <QPointer>
-#include <QSet>
 #include <QString>
 #include <QTableView>
 #include <QTreeWidget>
@@ -44,18 +44,22 @@ public:
     virtual void ChatSupportSelectedAtIndex(const std::shared_ptr<ChatQueue> &queue) = 0;
 };
 
-// The contact tree, built once from the contact list as it stands; later lists change only the
-// online marks of the users in it. Whoever writes a conversation the server delivers and has no
-// row in it gets one under a group of his own, so that every conversation can be answered.
+// The contact tree, built from the contact list as it stands and again from each list the
+// server sends after it (its groups, with the contacts held); a contact's new status changes his
+// online mark. Whoever writes a conversation the
+// server delivers and has no row in it gets one under a group of his own, so that every
+// conversation can be answered.
 class ContactsOutlineViewController : public QTreeWidget {
     Q_OBJECT
 public:
     explicit ContactsOutlineViewController(QWidget *parent = nullptr);
 
     // Groups in the order of their ids, users in the order of their user names (letters without
-    // regard to case, digits by their value); a user whose group is unknown is left out.
+    // regard to case, digits by their value); a user whose group is unknown is left out. The
+    // contact picked stays picked when he is still listed.
     void awakeFromNib();
-    void UpdateChatUserOnlineStatus();
+    // The online marks of the users of these names.
+    void UpdateChatUserOnlineStatus(const QStringList &userNames);
     // The partners of the store's conversations that the tree does not show yet, added under the
     // group "Recent Conversations" (made with the first of them); the user himself never.
     void addConversationWriters();
@@ -68,9 +72,11 @@ private:
     ContactsViewDelegate *contactsDelegate = nullptr;
     void outlineViewSelectionIsChanging();
     void decorate(QTreeWidgetItem *item, const Node &node);
-    QSet<QString> userNamesShown() const;
+    QTreeWidgetItem *addUser(QTreeWidgetItem *group, const Node &node);
     bool built_ = false;
     QTreeWidgetItem *writers_ = nullptr;
+    // The row of each user shown, by user name.
+    QHash<QString, QTreeWidgetItem *> userItems_;
 };
 
 // The dealer queues in the store's own order, one row each.

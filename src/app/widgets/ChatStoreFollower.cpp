@@ -6,12 +6,18 @@
 #include "model/StoreEvents.h"
 
 ChatStoreFollower::ChatStoreFollower(Events events, std::function<void()> changed, QObject *parent)
-    : QObject(parent), events_(events), changed_(std::move(changed))
+    : ChatStoreFollower(events, changed, [changed](const QStringList &) { changed(); }, parent)
+{
+}
+
+ChatStoreFollower::ChatStoreFollower(Events events, std::function<void()> reset,
+                                     std::function<void(const QStringList &ids)> rows, QObject *parent)
+    : QObject(parent), events_(events), reset_(std::move(reset)), rows_(std::move(rows))
 {
     follow();
     connect(&SessionFacade::shared().shell(), &ShellFacade::loginSuccess, this, [this] {
         follow();
-        changed_();
+        reset_();
     });
 }
 
@@ -25,9 +31,9 @@ void ChatStoreFollower::follow()
     followed_ = events;
     if (!events)
         return;
-    const auto changed = [this] { changed_(); };
-    connect(events, &StoreEvents::rowsInserted, this, changed);
-    connect(events, &StoreEvents::rowsUpdated, this, changed);
-    connect(events, &StoreEvents::rowsRemoved, this, changed);
-    connect(events, &StoreEvents::storeReset, this, changed);
+    const auto rows = [this](const QStringList &ids) { rows_(ids); };
+    connect(events, &StoreEvents::rowsInserted, this, rows);
+    connect(events, &StoreEvents::rowsUpdated, this, rows);
+    connect(events, &StoreEvents::rowsRemoved, this, rows);
+    connect(events, &StoreEvents::storeReset, this, [this] { reset_(); });
 }

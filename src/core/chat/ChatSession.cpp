@@ -28,6 +28,7 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <QPointer>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <memory>
 #include <utility>
@@ -38,6 +39,7 @@ namespace {
 RateLimitedLog g_roomLog;
 RateLimitedLog g_textLog;
 RateLimitedLog g_cutLog;
+RateLimitedLog g_contactLog;
 
 QString text(const char *id)
 {
@@ -92,51 +94,136 @@ QString keptUsers(QStringView value)
     return users;
 }
 
-// The contact list's groups, by id.
-void readChatGroups(QStringView value, ChatStore::GroupMap &groups)
+// The first `count` fields of a record, fewer when it has fewer; the rest of it is not split.
+QVarLengthArray<QStringView, 8> fieldsOf(QStringView record, qsizetype count)
 {
-    const QList<QList<QStringView>> records = recordsOf(value);
-    for (qsizetype i = 0; i < records.size(); ++i) {
-        const QList<QStringView> &r = records.at(i);
+    QVarLengthArray<QStringView, 8> fields;
+    for (QStringView field : record.tokenize(QChar(MessageInnerTagSeperatortw))) {
+        if (fields.size() == count)
+            break;
+        fields.append(field);
+    }
+    return fields;
+}
+
+// What the chat takes of one contact list: its groups by id, and its users whose names the store
+// does not hold yet, their texts cut as names are. Of each section's records the first
+// ChatStore::kMaxContacts of the list are read, the users while the store and the list hold fewer
+// than ChatStore::kMaxContacts, and all while what the store's contacts keep and the list's new
+// groups and users fit in ChatStore::kMaxContactBytes. The first record refused ends the reading
+// of its section: it and the records after it are counted, not read.
+class ContactListReader {
+public:
+    explicit ContactListReader(const ChatStore &store) : store_(store), bytes_(store.keptUserBytes()) {}
+
+    void readGroups(QStringView value);
+    // Each new user is listed in his group when the group was read before him.
+    void readUsers(QStringView value);
+
+    ChatStore::GroupMap groups;
+    QList<ChatUserPtr> newUsers;
+    int64_t refused = 0;
+
+private:
+    bool fits(qsizetype bytes) const { return bytes_ + bytes <= ChatStore::kMaxContactBytes; }
+    ChatUserPtr held(const QString &userName) const
+    {
+        const ChatUserPtr user = store_.user(userName);
+        return user ? user : newByName_.value(userName);
+    }
+
+    const ChatStore &store_;
+    QHash<QString, ChatUserPtr> newByName_;
+    qsizetype groupRecords_ = 0;
+    qsizetype userRecords_ = 0;
+    qsizetype bytes_;
+};
+
+void ContactListReader::readGroups(QStringView value)
+{
+    qsizetype index = -1;
+    bool full = false;
+    for (QStringView record : value.tokenize(QChar(MessageInnerTagSeperatorthr), Qt::SkipEmptyParts)) {
+        ++index;
+        full = full || groupRecords_ == ChatStore::kMaxContacts;
+        if (full) {
+            ++refused;
+            continue;
+        }
+        ++groupRecords_;
+        const auto r = fieldsOf(record, 3);
         if (r.size() < 3) {
             // The first record may be a heading of fewer fields; a later one ends the list.
-            if (i == 0)
+            if (index == 0)
                 continue;
             qCWarning(lcSession).noquote() << "FillChatGroupsAndUsers-GroupDetail"
-                                           << QStringLiteral("group record %1 has %2 fields").arg(i).arg(r.size());
+                                           << QStringLiteral("group record %1 has %2 fields").arg(index).arg(r.size());
             return;
         }
         auto group = std::make_shared<ChatGroup>();
-        group->GroupID = r.at(0).toString();
-        group->GroupName = r.at(1).toString();
-        group->ParentID = r.at(2).toString();
+        group->GroupID = keptName(r.at(0));
+        group->GroupName = keptName(r.at(1));
+        group->ParentID = keptName(r.at(2));
+        // A group replaced by a later record of its id may be held by a user read between them:
+        // it stays counted.
+        const qsizetype bytes = ChatStore::keptBytesOf(*group);
+        if (!fits(bytes)) {
+            full = true;
+            ++refused;
+            continue;
+        }
+        bytes_ += bytes;
         groups.insert(group->GroupID, group);
     }
 }
 
-// The contact list's users, each listed in its group when the group is known.
-void readChatUsers(QStringView value, const ChatStore::GroupMap &groups, ChatStore &store)
+void ContactListReader::readUsers(QStringView value)
 {
-    const QList<QList<QStringView>> records = recordsOf(value);
-    for (qsizetype i = 0; i < records.size(); ++i) {
-        const QList<QStringView> &r = records.at(i);
+    qsizetype index = -1;
+    bool full = false;
+    for (QStringView record : value.tokenize(QChar(MessageInnerTagSeperatorthr), Qt::SkipEmptyParts)) {
+        ++index;
+        full = full || userRecords_ == ChatStore::kMaxContacts;
+        if (full) {
+            ++refused;
+            continue;
+        }
+        ++userRecords_;
+        const auto r = fieldsOf(record, 8);
         if (r.size() < 8) {
             qCWarning(lcSession).noquote() << "FillChatGroupsAndUsers-UserDetail"
-                                           << QStringLiteral("user record %1 has %2 fields").arg(i).arg(r.size());
+                                           << QStringLiteral("user record %1 has %2 fields").arg(index).arg(r.size());
             return;
         }
-        auto user = std::make_shared<ChatUser>();
-        user->UserID = r.at(0).toString();
-        user->UserName = r.at(1).toString();
-        user->setStatus(r.at(2).toString());
-        user->DisplayName = r.at(7).toString();
-        user->GroupId = r.at(4).toString();
-        if (const ChatGroupPtr group = groups.value(user->GroupId)) {
-            user->Group = group;
-            group->GroupUsers.insert(user->UserName, user);
+        const QString userName = keptName(r.at(1));
+        const QString groupId = keptName(r.at(4));
+        const ChatGroupPtr group = groups.value(groupId);
+        // A user held stays as he is, listed in the group this record names.
+        if (const ChatUserPtr user = held(userName)) {
+            if (group)
+                group->GroupUsers.insert(userName, user);
+            continue;
         }
+        auto user = std::make_shared<ChatUser>();
+        user->UserID = keptName(r.at(0));
+        user->UserName = userName;
+        user->setStatus(keptName(r.at(2)));
+        user->DisplayName = keptName(r.at(7));
+        user->GroupId = groupId;
         user->IsUserInMyContactList = r.at(5) == QLatin1String("1");
-        store.insertUser(user);
+        const qsizetype bytes = ChatStore::keptBytesOf(*user);
+        if (store_.users().size() + newUsers.size() >= ChatStore::kMaxContacts || !fits(bytes)) {
+            full = true;
+            ++refused;
+            continue;
+        }
+        if (group) {
+            user->Group = group;
+            group->GroupUsers.insert(userName, user);
+        }
+        bytes_ += bytes;
+        newByName_.insert(userName, user);
+        newUsers.append(user);
     }
 }
 
@@ -405,31 +492,45 @@ QList<ChatRoomPtr> ChatSession::getrecentChatCollection() const
 
 void ChatSession::FillChatGroupsAndUsers(const QStringList &fields)
 {
-    ChatStore::GroupMap groups;
+    ContactListReader list(store_);
     for (const QString &field : fields) {
         const TagField f = TagField::read(field);
         if (!f.hasValue)
             continue;
         if (f.tag == WireTag::ChatGroups)
-            readChatGroups(f.value, groups);
+            list.readGroups(f.value);
         else if (f.tag == WireTag::ChatUsers)
-            readChatUsers(f.value, groups, store_);
+            list.readUsers(f.value);
         else if (f.tag == WireTag::ChatQueues)
             readChatQueues(f.value, store_);
     }
-    store_.resetGroups(std::move(groups));
+    if (list.refused > 0) {
+        refusedContacts_ += uint64_t(list.refused);
+        g_contactLog.warning(lcSession(), QStringLiteral("a chat contact list: refused %1 user and group records (%2 so far): "
+                                                         "the chat holds %3 users at most, reads %3 records of each "
+                                                         "section and keeps %4 bytes of contacts")
+                                              .arg(list.refused)
+                                              .arg(refusedContacts_)
+                                              .arg(ChatStore::kMaxContacts)
+                                              .arg(ChatStore::kMaxContactBytes));
+    }
+    store_.fileContacts(list.newUsers, std::move(list.groups));
 }
 
 void ChatSession::UpdateChatUserStatus(const QString &name, const QStringList &fields)
 {
-    if (const ChatUserPtr user = store_.user(name)) {
-        for (const QString &field : fields) {
-            const TagField f = TagField::read(field);
-            if (f.hasValue && f.tag == WireTag::ChatUserStatus)
-                user->setStatus(f.value.toString());
-        }
-        store_.userUpdated(name);
+    // Contacts are filed under their names cut.
+    const QString userName = keptName(name);
+    const ChatUserPtr user = store_.user(userName);
+    if (!user)
+        return;
+    QString status = user->Status;
+    for (const QString &field : fields) {
+        const TagField f = TagField::read(field);
+        if (f.hasValue && f.tag == WireTag::ChatUserStatus)
+            status = keptName(f.value);
     }
+    store_.setUserStatus(userName, status);
 }
 
 void ChatSession::UpdateChatQueueStatus(const QStringList &fields, const QString &queueId)

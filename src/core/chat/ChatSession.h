@@ -12,9 +12,9 @@
 // received text only the first kMaxTextLength characters of rich text are read: the longest
 // text the chat window lets a user type is under a third of that, written in any script, and
 // reading that many characters takes the main thread a few tens of milliseconds at most. Names,
-// ids, times, a room's users and its latest text are cut to the chat store's limits as they are
-// read, before anything compares or copies them whole; a room is looked up by a name or an id cut
-// the same way.
+// ids, times, statuses, a room's users and its latest text are cut to the chat store's limits as
+// they are read, before anything compares or copies them whole; a room or a contact is looked up
+// by a name or an id cut the same way.
 #include "model/ChatStore.h"
 #include "chat/ChatBannerGate.h"
 #include "session/SessionPart.h"
@@ -82,7 +82,9 @@ public:
     QStringList messageNoticeKeys() const;
 
     // ---- Inbound -------------------------------------------------------------------------------------
-    void FillChatGroupsAndUsers(const QStringList &fields);                      // 618
+    // 618: its groups replace those held; its new users and queues are added, the users within
+    // the store's bounds.
+    void FillChatGroupsAndUsers(const QStringList &fields);
     void FillChatRoomDetails(const QStringList &fields, const QString &roomKey);  // 601, 602 (tag 503)
     void FillChatMessages(const QStringList &fields, const QString &roomName);    // 603 (tag 502)
     void UpdateChatUserStatus(const QString &userName, const QStringList &fields); // 619 (tag 23)
@@ -127,4 +129,6 @@ private:
     BusinessBase &session_;
     ChatStore store_;
     ChatBannerGate bannerGate_;
+    // The users and groups of contact lists refused for the store's bounds, for the log.
+    uint64_t refusedContacts_ = 0;
 };

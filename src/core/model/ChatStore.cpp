@@ -1,6 +1,8 @@
 #include "model/ChatStore.h"
 
+#include <QSet>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -10,6 +12,9 @@ constexpr qsizetype kMessageRecordBytes = 128;
 // The room's record with the heads of its texts, its shared pointer and its entries in the
 // store's maps, rounded up.
 constexpr qsizetype kRoomRecordBytes = 512;
+// A contact's or a group's record with the heads of its texts, its shared pointer, its entry in
+// the store's map and, for a contact, in its group's list, rounded up.
+constexpr qsizetype kContactRecordBytes = 512;
 
 } // namespace
 
@@ -26,6 +31,19 @@ qsizetype ChatStore::keptBytesOf(const ChatRoom &room)
         + room.RoomUsers.size() + room.Message.size() + room.chatTime.size() + room.MessageId.size()
         + room.QueueId.size() + room.RoomUserDisplayName.size() + room.MessageTitle.size();
     return units * qsizetype(sizeof(char16_t)) + kRoomRecordBytes;
+}
+
+qsizetype ChatStore::keptBytesOf(const ChatUser &user)
+{
+    const qsizetype units = user.UserID.size() + user.UserName.size() + user.Status.size() + user.DisplayName.size()
+        + user.GroupId.size();
+    return units * qsizetype(sizeof(char16_t)) + kContactRecordBytes;
+}
+
+qsizetype ChatStore::keptBytesOf(const ChatGroup &group)
+{
+    const qsizetype units = group.GroupName.size() + group.GroupID.size() + group.ParentID.size();
+    return units * qsizetype(sizeof(char16_t)) + kContactRecordBytes;
 }
 
 QString ChatStore::cut(QStringView text, qsizetype length)
@@ -75,25 +93,56 @@ int ChatStore::messageCount(const QString &roomKey) const
     return r ? int(r->messages.size()) : 0;
 }
 
-void ChatStore::resetGroups(GroupMap groups)
+void ChatStore::fileContacts(const QList<ChatUserPtr> &newUsers, GroupMap groups)
 {
+    for (const ChatUserPtr &user : newUsers)
+        if (user && !users_.contains(user->UserName))
+            users_.insert(user->UserName, user);
     groups_ = std::move(groups);
+    recountContacts();
+    makeRoomFor(0);
     emit groupEvents_.storeReset();
+    emit userEvents_.storeReset();
 }
 
-bool ChatStore::insertUser(const ChatUserPtr &user)
+void ChatStore::recountContacts()
 {
-    if (!user || users_.contains(user->UserName))
-        return false;
-    users_.insert(user->UserName, user);
-    emit userEvents_.rowsInserted({user->UserName});
-    return true;
+    // A contact holds the group he was filed in, which may be of an earlier list: each group
+    // held is counted once, by whoever holds it.
+    QSet<const ChatGroup *> counted;
+    qsizetype users = 0;
+    for (const ChatUserPtr &user : std::as_const(users_)) {
+        if (!user)
+            continue;
+        users += keptBytesOf(*user);
+        const ChatGroup *group = user->Group.get();
+        if (group && !counted.contains(group)) {
+            counted.insert(group);
+            users += keptBytesOf(*group);
+        }
+    }
+    qsizetype all = users;
+    for (const ChatGroupPtr &group : std::as_const(groups_))
+        if (group && !counted.contains(group.get()))
+            all += keptBytesOf(*group);
+    keptBytes_ += all - contactBytes_;
+    contactBytes_ = all;
+    userBytes_ = users;
 }
 
-void ChatStore::userUpdated(const QString &userName)
+void ChatStore::setUserStatus(const QString &userName, const QString &status)
 {
-    if (users_.contains(userName))
-        emit userEvents_.rowsUpdated({userName});
+    const ChatUserPtr held = user(userName);
+    if (!held)
+        return;
+    const qsizetype before = keptBytesOf(*held);
+    held->setStatus(status);
+    const qsizetype change = keptBytesOf(*held) - before;
+    userBytes_ += change;
+    contactBytes_ += change;
+    keptBytes_ += change;
+    makeRoomFor(0);
+    emit userEvents_.rowsUpdated({userName});
 }
 
 bool ChatStore::insertQueue(const ChatQueuePtr &queue)

@@ -5,19 +5,23 @@
 // sender's user name). Rows come in the order of their ids as texts.
 //
 // Contacts and queues are only added (a contact's status and a queue's state change in place:
-// rowsUpdated); the groups are replaced by every contact list (storeReset); rooms are added or
-// replaced (rowsInserted, rowsUpdated) and never removed. A message appended to a room raises
-// messagesAppended with the room's key and the new message's index, then the room's rowsUpdated.
+// rowsUpdated); the groups are replaced by every contact list, which also adds its new contacts
+// (storeReset of both lists); rooms are added or replaced (rowsInserted, rowsUpdated) and never
+// removed. A message appended to a room raises messagesAppended with the room's key and the new
+// message's index, then the room's rowsUpdated.
 //
 // The store is bounded: at most kMaxRooms rooms (a new key past them is refused), the newest
-// kMaxMessagesPerRoom messages of a room, and kMaxKeptTextBytes of messages and rooms in all,
-// each counted by keptBytesOf. Past either bound the oldest message goes first (messagesRemoved):
-// the room's own oldest for the count, the oldest of any room for the bytes, so that a flood in
-// one room also pushes out what other rooms have kept longest. Rooms are never removed, so the
-// session cuts what a room and a message keep of the server's texts to the lengths below (cut,
-// keptUsers) as it reads them: all rooms at their longest take about a third of
-// kMaxKeptTextBytes, and the rest is left for the messages. A room is counted again when it is
-// filed or updated.
+// kMaxMessagesPerRoom messages of a room, and kMaxKeptTextBytes of messages, rooms and contacts in
+// all, each counted by keptBytesOf. Past either bound the oldest message goes first
+// (messagesRemoved): the room's own oldest for the count, the oldest of any room for the bytes, so
+// that a flood in one room also pushes out what other rooms have kept longest. Rooms are never
+// removed, so the session cuts what a room and a message keep of the server's texts to the
+// lengths below (cut, keptUsers) as it reads them: all rooms at their longest take about a third
+// of kMaxKeptTextBytes. The session keeps at most kMaxContacts contacts, and of a contact list
+// as many groups, their texts cut alike, all of them (with the groups of earlier lists that
+// contacts still hold) within kMaxContactBytes; each contact's status may grow to a name's length
+// after that, some 5 MB for all of them, so that at least a quarter is left for the messages. A
+// room is counted again when it is filed or updated, a contact when his status changes.
 //
 // Every look-up by position checks its bounds and answers null (or nothing) past them.
 #include "model/ChatRecords.h"
@@ -53,6 +57,10 @@ public:
     // for the record and its place in the store. What the user typed and has not sent yet is
     // left out: the chat window's field bounds it, and it leaves the room at the confirmation.
     static qsizetype keptBytesOf(const ChatRoom &room);
+    // What a contact and a group count: their texts in UTF-16 and a share for the record, its
+    // place in the store and in its group's list.
+    static qsizetype keptBytesOf(const ChatUser &user);
+    static qsizetype keptBytesOf(const ChatGroup &group);
 
     // What a room and a message keep of the server's texts. A name, an id, a time or a notice's
     // subject: user names, ids and subject lines are far shorter. The users of a room: a
@@ -63,6 +71,10 @@ public:
     static constexpr qsizetype kMaxRoomUsers = 64;
     static constexpr qsizetype kMaxRoomUsersLength = 2048;
     static constexpr qsizetype kMaxLatestTextLength = 1024;
+    // A broker's whole user list is some thousands; a list this long comes from a broken server.
+    static constexpr qsizetype kMaxContacts = 10000;
+    // 10,000 contacts of some sixty characters each take about 6 MB.
+    static constexpr qsizetype kMaxContactBytes = kMaxKeptTextBytes / 4;
     // The first `length` characters of the text, one fewer where the cut would split a surrogate
     // pair; a text within the length is kept as it is.
     static QString cut(QStringView text, qsizetype length);
@@ -89,8 +101,11 @@ public:
     // A message of the room under the key; nothing when there is no such room or row.
     std::optional<ChatMessage> messageAt(const QString &roomKey, int row) const;
     int messageCount(const QString &roomKey) const;
-    // The rooms and their messages as keptBytesOf counts them.
+    // The rooms, their messages and the contacts with their groups as keptBytesOf counts them.
     qsizetype keptTextBytes() const { return keptBytes_; }
+    // What the contacts count with the groups they hold: what stays of the contacts when the
+    // groups are replaced.
+    qsizetype keptUserBytes() const { return userBytes_; }
 
     StoreEvents &userEvents() { return userEvents_; }
     StoreEvents &groupEvents() { return groupEvents_; }
@@ -98,10 +113,12 @@ public:
     StoreEvents &roomEvents() { return roomEvents_; }
 
     // Changes, made by the session only.
-    void resetGroups(GroupMap groups);
-    // Files the contact unless one is held under its user name; true when it was filed.
-    bool insertUser(const ChatUserPtr &user);
-    void userUpdated(const QString &userName);
+    // A contact list's groups in place of those held and its new contacts beside those held
+    // (whose names the store does not hold yet): the groups' storeReset, then the contacts'.
+    // Messages make room for them.
+    void fileContacts(const QList<ChatUserPtr> &newUsers, GroupMap groups);
+    // The held contact's new status, counted again and announced.
+    void setUserStatus(const QString &userName, const QString &status);
     // Files the queue unless one is held under its id; true when it was filed.
     bool insertQueue(const ChatQueuePtr &queue);
     void queueUpdated(const QString &queueId);
@@ -132,6 +149,7 @@ private:
     bool isKept(const Arrival &arrival) const;
     void makeRoomFor(qsizetype bytes);
     void dropStaleArrivals();
+    void recountContacts();
 
     UserMap users_;
     GroupMap groups_;
@@ -149,4 +167,8 @@ private:
     uint64_t nextSerial_ = 0;
     qsizetype keptBytes_ = 0;
     qsizetype keptCount_ = 0;
+    // What the contacts and all the groups count of keptBytes_, and the share of the contacts
+    // with the groups they hold.
+    qsizetype contactBytes_ = 0;
+    qsizetype userBytes_ = 0;
 };
