@@ -207,6 +207,8 @@ void AppPresenter::showConfirmations()
         box->setWindowModality(Qt::ApplicationModal);
         box->setDefaultButton(box->addButton(appText(LanguageIds::k0167), QMessageBox::AcceptRole));
         connect(box, &QDialog::finished, this, [this] {
+            // The box is deleted only later: a confirmation that comes meanwhile opens a new one.
+            confirmationAlert_ = nullptr;
             confirmations_.clear();
             unlistedConfirmations_ = 0;
         });

@@ -6,14 +6,18 @@
 #include "BrokerTcpServer.h"
 #include "DesktopAppDelegate.h"
 #include "LoopbackDesktop.h"
+#include "TestWait.h"
 #include "facade/OrdersFacade.h"
 #include "facade/SessionFacade.h"
 #include "model/JournalStore.h"
 #include "widgets/BannerWidget.h"
 
+#include <QEventLoop>
 #include <QMessageBox>
+#include <QPointer>
 #include <QSettings>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -41,6 +45,14 @@ QMessageBox *shownAlert()
         if (auto *box = qobject_cast<QMessageBox *>(window); box && box->isVisible())
             return box;
     return nullptr;
+}
+
+// An execution of 1 EURUSD at 1.1 on the account, its position numbered id.
+BrokerFields execution(const QString &account, int id)
+{
+    const QString number = QString::number(id);
+    return {{10, "67"}, {73, "74"}, {34, account}, {12, "EURUSD"}, {38, "1.1"}, {72, number},
+            {76, "1"},  {79, number}, {80, number}, {36, "45"}, {37, "1"}};
 }
 
 } // namespace
@@ -79,6 +91,41 @@ TEST_F(ConfirmationFloodOverLoopback, ExecutionsLeaveOneAlertListingTenAndCounti
                              {76, "1"}, {79, "700300"}, {80, "700300"}, {36, "45"}, {37, "1"}});
     ASSERT_TRUE(QTest::qWaitFor([&] { return shownAlert() && shownAlert() != alert; }, 5000));
     EXPECT_EQ(shownAlert()->informativeText(), "Account : " + account + "\nPosition Id : 700300\nBought 1 EURUSD @ 1.1");
+    shownAlert()->done(0);
+}
+
+// The trader has pressed OK and a modal window opens at once, before the closed alert is deleted:
+// the deletion waits for that window's event loop to end. An execution that comes meanwhile has
+// its confirmation in an alert of its own rather than in the closed one, which goes with it.
+TEST_F(ConfirmationFloodOverLoopback, AConfirmationThatComesBeforeTheClosedAlertIsDeletedOpensANewOne)
+{
+    broker.serveSample(sample);
+    launch();
+    ASSERT_TRUE(logIn());
+    const QString account = QString::number(sample.accounts.first().AccountId);
+    broker.tcp().sendSealed(execution(account, 700000));
+    ASSERT_TRUE(tt::test::waitUntil([] { return shownAlert() != nullptr; }));
+    const QPointer<QMessageBox> closed = shownAlert();
+    closed->done(0);
+    broker.tcp().sendSealed(execution(account, 700001));
+    const auto confirmationShown = [] {
+        return shownAlert() && shownAlert()->informativeText().contains(QStringLiteral("700001"));
+    };
+    QEventLoop modalWindowsLoop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &modalWindowsLoop, [&] {
+        if (confirmationShown())
+            modalWindowsLoop.quit();
+    });
+    poll.start(1);
+    QTimer::singleShot(5000, &modalWindowsLoop, &QEventLoop::quit);
+    modalWindowsLoop.exec();
+    ASSERT_TRUE(confirmationShown());
+    ASSERT_FALSE(closed.isNull()) << "the closed alert was deleted before the confirmation came";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(closed.isNull());
+    ASSERT_NE(shownAlert(), nullptr) << "the confirmation went with the closed alert";
+    EXPECT_EQ(shownAlert()->informativeText(), "Account : " + account + "\nPosition Id : 700001\nBought 1 EURUSD @ 1.1");
     shownAlert()->done(0);
 }
 
