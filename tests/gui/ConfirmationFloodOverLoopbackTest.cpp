@@ -1,6 +1,6 @@
 // Floods of trading messages over a real login at the loopback broker: executions with the
-// confirmation alert on leave one alert, never one inside another; a flood of rejections builds
-// no banner that the bound of three would close at once.
+// confirmation alert on leave one alert, never one inside another, and one desktop notification;
+// a flood of rejections builds no banner that the bound of three would close at once.
 #include "AppPresenter.h"
 #include "BannerWatch.h"
 #include "BrokerTcpServer.h"
@@ -36,6 +36,9 @@ struct ConfirmationFloodOverLoopback : ::testing::Test, tt::test::LoopbackDeskto
 
     int journalSize() const { return SessionFacade::shared().orders().journalStore()->size(); }
 
+    // What reached the desktop, as "title | text", once a test hands the presenter a desktop that
+    // notes it here.
+    QStringList atDesktop;
     AppPresenter presenter;
 };
 
@@ -127,6 +130,33 @@ TEST_F(ConfirmationFloodOverLoopback, AConfirmationThatComesBeforeTheClosedAlert
     ASSERT_NE(shownAlert(), nullptr) << "the confirmation went with the closed alert";
     EXPECT_EQ(shownAlert()->informativeText(), "Account : " + account + "\nPosition Id : 700001\nBought 1 EURUSD @ 1.1");
     shownAlert()->done(0);
+}
+
+// 300 executions in one read ask the desktop for one notification a second later, the newest with
+// the count of the others, where each used to be a tray message of its own.
+TEST_F(ConfirmationFloodOverLoopback, ExecutionsAskTheDesktopForOneNotificationOfTheNewestAndTheCount)
+{
+    presenter.setDesktop([this](const QString &title, const QString &text) { atDesktop << title + " | " + text; });
+    broker.serveSample(sample);
+    launch();
+    ASSERT_TRUE(logIn());
+    const QString account = QString::number(sample.accounts.first().AccountId);
+    const int before = journalSize();
+    // One compressed envelope holds them all: its messages are handled in one turn, so all of
+    // them come within the delay however slow the machine.
+    QString frames;
+    for (int i = 0; i < 300; ++i)
+        frames += BrokerTcpServer::makeFrame(execution(account, 700000 + i));
+    broker.tcp().sendRaw(
+        BrokerTcpServer::makeFrame({{10, "105"}, {1050, BrokerTcpServer::compressPayload(frames)}}).toUtf8());
+    ASSERT_TRUE(tt::test::waitUntil([&] { return journalSize() == before + 300; }, 30000)) << journalSize() - before;
+    ASSERT_TRUE(tt::test::waitUntil([&] { return !atDesktop.isEmpty(); }));
+    // A delay more, for any other delivery to show.
+    tt::test::spinFor(1000);
+    ASSERT_EQ(atDesktop.size(), 1) << atDesktop.join(u'\n').left(500).toStdString();
+    EXPECT_EQ(atDesktop.first(), "Trade Confirmation | Account : " + account
+                                     + "\nPosition Id : 700299\nBought 1 EURUSD @ 1.1\nAnd 299 more notifications.");
+    tt::test::BannerWatch::closeAllAlerts();
 }
 
 // 2,000 rejections that come in one read, and a settlement after them, build no more banners
