@@ -46,6 +46,10 @@ AppPresenter::AppPresenter(QObject *parent) : QObject(parent)
     endOfTurn_.setSingleShot(true);
     endOfTurn_.setInterval(0);
     connect(&endOfTurn_, &QTimer::timeout, this, &AppPresenter::showAskedFor);
+    desktopDelivery_.setSingleShot(true);
+    desktopDelivery_.setInterval(kLocalNotificationDelayMs);
+    connect(&desktopDelivery_, &QTimer::timeout, this, &AppPresenter::deliverToDesktop);
+    desktop_ = [this](const QString &title, const QString &text) { showInTray(title, text); };
 }
 
 AppPresenter::~AppPresenter()
@@ -207,6 +211,8 @@ void AppPresenter::showConfirmations()
         box->setWindowModality(Qt::ApplicationModal);
         box->setDefaultButton(box->addButton(appText(LanguageIds::k0167), QMessageBox::AcceptRole));
         connect(box, &QDialog::finished, this, [this] {
+            // The box is deleted only later: a confirmation that comes meanwhile opens a new one.
+            confirmationAlert_ = nullptr;
             confirmations_.clear();
             unlistedConfirmations_ = 0;
         });
@@ -243,34 +249,52 @@ void AppPresenter::restackBanners()
 
 void AppPresenter::showLocalNotification(const QString &title, const QString &subtitle)
 {
-    QTimer::singleShot(kLocalNotificationDelayMs, this,
-                       [this, title, subtitle] { deliverLocalNotification(title, subtitle); });
+    gatherForDesktop({title, subtitle, title, subtitle});
 }
 
 void AppPresenter::showLocalNotice(const QString &title, const QString &subtitle, const QString &lockedTitle,
                                    const QString &lockedText)
 {
-    // Chosen at the delivery: a lock that came in the meantime hides the notice too.
-    QTimer::singleShot(kLocalNotificationDelayMs, this, [this, title, subtitle, lockedTitle, lockedText] {
-        if (locked_)
-            deliverLocalNotification(lockedTitle, lockedText);
-        else
-            deliverLocalNotification(title, subtitle);
-    });
+    gatherForDesktop({title, subtitle, lockedTitle, lockedText});
 }
 
-void AppPresenter::deliverLocalNotification(const QString &title, const QString &subtitle)
+// A flood of executions, settlements or rejections is one desktop notification, a delay after the
+// first of them, rather than a tray message each that would hold the windows in turn.
+void AppPresenter::gatherForDesktop(const DesktopNotice &notice)
+{
+    if (desktopDelivery_.isActive())
+        ++othersForDesktop_;
+    else
+        desktopDelivery_.start();
+    newestForDesktop_ = notice;
+}
+
+void AppPresenter::deliverToDesktop()
+{
+    const DesktopNotice notice = std::exchange(newestForDesktop_, {});
+    const int64_t others = std::exchange(othersForDesktop_, 0);
+    // Chosen at the delivery: a lock that came in the meantime hides the notice too.
+    const QString title = locked_ ? notice.lockedTitle : notice.title;
+    QString text = locked_ ? notice.lockedText : notice.subtitle;
+    if (!isSafeForTray(title) || !isSafeForTray(text))
+        return;
+    if (others > 0)
+        text += u'\n' + Formatter::fillPlaceholders(appText(LanguageIds::k31642), {QString::number(others)});
+    desktop_(title, text);
+}
+
+void AppPresenter::showInTray(const QString &title, const QString &text)
 {
     // Every notice that reaches here was first shown in the application, as a banner or an
     // alert; the desktop's notification only carries it to a user who is elsewhere. Without a
     // tray there is no elsewhere, and a banner of our own would show the same notice twice.
-    if (!QSystemTrayIcon::isSystemTrayAvailable() || !isSafeForTray(title) || !isSafeForTray(subtitle))
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
         return;
     if (!tray_) {
         tray_ = new QSystemTrayIcon(trayIcon(), this);
         tray_->show();
     }
-    tray_->showMessage(title, subtitle);
+    tray_->showMessage(title, text);
 }
 
 bool AppPresenter::hasSound(const QString &name)

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+#include <functional>
 
 class BannerWidget;
 class PlainMessageBox;
@@ -43,6 +44,10 @@ public:
     static bool hasSound(const QString &name);
     // The sound a banner plays: its default one, or the second for soundIndex 1.
     static QString bannerSoundName(int soundIndex);
+    // Where a desktop notification goes: the tray's message, where the desktop has a tray. A test
+    // hands in a desktop of its own.
+    using Desktop = std::function<void(const QString &title, const QString &text)>;
+    void setDesktop(Desktop desktop) { desktop_ = std::move(desktop); }
 
 signals:
     // The user clicked a banner or its action button.
@@ -53,8 +58,17 @@ private:
         QString title;
         QString message;
     };
+    struct DesktopNotice {
+        QString title;
+        QString subtitle;
+        // What it says instead while the terminal is locked.
+        QString lockedTitle;
+        QString lockedText;
+    };
 
-    void deliverLocalNotification(const QString &title, const QString &subtitle);
+    void gatherForDesktop(const DesktopNotice &notice);
+    void deliverToDesktop();
+    void showInTray(const QString &title, const QString &text);
     void showAskedFor();
     void buildBanner(const BannerSpec &spec);
     void restackBanners();
@@ -72,6 +86,13 @@ private:
     QList<Confirmation> confirmations_;
     int64_t unlistedConfirmations_ = 0;
     QPointer<PlainMessageBox> confirmationAlert_;
+
+    // The desktop's notifications asked for within a delay of the first are one delivery at its
+    // end: the newest, with the count of the others.
+    QTimer desktopDelivery_;
+    DesktopNotice newestForDesktop_;
+    int64_t othersForDesktop_ = 0;
+    Desktop desktop_;
 
     QList<QPointer<BannerWidget>> banners_;
     QHash<QString, QSoundEffect *> sounds_;

@@ -1,19 +1,23 @@
 // Floods of trading messages over a real login at the loopback broker: executions with the
-// confirmation alert on leave one alert, never one inside another; a flood of rejections builds
-// no banner that the bound of three would close at once.
+// confirmation alert on leave one alert, never one inside another, and one desktop notification;
+// a flood of rejections builds no banner that the bound of three would close at once.
 #include "AppPresenter.h"
 #include "BannerWatch.h"
 #include "BrokerTcpServer.h"
 #include "DesktopAppDelegate.h"
 #include "LoopbackDesktop.h"
+#include "TestWait.h"
 #include "facade/OrdersFacade.h"
 #include "facade/SessionFacade.h"
 #include "model/JournalStore.h"
 #include "widgets/BannerWidget.h"
 
+#include <QEventLoop>
 #include <QMessageBox>
+#include <QPointer>
 #include <QSettings>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -32,6 +36,9 @@ struct ConfirmationFloodOverLoopback : ::testing::Test, tt::test::LoopbackDeskto
 
     int journalSize() const { return SessionFacade::shared().orders().journalStore()->size(); }
 
+    // What reached the desktop, as "title | text", once a test hands the presenter a desktop that
+    // notes it here.
+    QStringList atDesktop;
     AppPresenter presenter;
 };
 
@@ -41,6 +48,14 @@ QMessageBox *shownAlert()
         if (auto *box = qobject_cast<QMessageBox *>(window); box && box->isVisible())
             return box;
     return nullptr;
+}
+
+// An execution of 1 EURUSD at 1.1 on the account, its position numbered id.
+BrokerFields execution(const QString &account, int id)
+{
+    const QString number = QString::number(id);
+    return {{10, "67"}, {73, "74"}, {34, account}, {12, "EURUSD"}, {38, "1.1"}, {72, number},
+            {76, "1"},  {79, number}, {80, number}, {36, "45"}, {37, "1"}};
 }
 
 } // namespace
@@ -80,6 +95,68 @@ TEST_F(ConfirmationFloodOverLoopback, ExecutionsLeaveOneAlertListingTenAndCounti
     ASSERT_TRUE(QTest::qWaitFor([&] { return shownAlert() && shownAlert() != alert; }, 5000));
     EXPECT_EQ(shownAlert()->informativeText(), "Account : " + account + "\nPosition Id : 700300\nBought 1 EURUSD @ 1.1");
     shownAlert()->done(0);
+}
+
+// The trader has pressed OK and a modal window opens at once, before the closed alert is deleted:
+// the deletion waits for that window's event loop to end. An execution that comes meanwhile has
+// its confirmation in an alert of its own rather than in the closed one, which goes with it.
+TEST_F(ConfirmationFloodOverLoopback, AConfirmationThatComesBeforeTheClosedAlertIsDeletedOpensANewOne)
+{
+    broker.serveSample(sample);
+    launch();
+    ASSERT_TRUE(logIn());
+    const QString account = QString::number(sample.accounts.first().AccountId);
+    broker.tcp().sendSealed(execution(account, 700000));
+    ASSERT_TRUE(tt::test::waitUntil([] { return shownAlert() != nullptr; }));
+    const QPointer<QMessageBox> closed = shownAlert();
+    closed->done(0);
+    broker.tcp().sendSealed(execution(account, 700001));
+    const auto confirmationShown = [] {
+        return shownAlert() && shownAlert()->informativeText().contains(QStringLiteral("700001"));
+    };
+    QEventLoop modalWindowsLoop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &modalWindowsLoop, [&] {
+        if (confirmationShown())
+            modalWindowsLoop.quit();
+    });
+    poll.start(1);
+    QTimer::singleShot(5000, &modalWindowsLoop, &QEventLoop::quit);
+    modalWindowsLoop.exec();
+    ASSERT_TRUE(confirmationShown());
+    ASSERT_FALSE(closed.isNull()) << "the closed alert was deleted before the confirmation came";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(closed.isNull());
+    ASSERT_NE(shownAlert(), nullptr) << "the confirmation went with the closed alert";
+    EXPECT_EQ(shownAlert()->informativeText(), "Account : " + account + "\nPosition Id : 700001\nBought 1 EURUSD @ 1.1");
+    shownAlert()->done(0);
+}
+
+// 300 executions in one read ask the desktop for one notification a second later, the newest with
+// the count of the others, where each used to be a tray message of its own.
+TEST_F(ConfirmationFloodOverLoopback, ExecutionsAskTheDesktopForOneNotificationOfTheNewestAndTheCount)
+{
+    presenter.setDesktop([this](const QString &title, const QString &text) { atDesktop << title + " | " + text; });
+    broker.serveSample(sample);
+    launch();
+    ASSERT_TRUE(logIn());
+    const QString account = QString::number(sample.accounts.first().AccountId);
+    const int before = journalSize();
+    // One compressed envelope holds them all: its messages are handled in one turn, so all of
+    // them come within the delay however slow the machine.
+    QString frames;
+    for (int i = 0; i < 300; ++i)
+        frames += BrokerTcpServer::makeFrame(execution(account, 700000 + i));
+    broker.tcp().sendRaw(
+        BrokerTcpServer::makeFrame({{10, "105"}, {1050, BrokerTcpServer::compressPayload(frames)}}).toUtf8());
+    ASSERT_TRUE(tt::test::waitUntil([&] { return journalSize() == before + 300; }, 30000)) << journalSize() - before;
+    ASSERT_TRUE(tt::test::waitUntil([&] { return !atDesktop.isEmpty(); }));
+    // A delay more, for any other delivery to show.
+    tt::test::spinFor(1000);
+    ASSERT_EQ(atDesktop.size(), 1) << atDesktop.join(u'\n').left(500).toStdString();
+    EXPECT_EQ(atDesktop.first(), "Trade Confirmation | Account : " + account
+                                     + "\nPosition Id : 700299\nBought 1 EURUSD @ 1.1\nAnd 299 more notifications.");
+    tt::test::BannerWatch::closeAllAlerts();
 }
 
 // 2,000 rejections that come in one read, and a settlement after them, build no more banners
