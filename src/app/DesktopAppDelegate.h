@@ -124,6 +124,8 @@ public:
     static const QString DEMO_ACCOUNT_INFO;
 
 protected:
+    // Takes the lock's key in front of a modal window.
+    bool eventFilter(QObject *watched, QEvent *event) override;
     // Opens the session of a login with the login settings just filled in. The session engine
     // is wired in here; the default only reports that none is available.
     virtual void startSession();

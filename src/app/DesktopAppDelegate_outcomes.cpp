@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QDebug>
 #include <QDesktopServices>
+#include <QKeyEvent>
 #include <QPropertyAnimation>
 #include <QTimer>
 #include <QWindow>
@@ -157,19 +158,38 @@ void DesktopAppDelegate::lockAppMenuItemClicked()
         unLockWindow_->raise();
         unLockWindow_->activateWindow();
     }
-    // The ticket is not shown again at the unlock: an order is begun afresh.
+    // The ticket is not shown again at the unlock: an order is begun afresh. Nor is a question or
+    // an alert of its own, which would stand for an order no longer on screen.
     AppGUIObjects *gui = appGuiObjects();
     if (TradeTicketWindowController *ticket = gui ? gui->tradeTicketWindowController() : nullptr) {
         if (ticket->isVisible())
             ticket->hide();
-        hiddenWhileLocked_.removeIf([ticket](const HiddenWindow &hidden) { return hidden.window == ticket; });
+        hiddenWhileLocked_.removeIf([ticket](const HiddenWindow &hidden) {
+            for (const QWidget *window = hidden.window; window; window = window->parentWidget())
+                if (window == ticket)
+                    return true;
+            return false;
+        });
     }
     unLockWindow_->setWindowTitle(QStringLiteral("%1 %2").arg(appText(LanguageIds::k10855), logindata()->userName));
 }
 
+bool DesktopAppDelegate::eventFilter(QObject *watched, QEvent *event)
+{
+    // A modal window blocks the shortcuts of the windows behind it, the main window's lock
+    // command's too: the key then comes to the modal window as a key press, and locks from there.
+    const bool lockKey = event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->keyCombination() == MainWindowController::LockKeys;
+    if (lockKey && QApplication::activeModalWidget() && mainWindow_ && mainWindow_->isVisible()) {
+        lockAppMenuItemClicked();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
 // Every window of the session goes while the terminal is locked (a statement, a chart, a funds
-// window left open would be there for anyone at the desk to read or use); the banners stay,
-// being notices that go by themselves.
+// window left open would be there for anyone at the desk to read or use), modal ones too, which
+// would otherwise block the lock window; the banners stay, being notices that go by themselves.
 void DesktopAppDelegate::hideWindowsWhileLocked()
 {
     hiddenWhileLocked_.clear();

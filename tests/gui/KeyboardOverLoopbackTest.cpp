@@ -238,7 +238,7 @@ TEST_F(KeyboardOverLoopback, EveryMenuItemHasAMnemonicOfItsOwnTextInEveryLanguag
                 EXPECT_FALSE(letters.contains(letter)) << "two items answer the same letter";
                 letters.insert(letter);
                 if (language == 1 && item != application->menuAction()) {
-                    EXPECT_TRUE(chineseSuffix.match(text).hasMatch());
+                    EXPECT_TRUE(chineseSuffix.match(text.section(u'\t', 0, 0)).hasMatch());
                     continue;
                 }
                 EXPECT_TRUE(marked.first().at(0).isLetter());
