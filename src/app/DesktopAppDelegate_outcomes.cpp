@@ -27,6 +27,7 @@
 #include <QPropertyAnimation>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -176,6 +177,15 @@ void DesktopAppDelegate::lockAppMenuItemClicked()
 
 bool DesktopAppDelegate::eventFilter(QObject *watched, QEvent *event)
 {
+    // Each widget of a window made active hears of it; the window is noted once.
+    if (event->type() == QEvent::WindowActivate) {
+        if (QWidget *active = QApplication::activeWindow(); active && watched == active) {
+            windowsByActivation_.removeAll(nullptr);
+            windowsByActivation_.removeAll(active);
+            windowsByActivation_.append(active);
+        }
+        return false;
+    }
     // A modal window blocks the shortcuts of the windows behind it, the main window's lock
     // command's too: the key then comes to the modal window as a key press, and locks from there.
     const bool lockKey = event->type() == QEvent::KeyPress
@@ -202,6 +212,11 @@ void DesktopAppDelegate::hideWindowsWhileLocked()
         // not the window's: shown again, it would be placed and sized anew.
         hiddenWhileLocked_.append({window, window->geometry()});
     }
+    // A window never active goes below those that were.
+    const auto stackedBelow = [this](const HiddenWindow &a, const HiddenWindow &b) {
+        return windowsByActivation_.indexOf(a.window) < windowsByActivation_.indexOf(b.window);
+    };
+    std::stable_sort(hiddenWhileLocked_.begin(), hiddenWhileLocked_.end(), stackedBelow);
     for (const HiddenWindow &hidden : std::as_const(hiddenWhileLocked_))
         hidden.window->hide();
 }
@@ -209,6 +224,7 @@ void DesktopAppDelegate::hideWindowsWhileLocked()
 void DesktopAppDelegate::showWindowsHiddenWhileLocked()
 {
     const QList<HiddenWindow> hidden = std::exchange(hiddenWhileLocked_, {});
+    QWidget *front = nullptr;
     for (const HiddenWindow &each : hidden) {
         if (!each.window)
             continue;
@@ -222,10 +238,14 @@ void DesktopAppDelegate::showWindowsHiddenWhileLocked()
             if (QWindow *native = each.window->windowHandle())
                 native->setGeometry(each.geometry);
         }
-        // The main window is shown last, in front, by the unlock itself.
-        if (each.window != mainWindow_.get())
-            each.window->show();
+        // From the bottom up, each over those before it.
+        each.window->show();
+        each.window->raise();
+        front = each.window;
     }
+    // The window the trader was using before the lock, or the one under it if that one is gone.
+    if (front)
+        front->activateWindow();
 }
 
 int DesktopAppDelegate::unlockDelayMsecs(int wrongPasswordsInARow)
@@ -280,11 +300,6 @@ void DesktopAppDelegate::unLockButtonClicked()
     lock->hide();
     Presenter::current().setLocked(false);
     showWindowsHiddenWhileLocked();
-    if (mainWindow_) {
-        mainWindow_->show();
-        mainWindow_->raise();
-        mainWindow_->activateWindow();
-    }
 }
 
 void DesktopAppDelegate::quitButtonClicked()
