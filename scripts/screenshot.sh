@@ -16,8 +16,8 @@
 # MACD) and the main window's pie in both views,
 # the chat window and its recent conversations and transcript, the broker's notices in English and
 # Arabic, the margin call's banner in English and Arabic, a locked desk with a trade confirmation's
-# banner, the Windows menu with its keys, the ticket and the funds windows in Russian, Chinese and
-# Arabic, the Windows menu in Nepali, as PNGs under
+# banner and one locked from in front of a confirmation alert, the Windows menu with its keys, the
+# ticket and the funds windows in Russian, Chinese and Arabic, the Windows menu in Nepali, as PNGs under
 # build/screenshots/ (not part of CI).
 #   usage: scripts/screenshot.sh [build-dir] [seconds]
 set -euo pipefail
@@ -164,7 +164,8 @@ if [ -x "$gui_tests" ]; then
   xvfb-run -a -s "-screen 0 1280x800x24" env HOME="$home/notices" XDG_CONFIG_HOME="$home/notices/.config" QT_QPA_PLATFORM=xcb \
     TT_SCREENSHOT_DIR="$out" "$gui_tests" --gtest_filter='NoticesOverLoopback.SavesScreenshotsWhenAsked' >/dev/null
   # The margin call's banner in English and in Arabic, and a locked desk with a trade
-  # confirmation's banner, in a home of their own.
+  # confirmation's banner and one locked from in front of a confirmation alert, in a home of their
+  # own.
   mkdir -p "$home/banners"
   xvfb-run -a -s "-screen 0 1280x800x24" env HOME="$home/banners" XDG_CONFIG_HOME="$home/banners/.config" QT_QPA_PLATFORM=xcb \
     TT_SCREENSHOT_DIR="$out" "$gui_tests" \

@@ -121,6 +121,7 @@ void DesktopAppDelegate::connectLoginWindow()
 void DesktopAppDelegate::applicationDidFinishLaunching()
 {
     MenuBarKeys::install();
+    qApp->installEventFilter(this);
     centreOnScreen(window_.get());
     applyTheme();
     PreferenceManager::setDefaultFontSize();
@@ -170,10 +171,14 @@ void DesktopAppDelegate::showApplicationMenuTexts()
 {
     if (!applicationMenu_)
         return;
+    const QAction *lock = AppMenu::findItem(AppMenu::ApplicationMenuTag, AppMenu::LockItemTag);
     for (QAction *item : applicationMenu_->actions()) {
         const QString key = item->property("menuTag").toString();
-        if (!key.isEmpty())
-            item->setText(menuTextWithKeys(appText(key, {menuText(AppName)}), item->shortcut()));
+        if (key.isEmpty())
+            continue;
+        const QString text = appText(key, {menuText(AppName)});
+        item->setText(item == lock ? menuTextShowingKeys(text, QKeySequence(MainWindowController::LockKeys))
+                                   : menuTextWithKeys(text, item->shortcut()));
     }
 }
 

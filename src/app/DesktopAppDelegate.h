@@ -124,6 +124,8 @@ public:
     static const QString DEMO_ACCOUNT_INFO;
 
 protected:
+    // Follows which window is active, and takes the lock's key in front of a modal window.
+    bool eventFilter(QObject *watched, QEvent *event) override;
     // Opens the session of a login with the login settings just filled in. The session engine
     // is wired in here; the default only reports that none is available.
     virtual void startSession();
@@ -153,7 +155,8 @@ private:
     void passwordChanged();
     void updateUnlockWait();
     // The session's shown windows are hidden while the terminal is locked and shown again at the
-    // unlock; the lock window and the banners are left as they are.
+    // unlock in the order they were stacked in, the one in front active again; the lock window and
+    // the banners are left as they are.
     void hideWindowsWhileLocked();
     void showWindowsHiddenWhileLocked();
     // "Remember me" asked for a keyring this computer does not have: the user is told on screen.
@@ -182,5 +185,9 @@ private:
         QPointer<QWidget> window;
         QRect geometry;
     };
+    // Bottom of the stack first.
     QList<HiddenWindow> hiddenWhileLocked_;
+    // The application's windows in the order they were last made active, the active one last: a
+    // window made active is raised above the others, so this is their order on screen.
+    QList<QPointer<QWidget>> windowsByActivation_;
 };

@@ -23,9 +23,11 @@
 #include <QApplication>
 #include <QDebug>
 #include <QDesktopServices>
+#include <QKeyEvent>
 #include <QPropertyAnimation>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -157,19 +159,47 @@ void DesktopAppDelegate::lockAppMenuItemClicked()
         unLockWindow_->raise();
         unLockWindow_->activateWindow();
     }
-    // The ticket is not shown again at the unlock: an order is begun afresh.
+    // The ticket is not shown again at the unlock: an order is begun afresh. Nor is a question or
+    // an alert of its own, which would stand for an order no longer on screen.
     AppGUIObjects *gui = appGuiObjects();
     if (TradeTicketWindowController *ticket = gui ? gui->tradeTicketWindowController() : nullptr) {
         if (ticket->isVisible())
             ticket->hide();
-        hiddenWhileLocked_.removeIf([ticket](const HiddenWindow &hidden) { return hidden.window == ticket; });
+        hiddenWhileLocked_.removeIf([ticket](const HiddenWindow &hidden) {
+            for (const QWidget *window = hidden.window; window; window = window->parentWidget())
+                if (window == ticket)
+                    return true;
+            return false;
+        });
     }
     unLockWindow_->setWindowTitle(QStringLiteral("%1 %2").arg(appText(LanguageIds::k10855), logindata()->userName));
 }
 
+bool DesktopAppDelegate::eventFilter(QObject *watched, QEvent *event)
+{
+    // Each widget of a window made active hears of it; the window is noted once.
+    if (event->type() == QEvent::WindowActivate) {
+        if (QWidget *active = QApplication::activeWindow(); active && watched == active) {
+            windowsByActivation_.removeAll(nullptr);
+            windowsByActivation_.removeAll(active);
+            windowsByActivation_.append(active);
+        }
+        return false;
+    }
+    // A modal window blocks the shortcuts of the windows behind it, the main window's lock
+    // command's too: the key then comes to the modal window as a key press, and locks from there.
+    const bool lockKey = event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->keyCombination() == MainWindowController::LockKeys;
+    if (lockKey && QApplication::activeModalWidget() && mainWindow_ && mainWindow_->isVisible()) {
+        lockAppMenuItemClicked();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
 // Every window of the session goes while the terminal is locked (a statement, a chart, a funds
-// window left open would be there for anyone at the desk to read or use); the banners stay,
-// being notices that go by themselves.
+// window left open would be there for anyone at the desk to read or use), modal ones too, which
+// would otherwise block the lock window; the banners stay, being notices that go by themselves.
 void DesktopAppDelegate::hideWindowsWhileLocked()
 {
     hiddenWhileLocked_.clear();
@@ -182,6 +212,11 @@ void DesktopAppDelegate::hideWindowsWhileLocked()
         // not the window's: shown again, it would be placed and sized anew.
         hiddenWhileLocked_.append({window, window->geometry()});
     }
+    // A window never active goes below those that were.
+    const auto stackedBelow = [this](const HiddenWindow &a, const HiddenWindow &b) {
+        return windowsByActivation_.indexOf(a.window) < windowsByActivation_.indexOf(b.window);
+    };
+    std::stable_sort(hiddenWhileLocked_.begin(), hiddenWhileLocked_.end(), stackedBelow);
     for (const HiddenWindow &hidden : std::as_const(hiddenWhileLocked_))
         hidden.window->hide();
 }
@@ -189,6 +224,7 @@ void DesktopAppDelegate::hideWindowsWhileLocked()
 void DesktopAppDelegate::showWindowsHiddenWhileLocked()
 {
     const QList<HiddenWindow> hidden = std::exchange(hiddenWhileLocked_, {});
+    QWidget *front = nullptr;
     for (const HiddenWindow &each : hidden) {
         if (!each.window)
             continue;
@@ -202,10 +238,14 @@ void DesktopAppDelegate::showWindowsHiddenWhileLocked()
             if (QWindow *native = each.window->windowHandle())
                 native->setGeometry(each.geometry);
         }
-        // The main window is shown last, in front, by the unlock itself.
-        if (each.window != mainWindow_.get())
-            each.window->show();
+        // From the bottom up, each over those before it.
+        each.window->show();
+        each.window->raise();
+        front = each.window;
     }
+    // The window the trader was using before the lock, or the one under it if that one is gone.
+    if (front)
+        front->activateWindow();
 }
 
 int DesktopAppDelegate::unlockDelayMsecs(int wrongPasswordsInARow)
@@ -260,11 +300,6 @@ void DesktopAppDelegate::unLockButtonClicked()
     lock->hide();
     Presenter::current().setLocked(false);
     showWindowsHiddenWhileLocked();
-    if (mainWindow_) {
-        mainWindow_->show();
-        mainWindow_->raise();
-        mainWindow_->activateWindow();
-    }
 }
 
 void DesktopAppDelegate::quitButtonClicked()

@@ -2,12 +2,15 @@
 // funds history and the ticket open, locking leaves only the lock window on screen, and the
 // right password brings back the windows that were up (the ticket excepted) and nothing else,
 // each where it was and at its size; Ctrl+L locks from whichever of the session's windows is in
-// front.
+// front, a modal one too.
 #include "AppGUIObjects.h"
+#include "AppMenu.h"
+#include "AppPresenter.h"
 #include "DesktopAppDelegate.h"
 #include "LoginControls.h"
 #include "LoopbackDesktop.h"
 #include "NamedChild.h"
+#include "TestWait.h"
 #include "chart/ChartWindowController.h"
 #include "chat/ChatWindowController.h"
 #include "instrumentdetail/AdvancedDetailWindowController.h"
@@ -15,12 +18,15 @@
 #include "mainwindow/MainWindowController.h"
 #include "statement/AccountStatementWindowController.h"
 #include "ticket/TradeTicketWindowController.h"
+#include "watchlist/AddRemoveWindowController.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QSet>
+#include <QSettings>
 #include <QTest>
 #include <QWindow>
 #include <functional>
@@ -189,5 +195,84 @@ TEST_F(LockOverLoopback, CtrlLLocksFromEveryWindowOfTheSession)
         QTest::keyClick(lock.lockPasswordTextField, Qt::Key_Return);
         ASSERT_TRUE(main->isVisible());
         window->close();
+    }
+}
+
+// The alert that confirms a trade and the symbol chooser block every other window while they are
+// in front: Ctrl+L sent to them still locks, hides them with the rest so that nothing blocks the
+// lock window, and the unlock brings them back; the ticket's question goes with the ticket, which
+// does not come back. The application menu's lock item shows the key.
+TEST_F(LockOverLoopback, CtrlLLocksFromInFrontOfAModalWindowAndTheUnlockBringsItBack)
+{
+    QSettings().setValue(QStringLiteral("SoundKey"), true);
+    AppPresenter presenter;
+    Presenter::install(&presenter);
+    struct Uninstall {
+        ~Uninstall() { Presenter::install(nullptr); }
+    } uninstall;
+    serveSampleMarket();
+    launch();
+    ASSERT_TRUE(logIn());
+    auto *main = qobject_cast<MainWindowController *>(delegate->mWindowController());
+    ASSERT_NE(main, nullptr);
+    const QAction *lockItem = AppMenu::findItem(AppMenu::ApplicationMenuTag, AppMenu::LockItemTag);
+    ASSERT_NE(lockItem, nullptr);
+    EXPECT_TRUE(lockItem->text().endsWith(QStringLiteral("\tCtrl+L"))) << lockItem->text().toStdString();
+
+    const QString account = QString::number(sample.accounts.first().AccountId);
+    struct Front {
+        const char *name;
+        std::function<QWidget *()> open;
+        std::function<bool(QWidget *)> whole;
+        bool comesBack = true;
+    };
+    const Front fronts[] = {
+        {"trade confirmation",
+         [&]() -> QWidget * {
+             broker.tcp().sendSealed({{10, "67"}, {73, "74"}, {34, account}, {12, "EURUSD"}, {38, "1.1"},
+                                      {72, "700001"}, {76, "1"}, {79, "700001"}, {80, "700001"}, {36, "45"}, {37, "1"}});
+             QWidget *alert = nullptr;
+             tt::test::waitUntil([&] { return (alert = windowNamed("confirmationAlert")) && alert->isVisible(); });
+             return alert;
+         },
+         [](QWidget *alert) { return static_cast<QMessageBox *>(alert)->informativeText().contains("700001"); }},
+        {"symbol chooser",
+         [&]() -> QWidget * {
+             main->command(QStringLiteral("AddRemoveSymbolstoWatchlistClicked"))->trigger();
+             return main->findChild<AddRemoveWindowController *>();
+         },
+         [](QWidget *) { return true; }},
+        {"the ticket's question before it sends an order",
+         [&]() -> QWidget * {
+             main->command(QStringLiteral("TradeTicketButtonClicked"))->trigger();
+             TradeTicketWindowController *ticket = delegate->appGuiObjects()->tradeTicketWindowController();
+             ticket->orderConfirmation(1, QStringLiteral("EURUSD"), 1, QStringLiteral("1"));
+             return ticket->findChild<QMessageBox *>(QStringLiteral("orderConfirmation"));
+         },
+         [](QWidget *) { return true; }, false},
+    };
+    const tt::test::LockControls lock(delegate->unLockWindow());
+    for (const Front &front : fronts) {
+        SCOPED_TRACE(front.name);
+        QPointer<QWidget> modal = front.open();
+        ASSERT_NE(modal, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(modal));
+        ASSERT_EQ(QApplication::activeModalWidget(), modal.data());
+        QTest::keyClick(modal->windowHandle(), Qt::Key_L, Qt::ControlModifier);
+        EXPECT_EQ(shownWindows(), QSet<QString>{"LockWindow"});
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "a modal window blocks the lock window";
+        if (!lock.window->isVisible())
+            continue;
+        QTest::keyClicks(lock.lockPasswordTextField, QStringLiteral("secret"));
+        QTest::keyClick(lock.lockPasswordTextField, Qt::Key_Return);
+        EXPECT_TRUE(main->isVisible());
+        if (!front.comesBack) {
+            EXPECT_EQ(shownWindows(), QSet<QString>{"MainWindow"});
+            continue;
+        }
+        ASSERT_TRUE(tt::test::waitUntil([&] { return modal && modal->isVisible(); }));
+        EXPECT_EQ(QApplication::activeModalWidget(), modal.data());
+        EXPECT_TRUE(front.whole(modal));
+        static_cast<QDialog *>(modal.data())->done(0);
     }
 }

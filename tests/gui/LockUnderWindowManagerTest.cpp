@@ -1,8 +1,9 @@
 // The lock screen on an X display with a window manager, over a real login at the loopback broker:
 // windows the trader dragged and sized by their frames come back from the unlock where they were,
-// at their size, with the main window in front. A window manager places a window that is shown
-// anew by its own rules, which the offscreen platform of the other window tests does not, so this
-// test runs under tests/gui/under-window-manager.sh (Xvfb and openbox), as CTest runs it.
+// at their size, stacked as they were, the one in front active. A window manager places and
+// stacks a window that is shown anew by its own rules, which the offscreen platform of the other
+// window tests does not, so these tests run under tests/gui/under-window-manager.sh (Xvfb and
+// openbox), as CTest runs them.
 #include "DesktopAppDelegate.h"
 #include "LoginControls.h"
 #include "LoopbackDesktop.h"
@@ -55,6 +56,34 @@ bool near(const QRect &actual, const QRect &expected)
     constexpr int kTolerance = 2;
     return actual.size() == expected.size() && std::abs(actual.x() - expected.x()) <= kTolerance
         && std::abs(actual.y() - expected.y()) <= kTolerance;
+}
+
+// The given windows as the window manager stacks them, the bottom one first.
+QList<QWidget *> stacking(const QList<QWidget *> &windows)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+    if (!tool.waitForFinished(10000)) {
+        tool.kill();
+        tool.waitForFinished();
+        return {};
+    }
+    // "_NET_CLIENT_LIST_STACKING(WINDOW): window id # 0x400007, 0x600003, ..."
+    QList<QWidget *> stacked;
+    const QString ids = QString::fromLatin1(tool.readAllStandardOutput()).section(u'#', 1);
+    for (const QString &id : ids.split(u',', Qt::SkipEmptyParts))
+        for (QWidget *window : windows)
+            if (window->winId() == id.trimmed().toULongLong(nullptr, 16))
+                stacked.append(window);
+    return stacked;
+}
+
+QString names(const QList<QWidget *> &windows)
+{
+    QStringList named;
+    for (const QWidget *window : windows)
+        named << window->objectName();
+    return named.join(QStringLiteral(", "));
 }
 
 std::string describe(const QRect &r)
@@ -115,6 +144,10 @@ TEST_F(LockUnderWindowManager, WindowsComeBackFromTheUnlockWhereTheTraderLeftThe
         each.geometry = window->geometry();
     }
 
+    // The trader worked in the main window last.
+    main->activateWindow();
+    ASSERT_TRUE(tt::test::waitUntil([main] { return QApplication::activeWindow() == main; }, 10000));
+
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE(round);
         main->command(QStringLiteral("lockConsole"))->trigger();
@@ -144,5 +177,48 @@ TEST_F(LockUnderWindowManager, WindowsComeBackFromTheUnlockWhereTheTraderLeftThe
     // The desk as the trader finds it after the unlock, when asked for.
     if (const QString out = qEnvironmentVariable("TT_SCREENSHOT_DIR"); !out.isEmpty()) {
         EXPECT_TRUE(main->screen()->grabWindow(0).save(out + QStringLiteral("/unlock-under-window-manager.png")));
+    }
+}
+
+// The window the trader was using before the lock is the one in front and active after the unlock,
+// with the others stacked under it as they were.
+TEST_F(LockUnderWindowManager, TheWindowInFrontBeforeTheLockIsInFrontAfterItAndTheOthersKeepTheirOrder)
+{
+    serveSampleMarket();
+    launch();
+    ASSERT_TRUE(logIn());
+    auto *main = qobject_cast<MainWindowController *>(delegate->mWindowController());
+    ASSERT_NE(main, nullptr);
+    for (const char *command : {"AccountStatementButtonClicked", "ChartButtonClicked"})
+        main->command(QString::fromLatin1(command))->trigger();
+    QWidget *chart = main->findChild<ChartWindowController *>();
+    QWidget *statement = main->accountStatementWindowController();
+    ASSERT_TRUE(chart && statement);
+    const QList<QWidget *> windows{main, chart, statement};
+    for (QWidget *window : windows)
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 10000)) << window->objectName().toStdString();
+
+    // Clicked into in turn, as a trader does: the chart at the bottom, the main window over it and
+    // the statement in front, last opened and worked in.
+    const QList<QWidget *> order{chart, main, statement};
+    for (QWidget *window : order) {
+        ASSERT_TRUE(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window->winId())}));
+        ASSERT_TRUE(tt::test::waitUntil([window] { return QApplication::activeWindow() == window; }, 10000))
+            << window->objectName().toStdString();
+    }
+    ASSERT_TRUE(tt::test::waitUntil([&] { return stacking(windows) == order; }, 10000)) << names(stacking(windows)).toStdString();
+
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        main->command(QStringLiteral("lockConsole"))->trigger();
+        ASSERT_TRUE(tt::test::waitUntil([&] { return delegate->unLockWindow()->isVisible() && !main->isVisible(); }));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(delegate->unLockWindow(), 10000));
+        unlock();
+        for (QWidget *window : windows)
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 10000)) << window->objectName().toStdString();
+        tt::test::waitUntil([&] { return QApplication::activeWindow() == statement && stacking(windows) == order; }, 10000);
+        EXPECT_EQ(QApplication::activeWindow(), statement)
+            << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString() : "none");
+        EXPECT_EQ(stacking(windows), order) << names(stacking(windows)).toStdString();
     }
 }

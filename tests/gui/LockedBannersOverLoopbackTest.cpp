@@ -186,13 +186,33 @@ TEST_F(LockedBannersOverLoopback, ARepeatedMarginCallReplacesTheBannerStandingFo
     EXPECT_EQ(calls.at(1)->spec().subtitle, "Account : " + other);
 }
 
-// A locked desk with a trade confirmation's banner.
+// A desk locked from in front of the alert that confirms a trade, and a locked desk with a trade
+// confirmation's banner.
 TEST_F(LockedBannersOverLoopback, SavesScreenshotsWhenAsked)
 {
     const QString out = qEnvironmentVariable("TT_SCREENSHOT_DIR");
     if (out.isEmpty())
         GTEST_SKIP() << "TT_SCREENSHOT_DIR not set";
     ASSERT_NO_FATAL_FAILURE(start());
+    sendExecution(700004);
+    QWidget *alert = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (QWidget *window : QApplication::topLevelWidgets())
+                if (window->objectName() == QStringLiteral("confirmationAlert") && window->isVisible())
+                    alert = window;
+            return alert != nullptr;
+        },
+        10000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(alert));
+    QTest::keyClick(alert->windowHandle(), Qt::Key_L, Qt::ControlModifier);
+    ASSERT_TRUE(delegate->unLockWindow()->isVisible());
+    QTest::qWait(600);
+    QGuiApplication::primaryScreen()->grabWindow(0).save(out + QStringLiteral("/locked-confirmation-alert.png"));
+    unlock();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alert->isVisible(); }, 5000));
+    static_cast<QMessageBox *>(alert)->done(0);
+
     delegate->appGuiObjects()->showConfirmationAlert = false;
     lock();
     sendExecution(700003);

@@ -4,7 +4,7 @@
 # window tests run on the offscreen platform, which has no window manager.
 #   usage: tests/gui/under-window-manager.sh <program> [arguments...]
 set -euo pipefail
-for tool in Xvfb openbox xdotool; do
+for tool in Xvfb openbox xdotool xprop; do
   command -v "$tool" >/dev/null || { echo "$tool is missing: run scripts/bootstrap.sh" >&2; exit 1; }
 done
 work="$(mktemp -d)"

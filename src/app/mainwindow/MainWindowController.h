@@ -132,6 +132,9 @@ public:
     void resourcesButtonClicked();
     ResourcesViewController *resourcesViewController() const { return resourcesViewController_; }
     void lockConsole();
+    // The lock command's key, application-wide. The application menu's lock item only shows it:
+    // of two commands holding one key, Qt triggers neither.
+    static constexpr QKeyCombination LockKeys{Qt::ControlModifier, Qt::Key_L};
     // Closes the application's window in front, unless that is this window.
     void closeFrontWindow();
     void aboutApplication();

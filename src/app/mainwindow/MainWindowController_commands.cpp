@@ -80,7 +80,7 @@ const CommandSpec kCommands[] = {
     {"SettingsButtonClicked", LanguageIds::k10992, LanguageIds::k30561, true,
      &MainWindowController::SettingsButtonClicked, QKeyCombination(Qt::Key(0)), QKeySequence::Preferences},
     {"lockConsole", LanguageIds::k20322, LanguageIds::k30562, true, &MainWindowController::lockConsole,
-     QKeyCombination(Qt::ControlModifier, Qt::Key_L)},
+     MainWindowController::LockKeys},
     {"aboutApplication", LanguageIds::k30530, LanguageIds::k30563, false, &MainWindowController::aboutApplication},
     {"logout", LanguageIds::k0038, LanguageIds::k30564, true, &MainWindowController::logout},
     {"closeFrontWindow", LanguageIds::k0246, LanguageIds::k30565, false, &MainWindowController::closeFrontWindow,

@@ -55,12 +55,21 @@ inline QString ownDirectionRun(const QString &text)
     return run;
 }
 
-// A menu item's text with its keys after a tab, where Qt shows a shortcut, the keys one
-// left-to-right run: read from the right, "Ctrl+," would show as ",+Ctrl". Where the
-// application reads from the left the text stays as it is and Qt adds the keys itself.
+// A menu item's text with keys after a tab, where Qt shows a shortcut, the keys one
+// left-to-right run: read from the right, "Ctrl+," would show as ",+Ctrl".
+inline QString menuTextShowingKeys(const QString &text, const QKeySequence &keys)
+{
+    if (keys.isEmpty())
+        return text;
+    const QString shown = keys.toString(QKeySequence::NativeText);
+    return text + u'\t' + (QGuiApplication::layoutDirection() == Qt::RightToLeft ? leftToRightRun(shown) : shown);
+}
+
+// A menu item's text with its own shortcut's keys: where the application reads from the left the
+// text stays as it is and Qt adds the keys itself.
 inline QString menuTextWithKeys(const QString &text, const QKeySequence &keys)
 {
-    if (QGuiApplication::layoutDirection() != Qt::RightToLeft || keys.isEmpty())
+    if (QGuiApplication::layoutDirection() != Qt::RightToLeft)
         return text;
-    return text + u'\t' + leftToRightRun(keys.toString(QKeySequence::NativeText));
+    return menuTextShowingKeys(text, keys);
 }
