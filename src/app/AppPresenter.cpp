@@ -18,6 +18,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <utility>
+
 namespace {
 constexpr int kBannerMargin = 12;
 constexpr int kLocalNotificationDelayMs = 1000;
@@ -213,12 +215,20 @@ void AppPresenter::showConfirmations()
         connect(box, &QDialog::finished, this, [this] {
             // The box is deleted only later: a confirmation that comes meanwhile opens a new one.
             confirmationAlert_ = nullptr;
-            confirmations_.clear();
-            unlistedConfirmations_ = 0;
+            // Only what the trader saw is done with; one asked for in the turn of the OK, not yet
+            // written into the alert, has an alert of its own.
+            confirmations_.remove(0, std::exchange(listedInAlert_, 0));
+            unlistedConfirmations_ -= std::exchange(countedInAlert_, 0);
+            if (confirmations_.isEmpty())
+                unlistedConfirmations_ = 0;
+            else if (!endOfTurn_.isActive())
+                endOfTurn_.start();
         });
         confirmationAlert_ = box;
     }
     confirmationAlert_->setMessage(confirmationsText());
+    listedInAlert_ = confirmations_.size();
+    countedInAlert_ = unlistedConfirmations_;
     confirmationAlert_->show();
     confirmationAlert_->raise();
 }
@@ -262,6 +272,11 @@ void AppPresenter::showLocalNotice(const QString &title, const QString &subtitle
 // first of them, rather than a tray message each that would hold the windows in turn.
 void AppPresenter::gatherForDesktop(const DesktopNotice &notice)
 {
+    // A notice the tray might read as markup stays in the application; it neither displaces the
+    // newest nor counts among the others.
+    if (!isSafeForTray(notice.title) || !isSafeForTray(notice.subtitle) || !isSafeForTray(notice.lockedTitle)
+        || !isSafeForTray(notice.lockedText))
+        return;
     if (desktopDelivery_.isActive())
         ++othersForDesktop_;
     else
@@ -276,8 +291,6 @@ void AppPresenter::deliverToDesktop()
     // Chosen at the delivery: a lock that came in the meantime hides the notice too.
     const QString title = locked_ ? notice.lockedTitle : notice.title;
     QString text = locked_ ? notice.lockedText : notice.subtitle;
-    if (!isSafeForTray(title) || !isSafeForTray(text))
-        return;
     if (others > 0)
         text += u'\n' + Formatter::fillPlaceholders(appText(LanguageIds::k31642), {QString::number(others)});
     desktop_(title, text);

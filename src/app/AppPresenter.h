@@ -85,6 +85,10 @@ private:
     int64_t bannersNotBuilt_ = 0;
     QList<Confirmation> confirmations_;
     int64_t unlistedConfirmations_ = 0;
+    // What the shown alert says: the first listedInAlert_ confirmations and countedInAlert_ of the
+    // unlisted ones.
+    qsizetype listedInAlert_ = 0;
+    int64_t countedInAlert_ = 0;
     QPointer<PlainMessageBox> confirmationAlert_;
 
     // The desktop's notifications asked for within a delay of the first are one delivery at its

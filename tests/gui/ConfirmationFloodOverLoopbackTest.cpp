@@ -129,6 +129,13 @@ TEST_F(ConfirmationFloodOverLoopback, AConfirmationThatComesBeforeTheClosedAlert
     ASSERT_TRUE(closed.isNull());
     ASSERT_NE(shownAlert(), nullptr) << "the confirmation went with the closed alert";
     EXPECT_EQ(shownAlert()->informativeText(), "Account : " + account + "\nPosition Id : 700001\nBought 1 EURUSD @ 1.1");
+    // One asked for in the very turn of the OK, before it could be written into the alert, is not
+    // done with by that OK either.
+    presenter.showConfirmation(QStringLiteral("Position Id : 700002"), QStringLiteral("Trade Confirmation"));
+    shownAlert()->done(0);
+    ASSERT_TRUE(tt::test::waitUntil(
+        [] { return shownAlert() && shownAlert()->informativeText() == QStringLiteral("Position Id : 700002"); }))
+        << "the confirmation asked for before the OK went with it";
     shownAlert()->done(0);
 }
 
