@@ -222,7 +222,7 @@ TEST_F(NewsPanel, EachHeadlineReadsInItsOwnDirectionInEveryLanguage)
         ASSERT_TRUE(QTest::qWaitFor([&] { return panel->model()->rowCount() == 2; }, 10000));
         QTest::qWait(50);
         EXPECT_EQ(tt::test::shownCell(newsTable(), panel->model()->index(0, 0)), "Markets open higher.") << language;
-        EXPECT_EQ(tt::test::shownCell(newsTable(), panel->model()->index(1, 0)), "." + tt::test::fromRight(arabic))
+        EXPECT_EQ(tt::test::shownCell(newsTable(), panel->model()->index(1, 0)), tt::test::fromRight(arabic + u'.'))
             << language;
     }
 }
