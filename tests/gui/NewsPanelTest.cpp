@@ -100,6 +100,11 @@ TEST(NewsFeed, ADocumentTypeThatOnlyNamesAnExternalOneIsReadPastAndOneDeclaringE
     // What may stand before the root element still may, whatever its text.
     EXPECT_EQ(titlesOf(NewsFeed::parse("\xEF\xBB\xBF<?xml version=\"1.0\"?>\r\n<!-- <!DOCTYPE x> --><?pi <!DOCTYPE ?>\t" + feed)),
               QStringList{"Headline"});
+    // Without a document type HTML 4's entities still read as their characters, and a reference
+    // that nothing could declare leaves the feed not well-formed.
+    EXPECT_EQ(titlesOf(NewsFeed::parse("<rss><item><title>Caf&eacute;&nbsp;</title></item></rss>")),
+              QStringList{QStringLiteral("Café\u00A0")});
+    EXPECT_TRUE(NewsFeed::parse("<rss><item><title>Caf&zzqq;</title></item></rss>").isEmpty());
 }
 
 class NewsPanel : public ::testing::Test {
@@ -194,16 +199,23 @@ TEST_F(NewsPanel, TheFirstCategoryIsShownAtStartAndEachChoiceAsksForItsFeed)
     EXPECT_EQ(shownTitles().value(0), "Forex headline 1");
 }
 
-TEST_F(NewsPanel, AnRss091FeedWithItsDocumentTypeShowsItsHeadlines)
+// Letters and signs such a feed writes as references to the entities its document type declares
+// show as themselves; a reference to one that nothing declares shows as it is written.
+TEST_F(NewsPanel, AnRss091FeedWithItsDocumentTypeShowsItsHeadlinesWithEveryLetter)
 {
     const QByteArray feed = BrokerNewsServer::rss091Feed("Forex");
     ASSERT_TRUE(feed.contains("<!DOCTYPE rss PUBLIC \"-//Netscape Communications//DTD RSS 0.91//EN\""));
+    ASSERT_TRUE(feed.contains("<title>Caf&eacute; owners in Z&uuml;rich eye the r&eacute;sum&eacute;</title>"));
+    ASSERT_TRUE(feed.contains("<title>Forex rates&nbsp;steady</title>"));
     news.setBody("Forex", feed);
     panel = std::make_unique<NewsTableController>();
     ASSERT_TRUE(shows("BreakingNews"));
     choose("Forex");
-    ASSERT_TRUE(shows("Forex"));
-    EXPECT_EQ(shownTitles(), (QStringList{"Forex headline 1", "Forex headline 2", "Forex headline 3"}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownTitles().value(1).startsWith("Forex rates"); }, 10000));
+    EXPECT_EQ(shownTitles(), (QStringList{QStringLiteral("Café owners in Zürich eye the résumé"),
+                                          QStringLiteral("Forex rates\u00A0steady"),
+                                          QStringLiteral("Gold up 1½% — desk note &zzqq; stays as sent…")}))
+        << shownTitles().join(" | ").toStdString();
     EXPECT_EQ(panel->model()->index(0, 1).data().toString(), QString()); // such items carry no date
 }
 
@@ -222,7 +234,7 @@ TEST_F(NewsPanel, EachHeadlineReadsInItsOwnDirectionInEveryLanguage)
         ASSERT_TRUE(QTest::qWaitFor([&] { return panel->model()->rowCount() == 2; }, 10000));
         QTest::qWait(50);
         EXPECT_EQ(tt::test::shownCell(newsTable(), panel->model()->index(0, 0)), "Markets open higher.") << language;
-        EXPECT_EQ(tt::test::shownCell(newsTable(), panel->model()->index(1, 0)), "." + tt::test::fromRight(arabic))
+        EXPECT_EQ(tt::test::shownCell(newsTable(), panel->model()->index(1, 0)), tt::test::fromRight(arabic + u'.'))
             << language;
     }
 }

@@ -204,7 +204,7 @@ TEST_F(NoticesOverLoopback, EachNoticeReadsInItsOwnDirectionInEveryLanguage)
     ASSERT_TRUE(logIn());
     ASSERT_TRUE(QTest::qWaitFor([&] { return broker.chat().isOnline(QStringLiteral("trader")); }, 10000));
     const QString arabic = QStringLiteral("مرحبا بكم، حسابكم جاهز");
-    const std::string arabicShown = "." + tt::test::fromRight(arabic);
+    const std::string arabicShown = tt::test::fromRight(arabic + u'.');
     post(QStringLiteral("120"), QStringLiteral("Welcome aboard."), QStringLiteral("Welcome aboard, your account is ready."));
     post(QStringLiteral("110"), arabic + u'.', arabic + u'.');
     const tt::test::EnglishAfterwards restore;

@@ -370,7 +370,7 @@ TEST_F(ResourcesOverLoopback, SavesScreenshotsWhenAsked)
     auto *categories = tt::test::namedChild<QComboBox>(pane, "NewsCategoryPopButton");
     categories->setCurrentIndex(categories->findData("Forex"));
     emit categories->activated(categories->currentIndex());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return pane->model()->index(0, 0).data().toString() == "Forex headline 1"; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pane->model()->index(1, 0).data().toString().startsWith("Forex"); }, 10000));
     QTest::qWait(500);
     window.grab().save(out + "/main-news.png");
     ResourcesViewController &view = popover();

@@ -69,13 +69,17 @@ QByteArray BrokerNewsServer::sampleFeed(const QString &category)
 
 QByteArray BrokerNewsServer::rss091Feed(const QString &category)
 {
+    const QString titles[] = {
+        QStringLiteral("Caf&eacute; owners in Z&uuml;rich eye the r&eacute;sum&eacute;"),
+        category + QStringLiteral(" rates&nbsp;steady"),
+        QStringLiteral("Gold up 1&frac12;% &mdash; desk note &zzqq; stays as sent&hellip;"),
+    };
     QByteArray items;
     for (int n = 1; n <= 3; ++n) {
-        items += QStringLiteral("<item>\n<title>%1 headline %2</title>\n"
+        items += QStringLiteral("<item>\n<title>%3</title>\n"
                                 "<link>http://news.loopback.invalid/%1/%2</link>\n"
                                 "<description>The %2. story of %1.</description>\n</item>\n")
-                     .arg(category)
-                     .arg(n)
+                     .arg(category, QString::number(n), titles[n - 1])
                      .toUtf8();
     }
     return "<?xml version=\"1.0\"?>\n"

@@ -21,8 +21,9 @@ public:
 
     // The sample feed of a category: three headlines naming the category, each with a link.
     static QByteArray sampleFeed(const QString &category);
-    // The same headlines as an RSS 0.91 document, as such feeds are published: a document type
-    // that names the format's public DTD, and items with no date.
+    // An RSS 0.91 document, as such feeds are published: a document type that names the format's
+    // public DTD, and items with no date, whose titles write letters and signs as references to
+    // the entities that DTD declares, and one to an entity nothing declares ("&zzqq;").
     static QByteArray rss091Feed(const QString &category);
 
     void setDelay(const QString &category, int milliseconds) { delays_.insert(category, milliseconds); }
