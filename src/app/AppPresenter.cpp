@@ -63,9 +63,13 @@ AppPresenter::~AppPresenter()
 
 void AppPresenter::showAlert(const QString &message, const QString &title)
 {
-    PlainMessageBox box(QMessageBox::Information, title, message, QApplication::activeWindow());
-    box.addButton(appText(LanguageIds::k0167), QMessageBox::AcceptRole);
-    box.exec();
+    // Shown, not run in an event loop of its own: the lock hides it, which would end such a loop
+    // and the alert with it, and the unlock shows it again.
+    auto *box = new PlainMessageBox(QMessageBox::Information, title, message, QApplication::activeWindow());
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::ApplicationModal);
+    box->addButton(appText(LanguageIds::k0167), QMessageBox::AcceptRole);
+    box->show();
 }
 
 bool AppPresenter::soundsAreOff()

@@ -282,9 +282,12 @@ void DesktopAppDelegate::ShowCommonAlertVieWwithMessage(const QString &message, 
         box->open();
         return;
     }
-    box->exec();
+    // Shown, not run in an event loop of its own: the lock hides it, which would end such a loop
+    // (and the application with a login elsewhere), and the unlock shows it again.
+    box->setWindowModality(Qt::ApplicationModal);
     if (tag == 1)
-        terminate();
+        connect(box, &QDialog::finished, this, [this] { terminate(); });
+    box->show();
 }
 
 void DesktopAppDelegate::alertDidEndforUnsupportedVersion(bool download)

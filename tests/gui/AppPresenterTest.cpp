@@ -17,7 +17,6 @@
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -106,18 +105,13 @@ TEST(PlainMessageBox, TitleAndMessageArePlainText)
 TEST_F(PresenterFixture, AlertWearsTheDarkThemeThoughItIsAWindowOfItsOwn)
 {
     ThemeManager::saveTheme(ThemeManager::kDarkTheme);
-    QColor windowRole, painted;
-    QString shownText;
-    QTimer::singleShot(0, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        shownText = box->informativeText();
-        windowRole = box->palette().color(QPalette::Window);
-        painted = box->grab().toImage().pixelColor(2, 2);
-        box->done(0);
-    });
     presenter.showAlert(QStringLiteral("Margin call"), QStringLiteral("Terminal"));
+    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    const QString shownText = box->informativeText();
+    const QColor windowRole = box->palette().color(QPalette::Window);
+    const QColor painted = box->grab().toImage().pixelColor(2, 2);
+    box->done(0);
     QSettings().remove(QStringLiteral("Theme"));
 
     const QColor dark = AppTheme::darkPalette().color(QPalette::Window);

@@ -215,8 +215,8 @@ TEST_F(DemoRegistration, ServerThatCannotBeReachedIsReportedAndTheSheetStays)
     fill(sheet, QStringLiteral("Asha Rai"), QStringLiteral("asha@example.org"), QStringLiteral("1234"),
          QStringLiteral("IN"));
 
-    // The connection-lost alert is application-modal: it is read and dismissed from inside its
-    // own loop, as a trader's click would.
+    // The connection-lost alert is application-modal: it is read and dismissed as soon as it
+    // shows, as a trader's click would.
     QString shownTitle, shownText;
     Qt::WindowModality shownModality = Qt::NonModal;
     QTimer dismisser;

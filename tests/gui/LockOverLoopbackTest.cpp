@@ -28,6 +28,8 @@
 #include <QSet>
 #include <QSettings>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 #include <QWindow>
 #include <functional>
 #include <gtest/gtest.h>
@@ -198,10 +200,11 @@ TEST_F(LockOverLoopback, CtrlLLocksFromEveryWindowOfTheSession)
     }
 }
 
-// The alert that confirms a trade and the symbol chooser block every other window while they are
-// in front: Ctrl+L sent to them still locks, hides them with the rest so that nothing blocks the
-// lock window, and the unlock brings them back; the ticket's question goes with the ticket, which
-// does not come back. The application menu's lock item shows the key.
+// The alert that confirms a trade, the symbol chooser, the application's alerts (a refusal, the
+// lost connection's) block every other window while they are in front: Ctrl+L sent to them still
+// locks, hides them with the rest so that nothing blocks the lock window, and the unlock brings
+// them back; the ticket's question goes with the ticket, which does not come back. The application
+// menu's lock item shows the key.
 TEST_F(LockOverLoopback, CtrlLLocksFromInFrontOfAModalWindowAndTheUnlockBringsItBack)
 {
     QSettings().setValue(QStringLiteral("SoundKey"), true);
@@ -250,17 +253,49 @@ TEST_F(LockOverLoopback, CtrlLLocksFromInFrontOfAModalWindowAndTheUnlockBringsIt
              return ticket->findChild<QMessageBox *>(QStringLiteral("orderConfirmation"));
          },
          [](QWidget *) { return true; }, false},
+        {"an alert of the application's",
+         [&]() -> QWidget * {
+             EXPECT_FALSE(delegate->appGuiObjects()->openTradeTicket(QStringLiteral("NOSUCH")));
+             return QApplication::activeModalWidget();
+         },
+         [](QWidget *alert) {
+             return static_cast<QMessageBox *>(alert)->informativeText() == "The instrument can't be traded now.";
+         }},
+        // Last: the session ends with it.
+        {"the lost connection's alert",
+         [&]() -> QWidget * {
+             broker.tcp().disconnectClient();
+             tt::test::waitUntil([&] { return delegate->currentAlert() && delegate->currentAlert()->isVisible(); });
+             return delegate->currentAlert();
+         },
+         [](QWidget *alert) {
+             return static_cast<QMessageBox *>(alert)->informativeText() == "The connection to the server was lost.";
+         }},
     };
     const tt::test::LockControls lock(delegate->unLockWindow());
+    // A window that runs an event loop of its own would hold the test until it is answered: it is
+    // answered from within, so that the test fails instead.
+    bool heldInItsOwnLoop = false;
+    QTimer ownLoop;
+    QObject::connect(&ownLoop, &QTimer::timeout, [&] {
+        if (auto *held = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            held && QThread::currentThread()->loopLevel() > 0) {
+            heldInItsOwnLoop = true;
+            held->done(0);
+        }
+    });
+    ownLoop.start(50);
     for (const Front &front : fronts) {
         SCOPED_TRACE(front.name);
         QPointer<QWidget> modal = front.open();
+        ASSERT_FALSE(heldInItsOwnLoop) << "the window runs its own loop";
         ASSERT_NE(modal, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowActive(modal));
         ASSERT_EQ(QApplication::activeModalWidget(), modal.data());
         QTest::keyClick(modal->windowHandle(), Qt::Key_L, Qt::ControlModifier);
         EXPECT_EQ(shownWindows(), QSet<QString>{"LockWindow"});
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "a modal window blocks the lock window";
+        EXPECT_EQ(delegate->terminations, 0);
         if (!lock.window->isVisible())
             continue;
         QTest::keyClicks(lock.lockPasswordTextField, QStringLiteral("secret"));

@@ -94,18 +94,16 @@ struct Outcomes : ::testing::Test {
                 return b;
         return nullptr;
     }
-    // Closes the next application-modal alert from inside its own loop, keeping what it showed.
-    void dismissNextModalAlert()
+    // Closes the shown alert, keeping what it showed.
+    void dismissAlert()
     {
-        QTimer::singleShot(0, [this] {
-            QMessageBox *box = delegate->currentAlert();
-            if (!box)
-                return;
-            shownTitle = box->text();
-            shownText = box->informativeText();
-            shownModality = box->windowModality();
-            box->done(0);
-        });
+        QMessageBox *box = delegate->currentAlert();
+        if (!box || !box->isVisible())
+            return;
+        shownTitle = box->text();
+        shownText = box->informativeText();
+        shownModality = box->windowModality();
+        box->done(0);
     }
     void loginSucceeds()
     {
@@ -184,8 +182,9 @@ TEST_F(Outcomes, UnsupportedVersionOfferOpensOnlyWebAddresses)
 
 TEST_F(Outcomes, LoginElsewhereShowsTheServersTextAndEnds)
 {
-    dismissNextModalAlert();
     delegate->LogininAnotherLocation(QStringLiteral("<i>10.1.2.3</i>"));
+    EXPECT_EQ(delegate->terminations, 0) << "before the alert is dismissed";
+    dismissAlert();
     EXPECT_EQ(shownText, QStringLiteral("You have been logged in from another location : <i>10.1.2.3</i> !"));
     EXPECT_EQ(shownTitle, delegate->AppName);
     EXPECT_EQ(shownModality, Qt::ApplicationModal);
@@ -200,8 +199,8 @@ TEST_F(Outcomes, LostConnectionPlaysTheSoundIdlesTheFormAlertsAndRecomputesTheSt
     delegate->setDisableUIObjects();
     NotificationRecorder recorder({QString::fromLatin1(NotificationNames::NetworkSpeedNotification)});
 
-    dismissNextModalAlert();
     delegate->ConnectionFailureNotification();
+    dismissAlert();
     EXPECT_EQ(presenter.sounds, QStringList{QStringLiteral("connectionLost")});
     EXPECT_TRUE(tt::test::LoginControls(delegate->window()).loginButton->isVisible());
     EXPECT_EQ(shownTitle, QStringLiteral("Connection Lost"));

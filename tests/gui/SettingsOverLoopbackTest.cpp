@@ -56,7 +56,6 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 using tt::test::mainParts;
@@ -663,11 +662,9 @@ TEST_F(SettingsOverLoopback, SavesScreenshotsWhenAsked)
     ASSERT_NE(question, nullptr);
     save(question, "alert-logout");
     question->buttons().last()->click();
-    QTimer::singleShot(0, [&] {
-        if (QMessageBox *alert = delegate->currentAlert()) {
-            save(alert, "alert-connection-lost");
-            alert->done(0);
-        }
-    });
     delegate->ConnectionFailureNotification();
+    QMessageBox *alert = delegate->currentAlert();
+    ASSERT_NE(alert, nullptr);
+    save(alert, "alert-connection-lost");
+    alert->done(0);
 }

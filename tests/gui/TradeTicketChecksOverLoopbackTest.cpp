@@ -222,7 +222,7 @@ TEST_F(TicketChecks, LostConnectionRefusesBeforeTheQuestionWithTheReason)
 {
     open();
     typeInto(controls(ticket).QuantityComboBox->lineEdit(), QStringLiteral("1"));
-    // The application's own alert of the drop runs its own loop: it is answered from within.
+    // The application's own alert of the drop is answered as soon as it shows.
     bool dropAlerted = false;
     QTimer answer;
     QObject::connect(&answer, &QTimer::timeout, [&] {

@@ -8,7 +8,7 @@ public:
     static constexpr double kBannerSeconds = 5.0;
 
     // A modal alert with one "OK" button: the title above, the message (shown as it is, never
-    // read as a format) below. Returns when the user closes it when called on the main thread.
+    // read as a format) below. Returns at once; the alert stays until the user closes it.
     static void ShowCommonAlertVieWwithMessage(const QString &message, const QString &title);
     // A banner titled with the application's name, the title as subtitle and the message as
     // text; no action button, word-wrapped, gone after 5 seconds, the default banner sound.
