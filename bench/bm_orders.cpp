@@ -6,8 +6,18 @@
 //   BM_CloseAllDryRun/<n>:   the close-all sheet's dry run over n open positions: the close
 //                            rules of each, nothing sent. Aim: under 5 ms at 1,000.
 //   BM_CloseAllRequest/<n>:  building and sending the close-all request for n positions.
+//   BM_InitialOrderCollections/<n>: a login's order answers at the size of a large book: n open
+//                            positions, a take profit or stop loss naming each and an equity-hit
+//                            price for each, read from their rows into fresh lists. Each answer
+//                            holds the main thread for one turn: under 250 ms at 10,000, the
+//                            time per position growing at most 1.5x from 1,000.
 #include "BenchSession.h"
 #include "BusinessBaseTestAccess.h"
+#include "dataserver/InitialOrderCollections.h"
+#include "model/AccountStore.h"
+#include "model/DataServerResultStore.h"
+#include "model/InstrumentIndex.h"
+#include "model/OrderStore.h"
 #include "model/AccountDetails.h"
 #include "model/GroupDetails.h"
 #include "model/GroupInstruments.h"
@@ -196,6 +206,68 @@ void CloseAllRequest(benchmark::State &state)
         market.manager->createBulkClosePositionInfo(positions, OrderMananger::kCloseListedPositions);
 }
 
+// The rows of the three answers: open positions, their brackets and their equity-hit prices.
+struct LoginAnswers {
+    QStringList positions, brackets, equityHits;
+
+    explicit LoginAnswers(int n)
+    {
+        const auto row = [](int count, std::initializer_list<std::pair<int, QString>> set) {
+            QStringList f(count, QStringLiteral("0"));
+            for (const auto &[at, value] : set)
+                f[at] = value;
+            return f.join(QChar(0x05));
+        };
+        for (int i = 0; i < n; ++i) {
+            const QString id = QString::number(100000 + i), price = QString::number(90 + i % 20) + ".5";
+            positions << row(22, {{0, id}, {1, "1001"}, {2, "1"}, {3, "1"}, {7, "1"}, {8, "1"}, {9, "99.5"},
+                                  {11, "20240131235959"}});
+            // Even positions get a take profit (a limit order), odd ones a stop loss.
+            brackets << row(29, {{0, QString::number(500000 + i)}, {2, "1001"}, {3, "1"}, {5, i % 2 ? "3" : "2"},
+                                 {9, "1"}, {10, price}, {24, "20240131235959"}, {25, id}});
+            equityHits << row(14, {{2, id}, {5, price}, {7, "-12.5"}});
+        }
+    }
+};
+
+void InitialOrderCollections_(benchmark::State &state)
+{
+    const LoginAnswers answers(static_cast<int>(state.range(0)));
+    auto item = std::make_shared<ItemDetails>();
+    item->InstrumentId = 1;
+    item->Code = codeOf(0);
+    const QMap<QString, ItemDetailsPtr> items{{item->Code, item}};
+    const InstrumentIndex instruments(items);
+    const AccountStore accounts;
+    DataServerResultStore results;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto open = std::make_unique<OrderStore>(&OrderStore::openPositionId);
+        auto closed = std::make_unique<OrderStore>(&OrderStore::openPositionId);
+        auto pending = std::make_unique<OrderStore>(&OrderStore::pendingOrderId);
+        auto finished = std::make_unique<OrderStore>(&OrderStore::pendingOrderId);
+        auto settled = std::make_unique<OrderStore>(&OrderStore::settlementId);
+        auto cancelled = std::make_unique<OrderStore>(&OrderStore::cancelledOrderId);
+        InitialOrderCollections fill({*open, *closed, *pending, *finished, *settled, *cancelled, results, accounts},
+                                     instruments);
+        state.ResumeTiming();
+        for (const QString &r : answers.positions)
+            fill.FillInitialOpenOrderCollection(*OpenOrderHD::initWithMessage(r));
+        for (const QString &r : answers.brackets)
+            fill.FillInitialPendingOrderCollection(*PendingOrderHD::initWithMessage(r));
+        for (const QString &r : answers.equityHits)
+            fill.SetEquityHitPriceInOrders(*EquityHitPriceInfos::initWithMessage(r));
+        benchmark::DoNotOptimize(open->rows().last()->EquityHitPrice);
+        state.PauseTiming();
+        if (open->rows().last()->StopPrice.isEmpty() || open->rows().last()->EquityHitPrice == 0)
+            state.SkipWithError("a bracket or equity-hit price did not reach its position");
+        open.reset();
+        pending.reset();
+        state.ResumeTiming();
+    }
+    perItem(state);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -206,6 +278,7 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("BM_Validate", Validate)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("BM_CloseAllDryRun", CloseAllDryRun)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_CloseAllRequest", CloseAllRequest)->Arg(1000)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_InitialOrderCollections", InitialOrderCollections_)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -31,6 +31,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <atomic>
+#include <functional>
 #include <gtest/gtest.h>
 #include <zmq.hpp>
 
@@ -803,6 +804,58 @@ TEST_F(DataServerAnswersTest, AnOrdersAnswerIsBoundedAndSubscribedOnce)
     for (const auto &c : cases)
         EXPECT_EQ((session.get()->*c.list)().size(), 10000) << c.context;
     EXPECT_EQ(tt::test::inside(*session).refusedOrderRecords(), 4000u);
+}
+
+// A login's lists at their bound: 10,000 open positions, a take profit or a stop loss naming each
+// of them and an equity-hit price for each. Every bracket and every price reaches its position.
+TEST_F(DataServerAnswersTest, TenThousandPositionsTakeTheirBracketsAndEquityHitPrices)
+{
+    openChannel(30000ms);
+    const auto serve = [this](const char *context, const std::function<QString(int)> &row) {
+        QStringList rows;
+        for (int i = 0; i < 10000; ++i)
+            rows << row(i);
+        const QString records = rows.join(QChar(0x06));
+        broker.setContextHandler(context, [context, records](const BrokerDataServer::Request &r) {
+            return BrokerDataServer::Reply::frame(BrokerDataServer::makeFrame(
+                {{10, "1024"}, {20, r.fields.value(20)}, {151, context}, {159, records}}));
+        });
+    };
+    const auto price = [](int i) { return QString::number(60 + i % 1000) + ".25"; };
+    serve("getopenpositions", &openPositionRow);
+    // Limit orders (take profits) for the even positions, stop orders (stop losses) for the odd ones.
+    serve("getpendingorders", [&price](int i) {
+        QStringList f = pendingOrderRow(100000 + i).split(QChar(0x05));
+        f[5] = i % 2 ? "3" : "2";
+        f[10] = price(i);
+        f[25] = QString::number(i);
+        return f.join(QChar(0x05));
+    });
+    serve("getequityhitpriceinfo", [&price](int i) {
+        return QStringList{QString::number(i), "1", QString::number(i), "101", "70.5", price(i), "5001", "-" + price(i),
+                           "0", "0", "1", "1", "1", "100"}
+            .join(QChar(0x05));
+    });
+    tt::test::inside(*session).requestOpenPosition();
+    tt::test::inside(*session).requestPendingOrders();
+    tt::test::inside(*session).requestEquityPriceinfo(5001);
+    ASSERT_TRUE(answersReach(3));
+
+    const OrderStore &open = session->openPositionStore();
+    ASSERT_EQ(open.size(), 10000);
+    EXPECT_EQ(session->pendingOrderStore().size(), 10000);
+    int wrong = 0;
+    for (int i = 0; i < 10000; ++i) {
+        const Order &p = *open.rows()[i];
+        const QString bracket = QString::number(60 + i % 1000) + ".250000";
+        const bool right = p.OpenPositionId == QString::number(i) && (i % 2 ? p.StopPrice : p.LimitPrice) == bracket
+                           && (i % 2 ? p.LimitPrice : p.StopPrice).isNull() && p.EquityHitPrice == price(i).toDouble()
+                           && p.UnrealisedPL == -price(i).toDouble();
+        if (!right && ++wrong <= 3)
+            ADD_FAILURE() << "position " << i << ": limit " << p.LimitPrice.toStdString() << ", stop "
+                          << p.StopPrice.toStdString() << ", equity-hit price " << p.EquityHitPrice;
+    }
+    EXPECT_EQ(wrong, 0);
 }
 
 // The market schedules hold 10,000 records in all their markets' lists together: a market's new

@@ -178,6 +178,29 @@ TEST_F(OrderLifecycle, RejectionsShowTheirReason)
     EXPECT_EQ(tt::test::inside(*session).finishedOrderStore().size(), rejected);
 }
 
+// The server may write a pending order's number with leading zeros: a rejection finds the order
+// by its number, whether it names it as that number or as written, and files it as cancelled.
+TEST_F(OrderLifecycle, ARejectionFindsItsPendingOrderByNumber)
+{
+    const auto pending = [](const QString &id) {
+        return BrokerTcpServer::makeFrame({{10, "62"}, {73, "28"}, {79, id}, {12, "GOLD"}, {32, "30"}, {36, "45"},
+                                           {34, "1001"}, {37, "1"}, {38, "2000.00"}, {76, "1"}})
+            .toUtf8();
+    };
+    const auto rejection = [](const QString &id) {
+        return BrokerTcpServer::makeFrame({{10, "62"}, {73, "25"}, {79, id}, {74, "2"}, {78, "20240131113000"}}).toUtf8();
+    };
+    broker.tcp().sendRaw(pending("00123") + pending("0456"));
+    ASSERT_TRUE(waitUntil([&] { return session->pendingOrderStore().size() == 2; }));
+    broker.tcp().sendRaw(rejection("123") + rejection("0456"));
+    ASSERT_TRUE(waitUntil([&] { return session->cancelledOrderStore().size() == 2; }));
+    const OrderStore &cancelled = session->cancelledOrderStore();
+    EXPECT_EQ(cancelled.rows()[0]->PendingOrderId, "00123");
+    EXPECT_EQ(cancelled.rows()[1]->PendingOrderId, "0456");
+    EXPECT_EQ(cancelled.rows()[0]->TransactionDateTime, "01/31/2024 11:30:00");
+    EXPECT_FALSE(session->pendingOrderStore().contains("0456"));
+}
+
 TEST_F(OrderLifecycle, BracketOrderKeepsTakeProfitAndStopLoss)
 {
     placeOrder({45, 29, "1", "", "2060.00", "2040.00"});

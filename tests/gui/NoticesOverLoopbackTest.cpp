@@ -17,6 +17,7 @@
 #include "InLanguage.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QFont>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -25,6 +26,7 @@
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace {
 
@@ -152,7 +154,8 @@ TEST_F(NoticesOverLoopback, NoticesListInTextOrderAndADoubleClickAcknowledgesAnd
     EXPECT_TRUE(notice->isVisible());
     EXPECT_EQ(notice->windowTitle(), "Notice");
     EXPECT_EQ(namedChild<QLabel>(notice, "messageTitleLabel")->text(), "Message");
-    EXPECT_EQ(namedChild<QLabel>(notice, "subjectLabel")->text(), "Subject: Welcome");
+    EXPECT_EQ(namedChild<QLabel>(notice, "subjectTitleLabel")->text(), "Subject:");
+    EXPECT_EQ(namedChild<QLabel>(notice, "subjectLabel")->text(), "Welcome");
     EXPECT_EQ(namedChild<QLabel>(notice, "timeLabel")->text(), "Time: 12/15/2026 09:30:05");
     EXPECT_EQ(namedChild<QPlainTextEdit>(notice, "messageTextView")->toPlainText().trimmed(), "Welcome aboard");
 
@@ -164,7 +167,7 @@ TEST_F(NoticesOverLoopback, NoticesListInTextOrderAndADoubleClickAcknowledgesAnd
     // A subject and text that look like markup are shown as written.
     doubleClick(table, 2);
     ASSERT_TRUE(QTest::qWaitFor([&] { return broker.chat().acknowledged.size() == 3; }, 10000));
-    EXPECT_EQ(namedChild<QLabel>(notice, "subjectLabel")->text(), "Subject: Margin <b>rules</b>");
+    EXPECT_EQ(namedChild<QLabel>(notice, "subjectLabel")->text(), "Margin <b>rules</b>");
     EXPECT_EQ(namedChild<QLabel>(notice, "subjectLabel")->textFormat(), Qt::PlainText);
     EXPECT_TRUE(broker.chat().historiesAsked.isEmpty()) << "held texts need no history";
 }
@@ -191,7 +194,7 @@ TEST_F(NoticesOverLoopback, ANoticeWithoutItsTextIsAskedForAndOpensOnTheAnswer)
     const BrokerChat::Room room = broker.chat().rooms().value(QStringLiteral("95"));
     EXPECT_EQ(broker.chat().acknowledged.first(), room.name + QChar(0x05) + room.messages.first().id);
     NoticeMessageWindowController &notice = *noticeWindow(window);
-    EXPECT_EQ(namedChild<QLabel>(&notice, "subjectLabel")->text(), "Subject: Holiday hours");
+    EXPECT_EQ(namedChild<QLabel>(&notice, "subjectLabel")->text(), "Holiday hours");
     EXPECT_EQ(namedChild<QLabel>(&notice, "timeLabel")->text(), "Time: 12/15/2026 09:30:05");
     EXPECT_EQ(namedChild<QPlainTextEdit>(&notice, "messageTextView")->toPlainText().trimmed(), "Closed on Friday.");
     EXPECT_TRUE(regularInEveryColumn(*table.model(), 0));
@@ -229,7 +232,54 @@ TEST_F(NoticesOverLoopback, EachNoticeReadsInItsOwnDirectionInEveryLanguage)
         ASSERT_TRUE(QTest::qWaitFor([&] { return noticeWindow(window) && noticeWindow(window)->isVisible(); }, 10000));
         QLabel *subject = namedChild<QLabel>(noticeWindow(window), "subjectLabel");
         ASSERT_TRUE(QTest::qWaitFor([&] { return subject->text().contains(arabic); }, 10000));
-        EXPECT_EQ(tt::test::shownText(subject, subject->rect()), "Subject: " + arabicShown) << language;
+        QWidget *subjectRow = subject->parentWidget();
+        EXPECT_EQ(tt::test::shownText(subjectRow, subjectRow->rect()), "Subject:" + arabicShown) << language;
+        noticeWindow(window)->close();
+        window.close();
+    }
+}
+
+// A notice's body sits on the side its own direction starts from, whichever way the window is
+// laid out: an Arabic body on the right, a Latin one on the left. Its subject copies as it came,
+// with no mark of direction added.
+TEST_F(NoticesOverLoopback, ABodySitsOnTheSideItsDirectionStartsFromAndTheSubjectCopiesAsItCame)
+{
+    ASSERT_TRUE(logIn());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return broker.chat().isOnline(QStringLiteral("trader")); }, 10000));
+    const QString latin = QStringLiteral("Metals close early.");
+    const QString arabic = QStringLiteral("تغلق أسواق المعادن مبكرًا.");
+    post(QStringLiteral("120"), latin, latin);
+    post(QStringLiteral("110"), arabic, arabic);
+    const tt::test::EnglishAfterwards restore;
+    // English, Arabic.
+    for (const auto &[language, direction] : {std::pair{0, Qt::LeftToRight}, std::pair{5, Qt::RightToLeft}}) {
+        AppDelegate::shared().setSelectedLanguage(language);
+        QGuiApplication::setLayoutDirection(direction);
+        MessagesWindowController &window = openMessages();
+        QTableView &table = *namedChild<QTableView>(&window, "messagesTableView");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return table.model()->rowCount() == 2; }, 10000));
+        for (const auto &[row, text, fromRight] : {std::tuple{0, latin, false}, std::tuple{1, arabic, true}}) {
+            SCOPED_TRACE(testing::Message() << "language " << language << ", " << text.toStdString());
+            doubleClick(table, row);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return noticeWindow(window) && noticeWindow(window)->isVisible(); }, 10000));
+            auto *body = namedChild<QPlainTextEdit>(noticeWindow(window), "messageTextView");
+            ASSERT_TRUE(QTest::qWaitFor([&] { return body->toPlainText().trimmed() == text; }, 10000));
+            QTest::qWait(50);
+            QWidget *page = body->viewport();
+            const QRect left(0, 0, page->width() / 2, page->height());
+            const QRect right(page->width() / 2, 0, page->width() - page->width() / 2, page->height());
+            const std::string shown = tt::test::shownText(page, page->rect());
+            // Read from the right throughout, the Arabic sentence shows its full stop on the left.
+            EXPECT_EQ(shown, fromRight ? tt::test::fromRight(arabic) : latin.toStdString());
+            EXPECT_EQ(tt::test::shownText(page, fromRight ? right : left), shown);
+            EXPECT_EQ(tt::test::shownText(page, fromRight ? left : right), "");
+
+            QLabel *subject = namedChild<QLabel>(noticeWindow(window), "subjectLabel");
+            subject->setSelection(0, int(subject->text().size()));
+            QGuiApplication::clipboard()->clear();
+            QTest::keyClick(subject, Qt::Key_C, Qt::ControlModifier);
+            EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), text.toStdString());
+        }
         noticeWindow(window)->close();
         window.close();
     }

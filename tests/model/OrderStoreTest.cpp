@@ -43,13 +43,24 @@ QList<OrderPtr> walkAll(const OrderStore &store, const QString &id)
     return found;
 }
 
-// Every record's row, and every id's records, as the rows themselves give them.
+QList<OrderPtr> walkAllByNumber(const OrderStore &store, int64_t number)
+{
+    QList<OrderPtr> found;
+    for (const OrderPtr &o : store.rows())
+        if (!store.idOf(o).isEmpty() && store.idOf(o).toLongLong() == number)
+            found.append(o);
+    return found;
+}
+
+// Every record's row, and every id's and every number's records, as the rows themselves give them.
 void expectIndexAgrees(const OrderStore &store, const QStringList &ids)
 {
     for (qsizetype row = 0; row < store.size(); ++row)
         ASSERT_EQ(store.rowOf(store.rows()[row]), row);
     for (const QString &id : ids)
         ASSERT_EQ(store.findAll(id), walkAll(store, id)) << "id " << id.toStdString();
+    for (int64_t number = 1; number < 30; ++number)
+        ASSERT_EQ(store.findAllByNumber(number), walkAllByNumber(store, number)) << "number " << number;
 }
 
 // Asks for every row's id in row order, as a sheet checking each listed position does, and
@@ -99,10 +110,10 @@ TEST(OrderStoreFind, AgreesWithTheWalkOverRandomChanges)
         std::mt19937 random(7);
         OrderStore store(c.rule);
         // Few ids, so that some records share one; some records have none (a pending order then
-        // goes by its request).
+        // goes by its request). Some are written with a leading zero, as another id of the number.
         const auto someId = [&] {
-            const int n = int(random() % 30);
-            return n == 0 ? QString() : QString::number(n);
+            const int n = int(random() % 40);
+            return n == 0 ? QString() : n < 30 ? QString::number(n) : QStringLiteral("0") + QString::number(n - 29);
         };
         const auto record = [&] {
             const QString id = someId();
@@ -110,7 +121,7 @@ TEST(OrderStoreFind, AgreesWithTheWalkOverRandomChanges)
         };
         QStringList ids{QString()};
         for (int n = 1; n < 30; ++n)
-            ids << QString::number(n) << QStringLiteral("request:%1").arg(n % 3);
+            ids << QString::number(n) << QStringLiteral("0") + QString::number(n) << QStringLiteral("request:%1").arg(n % 3);
         for (int step = 0; step < 600; ++step) {
             switch (random() % 9) {
             case 0:

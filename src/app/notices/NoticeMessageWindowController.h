@@ -1,6 +1,7 @@
 #pragma once
-// One broker notice: its subject, the time of its first text and that text, all as plain text.
-// A notice of which no text is held shows its subject and an empty time and body.
+// One broker notice: its subject, the time of its first text and that text, all as plain text,
+// each read in its own direction. A notice of which no text is held shows its subject and an
+// empty time and body.
 #include <QDialog>
 #include <QString>
 
@@ -17,6 +18,7 @@ public:
     void applyTheme();
 
 private:
+    QLabel *subjectTitleLabel = nullptr;
     QLabel *subjectLabel = nullptr;
     QLabel *timeLabel = nullptr;
     QLabel *messageTitleLabel = nullptr;

@@ -110,17 +110,12 @@ void InitialOrderCollections::FillInitialPendingOrderCollection(const PendingOrd
 
     // The link is applied even when the order itself is a duplicate or filled: the position's
     // take profit or stop loss is whatever the server lists last.
-    if (!o->RefPositionIdOfBracket.isEmpty()) {
-        bool linked = false;
-        for (const OrderPtr &position : c_.OpenOrderCollection.rows()) {
-            if (!position || position->OpenPositionId != o->RefPositionIdOfBracket)
-                continue;
-            (numberIs(o->orderType, OrderTypeId::Limit) ? position->LimitPrice : position->StopPrice) = o->OrderPrice;
-            linked = true;
-        }
-        if (linked)
-            c_.OpenOrderCollection.updated(o->RefPositionIdOfBracket);
-    }
+    // The open positions go by their id: the store's index finds them without a walk.
+    const QList<OrderPtr> protectedPositions = c_.OpenOrderCollection.findAll(o->RefPositionIdOfBracket);
+    for (const OrderPtr &position : protectedPositions)
+        (numberIs(o->orderType, OrderTypeId::Limit) ? position->LimitPrice : position->StopPrice) = o->OrderPrice;
+    if (!protectedPositions.isEmpty())
+        c_.OpenOrderCollection.updated(o->RefPositionIdOfBracket);
     if (containsId(c_.PendingOrderCollection, &Order::PendingOrderId, o->PendingOrderId))
         return;
     OrderStore &list = row.RemainingQty != 0 ? c_.PendingOrderCollection : c_.PendingOrderCollectionCopy;
@@ -184,15 +179,12 @@ void InitialOrderCollections::FillInitialCancelledOrderCollection(const Cancelle
 
 void InitialOrderCollections::SetEquityHitPriceInOrders(const EquityHitPriceInfos &row)
 {
-    bool edited = false;
-    for (const OrderPtr &position : c_.OpenOrderCollection.rows()) {
-        if (!position || position->OpenPositionId != row.PositionId)
-            continue;
+    const QList<OrderPtr> positions = c_.OpenOrderCollection.findAll(row.PositionId);
+    for (const OrderPtr &position : positions) {
         position->EquityHitPrice = row.HitPrice;
         position->UnrealisedPL = row.UnrealisedPL;
-        edited = true;
     }
-    if (edited)
+    if (!positions.isEmpty())
         c_.OpenOrderCollection.updated(row.PositionId);
 }
 

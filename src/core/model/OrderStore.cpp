@@ -1,5 +1,7 @@
 #include "model/OrderStore.h"
 
+#include "support/LenientText.h"
+
 #include <algorithm>
 #include <atomic>
 
@@ -144,6 +146,50 @@ QList<OrderPtr> OrderStore::findAll(const QString &id) const
     return found;
 }
 
+QList<OrderPtr> OrderStore::findAllByNumber(int64_t number) const
+{
+    if (number == 0)
+        return {};
+    if (!numbersKept_) {
+        numbersKept_ = true;
+        for (auto it = index_.cbegin(); it != index_.cend(); ++it)
+            fileNumberOf(it.key());
+    }
+    const auto hit = idsByNumber_.constFind(number);
+    if (hit == idsByNumber_.constEnd())
+        return {};
+    // A copy: findAll() may build the index afresh, and these lists with it.
+    const QVarLengthArray<QString, 1> ids = *hit;
+    QList<OrderPtr> found;
+    for (const QString &id : ids)
+        found += findAll(id);
+    if (ids.size() > 1) {
+        std::stable_sort(found.begin(), found.end(),
+                         [this](const OrderPtr &a, const OrderPtr &b) { return rowOf(a) < rowOf(b); });
+    }
+    return found;
+}
+
+void OrderStore::fileNumberOf(const QString &id) const
+{
+    if (!numbersKept_)
+        return;
+    if (const int64_t number = LenientText::longLongValue(id))
+        idsByNumber_[number].append(id);
+}
+
+void OrderStore::unfileNumberOf(const QString &id) const
+{
+    if (!numbersKept_)
+        return;
+    const auto hit = idsByNumber_.find(LenientText::longLongValue(id));
+    if (hit == idsByNumber_.end())
+        return;
+    hit->removeOne(id);
+    if (hit->isEmpty())
+        idsByNumber_.erase(hit);
+}
+
 qsizetype OrderStore::rowOf(const OrderPtr &order) const
 {
     const auto hit = order ? index_.constFind(idOf(order)) : index_.constEnd();
@@ -182,6 +228,7 @@ void OrderStore::rebuildIndex() const
 {
     index_.clear();
     index_.reserve(rows_.size());
+    idsByNumber_.clear();
     sharedIds_ = 0;
     for (qsizetype row = 0; row < rows_.size(); ++row)
         indexRecord(rows_[row], numbers_[row]);
@@ -193,6 +240,8 @@ void OrderStore::indexRecord(const OrderPtr &order, uint64_t number) const
     if (id.isEmpty())
         return;
     Filing &filing = index_[id];
+    if (filing.isEmpty())
+        fileNumberOf(id);
     auto at = filing.end();
     while (at != filing.begin() && (at - 1)->number > number)
         --at;
@@ -213,8 +262,10 @@ bool OrderStore::unindexRecord(uint64_t number, const QString &id) const
         filing.erase(f);
         if (filing.size() == 1)
             --sharedIds_;
-        else if (filing.isEmpty())
+        else if (filing.isEmpty()) {
             index_.erase(hit);
+            unfileNumberOf(id);
+        }
         return true;
     }
     return false;

@@ -15,7 +15,8 @@
 //
 // Every look-up, removal and update by id costs the same however long the list: the index keeps
 // each id's records, and a record's row is found from the number it was filed with (rows keep
-// the order they were filed in until a sort or reset numbers them again).
+// the order they were filed in until a sort or reset numbers them again). The same holds for a
+// look-up by the number an id reads as (findAllByNumber).
 #include "model/Order.h"
 #include "model/OrderSort.h"
 #include "model/StoreEvents.h"
@@ -50,6 +51,10 @@ public:
     OrderPtr find(const QString &id) const;
     // Every record with the id, in row order.
     QList<OrderPtr> findAll(const QString &id) const;
+    // Every record whose id reads as the number (leading blanks, a sign and digits, as the
+    // server's ids are read: "00123" and "123" both read 123), in row order; none for 0, which
+    // an id without digits reads as.
+    QList<OrderPtr> findAllByNumber(int64_t number) const;
     // The record's row; -1 when the store does not hold it.
     qsizetype rowOf(const OrderPtr &order) const;
     bool contains(const QString &id) const { return find(id) != nullptr; }
@@ -97,6 +102,9 @@ private:
     // Fetches into the cache what a walk in row order reads after the row.
     void fetchAhead(qsizetype row) const;
     void indexRecord(const OrderPtr &order, uint64_t number) const;
+    // An id entering or leaving the index, for the look-up by number.
+    void fileNumberOf(const QString &id) const;
+    void unfileNumberOf(const QString &id) const;
     // False when the record of that number was not filed under the id.
     bool unindexRecord(uint64_t number, const QString &id) const;
     // Files the records under the id again under their ids, where an edit changed them; false
@@ -121,6 +129,11 @@ private:
     mutable qsizetype sharedIds_ = 0;
     // The row of the record found last, or -1.
     mutable qsizetype cursor_ = -1;
+    // The number an id reads as -> the ids of the index that read as it. Kept from the first
+    // look-up by number on: only the pending orders are ever looked up so, so the other stores
+    // pay nothing for it.
+    mutable QHash<int64_t, QVarLengthArray<QString, 1>> idsByNumber_;
+    mutable bool numbersKept_ = false;
     // The account numbers and instrument codes of the records filed (as many as there are
     // accounts and instruments).
     QSet<QString> sharedTexts_;

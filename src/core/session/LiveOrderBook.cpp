@@ -289,6 +289,14 @@ OrderPtr LiveOrderBook::listedOrder(const QString &pendingOrderId) const
     return nullptr;
 }
 
+OrderPtr LiveOrderBook::numberedOrder(int64_t number) const
+{
+    for (const OrderPtr &o : c_.PendingOrderCollection.findAllByNumber(number))
+        if (o && longOf(o->PendingOrderId) == number)
+            return o;
+    return nullptr;
+}
+
 OrderPtr LiveOrderBook::placedOrder(int64_t requestId) const
 {
     if (requestId == 0)
@@ -447,7 +455,7 @@ void LiveOrderBook::FillCancelledOrderCollection(int64_t id, int32_t status, con
     if (OrderStatusId{status} != OrderStatusId::Rejected || id == 0) // 0 names neither a request nor a pending order
         return;
     // The order placed under the request, or the one the server listed under that number.
-    const OrderPtr o = firstPending(placedOrder(id), listedOrder(QString::number(id)));
+    const OrderPtr o = firstPending(placedOrder(id), numberedOrder(id));
     if (!o)
         return;
     forEachField(fields, [&o](int32_t tag, QStringView v) {

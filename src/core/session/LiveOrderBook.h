@@ -4,8 +4,9 @@
 // settlements (message 66) and the cancellation list. The session owns one over its collections;
 // what the handlers announce goes through OrderEvents.
 //
-// Ids are texts compared for equality; an absent or empty id never matches a record, so a
-// message that lacks an id cannot pick an arbitrary order. Orders and positions are found through
+// Ids are texts compared for equality, but for a rejection, which names its pending order by
+// number ("00123" is order 123); an absent or empty id never matches a record, so a message that
+// lacks an id cannot pick an arbitrary order. Orders and positions are found through
 // their stores' id index, so a message costs the same however long the lists.
 //
 // The open, pending, settled and cancelled lists hold as many records as the data server's
@@ -93,6 +94,8 @@ private:
     bool hasRoom(const OrderStore &list, const char *record, const QString &id);
     // The first pending order the server listed under the id, or placed here under the request.
     OrderPtr listedOrder(const QString &pendingOrderId) const;
+    // The first pending order the server listed under an id that reads as the number.
+    OrderPtr numberedOrder(int64_t number) const;
     OrderPtr placedOrder(int64_t requestId) const;
     // The one of the two pending orders that comes first (either may be null).
     OrderPtr firstPending(const OrderPtr &a, const OrderPtr &b) const;
