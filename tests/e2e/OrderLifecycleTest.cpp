@@ -198,7 +198,7 @@ TEST_F(OrderLifecycle, ARejectionFindsItsPendingOrderByNumber)
     EXPECT_EQ(cancelled.rows()[0]->PendingOrderId, "00123");
     EXPECT_EQ(cancelled.rows()[1]->PendingOrderId, "0456");
     EXPECT_EQ(cancelled.rows()[0]->TransactionDateTime, "01/31/2024 11:30:00");
-    EXPECT_FALSE(session->pendingOrderStore().contains("0456"));
+    EXPECT_TRUE(session->pendingOrderStore().isEmpty()) << "a rejected order still stands as pending";
 }
 
 TEST_F(OrderLifecycle, BracketOrderKeepsTakeProfitAndStopLoss)

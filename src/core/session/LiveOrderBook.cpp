@@ -252,6 +252,12 @@ void LiveOrderBook::orderRejected(const QStringList &fields, const StatusTags &t
         RemovePendingOrder(QString::number(requestId), false);
     } else {
         FillCancelledOrderCollection(longOf(t.pendingOrderId), numberOf(OrderStatusId::Rejected), fields);
+        // The order leaves the pending list as the rejection found it, by number: "00123" named
+        // 123 is cancelled, so it can no longer stand as pending.
+        if (const OrderPtr o = numberedOrder(longOf(t.pendingOrderId)); o && !listedOrder(t.pendingOrderId)) {
+            removePending(o);
+            keepRemoved(o);
+        }
         RemovePendingOrder(t.pendingOrderId, true);
     }
     const QString reason = GetOrderRejectionReason(t.reason);
