@@ -23,6 +23,7 @@
 #include <QTest>
 #include <QWindow>
 #include <gtest/gtest.h>
+#include <initializer_list>
 
 namespace {
 
@@ -100,30 +101,40 @@ struct LockUnderWindowManager : ::testing::Test, tt::test::LoopbackDesktop {
             GTEST_SKIP() << "needs an X display with a window manager: tests/gui/under-window-manager.sh";
     }
 
+    // Logs in and opens a chart and the statement, by the given commands in their order, each shown.
+    void openChartAndStatement(std::initializer_list<const char *> commands)
+    {
+        serveSampleMarket();
+        launch();
+        ASSERT_TRUE(logIn());
+        main = qobject_cast<MainWindowController *>(delegate->mWindowController());
+        ASSERT_NE(main, nullptr);
+        for (const char *command : commands)
+            main->command(QString::fromLatin1(command))->trigger();
+        chart = main->findChild<ChartWindowController *>();
+        statement = main->accountStatementWindowController();
+        ASSERT_TRUE(chart && statement);
+        for (QWidget *window : {static_cast<QWidget *>(main), chart, statement})
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 10000)) << window->objectName().toStdString();
+    }
+
     void unlock()
     {
         const tt::test::LockControls lock(delegate->unLockWindow());
         QTest::keyClicks(lock.lockPasswordTextField, QStringLiteral("secret"));
         QTest::keyClick(lock.lockPasswordTextField, Qt::Key_Return);
     }
+
+    MainWindowController *main = nullptr;
+    QWidget *chart = nullptr;
+    QWidget *statement = nullptr;
 };
 
 } // namespace
 
 TEST_F(LockUnderWindowManager, WindowsComeBackFromTheUnlockWhereTheTraderLeftThemWithTheMainWindowInFront)
 {
-    serveSampleMarket();
-    launch();
-    ASSERT_TRUE(logIn());
-    auto *main = qobject_cast<MainWindowController *>(delegate->mWindowController());
-    ASSERT_NE(main, nullptr);
-    for (const char *command : {"ChartButtonClicked", "AccountStatementButtonClicked"})
-        main->command(QString::fromLatin1(command))->trigger();
-    QWidget *chart = main->findChild<ChartWindowController *>();
-    QWidget *statement = main->accountStatementWindowController();
-    ASSERT_TRUE(chart && statement);
-    for (QWidget *window : {static_cast<QWidget *>(main), chart, statement})
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 10000)) << window->objectName().toStdString();
+    ASSERT_NO_FATAL_FAILURE(openChartAndStatement({"ChartButtonClicked", "AccountStatementButtonClicked"}));
 
     // Where the trader drags and sizes them on a screen of 1280 by 800: the statement and a chart
     // where they first went astray, the main window near its corner, each left partly in view.
@@ -146,7 +157,7 @@ TEST_F(LockUnderWindowManager, WindowsComeBackFromTheUnlockWhereTheTraderLeftThe
 
     // The trader worked in the main window last.
     main->activateWindow();
-    ASSERT_TRUE(tt::test::waitUntil([main] { return QApplication::activeWindow() == main; }, 10000));
+    ASSERT_TRUE(tt::test::waitUntil([this] { return QApplication::activeWindow() == main; }, 10000));
 
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE(round);
@@ -184,19 +195,8 @@ TEST_F(LockUnderWindowManager, WindowsComeBackFromTheUnlockWhereTheTraderLeftThe
 // with the others stacked under it as they were.
 TEST_F(LockUnderWindowManager, TheWindowInFrontBeforeTheLockIsInFrontAfterItAndTheOthersKeepTheirOrder)
 {
-    serveSampleMarket();
-    launch();
-    ASSERT_TRUE(logIn());
-    auto *main = qobject_cast<MainWindowController *>(delegate->mWindowController());
-    ASSERT_NE(main, nullptr);
-    for (const char *command : {"AccountStatementButtonClicked", "ChartButtonClicked"})
-        main->command(QString::fromLatin1(command))->trigger();
-    QWidget *chart = main->findChild<ChartWindowController *>();
-    QWidget *statement = main->accountStatementWindowController();
-    ASSERT_TRUE(chart && statement);
+    ASSERT_NO_FATAL_FAILURE(openChartAndStatement({"AccountStatementButtonClicked", "ChartButtonClicked"}));
     const QList<QWidget *> windows{main, chart, statement};
-    for (QWidget *window : windows)
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 10000)) << window->objectName().toStdString();
 
     // Clicked into in turn, as a trader does: the chart at the bottom, the main window over it and
     // the statement in front, last opened and worked in.
