@@ -2,9 +2,9 @@
 // more than they weigh: what one frame of the trading connection unpacks in all, and what the
 // envelopes' reassembly keeps, are bounded as the frame itself is, and the connection goes on.
 // Frames that unpack large are handled over several turns of the event loop, in order, and a
-// server that closes the connection meanwhile has them handled before its close is told. Login
-// data that comes after the login's own is dropped unread: it replaces neither the collections
-// nor the session key.
+// server that closes the connection meanwhile has them, and every frame its system had handed
+// over, handled before its close is told. Login data that comes after the login's own is dropped
+// unread: it replaces neither the collections nor the session key.
 #include "BusinessBaseTestAccess.h"
 #include "E2eLogin.h"
 #include "LoopbackBroker.h"
@@ -22,6 +22,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -35,6 +36,7 @@ public:
     {
         ASSERT_TRUE(startBrokerFor(broker, *login));
         session.renew();
+        session->connection()->timeouts.pingPeriod = pingPeriod;
         broker.answerLogins({});
         broker.answerPings();
         NotificationRecorder success({QString::fromLatin1(NotificationNames::LoginSuccessNotification)});
@@ -42,10 +44,17 @@ public:
         ASSERT_TRUE(waitUntil([&] { return !success.posted.empty(); }));
     }
 
+    std::chrono::milliseconds pingPeriod = ConnectionBase::Timeouts{}.pingPeriod;
     RecordingAppDelegate app;
     std::shared_ptr<LoginInputdata> login = std::make_shared<LoginInputdata>();
     LoopbackBroker broker;
     TestSession session{login, TestSession::Sender::Connection};
+};
+
+// Pings go out every 20 ms: many of them fall while frames wait.
+class EnvelopeBoundsPingingOften : public EnvelopeBounds {
+public:
+    EnvelopeBoundsPingingOften() { pingPeriod = std::chrono::milliseconds(20); }
 };
 
 // A password-change answer (one notification each) carrying the padding in a field of its own.
@@ -234,5 +243,32 @@ TEST_F(EnvelopeBounds, AServerThatClosesWhileFramesWaitHasThemHandledBeforeTheCl
     EXPECT_EQ(answers.names.size(), sent.size());
     EXPECT_EQ(login->password, sent.last());
     EXPECT_EQ(app.elsewhere, QStringList{QStringLiteral("198.51.100.7")});
+    EXPECT_EQ(app.connectionFailures, 0);
+}
+
+TEST_F(EnvelopeBoundsPingingOften, EveryFrameThatCameBeforeTheServerClosedIsHandledAndItsLastWordTold)
+{
+    // 2.5 MB of answers, more than the connection reads at once, two of them unpacking to 16 MiB
+    // (a turn each); then "logged in elsewhere", and the server closes once its system has handed
+    // everything over. The terminal pings all along: the server's system answers a ping after the
+    // close with a reset.
+    QStringList sent;
+    QByteArray frames;
+    for (int i = 1; i <= 25; ++i) {
+        sent << QStringLiteral("answer-%1").arg(i);
+        const bool unpacksLarge = i == 5 || i == 10;
+        const QString frame =
+            unpacksLarge ? envelopeOf(answerOfBytes(16'777'216, sent.last())) : answer(sent.last(), 100'000);
+        frames += frame.toUtf8();
+    }
+    NotificationRecorder answers({QString::fromLatin1(NotificationNames::PasswordChangeNotification)});
+    broker.tcp().sendRaw(frames);
+    broker.tcp().sendSealed({{10, "44"}, {105, "198.51.100.7"}});
+    broker.tcp().disconnectClient();
+    ASSERT_TRUE(waitUntil([&] { return !app.elsewhere.isEmpty() || app.connectionFailures > 0; }, 60000));
+    spinFor(200);
+    EXPECT_EQ(answers.names.size(), sent.size());
+    EXPECT_EQ(login->password.toStdString(), sent.last().toStdString());
+    EXPECT_EQ(app.elsewhere.join(u' ').toStdString(), "198.51.100.7");
     EXPECT_EQ(app.connectionFailures, 0);
 }

@@ -10,10 +10,17 @@
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QtEndian>
+#include <chrono>
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
 #include <zlib.h>
 
 namespace {
+
+// How often a close waits for the client to take what was sent.
+constexpr std::chrono::milliseconds kDeliveryPoll{2};
 
 // The fields of a frame's text (start and end removed): split at 0x03, length dropped, the
 // empty piece after the final separator left out.
@@ -211,7 +218,22 @@ bool BrokerTcpServer::hasClient() const
 void BrokerTcpServer::disconnectClient()
 {
     if (client_)
-        client_->disconnectFromHost();
+        closeOnceDelivered(client_);
+}
+
+void BrokerTcpServer::closeOnceDelivered(const QPointer<QTcpSocket> &socket)
+{
+    if (!socket || socket->state() != QAbstractSocket::ConnectedState)
+        return;
+    socket->flush();
+    // What the system has not yet handed to the client: acknowledged bytes leave the queue.
+    int unsent = 0;
+    if (socket->bytesToWrite() == 0
+        && (::ioctl(int(socket->socketDescriptor()), SIOCOUTQ, &unsent) != 0 || unsent == 0)) {
+        socket->disconnectFromHost();
+        return;
+    }
+    QTimer::singleShot(kDeliveryPoll, this, [this, socket] { closeOnceDelivered(socket); });
 }
 
 void BrokerTcpServer::setReading(bool reading)

@@ -73,7 +73,10 @@ public:
 
     bool hasClient() const;
     int connectionCount() const { return connectionCount_; }
-    // Closes the current client's connection from the server side.
+    // Closes the current client's connection from the server side, once the client's system has
+    // taken everything sent to it: a socket closed with bytes still unsent answers the client's
+    // next write with a reset, which throws those bytes away. Returns at once; the close follows
+    // from the event loop.
     void disconnectClient();
     // A silent server keeps the connection open and reads on, but writes nothing more: no
     // answer, no ping reply, no raw bytes.
@@ -115,6 +118,7 @@ private:
     BrokerTcpMessage readMessage(const QString &frameText) const;
 
     void makeCurrent(QTcpSocket *socket);
+    void closeOnceDelivered(const QPointer<QTcpSocket> &socket);
 
     QTcpServer *server_ = nullptr;
     QPointer<QTcpSocket> client_;

@@ -141,8 +141,24 @@ void ConnectionBase::holdReading(bool hold)
     if (hold)
         return;
     readWaitingBytes();
-    if (!readingHeld_ && std::exchange(failureAfterBacklog_, false))
+    if (readingHeld_)
+        return;
+    writeHeldFrames();
+    if (std::exchange(failureAfterBacklog_, false))
         emit connectionFailed();
+}
+
+void ConnectionBase::writeHeldFrames()
+{
+    for (const QByteArray &bytes : std::as_const(heldFrames_))
+        Socket->write(bytes);
+    dropHeldFrames();
+}
+
+void ConnectionBase::dropHeldFrames()
+{
+    heldFrames_.clear();
+    heldBytes_ = 0;
 }
 
 void ConnectionBase::ProcessMessage(const QByteArray &data)
@@ -194,8 +210,14 @@ void ConnectionBase::sendMessage(const QString &frame)
     }
     const QByteArray bytes = frame.toUtf8();
     // A server that stops reading would otherwise make the write buffer grow without end.
-    if (Socket->bytesToWrite() + bytes.size() > timeouts.maxUnsentBytes) {
-        failConnection(QStringLiteral("the trading server has left %1 bytes unread").arg(Socket->bytesToWrite()));
+    const qint64 unsent = Socket->bytesToWrite() + heldBytes_;
+    if (unsent + bytes.size() > timeouts.maxUnsentBytes) {
+        failConnection(QStringLiteral("%1 bytes have not gone to the trading server").arg(unsent));
+        return;
+    }
+    if (readingHeld_) {
+        heldFrames_.append(bytes);
+        heldBytes_ += bytes.size();
         return;
     }
     Socket->write(bytes);
@@ -243,6 +265,7 @@ void ConnectionBase::socketDidDisconnect(const QString &error)
 {
     emit connectionEnding();
     stopConnectionTimers();
+    dropHeldFrames();
     if (disconnectReported_)
         return;
     disconnectReported_ = true;
@@ -280,6 +303,8 @@ void ConnectionBase::DisconnectServer()
         isManualServerDisconnect = false;
         Socket->abort();
     } else {
+        // What was sent before the close still goes; nothing more is read after it.
+        writeHeldFrames();
         Socket->disconnectFromHost();
     }
     cancelZMQThreads();
@@ -289,6 +314,7 @@ void ConnectionBase::ReloginRequestDisconnectServer()
 {
     emit connectionEnding();
     stopConnectionTimers();
+    writeHeldFrames();
     Socket->disconnectFromHost();
     cancelZMQThreads();
 }

@@ -21,7 +21,9 @@
 #include "transport/PriceStreamChannel.h"
 
 #include <QAbstractSocket>
+#include <QByteArray>
 #include <QDateTime>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -44,7 +46,7 @@ public:
         std::chrono::milliseconds loginAnswer{30000};
         std::chrono::milliseconds pingPeriod{1000};
         int silentPingPeriods = 3;                 // no inbound frame for this many: the server is gone
-        qint64 maxUnsentBytes = 4 * 1024 * 1024;   // written but not yet taken by the server
+        qint64 maxUnsentBytes = 4 * 1024 * 1024;   // sent (or held) but not yet taken by the server
     };
 
     // The login settings name the server and fill the login request, which is built by the
@@ -61,7 +63,10 @@ public:
     void ConnectToServer(bool demoRegistration);
     // Sends the login request (32) through the request builder.
     void LoginRequest();
-    // Writes one complete frame; dropped when the socket is not connected.
+    // Writes one complete frame; dropped when the socket is not connected. While the reading is
+    // held the frame waits, in order, until the reading is let go with nothing left to read: a
+    // server that has closed answers a write with a reset, the next write then fails, and the
+    // failed write closes the socket with what the system had taken in from the server unread.
     void sendMessage(const QString &frame);
     // Asked-for disconnection: reported to nobody.
     void DisconnectServer();
@@ -71,8 +76,9 @@ public:
     // While the owner still has frames of earlier reads to handle it holds the reading: what the
     // server sends meanwhile waits in the socket's buffers (the system's, and at most
     // kReadBufferBytes here), so what one connection holds stays bounded however fast the server
-    // writes. Letting go reads what is waiting, and tells a drop that came meanwhile, now that
-    // everything the server sent before it has been handled.
+    // writes. Letting go reads what is waiting; once nothing is, it writes what was sent
+    // meanwhile and tells a drop that came meanwhile, now that everything the server sent before
+    // it has been handled.
     void holdReading(bool hold);
     // The login was accepted: the wait for its answer ends and the server's liveness is watched
     // from now on.
@@ -183,6 +189,8 @@ private:
     void stopZMQChannels();
     void setPriceStreamLive(bool live);
     void readWaitingBytes();
+    void writeHeldFrames();
+    void dropHeldFrames();
 
     std::shared_ptr<const LoginInputdata> loginSettings_;
     MessageBase &requestBuilder_;
@@ -198,4 +206,6 @@ private:
     bool priceStreamLive_ = false;
     bool readingHeld_ = false;
     bool failureAfterBacklog_ = false; // a drop to tell once the reading is let go
+    QList<QByteArray> heldFrames_;     // sent while the reading was held, in order
+    qint64 heldBytes_ = 0;
 };
