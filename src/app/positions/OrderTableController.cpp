@@ -7,9 +7,50 @@
 #include "facade/SessionFacade.h"
 
 #include <QAbstractItemModel>
+#include <QBasicTimer>
+#include <QCoreApplication>
 #include <QLabel>
-#include <QTimer>
+#include <QPointer>
+#include <QTimerEvent>
 #include <QVBoxLayout>
+
+// The tables waiting for a reload, in the order they asked. One table reloads per event of a
+// zero timer started again once that reload is done, relying on the event loop to handle what
+// came due meanwhile (other timers, input) before it: two tables of 10,000 rows (about 100 ms
+// each) then never share a turn, where all of them at once held the event loop for 300-650 ms.
+class OrderTableController::ReloadQueue : public QObject {
+public:
+    static void add(OrderTableController *table)
+    {
+        static QPointer<ReloadQueue> queue;
+        if (!queue)
+            queue = new ReloadQueue(QCoreApplication::instance());
+        queue->waiting_.append(table);
+        if (!queue->timer_.isActive())
+            queue->timer_.start(0, queue);
+    }
+
+protected:
+    void timerEvent(QTimerEvent *event) override
+    {
+        if (event->timerId() != timer_.timerId())
+            return QObject::timerEvent(event);
+        timer_.stop();
+        while (!waiting_.isEmpty()) {
+            if (const QPointer<OrderTableController> table = waiting_.takeFirst()) {
+                table->runScheduledReload();
+                break;
+            }
+        }
+        if (!waiting_.isEmpty())
+            timer_.start(0, this);
+    }
+
+private:
+    using QObject::QObject;
+    QList<QPointer<OrderTableController>> waiting_;
+    QBasicTimer timer_;
+};
 
 OrderTableController::OrderTableController(OrderTable table, QWidget *parent)
     : QWidget(parent), layout_(new QVBoxLayout(this)), view_(new OrderTableView(this))
@@ -51,14 +92,17 @@ QLabel *OrderTableController::addStatusLabel()
 void OrderTableController::scheduleReload()
 {
     // The session posts every table notification after every inbound message: one reload per
-    // pass of the event loop is enough.
+    // turn of the table is enough.
     if (reloadScheduled_)
         return;
     reloadScheduled_ = true;
-    QTimer::singleShot(0, this, [this] {
-        reloadScheduled_ = false;
-        reloadNow();
-    });
+    ReloadQueue::add(this);
+}
+
+void OrderTableController::runScheduledReload()
+{
+    reloadScheduled_ = false;
+    reloadNow();
 }
 
 void OrderTableController::followSession()

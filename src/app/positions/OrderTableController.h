@@ -1,9 +1,10 @@
 #pragma once
 // One table of the positions panel: its model, its view and, under the view, an optional status
 // line. It reloads its model when a store it follows announces a row change and when the
-// session asks the table to refresh, coalesced: everything that arrives in one pass of the event
-// loop gives one reload, which the model turns into row insertions, removals and updates. It sizes its
-// columns when the first rows arrive and follows the "PositionsFontSize" preference. The panel
+// session asks the table to refresh, coalesced: everything that arrives before the table's turn
+// gives one reload, which the model turns into row insertions, removals and updates. The tables
+// take their turns one at a time, with the event loop running in between. It sizes its columns
+// when the first rows arrive and follows the "PositionsFontSize" preference. The panel
 // (PositionsPanel) drives the live refresh.
 #include "model/ClockBeat.h"
 
@@ -50,6 +51,9 @@ protected:
     QVBoxLayout *layout_;
 
 private:
+    class ReloadQueue;
+    void runScheduledReload();
+
     OrderTableView *view_;
     QLabel *statusLabel_ = nullptr;
     bool reloadScheduled_ = false;
