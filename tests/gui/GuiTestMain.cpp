@@ -5,6 +5,7 @@
 #include "TestIsolation.h"
 
 #include <QApplication>
+#include <QWidget>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
@@ -19,5 +20,13 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("gui-tests"));
     ::testing::InitGoogleTest(&argc, argv);
     tt::test::installHangWatchdog();
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // An alert deletes itself once closed, on a later turn of the event loop that a test may never
+    // reach: those a test left, open or closed, go before the application does, as they would in
+    // the application's own loop, rather than keep what they hold past its end.
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window->testAttribute(Qt::WA_DeleteOnClose))
+            window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return result;
 }
