@@ -57,11 +57,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (int level = data[0] % 6; level > 0; --level)
         bytes = envelopeOf(bytes);
 
-    // As the trading connection reads them: whole frames of at most 16 MiB, as text.
+    // As the trading connection reads them (whole frames of at most 16 MiB) and the session
+    // decodes them.
     FrameReassembler connection(16 * 1024 * 1024);
-    for (const QByteArray &frame : connection.append(bytes))
-        if (const auto text = FrameCodec::decodeUtf8(frame))
-            tt::test::inside(session).NewMessage(*text);
+    for (const FrameReassembler::Frame &frame : connection.take(bytes))
+        if (const auto fields = FrameCodec::decodeFields(frame.bytes()))
+            tt::test::inside(session).NewMessage(*fields);
     QCoreApplication::sendPostedEvents();
 
     marker = marker % 1000000 + 1;

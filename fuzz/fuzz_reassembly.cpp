@@ -24,13 +24,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FrameReassembler reassembler(4096);
     for (size_t offset = 1; offset < size; offset += readSize) {
         const size_t length = qMin(readSize, size - offset);
-        const auto frames = reassembler.append(QByteArrayView(reinterpret_cast<const char *>(data + offset),
-                                                              static_cast<qsizetype>(length)));
-        for (const QByteArray &frame : frames) {
-            const auto text = FrameCodec::decodeUtf8(frame);
+        const auto frames = reassembler.take(QByteArray(reinterpret_cast<const char *>(data + offset),
+                                                         static_cast<qsizetype>(length)));
+        for (const FrameReassembler::Frame &frame : frames) {
+            const auto text = FrameCodec::decodeUtf8(frame.bytes());
+            // The fields decoded one by one, as the session reads a frame, are those of its text.
+            const auto decodedFields = FrameCodec::decodeFields(frame.bytes());
+            if (decodedFields.has_value() != text.has_value())
+                __builtin_trap();
             if (!text)
                 continue;
             const QStringList fields = FrameCodec::splitFrameBody(*text);
+            if (*decodedFields != fields)
+                __builtin_trap();
             (void)FrameCodec::messageTypeOf(fields);
             MessageBase message;
             message.messageArray = fields;

@@ -58,7 +58,7 @@ if [ -z "$road_cpus" ]; then
 fi
 
 programs=(bm_statement bm_statementwindow bm_orders bm_mainwindow bm_ticket bm_funds bm_live bm_chat bm_codec
-          bm_logindata bm_tickroad)
+          bm_logindata bm_tickroad bm_largeframe)
 
 # A work tree of the commit, kept between runs.
 base_tree() {
@@ -114,6 +114,7 @@ growth_runs=(
   "bm_funds|^BM_AccountsTableRefresh/"
   "bm_live|^BM_AccountRefresh/"
   "bm_chat|^BM_(RtfReader|ContactListAnswer)"
+  "bm_largeframe|^BM_LargeFrame"
 )
 # The refreshes that read their records by text: with the seed at 0 a text's hash costs next to
 # nothing, so their figure there is what they would cost hashing nothing.
@@ -294,6 +295,7 @@ single("BM_RtfReaderLarge/1048576", ms(20))
 single("BM_RtfReaderCyrillicHex/1048576", ms(20))
 single("BM_RtfReaderControlWords/1048576", ms(20))
 single("BM_ContactListAnswer/5000", ms(10))
+single("BM_LargeFrame", ms(250))
 pair("BM_Tick", 4)
 pair("BM_Envelope", 1.5)
 pair("BM_LoginData", 1.7)

@@ -1,9 +1,10 @@
 // Compressed envelopes from the loopback broker over real TCP, nested and packed to unpack to far
 // more than they weigh: what one frame of the trading connection unpacks in all, and what the
 // envelopes' reassembly keeps, are bounded as the frame itself is, and the connection goes on.
-// Frames that unpack large are handled over several turns of the event loop, in order, and a
-// server that closes the connection meanwhile has them, and every frame its system had handed
-// over, handled before its close is told. Login data that comes after the login's own is dropped
+// Frames that unpack large are handled over several turns of the event loop, in order, with the
+// loop's timers served between them, and a server that closes the connection meanwhile has them,
+// and every frame its system had handed over, handled before its close is told. Login data that
+// comes after the login's own is dropped
 // unread: it replaces neither the collections nor the session key.
 #include "BusinessBaseTestAccess.h"
 #include "E2eLogin.h"
@@ -20,11 +21,14 @@
 #include "support/NotificationNames.h"
 #include "transport/ConnectionBase.h"
 
+#include <QEventLoop>
 #include <QObject>
 #include <QStringList>
+#include <QTimer>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 using namespace tt::test;
 
@@ -160,6 +164,43 @@ TEST_F(EnvelopeBounds, FramesThatUnpackLargeAreHandledInOrderOverSeveralTurns)
     EXPECT_EQ(seenAtNotification.join(u' ').toStdString(), sent.join(u' ').toStdString());
     EXPECT_TRUE(session->connection()->isConnected());
     EXPECT_EQ(app.connectionFailures, 0);
+}
+
+TEST_F(EnvelopeBounds, TheEventLoopFiresItsTimersBetweenFramesThatUnpackLarge)
+{
+    // Six frames in one write, each unpacking to 16 MiB, as much as one turn may: a short answer
+    // and bytes after its end that belong to no frame, so that each turn handles one answer and
+    // opens the next frame however fast the machine is. A 1 ms timer stands for the windows'
+    // clocks: it fires between the handling of any two of the answers, not only after the last.
+    const int kFrames = 6;
+    QByteArray frames;
+    for (int i = 1; i <= kFrames; ++i) {
+        const QString answer = BrokerTcpServer::makeFrame({{10, "38"}, {17, "Success"}, {103, QStringLiteral("tick-%1").arg(i)}});
+        const QString unpacked = answer + QString(16'777'216 - answer.size() - 1, u'x') + QChar(0x01);
+        frames += envelopeOf(unpacked).toUtf8();
+    }
+    int ticks = 0;
+    QTimer clock;
+    clock.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&clock, &QTimer::timeout, [&] { ++ticks; });
+    std::vector<int> ticksAtAnswer;
+    QEventLoop loop;
+    QObject observer;
+    NotificationCenter::defaultCenter().addObserver(
+        &observer, QString::fromLatin1(NotificationNames::PasswordChangeNotification), [&](const Notification &) {
+            ticksAtAnswer.push_back(ticks);
+            if (ticksAtAnswer.size() == kFrames)
+                loop.quit();
+        });
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    clock.start(1);
+    broker.tcp().sendRaw(frames);
+    // The loop the application runs: exec() serves the timers and posted calls otherwise than
+    // the tests' waits (processEvents) do.
+    loop.exec();
+    ASSERT_EQ(int(ticksAtAnswer.size()), kFrames);
+    for (int i = 1; i < kFrames; ++i)
+        EXPECT_GT(ticksAtAnswer[i], ticksAtAnswer[i - 1]) << "no tick between answers " << i << " and " << i + 1;
 }
 
 TEST_F(EnvelopeBounds, LoginDataAfterTheAcceptanceIsDroppedUnreadAndCounted)

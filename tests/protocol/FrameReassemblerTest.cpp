@@ -134,6 +134,25 @@ TEST(FrameCodec, SplitsABodyIntoFieldsWithoutTheLength)
               QStringList({"10=1018", "20=5", ""}));
     EXPECT_EQ(FrameCodec::splitFrameBody(u"5\x03" "10=1"), QStringList({"10=1"}));
     EXPECT_TRUE(FrameCodec::splitFrameBody(u"garbage").isEmpty());
+    // Split from the bytes, each field decoded on its own, a frame gives the fields of its text;
+    // a frame that is not UTF-8 anywhere gives none.
+    const QByteArray frames[] = {
+        "13\x03" "10=1018\x03" "20=5\x03", "5\x03" "10=1", "garbage", "3\x03\x03\x03", "\x03",
+        "9\x03" "23=\xC3\xA9\x03" "\xEF\xBB\xBF" "24=\xEF\xBB\xBF\x03" "25=\xEF\xBF\xBD",
+        "9\x03" "23=\xC3", "9\x03" "23=\xC3\x03" "\xA9", "\xFF\x03" "10=1", "3\x03" "10=1\x03\xF0\x9F\x98",
+    };
+    for (const QByteArray &frame : frames) {
+        SCOPED_TRACE(frame.toHex().constData());
+        const std::optional<QString> text = FrameCodec::decodeUtf8(frame);
+        const std::optional<QStringList> fields = FrameCodec::decodeFields(frame);
+        ASSERT_EQ(fields.has_value(), text.has_value());
+        if (!text)
+            continue;
+        const QStringList expected = FrameCodec::splitFrameBody(*text);
+        EXPECT_EQ(*fields, expected);
+        for (qsizetype i = 0; i < std::min(fields->size(), expected.size()); ++i)
+            EXPECT_EQ(fields->at(i).isNull(), expected.at(i).isNull()) << i;
+    }
     EXPECT_EQ(FrameCodec::messageTypeOf({"10=62", "20=1"}), 62);
     EXPECT_FALSE(FrameCodec::messageTypeOf({""}).has_value());
     EXPECT_FALSE(FrameCodec::messageTypeOf({}).has_value());

@@ -53,4 +53,13 @@ TEST(PayloadInflater, CapsTheInflatedSize)
     const QByteArray packed = zlibOf(plain);
     EXPECT_EQ(PayloadInflater::inflate(packed, plain.size()), plain); // exactly at the cap
     EXPECT_FALSE(PayloadInflater::inflate(packed, plain.size() - 1).has_value());
+    // What the sender says the stream inflates to changes neither, whether true or not.
+    const qsizetype size = plain.size();
+    for (const qsizetype claim : {qsizetype(0), qsizetype(1), size / 3, size - 1, size, size + 1, qsizetype(0xFFFFFFFF)}) {
+        SCOPED_TRACE(claim);
+        EXPECT_EQ(PayloadInflater::inflateWithin(packed, size, claim).bytes, plain);
+        const PayloadInflater::Inflated over = PayloadInflater::inflateWithin(packed, size - 1, claim);
+        EXPECT_FALSE(over.bytes.has_value());
+        EXPECT_TRUE(over.tooLarge);
+    }
 }

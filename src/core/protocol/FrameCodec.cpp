@@ -6,6 +6,22 @@
 #include <algorithm>
 #include <limits>
 
+namespace {
+
+constexpr QByteArrayView kByteOrderMark("\xEF\xBB\xBF");
+
+// The bytes as UTF-8 text, a byte order mark at their start kept as a character.
+std::optional<QString> decodeStrictly(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+} // namespace
+
 QString FrameCodec::frame(QStringView body)
 {
     const QString length = QString::number(body.size());
@@ -101,9 +117,29 @@ std::optional<QString> FrameCodec::decodeUtf8(QByteArrayView bytes)
     QString fast = QString::fromUtf8(bytes);
     if (!fast.contains(QChar::ReplacementCharacter))
         return fast;
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError())
+    return decodeStrictly(bytes);
+}
+
+std::optional<QStringList> FrameCodec::decodeFields(QByteArrayView frame)
+{
+    // The separator is one byte that no longer UTF-8 sequence holds, so the bytes split where
+    // their text would: each field is decoded straight into its own text, which saves making
+    // the frame's text and copying every field out of it.
+    QStringList fields;
+    qsizetype start = frame.indexOf(MessageTagSeperator);
+    if (!decodeUtf8(frame.first(start < 0 ? frame.size() : start)))
         return std::nullopt;
-    return text;
+    while (start >= 0) {
+        ++start;
+        const qsizetype end = frame.indexOf(MessageTagSeperator, start);
+        const QByteArrayView bytes = frame.sliced(start, (end < 0 ? frame.size() : end) - start);
+        // Inside the frame's text a byte order mark is a character, where decodeUtf8 would drop
+        // one that starts the text.
+        std::optional<QString> field = bytes.startsWith(kByteOrderMark) ? decodeStrictly(bytes) : decodeUtf8(bytes);
+        if (!field)
+            return std::nullopt;
+        fields << std::move(*field);
+        start = end;
+    }
+    return fields;
 }

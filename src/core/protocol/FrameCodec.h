@@ -29,4 +29,8 @@ public:
 
     // The bytes as UTF-8 text; nothing when they are not valid UTF-8.
     static std::optional<QString> decodeUtf8(QByteArrayView bytes);
+
+    // The fields of a frame's bytes (start and end bytes already removed): splitFrameBody of
+    // their text, each field decoded on its own. Nothing when the bytes are not UTF-8.
+    static std::optional<QStringList> decodeFields(QByteArrayView frame);
 };

@@ -7,6 +7,7 @@
 #include <QDebug>
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace {
 RateLimitedLog g_cutShortLog;
@@ -30,58 +31,77 @@ void FrameReassembler::refuseOversized(QByteArrayView frame)
     lastOversized_ = {frame.size(), declared.value_or(-1)};
 }
 
-QList<QByteArray> FrameReassembler::append(QByteArrayView data)
+void FrameReassembler::takePiece(const QByteArray &joined, qsizetype from, qsizetype size, QList<Frame> &frames)
 {
+    const QByteArrayView piece = QByteArrayView(joined).sliced(from, size);
+    // A frame ends at its end byte; what follows it before the next start byte belongs to no
+    // frame. A piece with no end byte at all was cut short.
+    const qsizetype frameEnd = piece.lastIndexOf(MessageEnd);
+    if (frameEnd > maxTail_) {
+        // Longer than any frame taken, though it came whole in one read.
+        refuseOversized(piece.first(frameEnd));
+        g_cutShortLog.warning(
+            QStringLiteral("Frame reassembly: a frame of %1 bytes dropped: longer than %2").arg(frameEnd).arg(maxTail_));
+        return;
+    }
+    if (frameEnd < 0) {
+        ++dropped_;
+        g_cutShortLog.warning(
+            QStringLiteral("Frame reassembly: a frame of %1 bytes cut short by the next frame's start was dropped").arg(piece.size()));
+        return;
+    }
+    if (frameEnd + 1 < piece.size())
+        ++dropped_;
+    const QByteArrayView body = piece.first(frameEnd);
+    if (body.contains(MessageEnd)) {
+        QByteArray own = body.toByteArray();
+        own.removeIf([](char c) { return c == MessageEnd; });
+        const qsizetype ownSize = own.size();
+        if (ownSize > 0)
+            frames.emplace_back(std::move(own), 0, ownSize);
+    } else if (!body.isEmpty()) { // a lone end byte carries no message
+        frames.emplace_back(joined, from, frameEnd);
+    }
+}
+
+QList<FrameReassembler::Frame> FrameReassembler::take(QByteArray data)
+{
+    qsizetype start = 0;
     if (resyncing_) {
         // The rest of a dropped frame: nothing is delivered before the next start byte.
-        const qsizetype next = data.indexOf(MessageStart);
-        if (next < 0)
+        start = data.indexOf(MessageStart);
+        if (start < 0)
             return {};
-        data = data.sliced(next);
         resyncing_ = false;
     }
     // The kept tail holds no 0x01 (it was cut at one), so the search for the next start byte
     // begins in the new data: a large frame arriving in many reads is not rescanned each time.
-    qsizetype searchFrom = tail_.size();
-    QByteArray joined = std::move(tail_);
-    tail_ = QByteArray();
-    joined.append(data);
+    qsizetype searchFrom = start;
+    QByteArray joined;
+    if (tail_.isEmpty()) {
+        joined = std::move(data);
+    } else {
+        searchFrom = tail_.size();
+        joined = std::exchange(tail_, QByteArray());
+        joined.append(QByteArrayView(data).sliced(start));
+        start = 0;
+    }
 
-    QList<QByteArray> frames;
+    QList<Frame> frames;
     const qsizetype size = joined.size();
-    qsizetype start = 0;
     while (start < size) {
         qsizetype end = joined.indexOf(MessageStart, qMax(start, searchFrom));
         if (end < 0)
             end = size;
         if (end > start) {
-            QByteArrayView piece(joined.constData() + start, end - start);
+            const QByteArrayView piece = QByteArrayView(joined).sliced(start, end - start);
             if (end == size && !piece.endsWith(MessageEnd)) {
-                joined.remove(0, start);
-                tail_ = std::move(joined);
+                // The frames handed out share the joined bytes: the tail takes a copy of its own
+                // unless it is all of them.
+                tail_ = start == 0 ? std::move(joined) : piece.toByteArray();
                 break;
             }
-            // A frame ends at its end byte; what follows it before the next start byte
-            // belongs to no frame. A piece with no end byte at all was cut short.
-            const qsizetype frameEnd = piece.lastIndexOf(MessageEnd);
-            if (frameEnd > maxTail_) {
-                // Longer than any frame taken, though it came whole in one read.
-                refuseOversized(piece.first(frameEnd));
-                g_cutShortLog.warning(
-                    QStringLiteral("Frame reassembly: a frame of %1 bytes dropped: longer than %2").arg(frameEnd).arg(maxTail_));
-            } else if (frameEnd < 0) {
-                ++dropped_;
-                g_cutShortLog.warning(QStringLiteral("Frame reassembly: a frame of %1 bytes cut short by the next "
-                                                     "frame's start was dropped")
-                                          .arg(piece.size()));
-            } else {
-                if (frameEnd + 1 < piece.size())
-                    ++dropped_;
-                QByteArray frame = piece.first(frameEnd).toByteArray();
-                frame.removeIf([](char c) { return c == MessageEnd; });
-                if (!frame.isEmpty()) // a lone end byte carries no message
-                    frames << std::move(frame);
-            }
+            takePiece(joined, start, piece.size(), frames);
         }
         start = end + 1;
     }
@@ -92,5 +112,13 @@ QList<QByteArray> FrameReassembler::append(QByteArrayView data)
         tail_.clear();
         resyncing_ = true;
     }
+    return frames;
+}
+
+QList<QByteArray> FrameReassembler::append(QByteArrayView data)
+{
+    QList<QByteArray> frames;
+    for (const Frame &frame : take(data.toByteArray()))
+        frames << frame.bytes().toByteArray();
     return frames;
 }

@@ -13,6 +13,7 @@
 #include <QByteArrayView>
 #include <QList>
 #include <cstdint>
+#include <utility>
 
 class FrameReassembler {
 public:
@@ -24,7 +25,27 @@ public:
 
     explicit FrameReassembler(qsizetype maxTail = DefaultMaxTail);
 
-    // Adds bytes and returns the frames they complete, in order, without 0x01 and 0x02.
+    // A complete frame, without 0x01 and 0x02: a stretch of the bytes it came in, which it
+    // shares with the other frames of the same call, so that a frame of many megabytes is
+    // handed on without a copy. Only a frame with a stray 0x02 in it has bytes of its own.
+    class Frame {
+    public:
+        Frame() = default;
+        Frame(QByteArray buffer, qsizetype from, qsizetype size)
+            : buffer_(std::move(buffer)), from_(from), size_(size)
+        {
+        }
+        QByteArrayView bytes() const { return QByteArrayView(buffer_).sliced(from_, size_); }
+
+    private:
+        QByteArray buffer_;
+        qsizetype from_ = 0;
+        qsizetype size_ = 0;
+    };
+
+    // Adds bytes and returns the frames they complete, in order.
+    QList<Frame> take(QByteArray data);
+    // The same, each frame a copy of its own.
     QList<QByteArray> append(QByteArrayView data);
 
     const QByteArray &tail() const { return tail_; }
@@ -53,4 +74,7 @@ private:
     uint64_t oversized_ = 0;
     Oversized lastOversized_;
     void refuseOversized(QByteArrayView frame);
+    // The frame of the piece of the joined bytes between two start bytes, appended to frames;
+    // nothing when the piece holds none.
+    void takePiece(const QByteArray &joined, qsizetype from, qsizetype size, QList<Frame> &frames);
 };

@@ -78,6 +78,11 @@ BusinessBase::BusinessBase(std::shared_ptr<LoginInputdata> settings)
     messageBase->pingBuilt = [this] { pingTime = QDateTime::currentDateTime(); };
     conn->priceCoalescing = {&PriceDecoder::coalescingKey, &PriceDecoder::mergeTexts};
     QObject::connect(&pingTimer_, &QTimer::timeout, this, [this] { pingToserver(); });
+    // Each turn of the inbound queue is a timer of its own rather than a posted call: the event
+    // loop fires the timers that fell due during a turn (the windows' clocks) before the next,
+    // where a run of posted calls could keep them waiting over several turns.
+    inboundTurn_.setSingleShot(true);
+    QObject::connect(&inboundTurn_, &QTimer::timeout, this, [this] { handleInboundTurn(); });
     makePriceClock();
     resourceWriter_.setMaxThreadCount(1);
 }
@@ -89,7 +94,8 @@ void BusinessBase::connectTransport()
     ConnectionBase *c = conn.get();
     QObject::connect(c, &ConnectionBase::connectedToServer, this,
                      [this] { journal_.append(JournalData::getLoginJournalData(0, logindata.get())); });
-    QObject::connect(c, &ConnectionBase::frameReceived, this, [this](const QString &frame) { queueConnectionFrame(frame); });
+    QObject::connect(c, &ConnectionBase::frameReceived, this,
+                     [this](const FrameReassembler::Frame &frame) { queueConnectionFrame(frame); });
     QObject::connect(c, &ConnectionBase::connectionEnding, this, [this] { stopPingTimer(); });
     QObject::connect(c, &ConnectionBase::connectionFailed, this, [] {
         MainThread::post([] { AppDelegate::shared().ConnectionFailureNotification(); });

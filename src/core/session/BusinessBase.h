@@ -307,7 +307,7 @@ private:
     // A frame of the connection: queued behind those still waiting and handled in a later turn of
     // the event loop. Each turn handles frames for a short time slice and unpacks a bounded
     // amount; meanwhile the connection reads nothing more.
-    void queueConnectionFrame(const QString &frame);
+    void queueConnectionFrame(const FrameReassembler::Frame &frame);
     void ProcessNewMessage(const QStringList &fields, WireMessage type, MessageBase &message);
     // The seven table notifications once, after the current turn of the event loop, however
     // many messages ask for them before it ends.
@@ -621,18 +621,17 @@ private:
         int depth = 0;
         std::shared_ptr<qsizetype> unpackable;
     };
-    // A frame waiting to be handled: one the connection read, as text, or one an envelope held,
-    // as bytes decoded when its turn comes.
+    // A frame waiting to be handled, one the connection read or one an envelope held: its
+    // bytes, decoded when its turn comes.
     struct InboundFrame {
-        QString text;
-        QByteArray bytes;
+        FrameReassembler::Frame bytes;
         InboundContext context;
     };
     // In the order they are handled: an envelope's frames go first, so they are handled before
     // the frames that came after the envelope.
     std::deque<InboundFrame> inbound_;
     InboundContext inboundContext_; // of the frame being handled
-    bool inboundTurnPending_ = false;
+    QTimer inboundTurn_;            // the next turn of the queue
     uint64_t unpackedBytes_ = 0;    // unpacked by compressed envelopes so far
     uint64_t refusedEnvelopes_ = 0;
     bool loginDataAwaited_ = true;
@@ -672,7 +671,7 @@ private:
     // What the compressed envelopes of the current frame's outermost frame may still unpack.
     qsizetype &envelopeShare();
     // An opened envelope's content, reassembled into frames that are handled next.
-    void queueEnvelopeContent(QByteArrayView content);
+    void queueEnvelopeContent(QByteArray content);
     // New price-stream and data-server sockets on the login's host and the user's ports.
     void connectZMQChannels();
     void connectZMQChannel(ZmqChannel channel);

@@ -20,6 +20,7 @@
 #include "transport/ConnectionBase.h"
 
 #include <QElapsedTimer>
+#include <QtEndian>
 #include <QUtf8StringView>
 #include <chrono>
 #include <exception>
@@ -53,13 +54,15 @@ constexpr qsizetype kMaxUnpackedPerFrame = ConnectionBase::kMaxFrameBytes;
 constexpr std::chrono::milliseconds kInboundTurn{50};
 constexpr uint64_t kMaxUnpackedPerTurn = uint64_t(kMaxUnpackedPerFrame);
 
-// Base64, a 4-byte prefix, then a zlib or gzip stream of at most maxBytes.
+// Base64, a 4-byte prefix, then a zlib or gzip stream of at most maxBytes. The prefix announces
+// what the stream unpacks to (little-endian), which only sizes the room it is unpacked into.
 PayloadInflater::Inflated unpackPayload(const QString &text, qsizetype maxBytes)
 {
     const std::optional<QByteArray> packed = Base64::decodeBase64WithString(text);
     if (!packed || packed->size() < kPayloadPrefixBytes)
         return {};
-    return PayloadInflater::inflateWithin(QByteArrayView(*packed).sliced(kPayloadPrefixBytes), maxBytes);
+    const qsizetype announced = qFromLittleEndian<quint32>(packed->constData());
+    return PayloadInflater::inflateWithin(QByteArrayView(*packed).sliced(kPayloadPrefixBytes), maxBytes, announced);
 }
 
 // The ping reply and the envelopes are not logged (the ping comes every second; an envelope's
@@ -87,11 +90,11 @@ QString InboundMessage::value(int64_t tag) const
 
 void BusinessBase::ProcessMessage(const QString &text)
 {
-    for (QByteArray &frame : inDataBuffer.append(text.toUtf8())) {
-        const std::optional<QString> decoded = FrameCodec::decodeUtf8(frame);
-        frame = QByteArray(); // its text is what is handled
-        if (decoded)
-            NewMessage(*decoded);
+    for (FrameReassembler::Frame &frame : inDataBuffer.take(text.toUtf8())) {
+        const std::optional<QStringList> fields = FrameCodec::decodeFields(frame.bytes());
+        frame = {}; // its fields are what is handled
+        if (fields)
+            NewMessage(*fields);
         else
             badFrameLog().warning(lcSession(), QStringLiteral("dropped an inner frame that is not UTF-8 text"));
     }
@@ -113,13 +116,14 @@ void BusinessBase::NewMessage(const QStringList &fields)
         handleNextInboundFrame();
 }
 
-void BusinessBase::queueConnectionFrame(const QString &frame)
+void BusinessBase::queueConnectionFrame(const FrameReassembler::Frame &frame)
 {
-    inbound_.push_back(InboundFrame{frame, QByteArray(), InboundContext{}});
+    inbound_.push_back(InboundFrame{frame, InboundContext{}});
     // Until the queue is empty again the connection reads nothing more, so what waits here is
     // never more than one read of it and what that read's frames unpack.
     conn->holdReading(true);
-    postOnce(this, inboundTurnPending_, [this] { handleInboundTurn(); });
+    if (!inboundTurn_.isActive())
+        inboundTurn_.start();
 }
 
 void BusinessBase::handleInboundTurn()
@@ -130,7 +134,7 @@ void BusinessBase::handleInboundTurn()
     while (!inbound_.empty()) {
         // The first frame is always handled, so every turn moves the queue on.
         if (spent.elapsed() >= kInboundTurn.count() || unpackedBytes_ - unpackedBefore >= kMaxUnpackedPerTurn) {
-            postOnce(this, inboundTurnPending_, [this] { handleInboundTurn(); });
+            inboundTurn_.start();
             return;
         }
         handleNextInboundFrame();
@@ -142,20 +146,15 @@ void BusinessBase::handleNextInboundFrame()
 {
     InboundFrame frame = std::move(inbound_.front());
     inbound_.pop_front();
-    std::optional<QString> text;
-    if (frame.bytes.isEmpty()) {
-        text = std::move(frame.text);
-    } else {
-        text = FrameCodec::decodeUtf8(frame.bytes);
-        frame.bytes = QByteArray(); // its text is what is handled
-        if (!text) {
-            badFrameLog().warning(lcSession(), QStringLiteral("dropped an inner frame that is not UTF-8 text"));
-            return;
-        }
+    const std::optional<QStringList> fields = FrameCodec::decodeFields(frame.bytes.bytes());
+    frame.bytes = {}; // its fields are what is handled
+    if (!fields) {
+        badFrameLog().warning(lcSession(), QStringLiteral("dropped a frame that is not UTF-8 text"));
+        return;
     }
     // A handler's nested event loop may handle other frames meanwhile, each in its own context.
     const InboundContext outer = std::exchange(inboundContext_, std::move(frame.context));
-    dispatchFrame(FrameCodec::splitFrameBody(*text));
+    dispatchFrame(*fields);
     inboundContext_ = outer;
 }
 
@@ -255,25 +254,25 @@ qsizetype &BusinessBase::envelopeShare()
     return *inboundContext_.unpackable;
 }
 
-void BusinessBase::queueEnvelopeContent(QByteArrayView content)
+void BusinessBase::queueEnvelopeContent(QByteArray content)
 {
     envelopeShare();
     const InboundContext inner{inboundContext_.depth + 1, inboundContext_.unpackable};
-    QList<QByteArray> frames = inDataBuffer.append(content);
+    QList<FrameReassembler::Frame> frames = inDataBuffer.take(std::move(content));
     for (auto frame = frames.rbegin(); frame != frames.rend(); ++frame)
-        inbound_.push_front(InboundFrame{QString(), std::move(*frame), inner});
+        inbound_.push_front(InboundFrame{std::move(*frame), inner});
 }
 
 void BusinessBase::openEncryptedEnvelope(const QString &payload)
 {
     if (envelopeTooDeep())
         return;
-    const std::optional<QByteArray> inner = Envelope::open(payload, currentMessageKey());
+    std::optional<QByteArray> inner = Envelope::open(payload, currentMessageKey());
     if (!inner) {
         badFrameLog().warning(lcSession(), QStringLiteral("dropped an envelope that does not open under the message key"));
         return;
     }
-    queueEnvelopeContent(*inner);
+    queueEnvelopeContent(std::move(*inner));
 }
 
 void BusinessBase::openCompressedEnvelope(const QString &payload)
@@ -297,7 +296,7 @@ void BusinessBase::openCompressedEnvelope(const QString &payload)
     }
     unpackable -= inner.bytes->size();
     unpackedBytes_ += uint64_t(inner.bytes->size());
-    queueEnvelopeContent(*inner.bytes);
+    queueEnvelopeContent(std::move(*inner.bytes));
 }
 
 QString BusinessBase::decompressData(const QString &text)

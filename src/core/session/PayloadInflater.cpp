@@ -34,12 +34,19 @@ std::optional<QByteArray> PayloadInflater::inflate(QByteArrayView compressed, qs
     return inflateWithin(compressed, maxBytes).bytes;
 }
 
-PayloadInflater::Inflated PayloadInflater::inflateWithin(QByteArrayView compressed, qsizetype maxBytes)
+PayloadInflater::Inflated PayloadInflater::inflateWithin(QByteArrayView compressed, qsizetype maxBytes,
+                                                        qsizetype expectedBytes)
 {
     InflateStream s;
     if (!s.ready || compressed.isEmpty())
         return {};
-    QByteArray out;
+    // Inflated into room for what the sender announced (one byte more shows a stream that ends
+    // there): a truthful sender's stream fills it with no copy and no fresh page on the way.
+    // Room runs out only for a stream longer than announced; it doubles then, up to one byte past
+    // the bound, which tells a stream that would pass it.
+    const qsizetype bound = maxBytes + 1;
+    QByteArray out(std::clamp(expectedBytes + 1, std::min(kChunk, bound), bound), Qt::Uninitialized);
+    qsizetype produced = 0;
     const auto *next = reinterpret_cast<const Bytef *>(compressed.data());
     qsizetype remaining = compressed.size();
     int rc = Z_OK;
@@ -51,13 +58,14 @@ PayloadInflater::Inflated PayloadInflater::inflateWithin(QByteArrayView compress
             next += feed;
             remaining -= feed;
         }
-        const qsizetype before = out.size();
-        out.resize(before + kChunk);
-        s.zs.next_out = reinterpret_cast<Bytef *>(out.data() + before);
-        s.zs.avail_out = uInt(kChunk);
+        if (produced == out.size())
+            out.resize(std::min(out.size() * 2, bound));
+        const auto room = std::min<qsizetype>(out.size() - produced, std::numeric_limits<uInt>::max());
+        s.zs.next_out = reinterpret_cast<Bytef *>(out.data() + produced);
+        s.zs.avail_out = uInt(room);
         rc = ::inflate(&s.zs, Z_NO_FLUSH);
-        out.resize(before + (kChunk - qsizetype(s.zs.avail_out)));
-        if (out.size() > maxBytes) {
+        produced += room - qsizetype(s.zs.avail_out);
+        if (produced > maxBytes) {
             g_serverLog.warning(QStringLiteral("compressed payload refused: inflates beyond %1 bytes").arg(maxBytes));
             return {std::nullopt, true};
         }
@@ -67,5 +75,9 @@ PayloadInflater::Inflated PayloadInflater::inflateWithin(QByteArrayView compress
             return {};
         }
     }
+    out.truncate(produced);
+    // A sender that announced more than it sent does not leave its claim set aside.
+    if (out.capacity() > 2 * produced)
+        out.squeeze();
     return {std::move(out)};
 }

@@ -16,10 +16,11 @@ public:
                                              qsizetype maxBytes = kMaxInflatedBytes);
 
     // The same, telling a stream that inflates past maxBytes (a bomb, refused as soon as it
-    // passes) from a broken one.
+    // passes) from a broken one. expectedBytes is what the sender says the stream inflates to:
+    // a claim, so no more than maxBytes is set aside for it.
     struct Inflated {
         std::optional<QByteArray> bytes;
         bool tooLarge = false;
     };
-    static Inflated inflateWithin(QByteArrayView compressed, qsizetype maxBytes);
+    static Inflated inflateWithin(QByteArrayView compressed, qsizetype maxBytes, qsizetype expectedBytes = 0);
 };

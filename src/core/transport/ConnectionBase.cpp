@@ -1,6 +1,5 @@
 #include "transport/ConnectionBase.h"
 
-#include "protocol/FrameCodec.h"
 #include "protocol/SessionRequests.h"
 #include "support/Formatter.h"
 #include "support/LoginInputdata.h"
@@ -8,7 +7,6 @@
 #include "support/MessageConstants.h"
 #include "support/NotificationCenter.h"
 #include "support/NotificationNames.h"
-#include "support/RateLimitedLog.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -19,12 +17,6 @@
 namespace {
 constexpr int kFirstPort = 1;
 constexpr int kLastPort = 65535;
-
-RateLimitedLog &badFrameLog()
-{
-    static RateLimitedLog log;
-    return log;
-}
 } // namespace
 
 ConnectionBase::ConnectionBase(std::shared_ptr<const LoginInputdata> loginSettings, MessageBase &requestBuilder)
@@ -166,7 +158,7 @@ void ConnectionBase::ProcessMessage(const QByteArray &data)
     // The owner may close this connection while it handles a frame (a refusal, a login
     // elsewhere); the frames already read are still handed over, in order.
     const uint64_t refusedBefore = inDataBuffer.oversizedCount();
-    const QList<QByteArray> frames = inDataBuffer.append(data);
+    const QList<FrameReassembler::Frame> frames = inDataBuffer.take(data);
     if (inDataBuffer.oversizedCount() != refusedBefore && loginAnswerTimer_.isActive()) {
         // Until the login is answered the server sends only the login's answer, which now
         // cannot be read whole: waiting on would end in a time-out that says nothing of why.
@@ -175,14 +167,8 @@ void ConnectionBase::ProcessMessage(const QByteArray &data)
     }
     if (!frames.isEmpty())
         heardSinceTick_ = true;
-    for (const QByteArray &frame : frames) {
-        const std::optional<QString> text = FrameCodec::decodeUtf8(frame);
-        if (!text) {
-            badFrameLog().warning(QStringLiteral("dropped a frame that is not UTF-8 text"));
-            continue;
-        }
-        emit frameReceived(*text);
-    }
+    for (const FrameReassembler::Frame &frame : frames)
+        emit frameReceived(frame);
 }
 
 void ConnectionBase::refuseLoginData()

@@ -90,7 +90,7 @@ public:
     void didConnectToHost(const QString &host, quint16 port);
     void didReadData(const QByteArray &data);
     void socketDidDisconnect(const QString &error);
-    // Reassembly of TCP bytes into frames, each decoded and reported (frameReceived).
+    // Reassembly of TCP bytes into frames, each reported (frameReceived).
     void ProcessMessage(const QByteArray &data);
 
     QTcpSocket *Socket = nullptr;
@@ -158,8 +158,9 @@ public:
 signals:
     // Connected for a login (not a demo registration); the login request follows at once.
     void connectedToServer();
-    // One complete inbound frame of the trading server, decoded, without its framing.
-    void frameReceived(const QString &frame);
+    // One complete inbound frame of the trading server, without its framing: its bytes, which
+    // the owner decodes when it handles the frame.
+    void frameReceived(const FrameReassembler::Frame &frame);
     // The TCP connection ends or is being ended, reported or not: nothing may ping it any more.
     void connectionEnding();
     // The connection was lost or could not be made, and nobody asked for it.
