@@ -6,6 +6,7 @@
 #include "LogCapture.h"
 #include "LoginControls.h"
 #include "LoopbackBroker.h"
+#include "MessageBoxLines.h"
 #include "SampleLoginData.h"
 #include "Screenshots.h"
 #include "login/LoginRegistrationWindowController.h"
@@ -217,25 +218,16 @@ TEST_F(DemoRegistration, ServerThatCannotBeReachedIsReportedAndTheSheetStays)
 
     // The connection-lost alert is application-modal: it is read and dismissed as soon as it
     // shows, as a trader's click would.
-    QString shownTitle, shownText;
-    Qt::WindowModality shownModality = Qt::NonModal;
+    DismissedAlert shown;
     QTimer dismisser;
-    QObject::connect(&dismisser, &QTimer::timeout, [&] {
-        QMessageBox *box = delegate->currentAlert();
-        if (!box || !box->isVisible())
-            return;
-        shownTitle = box->text();
-        shownText = box->informativeText();
-        shownModality = box->windowModality();
-        box->done(0);
-    });
+    QObject::connect(&dismisser, &QTimer::timeout, [&] { shown.dismiss(delegate->currentAlert()); });
     dismisser.start(20);
     QTest::mouseClick(sheet.submitButton, Qt::LeftButton);
     EXPECT_EQ(sheet.statusLabel->text(), QStringLiteral("Registering…"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !shownTitle.isEmpty(); }, 20000));
-    EXPECT_EQ(shownTitle, QStringLiteral("Connection Lost"));
-    EXPECT_EQ(shownText, QStringLiteral("The connection to the server was lost."));
-    EXPECT_EQ(shownModality, Qt::ApplicationModal);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.title.isEmpty(); }, 20000));
+    EXPECT_EQ(shown.title, QStringLiteral("Connection Lost"));
+    EXPECT_EQ(shown.text, QStringLiteral("The connection to the server was lost."));
+    EXPECT_EQ(shown.modality, Qt::ApplicationModal);
     EXPECT_TRUE(sheet.window->isVisible()) << "the sheet stays for another try";
     EXPECT_TRUE(sheet.statusLabel->text().isEmpty()) << "no longer waiting";
     EXPECT_EQ(sheet.resultAlert(), nullptr);

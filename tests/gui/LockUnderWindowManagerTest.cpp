@@ -118,8 +118,12 @@ struct LockUnderWindowManager : ::testing::Test, tt::test::LoopbackDesktop {
             ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 10000)) << window->objectName().toStdString();
     }
 
-    void unlock()
+    // Locks the desk and unlocks it with the password, as the trader does.
+    void lockAndUnlock()
     {
+        main->command(QStringLiteral("lockConsole"))->trigger();
+        ASSERT_TRUE(tt::test::waitUntil([&] { return delegate->unLockWindow()->isVisible() && !main->isVisible(); }));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(delegate->unLockWindow(), 10000));
         const tt::test::LockControls lock(delegate->unLockWindow());
         QTest::keyClicks(lock.lockPasswordTextField, QStringLiteral("secret"));
         QTest::keyClick(lock.lockPasswordTextField, Qt::Key_Return);
@@ -161,10 +165,7 @@ TEST_F(LockUnderWindowManager, WindowsComeBackFromTheUnlockWhereTheTraderLeftThe
 
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE(round);
-        main->command(QStringLiteral("lockConsole"))->trigger();
-        ASSERT_TRUE(tt::test::waitUntil([&] { return delegate->unLockWindow()->isVisible() && !main->isVisible(); }));
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(delegate->unLockWindow(), 10000));
-        unlock();
+        ASSERT_NO_FATAL_FAILURE(lockAndUnlock());
         // The window manager places a window before it maps it: once all are on screen and the
         // main window has the focus, each is where the window manager put it.
         for (const Placed &each : placed)
@@ -210,10 +211,7 @@ TEST_F(LockUnderWindowManager, TheWindowInFrontBeforeTheLockIsInFrontAfterItAndT
 
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE(round);
-        main->command(QStringLiteral("lockConsole"))->trigger();
-        ASSERT_TRUE(tt::test::waitUntil([&] { return delegate->unLockWindow()->isVisible() && !main->isVisible(); }));
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(delegate->unLockWindow(), 10000));
-        unlock();
+        ASSERT_NO_FATAL_FAILURE(lockAndUnlock());
         for (QWidget *window : windows)
             ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 10000)) << window->objectName().toStdString();
         tt::test::waitUntil([&] { return QApplication::activeWindow() == statement && stacking(windows) == order; }, 10000);

@@ -95,16 +95,7 @@ struct Outcomes : ::testing::Test {
         return nullptr;
     }
     // Closes the shown alert, keeping what it showed.
-    void dismissAlert()
-    {
-        QMessageBox *box = delegate->currentAlert();
-        if (!box || !box->isVisible())
-            return;
-        shownTitle = box->text();
-        shownText = box->informativeText();
-        shownModality = box->windowModality();
-        box->done(0);
-    }
+    void dismissAlert() { shown.dismiss(delegate->currentAlert()); }
     void loginSucceeds()
     {
         delegate->logindata()->userName = QStringLiteral("trader");
@@ -115,8 +106,7 @@ struct Outcomes : ::testing::Test {
     FakeKeyring keyring;
     RecordingPresenter presenter;
     std::unique_ptr<OutcomeDelegate> delegate;
-    QString shownTitle, shownText;
-    Qt::WindowModality shownModality = Qt::NonModal;
+    DismissedAlert shown;
 };
 
 } // namespace
@@ -185,9 +175,9 @@ TEST_F(Outcomes, LoginElsewhereShowsTheServersTextAndEnds)
     delegate->LogininAnotherLocation(QStringLiteral("<i>10.1.2.3</i>"));
     EXPECT_EQ(delegate->terminations, 0) << "before the alert is dismissed";
     dismissAlert();
-    EXPECT_EQ(shownText, QStringLiteral("You have been logged in from another location : <i>10.1.2.3</i> !"));
-    EXPECT_EQ(shownTitle, delegate->AppName);
-    EXPECT_EQ(shownModality, Qt::ApplicationModal);
+    EXPECT_EQ(shown.text, QStringLiteral("You have been logged in from another location : <i>10.1.2.3</i> !"));
+    EXPECT_EQ(shown.title, delegate->AppName);
+    EXPECT_EQ(shown.modality, Qt::ApplicationModal);
     EXPECT_EQ(delegate->terminations, 1);
 }
 
@@ -203,8 +193,8 @@ TEST_F(Outcomes, LostConnectionPlaysTheSoundIdlesTheFormAlertsAndRecomputesTheSt
     dismissAlert();
     EXPECT_EQ(presenter.sounds, QStringList{QStringLiteral("connectionLost")});
     EXPECT_TRUE(tt::test::LoginControls(delegate->window()).loginButton->isVisible());
-    EXPECT_EQ(shownTitle, QStringLiteral("Connection Lost"));
-    EXPECT_EQ(shownText, QStringLiteral("The connection to the server was lost."));
+    EXPECT_EQ(shown.title, QStringLiteral("Connection Lost"));
+    EXPECT_EQ(shown.text, QStringLiteral("The connection to the server was lost."));
     EXPECT_EQ(delegate->terminations, 0);
 
     // The engine it was asked of is used even when a new login has replaced it.
