@@ -50,7 +50,7 @@ AppPresenter::AppPresenter(QObject *parent) : QObject(parent)
     connect(&endOfTurn_, &QTimer::timeout, this, &AppPresenter::showAskedFor);
     desktopDelivery_.setSingleShot(true);
     desktopDelivery_.setInterval(kLocalNotificationDelayMs);
-    connect(&desktopDelivery_, &QTimer::timeout, this, &AppPresenter::deliverToDesktop);
+    connect(&desktopDelivery_, &QTimer::timeout, this, &AppPresenter::deliverGathered);
     desktop_ = [this](const QString &title, const QString &text) { showInTray(title, text); };
 }
 
@@ -267,9 +267,22 @@ void AppPresenter::showLocalNotification(const QString &title, const QString &su
 }
 
 void AppPresenter::showLocalNotice(const QString &title, const QString &subtitle, const QString &lockedTitle,
-                                   const QString &lockedText)
+                                   const QString &lockedText, bool standsApart)
 {
-    gatherForDesktop({title, subtitle, lockedTitle, lockedText});
+    const DesktopNotice notice{title, subtitle, lockedTitle, lockedText};
+    if (!standsApart) {
+        gatherForDesktop(notice);
+        return;
+    }
+    // A margin call is not one of a flood: it goes on its own, as its banner stands apart.
+    if (trayMayShow(notice))
+        QTimer::singleShot(kLocalNotificationDelayMs, this, [this, notice] { deliverToDesktop(notice, 0); });
+}
+
+bool AppPresenter::trayMayShow(const DesktopNotice &notice)
+{
+    return isSafeForTray(notice.title) && isSafeForTray(notice.subtitle) && isSafeForTray(notice.lockedTitle)
+        && isSafeForTray(notice.lockedText);
 }
 
 // A flood of executions, settlements or rejections is one desktop notification, a delay after the
@@ -278,8 +291,7 @@ void AppPresenter::gatherForDesktop(const DesktopNotice &notice)
 {
     // A notice the tray might read as markup stays in the application; it neither displaces the
     // newest nor counts among the others.
-    if (!isSafeForTray(notice.title) || !isSafeForTray(notice.subtitle) || !isSafeForTray(notice.lockedTitle)
-        || !isSafeForTray(notice.lockedText))
+    if (!trayMayShow(notice))
         return;
     if (desktopDelivery_.isActive())
         ++othersForDesktop_;
@@ -288,10 +300,14 @@ void AppPresenter::gatherForDesktop(const DesktopNotice &notice)
     newestForDesktop_ = notice;
 }
 
-void AppPresenter::deliverToDesktop()
+void AppPresenter::deliverGathered()
 {
     const DesktopNotice notice = std::exchange(newestForDesktop_, {});
-    const int64_t others = std::exchange(othersForDesktop_, 0);
+    deliverToDesktop(notice, std::exchange(othersForDesktop_, 0));
+}
+
+void AppPresenter::deliverToDesktop(const DesktopNotice &notice, int64_t others)
+{
     // Chosen at the delivery: a lock that came in the meantime hides the notice too.
     const QString title = locked_ ? notice.lockedTitle : notice.title;
     QString text = locked_ ? notice.lockedText : notice.subtitle;

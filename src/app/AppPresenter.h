@@ -31,7 +31,7 @@ public:
     void showBanner(const BannerSpec &banner) override;
     void showLocalNotification(const QString &title, const QString &subtitle) override;
     void showLocalNotice(const QString &title, const QString &subtitle, const QString &lockedTitle,
-                         const QString &lockedText) override;
+                         const QString &lockedText, bool standsApart = false) override;
     void showConfirmation(const QString &message, const QString &title) override;
     void playSound(const QString &name) override;
     void setLocked(bool locked) override;
@@ -66,8 +66,11 @@ private:
         QString lockedText;
     };
 
+    // None of its texts might be read as markup by a tray.
+    static bool trayMayShow(const DesktopNotice &notice);
     void gatherForDesktop(const DesktopNotice &notice);
-    void deliverToDesktop();
+    void deliverGathered();
+    void deliverToDesktop(const DesktopNotice &notice, int64_t others);
     void showInTray(const QString &title, const QString &text);
     void showAskedFor();
     void buildBanner(const BannerSpec &spec);

@@ -163,6 +163,24 @@ TEST_F(ConfirmationFloodOverLoopback, ExecutionsAskTheDesktopForOneNotificationO
     ASSERT_EQ(atDesktop.size(), 1) << atDesktop.join(u'\n').left(500).toStdString();
     EXPECT_EQ(atDesktop.first(), "Trade Confirmation | Account : " + account
                                      + "\nPosition Id : 700299\nBought 1 EURUSD @ 1.1\nAnd 299 more notifications.");
+
+    // A margin call among them is not one of the flood: it reaches the desktop on its own, as its
+    // banner stands apart.
+    atDesktop.clear();
+    QString more;
+    for (int i = 0; i < 5; ++i)
+        more += BrokerTcpServer::makeFrame(execution(account, 700300 + i));
+    more += BrokerTcpServer::makeFrame({{10, "1045"}, {34, account}, {129, "2"}});
+    more += BrokerTcpServer::makeFrame(execution(account, 700305));
+    broker.tcp().sendRaw(
+        BrokerTcpServer::makeFrame({{10, "105"}, {1050, BrokerTcpServer::compressPayload(more)}}).toUtf8());
+    ASSERT_TRUE(tt::test::waitUntil([&] { return atDesktop.size() == 2; })) << atDesktop.join(u'\n').toStdString();
+    tt::test::spinFor(1000);
+    atDesktop.sort();
+    EXPECT_EQ(atDesktop, QStringList({"Account : " + account
+                                          + " | Margin call: the account's equity has fallen below the required margin.",
+                                      "Trade Confirmation | Account : " + account
+                                          + "\nPosition Id : 700305\nBought 1 EURUSD @ 1.1\nAnd 5 more notifications."}));
     tt::test::BannerWatch::closeAllAlerts();
 }
 

@@ -201,7 +201,7 @@ void SessionNotifications::MarginCallNotification(const QString &accountId)
     // A repeated call for the account replaces its banner rather than stacking another.
     banner.key = QStringLiteral("MarginCall:") + accountId;
     MainThread::run([banner] { Presenter::current().showBanner(banner); });
-    CommonAlert::showLocalNotificationWithTitle(banner.subtitle, banner.text);
+    CommonAlert::showLocalNotificationStandingApart(banner.subtitle, banner.text);
 }
 
 void SessionNotifications::appUpdateNotification(const QString &message)

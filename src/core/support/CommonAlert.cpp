@@ -36,3 +36,12 @@ void CommonAlert::showLocalNotificationWithTitle(const QString &title, const QSt
         Presenter::current().showLocalNotice(title, subTitle, lockedTitle, lockedText);
     });
 }
+
+void CommonAlert::showLocalNotificationStandingApart(const QString &title, const QString &subTitle)
+{
+    const QString lockedTitle = AppIdentity::bundleName();
+    const QString lockedText = Presenter::arrivedWhileLockedText();
+    MainThread::run([title, subTitle, lockedTitle, lockedText] {
+        Presenter::current().showLocalNotice(title, subTitle, lockedTitle, lockedText, true);
+    });
+}

@@ -22,4 +22,6 @@ public:
     static void showLocalNotificationWithTitle(const QString &title, const QString &subTitle);
     static void showLocalNotificationWithTitle(const QString &title, const QString &subTitle,
                                                const QString &lockedTitle, const QString &lockedText);
+    // The same for a notice that must not be gathered with a flood of others into a count.
+    static void showLocalNotificationStandingApart(const QString &title, const QString &subTitle);
 };

@@ -56,7 +56,7 @@ void Presenter::showLocalNotification(const QString &title, const QString &subti
 }
 
 void Presenter::showLocalNotice(const QString &title, const QString &subtitle, const QString &lockedTitle,
-                                const QString &lockedText)
+                                const QString &lockedText, bool)
 {
     if (isLocked())
         showLocalNotification(lockedTitle, lockedText);

@@ -53,9 +53,10 @@ public:
     // A system user notification (tray message where there is a tray).
     virtual void showLocalNotification(const QString &title, const QString &subtitle);
     // The same for a notice of the session: while the terminal is locked it says only
-    // lockedTitle and lockedText.
+    // lockedTitle and lockedText. A notice that stands apart (a margin call) is never gathered
+    // with others into a count.
     virtual void showLocalNotice(const QString &title, const QString &subtitle, const QString &lockedTitle,
-                                 const QString &lockedText);
+                                 const QString &lockedText, bool standsApart = false);
     // A confirmation of an order or a trade, as a modal alert: one at a time, a later one joining
     // the alert that stands, and none shown while the terminal is locked.
     virtual void showConfirmation(const QString &message, const QString &title);
