@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -48,9 +49,13 @@ AppPresenter::AppPresenter(QObject *parent) : QObject(parent)
     endOfTurn_.setSingleShot(true);
     endOfTurn_.setInterval(0);
     connect(&endOfTurn_, &QTimer::timeout, this, &AppPresenter::showAskedFor);
+    desktopSecond_.setSingleShot(true);
+    desktopSecond_.setInterval(kLocalNotificationDelayMs);
+    connect(&desktopSecond_, &QTimer::timeout, this, &AppPresenter::endDesktopSecond);
+    desktopClock_.start();
     desktopDelivery_.setSingleShot(true);
-    desktopDelivery_.setInterval(kLocalNotificationDelayMs);
-    connect(&desktopDelivery_, &QTimer::timeout, this, &AppPresenter::deliverGathered);
+    desktopDelivery_.setTimerType(Qt::PreciseTimer);
+    connect(&desktopDelivery_, &QTimer::timeout, this, &AppPresenter::deliverDueToDesktop);
     desktop_ = [this](const QString &title, const QString &text) { showInTray(title, text); };
 }
 
@@ -285,34 +290,68 @@ bool AppPresenter::trayMayShow(const DesktopNotice &notice)
         && isSafeForTray(notice.lockedText);
 }
 
-// A flood of executions, settlements or rejections is one desktop notification, a delay after the
-// first of them, rather than a tray message each that would hold the windows in turn.
+// Each notice reaches the desktop with its own title and text, a delay after it was asked for,
+// up to a few of a second; the rest of a flood of executions, settlements or rejections is one
+// notification, the newest with their count, rather than a tray message each that would hold the
+// windows in turn.
 void AppPresenter::gatherForDesktop(const DesktopNotice &notice)
 {
     // A notice the tray might read as markup stays in the application; it neither displaces the
     // newest nor counts among the others.
     if (!trayMayShow(notice))
         return;
-    if (desktopDelivery_.isActive())
-        ++othersForDesktop_;
-    else
-        desktopDelivery_.start();
-    newestForDesktop_ = notice;
+    if (!desktopSecond_.isActive()) {
+        desktopSecond_.start();
+        deliveredAloneInSecond_ = 0;
+    }
+    const qint64 now = desktopClock_.elapsed();
+    if (deliveredAloneInSecond_ < kMaxDeliveredAloneInASecond) {
+        ++deliveredAloneInSecond_;
+        scheduleForDesktop({notice, 0, now + kLocalNotificationDelayMs});
+        return;
+    }
+    newestGathered_ = notice;
+    ++gathered_;
+    newestGatheredAtMs_ = now;
 }
 
-void AppPresenter::deliverGathered()
+void AppPresenter::endDesktopSecond()
 {
-    const DesktopNotice notice = std::exchange(newestForDesktop_, {});
-    deliverToDesktop(notice, std::exchange(othersForDesktop_, 0));
+    if (gathered_ == 0)
+        return;
+    const int64_t gathered = std::exchange(gathered_, 0);
+    // Due a delay after the newest: after every notice of its second that went on its own. One
+    // left over is only itself.
+    scheduleForDesktop({std::exchange(newestGathered_, {}), gathered > 1 ? gathered : 0,
+                        newestGatheredAtMs_ + kLocalNotificationDelayMs});
 }
 
-void AppPresenter::deliverToDesktop(const DesktopNotice &notice, int64_t others)
+// Each delivery is due no sooner than those before it, so the list stays in the order of delivery.
+void AppPresenter::scheduleForDesktop(DesktopDelivery delivery)
+{
+    dueForDesktop_.append(std::move(delivery));
+    if (!desktopDelivery_.isActive())
+        desktopDelivery_.start(int(std::max<qint64>(0, dueForDesktop_.first().dueMs - desktopClock_.elapsed())));
+}
+
+void AppPresenter::deliverDueToDesktop()
+{
+    const qint64 now = desktopClock_.elapsed();
+    while (!dueForDesktop_.isEmpty() && dueForDesktop_.first().dueMs <= now) {
+        const DesktopDelivery delivery = dueForDesktop_.takeFirst();
+        deliverToDesktop(delivery.notice, delivery.gathered);
+    }
+    if (!dueForDesktop_.isEmpty())
+        desktopDelivery_.start(int(dueForDesktop_.first().dueMs - now));
+}
+
+void AppPresenter::deliverToDesktop(const DesktopNotice &notice, int64_t gathered)
 {
     // Chosen at the delivery: a lock that came in the meantime hides the notice too.
     const QString title = locked_ ? notice.lockedTitle : notice.title;
     QString text = locked_ ? notice.lockedText : notice.subtitle;
-    if (others > 0)
-        text += u'\n' + Formatter::fillPlaceholders(appText(LanguageIds::k31642), {QString::number(others)});
+    if (gathered > 0)
+        text += u'\n' + Formatter::fillPlaceholders(appText(LanguageIds::k31642), {QString::number(gathered)});
     desktop_(title, text);
 }
 

@@ -4,6 +4,7 @@
 // tray exists, and the named sounds of resources/sounds/.
 #include "support/Presenter.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -23,6 +24,8 @@ public:
     static constexpr qsizetype kMaxShownBanners = 3;
     // The most confirmations one alert lists; it counts the rest.
     static constexpr qsizetype kMaxListedConfirmations = 10;
+    // The most desktop notifications of a second that go each on its own; the rest are one.
+    static constexpr int kMaxDeliveredAloneInASecond = 3;
 
     explicit AppPresenter(QObject *parent = nullptr);
     ~AppPresenter() override;
@@ -65,12 +68,21 @@ private:
         QString lockedTitle;
         QString lockedText;
     };
+    struct DesktopDelivery {
+        DesktopNotice notice;
+        // How many notices it stands for, when they were gathered into it.
+        int64_t gathered = 0;
+        // On desktopClock_.
+        qint64 dueMs = 0;
+    };
 
     // None of its texts might be read as markup by a tray.
     static bool trayMayShow(const DesktopNotice &notice);
     void gatherForDesktop(const DesktopNotice &notice);
-    void deliverGathered();
-    void deliverToDesktop(const DesktopNotice &notice, int64_t others);
+    void endDesktopSecond();
+    void scheduleForDesktop(DesktopDelivery delivery);
+    void deliverDueToDesktop();
+    void deliverToDesktop(const DesktopNotice &notice, int64_t gathered);
     void showInTray(const QString &title, const QString &text);
     void showAskedFor();
     void buildBanner(const BannerSpec &spec);
@@ -94,11 +106,18 @@ private:
     int64_t countedInAlert_ = 0;
     QPointer<PlainMessageBox> confirmationAlert_;
 
-    // The desktop's notifications asked for within a delay of the first are one delivery at its
-    // end: the newest, with the count of the others.
+    // The desktop's notifications of a second, counted from the first of them: the first few go
+    // each on its own, a delay after its call; the rest are gathered into the newest.
+    QTimer desktopSecond_;
+    int deliveredAloneInSecond_ = 0;
+    DesktopNotice newestGathered_;
+    int64_t gathered_ = 0;
+    qint64 newestGatheredAtMs_ = 0;
+    // What waits for the desktop, oldest due first: a few a second at most, none kept past a
+    // second or two. One timer delivers it in order.
+    QElapsedTimer desktopClock_;
+    QList<DesktopDelivery> dueForDesktop_;
     QTimer desktopDelivery_;
-    DesktopNotice newestForDesktop_;
-    int64_t othersForDesktop_ = 0;
     Desktop desktop_;
 
     QList<QPointer<BannerWidget>> banners_;

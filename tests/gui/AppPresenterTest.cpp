@@ -70,6 +70,32 @@ TEST_F(PresenterFixture, WithoutATrayASettlementNoticeShowsOnceAndNamesTheSettle
     Presenter::install(nullptr);
 }
 
+// Of one second's desktop notices the first three go each on its own; one more is still only
+// itself, and more than one are one notification, the newest with the count of the rest.
+TEST_F(PresenterFixture, ASecondsDesktopNoticesPastThreeAreGatheredOnlyWhenMoreThanOne)
+{
+    QStringList atDesktop;
+    presenter.setDesktop([&](const QString &title, const QString &text) { atDesktop << title + " | " + text; });
+    const struct {
+        int notices;
+        QStringList delivered;
+    } cases[] = {
+        {4, {"n1 | t1", "n2 | t2", "n3 | t3", "n4 | t4"}},
+        {5, {"n1 | t1", "n2 | t2", "n3 | t3", "n5 | t5\nAnd 2 more notifications."}},
+    };
+    for (const auto &each : cases) {
+        atDesktop.clear();
+        for (int i = 1; i <= each.notices; ++i)
+            presenter.showLocalNotification(QStringLiteral("n%1").arg(i), QStringLiteral("t%1").arg(i));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return atDesktop.size() >= each.delivered.size(); }, 3000));
+        // Past the end of the second, for any other delivery to show.
+        QTest::qWait(500);
+        EXPECT_EQ(atDesktop.join(QStringLiteral("\n--\n")).toStdString(),
+                  each.delivered.join(QStringLiteral("\n--\n")).toStdString())
+            << each.notices << " notices";
+    }
+}
+
 TEST_F(PresenterFixture, ActionButtonActivatesWithUserInfoAndCloseDoesNot)
 {
     QSignalSpy activated(&presenter, &AppPresenter::bannerActivated);

@@ -1,5 +1,5 @@
 // Floods of trading messages over a real login at the loopback broker: executions with the
-// confirmation alert on leave one alert, never one inside another, and one desktop notification;
+// confirmation alert on leave one alert, never one inside another, and a few desktop notifications;
 // a flood of rejections builds no banner that the bound of three would close at once.
 #include "AppPresenter.h"
 #include "BannerWatch.h"
@@ -56,6 +56,12 @@ BrokerFields execution(const QString &account, int id)
     const QString number = QString::number(id);
     return {{10, "67"}, {73, "74"}, {34, account}, {12, "EURUSD"}, {38, "1.1"}, {72, number},
             {76, "1"},  {79, number}, {80, number}, {36, "45"}, {37, "1"}};
+}
+
+// Deliveries as one text, which a failure prints legibly.
+std::string oneText(const QStringList &deliveries)
+{
+    return deliveries.join(QStringLiteral("\n--\n")).toStdString();
 }
 
 } // namespace
@@ -139,9 +145,33 @@ TEST_F(ConfirmationFloodOverLoopback, AConfirmationThatComesBeforeTheClosedAlert
     shownAlert()->done(0);
 }
 
-// 300 executions in one read ask the desktop for one notification a second later, the newest with
-// the count of the others, where each used to be a tray message of its own.
-TEST_F(ConfirmationFloodOverLoopback, ExecutionsAskTheDesktopForOneNotificationOfTheNewestAndTheCount)
+// Every notice of a read reaches the desktop a second later with its own title and text, up to
+// three: a close-all's three settlements are three notifications, not the newest alone.
+TEST_F(ConfirmationFloodOverLoopback, ThreeSettlementsInOneReadReachTheDesktopEachOnItsOwn)
+{
+    presenter.setDesktop([this](const QString &title, const QString &text) { atDesktop << title + " | " + text; });
+    broker.serveSample(sample);
+    launch();
+    ASSERT_TRUE(logIn());
+    const QString account = QString::number(sample.accounts.first().AccountId);
+    QString frames;
+    for (int i = 0; i < 3; ++i)
+        frames += BrokerTcpServer::makeFrame({{10, "66"}, {12, "301"}, {34, account},
+                                              {80, QString::number(70001 + i)}, {86, QString::number(99991 + i)}});
+    broker.tcp().sendRaw(
+        BrokerTcpServer::makeFrame({{10, "105"}, {1050, BrokerTcpServer::compressPayload(frames)}}).toUtf8());
+    ASSERT_TRUE(tt::test::waitUntil([&] { return !atDesktop.isEmpty(); }));
+    // A delay more, for any other delivery to show.
+    tt::test::spinFor(1000);
+    EXPECT_EQ(oneText(atDesktop), oneText({"Settlement #99991 | #99991\nPosition settled EURUSD @ ",
+                                           "Settlement #99992 | #99992\nPosition settled EURUSD @ ",
+                                           "Settlement #99993 | #99993\nPosition settled EURUSD @ "}));
+}
+
+// 300 executions in one read: the first three reach the desktop each on its own a second later,
+// and the rest are one notification after them, the newest with their count, where each used to
+// be a tray message of its own.
+TEST_F(ConfirmationFloodOverLoopback, ExecutionsGiveTheDesktopThreeOnTheirOwnAndOneOfTheNewestWithTheCountOfTheRest)
 {
     presenter.setDesktop([this](const QString &title, const QString &text) { atDesktop << title + " | " + text; });
     broker.serveSample(sample);
@@ -150,22 +180,23 @@ TEST_F(ConfirmationFloodOverLoopback, ExecutionsAskTheDesktopForOneNotificationO
     const QString account = QString::number(sample.accounts.first().AccountId);
     const int before = journalSize();
     // One compressed envelope holds them all: its messages are handled in one turn, so all of
-    // them come within the delay however slow the machine.
+    // them come within the second however slow the machine.
     QString frames;
     for (int i = 0; i < 300; ++i)
         frames += BrokerTcpServer::makeFrame(execution(account, 700000 + i));
     broker.tcp().sendRaw(
         BrokerTcpServer::makeFrame({{10, "105"}, {1050, BrokerTcpServer::compressPayload(frames)}}).toUtf8());
     ASSERT_TRUE(tt::test::waitUntil([&] { return journalSize() == before + 300; }, 30000)) << journalSize() - before;
-    ASSERT_TRUE(tt::test::waitUntil([&] { return !atDesktop.isEmpty(); }));
-    // A delay more, for any other delivery to show.
+    ASSERT_TRUE(tt::test::waitUntil([&] { return atDesktop.size() >= 4; })) << atDesktop.join(u'\n').toStdString();
     tt::test::spinFor(1000);
-    ASSERT_EQ(atDesktop.size(), 1) << atDesktop.join(u'\n').left(500).toStdString();
-    EXPECT_EQ(atDesktop.first(), "Trade Confirmation | Account : " + account
-                                     + "\nPosition Id : 700299\nBought 1 EURUSD @ 1.1\nAnd 299 more notifications.");
+    const QString confirmed = "Trade Confirmation | Account : " + account + "\nPosition Id : ";
+    EXPECT_EQ(oneText(atDesktop), oneText({confirmed + "700000\nBought 1 EURUSD @ 1.1",
+                                           confirmed + "700001\nBought 1 EURUSD @ 1.1",
+                                           confirmed + "700002\nBought 1 EURUSD @ 1.1",
+                                           confirmed + "700299\nBought 1 EURUSD @ 1.1\nAnd 297 more notifications."}));
 
     // A margin call among them is not one of the flood: it reaches the desktop on its own, as its
-    // banner stands apart.
+    // banner stands apart, and takes none of the three places of its second.
     atDesktop.clear();
     QString more;
     for (int i = 0; i < 5; ++i)
@@ -174,13 +205,16 @@ TEST_F(ConfirmationFloodOverLoopback, ExecutionsAskTheDesktopForOneNotificationO
     more += BrokerTcpServer::makeFrame(execution(account, 700305));
     broker.tcp().sendRaw(
         BrokerTcpServer::makeFrame({{10, "105"}, {1050, BrokerTcpServer::compressPayload(more)}}).toUtf8());
-    ASSERT_TRUE(tt::test::waitUntil([&] { return atDesktop.size() == 2; })) << atDesktop.join(u'\n').toStdString();
+    ASSERT_TRUE(tt::test::waitUntil([&] { return atDesktop.size() == 5; })) << atDesktop.join(u'\n').toStdString();
     tt::test::spinFor(1000);
-    atDesktop.sort();
-    EXPECT_EQ(atDesktop, QStringList({"Account : " + account
-                                          + " | Margin call: the account's equity has fallen below the required margin.",
-                                      "Trade Confirmation | Account : " + account
-                                          + "\nPosition Id : 700305\nBought 1 EURUSD @ 1.1\nAnd 5 more notifications."}));
+    const QString marginCall =
+        "Account : " + account + " | Margin call: the account's equity has fallen below the required margin.";
+    ASSERT_EQ(atDesktop.count(marginCall), 1) << atDesktop.join(u'\n').toStdString();
+    atDesktop.removeOne(marginCall);
+    EXPECT_EQ(oneText(atDesktop), oneText({confirmed + "700300\nBought 1 EURUSD @ 1.1",
+                                           confirmed + "700301\nBought 1 EURUSD @ 1.1",
+                                           confirmed + "700302\nBought 1 EURUSD @ 1.1",
+                                           confirmed + "700305\nBought 1 EURUSD @ 1.1\nAnd 3 more notifications."}));
     tt::test::BannerWatch::closeAllAlerts();
 }
 
