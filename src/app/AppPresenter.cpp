@@ -67,7 +67,7 @@ void AppPresenter::showAlert(const QString &message, const QString &title)
     // and the alert with it, and the unlock shows it again.
     auto *box = new PlainMessageBox(QMessageBox::Information, title, message, QApplication::activeWindow());
     box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::ApplicationModal);
+    box->makeApplicationModal();
     box->addButton(appText(LanguageIds::k0167), QMessageBox::AcceptRole);
     box->show();
 }
@@ -214,7 +214,7 @@ void AppPresenter::showConfirmations()
         auto *box = new PlainMessageBox(QMessageBox::Information, confirmations_.first().title, QString());
         box->setObjectName(QStringLiteral("confirmationAlert"));
         box->setAttribute(Qt::WA_DeleteOnClose);
-        box->setWindowModality(Qt::ApplicationModal);
+        box->makeApplicationModal();
         box->setDefaultButton(box->addButton(appText(LanguageIds::k0167), QMessageBox::AcceptRole));
         connect(box, &QDialog::finished, this, [this] {
             // The box is deleted only later: a confirmation that comes meanwhile opens a new one.
