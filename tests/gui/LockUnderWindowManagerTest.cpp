@@ -184,3 +184,36 @@ TEST_F(LockUnderWindowManager, TheWindowInFrontBeforeTheLockIsInFrontAfterItAndT
         EXPECT_EQ(stacking(windows), order) << names(stacking(windows)).toStdString();
     }
 }
+
+// A window the trader never clicked into keeps its place in the stacking: the windows come back
+// from the unlock as the window manager stacked them at the lock, read from the display, with the
+// active one on top and active.
+TEST_F(LockUnderWindowManager, AWindowNeverClickedIntoKeepsItsPlaceInTheStacking)
+{
+    ASSERT_NO_FATAL_FAILURE(openChartAndStatement({"AccountStatementButtonClicked", "ChartButtonClicked"}));
+    const QList<QWidget *> windows{main, chart, statement};
+    // The trader clicks into the chart, then the main window; the statement, opened first and
+    // never clicked into, is raised by the window system over them.
+    for (QWidget *window : {chart, static_cast<QWidget *>(main)}) {
+        ASSERT_TRUE(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window->winId())}));
+        ASSERT_TRUE(tt::test::waitUntil([window] { return QApplication::activeWindow() == window; }, 10000))
+            << window->objectName().toStdString();
+    }
+    ASSERT_TRUE(xdotool({QStringLiteral("windowraise"), QString::number(statement->winId())}));
+    const QList<QWidget *> atLock{chart, main, statement};
+    ASSERT_TRUE(tt::test::waitUntil([&] { return stacking(windows) == atLock; }, 10000)) << names(stacking(windows)).toStdString();
+    ASSERT_EQ(QApplication::activeWindow(), main);
+    // As they were, the main window, active, on top.
+    const QList<QWidget *> expected{chart, statement, main};
+
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_NO_FATAL_FAILURE(lockAndUnlock());
+        for (QWidget *window : windows)
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 10000)) << window->objectName().toStdString();
+        tt::test::waitUntil([&] { return QApplication::activeWindow() == main && stacking(windows) == expected; }, 10000);
+        EXPECT_EQ(QApplication::activeWindow(), main)
+            << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString() : "none");
+        EXPECT_EQ(stacking(windows), expected) << names(stacking(windows)).toStdString();
+    }
+}
