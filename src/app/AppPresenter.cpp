@@ -69,10 +69,11 @@ AppPresenter::~AppPresenter()
 void AppPresenter::showAlert(const QString &message, const QString &title)
 {
     // Shown, not run in an event loop of its own: the lock hides it, which would end such a loop
-    // and the alert with it, and the unlock shows it again.
-    auto *box = new PlainMessageBox(QMessageBox::Information, title, message, QApplication::activeWindow());
+    // and the alert with it, and the unlock shows it again. It belongs to no window: put on the
+    // trade ticket, in front when it came, it would go with the ticket, which the lock closes.
+    auto *box = new PlainMessageBox(QMessageBox::Information, title, message);
     box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::ApplicationModal);
+    box->makeApplicationModal();
     box->addButton(appText(LanguageIds::k0167), QMessageBox::AcceptRole);
     box->show();
 }
@@ -219,7 +220,7 @@ void AppPresenter::showConfirmations()
         auto *box = new PlainMessageBox(QMessageBox::Information, confirmations_.first().title, QString());
         box->setObjectName(QStringLiteral("confirmationAlert"));
         box->setAttribute(Qt::WA_DeleteOnClose);
-        box->setWindowModality(Qt::ApplicationModal);
+        box->makeApplicationModal();
         box->setDefaultButton(box->addButton(appText(LanguageIds::k0167), QMessageBox::AcceptRole));
         connect(box, &QDialog::finished, this, [this] {
             // The box is deleted only later: a confirmation that comes meanwhile opens a new one.

@@ -284,7 +284,7 @@ void DesktopAppDelegate::ShowCommonAlertVieWwithMessage(const QString &message, 
     }
     // Shown, not run in an event loop of its own: the lock hides it, which would end such a loop
     // (and the application with a login elsewhere), and the unlock shows it again.
-    box->setWindowModality(Qt::ApplicationModal);
+    box->makeApplicationModal();
     if (tag == 1)
         connect(box, &QDialog::finished, this, [this] { terminate(); });
     box->show();

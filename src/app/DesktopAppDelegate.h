@@ -188,6 +188,7 @@ private:
     // Bottom of the stack first.
     QList<HiddenWindow> hiddenWhileLocked_;
     // The application's windows in the order they were last made active, the active one last: a
-    // window made active is raised above the others, so this is their order on screen.
+    // window made active is raised above the others, so where the window system does not tell
+    // its stacking, this is their order on screen as far as the application knows it.
     QList<QPointer<QWidget>> windowsByActivation_;
 };

@@ -19,6 +19,7 @@
 #include "ticket/TradeTicketWindowController.h"
 #include "widgets/BannerWidget.h"
 #include "widgets/UrlOpener.h"
+#include "widgets/WindowStacking.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -212,11 +213,27 @@ void DesktopAppDelegate::hideWindowsWhileLocked()
         // not the window's: shown again, it would be placed and sized anew.
         hiddenWhileLocked_.append({window, window->geometry()});
     }
-    // A window never active goes below those that were.
-    const auto stackedBelow = [this](const HiddenWindow &a, const HiddenWindow &b) {
-        return windowsByActivation_.indexOf(a.window) < windowsByActivation_.indexOf(b.window);
-    };
-    std::stable_sort(hiddenWhileLocked_.begin(), hiddenWhileLocked_.end(), stackedBelow);
+    // They come back as they were stacked, with the window the trader was using on top. The
+    // window manager knows the stacking: a window never clicked into may stand over the one in
+    // use, or under it, by its rules. Where it does not tell, the order of activation is the
+    // nearest known, a window made active being raised over the others.
+    QList<QWidget *> windows;
+    for (const HiddenWindow &hidden : std::as_const(hiddenWhileLocked_))
+        windows.append(hidden.window);
+    QList<QWidget *> stacked = WindowStacking::bottomToTop(windows);
+    if (stacked.isEmpty()) {
+        stacked = windows;
+        // A window never active goes below those that were.
+        std::stable_sort(stacked.begin(), stacked.end(), [this](QWidget *a, QWidget *b) {
+            return windowsByActivation_.indexOf(a) < windowsByActivation_.indexOf(b);
+        });
+    }
+    if (QWidget *active = QApplication::activeWindow(); active && stacked.removeAll(active) > 0)
+        stacked.append(active);
+    std::stable_sort(hiddenWhileLocked_.begin(), hiddenWhileLocked_.end(),
+                     [&stacked](const HiddenWindow &a, const HiddenWindow &b) {
+                         return stacked.indexOf(a.window) < stacked.indexOf(b.window);
+                     });
     for (const HiddenWindow &hidden : std::as_const(hiddenWhileLocked_))
         hidden.window->hide();
 }

@@ -6,6 +6,7 @@
 #include "AppGUIObjects.h"
 #include "AppMenu.h"
 #include "AppPresenter.h"
+#include "BrokerAccessRights.h"
 #include "DesktopAppDelegate.h"
 #include "LoginControls.h"
 #include "LoopbackDesktop.h"
@@ -16,14 +17,18 @@
 #include "instrumentdetail/AdvancedDetailWindowController.h"
 #include "login/LockWindow.h"
 #include "mainwindow/MainWindowController.h"
+#include "settings/AccountAccessSettingWindowController.h"
+#include "settings/SettingsWindowController.h"
 #include "statement/AccountStatementWindowController.h"
 #include "ticket/TradeTicketWindowController.h"
 #include "watchlist/AddRemoveWindowController.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QPointer>
 #include <QSet>
 #include <QSettings>
@@ -310,4 +315,65 @@ TEST_F(LockOverLoopback, CtrlLLocksFromInFrontOfAModalWindowAndTheUnlockBringsIt
         EXPECT_TRUE(front.whole(modal));
         static_cast<QDialog *>(modal.data())->done(0);
     }
+}
+
+// An alert of the application that comes while the ticket is in front (the server's refusal of a
+// change of access rights, asked for just before) belongs to no window of the ticket's: the lock
+// closes the ticket, and the unlock brings the alert back, for the trader to read and answer.
+TEST_F(LockOverLoopback, AnAlertThatCameWhileTheTicketWasInFrontComesBackFromTheUnlock)
+{
+    AppPresenter presenter;
+    Presenter::install(&presenter);
+    struct Uninstall {
+        ~Uninstall() { Presenter::install(nullptr); }
+    } uninstall;
+    BrokerAccessRights rights = BrokerAccessRights::forSample(sample);
+    rights.install(broker.dataServer());
+    rights.setRefuseChanges(true);
+    serveSampleMarket();
+    launch();
+    ASSERT_TRUE(logIn());
+    auto *main = qobject_cast<MainWindowController *>(delegate->mWindowController());
+    ASSERT_NE(main, nullptr);
+
+    main->command(QStringLiteral("SettingsButtonClicked"))->trigger();
+    SettingsWindowController *settings = main->settingsWindowController();
+    ASSERT_NE(settings, nullptr);
+    QTest::mouseClick(tt::test::namedChild<QPushButton>(settings, "accountAccessSettingsButton"), Qt::LeftButton);
+    auto *sheet = settings->findChild<AccountAccessSettingWindowController *>(
+        QStringLiteral("AccountAccessSettingWindowController"));
+    ASSERT_NE(sheet, nullptr);
+    auto *users = tt::test::namedChild<QComboBox>(sheet, "userComboBox");
+    ASSERT_TRUE(tt::test::waitUntil([&] { return users->count() == 2; }));
+    users->setCurrentIndex(users->findText(QStringLiteral("1002")));
+    emit users->textActivated(QStringLiteral("1002"));
+    emit tt::test::namedChild<QComboBox>(sheet, "rightsComboBox")->textActivated(QStringLiteral("None"));
+    QTest::mouseClick(tt::test::namedChild<QPushButton>(sheet, "applyButton"), Qt::LeftButton);
+    // The trader goes on to the ticket before the server answers.
+    main->TradeTicketButtonClicked();
+    TradeTicketWindowController *ticket = delegate->appGuiObjects()->tradeTicketWindowController();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(ticket));
+
+    const QString refused = QStringLiteral("The server refused the change of access rights. The rights are unchanged.");
+    const auto refusal = [&]() -> QMessageBox * {
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(window); box && box->informativeText() == refused)
+                return box;
+        return nullptr;
+    };
+    ASSERT_TRUE(tt::test::waitUntil([&] { return refusal() && refusal()->isVisible(); }));
+    const QPointer<QMessageBox> alert = refusal();
+
+    QTest::keyClick(alert->windowHandle(), Qt::Key_L, Qt::ControlModifier);
+    EXPECT_EQ(shownWindows(), QSet<QString>{"LockWindow"});
+    const tt::test::LockControls lock(delegate->unLockWindow());
+    QTest::keyClicks(lock.lockPasswordTextField, QStringLiteral("secret"));
+    QTest::keyClick(lock.lockPasswordTextField, Qt::Key_Return);
+
+    ASSERT_TRUE(main->isVisible());
+    EXPECT_TRUE(tt::test::waitUntil([&] { return alert && alert->isVisible(); })) << "the refusal is lost";
+    EXPECT_EQ(QApplication::activeModalWidget(), alert.data());
+    EXPECT_FALSE(ticket->isVisible());
+    if (alert)
+        alert->done(0);
 }

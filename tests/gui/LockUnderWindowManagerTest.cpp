@@ -8,6 +8,7 @@
 #include "LoginControls.h"
 #include "LoopbackDesktop.h"
 #include "TestWait.h"
+#include "UnderWindowManager.h"
 #include "chart/ChartWindowController.h"
 #include "login/LockWindow.h"
 #include "mainwindow/MainWindowController.h"
@@ -27,18 +28,9 @@
 
 namespace {
 
-// The window system's tool for moving and sizing windows; false when it failed or hung.
-bool xdotool(const QStringList &arguments)
-{
-    QProcess tool;
-    tool.start(QStringLiteral("xdotool"), arguments);
-    if (!tool.waitForFinished(10000)) {
-        tool.kill();
-        tool.waitForFinished();
-        return false;
-    }
-    return tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
-}
+using tt::test::names;
+using tt::test::stacking;
+using tt::test::xdotool;
 
 // Moves and sizes a window through the window manager, as a drag of its frame does: the program
 // learns of it only from the window system.
@@ -57,34 +49,6 @@ bool near(const QRect &actual, const QRect &expected)
     constexpr int kTolerance = 2;
     return actual.size() == expected.size() && std::abs(actual.x() - expected.x()) <= kTolerance
         && std::abs(actual.y() - expected.y()) <= kTolerance;
-}
-
-// The given windows as the window manager stacks them, the bottom one first.
-QList<QWidget *> stacking(const QList<QWidget *> &windows)
-{
-    QProcess tool;
-    tool.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
-    if (!tool.waitForFinished(10000)) {
-        tool.kill();
-        tool.waitForFinished();
-        return {};
-    }
-    // "_NET_CLIENT_LIST_STACKING(WINDOW): window id # 0x400007, 0x600003, ..."
-    QList<QWidget *> stacked;
-    const QString ids = QString::fromLatin1(tool.readAllStandardOutput()).section(u'#', 1);
-    for (const QString &id : ids.split(u',', Qt::SkipEmptyParts))
-        for (QWidget *window : windows)
-            if (window->winId() == id.trimmed().toULongLong(nullptr, 16))
-                stacked.append(window);
-    return stacked;
-}
-
-QString names(const QList<QWidget *> &windows)
-{
-    QStringList named;
-    for (const QWidget *window : windows)
-        named << window->objectName();
-    return named.join(QStringLiteral(", "));
 }
 
 std::string describe(const QRect &r)
@@ -218,5 +182,38 @@ TEST_F(LockUnderWindowManager, TheWindowInFrontBeforeTheLockIsInFrontAfterItAndT
         EXPECT_EQ(QApplication::activeWindow(), statement)
             << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString() : "none");
         EXPECT_EQ(stacking(windows), order) << names(stacking(windows)).toStdString();
+    }
+}
+
+// A window the trader never clicked into keeps its place in the stacking: the windows come back
+// from the unlock as the window manager stacked them at the lock, read from the display, with the
+// active one on top and active.
+TEST_F(LockUnderWindowManager, AWindowNeverClickedIntoKeepsItsPlaceInTheStacking)
+{
+    ASSERT_NO_FATAL_FAILURE(openChartAndStatement({"AccountStatementButtonClicked", "ChartButtonClicked"}));
+    const QList<QWidget *> windows{main, chart, statement};
+    // The trader clicks into the chart, then the main window; the statement, opened first and
+    // never clicked into, is raised by the window system over them.
+    for (QWidget *window : {chart, static_cast<QWidget *>(main)}) {
+        ASSERT_TRUE(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window->winId())}));
+        ASSERT_TRUE(tt::test::waitUntil([window] { return QApplication::activeWindow() == window; }, 10000))
+            << window->objectName().toStdString();
+    }
+    ASSERT_TRUE(xdotool({QStringLiteral("windowraise"), QString::number(statement->winId())}));
+    const QList<QWidget *> atLock{chart, main, statement};
+    ASSERT_TRUE(tt::test::waitUntil([&] { return stacking(windows) == atLock; }, 10000)) << names(stacking(windows)).toStdString();
+    ASSERT_EQ(QApplication::activeWindow(), main);
+    // As they were, the main window, active, on top.
+    const QList<QWidget *> expected{chart, statement, main};
+
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_NO_FATAL_FAILURE(lockAndUnlock());
+        for (QWidget *window : windows)
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 10000)) << window->objectName().toStdString();
+        tt::test::waitUntil([&] { return QApplication::activeWindow() == main && stacking(windows) == expected; }, 10000);
+        EXPECT_EQ(QApplication::activeWindow(), main)
+            << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString() : "none");
+        EXPECT_EQ(stacking(windows), expected) << names(stacking(windows)).toStdString();
     }
 }

@@ -76,7 +76,12 @@ TradeTicketWindowController::TradeTicketWindowController(QWidget *parent) : QDia
     });
 }
 
-TradeTicketWindowController::~TradeTicketWindowController() = default;
+// Hidden while all of it is still there: a field that loses the focus as the window goes reports
+// its text to the form, which the window's own destruction would have taken first.
+TradeTicketWindowController::~TradeTicketWindowController()
+{
+    hide();
+}
 
 QString TradeTicketWindowController::text(const char *key) const
 {

@@ -30,6 +30,14 @@ void PlainMessageBox::setMessage(const QString &message)
         informative->setTextFormat(Qt::PlainText);
 }
 
+void PlainMessageBox::makeApplicationModal()
+{
+    setWindowModality(Qt::ApplicationModal);
+    // A window kept above the others stands over every window without the hint, a modal one
+    // too: an alert behind it would leave the application blocked by what the trader cannot see.
+    setWindowFlag(Qt::WindowStaysOnTopHint, true);
+}
+
 void PlainMessageBox::showEvent(QShowEvent *event)
 {
     // QMessageBox sizes itself by its main text and wraps the informative text in whatever

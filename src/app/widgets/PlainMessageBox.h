@@ -11,6 +11,10 @@ public:
     PlainMessageBox(Icon icon, const QString &title, const QString &message, QWidget *parent = nullptr);
     // Replaces the message, still shown as plain text.
     void setMessage(const QString &message);
+    // Makes it an alert of the whole application: modal to every window, and standing over all
+    // of them, over a window kept above the others too (the trade ticket), so that what blocks
+    // them is in sight and has the keyboard. Before it is shown.
+    void makeApplicationModal();
 
 protected:
     void showEvent(QShowEvent *event) override;
