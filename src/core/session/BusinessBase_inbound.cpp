@@ -60,7 +60,7 @@ PayloadInflater::Inflated unpackPayload(const QString &text, qsizetype maxBytes)
 {
     const std::optional<QByteArray> packed = Base64::decodeBase64WithString(text);
     if (!packed || packed->size() < kPayloadPrefixBytes)
-        return {std::nullopt, false, QStringLiteral("compressed payload refused: not Base64 of a length prefix and a stream")};
+        return {std::nullopt, false, QStringLiteral("not Base64 of a length prefix and a stream")};
     const qsizetype announced = qFromLittleEndian<quint32>(packed->constData());
     return PayloadInflater::inflateWithin(QByteArrayView(*packed).sliced(kPayloadPrefixBytes), maxBytes, announced);
 }

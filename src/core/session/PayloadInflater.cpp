@@ -33,9 +33,9 @@ PayloadInflater::Inflated PayloadInflater::inflateWithin(QByteArrayView compress
 {
     InflateStream s;
     if (!s.ready)
-        return {std::nullopt, false, QStringLiteral("compressed payload refused: the inflater could not start")};
+        return {std::nullopt, false, QStringLiteral("the inflater could not start")};
     if (compressed.isEmpty())
-        return {std::nullopt, false, QStringLiteral("compressed payload refused: empty stream")};
+        return {std::nullopt, false, QStringLiteral("empty stream")};
     // Inflated into room for what the sender announced (one byte more shows a stream that ends
     // there): a truthful sender's stream fills it with no copy and no fresh page on the way.
     // Room runs out only for a stream longer than announced; it doubles then, up to one byte past
@@ -62,11 +62,11 @@ PayloadInflater::Inflated PayloadInflater::inflateWithin(QByteArrayView compress
         rc = ::inflate(&s.zs, Z_NO_FLUSH);
         produced += room - qsizetype(s.zs.avail_out);
         if (produced > maxBytes) {
-            return {std::nullopt, true, QStringLiteral("compressed payload refused: inflates beyond %1 bytes").arg(maxBytes)};
+            return {std::nullopt, true, QStringLiteral("inflates beyond %1 bytes").arg(maxBytes)};
         }
         const bool stalled = rc == Z_BUF_ERROR && s.zs.avail_in == 0 && remaining == 0;
         if (stalled || (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR)) {
-            return {std::nullopt, false, QStringLiteral("compressed payload refused: broken or truncated stream")};
+            return {std::nullopt, false, QStringLiteral("broken or truncated stream")};
         }
     }
     out.truncate(produced);
