@@ -236,6 +236,35 @@ TEST_F(LoginFailures, UnreadableLoginDataIsLoggedAndLeavesNothingHalfLoaded)
     }
 }
 
+// A server that sends a flood of payloads that do not unpack has the log keep only a few lines of
+// them; a login that fails on its own login data right after still has its reason logged.
+TEST_F(LoginFailures, AFailedLoginsReasonIsLoggedRightAfterAFloodOfBrokenPayloads)
+{
+    ASSERT_NO_FATAL_FAILURE(logIn());
+    const QString broken = packedBytes("this is no zlib stream at all");
+    {
+        LogCapture flood;
+        for (int i = 0; i < 12; ++i)
+            broker.tcp().sendFrame({{10, "105"}, {1050, broken}});
+        // Sent after them, its answer shows they have all been handled.
+        NotificationRecorder answered({name(NotificationNames::PasswordChangeNotification)});
+        broker.tcp().sendSealed({{10, "38"}, {17, "success"}, {103, "after-the-flood"}});
+        ASSERT_TRUE(waitUntil([&] { return !answered.names.isEmpty(); }));
+        EXPECT_LT(flood.all().count(QLatin1String("does not unpack")), 12) << "the flood is not all logged";
+    }
+
+    LogCapture log;
+    success.posted.clear();
+    LoopbackBroker::LoginAnswer answer;
+    answer.packedLoginData = broken;
+    startLogin(answer);
+    ASSERT_TRUE(waitUntil([&] { return log.all().contains(QLatin1String("login data dropped")); }, 30000))
+        << log.all().toStdString();
+    EXPECT_TRUE(log.all().contains(QLatin1String("broken or truncated stream"))) << log.all().toStdString();
+    spinFor(200);
+    EXPECT_TRUE(success.posted.empty());
+}
+
 TEST_F(LoginFailures, TroubleAfterTheLogin)
 {
     SampleDataServerAnswers answers(sample);

@@ -330,6 +330,12 @@ TEST_F(ChartOverLoopback, AChartAnswerOlderThanOneBarIsAskedForAgainAndItsNewBar
     ASSERT_TRUE(QTest::qWaitFor([&] { return state(0).status() == ChartState::Status::Loaded; }, 30000));
     ASSERT_EQ(state(0).chartKey(), "EURUSD^O");
     EXPECT_EQ(state(0).bars().lastCloseText, "1.08412");
+    // Only the broker's bars move on below, not its price stream: the chart's reading, once a
+    // second, would write the stream's unchanged price over the newest bar of the new answer,
+    // and the bars the test waits for would be gone when the answer and a reading are handled
+    // in one pass of the event loop. The chart here reads no live price.
+    state(0).setLiveUpdatesEnabled(false);
+    ASSERT_FALSE(state(0).isLiveTimerRunning());
     const auto asked = [&] { return chartRequests().count("EURUSD O 200"); };
     ASSERT_EQ(asked(), 1);
 
@@ -356,6 +362,7 @@ TEST_F(ChartOverLoopback, AChartAnswerOlderThanOneBarIsAskedForAgainAndItsNewBar
     EXPECT_EQ(asked(), 2);
     EXPECT_EQ(state(0).bars().size(), 200u);
     EXPECT_EQ(state(0).fromX(), 164);
+    EXPECT_FALSE(state(0).isLiveTimerRunning());
 }
 
 TEST_F(ChartOverLoopback, TheTicksValueRangeAndPriceTagsOnAFiveDecimalInstrument)

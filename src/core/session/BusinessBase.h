@@ -315,8 +315,9 @@ private:
     // Cuts the histories that grow for the whole session (the journal, the closed positions and
     // finished orders kept for later look-ups) back to their newest entries.
     void boundHistories();
-    // Base64, a 4-byte prefix, then a zlib or gzip stream; null text when anything fails.
-    static QString decompressData(const QString &text);
+    // Base64, a 4-byte prefix, then a zlib or gzip stream; null text when anything fails, and
+    // then why in `refusal`.
+    static QString decompressData(const QString &text, QString *refusal = nullptr);
     // The key that opens envelopes and seals requests now: the session key once derived.
     QString currentMessageKey() const;
     // An envelope's frames are handled next, before any other frame waiting.

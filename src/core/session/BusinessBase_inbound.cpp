@@ -60,7 +60,7 @@ PayloadInflater::Inflated unpackPayload(const QString &text, qsizetype maxBytes)
 {
     const std::optional<QByteArray> packed = Base64::decodeBase64WithString(text);
     if (!packed || packed->size() < kPayloadPrefixBytes)
-        return {};
+        return {std::nullopt, false, QStringLiteral("not Base64 of a length prefix and a stream")};
     const qsizetype announced = qFromLittleEndian<quint32>(packed->constData());
     return PayloadInflater::inflateWithin(QByteArrayView(*packed).sliced(kPayloadPrefixBytes), maxBytes, announced);
 }
@@ -290,8 +290,12 @@ void BusinessBase::openCompressedEnvelope(const QString &payload)
                                                .arg(kMaxUnpackedPerFrame));
         return;
     }
-    if (!inner.bytes || !QUtf8StringView(*inner.bytes).isValidUtf8()) {
-        badFrameLog().warning(lcSession(), QStringLiteral("dropped a compressed envelope that does not unpack"));
+    if (!inner.bytes) {
+        badFrameLog().warning(lcSession(), QStringLiteral("dropped a compressed envelope that does not unpack (%1)").arg(inner.refusal));
+        return;
+    }
+    if (!QUtf8StringView(*inner.bytes).isValidUtf8()) {
+        badFrameLog().warning(lcSession(), QStringLiteral("dropped a compressed envelope that does not unpack to UTF-8 text"));
         return;
     }
     unpackable -= inner.bytes->size();
@@ -299,10 +303,19 @@ void BusinessBase::openCompressedEnvelope(const QString &payload)
     queueEnvelopeContent(std::move(*inner.bytes));
 }
 
-QString BusinessBase::decompressData(const QString &text)
+QString BusinessBase::decompressData(const QString &text, QString *refusal)
 {
-    const std::optional<QByteArray> plain = unpackPayload(text, PayloadInflater::kMaxInflatedBytes).bytes;
-    if (!plain)
+    PayloadInflater::Inflated plain = unpackPayload(text, PayloadInflater::kMaxInflatedBytes);
+    if (!plain.bytes) {
+        if (refusal)
+            *refusal = std::move(plain.refusal);
         return QString();
-    return FrameCodec::decodeUtf8(*plain).value_or(QString());
+    }
+    std::optional<QString> decoded = FrameCodec::decodeUtf8(*plain.bytes);
+    if (!decoded) {
+        if (refusal)
+            *refusal = QStringLiteral("it is not UTF-8 text");
+        return QString();
+    }
+    return std::move(*decoded);
 }

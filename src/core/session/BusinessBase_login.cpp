@@ -55,9 +55,12 @@ std::shared_ptr<LoginInfoMessage> BusinessBase::firstLoginInfoMessage() const
 
 bool BusinessBase::loadLoginData(const InboundMessage &m, bool xmlFormAllowed)
 {
-    const QString text = decompressData(m.value(WireTag::CompressedPayload));
+    QString refusal;
+    const QString text = decompressData(m.value(WireTag::CompressedPayload), &refusal);
     if (text.isNull()) {
-        qCWarning(lcSession) << "login data dropped: the payload does not unpack";
+        // The login ends here, and this is its reason: it is never left out as the warnings of
+        // the payloads a server sends by the thousand may be. A login takes one login data.
+        qCWarning(lcSession).noquote() << "login data dropped: the payload does not unpack:" << refusal;
         return false;
     }
     if (m.value(WireTag::LoginDataForm) == MESSAGE_WIRE_TYPE)

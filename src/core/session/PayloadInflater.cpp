@@ -1,8 +1,5 @@
 #include "session/PayloadInflater.h"
 
-#include "support/RateLimitedLog.h"
-
-#include <QDebug>
 #include <zlib.h>
 
 #include <algorithm>
@@ -10,9 +7,6 @@
 #include <utility>
 
 namespace {
-
-// Warnings a server can cause once per message.
-RateLimitedLog g_serverLog;
 
 constexpr int kAutoDetectHeader = 15 + 32; // 15-bit window, zlib or gzip header
 constexpr qsizetype kChunk = 64 * 1024;
@@ -38,8 +32,10 @@ PayloadInflater::Inflated PayloadInflater::inflateWithin(QByteArrayView compress
                                                         qsizetype expectedBytes)
 {
     InflateStream s;
-    if (!s.ready || compressed.isEmpty())
-        return {};
+    if (!s.ready)
+        return {std::nullopt, false, QStringLiteral("the inflater could not start")};
+    if (compressed.isEmpty())
+        return {std::nullopt, false, QStringLiteral("empty stream")};
     // Inflated into room for what the sender announced (one byte more shows a stream that ends
     // there): a truthful sender's stream fills it with no copy and no fresh page on the way.
     // Room runs out only for a stream longer than announced; it doubles then, up to one byte past
@@ -66,18 +62,16 @@ PayloadInflater::Inflated PayloadInflater::inflateWithin(QByteArrayView compress
         rc = ::inflate(&s.zs, Z_NO_FLUSH);
         produced += room - qsizetype(s.zs.avail_out);
         if (produced > maxBytes) {
-            g_serverLog.warning(QStringLiteral("compressed payload refused: inflates beyond %1 bytes").arg(maxBytes));
-            return {std::nullopt, true};
+            return {std::nullopt, true, QStringLiteral("inflates beyond %1 bytes").arg(maxBytes)};
         }
         const bool stalled = rc == Z_BUF_ERROR && s.zs.avail_in == 0 && remaining == 0;
         if (stalled || (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR)) {
-            g_serverLog.warning(QStringLiteral("compressed payload refused: broken or truncated stream"));
-            return {};
+            return {std::nullopt, false, QStringLiteral("broken or truncated stream")};
         }
     }
     out.truncate(produced);
     // A sender that announced more than it sent does not leave its claim set aside.
     if (out.capacity() > 2 * produced)
         out.squeeze();
-    return {std::move(out)};
+    return {std::move(out), false, {}};
 }

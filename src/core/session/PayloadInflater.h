@@ -1,9 +1,12 @@
 #pragma once
 // Opens the zlib- or gzip-wrapped payloads the servers send (login data, compressed envelopes,
 // resource files). A payload is outside input: its inflated size is capped so that a small
-// hostile payload cannot make the client allocate without bound.
+// hostile payload cannot make the client allocate without bound. Nothing is logged here: each
+// caller says why a payload was refused under its own rule (a failed login always, the
+// envelopes and files a server may send by the thousand at a limited rate).
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QString>
 #include <optional>
 
 class PayloadInflater {
@@ -21,6 +24,8 @@ public:
     struct Inflated {
         std::optional<QByteArray> bytes;
         bool tooLarge = false;
+        // Why the stream was refused, for the log; empty when it was opened.
+        QString refusal;
     };
     static Inflated inflateWithin(QByteArrayView compressed, qsizetype maxBytes, qsizetype expectedBytes = 0);
 };

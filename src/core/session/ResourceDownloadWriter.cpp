@@ -23,18 +23,21 @@ constexpr qsizetype kPayloadPrefixBytes = 4;
 // The file's bytes as the server packed them, once they are known to be UTF-8 text.
 std::optional<QByteArray> unpackedText(const QByteArray &packed, const QString &firstName)
 {
-    std::optional<QByteArray> plain;
+    PayloadInflater::Inflated inflated{std::nullopt, false, QStringLiteral("shorter than its length prefix")};
     if (packed.size() >= kPayloadPrefixBytes)
-        plain = PayloadInflater::inflate(QByteArrayView(packed).sliced(kPayloadPrefixBytes));
+        inflated = PayloadInflater::inflateWithin(QByteArrayView(packed).sliced(kPayloadPrefixBytes),
+                                                  PayloadInflater::kMaxInflatedBytes);
+    std::optional<QByteArray> &plain = inflated.bytes;
     if (!plain) {
-        g_writerLog.warning(lcSession(), QStringLiteral("resource download dropped: %1 does not unpack").arg(firstName));
+        g_writerLog.warning(lcSession(), QStringLiteral("resource download dropped: %1 does not unpack (%2)")
+                                             .arg(firstName, inflated.refusal));
         return std::nullopt;
     }
     if (!FrameCodec::decodeUtf8(*plain)) {
         g_writerLog.warning(lcSession(), QStringLiteral("resource file %1 not saved: it is not UTF-8 text").arg(firstName));
         return std::nullopt;
     }
-    return plain;
+    return std::move(inflated.bytes);
 }
 
 struct FolderUse {
