@@ -86,7 +86,11 @@ private:
     struct StatusTags;
     void orderRejected(const QStringList &fields, const StatusTags &tags, int64_t requestId);
     void orderCancelled(const QStringList &fields, const StatusTags &tags, int64_t requestId);
-    void clearBracketOfRejectedOrder(const QString &pendingOrderId);
+    // Files the pending order a rejection names (by request id or by number) as cancelled and
+    // journals it; null when no pending order answers.
+    OrderPtr fileRejected(int64_t id, const QStringList &fields);
+    // The take-profit or stop-loss of the position the bracket order protected goes with it.
+    void clearBracketOf(const Order &bracketOrder);
     void keepRemoved(const OrderPtr &order);
     // False when the cancelled list is full.
     bool fileCancelled(const OrderPtr &order);
