@@ -468,8 +468,9 @@ OrderPtr LiveOrderBook::fileRejected(int64_t id, const QStringList &fields)
         if (tag == WireTag::TransactionTime)
             o->TransactionDateTime = WireTimeText::toDisplayDateTime(v);
     });
-    if (fileCancelled(o))
-        appendJournal(JournalData::kOrderCancelled, *o);
+    // A full cancelled list leaves the order out of the list, not out of the journal.
+    fileCancelled(o);
+    appendJournal(JournalData::kOrderCancelled, *o);
     return o;
 }
 
@@ -546,8 +547,7 @@ void LiveOrderBook::FillOpenOrderCollection(const QStringList &fields)
         c_.OpenOrderCollectionCopy.append(record);
     else if (hasRoom(c_.OpenOrderCollection, "position", record->OpenPositionId))
         c_.OpenOrderCollection.append(record);
-    else
-        return;
+    // A position the full list refuses is still confirmed to the trader and journaled.
     events_.orderExecuted(record);
 }
 
@@ -627,9 +627,9 @@ void LiveOrderBook::FillSettledOrderCollection(const QStringList &fields)
     completeSettlement(*record);
     if (c_.SettledOrderCollection.contains(record->SettlementId))
         return; // announced once per settlement
-    if (!hasRoom(c_.SettledOrderCollection, "settlement", record->SettlementId))
-        return;
-    c_.SettledOrderCollection.append(record);
+    // A settlement the full list refuses is still journaled and announced.
+    if (hasRoom(c_.SettledOrderCollection, "settlement", record->SettlementId))
+        c_.SettledOrderCollection.append(record);
     appendJournal(JournalData::kOrderSettled, *record);
     // Missing parts show as empty text, not as a placeholder word.
     events_.settlementAnnounced(QStringLiteral("%1#%2#%3").arg(record->ItemCode, record->SettledPrice,

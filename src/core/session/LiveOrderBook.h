@@ -10,9 +10,10 @@
 // their stores' id index, so a message costs the same however long the lists.
 //
 // The open, pending, settled and cancelled lists hold as many records as the data server's
-// answers may fill them with (InitialOrderCollections::MaxOrdersPerList): a message that would
-// add a record to a full list is refused, with what would announce the record, counted and
-// warned about at a limited rate. A record that replaces one it names is always taken.
+// answers may fill them with (InitialOrderCollections::MaxOrdersPerList): a record that a message
+// would add to a full list is refused, counted and warned about at a limited rate, but an
+// execution, a settlement or a rejection is still journaled and announced (a pending order past a
+// full list is not). A record that replaces one it names is always taken.
 #include "dataserver/InitialOrderCollections.h"
 #include "model/InstrumentIndex.h"
 #include "model/JournalStore.h"
