@@ -17,6 +17,7 @@
 #include "model/DataServerResultStore.h"
 #include "model/FileResource.h"
 #include "model/ItemDetails.h"
+#include "model/JournalStore.h"
 #include "model/PayGateSetting.h"
 #include "model/ResourceDetails.h"
 #include "model/UserAccountMaps.h"
@@ -30,6 +31,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <atomic>
 #include <functional>
 #include <gtest/gtest.h>
@@ -770,7 +772,8 @@ QString pendingOrderRow(int id)
 } // namespace
 
 // An orders answer of 12,000 one-row frames: the list takes 10,000 orders and refuses and counts
-// the rest, and the orders' instruments are subscribed once for the whole answer.
+// the rest, which the journal tells, and the orders' instruments are subscribed once for the whole
+// answer.
 TEST_F(DataServerAnswersTest, AnOrdersAnswerIsBoundedAndSubscribedOnce)
 {
     openChannel(30000ms);
@@ -804,6 +807,11 @@ TEST_F(DataServerAnswersTest, AnOrdersAnswerIsBoundedAndSubscribedOnce)
     for (const auto &c : cases)
         EXPECT_EQ((session.get()->*c.list)().size(), 10000) << c.context;
     EXPECT_EQ(tt::test::inside(*session).refusedOrderRecords(), 4000u);
+    // The journal says that the lists are full, counting what the answers refused by then.
+    const auto listFull = [this] { return session->journalStore().rows().filter(QStringLiteral("Order lists full")); };
+    ASSERT_TRUE(tt::test::waitUntil([&] { return !listFull().isEmpty(); }, 12000));
+    EXPECT_TRUE(listFull().first().contains(QRegularExpression(QStringLiteral("not added: [24]000$"))))
+        << listFull().first().toStdString();
 }
 
 // A login's lists at their bound: 10,000 open positions, a take profit or a stop loss naming each

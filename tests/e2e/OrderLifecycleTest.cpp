@@ -179,26 +179,93 @@ TEST_F(OrderLifecycle, RejectionsShowTheirReason)
 }
 
 // The server may write a pending order's number with leading zeros: a rejection finds the order
-// by its number, whether it names it as that number or as written, and files it as cancelled.
-TEST_F(OrderLifecycle, ARejectionFindsItsPendingOrderByNumber)
+// by its number, whether it names it as that number or as written (or by the request that placed
+// it), and files it as cancelled. That very order leaves the pending list and takes its take-profit
+// or stop-loss off its position; another order whose id reads as the same number stays.
+TEST_F(OrderLifecycle, ARejectionFindsItsPendingOrderByNumberAndRemovesThatOrderOnly)
 {
-    const auto pending = [](const QString &id) {
-        return BrokerTcpServer::makeFrame({{10, "62"}, {73, "28"}, {79, id}, {12, "GOLD"}, {32, "30"}, {36, "45"},
-                                           {34, "1001"}, {37, "1"}, {38, "2000.00"}, {76, "1"}})
-            .toUtf8();
+    // An order in the pending list: "#123" placed here under request 123; "00123" listed by the
+    // server under that id, "00123 TP" as the take-profit and "00124 SL" as the stop-loss of P1.
+    const auto pending = [&](const QString &entry) {
+        const QStringList words = entry.split(u' ');
+        if (words[0].startsWith(u'#')) {
+            auto order = std::make_shared<Order>();
+            order->RequestId = words[0].mid(1).toLongLong();
+            order->ItemCode = "GOLD";
+            order->AccountNumber = "1001";
+            tt::test::inside(*session).pendingOrderStore().append(order);
+            return;
+        }
+        const QString bracket = words.value(1);
+        const bool stopLoss = bracket == "SL";
+        // Tag 33 of 0: the order replaces no order placed under the request of an earlier message.
+        BrokerFields f{{10, "62"}, {73, "28"}, {33, "0"}, {79, words[0]}, {12, "GOLD"}, {32, stopLoss ? "31" : "30"},
+                       {36, bracket.isEmpty() ? "45" : "46"}, {34, "1001"}, {37, "1"},
+                       {38, bracket.isEmpty() ? "2000.00" : stopLoss ? "1990.00" : "2100.00"}, {76, "1"}};
+        if (!bracket.isEmpty())
+            f += BrokerFields{{573, "P1"}};
+        const qsizetype before = session->pendingOrderStore().size();
+        broker.tcp().sendRaw(BrokerTcpServer::makeFrame(f).toUtf8());
+        ASSERT_TRUE(waitUntil([&] { return session->pendingOrderStore().size() == before + 1; }));
     };
-    const auto rejection = [](const QString &id) {
-        return BrokerTcpServer::makeFrame({{10, "62"}, {73, "25"}, {79, id}, {74, "2"}, {78, "20240131113000"}}).toUtf8();
+    const auto name = [](const Order &o) {
+        return (o.PendingOrderId.isEmpty() ? "#" + QString::number(o.RequestId) : o.PendingOrderId).toStdString();
     };
-    broker.tcp().sendRaw(pending("00123") + pending("0456"));
-    ASSERT_TRUE(waitUntil([&] { return session->pendingOrderStore().size() == 2; }));
-    broker.tcp().sendRaw(rejection("123") + rejection("0456"));
-    ASSERT_TRUE(waitUntil([&] { return session->cancelledOrderStore().size() == 2; }));
+    const struct {
+        const char *name;
+        QStringList pending; // in list order
+        BrokerFields rejection;
+        QString filed;
+        QStringList left;
+        const char *takeProfit = nullptr; // of P1 after the rejection, where the case has a bracket
+        const char *stopLoss = nullptr;
+    } cases[] = {
+        {"named as its number", {"00123"}, {{79, "123"}}, "00123", {}},
+        {"named as written", {"0456"}, {{79, "0456"}}, "0456", {}},
+        {"named as its number, after an order placed under that request", {"#123", "00123"}, {{79, "123"}},
+         "#123", {"00123"}},
+        {"by its request, after an order listed under that number", {"00123", "#123"}, {{33, "123"}}, "00123",
+         {"#123"}},
+        {"a take-profit named as its number", {"00123 TP", "00124 SL"}, {{79, "123"}}, "00123", {"00124"}, "",
+         "1990.00"},
+        {"a stop-loss named as written", {"00123 TP", "00124 SL"}, {{79, "00124"}}, "00124", {"00123"},
+         "2100.00", ""},
+    };
+    // P1, which the brackets protect.
+    broker.tcp().sendRaw(BrokerTcpServer::makeFrame({{10, "67"}, {73, "74"}, {80, "P1"}, {12, "GOLD"}, {34, "1001"},
+                                                     {36, "45"}, {37, "1"}, {38, "2050.00"}, {76, "1"}})
+                             .toUtf8());
+    ASSERT_TRUE(waitUntil([&] { return session->openPositionStore().find("P1") != nullptr; }));
+    const OrderPtr position = session->openPositionStore().find("P1");
     const OrderStore &cancelled = session->cancelledOrderStore();
-    EXPECT_EQ(cancelled.rows()[0]->PendingOrderId, "00123");
-    EXPECT_EQ(cancelled.rows()[1]->PendingOrderId, "0456");
-    EXPECT_EQ(cancelled.rows()[0]->TransactionDateTime, "01/31/2024 11:30:00");
-    EXPECT_TRUE(session->pendingOrderStore().isEmpty()) << "a rejected order still stands as pending";
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        tt::test::inside(*session).pendingOrderStore().reset({});
+        tt::test::inside(*session).finishedOrderStore().reset({});
+        for (const QString &entry : c.pending)
+            ASSERT_NO_FATAL_FAILURE(pending(entry));
+        if (c.takeProfit) {
+            ASSERT_EQ(position->LimitPrice.toStdString(), "2100.00");
+            ASSERT_EQ(position->StopPrice.toStdString(), "1990.00");
+        }
+        const qsizetype filedBefore = cancelled.size();
+        broker.tcp().sendRaw(BrokerTcpServer::makeFrame(BrokerFields{{10, "62"}, {73, "25"}, {74, "2"},
+                                                                     {78, "20240131113000"}}
+                                                        + c.rejection)
+                                 .toUtf8());
+        ASSERT_TRUE(waitUntil([&] { return cancelled.size() == filedBefore + 1; }));
+        EXPECT_EQ(name(*cancelled.rows().last()), c.filed.toStdString());
+        EXPECT_EQ(cancelled.rows().last()->TransactionDateTime, "01/31/2024 11:30:00");
+        QStringList left;
+        for (const OrderPtr &o : session->pendingOrderStore().rows())
+            left << QString::fromStdString(name(*o));
+        EXPECT_EQ(left.join(' ').toStdString(), c.left.join(' ').toStdString())
+            << "the rejected order stands as pending, or another left in its place";
+        if (c.takeProfit) {
+            EXPECT_EQ(position->LimitPrice.toStdString(), c.takeProfit);
+            EXPECT_EQ(position->StopPrice.toStdString(), c.stopLoss);
+        }
+    }
 }
 
 TEST_F(OrderLifecycle, BracketOrderKeepsTakeProfitAndStopLoss)

@@ -1,6 +1,7 @@
 // The trading server's order messages over real loopback TCP, by the ten thousand: each list the
 // messages fill stops at 10,000 records and refuses, counts and warns of the rest, and a message
-// still finds the order or position it names anywhere in a full list.
+// still finds the order or position it names anywhere in a full list; what a full list refuses is
+// still confirmed and journaled.
 #include "BusinessBaseTestAccess.h"
 #include "E2eLogin.h"
 #include "OrderTestLogin.h"
@@ -12,6 +13,7 @@
 #include "TestSession.h"
 #include "TestWait.h"
 #include "model/ItemDetails.h"
+#include "model/JournalStore.h"
 #include "model/Order.h"
 #include "session/BusinessBase.h"
 #include "support/LoginInputdata.h"
@@ -26,12 +28,24 @@ using namespace tt::test;
 
 namespace {
 
-class SilentPresenter : public Presenter {
+// Keeps what would be shown, as "title | text", and shows nothing.
+class RecordingPresenter : public Presenter {
 public:
-    void showAlert(const QString &, const QString &) override {}
-    void showBanner(const BannerSpec &) override {}
-    void showLocalNotification(const QString &, const QString &) override {}
+    void showAlert(const QString &message, const QString &title) override { shown << title + " | " + message; }
+    void showBanner(const BannerSpec &b) override { shown << b.title + " | " + b.text; }
+    void showLocalNotification(const QString &title, const QString &subtitle) override
+    {
+        shown << title + " | " + subtitle;
+    }
+    void showLocalNotice(const QString &title, const QString &subtitle, const QString &, const QString &,
+                         bool) override
+    {
+        shown << title + " | " + subtitle;
+    }
+    void showConfirmation(const QString &message, const QString &title) override { shown << title + " | " + message; }
     void playSound(const QString &) override {}
+
+    QStringList shown;
 };
 
 QString id(const char *prefix, int n)
@@ -114,7 +128,7 @@ public:
         return list;
     }
 
-    SilentPresenter presenter;
+    RecordingPresenter presenter;
     RecordingAppDelegate app;
     std::shared_ptr<LoginInputdata> login = std::make_shared<LoginInputdata>();
     LoopbackBroker broker;
@@ -223,4 +237,54 @@ TEST_F(OrderListsE2e, MessagesFindTheirOrderAnywhereInAFullList)
     EXPECT_EQ(first->ItemTime, "01/31/2024 10:15:00");
     EXPECT_EQ(second->OrderPrice, "2006.00");
     EXPECT_EQ(second->SettledPrice, "2005.00");
+}
+
+// Past a full list, an execution, a settlement and a rejection are still confirmed and journaled,
+// though they are not listed; the journal says once that the lists are full and how many records
+// they refused.
+TEST_F(OrderListsE2e, PastAFullListEachExecutionSettlementAndRejectionIsStillConfirmedAndJournaled)
+{
+    const JournalStore &journal = session->journalStore();
+    const auto journaled = [&journal](const QString &text) { return journal.rows().filter(text).size(); };
+    // The journal keeps its newest lines only: the line that the lists are full is counted as it comes.
+    QStringList listFull;
+    QObject::connect(&journal, &StoreEvents::rowsInserted, [&](const QStringList &ids) {
+        for (const QString &lineId : ids)
+            if (journal.find(lineId).contains(QStringLiteral("Order lists full")))
+                listFull << journal.find(lineId);
+    });
+    // What is shown is handed to the main thread's loop, which shows it soon after the message.
+    const auto shown = [this](const QString &text) {
+        return waitUntil([&] { return !presenter.shown.filter(text).isEmpty(); }, 2000);
+    };
+
+    // 10,001 executions: the last one finds the positions list full.
+    ASSERT_TRUE(send(0, 10000, &execution));
+    ASSERT_EQ(session->openPositionStore().size(), 10000);
+    EXPECT_FALSE(session->openPositionStore().contains("X10000"));
+    EXPECT_EQ(journaled(QStringLiteral("Executed GOLD #X10000 @")), 1);
+    EXPECT_TRUE(shown(QStringLiteral("Trade Confirmation | Account : 1001\nPosition Id : X10000\n")));
+    ASSERT_TRUE(waitUntil([&] { return !listFull.isEmpty(); }, 5000));
+    EXPECT_TRUE(listFull.first().endsWith(QStringLiteral("#$#Order lists full (10000 entries each). Orders and positions not added: 1")))
+        << listFull.first().toStdString();
+
+    // The settlement past a full settled list.
+    ASSERT_TRUE(send(0, 10000, &settlement));
+    ASSERT_EQ(session->settledOrderStore().size(), 10000);
+    EXPECT_EQ(journaled(QStringLiteral("Position settled GOLD #S10000 @")), 1);
+    EXPECT_TRUE(shown(QStringLiteral("#S10000\nPosition settled GOLD @")));
+
+    // The rejection of an order past a full cancelled list: it leaves the pending list all the same.
+    ASSERT_TRUE(send(0, 9999, &cancellation));
+    ASSERT_EQ(session->cancelledOrderStore().size(), 10000);
+    ASSERT_TRUE(send(pendingOrder(7)));
+    const int cancelledLines = journaled(QStringLiteral("Order cancelled GOLD"));
+    ASSERT_TRUE(send({{10, "62"}, {73, "25"}, {79, pendingId(7)}, {74, "2"}}));
+    EXPECT_FALSE(session->pendingOrderStore().contains(pendingId(7)));
+    EXPECT_EQ(journaled(QStringLiteral("Order cancelled GOLD")), cancelledLines + 1);
+    EXPECT_TRUE(shown(QStringLiteral("Order : Rejected\nReason: The market is closed")));
+
+    // Once per login: a second after the last refusal there is still the one line.
+    spinFor(1500);
+    EXPECT_EQ(listFull.size(), 1) << listFull.join('\n').toStdString();
 }

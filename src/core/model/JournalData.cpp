@@ -103,6 +103,18 @@ QString JournalData::getOrderJournalData(int32_t kind, const Order &order, const
     return line(orderTimeText(order, serverTime), message);
 }
 
+QString JournalData::getListFullJournalData(int64_t bound, uint64_t refused, const QString &serverTime)
+{
+    QString time = serverTimeText(serverTime);
+    if (time.isEmpty()) {
+        DateFormatter formatter{QLatin1String(kJournalTimeFormat)};
+        formatter.timeZone = QTimeZone::utc();
+        time = formatter.stringFromDate(QDateTime::currentDateTimeUtc());
+    }
+    return line(time, Formatter::fillPlaceholders(text(LanguageIds::k1021),
+                                                  {QString::number(bound), QString::number(refused)}));
+}
+
 QString JournalData::getPaymentTransactionJournalData(const PayGateTransaction &transaction,
                                                       int64_t error, const QString &serverTime)
 {

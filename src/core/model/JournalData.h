@@ -29,6 +29,9 @@ public:
     // Stamped with the session's server time ("yyyyMMddHHmmss"); when that is present but
     // unreadable, with the order's own transaction time.
     static QString getOrderJournalData(int32_t kind, const Order &order, const QString &serverTime);
+    // That the order lists are full, each at the bound, and how many records they refused.
+    // Stamped with the session's server time, or the current universal time without one.
+    static QString getListFullJournalData(int64_t bound, uint64_t refused, const QString &serverTime);
     // A payment-gateway result: failed (error not 0 or status 4) or paid (status 3); any other
     // status gives no line.
     static QString getPaymentTransactionJournalData(const PayGateTransaction &transaction,

@@ -29,6 +29,7 @@
 
 #include <QByteArrayView>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QMap>
@@ -643,6 +644,15 @@ private:
     uint64_t droppedPriceStreamMessages_ = 0;
     uint64_t droppedDataServerMessages_ = 0;
     uint64_t refusedOrderRecords_ = 0;
+    // The journal says once per login that the order lists are full and how many records they
+    // refused: after the first refusal, once a second has passed without another (at most ten
+    // seconds after the first), so that the line counts the burst that filled the list.
+    void noteRefusedOrderRecords();
+    void journalRefusedOrderRecords();
+    QTimer refusedLineTimer_;
+    QElapsedTimer firstRefusal_;
+    uint64_t refusedNoted_ = 0;
+    bool refusedLineWritten_ = false;
     // The instruments of the order lists, subscribed once the answers being read are all in.
     bool orderItemsSubscriptionPending_ = false;
     void scheduleOrderItemsSubscription();

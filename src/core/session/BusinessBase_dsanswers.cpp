@@ -316,6 +316,7 @@ void BusinessBase::processHistoryData(const QString &payload, const QString &com
     else
         refusedOrderRecords_ += unread;
     refusedOrderRecords_ += readers.orders.refusedCount();
+    noteRefusedOrderRecords();
     warnOfRefused(context, dataServerResults_.refusedCount() + refusedOrderRecords_ - refusedBefore);
     warnOfDropped(context, dataServerResults_.droppedCount() - droppedBefore);
     if (subscribesAfterList(context))

@@ -246,19 +246,15 @@ void LiveOrderBook::orderCancelled(const QStringList &fields, const StatusTags &
 
 void LiveOrderBook::orderRejected(const QStringList &fields, const StatusTags &t, int64_t requestId)
 {
-    if (t.pendingOrderId.isEmpty()) {
-        // An order this client placed and the server never listed.
-        FillCancelledOrderCollection(requestId, numberOf(OrderStatusId::Rejected), fields);
-        RemovePendingOrder(QString::number(requestId), false);
-    } else {
-        FillCancelledOrderCollection(longOf(t.pendingOrderId), numberOf(OrderStatusId::Rejected), fields);
-        // The order leaves the pending list as the rejection found it, by number: "00123" named
-        // 123 is cancelled, so it can no longer stand as pending.
-        if (const OrderPtr o = numberedOrder(longOf(t.pendingOrderId)); o && !listedOrder(t.pendingOrderId)) {
-            removePending(o);
-            keepRemoved(o);
-        }
-        RemovePendingOrder(t.pendingOrderId, true);
+    // Without a pending order id the rejected order is one this client placed and the server
+    // never listed; with one, it is named by its number ("00123" is order 123).
+    const OrderPtr rejected =
+        fileRejected(t.pendingOrderId.isEmpty() ? requestId : longOf(t.pendingOrderId), fields);
+    // The order filed as cancelled is the one that leaves the pending list and loses its bracket,
+    // not another that a second search by id would find.
+    if (rejected) {
+        removePending(rejected);
+        keepRemoved(rejected);
     }
     const QString reason = GetOrderRejectionReason(t.reason);
     events_.orderRejected(reason);
@@ -269,8 +265,8 @@ void LiveOrderBook::orderRejected(const QStringList &fields, const StatusTags &t
                                    {WireTag::key(WireTag::ResponseText), reason}});
     if (!t.bracketPosition.isEmpty())
         ModifyBracketOrderUpdateonOpenOrderCollection(fields, t.bracketPosition, numberOf(OrderStatusId::Rejected));
-    else
-        clearBracketOfRejectedOrder(t.pendingOrderId);
+    else if (rejected)
+        clearBracketOf(*rejected);
 }
 
 bool LiveOrderBook::hasRoom(const OrderStore &list, const char *record, const QString &id)
@@ -327,19 +323,17 @@ void LiveOrderBook::removePending(const OrderPtr &order)
     pending.takeAt(pending.rowOf(order));
 }
 
-void LiveOrderBook::clearBracketOfRejectedOrder(const QString &pendingOrderId)
+void LiveOrderBook::clearBracketOf(const Order &order)
 {
     QStringList edited;
-    if (const OrderPtr order = removedOrder(pendingOrderId)) {
-        for (const OrderPtr &position : c_.OpenOrderCollection.findAll(order->RefPositionIdOfBracket)) {
-            if (!position || !sameId(position->OpenPositionId, order->RefPositionIdOfBracket))
-                continue;
-            if (numberIs(order->orderType, OrderTypeId::Limit))
-                position->LimitPrice = QString();
-            else if (numberIs(order->orderType, OrderTypeId::Stop))
-                position->StopPrice = QString();
-            edited.append(position->OpenPositionId);
-        }
+    for (const OrderPtr &position : c_.OpenOrderCollection.findAll(order.RefPositionIdOfBracket)) {
+        if (!position || !sameId(position->OpenPositionId, order.RefPositionIdOfBracket))
+            continue;
+        if (numberIs(order.orderType, OrderTypeId::Limit))
+            position->LimitPrice = QString();
+        else if (numberIs(order.orderType, OrderTypeId::Stop))
+            position->StopPrice = QString();
+        edited.append(position->OpenPositionId);
     }
     c_.OpenOrderCollection.updated(edited);
 }
@@ -458,18 +452,26 @@ void LiveOrderBook::FillCancelledOrderCollection(int64_t id, int32_t status, con
         fileCancelled(record);
         return;
     }
-    if (OrderStatusId{status} != OrderStatusId::Rejected || id == 0) // 0 names neither a request nor a pending order
-        return;
+    if (OrderStatusId{status} == OrderStatusId::Rejected)
+        fileRejected(id, fields);
+}
+
+OrderPtr LiveOrderBook::fileRejected(int64_t id, const QStringList &fields)
+{
+    if (id == 0) // names neither a request nor a pending order
+        return nullptr;
     // The order placed under the request, or the one the server listed under that number.
     const OrderPtr o = firstPending(placedOrder(id), numberedOrder(id));
     if (!o)
-        return;
+        return nullptr;
     forEachField(fields, [&o](int32_t tag, QStringView v) {
         if (tag == WireTag::TransactionTime)
             o->TransactionDateTime = WireTimeText::toDisplayDateTime(v);
     });
-    if (fileCancelled(o))
-        appendJournal(JournalData::kOrderCancelled, *o);
+    // A full cancelled list leaves the order out of the list, not out of the journal.
+    fileCancelled(o);
+    appendJournal(JournalData::kOrderCancelled, *o);
+    return o;
 }
 
 bool LiveOrderBook::fileCancelled(const OrderPtr &order)
@@ -545,8 +547,7 @@ void LiveOrderBook::FillOpenOrderCollection(const QStringList &fields)
         c_.OpenOrderCollectionCopy.append(record);
     else if (hasRoom(c_.OpenOrderCollection, "position", record->OpenPositionId))
         c_.OpenOrderCollection.append(record);
-    else
-        return;
+    // A position the full list refuses is still confirmed to the trader and journaled.
     events_.orderExecuted(record);
 }
 
@@ -626,9 +627,9 @@ void LiveOrderBook::FillSettledOrderCollection(const QStringList &fields)
     completeSettlement(*record);
     if (c_.SettledOrderCollection.contains(record->SettlementId))
         return; // announced once per settlement
-    if (!hasRoom(c_.SettledOrderCollection, "settlement", record->SettlementId))
-        return;
-    c_.SettledOrderCollection.append(record);
+    // A settlement the full list refuses is still journaled and announced.
+    if (hasRoom(c_.SettledOrderCollection, "settlement", record->SettlementId))
+        c_.SettledOrderCollection.append(record);
     appendJournal(JournalData::kOrderSettled, *record);
     // Missing parts show as empty text, not as a placeholder word.
     events_.settlementAnnounced(QStringLiteral("%1#%2#%3").arg(record->ItemCode, record->SettledPrice,

@@ -10,9 +10,10 @@
 // their stores' id index, so a message costs the same however long the lists.
 //
 // The open, pending, settled and cancelled lists hold as many records as the data server's
-// answers may fill them with (InitialOrderCollections::MaxOrdersPerList): a message that would
-// add a record to a full list is refused, with what would announce the record, counted and
-// warned about at a limited rate. A record that replaces one it names is always taken.
+// answers may fill them with (InitialOrderCollections::MaxOrdersPerList): a record that a message
+// would add to a full list is refused, counted and warned about at a limited rate, but an
+// execution, a settlement or a rejection is still journaled and announced (a pending order past a
+// full list is not). A record that replaces one it names is always taken.
 #include "dataserver/InitialOrderCollections.h"
 #include "model/InstrumentIndex.h"
 #include "model/JournalStore.h"
@@ -86,7 +87,11 @@ private:
     struct StatusTags;
     void orderRejected(const QStringList &fields, const StatusTags &tags, int64_t requestId);
     void orderCancelled(const QStringList &fields, const StatusTags &tags, int64_t requestId);
-    void clearBracketOfRejectedOrder(const QString &pendingOrderId);
+    // Files the pending order a rejection names (by request id or by number) as cancelled and
+    // journals it; null when no pending order answers.
+    OrderPtr fileRejected(int64_t id, const QStringList &fields);
+    // The take-profit or stop-loss of the position the bracket order protected goes with it.
+    void clearBracketOf(const Order &bracketOrder);
     void keepRemoved(const OrderPtr &order);
     // False when the cancelled list is full.
     bool fileCancelled(const OrderPtr &order);

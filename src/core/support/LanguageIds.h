@@ -90,6 +90,7 @@ inline constexpr char k1007[] = "1007";   // "Disconnected"
 inline constexpr char k1018[] = "1018";   // "Order cancelled"
 inline constexpr char k1019[] = "1019";   // "Pending order"
 inline constexpr char k1020[] = "1020";   // "Position settled"
+inline constexpr char k1021[] = "1021";   // journal: the order lists are full and how many records they refused
 inline constexpr char k1023[] = "1023";   // order refused; the maximum follows in brackets
 inline constexpr char k1024[] = "1024";   // order refused; the minimum follows in brackets
 inline constexpr char k1030[] = "1030";   // close refused; the open quantity follows
