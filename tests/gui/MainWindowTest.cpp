@@ -264,12 +264,19 @@ TEST_F(MainWindowFixture, NetworkStatusImagesTextAndServerTime)
         EXPECT_FALSE(mainParts(window).ConnectionStatusImage->pixmap().isNull());
         EXPECT_EQ(mainParts(window).ConnectionStatusTextField->text(), QLatin1String(c.text)) << c.status;
     }
-    EXPECT_EQ(mainParts(window).ServerTimeTextField->text(), QStringLiteral("Dec 31, 2026 23:59:59"));
+    // The clock runs on from the answers (a slow machine may have taken a second over the
+    // cases); a later answer shows at once.
+    EXPECT_TRUE(mainParts(window).ServerTimeTextField->text() == QStringLiteral("Dec 31, 2026 23:59:59")
+                || mainParts(window).ServerTimeTextField->text().startsWith(QStringLiteral("Jan 01, 2027 00:00:")))
+        << mainParts(window).ServerTimeTextField->text().toStdString();
+    NotificationCenter::defaultCenter().postNotification(NotificationNames::NetworkSpeedNotification,
+                                                         QStringLiteral("20270101093005"));
+    EXPECT_EQ(mainParts(window).ServerTimeTextField->text(), QStringLiteral("Jan 01, 2027 09:30:05"));
 
     // A time that does not parse leaves the shown one.
     NotificationCenter::defaultCenter().postNotification(NotificationNames::NetworkSpeedNotification,
                                                          QStringLiteral("2026-12-31"));
-    EXPECT_EQ(mainParts(window).ServerTimeTextField->text(), QStringLiteral("Dec 31, 2026 23:59:59"));
+    EXPECT_EQ(mainParts(window).ServerTimeTextField->text(), QStringLiteral("Jan 01, 2027 09:30:05"));
 }
 
 // The clock runs on from the server's latest answer between answers. An answer older than the

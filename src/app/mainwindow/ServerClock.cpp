@@ -21,7 +21,7 @@ QDateTime ServerClock::fromWire(const QString &wireTime)
 void ServerClock::heard(const QString &wireTime, qint64 now)
 {
     const QDateTime time = fromWire(wireTime);
-    if (!time.isValid() || (from_.isValid() && !running_))
+    if (!time.isValid() || stopped_)
         return;
     if (!from_.isValid() || time > at(now) || time < lastHeard_) {
         from_ = time;
@@ -33,6 +33,7 @@ void ServerClock::heard(const QString &wireTime, qint64 now)
 
 void ServerClock::stop(qint64 now)
 {
+    stopped_ = true;
     if (!running_)
         return;
     from_ = at(now);

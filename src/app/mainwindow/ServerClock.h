@@ -16,7 +16,7 @@ public:
     // unless it is earlier than the answer before it: then the server's clock was set back, and
     // this one follows. A text that is not such a time changes nothing.
     void heard(const QString &wireTime, qint64 now);
-    // Nothing more is heard: the clock keeps the time it shows at `now`.
+    // Nothing more is heard, for good: the clock keeps the time it shows at `now`.
     void stop(qint64 now);
     bool isRunning() const { return running_; }
 
@@ -36,4 +36,5 @@ private:
     qint64 fromAt_ = 0;    // when it was
     QDateTime lastHeard_;  // the latest answer's time
     bool running_ = false;
+    bool stopped_ = false;
 };
