@@ -52,6 +52,10 @@ void DesktopAppDelegate::showLoginMessages(const QVariantMap &message)
 
 void DesktopAppDelegate::LogininAnotherLocation(const QString &address)
 {
+    // The session closed the connection on its own side, which reports nothing; the main window
+    // must not pass for connected and live while the alert waits for its OK.
+    if (auto *main = qobject_cast<MainWindowController *>(mainWindow_.get()))
+        main->connectionLost();
     const QString text = QStringLiteral("%1 : %2 !").arg(appText(LanguageIds::k0008), address);
     ShowCommonAlertVieWwithMessage(text, AppName, 2, false, 1); // ends the application when dismissed
 }

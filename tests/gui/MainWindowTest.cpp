@@ -264,12 +264,49 @@ TEST_F(MainWindowFixture, NetworkStatusImagesTextAndServerTime)
         EXPECT_FALSE(mainParts(window).ConnectionStatusImage->pixmap().isNull());
         EXPECT_EQ(mainParts(window).ConnectionStatusTextField->text(), QLatin1String(c.text)) << c.status;
     }
-    EXPECT_EQ(mainParts(window).ServerTimeTextField->text(), QStringLiteral("Dec 31, 2026 23:59:59"));
+    // The clock runs on from the answers (a slow machine may have taken a second over the
+    // cases); a later answer shows at once.
+    EXPECT_TRUE(mainParts(window).ServerTimeTextField->text() == QStringLiteral("Dec 31, 2026 23:59:59")
+                || mainParts(window).ServerTimeTextField->text().startsWith(QStringLiteral("Jan 01, 2027 00:00:")))
+        << mainParts(window).ServerTimeTextField->text().toStdString();
+    NotificationCenter::defaultCenter().postNotification(NotificationNames::NetworkSpeedNotification,
+                                                         QStringLiteral("20270101093005"));
+    EXPECT_EQ(mainParts(window).ServerTimeTextField->text(), QStringLiteral("Jan 01, 2027 09:30:05"));
 
     // A time that does not parse leaves the shown one.
     NotificationCenter::defaultCenter().postNotification(NotificationNames::NetworkSpeedNotification,
                                                          QStringLiteral("2026-12-31"));
-    EXPECT_EQ(mainParts(window).ServerTimeTextField->text(), QStringLiteral("Dec 31, 2026 23:59:59"));
+    EXPECT_EQ(mainParts(window).ServerTimeTextField->text(), QStringLiteral("Jan 01, 2027 09:30:05"));
+}
+
+// The clock runs on from the server's latest answer between answers. An answer older than the
+// time shown has waited behind other messages and does not set the clock back; one older than the
+// answer before it does, since only the server's own clock set back gives it. A lost connection
+// stops the clock.
+TEST_F(MainWindowFixture, ServerClockRunsOnBetweenAnswersAndFollowsOnlyTheServersOwnSettingBack)
+{
+    open();
+    QLabel *clock = mainParts(window).ServerTimeTextField;
+    const auto answer = [](const char *time) {
+        NotificationCenter::defaultCenter().postNotification(NotificationNames::NetworkSpeedNotification,
+                                                             QString::fromLatin1(time));
+    };
+    answer("20261231235958");
+    EXPECT_EQ(clock->text(), QStringLiteral("Dec 31, 2026 23:59:58"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return clock->text() == QStringLiteral("Jan 01, 2027 00:00:00"); }, 4000))
+        << clock->text().toStdString();
+
+    answer("20261231235959"); // sent a second after the first, read two seconds late
+    EXPECT_TRUE(clock->text().startsWith(QStringLiteral("Jan 01, 2027 00:00:0"))) << clock->text().toStdString();
+    answer("20261231120000");
+    EXPECT_EQ(clock->text(), QStringLiteral("Dec 31, 2026 12:00:00"));
+
+    window->connectionLost();
+    const QString stopped = clock->text();
+    QTest::qWait(1500);
+    EXPECT_EQ(clock->text(), stopped);
+    answer("20261231120500");
+    EXPECT_EQ(clock->text(), stopped);
 }
 
 TEST_F(MainWindowFixture, TitleTabsAndToolbarTexts)

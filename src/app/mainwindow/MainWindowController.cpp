@@ -117,6 +117,10 @@ MainWindowController::MainWindowController(QWidget *parent) : QMainWindow(parent
 {
     setObjectName(QStringLiteral("MainWindow"));
     settings_ = new QSettings(this);
+    steadyClock_.start();
+    serverClockTimer_.setSingleShot(true);
+    serverClockTimer_.setTimerType(Qt::PreciseTimer); // a coarse one may come early or late by 5%
+    connect(&serverClockTimer_, &QTimer::timeout, this, &MainWindowController::showServerTime);
     DataLiveness::shared().setLive(dataLive_); // a new login's prices start current
     buildToolbar();
     // The toolbar heads the window's content rather than the window's toolbar area: there, the
@@ -560,15 +564,6 @@ QString MainWindowController::moneyText(double value)
     return Formatter::formatDecimalWithString(QString::asprintf("%.2f", value));
 }
 
-QString MainWindowController::serverTimeText(const QString &wireTime)
-{
-    const QLocale enUS(QLocale::English, QLocale::UnitedStates);
-    const QDateTime time = enUS.toDateTime(wireTime, QStringLiteral("yyyyMMddHHmmss"));
-    if (!time.isValid())
-        return QString();
-    return enUS.toString(time, QStringLiteral("MMM dd, yyyy HH:mm:ss"));
-}
-
 // ---- Network status ----------------------------------------------------------------------------
 
 void MainWindowController::connectionLost()
@@ -576,6 +571,9 @@ void MainWindowController::connectionLost()
     connectionLost_ = true;
     priceStreamDropTimer_.stop();
     setDataLive(false, LanguageIds::k30573);
+    // Nothing more comes from the server: its clock stops at the time it shows.
+    serverClock_.stop(steadyClock_.elapsed());
+    showServerTime();
     // The indicator says so at once, not at the next reckoning of the network's speed.
     changeNetworkStatusimage(NetworkSpeed{QString(), NetworkLevel::Poor});
 }
@@ -611,12 +609,25 @@ void MainWindowController::setDataLive(bool live, const char *notice)
 
 void MainWindowController::changeNetworkStatusimage(const NetworkSpeed &speed)
 {
-    const QString shownTime = serverTimeText(speed.serverTime);
-    if (!shownTime.isEmpty())
-        ServerTimeTextField->setText(shownTime);
+    serverClock_.heard(speed.serverTime, steadyClock_.elapsed());
+    showServerTime();
     showConnectionLook(speed.level);
     // The time's text, as well as the connection's, may have changed width.
     fitSummaryBar();
+}
+
+void MainWindowController::showServerTime()
+{
+    const qint64 now = steadyClock_.elapsed();
+    const QString shown = serverClock_.textAt(now);
+    if (!shown.isEmpty() && shown != ServerTimeTextField->text()) {
+        ServerTimeTextField->setText(shown);
+        fitSummaryBar(); // its digits may be wider or narrower than the last ones
+    }
+    if (serverClock_.isRunning())
+        serverClockTimer_.start(serverClock_.untilNextSecond(now));
+    else
+        serverClockTimer_.stop();
 }
 
 void MainWindowController::showConnectionLook(NetworkLevel level)

@@ -7,7 +7,9 @@
 #include "model/AccountDetails.h"
 #include "model/ClockBeat.h"
 #include "model/NetworkLevel.h"
+#include "mainwindow/ServerClock.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QMap>
 #include <QStringList>
@@ -155,8 +157,6 @@ public:
 
     // "%.2f" of the value in the en_US decimal style with thousands separators.
     static QString moneyText(double value);
-    // A server time "yyyyMMddHHmmss" as "MMM dd, yyyy HH:mm:ss" (en_US); null when it does not parse.
-    static QString serverTimeText(const QString &wireTime);
 
 
     // Limits of the watchlist divider, in pixels from the window's left edge.
@@ -181,6 +181,8 @@ private:
     void fitSummaryBar();
     // The connection's images and text for the reckoned level (a lost connection wins).
     void showConnectionLook(NetworkLevel level);
+    // The server's time as the clock reckons it now; the next showing at its next second.
+    void showServerTime();
     QWidget *buildSummaryBar();
     QWidget *buildCentre();
     QWidget *buildChartGrid();
@@ -244,6 +246,11 @@ private:
     bool dataLive_ = true;
     bool connectionLost_ = false;
     QTimer priceStreamDropTimer_;
+    // The status bar's clock: the server's time of the latest answer to a ping, run on by the
+    // steady clock between answers (they wait behind a flood), turned over at each second.
+    ServerClock serverClock_;
+    QElapsedTimer steadyClock_;
+    QTimer serverClockTimer_;
     QWidget *summaryBar_ = nullptr;
     // Read on every beat of the clock (the idle limit); kept, since making one looks its file up.
     QSettings *settings_ = nullptr;

@@ -1,0 +1,164 @@
+// The main window's status bar over a real login at the loopback broker: the connection's state
+// after the server ends the session with a login elsewhere, and the server's clock, which keeps
+// ticking while a flood of executions is handled.
+#include "AppPresenter.h"
+#include "BannerWatch.h"
+#include "BrokerTcpServer.h"
+#include "DesktopAppDelegate.h"
+#include "LoopbackDesktop.h"
+#include "MainWindowTestAccess.h"
+#include "TestWait.h"
+#include "facade/OrdersFacade.h"
+#include "facade/SessionFacade.h"
+#include "mainwindow/MainWindowController.h"
+#include "protocol/Envelope.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLocale>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using tt::test::mainParts;
+
+namespace {
+
+struct StatusBar : ::testing::Test, tt::test::LoopbackDesktop {
+    StatusBar()
+    {
+        // The application's own alerts, banners and desktop notifications, as a trader meets them.
+        Presenter::install(&presenter);
+        serveSampleMarket();
+        launch();
+    }
+    ~StatusBar() override
+    {
+        delegate.reset();
+        Presenter::install(nullptr);
+    }
+
+    // Logs in and waits for the first answer to a ping to show in the status bar.
+    MainWindowController *login()
+    {
+        if (!logIn())
+            return nullptr;
+        auto *main = qobject_cast<MainWindowController *>(delegate->mWindowController());
+        if (!main)
+            return nullptr;
+        const bool connected = QTest::qWaitFor(
+            [&] {
+                return mainParts(main).ConnectionStatusTextField->text() == "Connected"
+                    && !mainParts(main).ServerTimeTextField->text().isEmpty();
+            },
+            10000);
+        return connected ? main : nullptr;
+    }
+
+    static int openPositions() { return int(SessionFacade::shared().orders().openPositions().size()); }
+
+    AppPresenter presenter;
+};
+
+// The clock's text as a time; invalid when it is not one.
+QDateTime shownTime(const QLabel *clock)
+{
+    return QLocale(QLocale::English, QLocale::UnitedStates)
+        .toDateTime(clock->text(), QStringLiteral("MMM dd, yyyy HH:mm:ss"));
+}
+
+} // namespace
+
+// A login elsewhere: the session closes the connection itself and the alert waits for its OK.
+// Meanwhile the status bar says the connection is closed and the figures are not live, as after a
+// lost connection, and stays so however long the alert stands.
+TEST_F(StatusBar, WhileTheLoginElsewhereAlertStandsItShowsTheConnectionClosed)
+{
+    MainWindowController *main = login();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(mainParts(main).ConnectionStatusImage->property("imageName").toString(), "network-status-online.png");
+    EXPECT_TRUE(mainParts(main).BalanceTextField->isEnabled());
+
+    broker.tcp().sendSealed({{10, QStringLiteral("44")}, {21, LoopbackBroker::wireTimeNow()},
+                             {105, QStringLiteral("10.9.8.7")}});
+    ASSERT_TRUE(tt::test::waitUntil([&] { return delegate->currentAlert() && delegate->currentAlert()->isVisible(); }, 10000));
+    QMessageBox *alert = delegate->currentAlert();
+    EXPECT_EQ(alert->informativeText(), "You have been logged in from another location : 10.9.8.7 !");
+    for (int look = 0; look < 2; ++look) {
+        EXPECT_EQ(mainParts(main).ConnectionStatusTextField->text(), "Disconnected");
+        EXPECT_EQ(mainParts(main).ConnectionStatusImage->property("imageName").toString(), "network-status-offline.png");
+        EXPECT_EQ(mainParts(main).NetworkStatusIndicatorImage->property("imageName").toString(), "Network_Speed_Poor.png");
+        EXPECT_TRUE(mainParts(main).notLiveTextField->isVisible());
+        EXPECT_EQ(mainParts(main).notLiveTextField->text(), "Not live: connection lost. Prices and figures as last received.");
+        EXPECT_FALSE(mainParts(main).BalanceTextField->isEnabled());
+        tt::test::spinFor(1500); // beats of the clock pass while the alert stands
+    }
+    ASSERT_TRUE(alert->isVisible());
+    EXPECT_EQ(delegate->terminations, 0);
+    alert->done(0);
+    EXPECT_EQ(delegate->terminations, 1);
+}
+
+// 5,000 executions, handled over several seconds: the clock, read every 100 ms, changes every
+// second throughout (late by no more than the turns that hold its timer and the reading) and never
+// goes back, where it used to stand still until the flood was handled.
+TEST_F(StatusBar, TheClockKeepsTickingThroughAFloodOfExecutions)
+{
+    MainWindowController *main = login();
+    ASSERT_NE(main, nullptr);
+    const QLabel *clock = mainParts(main).ServerTimeTextField;
+    const QString account = QString::number(sample.accounts.first().AccountId);
+    const int before = openPositions();
+    // 5,000 market orders that the market fills, each answered as a server does (the order's
+    // statuses, its execution, a new open position and the account's summary), every message in its
+    // own sealed envelope, all written at once: the terminal reads them a buffer at a time and
+    // handles them over many turns, its tables growing by a position each.
+    QByteArray flood;
+    market.send = [&](const BrokerFields &fields) {
+        flood += Envelope::seal(BrokerTcpServer::makeFrame(fields), broker.tcp().answerKey(), false).value_or(QString()).toUtf8();
+    };
+    for (int i = 0; i < 5000; ++i)
+        market.handle(60, {"10=60", "34=" + account, "12=EURUSD", "36=45", "32=29", "37=1", "117=1"});
+    market.attach(broker.tcp());
+
+    QElapsedTimer since;
+    since.start();
+    qint64 lastChange = 0;
+    qint64 longestStill = 0;
+    // The longest wait between two readings: what the turns of the flood held the event loop for.
+    qint64 lastReading = 0;
+    qint64 longestBetweenReadings = 0;
+    QDateTime last = shownTime(clock);
+    ASSERT_TRUE(last.isValid()) << clock->text().toStdString();
+    int backwards = 0;
+    QTimer reading;
+    QObject::connect(&reading, &QTimer::timeout, [&] {
+        const qint64 now = since.elapsed();
+        longestBetweenReadings = std::max(longestBetweenReadings, now - lastReading);
+        lastReading = now;
+        const QDateTime shown = shownTime(clock);
+        if (shown == last)
+            return;
+        if (!shown.isValid() || shown < last)
+            ++backwards;
+        longestStill = std::max(longestStill, now - lastChange);
+        lastChange = now;
+        last = shown;
+    });
+    reading.start(100);
+
+    broker.tcp().sendRaw(flood);
+    ASSERT_TRUE(tt::test::waitUntil([&] { return openPositions() == before + 5000; }, 120000)) << openPositions() - before;
+    const qint64 handled = since.elapsed();
+    tt::test::spinFor(2000); // and the answers to the pings that waited behind the flood
+    reading.stop();
+    longestStill = std::max(longestStill, since.elapsed() - lastChange);
+    // A second, and at most a turn that holds the clock's own timer and one that holds the
+    // reading; the clock used to stand still for as long as the flood took (about four seconds).
+    EXPECT_LE(longestStill, 1000 + 2 * longestBetweenReadings)
+        << "the flood took " << handled << " ms; the longest wait between readings was " << longestBetweenReadings << " ms";
+    EXPECT_EQ(backwards, 0);
+    tt::test::BannerWatch::closeAllAlerts();
+}
