@@ -22,6 +22,7 @@ public:
     static constexpr int32_t kOrderExecuted = 6;
     static constexpr int32_t kOrderSettled = 7;
     static constexpr int32_t kOrderCancelled = 8;
+    static constexpr int32_t kOrderNotSent = 9;
 
     // The current universal time and the login settings' server, port and user name (none
     // without login settings).
@@ -29,6 +30,9 @@ public:
     // Stamped with the session's server time ("yyyyMMddHHmmss"); when that is present but
     // unreadable, with the order's own transaction time.
     static QString getOrderJournalData(int32_t kind, const Order &order, const QString &serverTime);
+    // The order as a line of the alert that tells which orders did not go: its instrument and
+    // request id.
+    static QString orderNotSentText(const Order &order);
     // A payment-gateway result: failed (error not 0 or status 4) or paid (status 3); any other
     // status gives no line.
     static QString getPaymentTransactionJournalData(const PayGateTransaction &transaction,
