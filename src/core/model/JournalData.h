@@ -22,7 +22,7 @@ public:
     static constexpr int32_t kOrderExecuted = 6;
     static constexpr int32_t kOrderSettled = 7;
     static constexpr int32_t kOrderCancelled = 8;
-    static constexpr int32_t kOrderNotSent = 9;
+    static constexpr int32_t kOrderNotSent = 10;
 
     // The current universal time and the login settings' server, port and user name (none
     // without login settings).
