@@ -219,8 +219,9 @@ TEST_F(SendsOverLoopback, PingsReachTheBrokerAboutEverySecondWhileAStreamOutpace
 
 TEST_F(SendsOverLoopback, OrdersPlacedWhileFramesWaitAreAtTheBrokerBeforeItClosesAndItsFramesAreAllHandled)
 {
-    // 20 MB of answers wait; orders are placed meanwhile, then the server says its last word and
-    // closes once its system has handed everything over.
+    // 20 MB of answers wait; orders are placed meanwhile, then at once the server says its last
+    // word and closes once its system has handed everything over. The terminal's next write after
+    // the close meets a reset.
     constexpr int kAnswers = 200'000;
     QList<BrokerFields> frames;
     for (int i = 1; i <= kAnswers; ++i)
@@ -236,14 +237,16 @@ TEST_F(SendsOverLoopback, OrdersPlacedWhileFramesWaitAreAtTheBrokerBeforeItClose
     }
     ASSERT_EQ(session->pendingOrderStore().size(), kOrders) << replies.join(u';').toStdString();
     const size_t handledWhenPlaced = answers.posted.size();
-    const bool ordersBeforeClose = waitUntil([&] { return orderArrivals.size() == size_t(kOrders); }, 60000);
     broker.tcp().sendSealed({{10, "44"}, {105, "198.51.100.7"}});
     broker.tcp().disconnectClient();
     ASSERT_TRUE(waitUntil([&] { return !app.elsewhere.isEmpty() || app.connectionFailures > 0; }, 120000));
     spinFor(200);
     std::printf("%d orders placed with %zu of %d answers handled; %zu at the broker\n", kOrders, handledWhenPlaced,
                 kAnswers, orderArrivals.size());
-    EXPECT_TRUE(ordersBeforeClose) << orderArrivals.size() << " of " << kOrders << " orders reached the broker";
+    // Every order the journal and the pending list hold as sent is at the broker.
+    EXPECT_EQ(orderArrivals.size(), size_t(kOrders));
+    EXPECT_EQ(session->pendingOrderStore().size(), kOrders);
+    EXPECT_EQ(journalLinesWith(QStringLiteral("Order sent for")), kOrders);
     EXPECT_EQ(answers.posted.size(), size_t(kAnswers));
     EXPECT_EQ(app.elsewhere.join(u' ').toStdString(), "198.51.100.7");
     EXPECT_EQ(app.connectionFailures, 0);
