@@ -175,7 +175,7 @@ TEST_F(SendsOverLoopback, AnOrderPlacedEarlyInABacklogOfExecutionsReachesTheBrok
 TEST_F(SendsOverLoopback, PingsReachTheBrokerAboutEverySecondWhileAStreamOutpacesTheTerminal)
 {
     // The broker keeps tens of thousands of frames ahead of what the terminal has handled, for
-    // 5 s: the terminal never runs out of frames to read.
+    // 5 s: the terminal never runs out of frames to read. An order placed meanwhile goes too.
     constexpr int kChunkFrames = 10'000;
     constexpr int kAhead = 40'000;
     QList<BrokerFields> frames;
@@ -196,6 +196,11 @@ TEST_F(SendsOverLoopback, PingsReachTheBrokerAboutEverySecondWhileAStreamOutpace
     feeder.start(5);
     pingArrivals.clear();
     const qint64 start = clock.elapsed();
+    qint64 orderPlacedAt = -1;
+    QTimer::singleShot(2500, [&] {
+        orderPlacedAt = clock.elapsed();
+        manager->PlaceOrder(limitOrder(), reply);
+    });
     spinFor(5000);
     feeder.stop();
     const qint64 end = clock.elapsed();
@@ -211,7 +216,11 @@ TEST_F(SendsOverLoopback, PingsReachTheBrokerAboutEverySecondWhileAStreamOutpace
                 "time without one %lld ms\n",
                 static_cast<long long>(sent), static_cast<long long>(end - start), static_cast<long long>(behind),
                 pingArrivals.size(), static_cast<long long>(longestGap));
+    if (!orderArrivals.empty())
+        std::printf("order placed 2.5 s into the stream: at the broker after %lld ms\n",
+                    static_cast<long long>(orderArrivals.front() - orderPlacedAt));
     ASSERT_GT(behind, 0) << "the stream did not outpace the terminal";
+    EXPECT_EQ(orderArrivals.size(), 1u) << "the order placed during the stream did not reach the broker";
     EXPECT_GE(pingArrivals.size(), 3u);
     EXPECT_LE(longestGap, 2000);
     EXPECT_EQ(app.connectionFailures, 0);
