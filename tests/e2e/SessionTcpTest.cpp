@@ -392,34 +392,44 @@ TEST_F(SessionTcp, ALoginWithoutAnAnswerIsALostConnectionAtTheLoginTimeout)
     EXPECT_EQ(app.connectionFailures, 1) << "reported once";
 }
 
-TEST_F(SessionTcp, AServerThatStopsReadingIsALostConnectionOnceTheUnsentBytesPassTheCap)
+TEST_F(SessionTcp, AServerThatStopsReadingHasSendsPastTheCapRefusedWhileTheConnectionStays)
 {
     constexpr qint64 cap = 256 * 1024;
     session->connection()->timeouts.maxUnsentBytes = cap;
     connectAndLogIn();
     const QString frame = BrokerTcpServer::makeFrame({{10, "9999"}, {9999, QString(32 * 1024, u'x')}});
+    int refused = 0;
     const auto sendUpTo = [&](qint64 bytes) {
         int frames = 0;
-        for (qint64 sent = 0; sent < bytes && app.connectionFailures == 0; sent += frame.size(), ++frames) {
-            session->connection()->sendMessage(frame);
+        for (qint64 sent = 0; sent < bytes && refused == 0; sent += frame.size()) {
+            if (session->connection()->sendMessage(frame) == ConnectionBase::kNotSent)
+                ++refused;
+            else
+                ++frames;
             QCoreApplication::processEvents();
         }
         return frames;
     };
 
-    // A server that reads takes many times the cap without the connection ending.
+    // A server that reads takes many times the cap without a send being refused.
     const int taken = sendUpTo(8 * cap);
     ASSERT_TRUE(waitUntil([&] { return tcp().receivedCount(9999) == taken; }));
-    EXPECT_EQ(app.connectionFailures, 0);
+    EXPECT_EQ(refused, 0);
 
-    // Once it stops reading, the kernel's buffers fill, then the socket's own, up to the cap.
+    // Once it stops reading, the kernel's buffers fill, then the socket's own, up to the cap: the
+    // send that would pass it is refused, and the connection stays.
     tcp().setReading(false);
-    sendUpTo(qint64(64) * 1024 * 1024);
-    ASSERT_EQ(app.connectionFailures, 1) << "the unsent bytes never reached the cap";
-    EXPECT_FALSE(session->connection()->isConnected());
-    EXPECT_FALSE(session->connection()->isNetworkAvailable);
-    EXPECT_FALSE(tt::test::inside(*session).isPinging());
-    EXPECT_EQ(session->connection()->Socket->bytesToWrite(), 0) << "what was unsent is dropped";
+    const int queued = sendUpTo(qint64(64) * 1024 * 1024);
+    ASSERT_EQ(refused, 1) << "the unsent bytes never reached the cap";
+    EXPECT_LE(session->connection()->Socket->bytesToWrite(), cap);
+    EXPECT_GT(session->connection()->Socket->bytesToWrite() + frame.size(), cap);
+    EXPECT_TRUE(session->connection()->isConnected());
+    EXPECT_TRUE(tt::test::inside(*session).isPinging());
+
+    // Reading again, the server takes everything that was not refused.
+    tcp().setReading(true);
+    ASSERT_TRUE(waitUntil([&] { return tcp().receivedCount(9999) == taken + queued; }, 10000));
     spinFor(200);
-    EXPECT_EQ(app.connectionFailures, 1) << "reported once";
+    EXPECT_EQ(app.connectionFailures, 0);
+    EXPECT_TRUE(session->connection()->isConnected());
 }

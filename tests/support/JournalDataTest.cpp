@@ -69,6 +69,7 @@ TEST_F(JournalDataTest, OrderLinesByKind)
         {6, "Executed EURUSD #OP9 @1.08250"},
         {7, "Position settled EURUSD #S3 @1.09000"},
         {8, "Order cancelled EURUSD"},
+        {10, "Order not sent for EURUSD Request Id : 42"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(JournalData::getOrderJournalData(c.kind, order, "20241231235959"), time + c.message) << c.kind;

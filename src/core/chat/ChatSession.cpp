@@ -426,8 +426,10 @@ bool ChatSession::SendNewChatMessageToServer(const QString &rtf, const QString &
 {
     if (rtf.isEmpty() || roomId.isEmpty() || roomName.isEmpty())
         return false;
+    const uint64_t refusedBefore = session_.refusedTradingSends();
     ChatRequests::chatMessage(*session_.requestBuilder(), session_.requestHeader(), roomId, roomName, rtf);
-    return true;
+    // The connection could not take it (gone, or too much not yet written): nothing went.
+    return session_.refusedTradingSends() == refusedBefore;
 }
 
 bool ChatSession::SendChatQueueRequest(const QString &queueId, const QString &typed)
@@ -436,9 +438,10 @@ bool ChatSession::SendChatQueueRequest(const QString &queueId, const QString &ty
     const AccountStore &accounts = session_.accountStore();
     if (!queue || accounts.isEmpty() || typed.isEmpty())
         return false;
+    const uint64_t refusedBefore = session_.refusedTradingSends();
     ChatRequests::queueRequest(*session_.requestBuilder(), session_.requestHeader(), queue->QueueId,
                                accounts.map().firstKey(), RKWriter::ConvertStringtoRTF(typed), session_.nextRequestId());
-    return true;
+    return session_.refusedTradingSends() == refusedBefore;
 }
 
 void ChatSession::sendParkedText(const QString &key, ChatRoom &room)

@@ -67,10 +67,12 @@ public:
     bool SendChat(const QString &key, const QString &text);
     // 601 asking for the room of the key.
     bool SendRoomRequest(const QString &key);
-    // 603 with the text (already rich text); false when the text, room id or name is empty.
+    // 603 with the text (already rich text); false when the text, room id or name is empty, or
+    // the connection could not take the request (not connected, too much not yet written).
     bool SendNewChatMessageToServer(const QString &rtf, const QString &roomId, const QString &roomName);
     // 678 to the queue held under the id, with the first account of the session; false (nothing
-    // sent) for a queue not held, no account or an empty text.
+    // sent) for a queue not held, no account, an empty text or a request the connection could
+    // not take.
     bool SendChatQueueRequest(const QString &queueId, const QString &text);
 
     // The rooms of the recent-conversations list: no notices, no room the server has confirmed

@@ -52,6 +52,8 @@ QString orderMessage(int32_t kind, const Order &o)
     case JournalData::kOrderSent:
         return text(LanguageIds::k0073) + s + o.ItemCode + s + text(LanguageIds::k0074) + QStringLiteral(" : ")
             + QString::number(o.RequestId);
+    case JournalData::kOrderNotSent:
+        return text(LanguageIds::k30163) + s + JournalData::orderNotSentText(o);
     case JournalData::kOrderPending:
         return text(LanguageIds::k1019) + s + o.ItemCode + s + text(LanguageIds::k0070) + QStringLiteral(" : ")
             + o.PendingOrderId + s + text(LanguageIds::k0071) + QStringLiteral(" : ") + o.RemainingQty;
@@ -67,6 +69,15 @@ QString orderMessage(int32_t kind, const Order &o)
         return QString();
     }
 }
+
+} // namespace
+
+QString JournalData::orderNotSentText(const Order &o)
+{
+    return o.ItemCode + QStringLiteral(" ") + text(LanguageIds::k0074) + QStringLiteral(" : ") + QString::number(o.RequestId);
+}
+
+namespace {
 
 const char *loginTextId(int32_t kind)
 {

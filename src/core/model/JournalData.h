@@ -22,6 +22,7 @@ public:
     static constexpr int32_t kOrderExecuted = 6;
     static constexpr int32_t kOrderSettled = 7;
     static constexpr int32_t kOrderCancelled = 8;
+    static constexpr int32_t kOrderNotSent = 10;
 
     // The current universal time and the login settings' server, port and user name (none
     // without login settings).
@@ -32,6 +33,9 @@ public:
     // That the order lists are full, each at the bound, and how many records they refused.
     // Stamped with the session's server time, or the current universal time without one.
     static QString getListFullJournalData(int64_t bound, uint64_t refused, const QString &serverTime);
+    // The order as a line of the alert that tells which orders did not go: its instrument and
+    // request id.
+    static QString orderNotSentText(const Order &order);
     // A payment-gateway result: failed (error not 0 or status 4) or paid (status 3); any other
     // status gives no line.
     static QString getPaymentTransactionJournalData(const PayGateTransaction &transaction,

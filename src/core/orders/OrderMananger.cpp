@@ -234,10 +234,21 @@ bool OrderMananger::sendRequest(const OrderPtr &order, const std::function<bool(
     BusinessBase *s = session();
     if (!s || !s->requestBuilder())
         return false;
-    if (send(*s->requestBuilder()))
+    const uint64_t refusedBefore = s->refusedTradingSends();
+    if (!send(*s->requestBuilder())) {
+        // The builder drops such a request without a word; the window must hear of it.
+        sendNotification(text(LanguageIds::k30104), order);
+        return false;
+    }
+    if (s->refusedTradingSends() == refusedBefore)
         return true;
-    // The builder drops such a request without a word; the window must hear of it.
-    sendNotification(text(LanguageIds::k30104), order);
+    // The connection could not take it (gone, or too much not yet written): nothing went.
+    if (order) {
+        const QString line = JournalData::getOrderJournalData(JournalData::kOrderNotSent, *order, s->serverClockText());
+        if (!line.isEmpty())
+            s->addJournalLine(line);
+    }
+    sendNotification(text(LanguageIds::k30164), order);
     return false;
 }
 

@@ -88,6 +88,7 @@ bool OrderMananger::sendBulkOrder(const OrderInfo &info)
     auto journaled = std::make_shared<Order>(*order);
     journaled->RequestId = session()->nextRequestId();
     journaled->tradingMode = info.tradingMode;
+    session()->watchSentOrder(journaled);
     ShowNewOrderMessages(journaled, kNewOrderSent);
     return true;
 }

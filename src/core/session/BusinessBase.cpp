@@ -15,7 +15,10 @@
 #include "session/SessionLog.h"
 #include "support/Formatter.h"
 #include "support/LoginInputdata.h"
+#include "support/LanguageIds.h"
+#include "support/LanguageString.h"
 #include "support/MainThread.h"
+#include "support/Presenter.h"
 #include "transport/ConnectionBase.h"
 
 // Info and above unless the user's logging rules say otherwise: the debug lines come once per
@@ -97,6 +100,8 @@ void BusinessBase::connectTransport()
     QObject::connect(c, &ConnectionBase::frameReceived, this,
                      [this](const FrameReassembler::Frame &frame) { queueConnectionFrame(frame); });
     QObject::connect(c, &ConnectionBase::connectionEnding, this, [this] { stopPingTimer(); });
+    QObject::connect(c, &ConnectionBase::sendsNotWritten, this,
+                     [this](const QList<ConnectionBase::SendTicket> &tickets) { tellOrdersNotSent(tickets); });
     QObject::connect(c, &ConnectionBase::connectionFailed, this, [] {
         MainThread::post([] { AppDelegate::shared().ConnectionFailureNotification(); });
     });
@@ -140,10 +145,49 @@ void BusinessBase::StreamingConnection(bool, bool Demoregistration)
 
 void BusinessBase::sendMessage(const RequestMessage &request)
 {
-    if (request.isZMQ)
+    if (request.isZMQ) {
         conn->sendZMQRequestMessage(request, classOf(request));
-    else
-        conn->sendMessage(request.message);
+        return;
+    }
+    lastTradingSend_ = conn->sendMessage(request.message);
+    if (lastTradingSend_ == ConnectionBase::kNotSent)
+        ++refusedTradingSends_;
+}
+
+void BusinessBase::watchSentOrder(const OrderPtr &order)
+{
+    if (!order || lastTradingSend_ == ConnectionBase::kNotSent)
+        return;
+    // What has been written needs no watching: what is watched is what the socket still holds.
+    unwrittenOrders_.erase(unwrittenOrders_.begin(), unwrittenOrders_.lower_bound(conn->firstUnwrittenSend()));
+    unwrittenOrders_[lastTradingSend_] = order;
+}
+
+void BusinessBase::tellOrdersNotSent(const QList<uint64_t> &tickets)
+{
+    QList<OrderPtr> orders;
+    for (const uint64_t ticket : tickets)
+        if (const auto found = unwrittenOrders_.find(ticket); found != unwrittenOrders_.end())
+            orders.append(found->second);
+    unwrittenOrders_.clear();
+    if (orders.isEmpty())
+        return;
+    QStringList lines;
+    for (const OrderPtr &order : std::as_const(orders)) {
+        if (const qsizetype row = pendingOrders_.rowOf(order); row >= 0)
+            pendingOrders_.takeAt(row);
+        const QString line = JournalData::getOrderJournalData(JournalData::kOrderNotSent, *order, serverClockText());
+        if (!line.isEmpty())
+            journal_.append(line);
+        lines.append(JournalData::orderNotSentText(*order));
+    }
+    qCWarning(lcSession).noquote() << QStringLiteral("%1 order(s) did not go to the trading server before the "
+                                                     "connection ended")
+                                          .arg(orders.size());
+    const QString message = LanguageString::stringForKey(QLatin1String(LanguageIds::k30162)) + QStringLiteral("\n\n")
+        + lines.join(QLatin1Char('\n'));
+    const QString title = LanguageString::stringForKey(QLatin1String(LanguageIds::k30161));
+    MainThread::post(this, [message, title] { Presenter::current().showAlert(message, title); });
 }
 
 RequestHeader BusinessBase::requestHeader() const

@@ -44,6 +44,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -284,7 +285,20 @@ public:
     // The funds history searched last goes, before a new search.
     void clearFinancialTransactions() { dataServerResults_.replaceFinancialTransactions({}); }
     // An order this client has sent waits among the pending orders until the server lists it.
-    void addSentOrder(const OrderPtr &order) { pendingOrders_.append(order); }
+    // It is the last request sent: should the connection end before that request is written,
+    // the order leaves the list again and the trader is told (watchSentOrder).
+    void addSentOrder(const OrderPtr &order)
+    {
+        pendingOrders_.append(order);
+        watchSentOrder(order);
+    }
+    // The order of the last request sent to the trading server: when the connection ends before
+    // that request is written, it is taken off the pending orders if listed there, journaled as
+    // not sent, and the trader is told in one alert which orders did not go.
+    void watchSentOrder(const OrderPtr &order);
+    // How many requests to the trading server could not be sent so far (not connected, too many
+    // bytes not yet written): a sender compares the count before and after its send.
+    uint64_t refusedTradingSends() const { return refusedTradingSends_; }
     void addJournalLine(const QString &line) { journal_.append(line); }
     // Tag 21 of the latest inbound message.
     const QString &lastMessageTime() const { return serverTime; }
@@ -605,6 +619,11 @@ private:
     OrderStore openPositions_{&OrderStore::openPositionId};
     OrderStore closedPositions_{&OrderStore::openPositionId};
     OrderStore pendingOrders_{&OrderStore::pendingOrderId};
+    // Orders sent and watched until written, by the ticket of their request (sendsNotWritten).
+    std::map<uint64_t, OrderPtr> unwrittenOrders_;
+    uint64_t lastTradingSend_ = 0;
+    uint64_t refusedTradingSends_ = 0;
+    void tellOrdersNotSent(const QList<uint64_t> &tickets);
     OrderStore finishedOrders_{&OrderStore::pendingOrderId};
     OrderStore settledOrders_{&OrderStore::settlementId};
     OrderStore cancelledOrders_{&OrderStore::cancelledOrderId};

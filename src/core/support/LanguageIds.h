@@ -270,6 +270,10 @@ inline constexpr char k30125[] = "30125"; // ticket caption: time in force
 inline constexpr char k30126[] = "30126"; // multi-account: select-all box
 inline constexpr char k30127[] = "30127"; // order refused: no validity offered
 inline constexpr char k30128[] = "30128"; // ticket: the question before an order is sent
+inline constexpr char k30161[] = "30161"; // alert title: orders that did not go
+inline constexpr char k30162[] = "30162"; // alert: orders that did not go before the connection ended
+inline constexpr char k30163[] = "30163"; // journal: "Order not sent for"
+inline constexpr char k30164[] = "30164"; // order refused: the connection could not take the request
 
 // Instrument detail tables, the instrument detail window and the delivery receipt.
 inline constexpr char k0021[] = "0021";   // instrument name

@@ -12,6 +12,11 @@
 #include <QDebug>
 #include <QTcpSocket>
 #include <QTimer>
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -24,8 +29,17 @@ ConnectionBase::ConnectionBase(std::shared_ptr<const LoginInputdata> loginSettin
     , requestBuilder_(requestBuilder)
 {
     Socket = new QTcpSocket(this);
-    connect(Socket, &QTcpSocket::connected, this,
-            [this] { didConnectToHost(Socket->peerName(), Socket->peerPort()); });
+    connect(Socket, &QTcpSocket::connected, this, [this] {
+        keepSecondHandle();
+        didConnectToHost(Socket->peerName(), Socket->peerPort());
+    });
+    connect(Socket, &QTcpSocket::bytesWritten, this, &ConnectionBase::noteBytesWritten);
+    connect(Socket, &QTcpSocket::stateChanged, this, [this](QAbstractSocket::SocketState state) {
+        if (state == QAbstractSocket::UnconnectedState) {
+            closeSecondHandle();
+            tellUnwrittenSends();
+        }
+    });
     Socket->setReadBufferSize(kReadBufferBytes);
     connect(Socket, &QTcpSocket::readyRead, this, [this] {
         if (!readingHeld_)
@@ -58,6 +72,7 @@ ConnectionBase::~ConnectionBase()
     // Tearing the session down is not a connection failure: nothing is reported.
     Socket->disconnect(this);
     Socket->abort();
+    closeSecondHandle();
 }
 
 void ConnectionBase::ConnectToServer(bool demoRegistration)
@@ -120,8 +135,20 @@ void ConnectionBase::didReadData(const QByteArray &data)
 
 void ConnectionBase::readWaitingBytes()
 {
+    // What was kept after a failed write goes first, a read's worth at a time, as the socket's
+    // own bytes would: each piece's frames hold the reading again until they are handled.
+    while (!readingHeld_ && keptRead_ < kept_.size()) {
+        const qsizetype length = std::min<qsizetype>(kept_.size() - keptRead_, kReadBufferBytes);
+        const QByteArray piece = kept_.mid(keptRead_, length);
+        keptRead_ += length;
+        if (keptRead_ == kept_.size()) {
+            kept_.clear();
+            keptRead_ = 0;
+        }
+        didReadData(piece);
+    }
     // A limited read buffer raises no new readyRead for bytes it already holds.
-    if (Socket->bytesAvailable() > 0)
+    if (keptRead_ == 0 && kept_.isEmpty() && Socket->bytesAvailable() > 0)
         didReadData(Socket->readAll());
 }
 
@@ -133,24 +160,71 @@ void ConnectionBase::holdReading(bool hold)
     if (hold)
         return;
     readWaitingBytes();
-    if (readingHeld_)
+    if (readingHeld_ || !kept_.isEmpty())
         return;
-    writeHeldFrames();
     if (std::exchange(failureAfterBacklog_, false))
         emit connectionFailed();
 }
 
-void ConnectionBase::writeHeldFrames()
+void ConnectionBase::keepSecondHandle()
 {
-    for (const QByteArray &bytes : std::as_const(heldFrames_))
-        Socket->write(bytes);
-    dropHeldFrames();
+    closeSecondHandle();
+    const qintptr descriptor = Socket->socketDescriptor();
+    if (descriptor >= 0)
+        secondHandle_ = ::fcntl(int(descriptor), F_DUPFD_CLOEXEC, 0);
 }
 
-void ConnectionBase::dropHeldFrames()
+void ConnectionBase::closeSecondHandle()
 {
-    heldFrames_.clear();
-    heldBytes_ = 0;
+    if (secondHandle_ >= 0)
+        ::close(std::exchange(secondHandle_, -1));
+}
+
+void ConnectionBase::keepWhatWasReceived()
+{
+    // The socket's own buffer first (it is emptied when the socket is torn down), then what the
+    // system still holds. Once the server has reset nothing more can come, so this is at most
+    // what the system's receive buffer held.
+    if (const qint64 buffered = Socket->bytesAvailable(); buffered > 0)
+        kept_ += Socket->read(buffered);
+    if (secondHandle_ < 0)
+        return;
+    char chunk[64 * 1024];
+    for (;;) {
+        const ssize_t got = ::recv(secondHandle_, chunk, sizeof chunk, MSG_DONTWAIT);
+        if (got > 0) {
+            kept_.append(chunk, qsizetype(got));
+            continue;
+        }
+        if (got < 0 && errno == EINTR)
+            continue;
+        break; // the end, nothing waiting (a server that has not reset) or the reset itself
+    }
+    closeSecondHandle();
+    if (!kept_.isEmpty())
+        qInfo().noquote() << QStringLiteral("kept %1 bytes the trading server sent before the connection failed")
+                                 .arg(kept_.size() - keptRead_);
+}
+
+void ConnectionBase::noteBytesWritten(qint64 bytes)
+{
+    writtenBytes_ += bytes;
+    while (!unwritten_.empty() && unwritten_.front().end <= writtenBytes_)
+        unwritten_.pop_front();
+}
+
+void ConnectionBase::tellUnwrittenSends()
+{
+    if (unwritten_.empty())
+        return;
+    QList<SendTicket> tickets;
+    tickets.reserve(qsizetype(unwritten_.size()));
+    for (const UnwrittenSend &send : unwritten_)
+        tickets.append(send.ticket);
+    unwritten_.clear();
+    qWarning().noquote() << QStringLiteral("%1 request(s) had not gone to the trading server when the connection ended")
+                                .arg(tickets.size());
+    emit sendsNotWritten(tickets);
 }
 
 void ConnectionBase::ProcessMessage(const QByteArray &data)
@@ -188,25 +262,30 @@ void ConnectionBase::refuseLoginData()
     emit loginDataTooLarge();
 }
 
-void ConnectionBase::sendMessage(const QString &frame)
+ConnectionBase::SendTicket ConnectionBase::sendMessage(const QString &frame)
 {
     if (Socket->state() != QAbstractSocket::ConnectedState) {
-        qDebug() << "request dropped: not connected to the trading server";
-        return;
+        qWarning() << "request not sent: not connected to the trading server";
+        return kNotSent;
     }
     const QByteArray bytes = frame.toUtf8();
-    // A server that stops reading would otherwise make the write buffer grow without end.
-    const qint64 unsent = Socket->bytesToWrite() + heldBytes_;
+    // A server that stops reading would otherwise make the write buffer grow without end. The
+    // send is refused, not the connection: a server that is gone is found by its silence.
+    const qint64 unsent = Socket->bytesToWrite();
     if (unsent + bytes.size() > timeouts.maxUnsentBytes) {
-        failConnection(QStringLiteral("%1 bytes have not gone to the trading server").arg(unsent));
-        return;
+        qWarning().noquote() << QStringLiteral("request of %1 bytes not sent: %2 bytes have not gone to the trading "
+                                               "server yet")
+                                    .arg(bytes.size())
+                                    .arg(unsent);
+        return kNotSent;
     }
-    if (readingHeld_) {
-        heldFrames_.append(bytes);
-        heldBytes_ += bytes.size();
-        return;
-    }
-    Socket->write(bytes);
+    // Written from the event loop's next pass, whatever is waiting to be read.
+    if (Socket->write(bytes) != bytes.size())
+        return kNotSent;
+    queuedBytes_ += bytes.size();
+    const SendTicket ticket = nextTicket_++;
+    unwritten_.push_back({ticket, queuedBytes_});
+    return ticket;
 }
 
 bool ConnectionBase::isConnected() const
@@ -216,6 +295,11 @@ bool ConnectionBase::isConnected() const
 
 void ConnectionBase::onSocketError(QAbstractSocket::SocketError)
 {
+    // A write that meets a server which has closed fails, and the socket then closes at once,
+    // with what it and the system had received unread: that is kept here, before it goes, and
+    // handed over as reading goes on.
+    if (everConnected_ && Socket->state() == QAbstractSocket::ConnectedState)
+        keepWhatWasReceived();
     // Once connected, the disconnected signal follows and reports the drop; a connect that
     // fails only ever raises this error.
     if (!everConnected_)
@@ -251,7 +335,6 @@ void ConnectionBase::socketDidDisconnect(const QString &error)
 {
     emit connectionEnding();
     stopConnectionTimers();
-    dropHeldFrames();
     if (disconnectReported_)
         return;
     disconnectReported_ = true;
@@ -266,7 +349,7 @@ void ConnectionBase::socketDidDisconnect(const QString &error)
     isNetworkAvailable = false;
     cancelZMQThreads();
     // Told after the frames that came before the drop.
-    if (readingHeld_)
+    if (readingHeld_ || !kept_.isEmpty())
         failureAfterBacklog_ = true;
     else
         emit connectionFailed();
@@ -290,7 +373,6 @@ void ConnectionBase::DisconnectServer()
         Socket->abort();
     } else {
         // What was sent before the close still goes; nothing more is read after it.
-        writeHeldFrames();
         Socket->disconnectFromHost();
     }
     cancelZMQThreads();
@@ -300,7 +382,6 @@ void ConnectionBase::ReloginRequestDisconnectServer()
 {
     emit connectionEnding();
     stopConnectionTimers();
-    writeHeldFrames();
     Socket->disconnectFromHost();
     cancelZMQThreads();
 }

@@ -10,9 +10,10 @@
 // providers the owner sets, as DataServerChannel does.
 //
 // The connection does not wait on the system or the server for ever: a connect that has not
-// completed, a login without an answer, a logged-in server from which no frame has come for
-// three ping periods and a server that leaves too many bytes unread all end the connection the
-// way a drop does, through the failure the user sees for a lost connection. Silence is counted
+// completed, a login without an answer and a logged-in server from which no frame has come for
+// three ping periods all end the connection the way a drop does, through the failure the user
+// sees for a lost connection. A server that leaves too many bytes unread has further sends
+// refused, each told to its sender; the connection itself stays. Silence is counted
 // in whole ping periods that the event loop saw pass: a main thread that was busy for a while
 // has not heard the server either, and that alone does not end the connection.
 #include "protocol/FrameReassembler.h"
@@ -29,6 +30,8 @@
 #include <QStringList>
 #include <QTimer>
 #include <chrono>
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 
@@ -46,7 +49,7 @@ public:
         std::chrono::milliseconds loginAnswer{30000};
         std::chrono::milliseconds pingPeriod{1000};
         int silentPingPeriods = 3;                 // no inbound frame for this many: the server is gone
-        qint64 maxUnsentBytes = 4 * 1024 * 1024;   // sent (or held) but not yet taken by the server
+        qint64 maxUnsentBytes = 4 * 1024 * 1024;   // sent but not yet taken by the system: more is refused
     };
 
     // The login settings name the server and fill the login request, which is built by the
@@ -63,11 +66,18 @@ public:
     void ConnectToServer(bool demoRegistration);
     // Sends the login request (32) through the request builder.
     void LoginRequest();
-    // Writes one complete frame; dropped when the socket is not connected. While the reading is
-    // held the frame waits, in order, until the reading is let go with nothing left to read: a
-    // server that has closed answers a write with a reset, the next write then fails, and the
-    // failed write closes the socket with what the system had taken in from the server unread.
-    void sendMessage(const QString &frame);
+    // Identifies one send until it has been written to the system (sendsNotWritten).
+    using SendTicket = std::uint64_t;
+    static constexpr SendTicket kNotSent = 0;
+    // Writes one complete frame, from the event loop's next pass whatever waits to be read, and
+    // returns its ticket; kNotSent, and nothing written, when the socket is not connected or the
+    // frame would take the bytes not yet written past timeouts.maxUnsentBytes.
+    // Writing never waits for the reading: a server that has closed answers a write with a reset,
+    // the next write then fails and the socket closes at once, but what the socket and the
+    // system had received before is kept first and handed over as reading goes on.
+    SendTicket sendMessage(const QString &frame);
+    // The oldest send not yet written to the system; every earlier ticket has been written.
+    SendTicket firstUnwrittenSend() const { return unwritten_.empty() ? nextTicket_ : unwritten_.front().ticket; }
     // Asked-for disconnection: reported to nobody.
     void DisconnectServer();
     // The server asked for a new login (1028): the drop is reported as a connection failure.
@@ -76,9 +86,9 @@ public:
     // While the owner still has frames of earlier reads to handle it holds the reading: what the
     // server sends meanwhile waits in the socket's buffers (the system's, and at most
     // kReadBufferBytes here), so what one connection holds stays bounded however fast the server
-    // writes. Letting go reads what is waiting; once nothing is, it writes what was sent
-    // meanwhile and tells a drop that came meanwhile, now that everything the server sent before
-    // it has been handled.
+    // writes. Letting go reads what is waiting, at most kReadBufferBytes at a time; once nothing
+    // is, it tells a drop that came meanwhile, now that everything the server sent before it has
+    // been handled. Sending goes on all the while.
     void holdReading(bool hold);
     // The login was accepted: the wait for its answer ends and the server's liveness is watched
     // from now on.
@@ -179,6 +189,9 @@ signals:
     void dataServerAnswerReceived(const DataServerAnswer &answer, int32_t dsrequestType, uint64_t requestId,
                                   int32_t requestType, const QString &requestContext);
     void dataServerRequestFailed(const QByteArray &message, int32_t dsrequestType, uint64_t requestId);
+    // The connection ended before these sends were written to the system, in the order sent:
+    // they never went.
+    void sendsNotWritten(const QList<ConnectionBase::SendTicket> &tickets);
 
 private:
     void onSocketError(QAbstractSocket::SocketError error);
@@ -190,8 +203,11 @@ private:
     void stopZMQChannels();
     void setPriceStreamLive(bool live);
     void readWaitingBytes();
-    void writeHeldFrames();
-    void dropHeldFrames();
+    void keepSecondHandle();
+    void closeSecondHandle();
+    void keepWhatWasReceived();
+    void noteBytesWritten(qint64 bytes);
+    void tellUnwrittenSends();
 
     std::shared_ptr<const LoginInputdata> loginSettings_;
     MessageBase &requestBuilder_;
@@ -207,6 +223,22 @@ private:
     bool priceStreamLive_ = false;
     bool readingHeld_ = false;
     bool failureAfterBacklog_ = false; // a drop to tell once the reading is let go
-    QList<QByteArray> heldFrames_;     // sent while the reading was held, in order
-    qint64 heldBytes_ = 0;
+    // A second descriptor of the connected socket: when a failed write makes the socket close
+    // its own, what the system received before can still be read through this one. Closed
+    // whenever the socket goes unconnected, so that the connection ends with it.
+    int secondHandle_ = -1;
+    // What the socket and the system had received when a write failed, handed over from keptRead_
+    // on as reading goes on. At most kReadBufferBytes and the system's receive buffer.
+    QByteArray kept_;
+    qsizetype keptRead_ = 0;
+    // Sends handed to the socket and not yet written to the system, each with the byte count
+    // queued up to its end.
+    struct UnwrittenSend {
+        SendTicket ticket;
+        qint64 end;
+    };
+    std::deque<UnwrittenSend> unwritten_;
+    qint64 queuedBytes_ = 0;
+    qint64 writtenBytes_ = 0;
+    SendTicket nextTicket_ = 1;
 };

@@ -1,0 +1,347 @@
+// What the terminal sends to the trading server over real loopback TCP while the server sends
+// more than the terminal handles at once: orders and pings go out at once, whatever waits to be
+// read; a send that cannot go is refused and told to its sender; orders that had not been written
+// when the connection ended leave the pending list and are told; and what the server sent before
+// is still handled.
+#include "BusinessBaseTestAccess.h"
+#include "E2eLogin.h"
+#include "LoopbackBroker.h"
+#include "NotificationRecorder.h"
+#include "RecordingAppDelegate.h"
+#include "SampleLoginData.h"
+#include "TestSession.h"
+#include "TestWait.h"
+#include "../support/RecordingPresenter.h"
+#include "chat/ChatSession.h"
+#include "model/JournalStore.h"
+#include "orders/OrderMananger.h"
+#include "protocol/Envelope.h"
+#include "session/BusinessBase.h"
+#include "session/DelimitedLoginDataLoader.h"
+#include "session/LoginDataCollections.h"
+#include "support/LoginInputdata.h"
+#include "support/NotificationNames.h"
+#include "transport/ConnectionBase.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace tt::test;
+
+namespace {
+
+QString name(const char *n)
+{
+    return QString::fromLatin1(n);
+}
+
+class SendsOverLoopback : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        ASSERT_TRUE(tt::test::startBrokerFor(broker, *login));
+        SampleLoginData data = SampleLoginData::standard();
+        broker.nameChannelsIn(data);
+        LoopbackBroker::LoginAnswer answer;
+        answer.loginData = data.delimited();
+        broker.answerLogins(answer);
+        broker.answerPings();
+        broker.tcp().onMessage = [this](const BrokerTcpMessage &m) {
+            const int64_t type = m.value(10).toLongLong();
+            if (type == 60)
+                orderArrivals.push_back(clock.elapsed());
+            else if (type == 1018)
+                pingArrivals.push_back(clock.elapsed());
+        };
+        clock.start();
+
+        session.renew();
+        manager = std::make_unique<OrderMananger>(session.get());
+        NotificationRecorder success({name(NotificationNames::LoginSuccessNotification)});
+        session->StreamingConnection(true, false);
+        ASSERT_TRUE(waitUntil([&] { return !success.posted.empty(); }));
+        ASSERT_TRUE(waitUntil([&] { return !session->serverClockText().isEmpty(); }));
+        if (!session->instrumentStore().map().contains("CL")) {
+            LoginDataCollections collections;
+            DelimitedLoginDataLoader(collections).FillWireDetails(answer.loginData);
+            session.editLoginData([&collections](LoginDataCollections &ld) {
+                ld.ItemCollection = collections.ItemCollection;
+                ld.AccountDetailCollection = collections.AccountDetailCollection;
+                ld.GroupDetailCollection = collections.GroupDetailCollection;
+                ld.SessionSettingCollection = collections.SessionSettingCollection;
+            });
+        }
+        ASSERT_TRUE(session->instrumentStore().map().contains("CL"));
+    }
+
+    // A buy limit order of crude oil for account 5001, far under the market: it waits.
+    static OrderInfo limitOrder()
+    {
+        OrderInfo info;
+        info.itemCode = QStringLiteral("CL");
+        info.accountNo = 5001;
+        info.tradingMode = 0;
+        info.orderType = 2;
+        info.quantity = QStringLiteral("1");
+        info.price = QStringLiteral("70.00");
+        info.deliveryMode = 1;
+        info.timeinForce = 5;
+        info.deviation = -1;
+        return info;
+    }
+
+    // The frames sealed as the broker seals its answers, one after the other.
+    QByteArray sealed(const QList<BrokerFields> &frames)
+    {
+        QByteArray bytes;
+        for (const BrokerFields &fields : frames)
+            bytes += Envelope::seal(BrokerTcpServer::makeFrame(fields), broker.tcp().answerKey(), false).value().toUtf8();
+        return bytes;
+    }
+
+    // An execution of 1 CL on account 5001, its position numbered id.
+    static BrokerFields execution(int id)
+    {
+        const QString number = QString::number(id);
+        return {{10, "67"}, {73, "74"}, {34, "5001"}, {12, "CL"}, {38, "75.1"}, {72, number},
+                {76, "1"},  {79, number}, {80, number}, {36, "45"}, {37, "1"}};
+    }
+
+    // A password-change answer: each one handled posts a notification.
+    static BrokerFields passwordAnswer(const QString &password)
+    {
+        return {{10, "38"}, {17, "Success"}, {103, password}};
+    }
+
+    QStringList journalLines() const { return session->journalStore().rows(); }
+
+    qsizetype journalLinesWith(const QString &text) const
+    {
+        const QStringList lines = journalLines();
+        return std::count_if(lines.begin(), lines.end(), [&](const QString &line) { return line.contains(text); });
+    }
+
+    RecordingAppDelegate app;
+    RecordingPresenter presenter;
+    std::shared_ptr<LoginInputdata> login = std::make_shared<LoginInputdata>();
+    LoopbackBroker broker;
+    tt::test::TestSession session{login, tt::test::TestSession::Sender::Connection};
+    std::unique_ptr<OrderMananger> manager;
+    QStringList replies;
+    OrderMananger::Reply reply = [this](const QString &text, const OrderPtr &) { replies << text; };
+    QElapsedTimer clock;
+    std::vector<qint64> orderArrivals; // ms on the clock at which the broker read each order
+    std::vector<qint64> pingArrivals;  // the same for each ping
+};
+
+} // namespace
+
+TEST_F(SendsOverLoopback, AnOrderPlacedEarlyInABacklogOfExecutionsReachesTheBrokerBeforeItsLastFrameIsHandled)
+{
+    constexpr int kExecutions = 100'000;
+    QList<BrokerFields> frames;
+    frames.reserve(kExecutions + 1);
+    for (int i = 0; i < kExecutions; ++i)
+        frames.append(execution(800'000 + i));
+    frames.append(passwordAnswer(QStringLiteral("after-the-backlog")));
+    const QByteArray backlog = sealed(frames);
+    NotificationRecorder last({name(NotificationNames::PasswordChangeNotification)});
+    bool lastHandledWhenTheOrderCame = true;
+    broker.tcp().setResponder(60, [&](const BrokerTcpMessage &) { lastHandledWhenTheOrderCame = !last.posted.empty(); });
+
+    broker.tcp().sendRaw(backlog);
+    spinFor(20);
+    ASSERT_TRUE(last.posted.empty());
+    const qint64 placedAt = clock.elapsed();
+    manager->PlaceOrder(limitOrder(), reply);
+    ASSERT_TRUE(waitUntil([&] { return !orderArrivals.empty(); }, 60000));
+    const qint64 arrivedAt = orderArrivals.front();
+    ASSERT_TRUE(waitUntil([&] { return !last.posted.empty(); }, 120000));
+    const qint64 backlogHandledAt = clock.elapsed();
+    std::printf("order placed into a backlog of %d executions: at the broker after %lld ms; backlog handled after %lld ms\n",
+                kExecutions, static_cast<long long>(arrivedAt - placedAt),
+                static_cast<long long>(backlogHandledAt - placedAt));
+    EXPECT_FALSE(lastHandledWhenTheOrderCame) << "the order waited until the whole backlog was handled";
+    EXPECT_TRUE(replies.isEmpty()) << replies.join(u';').toStdString();
+    EXPECT_EQ(app.connectionFailures, 0);
+}
+
+TEST_F(SendsOverLoopback, PingsReachTheBrokerAboutEverySecondWhileAStreamOutpacesTheTerminal)
+{
+    // The broker keeps tens of thousands of frames ahead of what the terminal has handled, for
+    // 5 s: the terminal never runs out of frames to read. An order placed meanwhile goes too.
+    constexpr int kChunkFrames = 10'000;
+    constexpr int kAhead = 40'000;
+    QList<BrokerFields> frames;
+    for (int i = 0; i < kChunkFrames; ++i)
+        frames.append(passwordAnswer(QStringLiteral("stream-%1").arg(i)));
+    const QByteArray chunk = sealed(frames);
+    NotificationRecorder handled({name(NotificationNames::PasswordChangeNotification)});
+    qint64 sent = 0;
+    const auto topUp = [&] {
+        while (sent - qint64(handled.posted.size()) < kAhead) {
+            broker.tcp().sendRaw(chunk);
+            sent += kChunkFrames;
+        }
+    };
+    topUp();
+    QTimer feeder;
+    QObject::connect(&feeder, &QTimer::timeout, topUp);
+    feeder.start(5);
+    pingArrivals.clear();
+    const qint64 start = clock.elapsed();
+    qint64 orderPlacedAt = -1;
+    QTimer::singleShot(2500, [&] {
+        orderPlacedAt = clock.elapsed();
+        manager->PlaceOrder(limitOrder(), reply);
+    });
+    spinFor(5000);
+    feeder.stop();
+    const qint64 end = clock.elapsed();
+    const qint64 behind = sent - qint64(handled.posted.size());
+
+    std::vector<qint64> marks{start};
+    marks.insert(marks.end(), pingArrivals.begin(), pingArrivals.end());
+    marks.push_back(end);
+    qint64 longestGap = 0;
+    for (size_t i = 1; i < marks.size(); ++i)
+        longestGap = std::max(longestGap, marks[i] - marks[i - 1]);
+    std::printf("stream of %lld frames in %lld ms, %lld still waiting at the end: %zu pings at the broker, longest "
+                "time without one %lld ms\n",
+                static_cast<long long>(sent), static_cast<long long>(end - start), static_cast<long long>(behind),
+                pingArrivals.size(), static_cast<long long>(longestGap));
+    if (!orderArrivals.empty())
+        std::printf("order placed 2.5 s into the stream: at the broker after %lld ms\n",
+                    static_cast<long long>(orderArrivals.front() - orderPlacedAt));
+    ASSERT_GT(behind, 0) << "the stream did not outpace the terminal";
+    EXPECT_EQ(orderArrivals.size(), 1u) << "the order placed during the stream did not reach the broker";
+    EXPECT_GE(pingArrivals.size(), 3u);
+    EXPECT_LE(longestGap, 2000);
+    EXPECT_EQ(app.connectionFailures, 0);
+}
+
+TEST_F(SendsOverLoopback, OrdersPlacedWhileFramesWaitAreAtTheBrokerBeforeItClosesAndItsFramesAreAllHandled)
+{
+    // 20 MB of answers wait; orders are placed meanwhile, then at once the server says its last
+    // word and closes once its system has handed everything over. The terminal's next write after
+    // the close meets a reset.
+    constexpr int kAnswers = 200'000;
+    QList<BrokerFields> frames;
+    for (int i = 1; i <= kAnswers; ++i)
+        frames.append({{10, "38"}, {17, "Success"}, {103, QStringLiteral("answer-%1").arg(i)}, {9999, QString(80, u'x')}});
+    NotificationRecorder answers({name(NotificationNames::PasswordChangeNotification)});
+    broker.tcp().sendRaw(sealed(frames));
+    spinFor(20);
+    ASSERT_LT(answers.posted.size(), size_t(kAnswers));
+    constexpr int kOrders = 8;
+    for (int i = 0; i < kOrders; ++i) {
+        manager->PlaceOrder(limitOrder(), reply);
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(session->pendingOrderStore().size(), kOrders) << replies.join(u';').toStdString();
+    const size_t handledWhenPlaced = answers.posted.size();
+    broker.tcp().sendSealed({{10, "44"}, {105, "198.51.100.7"}});
+    broker.tcp().disconnectClient();
+    ASSERT_TRUE(waitUntil([&] { return !app.elsewhere.isEmpty() || app.connectionFailures > 0; }, 120000));
+    spinFor(200);
+    std::printf("%d orders placed with %zu of %d answers handled; %zu at the broker\n", kOrders, handledWhenPlaced,
+                kAnswers, orderArrivals.size());
+    // Every order the journal and the pending list hold as sent is at the broker.
+    EXPECT_EQ(orderArrivals.size(), size_t(kOrders));
+    EXPECT_EQ(session->pendingOrderStore().size(), kOrders);
+    EXPECT_EQ(journalLinesWith(QStringLiteral("Order sent for")), kOrders);
+    EXPECT_EQ(answers.posted.size(), size_t(kAnswers));
+    EXPECT_EQ(app.elsewhere.join(u' ').toStdString(), "198.51.100.7");
+    EXPECT_EQ(app.connectionFailures, 0);
+    EXPECT_EQ(journalLinesWith(QStringLiteral("Order not sent for")), 0);
+}
+
+TEST_F(SendsOverLoopback, OrdersStillUnwrittenWhenTheConnectionEndsLeaveThePendingListAndAreTold)
+{
+    // The server stops reading: the systems' buffers fill, then the socket's own keeps the rest.
+    broker.tcp().setReading(false);
+    const QString filler = BrokerTcpServer::makeFrame({{10, "9999"}, {9999, QString(32 * 1024, u'x')}});
+    ConnectionBase &connection = *session->connection();
+    for (int i = 0; i < 4000 && connection.Socket->bytesToWrite() < 512 * 1024; ++i) {
+        connection.sendMessage(filler);
+        QCoreApplication::processEvents();
+    }
+    ASSERT_GE(connection.Socket->bytesToWrite(), 512 * 1024) << "the system took everything";
+    const int journalBefore = session->journalStore().size();
+    QStringList requestIds;
+    for (int i = 0; i < 3; ++i) {
+        requestIds << QString::number(tt::test::inside(*session).lastRequestId() + 1);
+        manager->PlaceOrder(limitOrder(), reply);
+    }
+    ASSERT_EQ(session->pendingOrderStore().size(), 3) << replies.join(u';').toStdString();
+    ASSERT_EQ(journalLinesWith(QStringLiteral("Order sent for")), 3);
+
+    // It goes, with the orders still in the terminal's socket.
+    broker.tcp().disconnectClient();
+    ASSERT_TRUE(waitUntil([&] { return app.connectionFailures > 0; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !presenter.alerts.empty(); }));
+    EXPECT_EQ(broker.tcp().receivedCount(60), 0);
+    EXPECT_EQ(session->pendingOrderStore().size(), 0);
+    const QStringList lines = journalLines().mid(journalBefore);
+    QStringList notSent;
+    for (const QString &line : lines)
+        if (line.contains(QStringLiteral("Order not sent for")))
+            notSent << line.section(QStringLiteral("#$#"), 1);
+    EXPECT_EQ(notSent, QStringList({"Order not sent for CL Request Id : " + requestIds[0],
+                                    "Order not sent for CL Request Id : " + requestIds[1],
+                                    "Order not sent for CL Request Id : " + requestIds[2]}))
+        << lines.join(u'\n').toStdString();
+    ASSERT_EQ(presenter.alerts.size(), 1u);
+    EXPECT_EQ(presenter.alerts[0].title, "Orders not sent");
+    EXPECT_EQ(presenter.alerts[0].message,
+              "These orders did not reach the trading server before the connection ended and were not placed:\n\n"
+              "CL Request Id : " + requestIds[0] + "\nCL Request Id : " + requestIds[1] + "\nCL Request Id : "
+                  + requestIds[2]);
+}
+
+TEST_F(SendsOverLoopback, PastTheUnsentBoundAnOrderAndAChatTextAreRefusedAndToldAndTheConnectionStays)
+{
+    ConnectionBase &connection = *session->connection();
+    connection.timeouts.maxUnsentBytes = 256 * 1024;
+    broker.tcp().setReading(false);
+    // Filled up to the bound with ever smaller frames, so that no order fits in what is left.
+    int refused = 0;
+    for (const qsizetype size : {32 * 1024, 1024, 64}) {
+        const QString filler = BrokerTcpServer::makeFrame({{10, "9999"}, {9999, QString(size, u'x')}});
+        bool full = false;
+        for (int i = 0; i < 4000 && !full; ++i) {
+            full = connection.sendMessage(filler) == ConnectionBase::kNotSent;
+            QCoreApplication::processEvents();
+        }
+        refused += full;
+    }
+    ASSERT_EQ(refused, 3) << "the unsent bytes never reached the bound";
+    ASSERT_TRUE(connection.isConnected());
+
+    const int pendingBefore = session->pendingOrderStore().size();
+    const QString requestId = QString::number(tt::test::inside(*session).lastRequestId() + 1);
+    manager->PlaceOrder(limitOrder(), reply);
+    EXPECT_EQ(replies, QStringList{"The order could not be sent to the trading server and was not placed. Please try "
+                                   "again in a moment."});
+    EXPECT_EQ(session->pendingOrderStore().size(), pendingBefore);
+    EXPECT_EQ(journalLinesWith(QStringLiteral("Order sent for")), 0);
+    EXPECT_EQ(journalLinesWith(QStringLiteral("Order not sent for CL Request Id : ") + requestId), 1)
+        << journalLines().join(u'\n').toStdString();
+    EXPECT_FALSE(ChatSession::of(*session).SendNewChatMessageToServer(QStringLiteral("{\\rtf1 hi}"),
+                                                                      QStringLiteral("R1"), QStringLiteral("room")));
+
+    // The connection stays: once the server reads again, what was taken goes, and so do new sends.
+    broker.tcp().setReading(true);
+    ASSERT_TRUE(waitUntil([&] { return connection.Socket->bytesToWrite() == 0; }, 10000));
+    manager->PlaceOrder(limitOrder(), reply);
+    ASSERT_TRUE(waitUntil([&] { return orderArrivals.size() == 1; }));
+    EXPECT_TRUE(connection.isConnected());
+    EXPECT_EQ(app.connectionFailures, 0);
+    EXPECT_EQ(session->pendingOrderStore().size(), pendingBefore + 1);
+}
