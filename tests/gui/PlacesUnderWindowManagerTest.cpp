@@ -1,20 +1,36 @@
 // Where windows open on an X display with a window manager, over a real login at the loopback
-// broker: the main window opens with its frame, title bar included, on the screen. A window
-// manager frames and places a window by the hints it is given, which the offscreen platform of
-// the other window tests does not, so these tests run under tests/gui/under-window-manager.sh
-// (Xvfb and openbox), as CTest runs them.
+// broker: the main window opens with its frame, title bar included, on the screen, and the trade
+// ticket opens again where it was. A window manager frames and places a window by the hints it
+// is given, which the offscreen platform of the other window tests does not, so these tests run
+// under tests/gui/under-window-manager.sh (Xvfb and openbox), as CTest runs them.
+#include "AppGUIObjects.h"
 #include "DesktopAppDelegate.h"
 #include "LoopbackDesktop.h"
 #include "TestWait.h"
 #include "mainwindow/MainWindowController.h"
+#include "ticket/TradeTicketWindowController.h"
 
 #include <QGuiApplication>
+#include <QProcess>
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
+
+// The window system's tool for moving windows; false when it failed or hung.
+bool xdotool(const QStringList &arguments)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("xdotool"), arguments);
+    if (!tool.waitForFinished(10000)) {
+        tool.kill();
+        tool.waitForFinished();
+        return false;
+    }
+    return tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+}
 
 std::string describe(const QRect &r)
 {
@@ -73,4 +89,38 @@ TEST_F(PlacesUnderWindowManager, TheMainWindowOpensWithItsTitleBarOnTheScreen)
     // As large as the room allows, within the pixel or two of a frame's border.
     EXPECT_GE(frame.width(), room.width() - 2) << describe(frame);
     EXPECT_GE(frame.height(), room.height() - 2) << describe(frame);
+}
+
+// Closed and opened again, the ticket opens where it was, its frame where the trader last saw it:
+// where it first opened, and where the trader dragged it.
+TEST_F(PlacesUnderWindowManager, TheTradeTicketOpensAgainWhereItWas)
+{
+    MainWindowController *main = logInToTheMainWindow();
+    ASSERT_NE(main, nullptr);
+    main->TradeTicketButtonClicked();
+    QWidget *ticket = delegate->appGuiObjects()->tradeTicketWindowController();
+    ASSERT_NE(ticket, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(ticket, 10000));
+    ASSERT_TRUE(tt::test::waitUntil([ticket] { return framed(ticket).isValid(); }, 10000));
+    QRect was = framed(ticket);
+    for (int opening = 2; opening <= 5; ++opening) {
+        SCOPED_TRACE(opening);
+        if (opening == 4) {
+            // Dragged by its frame, as the window manager moves a window: the program learns of
+            // it only from the window system.
+            const QPoint to(120, 90);
+            ASSERT_TRUE(xdotool({QStringLiteral("windowmove"), QStringLiteral("--sync"), QString::number(ticket->winId()),
+                                 QString::number(to.x()), QString::number(to.y())}));
+            ASSERT_TRUE(tt::test::waitUntil([ticket, was] { return framed(ticket).isValid() && framed(ticket) != was; }, 10000));
+            was = framed(ticket);
+        }
+        // Closed by the trader, with Escape; the ticket command opens it again.
+        QTest::keyClick(ticket, Qt::Key_Escape);
+        ASSERT_TRUE(tt::test::waitUntil([ticket] { return !ticket->isVisible(); }, 10000));
+        main->TradeTicketButtonClicked();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(ticket, 10000));
+        ASSERT_TRUE(tt::test::waitUntil([ticket] { return framed(ticket).isValid(); }, 10000));
+        tt::test::waitUntil([ticket, was] { return framed(ticket) == was; }, 2000);
+        EXPECT_EQ(describe(framed(ticket)), describe(was)) << "opened again where it was";
+    }
 }
