@@ -17,9 +17,9 @@
 # the chat window and its recent conversations and transcript, the broker's notices in English and
 # Arabic, the margin call's banner in English and Arabic, a locked desk with a trade confirmation's
 # banner and one locked from in front of a confirmation alert, the Windows menu with its keys, the
-# ticket and the funds windows in Russian, Chinese and Arabic, the Windows menu in Nepali, a ticket
-# order with its confirmation in front in English and Arabic, as PNGs under build/screenshots/ (not
-# part of CI).
+# application menu, the ticket and the funds windows in Russian, Chinese and Arabic, the Windows
+# menu in Nepali, a ticket order with its confirmation in front in English and Arabic, as PNGs under
+# build/screenshots/ (not part of CI).
 #   usage: scripts/screenshot.sh [build-dir] [seconds]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -171,7 +171,7 @@ if [ -x "$gui_tests" ]; then
   xvfb-run -a -s "-screen 0 1280x800x24" env HOME="$home/banners" XDG_CONFIG_HOME="$home/banners/.config" QT_QPA_PLATFORM=xcb \
     TT_SCREENSHOT_DIR="$out" "$gui_tests" \
     --gtest_filter='BannersOverLoopback.SavesScreenshotsWhenAsked:LockedBannersOverLoopback.SavesScreenshotsWhenAsked' >/dev/null
-  # The Windows menu with its keys, the ticket and the funds windows in Russian, Chinese and Arabic, and
+  # The Windows menu with its keys, the application menu, the ticket and the funds windows in Russian, Chinese and Arabic, and
   # the Windows menu in Nepali, in a home of their own.
   mkdir -p "$home/languages"
   xvfb-run -a -s "-screen 0 1280x800x24" env HOME="$home/languages" XDG_CONFIG_HOME="$home/languages/.config" QT_QPA_PLATFORM=xcb \

@@ -172,11 +172,15 @@ void DesktopAppDelegate::showApplicationMenuTexts()
     if (!applicationMenu_)
         return;
     const QAction *lock = AppMenu::findItem(AppMenu::ApplicationMenuTag, AppMenu::LockItemTag);
+    // Read from the right, the Latin name would join the Latin mnemonic after it, "(A)", into one
+    // left-to-right run, drawing the letter between the words; as an isolate of its own the name
+    // leaves the letter at the end of the text, where the other menus show theirs.
+    const QString name = ownDirectionRun(menuText(AppName));
     for (QAction *item : applicationMenu_->actions()) {
         const QString key = item->property("menuTag").toString();
         if (key.isEmpty())
             continue;
-        const QString text = appText(key, {menuText(AppName)});
+        const QString text = appText(key, {name});
         item->setText(item == lock ? menuTextShowingKeys(text, QKeySequence(MainWindowController::LockKeys))
                                    : menuTextWithKeys(text, item->shortcut()));
     }

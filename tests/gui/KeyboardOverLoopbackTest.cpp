@@ -3,6 +3,7 @@
 // windows opened by their keys and the window in front closed by the platform's Close key; and
 // in every language each menu item carries a mnemonic of its own text and shows its key.
 #include "AppGUIObjects.h"
+#include "AppMenu.h"
 #include "DesktopAppDelegate.h"
 #include "LoopbackDesktop.h"
 #include "NamedChild.h"
@@ -397,20 +398,25 @@ MainWindowController *logInInLanguage(KeyboardOverLoopback &desk, int language)
     return main;
 }
 
-// The main window with its Windows menu open (each item's key beside it), saved under the
-// language's short name.
-void saveWindowsMenu(MainWindowController *main, const QString &out, const QString &name)
+// The main window with the menu open, saved as the file.
+void saveOpenMenu(MainWindowController *main, QMenu *menu, const QString &file)
 {
     QImage picture = main->grab().toImage();
     QPainter painter(&picture);
-    QMenu *menu = mainParts(main).commandsMenu;
     const QRect title = main->menuBar()->actionGeometry(menu->menuAction());
     menu->popup(main->menuBar()->mapToGlobal(title.bottomLeft()));
     QTest::qWait(300);
     painter.drawPixmap(main->mapFromGlobal(menu->pos()), menu->grab());
     menu->hide();
     painter.end();
-    picture.save(out + QStringLiteral("/menu-windows-%1.png").arg(name));
+    picture.save(file);
+}
+
+// The main window with its Windows menu open (each item's key beside it), saved under the
+// language's short name.
+void saveWindowsMenu(MainWindowController *main, const QString &out, const QString &name)
+{
+    saveOpenMenu(main, mainParts(main).commandsMenu, out + QStringLiteral("/menu-windows-%1.png").arg(name));
 }
 
 // The main window with its Windows menu open, the ticket and the funds windows, in the language
@@ -429,6 +435,10 @@ void saveLanguageScreenshots(KeyboardOverLoopback &desk, int language, const QSt
     ASSERT_NE(main, nullptr);
     const auto save = [&](QWidget *w, const QString &file) { w->grab().save(out + u'/' + file + u'-' + name + ".png"); };
     saveWindowsMenu(main, out, name);
+    // The application menu, whose items name the application.
+    if (QAction *lock = AppMenu::findItem(AppMenu::ApplicationMenuTag, AppMenu::LockItemTag))
+        if (auto *application = qobject_cast<QMenu *>(lock->parent()))
+            saveOpenMenu(main, application, out + QStringLiteral("/menu-application-%1.png").arg(name));
     main->TradeTicketButtonClicked();
     QTest::qWait(1500);
     if (QWidget *ticket = desk.delegate->appGuiObjects()->tradeTicketWindowController()) {

@@ -1,5 +1,6 @@
 // The login window driven as a user would: first start, the checks of the four fields,
-// remembered logins with the password in the keyring, modes, language and the lock item.
+// remembered logins with the password in the keyring, modes, language, the lock item and the
+// application menu's texts read from the right.
 #include "AppMenu.h"
 #include "AppTexts.h"
 #include "DesktopAppDelegate.h"
@@ -11,16 +12,21 @@
 #include "widgets/CustomTextField.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QGlyphRun>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
+#include <QTextLayout>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -325,4 +331,58 @@ TEST_F(LoginFixture, PrefilledFormLogsInWithReturnInThePasswordField)
     // Busy: a second Return starts nothing.
     QTest::keyClick(form().passwordTextField, Qt::Key_Return);
     EXPECT_EQ(delegate->sessionsStarted, 1);
+}
+
+// Read from the right, an item of the application menu that names the application shows its
+// mnemonic, "(A)", at the end of its text, left of every word, as the other menus do: the Latin
+// name must not join the Latin letter into one run that draws it between the words.
+TEST_F(LoginFixture, ApplicationMenuItemsNamingTheApplicationShowTheirMnemonicAtTheEndReadFromTheRight)
+{
+    struct LeftToRightAfterwards {
+        ~LeftToRightAfterwards() { QApplication::setLayoutDirection(Qt::LeftToRight); }
+    } restore;
+    launch();
+    const QAction *lock = AppMenu::findItem(AppMenu::ApplicationMenuTag, AppMenu::LockItemTag);
+    ASSERT_NE(lock, nullptr);
+    const auto *menu = qobject_cast<const QMenu *>(lock->parent());
+    ASSERT_NE(menu, nullptr);
+    const QFont font = QApplication::font("QMenu");
+    for (const int language : {3, 5}) { // Dari, Arabic
+        form().languagesComboBox->setCurrentIndex(language);
+        emit form().languagesComboBox->activated(language);
+        ASSERT_EQ(QApplication::layoutDirection(), Qt::RightToLeft);
+        int naming = 0;
+        for (const QAction *item : menu->actions()) {
+            if (!item->text().contains(QStringLiteral("Trade Terminal")))
+                continue;
+            ++naming;
+            // As the menu draws it: the text before the keys, the marking "&" dropped.
+            const QString text = item->text().section(u'\t', 0, 0);
+            const qsizetype mark = text.lastIndexOf(QStringLiteral("(&"));
+            ASSERT_GT(mark, 0) << text.toStdString();
+            const QString shown = QString(text).remove(mark + 1, 1);
+            const int letter = int(mark + 1);
+            QTextLayout layout(shown, font);
+            QTextOption option;
+            option.setTextDirection(Qt::RightToLeft);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            layout.createLine().setLineWidth(100000);
+            layout.endLayout();
+            const auto xs = [&](int from, int length) {
+                QList<qreal> found;
+                for (const QGlyphRun &run : layout.glyphRuns(from, length))
+                    for (const QPointF &at : run.positions())
+                        found << at.x();
+                return found;
+            };
+            const QList<qreal> letterAt = xs(letter, 1);
+            const QList<qreal> wordsAt = xs(0, int(mark));
+            ASSERT_EQ(letterAt.size(), 1) << text.toStdString();
+            ASSERT_FALSE(wordsAt.isEmpty()) << text.toStdString();
+            EXPECT_LT(letterAt.first(), *std::min_element(wordsAt.begin(), wordsAt.end()))
+                << language << ": " << text.toStdString();
+        }
+        EXPECT_EQ(naming, 2) << language; // About and Quit
+    }
 }

@@ -57,6 +57,8 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QScrollBar>
+#include <QTextLayout>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -1059,6 +1061,23 @@ TEST_F(SheetsOverLoopback, SavesScreenshotsWhenAsked)
         allUi.statusSheet()->reject();
     }
     session->instrumentStore().find("EURUSD")->isAvailableForTrading = true;
+    {
+        // In Arabic, EURUSD in a session that takes no market orders: its reason is the longest
+        // of those read from the right.
+        const EnglishAfterwards restore{delegate.get()};
+        delegate->setLanguage(5);
+        session->instrumentStore().find("EURUSD")->CurrentTradeSessionSettingId = 2;
+        all->reject();
+        panel->closeAllPositions();
+        for (int r = 0; r < positions->rowCount(); ++r)
+            if (positions->index(r, 2).data().toString() == "9002")
+                positions->setData(positions->index(r, 0), Qt::Unchecked, Qt::CheckStateRole);
+        QTest::mouseClick(allUi.closeAllButton, Qt::LeftButton);
+        ASSERT_TRUE(allUi.statusSheet()->isVisible());
+        save(allUi.statusSheet(), "sheet-bulk-close-status-ar");
+        allUi.statusSheet()->reject();
+        session->instrumentStore().find("EURUSD")->CurrentTradeSessionSettingId = 1;
+    }
     market.rejectClose(buy, BrokerMarket::kReasonMarketClosed);
     // Every position, one of them refused by the server.
     all->reject();
@@ -1066,4 +1085,50 @@ TEST_F(SheetsOverLoopback, SavesScreenshotsWhenAsked)
     QTest::mouseClick(allUi.closeAllButton, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !positionShown("9001"); }, 5000));
     save(all, "sheet-close-all-status");
+}
+
+// An Arabic reason, with rows enough for the table's scroll bar, shows on one line in the room its
+// cell draws text in (the cell less its grid line and Qt's margin of 3 pixels each side): a
+// reason a fraction of a pixel wider than that wrapped, its second line drawn in the height of
+// one and cut off at the bottom.
+TEST_F(SheetsOverLoopback, AnArabicReasonBesideTheScrollBarShowsWholeOnOneLine)
+{
+    for (int i = 0; i < 6; ++i)
+        ASSERT_FALSE(placeOrder(i % 2, 1, QStringLiteral("1")).isEmpty());
+    const EnglishAfterwards restore{delegate.get()};
+    delegate->setLanguage(5);
+    // A session that takes no market orders: every EURUSD close is refused for it.
+    session->instrumentStore().find("EURUSD")->CurrentTradeSessionSettingId = 2;
+    panel->closeAllPositions();
+    CloseAllWindowController *sheet = panel->closeAllSheet();
+    ASSERT_NE(sheet, nullptr);
+    QTest::mouseClick(tt::test::CloseAllControls(sheet).closeAllButton, Qt::LeftButton);
+    ClosePositionStatusWindowController *status = tt::test::CloseAllControls(sheet).statusSheet();
+    ASSERT_NE(status, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(status));
+    const QTableView *table = tt::test::CloseStatusControls(status).statusTableView;
+    const QAbstractItemModel *rows = table->model();
+    ASSERT_GE(rows->rowCount(), 7);
+    ASSERT_TRUE(QTest::qWaitFor([table] { return table->verticalScrollBar()->isVisible(); }, 3000));
+    for (int r = 0; r < rows->rowCount(); ++r) {
+        const QModelIndex cell = rows->index(r, 6);
+        const QString reason = cell.data().toString();
+        ASSERT_EQ(reason, QStringLiteral("أوامر السوق غير مسموح بها في جلسة التداول الحالية.")) << r;
+        QTextLayout layout(reason, table->font(), table->viewport());
+        QTextOption wrapped;
+        wrapped.setWrapMode(QTextOption::WordWrap);
+        wrapped.setTextDirection(Qt::RightToLeft);
+        layout.setTextOption(wrapped);
+        const int room = table->visualRect(cell).width() - 2 * 3;
+        int lines = 0;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(room);
+            ++lines;
+        }
+        layout.endLayout();
+        EXPECT_EQ(lines, 1) << "row " << r << " draws its reason in " << room << " pixels";
+    }
+    status->reject();
+    sheet->reject();
 }

@@ -51,6 +51,7 @@
 #include <QPalette>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <optional>
 
 namespace {
@@ -347,9 +348,33 @@ void MainWindowController::observeNotifications()
 
 void MainWindowController::setFullScreen()
 {
-    // A plain frame over the whole screen, not the platform's full-screen mode.
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        setGeometry(QRect(QPoint(0, 0), screen->geometry().size()));
+    // A plain frame over the screen's room for windows, not the platform's full-screen mode. The
+    // frame, title bar included, is placed at the room's corner, so that the title bar is on the
+    // screen where the trader can take hold of it; its size waits for the window manager's frame
+    // (fitFrameToScreen), which is known only once the window is shown.
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect room = screen->availableGeometry();
+        move(room.topLeft());
+        resize(room.size());
+        frameToFit_ = room.size();
+    }
+}
+
+void MainWindowController::fitFrameToScreen()
+{
+    // Asked of the native window, which follows the window manager's frame as it changes.
+    const QWindow *native = windowHandle();
+    QScreen *shownOn = screen();
+    if (!frameToFit_ || !isVisible() || !native || !shownOn)
+        return;
+    const QMargins border = native->frameMargins();
+    if (border.isNull())
+        return;
+    // A size given since (a test's, the trader's) stays.
+    const bool sizeAsOpened = size() == *frameToFit_;
+    frameToFit_.reset();
+    if (sizeAsOpened)
+        setGeometry(shownOn->availableGeometry().marginsRemoved(border));
 }
 
 void MainWindowController::applyTheme()
@@ -647,6 +672,17 @@ void MainWindowController::showConnectionLook(NetworkLevel level)
 }
 
 // ---- Ways out ----------------------------------------------------------------------------------
+
+bool MainWindowController::event(QEvent *event)
+{
+    const bool handled = QMainWindow::event(event);
+    // The window manager frames the window around its first showing and then moves it inside
+    // its frame: the showing or the first move or resize after it that finds a frame fits it
+    // to the screen.
+    if (frameToFit_ && (event->type() == QEvent::Show || event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        fitFrameToScreen();
+    return handled;
+}
 
 void MainWindowController::showEvent(QShowEvent *event)
 {

@@ -12,10 +12,12 @@
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QMap>
+#include <QSize>
 #include <QStringList>
 #include <QTimer>
 #include <array>
 #include <memory>
+#include <optional>
 
 class ChatWindowController;
 class MessagesWindowController;
@@ -170,6 +172,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
@@ -177,6 +180,9 @@ private:
     friend class MainWindowTestAccess; // the window tests' way to the parts below
 
     void buildToolbar();
+    // Once the window manager has framed the window, sizes it so that its frame fills the
+    // screen's room for windows, unless it was sized anew meanwhile; once only.
+    void fitFrameToScreen();
     void styleToolbar();
     void fitSummaryBar();
     // The connection's images and text for the reckoned level (a lost connection wins).
@@ -242,6 +248,8 @@ private:
     ChatWindowController *chatWindowController_ = nullptr;
     MessagesWindowController *messagesWindowController_ = nullptr;
     bool paneWidthsTaken_ = false;
+    // The size the window opened at, until the window manager's frame is known and fitted.
+    std::optional<QSize> frameToFit_;
     void setDataLive(bool live, const char *notice);
     bool dataLive_ = true;
     bool connectionLost_ = false;

@@ -20,7 +20,9 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
+#include <QtMath>
 #include <QTableView>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 namespace {
@@ -32,6 +34,13 @@ constexpr int kColumnCount = int(std::size(kColumns));
 constexpr int kStatusColumn = 6;
 constexpr int kLeastTableWidth = 620;
 const QColor kFailureColor(220, 48, 35);
+
+// Qt's item views keep this margin on each side of a cell's text.
+int cellTextMargin(const QWidget *view)
+{
+    return view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+}
+
 } // namespace
 
 void ClosePositionStatusTableModel::setRows(const QList<OrderInfoPtr> *rows)
@@ -174,12 +183,23 @@ void ClosePositionStatusWindowController::widenForOneLine()
     // text and every reason on one line, as far as the screen has room, so that only a text
     // longer than the screen allows wraps.
     const QHeaderView *header = statusTableView->horizontalHeader();
-    const QFontMetrics cells = statusTableView->fontMetrics();
-    // Qt's item views keep this margin on each side of a cell's text.
-    const int margin = statusTableView->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, statusTableView) + 1;
+    const int margin = cellTextMargin(statusTableView);
     int reasons = header->sectionSizeHint(kStatusColumn);
-    for (int r = 0; r < model->rowCount(); ++r)
-        reasons = qMax(reasons, cells.horizontalAdvance(model->index(r, kStatusColumn).data().toString()) + 2 * margin);
+    // Measured as the cell lays its text out, up to the next whole pixel, with the grid line the
+    // cell gives up: a reason a fraction of a pixel wider than the room its cell draws text in
+    // wraps, and the style sizes the row for one line all the same.
+    const int grid = statusTableView->showGrid() ? 1 : 0;
+    for (int r = 0; r < model->rowCount(); ++r) {
+        QTextLayout reason(model->index(r, kStatusColumn).data().toString(), statusTableView->font(), statusTableView);
+        QTextOption oneLine;
+        oneLine.setWrapMode(QTextOption::NoWrap);
+        reason.setTextOption(oneLine);
+        reason.beginLayout();
+        QTextLine line = reason.createLine();
+        line.setLineWidth(1 << 20);
+        reason.endLayout();
+        reasons = qMax(reasons, qCeil(line.naturalTextWidth()) + 2 * margin + grid);
+    }
     int wanted = reasons + 2 * statusTableView->frameWidth() + statusTableView->verticalScrollBar()->sizeHint().width();
     for (int c = 0; c < kStatusColumn; ++c)
         wanted += header->sectionSize(c);

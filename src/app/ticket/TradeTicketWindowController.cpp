@@ -23,11 +23,13 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
+#include <QHideEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QWindow>
 
 namespace {
 
@@ -105,6 +107,19 @@ void TradeTicketWindowController::runModalWindow()
     }
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
     focusFirstField(this);
+    const QScreen *shownOn = screen();
+    if (framedAt_ && shownOn && shownOn->availableGeometry().contains(*framedAt_)) {
+        // Opened again where the trader last saw its frame. Shown anew, a window is placed by
+        // the window manager from where its native window stands, read as the frame's corner:
+        // left to itself the native window keeps the corner of the window inside the frame, so
+        // the ticket would come back one title bar lower each time, and the dialog's own placing
+        // would centre a ticket the trader had moved.
+        setAttribute(Qt::WA_Moved);
+        if (QWindow *native = windowHandle())
+            native->setFramePosition(*framedAt_);
+        else
+            move(*framedAt_);
+    }
     show();
     raise();
     activateWindow();
@@ -402,6 +417,14 @@ void TradeTicketWindowController::closeEvent(QCloseEvent *event)
 {
     windowWillClose();
     QDialog::closeEvent(event);
+}
+
+void TradeTicketWindowController::hideEvent(QHideEvent *event)
+{
+    // Asked of the native window, which follows the window manager's frame as it changes.
+    if (const QWindow *native = windowHandle(); native && native->frameGeometry() != native->geometry())
+        framedAt_ = native->frameGeometry().topLeft();
+    QDialog::hideEvent(event);
 }
 
 void TradeTicketWindowController::reject()

@@ -17,8 +17,10 @@
 
 #include <QDialog>
 #include <QFont>
+#include <QPoint>
 #include <QPointer>
 #include <QString>
+#include <optional>
 
 class BuyMarketDepthTableController;
 class CustomComboBox;
@@ -91,6 +93,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void reject() override;
 
 private:
@@ -213,5 +216,7 @@ private:
     bool windowLoaded_ = false;
     bool observing_ = false;
     int leftDrawerShift_ = 0; // how far the opened multi-account drawer moved the window left
+    // Where the frame's corner was when the ticket last went, once the window manager framed it.
+    std::optional<QPoint> framedAt_;
     MultiTradeTableModel *multitradeModel_ = nullptr;
 };

@@ -1,0 +1,126 @@
+// Where windows open on an X display with a window manager, over a real login at the loopback
+// broker: the main window opens with its frame, title bar included, on the screen, and the trade
+// ticket opens again where it was. A window manager frames and places a window by the hints it
+// is given, which the offscreen platform of the other window tests does not, so these tests run
+// under tests/gui/under-window-manager.sh (Xvfb and openbox), as CTest runs them.
+#include "AppGUIObjects.h"
+#include "DesktopAppDelegate.h"
+#include "LoopbackDesktop.h"
+#include "TestWait.h"
+#include "mainwindow/MainWindowController.h"
+#include "ticket/TradeTicketWindowController.h"
+
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScreen>
+#include <QTest>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The window system's tool for moving windows; false when it failed or hung.
+bool xdotool(const QStringList &arguments)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("xdotool"), arguments);
+    if (!tool.waitForFinished(10000)) {
+        tool.kill();
+        tool.waitForFinished();
+        return false;
+    }
+    return tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+}
+
+std::string describe(const QRect &r)
+{
+    return QStringLiteral("(%1,%2) %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+}
+
+// The window's frame as the window manager drew it, once it has framed the window: a window
+// shown under openbox has a title bar, so a frame no larger than the window is not known yet.
+QRect framed(const QWidget *window)
+{
+    const QWindow *native = window->windowHandle();
+    if (!native)
+        return {};
+    const QRect frame = native->frameGeometry();
+    return frame.height() > native->geometry().height() ? frame : QRect();
+}
+
+struct PlacesUnderWindowManager : ::testing::Test, tt::test::LoopbackDesktop {
+    ~PlacesUnderWindowManager() override { delegate.reset(); }
+
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            GTEST_SKIP() << "needs an X display with a window manager: tests/gui/under-window-manager.sh";
+    }
+
+    MainWindowController *logInToTheMainWindow()
+    {
+        serveSampleMarket();
+        launch();
+        if (!logIn())
+            return nullptr;
+        auto *main = qobject_cast<MainWindowController *>(delegate->mWindowController());
+        if (main && !QTest::qWaitForWindowExposed(main, 10000))
+            return nullptr;
+        return main;
+    }
+};
+
+} // namespace
+
+// The main window fills the screen's room for windows with its frame, so that its title bar is
+// on the screen, where the trader can take hold of it.
+TEST_F(PlacesUnderWindowManager, TheMainWindowOpensWithItsTitleBarOnTheScreen)
+{
+    MainWindowController *main = logInToTheMainWindow();
+    ASSERT_NE(main, nullptr);
+    const QRect room = main->screen()->availableGeometry();
+    ASSERT_TRUE(tt::test::waitUntil([main] { return framed(main).isValid(); }, 10000))
+        << "no frame around " << describe(main->geometry());
+    // The window manager may still be settling the size the window asked for after its framing.
+    tt::test::waitUntil([main, room] { return room.contains(framed(main)); }, 2000);
+    const QRect frame = framed(main);
+    EXPECT_TRUE(room.contains(frame)) << "frame " << describe(frame) << " on a screen with room " << describe(room);
+    EXPECT_LT(frame.top(), main->geometry().top()) << "the title bar above the window";
+    // As large as the room allows, within the pixel or two of a frame's border.
+    EXPECT_GE(frame.width(), room.width() - 2) << describe(frame);
+    EXPECT_GE(frame.height(), room.height() - 2) << describe(frame);
+}
+
+// Closed and opened again, the ticket opens where it was, its frame where the trader last saw it:
+// where it first opened, and where the trader dragged it.
+TEST_F(PlacesUnderWindowManager, TheTradeTicketOpensAgainWhereItWas)
+{
+    MainWindowController *main = logInToTheMainWindow();
+    ASSERT_NE(main, nullptr);
+    main->TradeTicketButtonClicked();
+    QWidget *ticket = delegate->appGuiObjects()->tradeTicketWindowController();
+    ASSERT_NE(ticket, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(ticket, 10000));
+    ASSERT_TRUE(tt::test::waitUntil([ticket] { return framed(ticket).isValid(); }, 10000));
+    QRect was = framed(ticket);
+    for (int opening = 2; opening <= 5; ++opening) {
+        SCOPED_TRACE(opening);
+        if (opening == 4) {
+            // Dragged by its frame, as the window manager moves a window: the program learns of
+            // it only from the window system.
+            const QPoint to(120, 90);
+            ASSERT_TRUE(xdotool({QStringLiteral("windowmove"), QStringLiteral("--sync"), QString::number(ticket->winId()),
+                                 QString::number(to.x()), QString::number(to.y())}));
+            ASSERT_TRUE(tt::test::waitUntil([ticket, was] { return framed(ticket).isValid() && framed(ticket) != was; }, 10000));
+            was = framed(ticket);
+        }
+        // Closed by the trader, with Escape; the ticket command opens it again.
+        QTest::keyClick(ticket, Qt::Key_Escape);
+        ASSERT_TRUE(tt::test::waitUntil([ticket] { return !ticket->isVisible(); }, 10000));
+        main->TradeTicketButtonClicked();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(ticket, 10000));
+        ASSERT_TRUE(tt::test::waitUntil([ticket] { return framed(ticket).isValid(); }, 10000));
+        tt::test::waitUntil([ticket, was] { return framed(ticket) == was; }, 2000);
+        EXPECT_EQ(describe(framed(ticket)), describe(was)) << "opened again where it was";
+    }
+}
