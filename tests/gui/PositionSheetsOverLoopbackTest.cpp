@@ -128,6 +128,19 @@ struct SheetsOverLoopback : ::testing::Test, tt::test::LoopbackDesktop {
         return sent;
     }
 
+    // Opens the close-all sheet and presses its close button as it opened: the sheet, and the
+    // status sheet it shows, once on screen. Call it through ASSERT_NO_FATAL_FAILURE.
+    void pressCloseAll(CloseAllWindowController *&sheet, ClosePositionStatusWindowController *&status)
+    {
+        panel->closeAllPositions();
+        sheet = panel->closeAllSheet();
+        ASSERT_NE(sheet, nullptr);
+        QTest::mouseClick(tt::test::CloseAllControls(sheet).closeAllButton, Qt::LeftButton);
+        status = tt::test::CloseAllControls(sheet).statusSheet();
+        ASSERT_NE(status, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(status));
+    }
+
     bool positionShown(const QString &id) const
     {
         for (const OrderPtr &o : session->getOpenOrderCollection())
@@ -633,13 +646,9 @@ TEST_F(SheetsOverLoopback, BulkCloseStatusSheetShowsItsTitlesWholeAndEachReasonO
     session->instrumentStore().find("EURUSD")->isAvailableForTrading = false;
     for (int language = 0; language < 7; ++language) {
         delegate->setLanguage(language);
-        panel->closeAllPositions();
-        CloseAllWindowController *sheet = panel->closeAllSheet();
-        ASSERT_NE(sheet, nullptr);
-        QTest::mouseClick(tt::test::CloseAllControls(sheet).closeAllButton, Qt::LeftButton);
-        ClosePositionStatusWindowController *status = tt::test::CloseAllControls(sheet).statusSheet();
-        ASSERT_NE(status, nullptr);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(status));
+        CloseAllWindowController *sheet = nullptr;
+        ClosePositionStatusWindowController *status = nullptr;
+        ASSERT_NO_FATAL_FAILURE(pressCloseAll(sheet, status));
         const tt::test::CloseStatusControls ui(status);
         EXPECT_EQ(status->windowTitle(), QStringLiteral("Trade Terminal")) << language;
 
@@ -1084,13 +1093,9 @@ TEST_F(SheetsOverLoopback, AnArabicReasonBesideTheScrollBarShowsWholeOnOneLine)
     delegate->setLanguage(5);
     // A session that takes no market orders: every EURUSD close is refused for it.
     session->instrumentStore().find("EURUSD")->CurrentTradeSessionSettingId = 2;
-    panel->closeAllPositions();
-    CloseAllWindowController *sheet = panel->closeAllSheet();
-    ASSERT_NE(sheet, nullptr);
-    QTest::mouseClick(tt::test::CloseAllControls(sheet).closeAllButton, Qt::LeftButton);
-    ClosePositionStatusWindowController *status = tt::test::CloseAllControls(sheet).statusSheet();
-    ASSERT_NE(status, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(status));
+    CloseAllWindowController *sheet = nullptr;
+    ClosePositionStatusWindowController *status = nullptr;
+    ASSERT_NO_FATAL_FAILURE(pressCloseAll(sheet, status));
     const QTableView *table = tt::test::CloseStatusControls(status).statusTableView;
     const QAbstractItemModel *rows = table->model();
     ASSERT_GE(rows->rowCount(), 7);
