@@ -11,14 +11,13 @@
 #include "NotificationRecorder.h"
 #include "RecordingAppDelegate.h"
 #include "SampleLoginData.h"
+#include "SampleMarketLogin.h"
 #include "TestWait.h"
 #include "../support/RecordingPresenter.h"
 #include "model/AccountDetails.h"
 #include "model/ItemDetails.h"
 #include "orders/OrderMananger.h"
 #include "session/BusinessBase.h"
-#include "session/DelimitedLoginDataLoader.h"
-#include "session/LoginDataCollections.h"
 #include "support/Formatter.h"
 #include "support/LoginInputdata.h"
 #include "support/NotificationNames.h"
@@ -54,15 +53,10 @@ public:
     void SetUp() override
     {
         ASSERT_TRUE(tt::test::startBrokerFor(broker, *login));
-        SampleLoginData data = SampleLoginData::standard();
-        broker.nameChannelsIn(data);
+        const SampleLoginData data = answerSampleLogins(broker);
         // The data server keeps silent about the order lists, so that only the trading server's
         // answers move the collections.
         broker.dataServer().setTypeHandler(1023, [](const auto &) { return BrokerDataServer::Reply::none(); });
-        LoopbackBroker::LoginAnswer answer;
-        answer.loginData = data.delimited();
-        broker.answerLogins(answer);
-        broker.answerPings();
 
         market.addInstruments(data.instruments);
         market.addAccount(QStringLiteral("5001"));
@@ -73,28 +67,8 @@ public:
 
         session.renew();
         manager = std::make_unique<OrderMananger>(session.get());
-        NotificationRecorder success({name(NotificationNames::LoginSuccessNotification)});
-        session->StreamingConnection(true, false);
-        ASSERT_TRUE(waitUntil([&] { return !success.posted.empty(); }));
-        ASSERT_TRUE(waitUntil([&] { return !session->serverClockText().isEmpty(); }));
-        if (!session->instrumentStore().map().contains("CL"))
-            takeReferenceData(answer.loginData);
-        ASSERT_TRUE(session->instrumentStore().map().contains("CL"));
+        ASSERT_NO_FATAL_FAILURE(logInWithSampleData(session, data.delimited()));
         crude = session->instrumentStore().find("CL");
-    }
-
-    // The instruments, accounts, groups and sessions of the login data, read as the session's
-    // loader reads them, for a session that has not taken them over from the login itself.
-    void takeReferenceData(const QString &loginData)
-    {
-        LoginDataCollections data;
-        DelimitedLoginDataLoader(data).FillWireDetails(loginData);
-        session.editLoginData([&data](LoginDataCollections &ld) {
-            ld.ItemCollection = data.ItemCollection;
-            ld.AccountDetailCollection = data.AccountDetailCollection;
-            ld.GroupDetailCollection = data.GroupDetailCollection;
-            ld.SessionSettingCollection = data.SessionSettingCollection;
-        });
     }
 
     // A market, limit or stop order of crude oil for account 5001.

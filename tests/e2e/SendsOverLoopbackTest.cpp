@@ -9,6 +9,8 @@
 #include "NotificationRecorder.h"
 #include "RecordingAppDelegate.h"
 #include "SampleLoginData.h"
+#include "SampleMarketLogin.h"
+#include "SampleOrders.h"
 #include "TestSession.h"
 #include "TestWait.h"
 #include "../support/RecordingPresenter.h"
@@ -17,8 +19,6 @@
 #include "orders/OrderMananger.h"
 #include "protocol/Envelope.h"
 #include "session/BusinessBase.h"
-#include "session/DelimitedLoginDataLoader.h"
-#include "session/LoginDataCollections.h"
 #include "support/LoginInputdata.h"
 #include "support/NotificationNames.h"
 #include "transport/ConnectionBase.h"
@@ -46,12 +46,7 @@ public:
     void SetUp() override
     {
         ASSERT_TRUE(tt::test::startBrokerFor(broker, *login));
-        SampleLoginData data = SampleLoginData::standard();
-        broker.nameChannelsIn(data);
-        LoopbackBroker::LoginAnswer answer;
-        answer.loginData = data.delimited();
-        broker.answerLogins(answer);
-        broker.answerPings();
+        const SampleLoginData data = answerSampleLogins(broker);
         broker.tcp().onMessage = [this](const BrokerTcpMessage &m) {
             const int64_t type = m.value(10).toLongLong();
             if (type == 60)
@@ -63,37 +58,7 @@ public:
 
         session.renew();
         manager = std::make_unique<OrderMananger>(session.get());
-        NotificationRecorder success({name(NotificationNames::LoginSuccessNotification)});
-        session->StreamingConnection(true, false);
-        ASSERT_TRUE(waitUntil([&] { return !success.posted.empty(); }));
-        ASSERT_TRUE(waitUntil([&] { return !session->serverClockText().isEmpty(); }));
-        if (!session->instrumentStore().map().contains("CL")) {
-            LoginDataCollections collections;
-            DelimitedLoginDataLoader(collections).FillWireDetails(answer.loginData);
-            session.editLoginData([&collections](LoginDataCollections &ld) {
-                ld.ItemCollection = collections.ItemCollection;
-                ld.AccountDetailCollection = collections.AccountDetailCollection;
-                ld.GroupDetailCollection = collections.GroupDetailCollection;
-                ld.SessionSettingCollection = collections.SessionSettingCollection;
-            });
-        }
-        ASSERT_TRUE(session->instrumentStore().map().contains("CL"));
-    }
-
-    // A buy limit order of crude oil for account 5001, far under the market: it waits.
-    static OrderInfo limitOrder()
-    {
-        OrderInfo info;
-        info.itemCode = QStringLiteral("CL");
-        info.accountNo = 5001;
-        info.tradingMode = 0;
-        info.orderType = 2;
-        info.quantity = QStringLiteral("1");
-        info.price = QStringLiteral("70.00");
-        info.deliveryMode = 1;
-        info.timeinForce = 5;
-        info.deviation = -1;
-        return info;
+        ASSERT_NO_FATAL_FAILURE(logInWithSampleData(session, data.delimited()));
     }
 
     // The frames sealed as the broker seals its answers, one after the other.
@@ -159,7 +124,7 @@ TEST_F(SendsOverLoopback, AnOrderPlacedEarlyInABacklogOfExecutionsReachesTheBrok
     spinFor(20);
     ASSERT_TRUE(last.posted.empty());
     const qint64 placedAt = clock.elapsed();
-    manager->PlaceOrder(limitOrder(), reply);
+    manager->PlaceOrder(crudeLimitOrderUnderTheMarket(), reply);
     ASSERT_TRUE(waitUntil([&] { return !orderArrivals.empty(); }, 60000));
     const qint64 arrivedAt = orderArrivals.front();
     ASSERT_TRUE(waitUntil([&] { return !last.posted.empty(); }, 120000));
@@ -199,7 +164,7 @@ TEST_F(SendsOverLoopback, PingsReachTheBrokerAboutEverySecondWhileAStreamOutpace
     qint64 orderPlacedAt = -1;
     QTimer::singleShot(2500, [&] {
         orderPlacedAt = clock.elapsed();
-        manager->PlaceOrder(limitOrder(), reply);
+        manager->PlaceOrder(crudeLimitOrderUnderTheMarket(), reply);
     });
     spinFor(5000);
     feeder.stop();
@@ -241,7 +206,7 @@ TEST_F(SendsOverLoopback, OrdersPlacedWhileFramesWaitAreAtTheBrokerBeforeItClose
     ASSERT_LT(answers.posted.size(), size_t(kAnswers));
     constexpr int kOrders = 8;
     for (int i = 0; i < kOrders; ++i) {
-        manager->PlaceOrder(limitOrder(), reply);
+        manager->PlaceOrder(crudeLimitOrderUnderTheMarket(), reply);
         QCoreApplication::processEvents();
     }
     ASSERT_EQ(session->pendingOrderStore().size(), kOrders) << replies.join(u';').toStdString();
@@ -277,7 +242,7 @@ TEST_F(SendsOverLoopback, OrdersStillUnwrittenWhenTheConnectionEndsLeaveThePendi
     QStringList requestIds;
     for (int i = 0; i < 3; ++i) {
         requestIds << QString::number(tt::test::inside(*session).lastRequestId() + 1);
-        manager->PlaceOrder(limitOrder(), reply);
+        manager->PlaceOrder(crudeLimitOrderUnderTheMarket(), reply);
     }
     ASSERT_EQ(session->pendingOrderStore().size(), 3) << replies.join(u';').toStdString();
     ASSERT_EQ(journalLinesWith(QStringLiteral("Order sent for")), 3);
@@ -326,7 +291,7 @@ TEST_F(SendsOverLoopback, PastTheUnsentBoundAnOrderAndAChatTextAreRefusedAndTold
 
     const int pendingBefore = session->pendingOrderStore().size();
     const QString requestId = QString::number(tt::test::inside(*session).lastRequestId() + 1);
-    manager->PlaceOrder(limitOrder(), reply);
+    manager->PlaceOrder(crudeLimitOrderUnderTheMarket(), reply);
     EXPECT_EQ(replies, QStringList{"The order could not be sent to the trading server and was not placed. Please try "
                                    "again in a moment."});
     EXPECT_EQ(session->pendingOrderStore().size(), pendingBefore);
@@ -339,7 +304,7 @@ TEST_F(SendsOverLoopback, PastTheUnsentBoundAnOrderAndAChatTextAreRefusedAndTold
     // The connection stays: once the server reads again, what was taken goes, and so do new sends.
     broker.tcp().setReading(true);
     ASSERT_TRUE(waitUntil([&] { return connection.Socket->bytesToWrite() == 0; }, 10000));
-    manager->PlaceOrder(limitOrder(), reply);
+    manager->PlaceOrder(crudeLimitOrderUnderTheMarket(), reply);
     ASSERT_TRUE(waitUntil([&] { return orderArrivals.size() == 1; }));
     EXPECT_TRUE(connection.isConnected());
     EXPECT_EQ(app.connectionFailures, 0);

@@ -58,9 +58,7 @@ struct KeyboardOverLoopback : ::testing::Test, tt::test::LoopbackDesktop {
     // The main window once logged in and in front; null when the login failed.
     MainWindowController *login()
     {
-        if (!logIn())
-            return nullptr;
-        auto *main = qobject_cast<MainWindowController *>(delegate->mWindowController());
+        auto *main = logInToMainWindow();
         if (!main)
             return nullptr;
         main->activateWindow();

@@ -93,6 +93,22 @@ struct LockUnderWindowManager : ::testing::Test, tt::test::LoopbackDesktop {
         QTest::keyClick(lock.lockPasswordTextField, Qt::Key_Return);
     }
 
+    // Locks and unlocks twice; each time the windows come back shown, `active` in front and
+    // active, and the window manager stacks them in `order`, the bottom one first.
+    void expectBackAfterEachUnlock(const QList<QWidget *> &windows, QWidget *active, const QList<QWidget *> &order)
+    {
+        for (int round = 1; round <= 2; ++round) {
+            SCOPED_TRACE(round);
+            ASSERT_NO_FATAL_FAILURE(lockAndUnlock());
+            for (QWidget *window : windows)
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 10000)) << window->objectName().toStdString();
+            tt::test::waitUntil([&] { return QApplication::activeWindow() == active && stacking(windows) == order; }, 10000);
+            EXPECT_EQ(QApplication::activeWindow(), active)
+                << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString() : "none");
+            EXPECT_EQ(stacking(windows), order) << names(stacking(windows)).toStdString();
+        }
+    }
+
     MainWindowController *main = nullptr;
     QWidget *chart = nullptr;
     QWidget *statement = nullptr;
@@ -173,16 +189,7 @@ TEST_F(LockUnderWindowManager, TheWindowInFrontBeforeTheLockIsInFrontAfterItAndT
     }
     ASSERT_TRUE(tt::test::waitUntil([&] { return stacking(windows) == order; }, 10000)) << names(stacking(windows)).toStdString();
 
-    for (int round = 1; round <= 2; ++round) {
-        SCOPED_TRACE(round);
-        ASSERT_NO_FATAL_FAILURE(lockAndUnlock());
-        for (QWidget *window : windows)
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 10000)) << window->objectName().toStdString();
-        tt::test::waitUntil([&] { return QApplication::activeWindow() == statement && stacking(windows) == order; }, 10000);
-        EXPECT_EQ(QApplication::activeWindow(), statement)
-            << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString() : "none");
-        EXPECT_EQ(stacking(windows), order) << names(stacking(windows)).toStdString();
-    }
+    ASSERT_NO_FATAL_FAILURE(expectBackAfterEachUnlock(windows, statement, order));
 }
 
 // A window the trader never clicked into keeps its place in the stacking: the windows come back
@@ -206,14 +213,5 @@ TEST_F(LockUnderWindowManager, AWindowNeverClickedIntoKeepsItsPlaceInTheStacking
     // As they were, the main window, active, on top.
     const QList<QWidget *> expected{chart, statement, main};
 
-    for (int round = 1; round <= 2; ++round) {
-        SCOPED_TRACE(round);
-        ASSERT_NO_FATAL_FAILURE(lockAndUnlock());
-        for (QWidget *window : windows)
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 10000)) << window->objectName().toStdString();
-        tt::test::waitUntil([&] { return QApplication::activeWindow() == main && stacking(windows) == expected; }, 10000);
-        EXPECT_EQ(QApplication::activeWindow(), main)
-            << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString() : "none");
-        EXPECT_EQ(stacking(windows), expected) << names(stacking(windows)).toStdString();
-    }
+    ASSERT_NO_FATAL_FAILURE(expectBackAfterEachUnlock(windows, main, expected));
 }

@@ -3,6 +3,7 @@
 #include "LoginControls.h"
 #include "SampleDataServerAnswers.h"
 #include "login/LoginWindow.h"
+#include "mainwindow/MainWindowController.h"
 #include "widgets/CustomTextField.h"
 #include "session/AppDelegate.h"
 #include "session/BusinessBase.h"
@@ -79,6 +80,13 @@ bool LoopbackDesktop::logIn(const QString &user, const QString &password)
 {
     submitLogin(user, password);
     return QTest::qWaitFor([&] { return delegate->loginSuccess; }, 10000);
+}
+
+MainWindowController *LoopbackDesktop::logInToMainWindow()
+{
+    if (!logIn())
+        return nullptr;
+    return qobject_cast<MainWindowController *>(delegate->mWindowController());
 }
 
 } // namespace tt::test

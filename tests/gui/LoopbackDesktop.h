@@ -16,6 +16,8 @@
 #include <QStringList>
 #include <memory>
 
+class MainWindowController;
+
 namespace tt::test {
 
 // The window tests' application delegate: passwords in the fake keyring, and termination
@@ -51,6 +53,9 @@ struct LoopbackDesktop {
                      const QString &password = QStringLiteral("secret"), bool remember = false);
     // submitLogin() and waits for the login to succeed; false when it did not within ten seconds.
     bool logIn(const QString &user = QStringLiteral("trader"), const QString &password = QStringLiteral("secret"));
+    // logIn() as trader and the main window the login opened; null when the login failed or opened
+    // no main window.
+    MainWindowController *logInToMainWindow();
 
     FakeKeyring keyring;
     LoopbackBroker broker;

@@ -7,11 +7,11 @@
 #include "DesktopAppDelegate.h"
 #include "LoopbackDesktop.h"
 #include "TestWait.h"
+#include "UnderWindowManager.h"
 #include "mainwindow/MainWindowController.h"
 #include "ticket/TradeTicketWindowController.h"
 
 #include <QGuiApplication>
-#include <QProcess>
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
@@ -19,18 +19,7 @@
 
 namespace {
 
-// The window system's tool for moving windows; false when it failed or hung.
-bool xdotool(const QStringList &arguments)
-{
-    QProcess tool;
-    tool.start(QStringLiteral("xdotool"), arguments);
-    if (!tool.waitForFinished(10000)) {
-        tool.kill();
-        tool.waitForFinished();
-        return false;
-    }
-    return tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
-}
+using tt::test::xdotool;
 
 std::string describe(const QRect &r)
 {
@@ -61,9 +50,7 @@ struct PlacesUnderWindowManager : ::testing::Test, tt::test::LoopbackDesktop {
     {
         serveSampleMarket();
         launch();
-        if (!logIn())
-            return nullptr;
-        auto *main = qobject_cast<MainWindowController *>(delegate->mWindowController());
+        auto *main = logInToMainWindow();
         if (main && !QTest::qWaitForWindowExposed(main, 10000))
             return nullptr;
         return main;

@@ -128,6 +128,19 @@ struct SheetsOverLoopback : ::testing::Test, tt::test::LoopbackDesktop {
         return sent;
     }
 
+    // Opens the close-all sheet and presses its close button as it opened: the sheet, and the
+    // status sheet it shows, once on screen. Call it through ASSERT_NO_FATAL_FAILURE.
+    void pressCloseAll(CloseAllWindowController *&sheet, ClosePositionStatusWindowController *&status)
+    {
+        panel->closeAllPositions();
+        sheet = panel->closeAllSheet();
+        ASSERT_NE(sheet, nullptr);
+        QTest::mouseClick(tt::test::CloseAllControls(sheet).closeAllButton, Qt::LeftButton);
+        status = tt::test::CloseAllControls(sheet).statusSheet();
+        ASSERT_NE(status, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(status));
+    }
+
     bool positionShown(const QString &id) const
     {
         for (const OrderPtr &o : session->getOpenOrderCollection())
@@ -576,9 +589,7 @@ TEST_F(SheetsOverLoopback, CloseAllOfTickedPositionsListsTheValidationFailuresAn
     const tt::test::CloseAllControls ui(sheet);
     QAbstractItemModel *rows = ui.closeAllTableView->model();
     ASSERT_EQ(rows->rowCount(), 3);
-    for (int r = 0; r < 3; ++r)
-        if (rows->index(r, 2).data().toString() == "9002")
-            rows->setData(rows->index(r, 0), Qt::Unchecked, Qt::CheckStateRole);
+    ui.untick("9002");
     EXPECT_EQ(ui.closeAllButton->text(), QStringLiteral("Close Ticked (2)"));
 
     QTest::mouseClick(ui.closeAllButton, Qt::LeftButton);
@@ -617,9 +628,7 @@ TEST_F(SheetsOverLoopback, CloseAllOfTickedPositionsListsTheValidationFailuresAn
     // When every ticked position fails, only closing is offered.
     QTest::mouseClick(ui.notNowButton, Qt::LeftButton);
     panel->closeAllPositions();
-    for (int r = 0; r < rows->rowCount(); ++r)
-        if (rows->index(r, 2).data().toString() == "9002")
-            rows->setData(rows->index(r, 0), Qt::Unchecked, Qt::CheckStateRole);
+    ui.untick("9002");
     QTest::mouseClick(ui.closeAllButton, Qt::LeftButton);
     ASSERT_TRUE(status->isVisible());
     EXPECT_FALSE(statusUi.button1->isVisibleTo(status));
@@ -637,13 +646,9 @@ TEST_F(SheetsOverLoopback, BulkCloseStatusSheetShowsItsTitlesWholeAndEachReasonO
     session->instrumentStore().find("EURUSD")->isAvailableForTrading = false;
     for (int language = 0; language < 7; ++language) {
         delegate->setLanguage(language);
-        panel->closeAllPositions();
-        CloseAllWindowController *sheet = panel->closeAllSheet();
-        ASSERT_NE(sheet, nullptr);
-        QTest::mouseClick(tt::test::CloseAllControls(sheet).closeAllButton, Qt::LeftButton);
-        ClosePositionStatusWindowController *status = tt::test::CloseAllControls(sheet).statusSheet();
-        ASSERT_NE(status, nullptr);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(status));
+        CloseAllWindowController *sheet = nullptr;
+        ClosePositionStatusWindowController *status = nullptr;
+        ASSERT_NO_FATAL_FAILURE(pressCloseAll(sheet, status));
         const tt::test::CloseStatusControls ui(status);
         EXPECT_EQ(status->windowTitle(), QStringLiteral("Trade Terminal")) << language;
 
@@ -684,9 +689,7 @@ TEST_F(SheetsOverLoopback, CloseAllComparesTheTickedAndOpenIdsNotTheirCounts)
     CloseAllWindowController *sheet = panel->closeAllSheet();
     const tt::test::CloseAllControls ui(sheet);
     QAbstractItemModel *rows = ui.closeAllTableView->model();
-    for (int r = 0; r < rows->rowCount(); ++r)
-        if (rows->index(r, 2).data().toString() == "9003")
-            rows->setData(rows->index(r, 0), Qt::Unchecked, Qt::CheckStateRole);
+    ui.untick("9003");
     // 9001 closes elsewhere: two ticked, two open, but not the same two.
     OrderInfo info;
     info.itemCode = QStringLiteral("CL");
@@ -1035,10 +1038,7 @@ TEST_F(SheetsOverLoopback, SavesScreenshotsWhenAsked)
     panel->closeAllPositions();
     CloseAllWindowController *all = panel->closeAllSheet();
     const tt::test::CloseAllControls allUi(all);
-    QAbstractItemModel *positions = allUi.closeAllTableView->model();
-    for (int r = 0; r < positions->rowCount(); ++r)
-        if (positions->index(r, 2).data().toString() == "9002")
-            positions->setData(positions->index(r, 0), Qt::Unchecked, Qt::CheckStateRole);
+    allUi.untick("9002");
     all->resize(900, 420);
     save(all, "sheet-close-all");
     session->instrumentStore().find("EURUSD")->isAvailableForTrading = false;
@@ -1046,19 +1046,21 @@ TEST_F(SheetsOverLoopback, SavesScreenshotsWhenAsked)
     ASSERT_TRUE(allUi.statusSheet() && allUi.statusSheet()->isVisible());
     save(allUi.statusSheet(), "sheet-bulk-close-status");
     allUi.statusSheet()->reject();
+    // The close-all sheet opened again with 9002 unticked, sent, and the status sheet it shows saved.
+    const auto saveBulkCloseStatus = [&](const char *name) {
+        all->reject();
+        panel->closeAllPositions();
+        allUi.untick("9002");
+        QTest::mouseClick(allUi.closeAllButton, Qt::LeftButton);
+        ASSERT_TRUE(allUi.statusSheet()->isVisible());
+        save(allUi.statusSheet(), name);
+        allUi.statusSheet()->reject();
+    };
     {
         // In Russian, whose reason is the longest.
         const EnglishAfterwards restore{delegate.get()};
         delegate->setLanguage(6);
-        all->reject();
-        panel->closeAllPositions();
-        for (int r = 0; r < positions->rowCount(); ++r)
-            if (positions->index(r, 2).data().toString() == "9002")
-                positions->setData(positions->index(r, 0), Qt::Unchecked, Qt::CheckStateRole);
-        QTest::mouseClick(allUi.closeAllButton, Qt::LeftButton);
-        ASSERT_TRUE(allUi.statusSheet()->isVisible());
-        save(allUi.statusSheet(), "sheet-bulk-close-status-ru");
-        allUi.statusSheet()->reject();
+        ASSERT_NO_FATAL_FAILURE(saveBulkCloseStatus("sheet-bulk-close-status-ru"));
     }
     session->instrumentStore().find("EURUSD")->isAvailableForTrading = true;
     {
@@ -1067,15 +1069,7 @@ TEST_F(SheetsOverLoopback, SavesScreenshotsWhenAsked)
         const EnglishAfterwards restore{delegate.get()};
         delegate->setLanguage(5);
         session->instrumentStore().find("EURUSD")->CurrentTradeSessionSettingId = 2;
-        all->reject();
-        panel->closeAllPositions();
-        for (int r = 0; r < positions->rowCount(); ++r)
-            if (positions->index(r, 2).data().toString() == "9002")
-                positions->setData(positions->index(r, 0), Qt::Unchecked, Qt::CheckStateRole);
-        QTest::mouseClick(allUi.closeAllButton, Qt::LeftButton);
-        ASSERT_TRUE(allUi.statusSheet()->isVisible());
-        save(allUi.statusSheet(), "sheet-bulk-close-status-ar");
-        allUi.statusSheet()->reject();
+        ASSERT_NO_FATAL_FAILURE(saveBulkCloseStatus("sheet-bulk-close-status-ar"));
         session->instrumentStore().find("EURUSD")->CurrentTradeSessionSettingId = 1;
     }
     market.rejectClose(buy, BrokerMarket::kReasonMarketClosed);
@@ -1099,13 +1093,9 @@ TEST_F(SheetsOverLoopback, AnArabicReasonBesideTheScrollBarShowsWholeOnOneLine)
     delegate->setLanguage(5);
     // A session that takes no market orders: every EURUSD close is refused for it.
     session->instrumentStore().find("EURUSD")->CurrentTradeSessionSettingId = 2;
-    panel->closeAllPositions();
-    CloseAllWindowController *sheet = panel->closeAllSheet();
-    ASSERT_NE(sheet, nullptr);
-    QTest::mouseClick(tt::test::CloseAllControls(sheet).closeAllButton, Qt::LeftButton);
-    ClosePositionStatusWindowController *status = tt::test::CloseAllControls(sheet).statusSheet();
-    ASSERT_NE(status, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(status));
+    CloseAllWindowController *sheet = nullptr;
+    ClosePositionStatusWindowController *status = nullptr;
+    ASSERT_NO_FATAL_FAILURE(pressCloseAll(sheet, status));
     const QTableView *table = tt::test::CloseStatusControls(status).statusTableView;
     const QAbstractItemModel *rows = table->model();
     ASSERT_GE(rows->rowCount(), 7);

@@ -11,6 +11,7 @@
 #include "LoopbackDesktop.h"
 #include "SampleDataServerAnswers.h"
 #include "SampleLoginData.h"
+#include "SampleOrders.h"
 #include "login/LoginWindow.h"
 #include "widgets/CustomTextField.h"
 #include "mainwindow/MainWindowController.h"
@@ -184,18 +185,8 @@ TEST_F(PanelOverLoopback, AnOrderShowsAsPendingAndOnceFilledAsAnOpenPosition)
 
     // Orders go out once the first ping reply has told the server's time.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !delegate->businessbase()->serverClockText().isEmpty(); }, 10000));
-    OrderInfo info;
-    info.itemCode = QStringLiteral("CL");
-    info.accountNo = 5001;
-    info.tradingMode = 0;
-    info.orderType = 2;
-    info.quantity = QStringLiteral("1");
-    info.price = QStringLiteral("70.00");
-    info.deliveryMode = 1;
-    info.timeinForce = 5;
-    info.deviation = -1;
     QString refusal;
-    AppDelegate::shared().orderMananger()->PlaceOrder(info, [&refusal](const QString &message, const OrderPtr &) {
+    AppDelegate::shared().orderMananger()->PlaceOrder(tt::test::crudeLimitOrderUnderTheMarket(), [&refusal](const QString &message, const OrderPtr &) {
         refusal = message;
     });
     ASSERT_TRUE(QTest::qWaitFor([&] { return market.workingOrders().size() == 1; }, 10000)) << refusal.toStdString();

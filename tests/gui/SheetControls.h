@@ -95,6 +95,15 @@ struct CloseAllControls : SheetControls {
     {
         return find<ClosePositionStatusWindowController>("closePositionStatusSheet");
     }
+
+    // Unticks the row of the position with this id.
+    void untick(const char *positionId) const
+    {
+        QAbstractItemModel *rows = closeAllTableView->model();
+        for (int r = 0; r < rows->rowCount(); ++r)
+            if (rows->index(r, 2).data().toString() == QLatin1String(positionId))
+                rows->setData(rows->index(r, 0), Qt::Unchecked, Qt::CheckStateRole);
+    }
 };
 
 // The bulk-close status sheet over the close-all sheet.

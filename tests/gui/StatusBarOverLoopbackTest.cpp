@@ -43,9 +43,7 @@ struct StatusBar : ::testing::Test, tt::test::LoopbackDesktop {
     // Logs in and waits for the first answer to a ping to show in the status bar.
     MainWindowController *login()
     {
-        if (!logIn())
-            return nullptr;
-        auto *main = qobject_cast<MainWindowController *>(delegate->mWindowController());
+        auto *main = logInToMainWindow();
         if (!main)
             return nullptr;
         const bool connected = QTest::qWaitFor(

@@ -87,9 +87,7 @@ struct TraderViews : ::testing::Test, tt::test::LoopbackDesktop {
     // Logs in and waits for the open positions and the watchlist's prices.
     MainWindowController *login()
     {
-        if (!logIn())
-            return nullptr;
-        auto *main = qobject_cast<MainWindowController *>(delegate->mWindowController());
+        auto *main = logInToMainWindow();
         if (!main)
             return nullptr;
         const bool loaded = QTest::qWaitFor(
