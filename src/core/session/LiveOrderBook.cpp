@@ -549,12 +549,14 @@ void LiveOrderBook::FillOpenOrderCollection(const QStringList &fields)
         }
         record->tradingMode = side;
     }
-    if (c_.OpenOrderCollection.contains(record->OpenPositionId))
+    if (c_.OpenOrderCollection.contains(record->OpenPositionId) || refusedPositions_.contains(record->OpenPositionId))
         return; // a repeated report
     if (record->RemainingQty == u"0")
         c_.OpenOrderCollectionCopy.append(record);
     else if (hasRoom(c_.OpenOrderCollection, "position", record->OpenPositionId))
         c_.OpenOrderCollection.append(record);
+    else
+        refusedPositions_.add(record->OpenPositionId);
     // A position the full list refuses is still confirmed to the trader and journaled.
     events_.orderExecuted(record);
 }
@@ -633,11 +635,13 @@ void LiveOrderBook::FillSettledOrderCollection(const QStringList &fields)
         return;
     }
     completeSettlement(*record);
-    if (c_.SettledOrderCollection.contains(record->SettlementId))
+    if (c_.SettledOrderCollection.contains(record->SettlementId) || refusedSettlements_.contains(record->SettlementId))
         return; // announced once per settlement
     // A settlement the full list refuses is still journaled and announced.
     if (hasRoom(c_.SettledOrderCollection, "settlement", record->SettlementId))
         c_.SettledOrderCollection.append(record);
+    else
+        refusedSettlements_.add(record->SettlementId);
     appendJournal(JournalData::kOrderSettled, *record);
     // Missing parts show as empty text, not as a placeholder word.
     events_.settlementAnnounced(QStringLiteral("%1#%2#%3").arg(record->ItemCode, record->SettledPrice,

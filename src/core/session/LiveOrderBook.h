@@ -14,12 +14,15 @@
 // answers may fill them with (InitialOrderCollections::MaxOrdersPerList): a record that a message
 // would add to a full list is refused, counted and warned about at a limited rate, but an
 // execution, a settlement or a rejection is still journaled and announced (a pending order past a
-// full list is not). A record that replaces one it names is always taken.
+// full list is not). An execution or a settlement is announced once all the same: the ids of those
+// refused are kept (RefusedIds), so that a report repeated adds nothing, as it would below the
+// bound. A record that replaces one it names is always taken.
 #include "dataserver/InitialOrderCollections.h"
 #include "model/InstrumentIndex.h"
 #include "model/JournalStore.h"
 #include "model/Order.h"
 #include "model/OrderStore.h"
+#include "session/RefusedIds.h"
 
 #include <QList>
 #include <QString>
@@ -120,4 +123,7 @@ private:
     const QString &serverTime_;
     OrderEvents &events_;
     uint64_t refused_ = 0;
+    // The positions and the settlements their full lists refused.
+    RefusedIds refusedPositions_;
+    RefusedIds refusedSettlements_;
 };
