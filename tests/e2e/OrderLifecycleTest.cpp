@@ -178,14 +178,16 @@ TEST_F(OrderLifecycle, RejectionsShowTheirReason)
     EXPECT_EQ(tt::test::inside(*session).finishedOrderStore().size(), rejected);
 }
 
-// The server may write a pending order's number with leading zeros: a rejection finds the order
-// by its number, whether it names it as that number or as written (or by the request that placed
-// it), and files it as cancelled. That very order leaves the pending list and takes its take-profit
-// or stop-loss off its position; another order whose id reads as the same number stays.
-TEST_F(OrderLifecycle, ARejectionFindsItsPendingOrderByNumberAndRemovesThatOrderOnly)
+// A rejection cancels the one order it names. Without a pending order id that is the order this
+// client placed under the message's request, never one the server listed under a number that
+// reads as the request id; with one, the order listed under exactly that id, else the first whose
+// id reads as the same number ("00123" for 123), never the order placed under the request. That
+// order is filed as cancelled and journaled, leaves the pending list and takes its take-profit or
+// stop-loss off its position; every other order and bracket stays as it was.
+TEST_F(OrderLifecycle, ARejectionCancelsTheOrderItNamesAndNoOther)
 {
     // An order in the pending list: "#123" placed here under request 123; "00123" listed by the
-    // server under that id, "00123 TP" as the take-profit and "00124 SL" as the stop-loss of P1.
+    // server under that id, "00123 TP" as a take-profit and "00123 SL" as a stop-loss of P1.
     const auto pending = [&](const QString &entry) {
         const QStringList words = entry.split(u' ');
         if (words[0].startsWith(u'#')) {
@@ -211,25 +213,29 @@ TEST_F(OrderLifecycle, ARejectionFindsItsPendingOrderByNumberAndRemovesThatOrder
     const auto name = [](const Order &o) {
         return (o.PendingOrderId.isEmpty() ? "#" + QString::number(o.RequestId) : o.PendingOrderId).toStdString();
     };
+    const BrokerFields byRequest{{33, "123"}};
+    const auto named = [](const char *pendingOrderId) { return BrokerFields{{79, pendingOrderId}, {33, "123"}}; };
     const struct {
         const char *name;
         QStringList pending; // in list order
         BrokerFields rejection;
-        QString filed;
+        const char *filed; // "" when the rejection names no pending order
         QStringList left;
-        const char *takeProfit = nullptr; // of P1 after the rejection, where the case has a bracket
-        const char *stopLoss = nullptr;
+        const char *brackets; // P1's take-profit and stop-loss after the rejection
     } cases[] = {
-        {"named as its number", {"00123"}, {{79, "123"}}, "00123", {}},
-        {"named as written", {"0456"}, {{79, "0456"}}, "0456", {}},
-        {"named as its number, after an order placed under that request", {"#123", "00123"}, {{79, "123"}},
-         "#123", {"00123"}},
-        {"by its request, after an order listed under that number", {"00123", "#123"}, {{33, "123"}}, "00123",
-         {"#123"}},
-        {"a take-profit named as its number", {"00123 TP", "00124 SL"}, {{79, "123"}}, "00123", {"00124"}, "",
-         "1990.00"},
-        {"a stop-loss named as written", {"00123 TP", "00124 SL"}, {{79, "00124"}}, "00124", {"00123"},
-         "2100.00", ""},
+        {"by its request, after a stop-loss listed under a number that reads as it", {"00123 SL", "123", "#123"},
+         byRequest, "#123", {"00123", "123"}, "/1990.00"},
+        {"by its request, after brackets listed under that number", {"123 TP", "00123 SL", "#123"}, byRequest, "#123",
+         {"123", "00123"}, "2100.00/1990.00"},
+        {"by a request under which no order was placed", {"123 SL", "00123"}, byRequest, "", {"123", "00123"},
+         "/1990.00"},
+        {"as written, after an order listed as the number", {"123", "00123", "#123"}, named("00123"), "00123",
+         {"123", "#123"}, "/"},
+        {"a stop-loss as written, after a take-profit listed with leading zeros", {"00123 TP", "123 SL", "#123"},
+         named("123"), "123", {"00123", "#123"}, "2100.00/"},
+        {"a stop-loss by its number, after the order placed under the request", {"#123", "00123 SL", "123 TP"},
+         named("0123"), "00123", {"#123", "123"}, "2100.00/"},
+        {"by a number no listed order has", {"#123", "124"}, named("123"), "", {"#123", "124"}, "/"},
     };
     // P1, which the brackets protect.
     broker.tcp().sendRaw(BrokerTcpServer::makeFrame({{10, "67"}, {73, "74"}, {80, "P1"}, {12, "GOLD"}, {34, "1001"},
@@ -238,33 +244,40 @@ TEST_F(OrderLifecycle, ARejectionFindsItsPendingOrderByNumberAndRemovesThatOrder
     ASSERT_TRUE(waitUntil([&] { return session->openPositionStore().find("P1") != nullptr; }));
     const OrderPtr position = session->openPositionStore().find("P1");
     const OrderStore &cancelled = session->cancelledOrderStore();
+    const auto cancelledLines = [&] { return session->journalStore().rows().filter("Order cancelled GOLD").size(); };
+    int marker = 0;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         tt::test::inside(*session).pendingOrderStore().reset({});
         tt::test::inside(*session).finishedOrderStore().reset({});
+        position->LimitPrice = QString();
+        position->StopPrice = QString();
         for (const QString &entry : c.pending)
             ASSERT_NO_FATAL_FAILURE(pending(entry));
-        if (c.takeProfit) {
-            ASSERT_EQ(position->LimitPrice.toStdString(), "2100.00");
-            ASSERT_EQ(position->StopPrice.toStdString(), "1990.00");
-        }
         const qsizetype filedBefore = cancelled.size();
-        broker.tcp().sendRaw(BrokerTcpServer::makeFrame(BrokerFields{{10, "62"}, {73, "25"}, {74, "2"},
-                                                                     {78, "20240131113000"}}
-                                                        + c.rejection)
-                                 .toUtf8());
-        ASSERT_TRUE(waitUntil([&] { return cancelled.size() == filedBefore + 1; }));
-        EXPECT_EQ(name(*cancelled.rows().last()), c.filed.toStdString());
-        EXPECT_EQ(cancelled.rows().last()->TransactionDateTime, "01/31/2024 11:30:00");
+        const qsizetype linesBefore = cancelledLines();
+        // The execution of a closed position after the rejection tells that the session has handled it.
+        const QString handled = QStringLiteral("M%1").arg(++marker);
+        broker.tcp().sendRaw(
+            (BrokerTcpServer::makeFrame(BrokerFields{{10, "62"}, {73, "25"}, {74, "2"}, {78, "20240131113000"}}
+                                        + c.rejection)
+             + BrokerTcpServer::makeFrame({{10, "67"}, {73, "74"}, {80, handled}, {12, "GOLD"}, {34, "1001"},
+                                           {36, "45"}, {37, "1"}, {38, "1.00"}, {76, "0"}}))
+                .toUtf8());
+        ASSERT_TRUE(waitUntil([&] { return session->closedPositionStore().find(handled) != nullptr; }));
+        const bool filed = *c.filed != '\0';
+        ASSERT_EQ(cancelled.size(), filedBefore + (filed ? 1 : 0));
+        EXPECT_EQ(cancelledLines(), linesBefore + (filed ? 1 : 0));
+        if (filed) {
+            EXPECT_EQ(name(*cancelled.rows().last()), c.filed);
+            EXPECT_EQ(cancelled.rows().last()->TransactionDateTime, "01/31/2024 11:30:00");
+        }
         QStringList left;
         for (const OrderPtr &o : session->pendingOrderStore().rows())
             left << QString::fromStdString(name(*o));
         EXPECT_EQ(left.join(' ').toStdString(), c.left.join(' ').toStdString())
             << "the rejected order stands as pending, or another left in its place";
-        if (c.takeProfit) {
-            EXPECT_EQ(position->LimitPrice.toStdString(), c.takeProfit);
-            EXPECT_EQ(position->StopPrice.toStdString(), c.stopLoss);
-        }
+        EXPECT_EQ((position->LimitPrice + "/" + position->StopPrice).toStdString(), c.brackets);
     }
 }
 

@@ -288,3 +288,44 @@ TEST_F(OrderListsE2e, PastAFullListEachExecutionSettlementAndRejectionIsStillCon
     spinFor(1500);
     EXPECT_EQ(listFull.size(), 1) << listFull.join('\n').toStdString();
 }
+
+// A report the server sends again past a full list is a repeat all the same: the execution or
+// settlement the list refused is confirmed and journaled once, as one the list holds would be.
+TEST_F(OrderListsE2e, PastAFullListARepeatedExecutionOrSettlementIsAnnouncedOnce)
+{
+    const struct {
+        const char *kind;
+        BrokerFields (*message)(int);
+        // The journal line and the text shown for the record n.
+        std::function<QString(int)> journalLine, shownText;
+    } cases[] = {
+        {"execution", &execution, [](int n) { return QStringLiteral("Executed GOLD #X%1 @").arg(n); },
+         [](int n) { return QStringLiteral("Position Id : X%1\n").arg(n); }},
+        {"settlement", &settlement, [](int n) { return QStringLiteral("Position settled GOLD #S%1 @").arg(n); },
+         [](int n) { return QStringLiteral("#S%1\n").arg(n); }},
+    };
+    const JournalStore &journal = session->journalStore();
+    // What is shown is handed to the main thread's loop in order: once a later record shows, an
+    // earlier one has shown as often as it ever will.
+    const auto timesShown = [this](const QString &text) { return presenter.shown.filter(text).size(); };
+    const auto showUp = [&](const QString &text) { return waitUntil([&] { return timesShown(text) > 0; }, 5000); };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.kind);
+        // 10,001 records: the last one finds its list full; then another refused one.
+        ASSERT_TRUE(send(0, 10000, c.message));
+        ASSERT_TRUE(send(c.message(10001)));
+        ASSERT_TRUE(showUp(c.shownText(10001)));
+        const qsizetype shownOnce = timesShown(c.shownText(10000));
+        ASSERT_GT(shownOnce, 0);
+        ASSERT_EQ(journal.rows().filter(c.journalLine(10000)).size(), 1);
+        const uint64_t refusedBefore = refused();
+
+        // The refused record again, then a third refused one to wait for.
+        ASSERT_TRUE(send(c.message(10000)));
+        ASSERT_TRUE(send(c.message(10002)));
+        ASSERT_TRUE(showUp(c.shownText(10002)));
+        EXPECT_EQ(timesShown(c.shownText(10000)), shownOnce) << "confirmed again";
+        EXPECT_EQ(journal.rows().filter(c.journalLine(10000)).size(), 1) << "journaled again";
+        EXPECT_EQ(refused() - refusedBefore, 1u) << "only the third one is refused";
+    }
+}

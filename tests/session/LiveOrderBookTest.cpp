@@ -241,6 +241,30 @@ TEST_F(OrderBookTest, TheCancelledListStopsAtTenThousand)
     EXPECT_LT(log.captured().size(), 200) << "warned at a limited rate, not a line per order";
 }
 
+// Past a full positions list the refused executions are known when reported again, the latest
+// 10,000 of them: a server refusing without end keeps that many and forgets the oldest first.
+TEST_F(OrderBookTest, RepeatsOfTheLatestTenThousandRefusedExecutionsAreKnown)
+{
+    const auto execution = [](const QString &id) { return msg(67, {"73=74", "80=" + id, "76=1", "36=45"}); };
+    for (int i = 0; i < 10000; ++i)
+        book.positionReport(execution(QStringLiteral("P%1").arg(i)));
+    for (int i = 0; i <= 10000; ++i)
+        book.positionReport(execution(QStringLiteral("R%1").arg(i)));
+    ASSERT_EQ(open.size(), 10000);
+    ASSERT_EQ(events.executed.size(), 20001);
+    ASSERT_EQ(book.refusedCount(), 10001u);
+    // An id as long as a message may carry counts as one of them, and is known as well.
+    const QString longId = QString(1 << 20, u'L');
+    book.positionReport(execution(longId));
+    book.positionReport(execution(longId));
+    EXPECT_EQ(events.executed.size(), 20002);
+    // R0 and R1 are the oldest now: forgotten.
+    for (const char *id : {"R10000", "R2", "P5", "R1"})
+        book.positionReport(execution(id));
+    EXPECT_EQ(events.executed.size(), 20003) << "only R1, forgotten, is confirmed again";
+    EXPECT_EQ(book.refusedCount(), 10003u);
+}
+
 TEST_F(OrderBookTest, ExecutionTakesTheFilledOrdersTerms)
 {
     serverPending("P1", 30, "39=2100 40=2000");

@@ -246,10 +246,7 @@ void LiveOrderBook::orderCancelled(const QStringList &fields, const StatusTags &
 
 void LiveOrderBook::orderRejected(const QStringList &fields, const StatusTags &t, int64_t requestId)
 {
-    // Without a pending order id the rejected order is one this client placed and the server
-    // never listed; with one, it is named by its number ("00123" is order 123).
-    const OrderPtr rejected =
-        fileRejected(t.pendingOrderId.isEmpty() ? requestId : longOf(t.pendingOrderId), fields);
+    const OrderPtr rejected = fileRejected(rejectedOrder(t.pendingOrderId, requestId), fields);
     // The order filed as cancelled is the one that leaves the pending list and loses its bracket,
     // not another that a second search by id would find.
     if (rejected) {
@@ -453,15 +450,26 @@ void LiveOrderBook::FillCancelledOrderCollection(int64_t id, int32_t status, con
         return;
     }
     if (OrderStatusId{status} == OrderStatusId::Rejected)
-        fileRejected(id, fields);
+        fileRejected(rejectedOrder(StatusTags::read(fields).pendingOrderId, id), fields);
 }
 
-OrderPtr LiveOrderBook::fileRejected(int64_t id, const QStringList &fields)
+OrderPtr LiveOrderBook::rejectedOrder(const QString &pendingOrderId, int64_t requestId) const
 {
-    if (id == 0) // names neither a request nor a pending order
-        return nullptr;
-    // The order placed under the request, or the one the server listed under that number.
-    const OrderPtr o = firstPending(placedOrder(id), numberedOrder(id));
+    // Without a pending order id the rejected order is one this client placed and the server
+    // never listed, found by its request alone: an order the server listed under a number that
+    // reads as the request id is another order, still working at the server.
+    if (pendingOrderId.isEmpty())
+        return placedOrder(requestId);
+    // With one it is the order listed under exactly that id; the server may write the number
+    // with other leading zeros than it listed it with, so failing that, the first whose id reads
+    // as the same number.
+    if (const OrderPtr o = listedOrder(pendingOrderId))
+        return o;
+    return numberedOrder(longOf(pendingOrderId));
+}
+
+OrderPtr LiveOrderBook::fileRejected(const OrderPtr &o, const QStringList &fields)
+{
     if (!o)
         return nullptr;
     forEachField(fields, [&o](int32_t tag, QStringView v) {
@@ -541,12 +549,14 @@ void LiveOrderBook::FillOpenOrderCollection(const QStringList &fields)
         }
         record->tradingMode = side;
     }
-    if (c_.OpenOrderCollection.contains(record->OpenPositionId))
+    if (c_.OpenOrderCollection.contains(record->OpenPositionId) || refusedPositions_.contains(record->OpenPositionId))
         return; // a repeated report
     if (record->RemainingQty == u"0")
         c_.OpenOrderCollectionCopy.append(record);
     else if (hasRoom(c_.OpenOrderCollection, "position", record->OpenPositionId))
         c_.OpenOrderCollection.append(record);
+    else
+        refusedPositions_.add(record->OpenPositionId);
     // A position the full list refuses is still confirmed to the trader and journaled.
     events_.orderExecuted(record);
 }
@@ -625,11 +635,13 @@ void LiveOrderBook::FillSettledOrderCollection(const QStringList &fields)
         return;
     }
     completeSettlement(*record);
-    if (c_.SettledOrderCollection.contains(record->SettlementId))
+    if (c_.SettledOrderCollection.contains(record->SettlementId) || refusedSettlements_.contains(record->SettlementId))
         return; // announced once per settlement
     // A settlement the full list refuses is still journaled and announced.
     if (hasRoom(c_.SettledOrderCollection, "settlement", record->SettlementId))
         c_.SettledOrderCollection.append(record);
+    else
+        refusedSettlements_.add(record->SettlementId);
     appendJournal(JournalData::kOrderSettled, *record);
     // Missing parts show as empty text, not as a placeholder word.
     events_.settlementAnnounced(QStringLiteral("%1#%2#%3").arg(record->ItemCode, record->SettledPrice,

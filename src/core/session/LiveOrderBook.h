@@ -4,21 +4,25 @@
 // settlements (message 66) and the cancellation list. The session owns one over its collections;
 // what the handlers announce goes through OrderEvents.
 //
-// Ids are texts compared for equality, but for a rejection, which names its pending order by
-// number ("00123" is order 123); an absent or empty id never matches a record, so a message that
-// lacks an id cannot pick an arbitrary order. Orders and positions are found through
-// their stores' id index, so a message costs the same however long the lists.
+// Ids are texts compared for equality; a rejection whose pending order id names no order listed
+// under exactly that id takes the first whose id reads as the same number ("00123" for 123). An
+// absent or empty id never matches a record, so a message that lacks an id cannot pick an
+// arbitrary order. Orders and positions are found through their stores' id index, so a message
+// costs the same however long the lists.
 //
 // The open, pending, settled and cancelled lists hold as many records as the data server's
 // answers may fill them with (InitialOrderCollections::MaxOrdersPerList): a record that a message
 // would add to a full list is refused, counted and warned about at a limited rate, but an
 // execution, a settlement or a rejection is still journaled and announced (a pending order past a
-// full list is not). A record that replaces one it names is always taken.
+// full list is not). An execution or a settlement is announced once all the same: the ids of those
+// refused are kept (RefusedIds), so that a report repeated adds nothing, as it would below the
+// bound. A record that replaces one it names is always taken.
 #include "dataserver/InitialOrderCollections.h"
 #include "model/InstrumentIndex.h"
 #include "model/JournalStore.h"
 #include "model/Order.h"
 #include "model/OrderStore.h"
+#include "session/RefusedIds.h"
 
 #include <QList>
 #include <QString>
@@ -77,7 +81,9 @@ public:
     void UpdateOpenOrderCollection(const QString &openPositionId, const QStringList &fields, const QString &remaining);
     void ModifyBracketOrderUpdateonOpenOrderCollection(const QStringList &fields, const QString &ref, int32_t status);
 
-    // Cancellations and rejections (status 24 and 25; any other status does nothing).
+    // Cancellations and rejections (status 24 and 25; any other status does nothing). A rejection
+    // files the order its pending order id (tag 79 among the fields) names, or without one the
+    // order placed here under the request id `id`.
     void FillCancelledOrderCollection(int64_t id, int32_t status, const QStringList &fields);
 
     // The records refused so far for a full list.
@@ -87,9 +93,11 @@ private:
     struct StatusTags;
     void orderRejected(const QStringList &fields, const StatusTags &tags, int64_t requestId);
     void orderCancelled(const QStringList &fields, const StatusTags &tags, int64_t requestId);
-    // Files the pending order a rejection names (by request id or by number) as cancelled and
-    // journals it; null when no pending order answers.
-    OrderPtr fileRejected(int64_t id, const QStringList &fields);
+    // The pending order a rejection names: by its pending order id (as written, else by number),
+    // or without one the order placed here under the request; null when none answers.
+    OrderPtr rejectedOrder(const QString &pendingOrderId, int64_t requestId) const;
+    // Files the rejected order (if any) as cancelled and journals it; returns it.
+    OrderPtr fileRejected(const OrderPtr &order, const QStringList &fields);
     // The take-profit or stop-loss of the position the bracket order protected goes with it.
     void clearBracketOf(const Order &bracketOrder);
     void keepRemoved(const OrderPtr &order);
@@ -115,4 +123,7 @@ private:
     const QString &serverTime_;
     OrderEvents &events_;
     uint64_t refused_ = 0;
+    // The positions and the settlements their full lists refused.
+    RefusedIds refusedPositions_;
+    RefusedIds refusedSettlements_;
 };
