@@ -201,15 +201,13 @@ void AppPresenter::showConfirmation(const QString &message, const QString &title
         endOfTurn_.start();
 }
 
-QString AppPresenter::confirmationsText() const
+QStringList AppPresenter::confirmationEntries() const
 {
     const QString heading = confirmations_.first().title;
     QStringList entries;
     for (const Confirmation &each : confirmations_)
         entries << (each.title == heading ? each.message : each.title + u'\n' + each.message);
-    if (unlistedConfirmations_ > 0)
-        entries << Formatter::fillPlaceholders(appText(LanguageIds::k31641), {QString::number(unlistedConfirmations_)});
-    return entries.join(QStringLiteral("\n\n"));
+    return entries;
 }
 
 void AppPresenter::showConfirmations()
@@ -236,7 +234,11 @@ void AppPresenter::showConfirmations()
         });
         confirmationAlert_ = box;
     }
-    confirmationAlert_->setMessage(confirmationsText());
+    // The alert stays whole on its screen: what it has no room to list it counts, with those past
+    // the bound.
+    confirmationAlert_->setEntries(confirmationEntries(), unlistedConfirmations_, [](int64_t notListed) {
+        return Formatter::fillPlaceholders(appText(LanguageIds::k31641), {QString::number(notListed)});
+    });
     listedInAlert_ = confirmations_.size();
     countedInAlert_ = unlistedConfirmations_;
     confirmationAlert_->show();

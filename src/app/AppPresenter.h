@@ -22,7 +22,7 @@ class AppPresenter : public QObject, public Presenter {
 public:
     // The most banners that give way (BannerSpec::givesWay) standing at once.
     static constexpr qsizetype kMaxShownBanners = 3;
-    // The most confirmations one alert lists; it counts the rest.
+    // The most confirmations one alert lists, as many as its screen has room for; it counts the rest.
     static constexpr qsizetype kMaxListedConfirmations = 10;
     // The most desktop notifications of a second that go each on its own; the rest are one.
     static constexpr int kMaxDeliveredAloneInASecond = 3;
@@ -90,7 +90,7 @@ private:
     void makeRoomForGivingWay();
     void closeBannerKeyed(const QString &key);
     void showConfirmations();
-    QString confirmationsText() const;
+    QStringList confirmationEntries() const;
     static bool soundsAreOff();
 
     // What was asked for in this turn, shown at its end: the banners (of a flood, only the
@@ -100,8 +100,8 @@ private:
     int64_t bannersNotBuilt_ = 0;
     QList<Confirmation> confirmations_;
     int64_t unlistedConfirmations_ = 0;
-    // What the shown alert says: the first listedInAlert_ confirmations and countedInAlert_ of the
-    // unlisted ones.
+    // What the shown alert tells: the first listedInAlert_ confirmations, listed or counted as its
+    // screen's room allows, and countedInAlert_ of the unlisted ones.
     qsizetype listedInAlert_ = 0;
     int64_t countedInAlert_ = 0;
     QPointer<PlainMessageBox> confirmationAlert_;
