@@ -61,6 +61,12 @@ private:
         QString title;
         QString message;
     };
+    // An alert raised while locked, with what it has to say at the unlock.
+    struct HeldAlert {
+        QPointer<PlainMessageBox> box;
+        QString title;
+        QString message;
+    };
     struct DesktopNotice {
         QString title;
         QString subtitle;
@@ -91,6 +97,7 @@ private:
     void closeBannerKeyed(const QString &key);
     void showConfirmations();
     QStringList confirmationEntries() const;
+    void showHeldAlerts();
     static bool soundsAreOff();
 
     // What was asked for in this turn, shown at its end: the banners (of a flood, only the
@@ -105,6 +112,9 @@ private:
     qsizetype listedInAlert_ = 0;
     int64_t countedInAlert_ = 0;
     QPointer<PlainMessageBox> confirmationAlert_;
+    // The alerts raised while the terminal is locked, which say only that something arrived until
+    // the unlock.
+    QList<HeldAlert> heldAlerts_;
 
     // The desktop's notifications of a second, counted from the first of them: the first few go
     // each on its own, a delay after its call; the rest are gathered into the newest.
