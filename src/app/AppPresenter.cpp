@@ -64,6 +64,8 @@ AppPresenter::~AppPresenter()
     for (const QPointer<BannerWidget> &banner : banners_)
         delete banner.data();
     delete confirmationAlert_.data();
+    for (const HeldAlert &held : std::as_const(heldAlerts_))
+        delete held.box.data();
 }
 
 void AppPresenter::showAlert(const QString &message, const QString &title)
@@ -71,11 +73,31 @@ void AppPresenter::showAlert(const QString &message, const QString &title)
     // Shown, not run in an event loop of its own: the lock hides it, which would end such a loop
     // and the alert with it, and the unlock shows it again. It belongs to no window: put on the
     // trade ticket, in front when it came, it would go with the ticket, which the lock closes.
-    auto *box = new PlainMessageBox(QMessageBox::Information, title, message);
-    box->setAttribute(Qt::WA_DeleteOnClose);
+    // One that comes while the terminal is locked says over the lock window only that something
+    // arrived; answered there, it is only put away: it shows what it has to say at the unlock.
+    const bool held = locked_;
+    auto *box = held ? new PlainMessageBox(QMessageBox::Information, arrivedWhileLockedText(), QString())
+                     : new PlainMessageBox(QMessageBox::Information, title, message);
+    box->setAttribute(Qt::WA_DeleteOnClose, !held);
     box->makeApplicationModal();
     box->addButton(appText(LanguageIds::k0167), QMessageBox::AcceptRole);
+    if (held)
+        heldAlerts_.append({box, title, message});
     box->show();
+}
+
+void AppPresenter::showHeldAlerts()
+{
+    const QList<HeldAlert> held = std::exchange(heldAlerts_, {});
+    for (const HeldAlert &each : held) {
+        if (!each.box)
+            continue;
+        each.box->setText(each.title);
+        each.box->setMessage(each.message);
+        each.box->setAttribute(Qt::WA_DeleteOnClose);
+        each.box->show();
+        each.box->raise();
+    }
 }
 
 bool AppPresenter::soundsAreOff()
@@ -120,6 +142,8 @@ void AppPresenter::showAskedFor()
     const QList<BannerSpec> asked = std::exchange(askedBanners_, {});
     for (const BannerSpec &spec : asked)
         buildBanner(spec);
+    if (!locked_)
+        showHeldAlerts();
     showConfirmations();
 }
 
@@ -184,7 +208,14 @@ void AppPresenter::setLocked(bool locked)
     // A confirmation's text stays off the lock; the alert is shown again once the unlock is done.
     if (locked && confirmationAlert_)
         confirmationAlert_->hide();
-    if (!locked && !confirmations_.isEmpty() && !endOfTurn_.isActive())
+    // An alert that came while locked takes its own text back at the unlock: taken down at once,
+    // while the windows come back, and shown over them.
+    if (!locked) {
+        for (const HeldAlert &held : std::as_const(heldAlerts_))
+            if (held.box)
+                held.box->hide();
+    }
+    if (!locked && (!confirmations_.isEmpty() || !heldAlerts_.isEmpty()) && !endOfTurn_.isActive())
         endOfTurn_.start();
 }
 
@@ -201,15 +232,13 @@ void AppPresenter::showConfirmation(const QString &message, const QString &title
         endOfTurn_.start();
 }
 
-QString AppPresenter::confirmationsText() const
+QStringList AppPresenter::confirmationEntries() const
 {
     const QString heading = confirmations_.first().title;
     QStringList entries;
     for (const Confirmation &each : confirmations_)
         entries << (each.title == heading ? each.message : each.title + u'\n' + each.message);
-    if (unlistedConfirmations_ > 0)
-        entries << Formatter::fillPlaceholders(appText(LanguageIds::k31641), {QString::number(unlistedConfirmations_)});
-    return entries.join(QStringLiteral("\n\n"));
+    return entries;
 }
 
 void AppPresenter::showConfirmations()
@@ -236,7 +265,11 @@ void AppPresenter::showConfirmations()
         });
         confirmationAlert_ = box;
     }
-    confirmationAlert_->setMessage(confirmationsText());
+    // The alert stays whole on its screen: what it has no room to list it counts, with those past
+    // the bound.
+    confirmationAlert_->setEntries(confirmationEntries(), unlistedConfirmations_, [](int64_t notListed) {
+        return Formatter::fillPlaceholders(appText(LanguageIds::k31641), {QString::number(notListed)});
+    });
     listedInAlert_ = confirmations_.size();
     countedInAlert_ = unlistedConfirmations_;
     confirmationAlert_->show();

@@ -22,7 +22,7 @@ class AppPresenter : public QObject, public Presenter {
 public:
     // The most banners that give way (BannerSpec::givesWay) standing at once.
     static constexpr qsizetype kMaxShownBanners = 3;
-    // The most confirmations one alert lists; it counts the rest.
+    // The most confirmations one alert lists, as many as its screen has room for; it counts the rest.
     static constexpr qsizetype kMaxListedConfirmations = 10;
     // The most desktop notifications of a second that go each on its own; the rest are one.
     static constexpr int kMaxDeliveredAloneInASecond = 3;
@@ -61,6 +61,12 @@ private:
         QString title;
         QString message;
     };
+    // An alert raised while locked, with what it has to say at the unlock.
+    struct HeldAlert {
+        QPointer<PlainMessageBox> box;
+        QString title;
+        QString message;
+    };
     struct DesktopNotice {
         QString title;
         QString subtitle;
@@ -90,7 +96,8 @@ private:
     void makeRoomForGivingWay();
     void closeBannerKeyed(const QString &key);
     void showConfirmations();
-    QString confirmationsText() const;
+    QStringList confirmationEntries() const;
+    void showHeldAlerts();
     static bool soundsAreOff();
 
     // What was asked for in this turn, shown at its end: the banners (of a flood, only the
@@ -100,11 +107,14 @@ private:
     int64_t bannersNotBuilt_ = 0;
     QList<Confirmation> confirmations_;
     int64_t unlistedConfirmations_ = 0;
-    // What the shown alert says: the first listedInAlert_ confirmations and countedInAlert_ of the
-    // unlisted ones.
+    // What the shown alert tells: the first listedInAlert_ confirmations, listed or counted as its
+    // screen's room allows, and countedInAlert_ of the unlisted ones.
     qsizetype listedInAlert_ = 0;
     int64_t countedInAlert_ = 0;
     QPointer<PlainMessageBox> confirmationAlert_;
+    // The alerts raised while the terminal is locked, which say only that something arrived until
+    // the unlock.
+    QList<HeldAlert> heldAlerts_;
 
     // The desktop's notifications of a second, counted from the first of them: the first few go
     // each on its own, a delay after its call; the rest are gathered into the newest.

@@ -1,15 +1,18 @@
 // The application's alerts on an X display with a window manager, over a real login at the
 // loopback broker. The trade ticket is kept above the other windows; an alert of the whole
 // application blocks every window until it is answered, so it stands in front of the ticket too,
-// active, and once answered the ticket answers the trader again. Where a window goes in the
-// stacking is the window manager's to decide, so these tests run under
+// active, and once answered the ticket answers the trader again; the confirmation alert stays
+// whole on the screen as confirmations join it. Where a window goes in the stacking, and where it
+// stands, is the window manager's to decide, so these tests run under
 // tests/gui/under-window-manager.sh (Xvfb and openbox), as CTest runs them.
 #include "AppGUIObjects.h"
 #include "AppPresenter.h"
 #include "BrokerPriceStream.h"
+#include "BrokerTcpServer.h"
 #include "DesktopAppDelegate.h"
 #include "InLanguage.h"
 #include "LoopbackDesktop.h"
+#include "MessageBoxLines.h"
 #include "NamedChild.h"
 #include "TestWait.h"
 #include "TicketControls.h"
@@ -22,6 +25,7 @@
 #include "ticket/TradeTicketWindowController.h"
 #include "widgets/CustomComboBox.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -77,6 +81,47 @@ struct AlertsUnderWindowManager : ::testing::Test, tt::test::LoopbackDesktop {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(ticket, 10000));
         ASSERT_TRUE(tt::test::waitUntil([&] { return activeWindowId() == ticket->winId(); }, 10000));
         ASSERT_TRUE(publishQuote(1.08410, 1.08420));
+    }
+
+    // Logs in with prices flowing: the main window is up.
+    void logInToTheDesk()
+    {
+        serveSampleMarket();
+        launch();
+        ASSERT_TRUE(logIn());
+        session = delegate->businessbase().get();
+        main = qobject_cast<MainWindowController *>(delegate->mWindowController());
+        ASSERT_NE(main, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(main, 10000));
+    }
+
+    // An execution of 1 EURUSD on the sample's first account, its position numbered id: its
+    // confirmation joins the alert.
+    void execute(int id)
+    {
+        const QString account = QString::number(sample.accounts.first().AccountId);
+        const QString number = QString::number(id);
+        broker.tcp().sendSealed({{10, "67"}, {73, "74"}, {34, account}, {12, "EURUSD"}, {38, "1.1"}, {72, number},
+                                 {76, "1"}, {79, number}, {80, number}, {36, "45"}, {37, "1"}});
+    }
+
+    // One execution's confirmation, then nine more, one after another; afterEach is run once the
+    // alert tells of each. The alert, or null when it did not come.
+    QMessageBox *tenConfirmations(const std::function<void(QMessageBox *alert, int told)> &afterEach)
+    {
+        QMessageBox *alert = nullptr;
+        for (int told = 1; told <= 10; ++told) {
+            execute(700000 + told - 1);
+            if (!tt::test::waitUntil(
+                    [&] {
+                        alert = qobject_cast<QMessageBox *>(shownAlert(QStringLiteral("confirmationAlert")));
+                        return alert && confirmationsToldOf(alert) == told;
+                    },
+                    10000))
+                return nullptr;
+            afterEach(alert, told);
+        }
+        return alert;
     }
 
     // Publishes the quote until the ticket's buy button shows it.
@@ -222,6 +267,35 @@ TEST_P(EachApplicationAlert, StandsInFrontOfTheTicketActiveAndTheTicketAnswersOn
 
 INSTANTIATE_TEST_SUITE_P(AlertsUnderWindowManager, EachApplicationAlert, ::testing::ValuesIn(kApplicationAlerts));
 
+// With one confirmation open, nine more executions join it: after each the window manager shows the
+// alert's whole frame inside the screen's available area, and at the end its OK takes a click.
+TEST_F(AlertsUnderWindowManager, TheConfirmationAlertStaysWholeOnTheScreenAsConfirmationsJoinIt)
+{
+    ASSERT_NO_FATAL_FAILURE(logInToTheDesk());
+    QRect lastFrame;
+    const auto wholeOnScreen = [&lastFrame](const QWidget *alert) {
+        lastFrame = tt::test::frameOnDisplay(alert->winId());
+        return !lastFrame.isEmpty() && alert->screen()->availableGeometry().contains(lastFrame);
+    };
+    const QPointer<QMessageBox> alert = tenConfirmations([&](QMessageBox *shown, int told) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(shown, 10000));
+        // Settled: the window manager has had the box's last size and place.
+        QTest::qWait(300);
+        EXPECT_TRUE(tt::test::waitUntil([&] { return wholeOnScreen(shown); }, 5000))
+            << told << " confirmations: frame " << lastFrame.x() << "," << lastFrame.y() << " " << lastFrame.width()
+            << "x" << lastFrame.height() << " on an available area of " << shown->screen()->availableGeometry().height();
+    });
+    ASSERT_NE(alert, nullptr);
+
+    // The trader's click on OK, where the display shows it.
+    QAbstractButton *ok = alert->buttons().value(0);
+    ASSERT_NE(ok, nullptr);
+    const QPoint at = ok->mapToGlobal(ok->rect().center());
+    ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                         QStringLiteral("click"), QStringLiteral("1")}));
+    EXPECT_TRUE(tt::test::waitUntil([&] { return !alert || !alert->isVisible(); }, 10000)) << "OK takes no click";
+}
+
 // A ticket order with its confirmation in front, as the trader meets it, in English and in
 // Arabic: the whole screen, when asked for.
 void saveTicketConfirmation(AlertsUnderWindowManager &desk, int language, const char *file)
@@ -242,6 +316,22 @@ void saveTicketConfirmation(AlertsUnderWindowManager &desk, int language, const 
 // Apart from the tests under the window manager, which must not skip; the screenshot script runs
 // them under it.
 struct TicketConfirmationScreenshots : AlertsUnderWindowManager {};
+
+// The confirmation alert grown to its whole list over the main window: one execution's
+// confirmation, then nine more.
+TEST_F(TicketConfirmationScreenshots, SavesTheGrownConfirmationAlertWhenAsked)
+{
+    const QString out = qEnvironmentVariable("TT_SCREENSHOT_DIR");
+    if (out.isEmpty())
+        GTEST_SKIP() << "TT_SCREENSHOT_DIR not set";
+    ASSERT_NO_FATAL_FAILURE(logInToTheDesk());
+    QMessageBox *alert = tenConfirmations([](QMessageBox *, int) {});
+    ASSERT_NE(alert, nullptr);
+    ASSERT_TRUE(inFrontAndActive(alert)) << stackingText();
+    QTest::qWait(500);
+    EXPECT_TRUE(alert->screen()->grabWindow(0).save(out + QStringLiteral("/confirmation-alert-grown.png")));
+    alert->done(0);
+}
 
 TEST_F(TicketConfirmationScreenshots, SavesEnglishScreenshotWhenAsked)
 {

@@ -1,6 +1,7 @@
 // Banners and alerts of the application: plain text, dismissal, activation.
 #include "AppPresenter.h"
 #include "BannerWatch.h"
+#include "MessageBoxLines.h"
 #include "session/SessionNotifications.h"
 #include "support/LanguageString.h"
 #include "support/ThemeManager.h"
@@ -298,4 +299,52 @@ TEST_F(PresenterFixture, ALockedTerminalsBannersShowNothingOfTheSession)
     for (BannerWidget *banner : {shown.at(1), shown.at(3)})
         EXPECT_EQ(labelTexts(banner), (QStringList{chat.title, chat.subtitle, chat.text}));
     EXPECT_EQ(labelTexts(shown.at(2)), (QStringList{settlement.title, settlement.text}));
+}
+
+// However long its confirmations, the confirmation alert stays whole on a small screen (the
+// offscreen one, 800 x 600), its OK too: it lists as many as fit, counts the rest, and cuts a
+// first one too long to fit alone.
+TEST_F(PresenterFixture, TheConfirmationAlertStaysWholeOnASmallScreenListingWhatFitsAndCountingTheRest)
+{
+    // An instrument of a long name in Arabic, as the server may name it.
+    const QString longName = QString::fromUtf8("عقد آجل على خام غرب تكساس الوسيط تسليم الشهر القادم ").repeated(5);
+    const QString position = QString::fromUtf8("رقم المركز");
+    QStringList arabic;
+    for (int i = 0; i < 10; ++i)
+        arabic << QString::fromUtf8("الحساب : 100234\n") + position + QStringLiteral(" : %1\n").arg(700000 + i)
+                + QString::fromUtf8("تم شراء 1 ") + longName + QStringLiteral(" @ 71.25");
+    const QString manyLines = QStringLiteral("Position Id : 700000") + QString(280, u'\n') + QStringLiteral("end");
+    const struct {
+        const char *name;
+        QStringList confirmations;
+        QString inEach;
+    } cases[] = {
+        {"ten Arabic confirmations of a long instrument name", arabic, position},
+        {"a first confirmation of 280 lines, and four more",
+         {manyLines, "Position Id : 700001", "Position Id : 700002", "Position Id : 700003", "Position Id : 700004"},
+         "Position Id"},
+    };
+    for (const auto &each : cases) {
+        AppPresenter alerts;
+        for (const QString &confirmation : each.confirmations)
+            alerts.showConfirmation(confirmation, QStringLiteral("Trade Confirmation"));
+        QMessageBox *box = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+                return box && box->isVisible();
+            },
+            2000))
+            << each.name;
+        QTest::qWait(50);
+        const QRect area = box->screen()->availableGeometry();
+        EXPECT_TRUE(area.contains(box->frameGeometry())) << each.name;
+        const QAbstractButton *ok = box->buttons().value(0);
+        ASSERT_NE(ok, nullptr);
+        EXPECT_TRUE(area.contains(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size()))) << each.name;
+        EXPECT_GE(confirmationsListed(box, each.inEach), 1) << each.name;
+        EXPECT_EQ(confirmationsToldOf(box, each.inEach), each.confirmations.size()) << each.name;
+        EXPECT_TRUE(box->informativeText().startsWith(each.confirmations.first().left(20))) << each.name;
+        box->done(0);
+    }
 }

@@ -6,6 +6,7 @@
 #include "BrokerTcpServer.h"
 #include "DesktopAppDelegate.h"
 #include "LoopbackDesktop.h"
+#include "MessageBoxLines.h"
 #include "TestWait.h"
 #include "facade/OrdersFacade.h"
 #include "facade/SessionFacade.h"
@@ -66,9 +67,9 @@ std::string oneText(const QStringList &deliveries)
 
 } // namespace
 
-// 300 executions: every one reaches the journal, and one alert lists the first ten and counts
-// the other 290.
-TEST_F(ConfirmationFloodOverLoopback, ExecutionsLeaveOneAlertListingTenAndCountingTheRest)
+// 300 executions: every one reaches the journal, and one alert lists the first ten, or as many
+// of them as its screen has room for, and counts the others.
+TEST_F(ConfirmationFloodOverLoopback, ExecutionsLeaveOneAlertListingAtMostTenAndCountingTheRest)
 {
     broker.serveSample(sample);
     launch();
@@ -82,17 +83,20 @@ TEST_F(ConfirmationFloodOverLoopback, ExecutionsLeaveOneAlertListingTenAndCounti
                                  {76, "1"}, {79, id}, {80, id}, {36, "45"}, {37, "1"}});
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return journalSize() == before + 300; }, 30000)) << journalSize() - before;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return shownAlert() && shownAlert()->informativeText().endsWith(QStringLiteral("And 290 more confirmations.")); },
-        5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownAlert() && confirmationsToldOf(shownAlert()) == 300; }, 5000));
     EXPECT_EQ(watch.mostAlertsAtOnce, 1) << "no alert inside another";
     EXPECT_EQ(tt::test::BannerWatch::alertsShown(), 1);
     QMessageBox *alert = shownAlert();
     EXPECT_EQ(alert->text(), "Trade Confirmation");
     const QStringList listed = alert->informativeText().split(QStringLiteral("\n\n"));
-    ASSERT_EQ(listed.size(), 11);
+    const qsizetype shown = confirmationsListed(alert);
+    ASSERT_GE(shown, 1);
+    ASSERT_LE(shown, 10);
+    ASSERT_EQ(listed.size(), shown + 1);
     EXPECT_EQ(listed.first(), "Account : " + account + "\nPosition Id : 700000\nBought 1 EURUSD @ 1.1");
-    EXPECT_TRUE(listed.at(9).contains(QStringLiteral("Position Id : 700009"))) << listed.at(9).toStdString();
+    EXPECT_TRUE(listed.at(shown - 1).contains(QStringLiteral("Position Id : %1").arg(700000 + shown - 1)))
+        << listed.at(shown - 1).toStdString();
+    EXPECT_EQ(listed.last(), QStringLiteral("And %1 more confirmations.").arg(300 - shown));
 
     // Closed, the alert takes the next confirmation afresh.
     alert->done(0);

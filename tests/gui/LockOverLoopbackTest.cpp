@@ -2,7 +2,7 @@
 // funds history and the ticket open, locking leaves only the lock window on screen, and the
 // right password brings back the windows that were up (the ticket excepted) and nothing else,
 // each where it was and at its size; Ctrl+L locks from whichever of the session's windows is in
-// front, a modal one too.
+// front, a modal one too; an alert that comes while locked tells nothing until the unlock.
 #include "AppGUIObjects.h"
 #include "AppMenu.h"
 #include "AppPresenter.h"
@@ -20,12 +20,14 @@
 #include "settings/AccountAccessSettingWindowController.h"
 #include "settings/SettingsWindowController.h"
 #include "statement/AccountStatementWindowController.h"
+#include "support/CommonAlert.h"
 #include "ticket/TradeTicketWindowController.h"
 #include "watchlist/AddRemoveWindowController.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -376,4 +378,76 @@ TEST_F(LockOverLoopback, AnAlertThatCameWhileTheTicketWasInFrontComesBackFromThe
     EXPECT_FALSE(ticket->isVisible());
     if (alert)
         alert->done(0);
+}
+
+// An alert of the application that comes while the terminal is locked (the orders that did not
+// reach the server, with their instruments and request ids) shows nothing of the session over the
+// lock window, only that something arrived; answered there, as the trader must to reach the lock
+// window's password, it is back at the unlock with its own text.
+TEST_F(LockOverLoopback, AnAlertRaisedWhileLockedShowsNoSessionTextUntilTheUnlock)
+{
+    AppPresenter presenter;
+    Presenter::install(&presenter);
+    struct Uninstall {
+        ~Uninstall() { Presenter::install(nullptr); }
+    } uninstall;
+    serveSampleMarket();
+    launch();
+    ASSERT_TRUE(logIn());
+    auto *main = qobject_cast<MainWindowController *>(delegate->mWindowController());
+    ASSERT_NE(main, nullptr);
+    main->command(QStringLiteral("lockConsole"))->trigger();
+    ASSERT_EQ(shownWindows(), QSet<QString>{"LockWindow"});
+
+    const QString title = QStringLiteral("Orders not sent");
+    const QString message = QStringLiteral("These orders did not reach the trading server:\n\nBuy 1 EURUSD, request 51234");
+    CommonAlert::ShowCommonAlertVieWwithMessage(message, title);
+    CommonAlert::ShowCommonAlertVieWwithMessage(QStringLiteral("Sell 2 XAUUSD, request 51235"), title);
+    const auto shownAlerts = [] {
+        QList<QMessageBox *> shown;
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(window); box && box->isVisible())
+                shown.append(box);
+        return shown;
+    };
+    ASSERT_EQ(shownAlerts().size(), 2);
+    // Every text of every window on screen.
+    QStringList onScreen;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible())
+            continue;
+        onScreen << window->windowTitle();
+        for (const QLabel *label : window->findChildren<QLabel *>())
+            onScreen << label->text();
+    }
+    for (const char *told : {"Orders", "EURUSD", "51234", "XAUUSD", "51235"})
+        EXPECT_FALSE(onScreen.join(u'|').contains(QLatin1String(told))) << told;
+    for (QMessageBox *alert : shownAlerts()) {
+        EXPECT_EQ(alert->text().toStdString(), "A notice arrived. Unlock the terminal to read it.");
+        EXPECT_EQ(alert->informativeText().toStdString(), "");
+    }
+
+    // The trader answers both over the lock and unlocks.
+    const QPointer<QMessageBox> answered = shownAlerts().first();
+    answered->done(0);
+    ASSERT_EQ(shownAlerts().size(), 1);
+    shownAlerts().first()->done(0);
+    const tt::test::LockControls lock(delegate->unLockWindow());
+    QTest::keyClicks(lock.lockPasswordTextField, QStringLiteral("secret"));
+    QTest::keyClick(lock.lockPasswordTextField, Qt::Key_Return);
+    ASSERT_TRUE(main->isVisible());
+    ASSERT_TRUE(tt::test::waitUntil([&] { return shownAlerts().size() == 2; })) << "an alert is lost";
+    QStringList told;
+    for (QMessageBox *alert : shownAlerts())
+        told << alert->text() + " | " + alert->informativeText();
+    told.sort();
+    EXPECT_EQ(told.join(QStringLiteral("\n--\n")).toStdString(),
+              QStringList({title + " | Sell 2 XAUUSD, request 51235", title + " | " + message})
+                  .join(QStringLiteral("\n--\n"))
+                  .toStdString());
+    EXPECT_TRUE(shownAlerts().contains(qobject_cast<QMessageBox *>(QApplication::activeModalWidget())));
+    for (QMessageBox *alert : shownAlerts())
+        alert->done(0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(answered.isNull()) << "answered at last, the alert goes";
 }

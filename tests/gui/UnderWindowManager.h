@@ -4,6 +4,8 @@
 // window manager, stacked and made active by it.
 #include <QList>
 #include <QProcess>
+#include <QRect>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -68,6 +70,28 @@ inline WId activeWindowId()
 {
     const QList<WId> active = rootWindowList("_NET_ACTIVE_WINDOW");
     return active.isEmpty() ? 0 : active.first();
+}
+
+// The window with the frame the window manager put around it, where the display shows it; empty
+// while the window manager has not framed it.
+inline QRect frameOnDisplay(WId id)
+{
+    const QString window = xtool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(id)});
+    const auto value = [&window](const char *name) {
+        const QRegularExpressionMatch match
+            = QRegularExpression(QStringLiteral("%1:\\s*(-?\\d+)").arg(QLatin1String(name))).match(window);
+        return match.hasMatch() ? match.captured(1).toInt() : -1;
+    };
+    // "_NET_FRAME_EXTENTS(CARDINAL) = left, right, top, bottom"
+    const QStringList extents = xtool(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(id),
+                                                                QStringLiteral("_NET_FRAME_EXTENTS")})
+                                    .section(u'=', 1)
+                                    .split(u',', Qt::SkipEmptyParts);
+    if (extents.size() != 4 || value("Width") < 0)
+        return {};
+    const QRect inner(value("Absolute upper-left X"), value("Absolute upper-left Y"), value("Width"), value("Height"));
+    return inner.marginsAdded(QMargins(extents.at(0).trimmed().toInt(), extents.at(2).trimmed().toInt(),
+                                       extents.at(1).trimmed().toInt(), extents.at(3).trimmed().toInt()));
 }
 
 inline QString names(const QList<QWidget *> &windows)

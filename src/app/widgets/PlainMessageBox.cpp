@@ -9,6 +9,30 @@
 #include <QLabel>
 #include <QLayout>
 #include <QScreen>
+#include <QStyle>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace {
+// QMessageBox makes its informative label anew for a text after an empty one, the old one going
+// only later: the newest is the one shown.
+QLabel *informativeLabel(const QMessageBox *box)
+{
+    const QList<QLabel *> labels = box->findChildren<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"));
+    return labels.isEmpty() ? nullptr : labels.last();
+}
+
+// The first `length` characters of the text and an ellipsis, a surrogate pair never split.
+QString cutText(const QString &text, qsizetype length)
+{
+    if (length >= text.size())
+        return text;
+    if (length > 0 && text.at(length - 1).isHighSurrogate())
+        --length;
+    return text.left(length) + QChar(0x2026);
+}
+} // namespace
 
 PlainMessageBox::PlainMessageBox(Icon icon, const QString &title, const QString &message, QWidget *parent)
     : QMessageBox(parent)
@@ -17,17 +41,48 @@ PlainMessageBox::PlainMessageBox(Icon icon, const QString &title, const QString 
     setWindowTitle(AppIdentity::bundleName());
     setTextFormat(Qt::PlainText);
     setText(title);
-    setMessage(message);
+    showMessage(message);
     AppTheme::applyToOwnWindow(this);
 }
 
 void PlainMessageBox::setMessage(const QString &message)
 {
+    entries_.clear();
+    notListed_ = 0;
+    countLine_ = nullptr;
+    showMessage(message);
+}
+
+void PlainMessageBox::setEntries(const QStringList &entries, int64_t notListed, CountLine countLine)
+{
+    entries_ = entries;
+    notListed_ = notListed;
+    countLine_ = std::move(countLine);
+    if (!isVisible()) {
+        // Fitted once shown, when the box knows its screen and its size.
+        showMessage(entriesText(entries_.size(), entries_.value(0)));
+        return;
+    }
+    fitEntries();
+    keepInsideScreen();
+}
+
+void PlainMessageBox::showMessage(const QString &message)
+{
     setInformativeText(message);
+    QLabel *informative = informativeLabel(this);
+    if (!informative)
+        return;
     // QMessageBox guesses the format of the informative text, and makes its label only for a
     // first text that is not empty; pin it to plain.
-    if (auto *informative = findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
-        informative->setTextFormat(Qt::PlainText);
+    informative->setTextFormat(Qt::PlainText);
+    if (!isVisible())
+        return;
+    // Shown, the box sizes itself at each new text; once more with the text plain and the width
+    // its lines ask for.
+    widenForMessage();
+    setInformativeText(message);
+    keepRoomForWindowTitle();
 }
 
 void PlainMessageBox::makeApplicationModal()
@@ -40,32 +95,45 @@ void PlainMessageBox::makeApplicationModal()
 
 void PlainMessageBox::showEvent(QShowEvent *event)
 {
-    // QMessageBox sizes itself by its main text and wraps the informative text in whatever
-    // width that leaves: a short title over a sentence breaks the sentence after a word or
-    // two. The message's longest line sets a least width for it instead, up to the width at
-    // which the box starts wrapping its main text too (half the screen, 500 pixels at most);
-    // a longer line still wraps there.
-    auto *informative = findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"));
-    auto *titleLine = findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
-    if (titleLine)
-        titleLine->setMinimumWidth(0);
-    if (informative) {
-        informative->setMinimumWidth(0);
-        if (!informative->text().isEmpty()) {
-            informative->setWordWrap(false);
-            const int oneLine = informative->sizeHint().width();
-            informative->setWordWrap(true);
-            int limit = 500;
-            if (const QScreen *shownOn = screen())
-                limit = qMin(limit, shownOn->availableGeometry().width() / 2);
-            informative->setMinimumWidth(qMin(oneLine, limit));
-        }
-    }
+    widenForMessage();
+    fitEntries();
+    // Sizes the box and centres it on its screen.
     QMessageBox::showEvent(event);
-    // QMessageBox leaves its window title 50 pixels beside the text, which a title bar with an
-    // icon and three buttons cuts to its first and last letters over a short alert ("T… al").
-    // The title bar's font is the application's, bold at most; its buttons and icon take about
-    // a square of its height each.
+    keepRoomForWindowTitle();
+    if (countLine_)
+        keepInsideScreen();
+}
+
+// QMessageBox sizes itself by its main text and wraps the informative text in whatever width
+// that leaves: a short title over a sentence breaks the sentence after a word or two. The
+// message's longest line sets a least width for it instead, up to the width at which the box
+// starts wrapping its main text too (half the screen, 500 pixels at most); a longer line still
+// wraps there.
+void PlainMessageBox::widenForMessage()
+{
+    QLabel *informative = informativeLabel(this);
+    if (auto *titleLine = findChild<QLabel *>(QStringLiteral("qt_msgbox_label")))
+        titleLine->setMinimumWidth(0);
+    if (!informative)
+        return;
+    informative->setMinimumWidth(0);
+    if (informative->text().isEmpty())
+        return;
+    informative->setWordWrap(false);
+    const int oneLine = informative->sizeHint().width();
+    informative->setWordWrap(true);
+    int limit = 500;
+    if (const QScreen *shownOn = screen())
+        limit = qMin(limit, shownOn->availableGeometry().width() / 2);
+    informative->setMinimumWidth(qMin(oneLine, limit));
+}
+
+// QMessageBox leaves its window title 50 pixels beside the text, which a title bar with an icon
+// and three buttons cuts to its first and last letters over a short alert ("T… al"). The title
+// bar's font is the application's, bold at most; its buttons and icon take about a square of
+// its height each.
+void PlainMessageBox::keepRoomForWindowTitle()
+{
     QFont titleFont = QApplication::font();
     titleFont.setBold(true);
     const QFontMetrics title(titleFont);
@@ -75,10 +143,107 @@ void PlainMessageBox::showEvent(QShowEvent *event)
     // QMessageBox sizes itself again from its layout's least width whenever the layout asks,
     // right after showing too, so a width set on the box alone is gone at once: the text under
     // the title takes the missing width as its own least width.
-    QLabel *widened = informative && !informative->text().isEmpty() ? informative : titleLine;
+    QLabel *informative = informativeLabel(this);
+    QLabel *widened = informative && !informative->text().isEmpty() ? informative
+                                                                     : findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
     if (widened) {
         layout()->activate();
         widened->setMinimumWidth(widened->width() + least - width());
     }
     setFixedWidth(least);
+}
+
+QString PlainMessageBox::entriesText(qsizetype listed, const QString &first) const
+{
+    QStringList shown;
+    if (listed > 0)
+        shown << first;
+    for (qsizetype i = 1; i < listed; ++i)
+        shown << entries_.at(i);
+    const int64_t unlisted = int64_t(entries_.size() - listed) + notListed_;
+    if (unlisted > 0 && countLine_)
+        shown << countLine_(unlisted);
+    return shown.join(QStringLiteral("\n\n"));
+}
+
+// Shown, the box measures each message it tries at the size it takes for it.
+void PlainMessageBox::fitEntries()
+{
+    if (!countLine_ || !isVisible())
+        return;
+    for (qsizetype listed = entries_.size(); listed > 1; --listed) {
+        showMessage(entriesText(listed, entries_.first()));
+        if (fitsScreen())
+            return;
+    }
+    if (entries_.isEmpty()) {
+        showMessage(entriesText(0, {}));
+        return;
+    }
+    const QString &first = entries_.first();
+    showMessage(entriesText(1, first));
+    if (fitsScreen())
+        return;
+    // The longest beginning of the first entry that fits.
+    qsizetype fitting = 0;
+    qsizetype tooLong = first.size();
+    while (tooLong - fitting > 1) {
+        const qsizetype tried = fitting + (tooLong - fitting) / 2;
+        showMessage(entriesText(1, cutText(first, tried)));
+        (fitsScreen() ? fitting : tooLong) = tried;
+    }
+    showMessage(entriesText(1, cutText(first, fitting)));
+}
+
+bool PlainMessageBox::fitsScreen() const
+{
+    const QScreen *shownOn = screen();
+    if (!shownOn)
+        return true;
+    const QMargins margins = frame();
+    return height() + margins.top() + margins.bottom() <= shownOn->availableGeometry().height();
+}
+
+// The window manager's frame around the box: known once it has framed the box; before, the
+// frame of another of the application's windows stands for it, as when Qt centres a dialog, or
+// a title bar of the style's height.
+QMargins PlainMessageBox::frame() const
+{
+    if (const QWindow *native = windowHandle(); native && !native->frameMargins().isNull())
+        return native->frameMargins();
+    QMargins widest;
+    for (const QWidget *window : QApplication::topLevelWidgets()) {
+        const QWindow *native = window->windowHandle();
+        if (window == this || !native || !window->isVisible() || window->windowType() == Qt::Popup
+            || window->windowType() == Qt::ToolTip)
+            continue;
+        const QMargins margins = native->frameMargins();
+        widest = QMargins(std::max(widest.left(), margins.left()), std::max(widest.top(), margins.top()),
+                          std::max(widest.right(), margins.right()), std::max(widest.bottom(), margins.bottom()));
+    }
+    if (widest.isNull())
+        widest.setTop(style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this));
+    return widest;
+}
+
+// The whole frame inside the available area of the screen: the box keeps its place where it
+// can, and moves no further than it must.
+void PlainMessageBox::keepInsideScreen()
+{
+    const QScreen *shownOn = screen();
+    if (!shownOn)
+        return;
+    const QRect area = shownOn->availableGeometry();
+    const QMargins margins = frame();
+    // The frame's corner is where the box was put, framed or not yet.
+    const QRect outer(pos(), size().grownBy(margins));
+    const int x = std::max(area.left(), std::min(outer.left(), area.right() + 1 - outer.width()));
+    const int y = std::max(area.top(), std::min(outer.top(), area.bottom() + 1 - outer.height()));
+    if (x == outer.left() && y == outer.top())
+        return;
+    const bool placedByItself = !testAttribute(Qt::WA_Moved);
+    move(x, y);
+    // Shown again, it is centred afresh, as before.
+    if (placedByItself)
+        setAttribute(Qt::WA_Moved, false);
 }

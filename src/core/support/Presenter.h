@@ -46,7 +46,8 @@ class Presenter {
 public:
     virtual ~Presenter() = default;
 
-    // A modal alert with one "OK" button.
+    // A modal alert with one "OK" button. One that comes while the terminal is locked says only
+    // that something arrived, and all of it at the unlock.
     virtual void showAlert(const QString &message, const QString &title);
     // An in-app banner.
     virtual void showBanner(const BannerSpec &banner);
@@ -62,8 +63,8 @@ public:
     virtual void showConfirmation(const QString &message, const QString &title);
     // Plays one of the application's named sounds (the preference check is the caller's).
     virtual void playSound(const QString &name);
-    // The terminal was locked (true) or unlocked: while locked, banners and notifications say
-    // nothing of the session, and confirmations wait.
+    // The terminal was locked (true) or unlocked: while locked, banners, notifications and alerts
+    // say nothing of the session, and confirmations wait.
     virtual void setLocked(bool locked);
     virtual bool isLocked() const;
 
