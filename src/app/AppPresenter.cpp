@@ -1,6 +1,7 @@
 #include "AppPresenter.h"
 #include "support/LanguageIds.h"
 #include "AppTexts.h"
+#include "DesktopNotifications.h"
 
 #include "support/Formatter.h"
 #include "support/NoticeLanguageIds.h"
@@ -56,7 +57,11 @@ AppPresenter::AppPresenter(QObject *parent) : QObject(parent)
     desktopDelivery_.setSingleShot(true);
     desktopDelivery_.setTimerType(Qt::PreciseTimer);
     connect(&desktopDelivery_, &QTimer::timeout, this, &AppPresenter::deliverDueToDesktop);
-    desktop_ = [this](const QString &title, const QString &text) { showInTray(title, text); };
+    notifications_ = new DesktopNotifications(this);
+    connect(notifications_, &DesktopNotifications::noService, this, &AppPresenter::showInTray);
+    desktop_ = [this](const QString &title, const QString &text, bool urgent) {
+        notifications_->notify(title, text, urgent);
+    };
 }
 
 AppPresenter::~AppPresenter()
@@ -302,20 +307,27 @@ void AppPresenter::restackBanners()
 
 void AppPresenter::showLocalNotification(const QString &title, const QString &subtitle)
 {
-    gatherForDesktop({title, subtitle, title, subtitle});
+    gatherForDesktop({title, subtitle, title, subtitle, false});
 }
 
 void AppPresenter::showLocalNotice(const QString &title, const QString &subtitle, const QString &lockedTitle,
                                    const QString &lockedText, bool standsApart)
 {
-    const DesktopNotice notice{title, subtitle, lockedTitle, lockedText};
+    const DesktopNotice notice{title, subtitle, lockedTitle, lockedText, standsApart};
     if (!standsApart) {
         gatherForDesktop(notice);
         return;
     }
-    // A margin call is not one of a flood: it goes on its own, as its banner stands apart.
-    if (trayMayShow(notice))
-        QTimer::singleShot(kLocalNotificationDelayMs, this, [this, notice] { deliverToDesktop(notice, 0); });
+    // A margin call is not one of a flood: it goes on its own, as its banner stands apart. The
+    // same one asked for again before it went is that one, however often an account's margin
+    // status comes back to the call.
+    if (!trayMayShow(notice))
+        return;
+    const bool waiting = std::any_of(dueForDesktop_.cbegin(), dueForDesktop_.cend(), [&notice](const DesktopDelivery &due) {
+        return due.notice.urgent && due.notice.title == notice.title && due.notice.subtitle == notice.subtitle;
+    });
+    if (!waiting)
+        scheduleForDesktop({notice, 0, desktopClock_.elapsed() + kLocalNotificationDelayMs});
 }
 
 bool AppPresenter::trayMayShow(const DesktopNotice &notice)
@@ -326,8 +338,8 @@ bool AppPresenter::trayMayShow(const DesktopNotice &notice)
 
 // Each notice reaches the desktop with its own title and text, a delay after it was asked for,
 // up to a few of a second; the rest of a flood of executions, settlements or rejections is one
-// notification, the newest with their count, rather than a tray message each that would hold the
-// windows in turn.
+// notification, the newest with the count of the others, rather than a notification each that
+// would bury the desktop.
 void AppPresenter::gatherForDesktop(const DesktopNotice &notice)
 {
     // A notice the tray might read as markup stays in the application; it neither displaces the
@@ -354,18 +366,19 @@ void AppPresenter::endDesktopSecond()
     if (gathered_ == 0)
         return;
     const int64_t gathered = std::exchange(gathered_, 0);
-    // Due a delay after the newest: after every notice of its second that went on its own. One
-    // left over is only itself.
-    scheduleForDesktop({std::exchange(newestGathered_, {}), gathered > 1 ? gathered : 0,
-                        newestGatheredAtMs_ + kLocalNotificationDelayMs});
+    // Due a delay after the newest: after every notice of its second that went on its own. It
+    // counts the others, which show nowhere on the desktop; one left over is only itself.
+    scheduleForDesktop({std::exchange(newestGathered_, {}), gathered - 1, newestGatheredAtMs_ + kLocalNotificationDelayMs});
 }
 
-// Each delivery is due no sooner than those before it, so the list stays in the order of delivery.
+// The list stays in the order of delivery: a delivery goes after every one due no later. A margin
+// call, due a delay after its own call, may be due before the newest of a flood gathered earlier.
 void AppPresenter::scheduleForDesktop(DesktopDelivery delivery)
 {
-    dueForDesktop_.append(std::move(delivery));
-    if (!desktopDelivery_.isActive())
-        desktopDelivery_.start(int(std::max<qint64>(0, dueForDesktop_.first().dueMs - desktopClock_.elapsed())));
+    const auto after = std::upper_bound(dueForDesktop_.begin(), dueForDesktop_.end(), delivery.dueMs,
+                                        [](qint64 dueMs, const DesktopDelivery &due) { return dueMs < due.dueMs; });
+    dueForDesktop_.insert(after, std::move(delivery));
+    desktopDelivery_.start(int(std::max<qint64>(0, dueForDesktop_.first().dueMs - desktopClock_.elapsed())));
 }
 
 void AppPresenter::deliverDueToDesktop()
@@ -386,10 +399,11 @@ void AppPresenter::deliverToDesktop(const DesktopNotice &notice, int64_t gathere
     QString text = locked_ ? notice.lockedText : notice.subtitle;
     if (gathered > 0)
         text += u'\n' + Formatter::fillPlaceholders(appText(LanguageIds::k31642), {QString::number(gathered)});
-    desktop_(title, text);
+    desktop_(title, text, notice.urgent);
 }
 
-void AppPresenter::showInTray(const QString &title, const QString &text)
+// Where the desktop runs no notification service.
+void AppPresenter::showInTray(const QString &title, const QString &text, bool urgent)
 {
     // Every notice that reaches here was first shown in the application, as a banner or an
     // alert; the desktop's notification only carries it to a user who is elsewhere. Without a
@@ -401,6 +415,16 @@ void AppPresenter::showInTray(const QString &title, const QString &text)
         tray_->show();
     }
     tray_->showMessage(title, text);
+    // A tray shows one message at a time, the newest. A margin call is shown again after each
+    // notice that falls due in its second, so that it is the one left standing.
+    const qint64 now = desktopClock_.elapsed();
+    if (urgent) {
+        standingTitle_ = title;
+        standingText_ = text;
+        standingSinceMs_ = now;
+    } else if (!standingTitle_.isNull() && now - standingSinceMs_ < kLocalNotificationDelayMs) {
+        tray_->showMessage(standingTitle_, standingText_);
+    }
 }
 
 bool AppPresenter::hasSound(const QString &name)

@@ -1,7 +1,8 @@
 #pragma once
 // The application's way of showing what the core asks for: modal alerts (QMessageBox), our
-// own in-app banners stacked at the top right of the screen, system tray messages where a
-// tray exists, and the named sounds of resources/sounds/.
+// own in-app banners stacked at the top right of the screen, the desktop's notifications (its
+// notification service, else the tray's message where a tray exists), and the named sounds of
+// resources/sounds/.
 #include "support/Presenter.h"
 
 #include <QElapsedTimer>
@@ -13,6 +14,7 @@
 #include <functional>
 
 class BannerWidget;
+class DesktopNotifications;
 class PlainMessageBox;
 class QSoundEffect;
 class QSystemTrayIcon;
@@ -47,10 +49,15 @@ public:
     static bool hasSound(const QString &name);
     // The sound a banner plays: its default one, or the second for soundIndex 1.
     static QString bannerSoundName(int soundIndex);
-    // Where a desktop notification goes: the tray's message, where the desktop has a tray. A test
-    // hands in a desktop of its own.
+    // Where a desktop notification goes: the desktop's notification service, else the tray's
+    // message where the desktop has a tray. A test hands in a desktop of its own.
     using Desktop = std::function<void(const QString &title, const QString &text)>;
-    void setDesktop(Desktop desktop) { desktop_ = std::move(desktop); }
+    void setDesktop(Desktop desktop)
+    {
+        desktop_ = [desktop = std::move(desktop)](const QString &title, const QString &text, bool) {
+            desktop(title, text);
+        };
+    }
 
 signals:
     // The user clicked a banner or its action button.
@@ -73,10 +80,12 @@ private:
         // What it says instead while the terminal is locked.
         QString lockedTitle;
         QString lockedText;
+        // A margin call: the service is told it is urgent, and a tray leaves it standing.
+        bool urgent = false;
     };
     struct DesktopDelivery {
         DesktopNotice notice;
-        // How many notices it stands for, when they were gathered into it.
+        // How many notices of its second, gathered into it, it counts: those shown nowhere else.
         int64_t gathered = 0;
         // On desktopClock_.
         qint64 dueMs = 0;
@@ -89,7 +98,7 @@ private:
     void scheduleForDesktop(DesktopDelivery delivery);
     void deliverDueToDesktop();
     void deliverToDesktop(const DesktopNotice &notice, int64_t gathered);
-    void showInTray(const QString &title, const QString &text);
+    void showInTray(const QString &title, const QString &text, bool urgent);
     void showAskedFor();
     void buildBanner(const BannerSpec &spec);
     void restackBanners();
@@ -128,7 +137,13 @@ private:
     QElapsedTimer desktopClock_;
     QList<DesktopDelivery> dueForDesktop_;
     QTimer desktopDelivery_;
-    Desktop desktop_;
+    std::function<void(const QString &title, const QString &text, bool urgent)> desktop_;
+    DesktopNotifications *notifications_ = nullptr;
+    // The margin call the tray shows, and when it was shown (on desktopClock_): the notices that
+    // fall due in its second show before it again.
+    QString standingTitle_;
+    QString standingText_;
+    qint64 standingSinceMs_ = 0;
 
     QList<QPointer<BannerWidget>> banners_;
     QHash<QString, QSoundEffect *> sounds_;

@@ -72,7 +72,8 @@ TEST_F(PresenterFixture, WithoutATrayASettlementNoticeShowsOnceAndNamesTheSettle
 }
 
 // Of one second's desktop notices the first three go each on its own; one more is still only
-// itself, and more than one are one notification, the newest with the count of the rest.
+// itself, and more than one are one notification, the newest with the count of the others, those
+// that show nowhere.
 TEST_F(PresenterFixture, ASecondsDesktopNoticesPastThreeAreGatheredOnlyWhenMoreThanOne)
 {
     QStringList atDesktop;
@@ -82,7 +83,7 @@ TEST_F(PresenterFixture, ASecondsDesktopNoticesPastThreeAreGatheredOnlyWhenMoreT
         QStringList delivered;
     } cases[] = {
         {4, {"n1 | t1", "n2 | t2", "n3 | t3", "n4 | t4"}},
-        {5, {"n1 | t1", "n2 | t2", "n3 | t3", "n5 | t5\nAnd 2 more notifications."}},
+        {5, {"n1 | t1", "n2 | t2", "n3 | t3", "n5 | t5\nAnd 1 more notifications."}},
     };
     for (const auto &each : cases) {
         atDesktop.clear();

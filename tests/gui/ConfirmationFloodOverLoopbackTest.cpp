@@ -173,8 +173,8 @@ TEST_F(ConfirmationFloodOverLoopback, ThreeSettlementsInOneReadReachTheDesktopEa
 }
 
 // 300 executions in one read: the first three reach the desktop each on its own a second later,
-// and the rest are one notification after them, the newest with their count, where each used to
-// be a tray message of its own.
+// and the rest are one notification after them, the newest with the count of the others, where
+// each used to be a tray message of its own.
 TEST_F(ConfirmationFloodOverLoopback, ExecutionsGiveTheDesktopThreeOnTheirOwnAndOneOfTheNewestWithTheCountOfTheRest)
 {
     presenter.setDesktop([this](const QString &title, const QString &text) { atDesktop << title + " | " + text; });
@@ -197,7 +197,7 @@ TEST_F(ConfirmationFloodOverLoopback, ExecutionsGiveTheDesktopThreeOnTheirOwnAnd
     EXPECT_EQ(oneText(atDesktop), oneText({confirmed + "700000\nBought 1 EURUSD @ 1.1",
                                            confirmed + "700001\nBought 1 EURUSD @ 1.1",
                                            confirmed + "700002\nBought 1 EURUSD @ 1.1",
-                                           confirmed + "700299\nBought 1 EURUSD @ 1.1\nAnd 297 more notifications."}));
+                                           confirmed + "700299\nBought 1 EURUSD @ 1.1\nAnd 296 more notifications."}));
 
     // A margin call among them is not one of the flood: it reaches the desktop on its own, as its
     // banner stands apart, and takes none of the three places of its second.
@@ -218,7 +218,7 @@ TEST_F(ConfirmationFloodOverLoopback, ExecutionsGiveTheDesktopThreeOnTheirOwnAnd
     EXPECT_EQ(oneText(atDesktop), oneText({confirmed + "700300\nBought 1 EURUSD @ 1.1",
                                            confirmed + "700301\nBought 1 EURUSD @ 1.1",
                                            confirmed + "700302\nBought 1 EURUSD @ 1.1",
-                                           confirmed + "700305\nBought 1 EURUSD @ 1.1\nAnd 3 more notifications."}));
+                                           confirmed + "700305\nBought 1 EURUSD @ 1.1\nAnd 2 more notifications."}));
     tt::test::BannerWatch::closeAllAlerts();
 }
 

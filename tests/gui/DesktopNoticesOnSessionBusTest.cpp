@@ -1,0 +1,208 @@
+// The desktop's notifications as its notification service receives them: a stand-in for the
+// service answers on a session bus of the tests' own (tests/gui/on-session-bus.sh), through a
+// connection of its own, so that every call of the terminal crosses the bus.
+#include "AppPresenter.h"
+#include "BannerWatch.h"
+#include "BrokerTcpServer.h"
+#include "LoopbackDesktop.h"
+#include "TestWait.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMetaType>
+#include <QDBusVirtualObject>
+#include <QElapsedTimer>
+#include <QSettings>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kService = QStringLiteral("org.freedesktop.Notifications");
+
+// What the service was told of, as "summary | body", marked " (urgent)" where its urgency hint is
+// the byte 2 and " (replaces N)" where it asked to replace another.
+class StandInNotificationService : public QDBusVirtualObject {
+public:
+    bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override
+    {
+        inGuiThread = inGuiThread && QThread::currentThread() == qApp->thread();
+        if (message.interface() != kService)
+            return false;
+        if (message.member() == QStringLiteral("GetCapabilities")) {
+            connection.send(message.createReply(QVariant(capabilities)));
+            return true;
+        }
+        if (message.member() != QStringLiteral("Notify") || message.signature() != QStringLiteral("susssasa{sv}i"))
+            return false;
+        const QList<QVariant> args = message.arguments();
+        const QVariant urgency = qdbus_cast<QVariantMap>(args.at(6)).value(QStringLiteral("urgency"));
+        QString notice = args.at(3).toString() + " | " + args.at(4).toString();
+        if (urgency.metaType() == QMetaType::fromType<uchar>() && urgency.value<uchar>() == 2)
+            notice += " (urgent)";
+        if (args.at(1).toUInt() != 0)
+            notice += " (replaces " + args.at(1).toString() + ")";
+        notices << notice;
+        receivedAtMs << clock.elapsed();
+        if (answers)
+            connection.send(message.createReply(QVariant(uint(notices.size()))));
+        return true;
+    }
+    QString introspect(const QString &) const override { return {}; }
+
+    QStringList capabilities{QStringLiteral("body")};
+    // A service that has hung answers nothing.
+    bool answers = true;
+    QStringList notices;
+    QList<qint64> receivedAtMs;
+    bool inGuiThread = true;
+    QElapsedTimer clock;
+};
+
+struct DesktopNoticesOnSessionBus : ::testing::Test, tt::test::LoopbackDesktop {
+    DesktopNoticesOnSessionBus()
+    {
+        QSettings().setValue(QStringLiteral("SoundKey"), true);
+        standIn.clock.start();
+        if (!serviceBus.isConnected())
+            return;
+        serviceBus.registerVirtualObject(QStringLiteral("/org/freedesktop/Notifications"), &standIn);
+        serviceBus.registerService(kService);
+    }
+    ~DesktopNoticesOnSessionBus() override
+    {
+        delegate.reset();
+        Presenter::install(nullptr);
+        serviceBus.unregisterService(kService);
+        serviceBus.unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
+        QDBusConnection::disconnectFromBus(serviceBus.name());
+    }
+    void SetUp() override
+    {
+        if (!serviceBus.isConnected())
+            GTEST_SKIP() << "no session bus: run through tests/gui/on-session-bus.sh";
+        ASSERT_TRUE(QDBusConnection::sessionBus().interface()->isServiceRegistered(kService));
+    }
+
+    QDBusConnection serviceBus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("stand-in"));
+    StandInNotificationService standIn;
+};
+
+BrokerFields execution(const QString &account, int id)
+{
+    const QString number = QString::number(id);
+    return {{10, "67"}, {73, "74"}, {34, account}, {12, "EURUSD"}, {38, "1.1"}, {72, number},
+            {76, "1"},  {79, number}, {80, number}, {36, "45"}, {37, "1"}};
+}
+
+BrokerFields marginStatus(const QString &account, int status)
+{
+    return {{10, "1045"}, {34, account}, {129, QString::number(status)}};
+}
+
+std::string oneText(const QStringList &notices) { return notices.join(QStringLiteral("\n--\n")).toStdString(); }
+
+} // namespace
+
+// Three executions and a margin call in one read: the service is told of each on its own, none
+// replacing another, and of the margin call as urgent.
+TEST_F(DesktopNoticesOnSessionBus, ThreeExecutionsAreThreeNoticesAndTheMarginCallIsUrgent)
+{
+    AppPresenter presenter;
+    Presenter::install(&presenter);
+    broker.serveSample(sample);
+    launch();
+    ASSERT_TRUE(logIn());
+    const QString account = QString::number(sample.accounts.first().AccountId);
+    QString frames;
+    for (int i = 0; i < 3; ++i)
+        frames += BrokerTcpServer::makeFrame(execution(account, 700000 + i));
+    frames += BrokerTcpServer::makeFrame(marginStatus(account, 2));
+    broker.tcp().sendRaw(
+        BrokerTcpServer::makeFrame({{10, "105"}, {1050, BrokerTcpServer::compressPayload(frames)}}).toUtf8());
+    ASSERT_TRUE(tt::test::waitUntil([&] { return standIn.notices.size() >= 4; })) << oneText(standIn.notices);
+    // A delay more, for any other notice to come.
+    tt::test::spinFor(1000);
+    const QString confirmed = "Trade Confirmation | Account : " + account + "\nPosition Id : ";
+    const QString marginCall = "Account : " + account
+        + " | Margin call: the account's equity has fallen below the required margin. (urgent)";
+    EXPECT_EQ(standIn.notices.count(marginCall), 1) << oneText(standIn.notices);
+    QStringList executions = standIn.notices;
+    executions.removeAll(marginCall);
+    EXPECT_EQ(oneText(executions), oneText({confirmed + "700000\nBought 1 EURUSD @ 1.1",
+                                            confirmed + "700001\nBought 1 EURUSD @ 1.1",
+                                            confirmed + "700002\nBought 1 EURUSD @ 1.1"}));
+    EXPECT_TRUE(standIn.inGuiThread);
+    tt::test::BannerWatch::closeAllAlerts();
+}
+
+// 300 executions and a margin status that comes back to the call 50 times, in one read: the
+// service is told of three executions on their own, the newest with the count of the others, and
+// of the margin call once.
+TEST_F(DesktopNoticesOnSessionBus, AFloodAndAFlappingMarginCallAreAFewNotices)
+{
+    AppPresenter presenter;
+    Presenter::install(&presenter);
+    broker.serveSample(sample);
+    launch();
+    ASSERT_TRUE(logIn());
+    const QString account = QString::number(sample.accounts.first().AccountId);
+    QString frames;
+    for (int i = 0; i < 300; ++i) {
+        frames += BrokerTcpServer::makeFrame(execution(account, 700000 + i));
+        if (i % 6 == 0) {
+            frames += BrokerTcpServer::makeFrame(marginStatus(account, 2));
+            frames += BrokerTcpServer::makeFrame(marginStatus(account, 0));
+        }
+    }
+    broker.tcp().sendRaw(
+        BrokerTcpServer::makeFrame({{10, "105"}, {1050, BrokerTcpServer::compressPayload(frames)}}).toUtf8());
+    ASSERT_TRUE(tt::test::waitUntil([&] { return standIn.notices.size() >= 5; }, 30000)) << oneText(standIn.notices);
+    tt::test::spinFor(1500);
+    const QString confirmed = "Trade Confirmation | Account : " + account + "\nPosition Id : ";
+    const QString marginCall = "Account : " + account
+        + " | Margin call: the account's equity has fallen below the required margin. (urgent)";
+    EXPECT_EQ(standIn.notices.count(marginCall), 1) << oneText(standIn.notices);
+    QStringList executions = standIn.notices;
+    executions.removeAll(marginCall);
+    EXPECT_EQ(oneText(executions), oneText({confirmed + "700000\nBought 1 EURUSD @ 1.1",
+                                            confirmed + "700001\nBought 1 EURUSD @ 1.1",
+                                            confirmed + "700002\nBought 1 EURUSD @ 1.1",
+                                            confirmed + "700299\nBought 1 EURUSD @ 1.1\nAnd 296 more notifications."}));
+    tt::test::BannerWatch::closeAllAlerts();
+}
+
+// A service that reads markup in a notice's text is sent it escaped; one that does not, as it is.
+TEST_F(DesktopNoticesOnSessionBus, TheTextIsEscapedOnlyForAServiceThatReadsMarkup)
+{
+    const struct {
+        QStringList capabilities;
+        QString received;
+    } cases[] = {
+        {{"body"}, "Sell stop | EURUSD > 1.1"},
+        {{"body", "body-markup"}, "Sell stop | EURUSD &gt; 1.1"},
+    };
+    for (const auto &each : cases) {
+        standIn.notices.clear();
+        standIn.capabilities = each.capabilities;
+        AppPresenter presenter;
+        presenter.showLocalNotification(QStringLiteral("Sell stop"), QStringLiteral("EURUSD > 1.1"));
+        ASSERT_TRUE(tt::test::waitUntil([&] { return !standIn.notices.isEmpty(); }, 3000));
+        EXPECT_EQ(oneText(standIn.notices), each.received.toStdString()) << each.capabilities.join(u',').toStdString();
+    }
+}
+
+// A service that has hung holds up nothing: the notices of a second reach it together, each sent
+// before the one before it was answered, where a call that waited for its answer would hold the
+// windows and the next notice until it gave up.
+TEST_F(DesktopNoticesOnSessionBus, AServiceThatDoesNotAnswerHoldsUpNothing)
+{
+    standIn.answers = false;
+    AppPresenter presenter;
+    for (int i = 1; i <= 3; ++i)
+        presenter.showLocalNotification(QStringLiteral("n%1").arg(i), QStringLiteral("t%1").arg(i));
+    ASSERT_TRUE(tt::test::waitUntil([&] { return standIn.notices.size() == 3; }, 20000)) << oneText(standIn.notices);
+    EXPECT_EQ(oneText(standIn.notices), oneText({"n1 | t1", "n2 | t2", "n3 | t3"}));
+    EXPECT_LT(standIn.receivedAtMs.last() - standIn.receivedAtMs.first(), 2500);
+    EXPECT_TRUE(standIn.inGuiThread);
+}
