@@ -1,6 +1,6 @@
 // The main window's status bar over a real login at the loopback broker: the connection's state
 // after the server ends the session with a login elsewhere, and the server's clock, which keeps
-// ticking while a flood of executions is handled.
+// ticking while a flood of executions is handled and is brought back when it runs fast.
 #include "AppPresenter.h"
 #include "BannerWatch.h"
 #include "BrokerTcpServer.h"
@@ -17,10 +17,13 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <limits>
 
 using tt::test::mainParts;
 
@@ -65,6 +68,12 @@ QDateTime shownTime(const QLabel *clock)
 {
     return QLocale(QLocale::English, QLocale::UnitedStates)
         .toDateTime(clock->text(), QStringLiteral("MMM dd, yyyy HH:mm:ss"));
+}
+
+// A time as the server writes it.
+QString wireTime(const QDateTime &time)
+{
+    return QLocale::c().toString(time, QStringLiteral("yyyyMMddHHmmss"));
 }
 
 } // namespace
@@ -159,4 +168,43 @@ TEST_F(StatusBar, TheClockKeepsTickingThroughAFloodOfExecutions)
         << "the flood took " << handled << " ms; the longest wait between readings was " << longestBetweenReadings << " ms";
     EXPECT_EQ(backwards, 0);
     tt::test::BannerWatch::closeAllAlerts();
+}
+
+// The server's clock here runs at a quarter of the pace of the terminal's, as a server meets a
+// terminal whose clock runs four times too fast. Each answer to a ping brings the status bar's
+// clock back: read every 100 ms for eight seconds, it shows at most two seconds past the latest
+// time the server sent (a second for the cut to the whole second, a second until the next answer
+// is read) and never before the time of the answer it last read. It used to run on from the
+// first answer, some six seconds ahead by the end.
+TEST_F(StatusBar, AClockRunningFastIsBroughtBackByEachAnswer)
+{
+    MainWindowController *main = login();
+    ASSERT_NE(main, nullptr);
+    const QLabel *clock = mainParts(main).ServerTimeTextField;
+    // An hour ahead of the terminal's own time: the first answer sets the clock forward.
+    const QDateTime start = QDateTime::currentDateTime().addSecs(3600);
+    QElapsedTimer serverPace;
+    serverPace.start();
+    QString lastSent;
+    broker.tcp().setResponder(1018, [&](const BrokerTcpMessage &ping) {
+        lastSent = wireTime(start.addMSecs(serverPace.elapsed() / 4));
+        broker.tcp().sendSealed({{10, QStringLiteral("1019")}, {20, ping.value(20)}, {21, lastSent}});
+    });
+    const auto unanswered = qScopeGuard([&] { broker.tcp().setResponder(1018, {}); });
+    ASSERT_TRUE(tt::test::waitUntil([&] { return shownTime(clock) >= start.addSecs(-1); }, 5000)) << clock->text().toStdString();
+
+    // Seconds from the latest time sent to the time shown.
+    qint64 mostAhead = std::numeric_limits<qint64>::min();
+    qint64 mostBehind = std::numeric_limits<qint64>::max();
+    QTimer reading;
+    QObject::connect(&reading, &QTimer::timeout, [&] {
+        const qint64 ahead = QDateTime::fromString(lastSent, QStringLiteral("yyyyMMddHHmmss")).secsTo(shownTime(clock));
+        mostAhead = std::max(mostAhead, ahead);
+        mostBehind = std::min(mostBehind, ahead);
+    });
+    reading.start(100);
+    tt::test::spinFor(8000);
+    reading.stop();
+    EXPECT_LE(mostAhead, 2) << "the server's clock ran " << serverPace.elapsed() / 4 << " ms meanwhile";
+    EXPECT_GE(mostBehind, -1);
 }

@@ -13,6 +13,7 @@
 #include "support/LanguageString.h"
 #include "transport/ConnectionBase.h"
 #include "support/NotificationNames.h"
+#include "support/SteadyClock.h"
 
 #include <QDateTime>
 #include <cmath>
@@ -218,6 +219,44 @@ TEST(SessionPing, PingCarriesTheNextRequestIdAndReplySetsTheServerTime)
     EXPECT_EQ(s->networkSpeedLevel(), 0);
     ASSERT_EQ(recorder.posted.size(), 3u);
     EXPECT_EQ(recorder.posted[0].objectAs<QString>(), "20240305140709");
+}
+
+// The server answers the pings in their order, however long the answers wait behind other
+// messages: each reply's notice carries when its own ping went, not the latest ping. A reply with
+// no time repeats the time before it with that time's ping; one that answers no ping sent carries
+// none.
+TEST(SessionPing, EachReplyCarriesWhenItsOwnPingWent)
+{
+    TestSession s;
+    struct Window {
+        qint64 from, to;
+    };
+    std::vector<Window> pings;
+    for (int i = 0; i < 3; ++i) {
+        const qint64 from = steadyMsecs();
+        tt::test::inside(*s).pingToserver();
+        pings.push_back({from, steadyMsecs()});
+        while (steadyMsecs() <= pings.back().to) {
+        } // the next one goes a millisecond later at least
+    }
+    NotificationRecorder recorder({QString::fromLatin1(NotificationNames::NetworkSpeedNotification)});
+    s.feed({{10, "1019"}, {21, "20240305140709"}});
+    s.feed({{10, "1019"}});
+    s.feed({{10, "1019"}, {21, "20240305140711"}});
+    s.feed({{10, "1019"}, {21, "20240305140712"}});
+    settle();
+    ASSERT_EQ(recorder.posted.size(), 4u);
+    const auto sentAt = [&](size_t i) { return recorder.posted[i].userInfo.value(QString::fromLatin1(NotificationNames::kPingSentAtKey)); };
+    const auto within = [&](size_t answer, size_t ping) {
+        const qint64 at = sentAt(answer).toLongLong();
+        return at >= pings[ping].from && at <= pings[ping].to;
+    };
+    EXPECT_TRUE(within(0, 0));
+    EXPECT_EQ(recorder.posted[1].objectAs<QString>(), "20240305140709");
+    EXPECT_TRUE(within(1, 0));
+    EXPECT_TRUE(within(2, 2));
+    EXPECT_EQ(recorder.posted[3].objectAs<QString>(), "20240305140712");
+    EXPECT_FALSE(sentAt(3).isValid());
 }
 
 TEST(SessionPing, NoServerTimeYetPostsNothing)

@@ -23,6 +23,7 @@
 #include "support/Formatter.h"
 #include "support/LanguageIds.h"
 #include "support/LoginInputdata.h"
+#include "support/SteadyClock.h"
 #include "watchlist/AdvancedWatchlistModel.h"
 #include "watchlist/AdvancedWatchlistTableController.h"
 #include "watchlist/WatchlistTableController.h"
@@ -118,7 +119,6 @@ MainWindowController::MainWindowController(QWidget *parent) : QMainWindow(parent
 {
     setObjectName(QStringLiteral("MainWindow"));
     settings_ = new QSettings(this);
-    steadyClock_.start();
     serverClockTimer_.setSingleShot(true);
     serverClockTimer_.setTimerType(Qt::PreciseTimer); // a coarse one may come early or late by 5%
     connect(&serverClockTimer_, &QTimer::timeout, this, &MainWindowController::showServerTime);
@@ -597,10 +597,10 @@ void MainWindowController::connectionLost()
     priceStreamDropTimer_.stop();
     setDataLive(false, LanguageIds::k30573);
     // Nothing more comes from the server: its clock stops at the time it shows.
-    serverClock_.stop(steadyClock_.elapsed());
+    serverClock_.stop(steadyMsecs());
     showServerTime();
     // The indicator says so at once, not at the next reckoning of the network's speed.
-    changeNetworkStatusimage(NetworkSpeed{QString(), NetworkLevel::Poor});
+    changeNetworkStatusimage(NetworkSpeed{QString(), NetworkLevel::Poor, std::nullopt});
 }
 
 void MainWindowController::priceStreamLiveChanged(bool live)
@@ -634,7 +634,7 @@ void MainWindowController::setDataLive(bool live, const char *notice)
 
 void MainWindowController::changeNetworkStatusimage(const NetworkSpeed &speed)
 {
-    serverClock_.heard(speed.serverTime, steadyClock_.elapsed());
+    serverClock_.heard(speed.serverTime, steadyMsecs(), speed.pingSentAt);
     showServerTime();
     showConnectionLook(speed.level);
     // The time's text, as well as the connection's, may have changed width.
@@ -643,7 +643,7 @@ void MainWindowController::changeNetworkStatusimage(const NetworkSpeed &speed)
 
 void MainWindowController::showServerTime()
 {
-    const qint64 now = steadyClock_.elapsed();
+    const qint64 now = steadyMsecs();
     const QString shown = serverClock_.textAt(now);
     if (!shown.isEmpty() && shown != ServerTimeTextField->text()) {
         ServerTimeTextField->setText(shown);

@@ -9,7 +9,6 @@
 #include "model/NetworkLevel.h"
 #include "mainwindow/ServerClock.h"
 
-#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QMap>
 #include <QSize>
@@ -255,9 +254,9 @@ private:
     bool connectionLost_ = false;
     QTimer priceStreamDropTimer_;
     // The status bar's clock: the server's time of the latest answer to a ping, run on by the
-    // steady clock between answers (they wait behind a flood), turned over at each second.
+    // steady clock (steadyMsecs) between answers (they wait behind a flood), turned over at each
+    // second.
     ServerClock serverClock_;
-    QElapsedTimer steadyClock_;
     QTimer serverClockTimer_;
     QWidget *summaryBar_ = nullptr;
     // Read on every beat of the clock (the idle limit); kept, since making one looks its file up.

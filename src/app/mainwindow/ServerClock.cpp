@@ -18,17 +18,34 @@ QDateTime ServerClock::fromWire(const QString &wireTime)
     return QDateTime(date, time, QTimeZone::utc());
 }
 
-void ServerClock::heard(const QString &wireTime, qint64 now)
+void ServerClock::heard(const QString &wireTime, qint64 now, std::optional<qint64> pingSentAt)
 {
     const QDateTime time = fromWire(wireTime);
     if (!time.isValid() || stopped_)
         return;
-    if (!from_.isValid() || time > at(now) || time < lastHeard_) {
-        from_ = time;
-        fromAt_ = now;
+    const QDateTime shown = at(now);
+    if (!from_.isValid() || time > shown || time < lastHeard_) {
+        runFrom(time, now);
+    } else if (pingSentAt && *pingSentAt <= now) {
+        const qint64 sincePing = now - *pingSentAt;
+        // The server's clock stood short of the next whole second when it answered: a clock at
+        // that second plus the time since the ping went is surely ahead of it.
+        if (shown >= time.addMSecs(sincePing + 1000)) {
+            // Back to what the answer tells, though not below what the one before proves: the
+            // cut to the second may leave this answer a little short of it.
+            const QDateTime proven = lastHeard_.addMSecs(std::max<qint64>(now - lastHeardAt_, 0));
+            runFrom(std::max(time.addMSecs(sincePing), proven), now);
+        }
     }
     lastHeard_ = time;
+    lastHeardAt_ = now;
     running_ = true;
+}
+
+void ServerClock::runFrom(const QDateTime &time, qint64 now)
+{
+    from_ = time;
+    fromAt_ = now;
 }
 
 void ServerClock::stop(qint64 now)
@@ -36,8 +53,7 @@ void ServerClock::stop(qint64 now)
     stopped_ = true;
     if (!running_)
         return;
-    from_ = at(now);
-    fromAt_ = now;
+    runFrom(at(now), now);
     running_ = false;
 }
 

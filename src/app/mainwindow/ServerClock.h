@@ -3,19 +3,27 @@
 // the session's one-second pings, to the whole second, and an answer waits behind whatever the
 // server sent before it: while a flood of messages is handled no answer is read for seconds.
 // Between answers the clock runs on from the latest by the terminal's own steady clock, so it
-// turns every second however busy the connection is.
+// turns every second however busy the connection is; each answer brings it back within what the
+// answer allows, so a terminal clock that runs fast or slow is kept to the server's.
 #include <QDateTime>
 #include <QString>
 #include <QtGlobal>
+#include <optional>
 
 class ServerClock {
 public:
-    // A time from the server, "yyyyMMddHHmmss", read at `now` (milliseconds of a steady clock). An
-    // answer ahead of the running clock sets it forward: what the clock ran on from was cut to
-    // the whole second. One behind it has waited behind other messages and changes nothing,
-    // unless it is earlier than the answer before it: then the server's clock was set back, and
-    // this one follows. A text that is not such a time changes nothing.
-    void heard(const QString &wireTime, qint64 now);
+    // A time from the server, "yyyyMMddHHmmss", read at `now` (milliseconds of a steady clock),
+    // answering the ping that went at `pingSentAt` on the same clock, when that is known. The
+    // clock then shows at least the answer's time: one behind it is set forward to it. The
+    // server told its time no earlier than the ping went, and short of the next whole second: a
+    // clock at that second plus the time since the ping went, or beyond, is ahead of the server's
+    // (it ran fast), and is set back to the answer's time plus the time since the ping went,
+    // though not below what the answer before proves (its time plus the time since it was read).
+    // An answer that waited behind other messages allows all the time since its ping went, so it
+    // never sets back a clock that ran on meanwhile. An answer earlier than the one before it
+    // means the server's clock was set back, and the clock follows it. A text that is not such a
+    // time changes nothing.
+    void heard(const QString &wireTime, qint64 now, std::optional<qint64> pingSentAt = std::nullopt);
     // Nothing more is heard, for good: the clock keeps the time it shows at `now`.
     void stop(qint64 now);
     bool isRunning() const { return running_; }
@@ -32,9 +40,12 @@ public:
     static QDateTime fromWire(const QString &wireTime);
 
 private:
-    QDateTime from_;       // the time the clock runs on from
-    qint64 fromAt_ = 0;    // when it was
-    QDateTime lastHeard_;  // the latest answer's time
+    void runFrom(const QDateTime &time, qint64 now);
+
+    QDateTime from_;        // the time the clock runs on from
+    qint64 fromAt_ = 0;     // when it was
+    QDateTime lastHeard_;   // the latest answer's time
+    qint64 lastHeardAt_ = 0; // when it was read
     bool running_ = false;
     bool stopped_ = false;
 };

@@ -3,8 +3,15 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QWidget>
+#include <QtGui/qtguiglobal.h>
 
-#ifdef TT_HAVE_XCB
+// The stacking is read through Qt's own X11 connection: that takes libxcb and a Qt built with its
+// X11 platform, which not every Qt on a machine with libxcb is.
+#if defined(TT_HAVE_XCB) && QT_CONFIG(xcb)
+#define TT_READS_X11_STACKING 1
+#endif
+
+#ifdef TT_READS_X11_STACKING
 #include <QtGui/qguiapplication_platform.h>
 #include <cstdlib>
 #include <cstring>
@@ -13,7 +20,7 @@
 
 namespace {
 
-#ifdef TT_HAVE_XCB
+#ifdef TT_READS_X11_STACKING
 // The root window's list of the windows the window manager manages, the bottom one first; empty
 // without a window manager that keeps it (one after the EWMH).
 QList<xcb_window_t> managedStacking(xcb_connection_t *connection, xcb_window_t anyWindow)
@@ -46,7 +53,7 @@ QList<xcb_window_t> managedStacking(xcb_connection_t *connection, xcb_window_t a
 
 QList<QWidget *> WindowStacking::bottomToTop(const QList<QWidget *> &windows)
 {
-#ifdef TT_HAVE_XCB
+#ifdef TT_READS_X11_STACKING
     // The offscreen platform answers for X11 too, with no connection.
     auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     xcb_connection_t *connection = x11 ? x11->connection() : nullptr;

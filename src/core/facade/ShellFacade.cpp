@@ -13,7 +13,9 @@ ShellFacade::ShellFacade(QObject *parent) : QObject(parent)
 {
     facade::bridge(this, LoginSuccessNotification, [this](const Notification &) { emit loginSuccess(); });
     facade::bridge(this, NetworkSpeedNotification, [this](const Notification &n) {
-        emit networkSpeed(NetworkSpeed{n.objectAs<QString>(), networkSpeedLevel()});
+        const QVariant sentAt = n.userInfo.value(QString::fromLatin1(kPingSentAtKey));
+        emit networkSpeed(NetworkSpeed{n.objectAs<QString>(), networkSpeedLevel(),
+                                       sentAt.isValid() ? std::optional<qint64>(sentAt.toLongLong()) : std::nullopt});
     });
     facade::bridge(this, SendLoginRegistrationRequest, [this](const Notification &) { emit sendLoginRegistrationRequest(); });
     facade::bridge(this, DemoUserCreationNotification, [this](const Notification &n) {

@@ -7,12 +7,15 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 
-// "NetworkSpeedNotification": the server time of the latest ping reply and the network level
-// worked out from its delay.
+// "NetworkSpeedNotification": the server time of the latest ping reply, the network level worked
+// out from its delay, and when the ping that reply answers went (steadyMsecs of
+// support/SteadyClock.h), when that is known.
 struct NetworkSpeed {
     QString serverTime;
     NetworkLevel level = NetworkLevel::Excellent;
+    std::optional<qint64> pingSentAt;
 };
 
 // "DemoUserCreationNotification": the new demo login.

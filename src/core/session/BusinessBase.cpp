@@ -19,6 +19,7 @@
 #include "support/LanguageString.h"
 #include "support/MainThread.h"
 #include "support/Presenter.h"
+#include "support/SteadyClock.h"
 #include "transport/ConnectionBase.h"
 
 // Info and above unless the user's logging rules say otherwise: the debug lines come once per
@@ -78,7 +79,11 @@ BusinessBase::BusinessBase(std::shared_ptr<LoginInputdata> settings)
     connectTransport();
     messageBase->setPerBuildKey(logindata->SecurityKey);
     messageBase->sender = [this](const RequestMessage &request) { sendMessage(request); };
-    messageBase->pingBuilt = [this] { pingTime = QDateTime::currentDateTime(); };
+    messageBase->pingBuilt = [this] {
+        pingTime = QDateTime::currentDateTime();
+        if (pingsAwaitingAnswer_.size() < kMostPingsAwaitingAnswer)
+            pingsAwaitingAnswer_.push_back(steadyMsecs());
+    };
     conn->priceCoalescing = {&PriceDecoder::coalescingKey, &PriceDecoder::mergeTexts};
     QObject::connect(&pingTimer_, &QTimer::timeout, this, [this] { pingToserver(); });
     // Each turn of the inbound queue is a timer of its own rather than a posted call: the event

@@ -369,7 +369,8 @@ private:
     void stopPingTimer();
     bool isPinging() const;
     void pingToserver();
-    void postnetworkspeedNotification(const QString &text);
+    // The answer's ping went at `pingSentAt` (steadyMsecs), when that is known.
+    void postnetworkspeedNotification(const QString &text, std::optional<qint64> pingSentAt = std::nullopt);
     void pingReplyReceived(const InboundMessage &m);   // 1019
     // 0 below one second, 1 below two, 2 up to three seconds, 3 otherwise (also a negative
     // or unknown delay).
@@ -582,6 +583,12 @@ private:
     QString ServerTime;           // serverDate as "yyyyMMddHHmmss"
     QDateTime pingTime;           // when the latest ping was sent
     int32_t networkspeedStatus = 0;
+    // When each ping not yet answered went (steadyMsecs), the oldest first. The server answers
+    // the pings in their order, so an answer is the one to the oldest; past the limit a ping is
+    // not kept, and later answers then count from pings before their own.
+    std::deque<qint64> pingsAwaitingAnswer_;
+    static constexpr size_t kMostPingsAwaitingAnswer = 3600;
+    std::optional<qint64> serverDatePingSentAt_; // when the ping whose answer gave serverDate went
 
     // Reference collections from the login data (maps keyed by the decimal id text).
     QMap<QString, std::shared_ptr<GroupDetails>> GroupDetailCollection;

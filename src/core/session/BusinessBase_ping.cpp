@@ -11,6 +11,7 @@
 #include "support/MainThread.h"
 #include "support/NotificationCenter.h"
 #include "support/NotificationNames.h"
+#include "support/SteadyClock.h"
 #include "transport/ConnectionBase.h"
 
 #include <QMetaObject>
@@ -54,6 +55,11 @@ void BusinessBase::pingToserver()
 
 void BusinessBase::pingReplyReceived(const InboundMessage &m)
 {
+    std::optional<qint64> answered;
+    if (!pingsAwaitingAnswer_.empty()) {
+        answered = pingsAwaitingAnswer_.front();
+        pingsAwaitingAnswer_.pop_front();
+    }
     for (const QString &field : m.fields) {
         const auto split = TagField::split(field);
         if (!split || split->first != WireTag::MessageTime)
@@ -61,8 +67,10 @@ void BusinessBase::pingReplyReceived(const InboundMessage &m)
         // An unreadable time leaves the last good one in place.
         const QDateTime date =
             QDateTime::fromString(split->second.toString(), QString::fromLatin1(WIRE_DATE_FORMAT));
-        if (date.isValid())
+        if (date.isValid()) {
             serverDate = date;
+            serverDatePingSentAt_ = answered;
+        }
     }
     calculateNetworkSpeed(pingTime);
 }
@@ -72,11 +80,18 @@ void BusinessBase::calculateNetworkSpeed(const QDateTime &date)
     const double seconds = date.isValid() ? double(date.msecsTo(QDateTime::currentDateTime())) / 1000.0 : NAN;
     ServerTime = serverDate.isValid() ? Formatter::setWireFormat(serverDate) : QString();
     networkspeedStatus = networkLevelForDelay(seconds);
-    MainThread::post(this, [this, text = ServerTime] { postnetworkspeedNotification(text); });
+    MainThread::post(this, [this, text = ServerTime, sentAt = serverDatePingSentAt_] {
+        postnetworkspeedNotification(text, sentAt);
+    });
 }
 
-void BusinessBase::postnetworkspeedNotification(const QString &text)
+void BusinessBase::postnetworkspeedNotification(const QString &text, std::optional<qint64> pingSentAt)
 {
-    if (!text.isEmpty())
-        NotificationCenter::defaultCenter().postNotification(QString::fromLatin1(NotificationNames::NetworkSpeedNotification), text);
+    if (text.isEmpty())
+        return;
+    QVariantMap info;
+    if (pingSentAt)
+        info.insert(QString::fromLatin1(NotificationNames::kPingSentAtKey), *pingSentAt);
+    NotificationCenter::defaultCenter().postNotification(QString::fromLatin1(NotificationNames::NetworkSpeedNotification),
+                                                         text, info);
 }

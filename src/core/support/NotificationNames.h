@@ -39,8 +39,10 @@ inline constexpr char WatchlistTableNotification[] = "WatchlistTableNotification
 // The order manager's refusals and "AbortModal" for requests made without a reply. Object: the
 // text; user info "ValidationKey": the refused Order, when there is one.
 inline constexpr char PlaceOrderNotification[] = "PlaceOrderNotification";
-// The server time of the latest ping reply; observers read the level from the session.
+// The server time of the latest ping reply; observers read the level from the session. User
+// info kPingSentAtKey: when the ping that reply answers went (steadyMsecs), when known.
 inline constexpr char NetworkSpeedNotification[] = "NetworkSpeedNotification";
+inline constexpr char kPingSentAtKey[] = "PingSentAt";
 // The connection opened for a demo registration is up: the registration window sends now.
 inline constexpr char SendLoginRegistrationRequest[] = "SendLoginRegistrationRequest";
 
