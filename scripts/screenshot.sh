@@ -19,8 +19,8 @@
 # banner and one locked from in front of a confirmation alert, the Windows menu with its keys, the
 # application menu, the ticket and the funds windows in Russian, Chinese and Arabic, the Windows
 # menu in Nepali, a ticket order with its confirmation in front in English and Arabic, the
-# confirmation alert grown to its whole list by ten executions, as PNGs under build/screenshots/
-# (not part of CI).
+# confirmation alert grown to its whole list by ten executions, the deposit request opened in
+# front of the ticket, as PNGs under build/screenshots/ (not part of CI).
 #   usage: scripts/screenshot.sh [build-dir] [seconds]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -178,11 +178,12 @@ if [ -x "$gui_tests" ]; then
   xvfb-run -a -s "-screen 0 1280x800x24" env HOME="$home/languages" XDG_CONFIG_HOME="$home/languages/.config" QT_QPA_PLATFORM=xcb \
     TT_SCREENSHOT_DIR="$out" "$gui_tests" --gtest_filter='KeyboardOverLoopback.Saves*' >/dev/null
   # A ticket order with its confirmation in front of the ticket, in English and in Arabic, and the
-  # confirmation alert grown to its whole list, under the window manager that stacks and places
-  # them, in a home of their own.
+  # confirmation alert grown to its whole list, and the deposit request opened in front of the
+  # ticket, under the window manager that stacks and places them, in a home of their own.
   mkdir -p "$home/ticket-confirmation"
   env HOME="$home/ticket-confirmation" XDG_CONFIG_HOME="$home/ticket-confirmation/.config" TT_SCREENSHOT_DIR="$out" \
-    bash "$root/tests/gui/under-window-manager.sh" "$gui_tests" --gtest_filter='TicketConfirmationScreenshots.*' >/dev/null
+    bash "$root/tests/gui/under-window-manager.sh" "$gui_tests" \
+    --gtest_filter='TicketConfirmationScreenshots.*:WindowOverTicketScreenshots.*' >/dev/null
   pdftoppm -png -r 90 -singlefile "$out/delivery-receipt.pdf" "$out/delivery-receipt-print"
   pdftoppm -png -r 90 -singlefile "$out/statement-print.pdf" "$out/statement-print"
   pdftoppm -png -r 90 -f 2 -l 2 -singlefile "$out/statement-print.pdf" "$out/statement-print-page2"

@@ -278,7 +278,9 @@ void AppPresenter::showConfirmations()
     listedInAlert_ = confirmations_.size();
     countedInAlert_ = unlistedConfirmations_;
     confirmationAlert_->show();
-    confirmationAlert_->raise();
+    // Over another program's windows only once the trader is back in the application.
+    if (QGuiApplication::applicationState() == Qt::ApplicationActive)
+        confirmationAlert_->raise();
 }
 
 QList<BannerWidget *> AppPresenter::visibleBanners() const

@@ -187,6 +187,8 @@ private:
     };
     // Bottom of the stack first.
     QList<HiddenWindow> hiddenWhileLocked_;
+    // Of them, the one the trader was using, made active again at the unlock.
+    QPointer<QWidget> activeWhileLocked_;
     // The application's windows in the order they were last made active, the active one last: a
     // window made active is raised above the others, so where the window system does not tell
     // its stacking, this is their order on screen as far as the application knows it.

@@ -37,6 +37,31 @@ QUrl addressFrom(const QVariant &value)
     const QUrl url(value.toString().trimmed(), QUrl::StrictMode);
     return url.isValid() && !url.isRelative() ? url : QUrl();
 }
+
+// The window that the window system keeps the given one over, as a dialog over the window it
+// belongs to; null for a window of its own.
+QWidget *keptOver(const QWidget *window)
+{
+    const Qt::WindowType type = window->windowType();
+    if (type != Qt::Dialog && type != Qt::Sheet && type != Qt::Tool)
+        return nullptr;
+    return window->parentWidget() ? window->parentWidget()->window() : nullptr;
+}
+
+// Moves each window kept over another right after it, from the bottom up: shown before it, the
+// window system would take it for a window of its own, and the other one, shown after, would
+// cover it for good.
+void keepOverTheirWindows(QList<QWidget *> &bottomToTop)
+{
+    for (qsizetype i = 0; i < bottomToTop.size();) {
+        const QWidget *over = keptOver(bottomToTop.at(i));
+        const qsizetype at = over ? bottomToTop.indexOf(over) : -1;
+        if (at > i)
+            bottomToTop.move(i, at);
+        else
+            ++i;
+    }
+}
 } // namespace
 
 // ---- Login outcomes ----------------------------------------------------------------------------
@@ -232,8 +257,12 @@ void DesktopAppDelegate::hideWindowsWhileLocked()
             return windowsByActivation_.indexOf(a) < windowsByActivation_.indexOf(b);
         });
     }
-    if (QWidget *active = QApplication::activeWindow(); active && stacked.removeAll(active) > 0)
+    activeWhileLocked_ = nullptr;
+    if (QWidget *active = QApplication::activeWindow(); active && stacked.removeAll(active) > 0) {
         stacked.append(active);
+        activeWhileLocked_ = active;
+    }
+    keepOverTheirWindows(stacked);
     std::stable_sort(hiddenWhileLocked_.begin(), hiddenWhileLocked_.end(),
                      [&stacked](const HiddenWindow &a, const HiddenWindow &b) {
                          return stacked.indexOf(a.window) < stacked.indexOf(b.window);
@@ -264,7 +293,9 @@ void DesktopAppDelegate::showWindowsHiddenWhileLocked()
         each.window->raise();
         front = each.window;
     }
-    // The window the trader was using before the lock, or the one under it if that one is gone.
+    // The window the trader was using before the lock, or the top one if that one is gone.
+    if (QWidget *active = std::exchange(activeWhileLocked_, nullptr); active && active->isVisible())
+        front = active;
     if (front)
         front->activateWindow();
 }

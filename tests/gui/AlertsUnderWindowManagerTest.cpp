@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProcess>
 #include <QScreen>
 #include <QTest>
 #include <functional>
@@ -184,19 +185,23 @@ struct AlertsUnderWindowManager : ::testing::Test, tt::test::LoopbackDesktop {
             10000);
     }
 
+    // The window of the id by its name where it is one of the terminal's.
+    static QString windowName(WId id)
+    {
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (window->internalWinId() == id)
+                return window->objectName().isEmpty() ? QString::fromLatin1(window->metaObject()->className())
+                                                      : window->objectName();
+        return QStringLiteral("0x%1").arg(id, 0, 16);
+    }
+
     static std::string stackingText()
     {
         QStringList shown;
-        for (WId id : stackedIds()) {
-            QString name = QStringLiteral("0x%1").arg(id, 0, 16);
-            for (QWidget *window : QApplication::topLevelWidgets())
-                if (window->internalWinId() == id)
-                    name = window->objectName().isEmpty() ? QString::fromLatin1(window->metaObject()->className())
-                                                          : window->objectName();
-            shown << name;
-        }
+        for (WId id : stackedIds())
+            shown << windowName(id);
         return shown.join(QStringLiteral(", ")).toStdString() + " (bottom first); active "
-            + QStringLiteral("0x%1").arg(activeWindowId(), 0, 16).toStdString();
+            + windowName(activeWindowId()).toStdString();
     }
 
     AppPresenter presenter;
@@ -296,6 +301,191 @@ TEST_F(AlertsUnderWindowManager, TheConfirmationAlertStaysWholeOnTheScreenAsConf
     EXPECT_TRUE(tt::test::waitUntil([&] { return !alert || !alert->isVisible(); }, 10000)) << "OK takes no click";
 }
 
+// The window state the window manager keeps on a window, as xprop says it.
+QString netWmState(WId window)
+{
+    return tt::test::xtool(QStringLiteral("xprop"),
+                           {QStringLiteral("-id"), QString::number(window), QStringLiteral("_NET_WM_STATE")});
+}
+
+// Another program on the desktop, a window of the X toolkit, which the trader works in.
+struct OtherProgram {
+    OtherProgram()
+    {
+        process.start(QStringLiteral("xmessage"), {QStringLiteral("-geometry"), QStringLiteral("+300+200"),
+                                                   QStringLiteral("-name"), QStringLiteral("otherProgram"),
+                                                   QStringLiteral("Another program's text")});
+    }
+    ~OtherProgram()
+    {
+        process.kill();
+        process.waitForFinished();
+    }
+    // Its window once the window manager manages it; 0 otherwise.
+    WId window()
+    {
+        WId found = 0;
+        tt::test::waitUntil(
+            [&] {
+                const QString ids = tt::test::xtool(
+                    QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--classname"),
+                                                QStringLiteral("otherProgram")});
+                for (const QString &id : ids.split(u'\n', Qt::SkipEmptyParts))
+                    if (stackedIds().contains(id.toULongLong()))
+                        found = id.toULongLong();
+                return found != 0;
+            },
+            10000);
+        return found;
+    }
+    QProcess process;
+};
+
+// A confirmation that comes while the trader works in another program leaves that program the
+// keyboard and asks for the trader's attention; it stands in front of the terminal's windows, the
+// ticket included, and not above the other program: clicked back into, the other program stands
+// over it. Clicked into, it is answered as ever.
+TEST_F(AlertsUnderWindowManager, AConfirmationWhileAnotherProgramIsActiveLeavesItTheKeyboard)
+{
+    ASSERT_NO_FATAL_FAILURE(openTicket());
+    OtherProgram other;
+    const WId otherWindow = other.window();
+    ASSERT_NE(otherWindow, WId(0));
+    const QString otherId = QString::number(otherWindow);
+    // Made active and clicked into, as the trader works there.
+    ASSERT_TRUE(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), otherId}));
+    ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), otherId, QStringLiteral("5"),
+                         QStringLiteral("5"), QStringLiteral("click"), QStringLiteral("1")}));
+    ASSERT_TRUE(tt::test::waitUntil(
+        [&] { return activeWindowId() == otherWindow && QApplication::activeWindow() == nullptr; }, 10000));
+
+    presenter.showConfirmation(QStringLiteral("Buy 1 EURUSD at 1.08420 executed."), QStringLiteral("Trade Confirmation"));
+    QPointer<QWidget> alert = shownAlert(QStringLiteral("confirmationAlert"));
+    ASSERT_NE(alert, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(alert, 10000));
+    const auto overTheTerminal = [&] {
+        const QList<WId> stacked = stackedIds();
+        const qsizetype at = stacked.indexOf(alert->winId());
+        return at > stacked.indexOf(ticket->winId()) && at > stacked.indexOf(main->winId())
+            && netWmState(alert->winId()).contains("_NET_WM_STATE_DEMANDS_ATTENTION");
+    };
+    tt::test::waitUntil(overTheTerminal, 3000);
+    EXPECT_TRUE(overTheTerminal()) << stackingText() << "; alert " << netWmState(alert->winId()).toStdString();
+    tt::test::spinFor(300);
+    EXPECT_EQ(activeWindowId(), otherWindow) << stackingText();
+    EXPECT_EQ(QApplication::activeWindow(), nullptr);
+
+    // Clicked back into, the other program stands over the alert.
+    ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), otherId, QStringLiteral("5"),
+                         QStringLiteral("5"), QStringLiteral("click"), QStringLiteral("1")}));
+    EXPECT_TRUE(tt::test::waitUntil(
+        [&] {
+            const QList<WId> stacked = stackedIds();
+            return activeWindowId() == otherWindow && stacked.indexOf(otherWindow) > stacked.indexOf(alert->winId());
+        },
+        10000))
+        << stackingText();
+
+    // The trader clicks into it and answers it with Return; the other program is left alone.
+    ASSERT_TRUE(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(alert->winId())}));
+    ASSERT_TRUE(inFrontAndActive(alert)) << stackingText();
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+    EXPECT_TRUE(tt::test::waitUntil([&] { return !alert || !alert->isVisible(); }, 10000));
+    EXPECT_EQ(other.process.state(), QProcess::Running);
+}
+
+// The ticket is kept above the main window, not above a window the trader opens or activates:
+// a window that holds the keyboard is in front of the ticket, in sight.
+struct TicketUnderWindowManager : AlertsUnderWindowManager {
+    // The shown window of the given name once it is exposed; null otherwise.
+    static QWidget *shownWindow(const QString &name)
+    {
+        QWidget *found = nullptr;
+        tt::test::waitUntil(
+            [&] {
+                for (QWidget *window : QApplication::topLevelWidgets())
+                    if (window->isVisible() && window->objectName() == name)
+                        found = window;
+                return found != nullptr;
+            },
+            10000);
+        return found && QTest::qWaitForWindowExposed(found, 10000) ? found : nullptr;
+    }
+
+    // True once the window manager holds the window active and stacks it over the ticket.
+    bool activeOverTheTicket(const QWidget *window) const
+    {
+        return tt::test::waitUntil(
+            [&] {
+                const QList<WId> stacked = stackedIds();
+                return activeWindowId() == window->winId() && QApplication::activeWindow() == window
+                    && stacked.indexOf(window->winId()) > stacked.indexOf(ticket->winId());
+            },
+            10000);
+    }
+
+    // True once the window manager holds the main window active with the ticket over it.
+    bool ticketOverTheActiveMainWindow() const
+    {
+        return tt::test::waitUntil(
+            [&] {
+                const QList<WId> stacked = stackedIds();
+                return activeWindowId() == main->winId()
+                    && stacked.indexOf(ticket->winId()) > stacked.indexOf(main->winId());
+            },
+            10000);
+    }
+};
+
+struct OpenedOverTheTicket {
+    const char *name;
+    // The main window's command that opens it, and the window's name.
+    const char *command;
+    const char *window;
+};
+
+void PrintTo(const OpenedOverTheTicket &opened, std::ostream *out) { *out << opened.name; }
+
+struct EachWindowOpenedOverTheTicket : TicketUnderWindowManager, ::testing::WithParamInterface<OpenedOverTheTicket> {};
+
+const OpenedOverTheTicket kOpenedOverTheTicket[] = {
+    {"the deposit request", "newDepositRequest", "DepositRequestWindowController"},
+    {"the symbols chooser", "AddRemoveSymbolstoWatchlistClicked", "AddRemoveWindowController"},
+    {"a chart", "ChartButtonClicked", "chartWindow"},
+};
+
+// Opened from the main window's Windows menu with the ticket open, the window comes in front of
+// the ticket with the keyboard; clicked into again after the main window, it comes in front of
+// the ticket again, and with the main window active the ticket is over it once more.
+TEST_P(EachWindowOpenedOverTheTicket, ComesInFrontOfTheTicketActive)
+{
+    ASSERT_NO_FATAL_FAILURE(openTicket());
+    ASSERT_TRUE(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(main->winId())}));
+    ASSERT_TRUE(ticketOverTheActiveMainWindow()) << stackingText();
+
+    main->command(QString::fromLatin1(GetParam().command))->trigger();
+    QWidget *opened = shownWindow(QString::fromLatin1(GetParam().window));
+    ASSERT_NE(opened, nullptr);
+    EXPECT_TRUE(activeOverTheTicket(opened)) << stackingText();
+    EXPECT_TRUE(ticket->isVisible());
+
+    // The trader goes back to the ticket, then to the window again.
+    ASSERT_TRUE(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(ticket->winId())}));
+    ASSERT_TRUE(inFrontAndActive(ticket)) << stackingText();
+    ASSERT_TRUE(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(opened->winId())}));
+    EXPECT_TRUE(activeOverTheTicket(opened)) << stackingText();
+
+    // A modal window blocks the main window; one that does not, leaves it to the trader.
+    if (opened->windowModality() == Qt::NonModal) {
+        ASSERT_TRUE(
+            xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(main->winId())}));
+        EXPECT_TRUE(ticketOverTheActiveMainWindow()) << stackingText();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(TicketUnderWindowManager, EachWindowOpenedOverTheTicket,
+                         ::testing::ValuesIn(kOpenedOverTheTicket));
+
 // A ticket order with its confirmation in front, as the trader meets it, in English and in
 // Arabic: the whole screen, when asked for.
 void saveTicketConfirmation(AlertsUnderWindowManager &desk, int language, const char *file)
@@ -341,4 +531,23 @@ TEST_F(TicketConfirmationScreenshots, SavesEnglishScreenshotWhenAsked)
 TEST_F(TicketConfirmationScreenshots, SavesArabicScreenshotWhenAsked)
 {
     saveTicketConfirmation(*this, 5, "ticket-confirmation-in-front-ar");
+}
+
+// The deposit request opened from the main window with the ticket open, in front of the ticket
+// and active, as the trader meets it: the whole screen, when asked for. Apart from the tests under
+// the window manager, as above.
+struct WindowOverTicketScreenshots : TicketUnderWindowManager {};
+
+TEST_F(WindowOverTicketScreenshots, SavesScreenshotWhenAsked)
+{
+    const QString out = qEnvironmentVariable("TT_SCREENSHOT_DIR");
+    if (out.isEmpty())
+        GTEST_SKIP() << "TT_SCREENSHOT_DIR not set";
+    ASSERT_NO_FATAL_FAILURE(openTicket());
+    main->command(QStringLiteral("newDepositRequest"))->trigger();
+    QWidget *deposit = shownWindow(QStringLiteral("DepositRequestWindowController"));
+    ASSERT_NE(deposit, nullptr);
+    ASSERT_TRUE(activeOverTheTicket(deposit)) << stackingText();
+    QTest::qWait(500);
+    EXPECT_TRUE(deposit->screen()->grabWindow(0).save(out + QStringLiteral("/window-over-ticket.png")));
 }

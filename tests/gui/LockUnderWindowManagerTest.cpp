@@ -10,6 +10,7 @@
 #include "TestWait.h"
 #include "UnderWindowManager.h"
 #include "chart/ChartWindowController.h"
+#include "chat/ChatWindowController.h"
 #include "login/LockWindow.h"
 #include "mainwindow/MainWindowController.h"
 #include "statement/AccountStatementWindowController.h"
@@ -214,4 +215,28 @@ TEST_F(LockUnderWindowManager, AWindowNeverClickedIntoKeepsItsPlaceInTheStacking
     const QList<QWidget *> expected{chart, statement, main};
 
     ASSERT_NO_FATAL_FAILURE(expectBackAfterEachUnlock(windows, main, expected));
+}
+
+// The chat, a window of the main window that the window manager keeps over it, stands over the
+// active main window at the lock and comes back over it, with every other window in its place.
+TEST_F(LockUnderWindowManager, TheChatOverTheActiveMainWindowComesBackOverIt)
+{
+    ASSERT_NO_FATAL_FAILURE(openChartAndStatement({"AccountStatementButtonClicked", "ChartButtonClicked"}));
+    main->command(QStringLiteral("ChatButtonClicked"))->trigger();
+    QWidget *chat = main->chatWindowController();
+    ASSERT_NE(chat, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(chat, 10000));
+    const QList<QWidget *> windows{main, chart, statement, chat};
+
+    // The trader clicks into the chart, the statement and the main window, which brings its chat
+    // with it.
+    for (QWidget *window : {chart, statement, static_cast<QWidget *>(main)}) {
+        ASSERT_TRUE(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window->winId())}));
+        ASSERT_TRUE(tt::test::waitUntil([window] { return QApplication::activeWindow() == window; }, 10000))
+            << window->objectName().toStdString();
+    }
+    const QList<QWidget *> atLock{chart, statement, main, chat};
+    ASSERT_TRUE(tt::test::waitUntil([&] { return stacking(windows) == atLock; }, 10000)) << names(stacking(windows)).toStdString();
+
+    ASSERT_NO_FATAL_FAILURE(expectBackAfterEachUnlock(windows, main, atLock));
 }

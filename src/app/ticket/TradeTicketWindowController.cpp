@@ -14,6 +14,7 @@
 #include "widgets/BidiText.h"
 #include "widgets/DataLiveness.h"
 #include "widgets/FirstField.h"
+#include "widgets/FloatingLevel.h"
 #include "widgets/PlainMessageBox.h"
 #include "widgets/PriceButton.h"
 
@@ -26,6 +27,7 @@
 #include <QHideEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -50,6 +52,8 @@ const ItemDetails &noItem()
 TradeTicketWindowController::TradeTicketWindowController(QWidget *parent) : QDialog(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("TradeTicketWindowController"));
+    // Kept above the main window, not above a window the trader opens or activates over it.
+    new FloatingLevel(this, [](const QWidget *window) { return qobject_cast<const QMainWindow *>(window) != nullptr; });
     connect(&DataLiveness::shared(), &DataLiveness::liveChanged, this, [this] {
         UpdateValuesinTimer();
         for (MarketDepthTableController *depth : {static_cast<MarketDepthTableController *>(buyMarketDepthTableController),

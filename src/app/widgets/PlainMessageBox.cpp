@@ -88,9 +88,56 @@ void PlainMessageBox::showMessage(const QString &message)
 void PlainMessageBox::makeApplicationModal()
 {
     setWindowModality(Qt::ApplicationModal);
-    // A window kept above the others stands over every window without the hint, a modal one
-    // too: an alert behind it would leave the application blocked by what the trader cannot see.
-    setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            blockOnceInUse();
+    });
+}
+
+bool PlainMessageBox::isAside() const
+{
+    const QWindow *native = windowHandle();
+    return isVisible() && windowModality() == Qt::ApplicationModal && native && native->modality() == Qt::NonModal;
+}
+
+// An alert of the whole application that comes while the trader works in another program leaves
+// that program the keyboard: a key meant for it would answer the alert unread. It shows without
+// being made active and asks for the trader's attention, as the window system marks it. The
+// window system makes active a window that blocks the others as it shows, so it blocks them only
+// once the trader comes back to the application: before any click or key reaches a window.
+void PlainMessageBox::setVisible(bool visible)
+{
+    if (!visible || isVisible() || windowModality() != Qt::ApplicationModal) {
+        QMessageBox::setVisible(visible);
+        return;
+    }
+    // The offscreen platform draws for no desktop: there is no other program to leave the keyboard to.
+    const bool aside = QGuiApplication::applicationState() != Qt::ApplicationActive
+        && QGuiApplication::platformName() != QLatin1String("offscreen");
+    setAttribute(Qt::WA_ShowWithoutActivating, aside);
+    create();
+    windowHandle()->setModality(aside ? Qt::NonModal : Qt::ApplicationModal);
+    QMessageBox::setVisible(true);
+    if (aside) {
+        QApplication::alert(this);
+        return;
+    }
+    // A native window made while the trader was elsewhere keeps showing without being made
+    // active (Qt hands the attribute to the window system once): asked for in so many words.
+    activateWindow();
+}
+
+void PlainMessageBox::blockOnceInUse()
+{
+    if (!isAside())
+        return;
+    // A window blocks the others from its showing on: shown again, where it stands.
+    const QPoint at = pos();
+    hide();
+    move(at);
+    show();
+    raise();
+    activateWindow();
 }
 
 void PlainMessageBox::showEvent(QShowEvent *event)

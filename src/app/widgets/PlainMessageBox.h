@@ -21,10 +21,13 @@ public:
     // first entry too long to fit alone is cut. Shown, it moves where it must to stay inside.
     using CountLine = std::function<QString(int64_t notListed)>;
     void setEntries(const QStringList &entries, int64_t notListed, CountLine countLine);
-    // Makes it an alert of the whole application: modal to every window, and standing over all
-    // of them, over a window kept above the others too (the trade ticket), so that what blocks
-    // them is in sight and has the keyboard. Before it is shown.
+    // Makes it an alert of the whole application: modal to every window, in front of them and
+    // active, so that what blocks them is in sight and has the keyboard (a window kept above the
+    // others, the trade ticket, leaves its level while it stands). Shown while the trader works in
+    // another program, it waits in front of the application's windows without the keyboard (see
+    // setVisible). Before it is shown.
     void makeApplicationModal();
+    void setVisible(bool visible) override;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -42,4 +45,8 @@ private:
     QStringList entries_;
     int64_t notListed_ = 0;
     CountLine countLine_;
+
+    // Shown while another program was in use: it blocks no window yet.
+    bool isAside() const;
+    void blockOnceInUse();
 };
