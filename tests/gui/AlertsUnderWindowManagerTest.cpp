@@ -536,7 +536,10 @@ TEST_F(TicketConfirmationScreenshots, SavesArabicScreenshotWhenAsked)
 // The deposit request opened from the main window with the ticket open, in front of the ticket
 // and active, as the trader meets it: the whole screen, when asked for. Apart from the tests under
 // the window manager, as above.
-struct WindowOverTicketScreenshots : TicketUnderWindowManager {};
+struct WindowOverTicketScreenshots : TicketUnderWindowManager {
+    // The deposit request filled in for the first account, which may ask for deposits.
+    WindowOverTicketScreenshots() { sample.accounts[0].accountSettings = 0x10 | 0x20 | 0x100; }
+};
 
 TEST_F(WindowOverTicketScreenshots, SavesScreenshotWhenAsked)
 {
