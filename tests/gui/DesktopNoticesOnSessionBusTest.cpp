@@ -102,6 +102,22 @@ BrokerFields marginStatus(const QString &account, int status)
 
 std::string oneText(const QStringList &notices) { return notices.join(QStringLiteral("\n--\n")).toStdString(); }
 
+// The notices are the margin call of the account, once and urgent, and the given executions'
+// confirmations, in order: each "position id\ntext after it".
+void expectMarginCallAndConfirmations(const QStringList &notices, const QString &account, const QStringList &executed)
+{
+    const QString confirmed = "Trade Confirmation | Account : " + account + "\nPosition Id : ";
+    const QString marginCall = "Account : " + account
+        + " | Margin call: the account's equity has fallen below the required margin. (urgent)";
+    EXPECT_EQ(notices.count(marginCall), 1) << oneText(notices);
+    QStringList executions = notices;
+    executions.removeAll(marginCall);
+    QStringList expected;
+    for (const QString &each : executed)
+        expected << confirmed + each;
+    EXPECT_EQ(oneText(executions), oneText(expected));
+}
+
 } // namespace
 
 // Three executions and a margin call in one read: the service is told of each on its own, none
@@ -123,15 +139,9 @@ TEST_F(DesktopNoticesOnSessionBus, ThreeExecutionsAreThreeNoticesAndTheMarginCal
     ASSERT_TRUE(tt::test::waitUntil([&] { return standIn.notices.size() >= 4; })) << oneText(standIn.notices);
     // A delay more, for any other notice to come.
     tt::test::spinFor(1000);
-    const QString confirmed = "Trade Confirmation | Account : " + account + "\nPosition Id : ";
-    const QString marginCall = "Account : " + account
-        + " | Margin call: the account's equity has fallen below the required margin. (urgent)";
-    EXPECT_EQ(standIn.notices.count(marginCall), 1) << oneText(standIn.notices);
-    QStringList executions = standIn.notices;
-    executions.removeAll(marginCall);
-    EXPECT_EQ(oneText(executions), oneText({confirmed + "700000\nBought 1 EURUSD @ 1.1",
-                                            confirmed + "700001\nBought 1 EURUSD @ 1.1",
-                                            confirmed + "700002\nBought 1 EURUSD @ 1.1"}));
+    expectMarginCallAndConfirmations(standIn.notices, account,
+                                     {"700000\nBought 1 EURUSD @ 1.1", "700001\nBought 1 EURUSD @ 1.1",
+                                      "700002\nBought 1 EURUSD @ 1.1"});
     EXPECT_TRUE(standIn.inGuiThread);
     tt::test::BannerWatch::closeAllAlerts();
 }
@@ -159,16 +169,10 @@ TEST_F(DesktopNoticesOnSessionBus, AFloodAndAFlappingMarginCallAreAFewNotices)
         BrokerTcpServer::makeFrame({{10, "105"}, {1050, BrokerTcpServer::compressPayload(frames)}}).toUtf8());
     ASSERT_TRUE(tt::test::waitUntil([&] { return standIn.notices.size() >= 5; }, 30000)) << oneText(standIn.notices);
     tt::test::spinFor(1500);
-    const QString confirmed = "Trade Confirmation | Account : " + account + "\nPosition Id : ";
-    const QString marginCall = "Account : " + account
-        + " | Margin call: the account's equity has fallen below the required margin. (urgent)";
-    EXPECT_EQ(standIn.notices.count(marginCall), 1) << oneText(standIn.notices);
-    QStringList executions = standIn.notices;
-    executions.removeAll(marginCall);
-    EXPECT_EQ(oneText(executions), oneText({confirmed + "700000\nBought 1 EURUSD @ 1.1",
-                                            confirmed + "700001\nBought 1 EURUSD @ 1.1",
-                                            confirmed + "700002\nBought 1 EURUSD @ 1.1",
-                                            confirmed + "700299\nBought 1 EURUSD @ 1.1\nAnd 296 more notifications."}));
+    expectMarginCallAndConfirmations(standIn.notices, account,
+                                     {"700000\nBought 1 EURUSD @ 1.1", "700001\nBought 1 EURUSD @ 1.1",
+                                      "700002\nBought 1 EURUSD @ 1.1",
+                                      "700299\nBought 1 EURUSD @ 1.1\nAnd 296 more notifications."});
     tt::test::BannerWatch::closeAllAlerts();
 }
 

@@ -40,11 +40,35 @@
 #include <QWindow>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
 struct LockOverLoopback : ::testing::Test, tt::test::LoopbackDesktop {
-    ~LockOverLoopback() override { delegate.reset(); }
+    ~LockOverLoopback() override
+    {
+        delegate.reset();
+        Presenter::install(nullptr);
+    }
+
+    // The application's own alerts, banners and notices for the rest of the test.
+    void presentAsTheApplication()
+    {
+        presenter.emplace();
+        Presenter::install(&*presenter);
+    }
+
+    // The sample market served and the desk logged in: its main window, null when that failed.
+    MainWindowController *logInToTheDesk()
+    {
+        serveSampleMarket();
+        launch();
+        if (!logIn())
+            return nullptr;
+        return qobject_cast<MainWindowController *>(delegate->mWindowController());
+    }
+
+    std::optional<AppPresenter> presenter;
 
     // The names of the shown windows.
     static QSet<QString> shownWindows()
@@ -215,15 +239,8 @@ TEST_F(LockOverLoopback, CtrlLLocksFromEveryWindowOfTheSession)
 TEST_F(LockOverLoopback, CtrlLLocksFromInFrontOfAModalWindowAndTheUnlockBringsItBack)
 {
     QSettings().setValue(QStringLiteral("SoundKey"), true);
-    AppPresenter presenter;
-    Presenter::install(&presenter);
-    struct Uninstall {
-        ~Uninstall() { Presenter::install(nullptr); }
-    } uninstall;
-    serveSampleMarket();
-    launch();
-    ASSERT_TRUE(logIn());
-    auto *main = qobject_cast<MainWindowController *>(delegate->mWindowController());
+    presentAsTheApplication();
+    MainWindowController *main = logInToTheDesk();
     ASSERT_NE(main, nullptr);
     const QAction *lockItem = AppMenu::findItem(AppMenu::ApplicationMenuTag, AppMenu::LockItemTag);
     ASSERT_NE(lockItem, nullptr);
@@ -324,18 +341,11 @@ TEST_F(LockOverLoopback, CtrlLLocksFromInFrontOfAModalWindowAndTheUnlockBringsIt
 // closes the ticket, and the unlock brings the alert back, for the trader to read and answer.
 TEST_F(LockOverLoopback, AnAlertThatCameWhileTheTicketWasInFrontComesBackFromTheUnlock)
 {
-    AppPresenter presenter;
-    Presenter::install(&presenter);
-    struct Uninstall {
-        ~Uninstall() { Presenter::install(nullptr); }
-    } uninstall;
+    presentAsTheApplication();
     BrokerAccessRights rights = BrokerAccessRights::forSample(sample);
     rights.install(broker.dataServer());
     rights.setRefuseChanges(true);
-    serveSampleMarket();
-    launch();
-    ASSERT_TRUE(logIn());
-    auto *main = qobject_cast<MainWindowController *>(delegate->mWindowController());
+    MainWindowController *main = logInToTheDesk();
     ASSERT_NE(main, nullptr);
 
     main->command(QStringLiteral("SettingsButtonClicked"))->trigger();
@@ -386,15 +396,8 @@ TEST_F(LockOverLoopback, AnAlertThatCameWhileTheTicketWasInFrontComesBackFromThe
 // window's password, it is back at the unlock with its own text.
 TEST_F(LockOverLoopback, AnAlertRaisedWhileLockedShowsNoSessionTextUntilTheUnlock)
 {
-    AppPresenter presenter;
-    Presenter::install(&presenter);
-    struct Uninstall {
-        ~Uninstall() { Presenter::install(nullptr); }
-    } uninstall;
-    serveSampleMarket();
-    launch();
-    ASSERT_TRUE(logIn());
-    auto *main = qobject_cast<MainWindowController *>(delegate->mWindowController());
+    presentAsTheApplication();
+    MainWindowController *main = logInToTheDesk();
     ASSERT_NE(main, nullptr);
     main->command(QStringLiteral("lockConsole"))->trigger();
     ASSERT_EQ(shownWindows(), QSet<QString>{"LockWindow"});
