@@ -68,6 +68,11 @@ AppPresenter::~AppPresenter()
 
 void AppPresenter::showAlert(const QString &message, const QString &title)
 {
+    showAlertThen(message, title, nullptr);
+}
+
+void AppPresenter::showAlertThen(const QString &message, const QString &title, std::function<void()> dismissed)
+{
     // Shown, not run in an event loop of its own: the lock hides it, which would end such a loop
     // and the alert with it, and the unlock shows it again. It belongs to no window: put on the
     // trade ticket, in front when it came, it would go with the ticket, which the lock closes.
@@ -75,6 +80,8 @@ void AppPresenter::showAlert(const QString &message, const QString &title)
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->makeApplicationModal();
     box->addButton(appText(LanguageIds::k0167), QMessageBox::AcceptRole);
+    if (dismissed)
+        connect(box, &QDialog::finished, this, [dismissed = std::move(dismissed)] { dismissed(); });
     box->show();
 }
 

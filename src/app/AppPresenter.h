@@ -31,6 +31,7 @@ public:
     ~AppPresenter() override;
 
     void showAlert(const QString &message, const QString &title) override;
+    void showAlertThen(const QString &message, const QString &title, std::function<void()> dismissed) override;
     void showBanner(const BannerSpec &banner) override;
     void showLocalNotification(const QString &title, const QString &subtitle) override;
     void showLocalNotice(const QString &title, const QString &subtitle, const QString &lockedTitle,
