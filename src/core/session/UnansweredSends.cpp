@@ -61,8 +61,15 @@ QString sentTime(const Order &record)
 void UnansweredSends::watchOrder(uint64_t ticket, const OrderPtr &order, const OrderStore &pending)
 {
     // An order the server answered has left the pending orders as this client placed it.
-    while (!orders_.empty() && pending.rowOf(orders_.front().record) < 0)
+    const auto answered = [&pending](const Watched &sent) { return pending.rowOf(sent.record) < 0; };
+    while (!orders_.empty() && answered(orders_.front()))
         orders_.pop_front();
+    // One the server never answers holds back those after it: the answered ones among them go
+    // whenever the list has doubled since it was last looked through.
+    if (orders_.size() >= 2 * lookedThrough_ + kLookThroughFrom) {
+        std::erase_if(orders_, answered);
+        lookedThrough_ = orders_.size();
+    }
     orders_.push_back({ticket, Kind::Order, order});
 }
 
@@ -98,6 +105,7 @@ UnansweredSends::Told UnansweredSends::takeAtEnd(uint64_t firstNotSent, const Or
     }
     orders_.clear();
     requests_.clear();
+    lookedThrough_ = 0;
     return told;
 }
 

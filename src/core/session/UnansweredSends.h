@@ -12,12 +12,14 @@
 // when it was placed.
 //
 // Watching costs nothing per send but the record kept; what has been answered or acknowledged is
-// let go from the oldest on, as each new send is watched.
+// let go from the oldest on as each new send is watched, and the answered orders behind one the
+// server never answers whenever their list has doubled.
 #include "model/Order.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 
@@ -57,4 +59,6 @@ private:
 
     std::deque<Watched> orders_;
     std::deque<Watched> requests_;
+    static constexpr size_t kLookThroughFrom = 64;
+    size_t lookedThrough_ = 0; // orders left when the list was last looked through
 };
