@@ -216,7 +216,8 @@ TEST_F(SendsOverLoopback, OrdersPlacedWhileFramesWaitAreAtTheBrokerBeforeItClose
     broker.tcp().sendSealed({{10, "44"}, {105, "198.51.100.7"}});
     broker.tcp().disconnectClient();
     ASSERT_TRUE(waitUntil([&] { return !app.elsewhere.isEmpty() || app.connectionFailures > 0; }, 120000));
-    spinFor(200);
+    // The end is told once the server had time to acknowledge what it received.
+    ASSERT_TRUE(waitUntil([&] { return !presenter.alerts.empty(); }));
     std::printf("%d orders placed with %zu of %d answers handled; %zu at the broker\n", kOrders, handledWhenPlaced,
                 kAnswers, orderArrivals.size());
     // Every order the journal holds as sent is at the broker; it answered none before it went, so
@@ -270,6 +271,24 @@ TEST_F(SendsOverLoopback, OrdersStillUnwrittenWhenTheConnectionEndsLeaveThePendi
               "The connection to the trading server ended before the server answered these orders and requests. One "
               "not sent never reached the server and was not placed. One sent but not confirmed may have reached it: "
               "check your orders and positions when you next log in.\n\n" + line + "\n" + line + "\n" + line);
+}
+
+TEST_F(SendsOverLoopback, ASessionReplacedByANewLoginTellsTheOrderItsServerHadNotAnswered)
+{
+    broker.tcp().setResponder(60, [](const BrokerTcpMessage &) {});
+    manager->PlaceOrder(crudeLimitOrderUnderTheMarket(), reply);
+    ASSERT_TRUE(waitUntil([&] { return broker.tcp().receivedCount(60) == 1; }));
+    ASSERT_TRUE(presenter.alerts.empty());
+
+    manager.reset();
+    session.renew();
+    ASSERT_EQ(presenter.alerts.size(), 1u);
+    EXPECT_EQ(presenter.alerts[0].title, "Orders not confirmed");
+    const QString line = presenter.alerts[0].message.section(u'\n', -1);
+    EXPECT_TRUE(line.startsWith("Sent, not confirmed by the server (")) << line.toStdString();
+    EXPECT_TRUE(line.endsWith("): Buy 1 CL Limit @ 70.00")) << line.toStdString();
+    EXPECT_EQ(app.connectionFailures, 0);
+    EXPECT_TRUE(waitUntil([&] { return !broker.tcp().hasClient(); }));
 }
 
 namespace {

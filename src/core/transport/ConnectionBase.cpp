@@ -9,13 +9,17 @@
 #include "support/NotificationNames.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDebug>
+#include <QThread>
 #include <QTcpSocket>
 #include <QTimer>
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <linux/sockios.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -63,13 +67,11 @@ ConnectionBase::ConnectionBase(std::shared_ptr<const LoginInputdata> loginSettin
                                                    "connection reset")
                                         .arg(timeouts.closeGrace.count());
             Socket->abort();
-        } else if (drainTimer_.isActive()) {
-            finishEnd();
         }
     });
     drainTimer_.setInterval(kDrainPoll);
     connect(&drainTimer_, &QTimer::timeout, this, [this] {
-        if (unacknowledgedBytes() == 0)
+        if (unacknowledgedBytes() == 0 || drainDeadline_.hasExpired())
             finishEnd();
     });
     connect(&connectTimer_, &QTimer::timeout, this, [this] {
@@ -239,6 +241,20 @@ void ConnectionBase::noteBytesWritten(qint64 bytes)
     forgetAcknowledgedSends();
 }
 
+std::chrono::milliseconds ConnectionBase::acknowledgementWait() const
+{
+    // A receiver acknowledges within its delayed-acknowledgement time, at most 200 ms, and the
+    // acknowledgement takes up to a round trip to come back (the system's estimate, at most 1 s).
+    constexpr std::chrono::milliseconds kDelayedAcknowledgement{200};
+    constexpr qint64 kLongestRoundTripMs = 1000;
+    tcp_info info{};
+    socklen_t size = sizeof info;
+    const qint64 roundTripMs = secondHandle_ >= 0 && ::getsockopt(secondHandle_, IPPROTO_TCP, TCP_INFO, &info, &size) == 0
+        ? qint64(info.tcpi_rtt / 1000)
+        : 0;
+    return kDelayedAcknowledgement + std::chrono::milliseconds(std::min(roundTripMs, kLongestRoundTripMs));
+}
+
 qint64 ConnectionBase::unacknowledgedBytes() const
 {
     if (secondHandle_ < 0)
@@ -266,7 +282,11 @@ void ConnectionBase::socketEnded()
         return;
     if (!readingHeld_ && !abandoning_)
         readWaitingBytes();
-    if (closeGraceTimer_.isActive() && !abandoning_ && unacknowledgedBytes() > 0) {
+    if (!abandoning_ && unacknowledgedBytes() > 0) {
+        // The server may hold bytes it has not acknowledged yet; an asked-for close also gives
+        // the system the rest of its grace to send what is left.
+        const auto grace = std::chrono::milliseconds(closeGraceTimer_.isActive() ? closeGraceTimer_.remainingTime() : 0);
+        drainDeadline_.setRemainingTime(std::max(grace, acknowledgementWait()));
         drainTimer_.start();
         return;
     }
@@ -481,6 +501,10 @@ void ConnectionBase::abandon()
     stopConnectionTimers();
     disconnectReported_ = true;
     failureAfterBacklog_ = false;
+    // What the server may hold without having acknowledged it yet is waited for here, the owner
+    // being about to go.
+    for (const QDeadlineTimer wait(acknowledgementWait()); unacknowledgedBytes() > 0 && !wait.hasExpired();)
+        QThread::msleep(kDrainPoll.count() / 2);
     if (Socket->state() != QAbstractSocket::UnconnectedState)
         Socket->abort();
     // Not worked out yet (its turn was still to come, or the system was still sending), or

@@ -26,6 +26,7 @@
 #include <QAbstractSocket>
 #include <QByteArray>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -223,9 +224,12 @@ private:
     void noteBytesWritten(qint64 bytes);
     // What the system holds of the sends that the server has not acknowledged (0 when unknown).
     qint64 unacknowledgedBytes() const;
+    // How long an acknowledgement may lag behind what it acknowledges.
+    std::chrono::milliseconds acknowledgementWait() const;
     void forgetAcknowledgedSends();
-    // The socket went unconnected: after an asked-for close the system may still be sending what
-    // the server has not acknowledged; it is given the rest of the grace.
+    // The socket went unconnected. What the server has not acknowledged may still be on its way
+    // (the system sending on after an asked-for close, for the rest of the grace) or received and
+    // not yet acknowledged: the end waits for that at most acknowledgementWait().
     void socketEnded();
     void finishEnd();
     void tellEndOnceHandedOver();
@@ -251,7 +255,8 @@ private:
     bool endTold_ = false;
     SendTicket firstNotSent_ = kNotSent;
     QTimer closeGraceTimer_;           // an asked-for close ends by a reset when it fires
-    QTimer drainTimer_;                // watches the system send the rest after an asked-for close
+    QTimer drainTimer_;                // watches the server acknowledge the rest once the socket is closed
+    QDeadlineTimer drainDeadline_;
     // A second descriptor of the connected socket: when a failed write makes the socket close
     // its own, what the system received before can still be read through this one. Closed
     // whenever the socket goes unconnected, so that the connection ends with it.
