@@ -75,6 +75,11 @@ AppPresenter::~AppPresenter()
 
 void AppPresenter::showAlert(const QString &message, const QString &title)
 {
+    showAlertThen(message, title, nullptr);
+}
+
+void AppPresenter::showAlertThen(const QString &message, const QString &title, std::function<void()> dismissed)
+{
     // Shown, not run in an event loop of its own: the lock hides it, which would end such a loop
     // and the alert with it, and the unlock shows it again. It belongs to no window: put on the
     // trade ticket, in front when it came, it would go with the ticket, which the lock closes.
@@ -86,8 +91,11 @@ void AppPresenter::showAlert(const QString &message, const QString &title)
     box->setAttribute(Qt::WA_DeleteOnClose, !held);
     box->makeApplicationModal();
     box->addButton(appText(LanguageIds::k0167), QMessageBox::AcceptRole);
+    // What follows the trader's answer waits for the answer to the alert's own text.
     if (held)
-        heldAlerts_.append({box, title, message});
+        heldAlerts_.append({box, title, message, std::move(dismissed)});
+    else if (dismissed)
+        connect(box, &QDialog::finished, this, [dismissed = std::move(dismissed)] { dismissed(); });
     box->show();
 }
 
@@ -100,6 +108,8 @@ void AppPresenter::showHeldAlerts()
         each.box->setText(each.title);
         each.box->setMessage(each.message);
         each.box->setAttribute(Qt::WA_DeleteOnClose);
+        if (each.dismissed)
+            connect(each.box, &QDialog::finished, this, [dismissed = each.dismissed] { dismissed(); });
         each.box->show();
         each.box->raise();
     }

@@ -33,6 +33,7 @@ public:
     ~AppPresenter() override;
 
     void showAlert(const QString &message, const QString &title) override;
+    void showAlertThen(const QString &message, const QString &title, std::function<void()> dismissed) override;
     void showBanner(const BannerSpec &banner) override;
     void showLocalNotification(const QString &title, const QString &subtitle) override;
     void showLocalNotice(const QString &title, const QString &subtitle, const QString &lockedTitle,
@@ -73,6 +74,8 @@ private:
         QPointer<PlainMessageBox> box;
         QString title;
         QString message;
+        // What follows the trader's answer to its own text.
+        std::function<void()> dismissed;
     };
     struct DesktopNotice {
         QString title;

@@ -23,6 +23,8 @@
 #include "support/NotificationNames.h"
 #include "transport/ConnectionBase.h"
 
+#include <QCoreApplication>
+#include <QTcpSocket>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
@@ -323,6 +325,87 @@ TEST_F(OrdersE2e, CloseAllSettlesEveryListedPosition)
     ASSERT_FALSE(bulk.posted.empty());
     EXPECT_EQ(bulk.posted[0].userInfo.value("73").toString(), "82") << "the request's own notice comes first";
     EXPECT_EQ(session->settledOrderStore().size(), 2);
+}
+
+TEST_F(OrdersE2e, RequestsStillInTheSocketWhenTheConnectionEndsAreEachToldAsNotSent)
+{
+    const OrderPtr a = openPosition(0, "2");
+    const OrderPtr b = openPosition(1, "1");
+    ASSERT_TRUE(a && b) << replies.join("; ").toStdString();
+    manager->PlaceOrder(order(2, 0, "1", "70.00"), reply);
+    ASSERT_TRUE(waitUntil([&] {
+        const QList<OrderPtr> rows = session->pendingOrderStore().rows();
+        return rows.size() == 1 && !rows[0]->PendingOrderId.isEmpty();
+    }));
+    const QString pendingId = session->pendingOrderStore().rows()[0]->PendingOrderId;
+
+    // The server stops reading: the systems' buffers fill, then the socket's own keeps the rest.
+    broker.tcp().setReading(false);
+    const QString filler = BrokerTcpServer::makeFrame({{10, "9999"}, {9999, QString(32 * 1024, u'x')}});
+    ConnectionBase &connection = *session->connection();
+    for (int i = 0; i < 4000 && connection.Socket->bytesToWrite() < 512 * 1024; ++i) {
+        connection.sendMessage(filler);
+        QCoreApplication::processEvents();
+    }
+    ASSERT_GE(connection.Socket->bytesToWrite(), 512 * 1024) << "the system took everything";
+    const int journalBefore = session->journalStore().size();
+    replies.clear();
+    OrderInfo close = order(1, 1, "0.5");
+    close.orderNo = a->OpenPositionId;
+    close.isCloseNew = true;
+    manager->PlacePartialOrder(close, reply);
+    OrderInfo brackets = order(1, 1, "2");
+    brackets.orderNo = a->OpenPositionId;
+    brackets.price = a->OrderPrice;
+    brackets.isEBO = brackets.StopLossEnabled = true;
+    brackets.stopPrice = "70.00";
+    manager->PlaceEditBracketOrder(brackets, reply);
+    OrderInfo modify = order(2, 0, "2", "69.50");
+    modify.orderNo = pendingId;
+    modify.editorderReqType = 2;
+    modify.isEWO = true;
+    manager->PlaceEditWorkingOrder(modify, reply);
+    OrderInfo cancel = order(1, 0, "1", "70.00");
+    cancel.limitPrice = cancel.stopPrice = "0";
+    cancel.orderNo = pendingId;
+    cancel.editorderReqType = 1;
+    cancel.isEWO = cancel.isCancelOrder = true;
+    manager->PlaceEditWorkingOrder(cancel, reply);
+    manager->PlaceOffsetOrder(a->OpenPositionId + "\x05" "1\x06\x07" + b->OpenPositionId + "\x05" "1\x06\x07", "CL",
+                              "5001", reply);
+    manager->createBulkClosePositionInfo({a, b}, 3, reply);
+    OrderInfo bulk = order(1, 0, "");
+    bulk.accountNo = 0;
+    bulk.orderDetails = "5001\x05" "1.000000\x05" + nextRequestId() + "\x06" "5002\x05" "0.500000\x05" + nextRequestId() + "\x06";
+    manager->CreateNewBulkOrderMessage(bulk, reply);
+    ASSERT_EQ(replies, QStringList({"AbortModal", "AbortModal", "AbortModal", "AbortModal"}));
+    const QString at = session->serverClock().toString("HH:mm:ss");
+
+    broker.tcp().disconnectClient();
+    ASSERT_TRUE(waitUntil([&] { return app.connectionFailures > 0; }, 10000));
+    const auto told = [&] {
+        return std::count_if(presenter.alerts.begin(), presenter.alerts.end(),
+                             [](const auto &alert) { return alert.title == "Orders not confirmed"; });
+    };
+    ASSERT_TRUE(waitUntil([&] { return told() > 0; }));
+    EXPECT_EQ(told(), 1);
+    const QStringList expected = {
+        "Not sent (" + at + "): Close Position : 0.5 CL #" + a->OpenPositionId,
+        "Not sent (" + at + "): Modify Take Profit / Stop Loss : CL #" + a->OpenPositionId,
+        "Not sent (" + at + "): Modify Limit Order : 2 CL #" + pendingId,
+        "Not sent (" + at + "): Cancel Order : CL #" + pendingId,
+        "Not sent (" + at + "): Offset Position : CL, Account 5001",
+        "Not sent (" + at + "): Close All : #" + a->OpenPositionId + " #" + b->OpenPositionId,
+        "Not sent (" + at + "): Buy 1.5 CL Market",
+    };
+    QStringList lines;
+    for (const QString &line : session->journalStore().rows().mid(journalBefore))
+        if (line.contains("Not sent ("))
+            lines << line.section("#$#", 1);
+    EXPECT_EQ(lines.join(u'\n').toStdString(), expected.join(u'\n').toStdString());
+    EXPECT_TRUE(presenter.alerts.back().message.endsWith("\n\n" + expected.join(u'\n')))
+        << presenter.alerts.back().message.toStdString();
+    EXPECT_EQ(broker.tcp().receivedCount(72), 0);
 }
 
 TEST_F(OrdersE2e, RefusedByTheRulesNothingReachesTheBroker)

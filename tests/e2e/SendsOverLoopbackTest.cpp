@@ -1,8 +1,8 @@
 // What the terminal sends to the trading server over real loopback TCP while the server sends
 // more than the terminal handles at once: orders and pings go out at once, whatever waits to be
-// read; a send that cannot go is refused and told to its sender; orders that had not been written
-// when the connection ended leave the pending list and are told; and what the server sent before
-// is still handled.
+// read; a send that cannot go is refused and told to its sender; orders the server had not
+// answered when the connection ended leave the pending list and are told, as not sent when they
+// never left the terminal; and what the server sent before is still handled.
 #include "BusinessBaseTestAccess.h"
 #include "E2eLogin.h"
 #include "LoopbackBroker.h"
@@ -24,7 +24,9 @@
 #include "transport/ConnectionBase.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
+#include <QSet>
 #include <QTcpSocket>
 #include <QTimer>
 #include <algorithm>
@@ -214,13 +216,17 @@ TEST_F(SendsOverLoopback, OrdersPlacedWhileFramesWaitAreAtTheBrokerBeforeItClose
     broker.tcp().sendSealed({{10, "44"}, {105, "198.51.100.7"}});
     broker.tcp().disconnectClient();
     ASSERT_TRUE(waitUntil([&] { return !app.elsewhere.isEmpty() || app.connectionFailures > 0; }, 120000));
-    spinFor(200);
+    // The end is told once the server had time to acknowledge what it received.
+    ASSERT_TRUE(waitUntil([&] { return !presenter.alerts.empty(); }));
     std::printf("%d orders placed with %zu of %d answers handled; %zu at the broker\n", kOrders, handledWhenPlaced,
                 kAnswers, orderArrivals.size());
-    // Every order the journal and the pending list hold as sent is at the broker.
+    // Every order the journal holds as sent is at the broker; it answered none before it went, so
+    // each is told as sent and not confirmed, and none stays pending.
     EXPECT_EQ(orderArrivals.size(), size_t(kOrders));
-    EXPECT_EQ(session->pendingOrderStore().size(), kOrders);
     EXPECT_EQ(journalLinesWith(QStringLiteral("Order sent for")), kOrders);
+    EXPECT_EQ(journalLinesWith(QStringLiteral("Sent, not confirmed by the server (")), kOrders);
+    EXPECT_EQ(journalLinesWith(QStringLiteral("Not sent (")), 0);
+    EXPECT_EQ(session->pendingOrderStore().size(), 0);
     EXPECT_EQ(answers.posted.size(), size_t(kAnswers));
     EXPECT_EQ(app.elsewhere.join(u' ').toStdString(), "198.51.100.7");
     EXPECT_EQ(app.connectionFailures, 0);
@@ -239,13 +245,13 @@ TEST_F(SendsOverLoopback, OrdersStillUnwrittenWhenTheConnectionEndsLeaveThePendi
     }
     ASSERT_GE(connection.Socket->bytesToWrite(), 512 * 1024) << "the system took everything";
     const int journalBefore = session->journalStore().size();
-    QStringList requestIds;
-    for (int i = 0; i < 3; ++i) {
-        requestIds << QString::number(tt::test::inside(*session).lastRequestId() + 1);
+    for (int i = 0; i < 3; ++i)
         manager->PlaceOrder(crudeLimitOrderUnderTheMarket(), reply);
-    }
     ASSERT_EQ(session->pendingOrderStore().size(), 3) << replies.join(u';').toStdString();
     ASSERT_EQ(journalLinesWith(QStringLiteral("Order sent for")), 3);
+    const QString placedAt = QDateTime::fromString(session->pendingOrderStore().rows().first()->TransactionDateTime,
+                                                   QStringLiteral("yyyyMMddHHmmss"))
+                                 .toString(QStringLiteral("HH:mm:ss"));
 
     // It goes, with the orders still in the terminal's socket.
     broker.tcp().disconnectClient();
@@ -253,22 +259,154 @@ TEST_F(SendsOverLoopback, OrdersStillUnwrittenWhenTheConnectionEndsLeaveThePendi
     ASSERT_TRUE(waitUntil([&] { return !presenter.alerts.empty(); }));
     EXPECT_EQ(broker.tcp().receivedCount(60), 0);
     EXPECT_EQ(session->pendingOrderStore().size(), 0);
-    const QStringList lines = journalLines().mid(journalBefore);
-    QStringList notSent;
-    for (const QString &line : lines)
-        if (line.contains(QStringLiteral("Order not sent for")))
-            notSent << line.section(QStringLiteral("#$#"), 1);
-    EXPECT_EQ(notSent, QStringList({"Order not sent for CL Request Id : " + requestIds[0],
-                                    "Order not sent for CL Request Id : " + requestIds[1],
-                                    "Order not sent for CL Request Id : " + requestIds[2]}))
-        << lines.join(u'\n').toStdString();
+    const QString line = "Not sent (" + placedAt + "): Buy 1 CL Limit @ 70.00";
+    QStringList told;
+    for (const QString &each : journalLines().mid(journalBefore))
+        if (!each.contains(QStringLiteral("Order sent for")))
+            told << each.section(QStringLiteral("#$#"), 1);
+    EXPECT_EQ(told, QStringList({line, line, line}));
     ASSERT_EQ(presenter.alerts.size(), 1u);
-    EXPECT_EQ(presenter.alerts[0].title, "Orders not sent");
+    EXPECT_EQ(presenter.alerts[0].title, "Orders not confirmed");
     EXPECT_EQ(presenter.alerts[0].message,
-              "These orders did not reach the trading server before the connection ended and were not placed:\n\n"
-              "CL Request Id : " + requestIds[0] + "\nCL Request Id : " + requestIds[1] + "\nCL Request Id : "
-                  + requestIds[2]);
+              "The connection to the trading server ended before the server answered these orders and requests. One "
+              "not sent never reached the server and was not placed. One sent but not confirmed may have reached it: "
+              "check your orders and positions when you next log in.\n\n" + line + "\n" + line + "\n" + line);
 }
+
+TEST_F(SendsOverLoopback, ASessionReplacedByANewLoginTellsTheOrderItsServerHadNotAnswered)
+{
+    broker.tcp().setResponder(60, [](const BrokerTcpMessage &) {});
+    manager->PlaceOrder(crudeLimitOrderUnderTheMarket(), reply);
+    ASSERT_TRUE(waitUntil([&] { return broker.tcp().receivedCount(60) == 1; }));
+    ASSERT_TRUE(presenter.alerts.empty());
+
+    manager.reset();
+    session.renew();
+    ASSERT_EQ(presenter.alerts.size(), 1u);
+    EXPECT_EQ(presenter.alerts[0].title, "Orders not confirmed");
+    const QString line = presenter.alerts[0].message.section(u'\n', -1);
+    EXPECT_TRUE(line.startsWith("Sent, not confirmed by the server (")) << line.toStdString();
+    EXPECT_TRUE(line.endsWith("): Buy 1 CL Limit @ 70.00")) << line.toStdString();
+    EXPECT_EQ(app.connectionFailures, 0);
+    EXPECT_TRUE(waitUntil([&] { return !broker.tcp().hasClient(); }));
+}
+
+namespace {
+
+// How the connection to a server that stopped reading ends.
+enum class Ending { SilenceCheck, LogOut };
+
+class SendsToAServerThatStopsReading : public SendsOverLoopback, public ::testing::WithParamInterface<Ending> {
+public:
+    // A buy limit order of 1 CL at its own price, 60.01 for the first, 60.02 for the next...
+    void place()
+    {
+        OrderInfo info = crudeLimitOrderUnderTheMarket();
+        info.price = QString::number(60.0 + 0.01 * double(++placed), 'f', 2);
+        prices << info.price;
+        manager->PlaceOrder(info, reply);
+    }
+
+    int placed = 0;
+    QStringList prices; // of the orders placed, in order
+};
+
+// "…: Buy 1 CL Limit @ 60.42" gives "60.42".
+QString priceOf(const QString &line)
+{
+    return line.section(QStringLiteral("@ "), -1);
+}
+
+} // namespace
+
+TEST_P(SendsToAServerThatStopsReading, EveryOrderItNeverParsedIsToldAndNoneItParsedIsToldNotSent)
+{
+    ConnectionBase &connection = *session->connection();
+    // Not before every order is placed.
+    connection.timeouts.silentPingPeriods = 1000;
+    // The broker reads each order and answers none; it answers the pings.
+    broker.tcp().setResponder(60, [](const BrokerTcpMessage &) {});
+    const int journalBefore = session->journalStore().size();
+    const int pendingBefore = session->pendingOrderStore().size();
+    for (int i = 0; i < 5; ++i)
+        place();
+    ASSERT_TRUE(waitUntil([&] { return broker.tcp().receivedCount(60) == 5; }));
+
+    // It stops reading while orders go on being placed, with other requests between them, until
+    // the socket itself holds some: some orders then wait unread at the broker's system, some in
+    // the terminal's system unacknowledged, the last in the socket.
+    broker.tcp().setReading(false);
+    const QString filler = BrokerTcpServer::makeFrame({{10, "9999"}, {9999, QString(32 * 1024, u'x')}});
+    while (placed < 900 && connection.Socket->bytesToWrite() < 256 * 1024) {
+        place();
+        connection.sendMessage(filler);
+        QCoreApplication::processEvents();
+    }
+    ASSERT_GE(connection.Socket->bytesToWrite(), 256 * 1024) << "the system took everything";
+    for (int i = 0; i < 3; ++i)
+        place();
+    ASSERT_TRUE(replies.isEmpty()) << replies.join(u';').toStdString();
+    ASSERT_EQ(session->pendingOrderStore().size(), pendingBefore + placed);
+    const qint64 inSocket = connection.Socket->bytesToWrite();
+
+    QElapsedTimer ending;
+    ending.start();
+    bool loggedOut = false;
+    if (GetParam() == Ending::SilenceCheck) {
+        connection.timeouts.silentPingPeriods = 3;
+        ASSERT_TRUE(waitUntil([&] { return app.connectionFailures > 0; }, 10000));
+    } else {
+        session->logOut([&] { loggedOut = true; });
+        ASSERT_TRUE(waitUntil([&] { return loggedOut; }, 10000));
+        EXPECT_EQ(app.connectionFailures, 0);
+    }
+    ASSERT_TRUE(waitUntil([&] { return !presenter.alerts.empty(); }));
+    const qint64 endedAfter = ending.elapsed();
+
+    QSet<QString> parsed;
+    for (const BrokerTcpMessage &m : broker.tcp().received())
+        if (m.type == 60)
+            parsed.insert(m.value(38));
+    QStringList notSent, notConfirmed;
+    for (const QString &line : journalLines().mid(journalBefore)) {
+        const QString message = line.section(QStringLiteral("#$#"), 1);
+        if (message.startsWith(QStringLiteral("Not sent (")))
+            notSent << priceOf(message);
+        else if (message.startsWith(QStringLiteral("Sent, not confirmed by the server (")))
+            notConfirmed << priceOf(message);
+    }
+    std::printf("%s: %d orders placed, %lld parsed by the broker; told: %lld not sent, %lld sent and not confirmed "
+                "(%lld bytes in the socket); ended %lld ms after it began\n",
+                GetParam() == Ending::SilenceCheck ? "silence check" : "logout", placed,
+                static_cast<long long>(parsed.size()), static_cast<long long>(notSent.size()),
+                static_cast<long long>(notConfirmed.size()), static_cast<long long>(inSocket),
+                static_cast<long long>(endedAfter));
+
+    // Each order once, in the order placed; none the broker parsed as not sent.
+    EXPECT_EQ(notConfirmed + notSent, prices);
+    for (const QString &price : std::as_const(notSent))
+        EXPECT_FALSE(parsed.contains(price)) << price.toStdString() << " was parsed, yet told as not sent";
+    EXPECT_EQ(parsed.size(), 5);
+    EXPECT_GT(notSent.size(), 3) << "only what the socket held was told as not sent";
+    EXPECT_GT(notConfirmed.size(), 5) << "nothing waited unread at the broker's system";
+    EXPECT_EQ(session->pendingOrderStore().size(), pendingBefore);
+
+    // One alert: twenty lines and the count of the rest.
+    ASSERT_EQ(presenter.alerts.size(), 1u);
+    EXPECT_EQ(presenter.alerts[0].title, "Orders not confirmed");
+    const QStringList alertLines = presenter.alerts[0].message.split(u'\n');
+    ASSERT_EQ(alertLines.size(), 2 + 20 + 1);
+    EXPECT_TRUE(alertLines[0].startsWith("The connection to the trading server ended before the server answered"));
+    EXPECT_TRUE(alertLines[2].startsWith("Sent, not confirmed by the server (")) << alertLines[2].toStdString();
+    EXPECT_TRUE(alertLines[2].endsWith("): Buy 1 CL Limit @ 60.01")) << alertLines[2].toStdString();
+    EXPECT_EQ(alertLines.last(), QStringLiteral("And %1 more, each in the journal.").arg(placed - 20));
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, SendsToAServerThatStopsReading,
+                         ::testing::Values(Ending::SilenceCheck, Ending::LogOut),
+                         [](const ::testing::TestParamInfo<Ending> &info) {
+                             return info.param == Ending::SilenceCheck ? "TheSilenceCheck" : "ALogout";
+                         });
 
 TEST_F(SendsOverLoopback, PastTheUnsentBoundAnOrderAndAChatTextAreRefusedAndToldAndTheConnectionStays)
 {

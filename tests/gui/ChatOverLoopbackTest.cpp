@@ -18,7 +18,9 @@
 #include "mainwindow/MainWindowController.h"
 #include "model/ChatStore.h"
 #include "session/AppDelegate.h"
+#include "session/BusinessBase.h"
 #include "support/RKWriter.h"
+#include "transport/ConnectionBase.h"
 #include "InLanguage.h"
 
 #include <QAction>
@@ -181,6 +183,36 @@ TEST_F(ChatOverLoopback, ReturnSendsTheTextAndTheAnswerShowsBelowIt)
     EXPECT_TRUE(SessionFacade::shared().chat().chatUserName().isEmpty());
     main().command(QStringLiteral("ChatButtonClicked"))->trigger();
     EXPECT_EQ(tree.topLevelItemCount(), 2);
+}
+
+// A text the connection cannot take (too much not yet written) stays in the box and goes with
+// the next Return once it can: before the conversation's room exists and after.
+TEST_F(ChatOverLoopback, ATextTheConnectionCannotTakeStaysInTheBoxToBeSentAgain)
+{
+    ASSERT_TRUE(logIn());
+    ChatWindowController &window = openChat();
+    const ChatControls controls(window);
+    controls.contactsOutlineViewController->setCurrentItem(contact(window, "Trader Two"));
+    ASSERT_TRUE(controls.sendButton->isEnabled());
+    ConnectionBase &connection = *AppDelegate::shared().businessbase()->connection();
+    const qint64 bound = connection.timeouts.maxUnsentBytes;
+    const QAbstractItemModel &conversation = *controls.messageTableView->model();
+
+    for (const QString &text : {QStringLiteral("First"), QStringLiteral("Second")}) {
+        connection.timeouts.maxUnsentBytes = 0;
+        controls.messageTextView->setText(text);
+        QTest::keyClick(controls.messageTextView, Qt::Key_Return);
+        EXPECT_EQ(controls.messageTextView->text(), text);
+
+        connection.timeouts.maxUnsentBytes = bound;
+        const int before = conversation.rowCount();
+        QTest::keyClick(controls.messageTextView, Qt::Key_Return);
+        EXPECT_TRUE(controls.messageTextView->text().isEmpty());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return conversation.rowCount() == before + 1; }, 10000));
+        EXPECT_TRUE(rows(conversation).last().endsWith("]:\t" + text)) << rows(conversation).last().toStdString();
+    }
+    EXPECT_EQ(conversation.rowCount(), 2);
+    EXPECT_TRUE(connection.isConnected());
 }
 
 // A contact list the server sends again shows in the tree: its groups in place of the last's, with

@@ -520,7 +520,8 @@ TEST_F(SettingsOverLoopback, EveryCommandOpensItsWindowOrIsDisabledAndLogoutEnds
     window.command("logout")->trigger();
     ASSERT_NE(question(), nullptr);
     question()->buttons().first()->click();
-    EXPECT_EQ(delegate->terminations, 1);
+    // The application ends once the connection has.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return delegate->terminations == 1; }, 5000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !broker.tcp().hasClient(); }, 5000)) << "the session's connection ends";
 }
 

@@ -528,8 +528,9 @@ void ChatWindowController::SendChatButtonClicked()
     const QString text = messageTextView->text();
     if (text.isEmpty())
         return;
-    chat().sendChat(UserName, text);
-    messageTextView->clear();
+    // A text the connection could not take stays, to be sent again.
+    if (chat().sendChat(UserName, text))
+        messageTextView->clear();
 }
 
 void ChatWindowController::RefreshConversation()

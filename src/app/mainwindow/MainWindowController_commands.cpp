@@ -311,9 +311,9 @@ void MainWindowController::logout()
     connect(box, &QMessageBox::buttonClicked, this, [this, yes](QAbstractButton *b) {
         if (b != yes)
             return;
-        // The session ends with the application; the server sees the connection close first.
-        SessionFacade::shared().shell().disconnectServer();
-        AppDelegate::shared().terminate();
+        // The session ends with the application; the server sees the connection close first, and
+        // the trader learns what became of the orders it had not answered.
+        SessionFacade::shared().shell().logOut([] { AppDelegate::shared().terminate(); });
     });
     box->open();
 }

@@ -404,8 +404,8 @@ bool ChatSession::SendChat(const QString &key, const QString &typed)
     const ChatRoomPtr room = store_.room(key);
     if (room && room->isChatRoomCreated)
         return SendNewChatMessageToServer(rtf, room->RoomId, room->RoomName);
-    SendRoomRequest(key);
-    if (!room)
+    // Kept only for a room asked for: the confirmation is what sends it.
+    if (!SendRoomRequest(key) || !room)
         return false;
     // A second text typed before the confirmation replaces the first.
     room->pendingOutgoing = rtf;
@@ -418,8 +418,9 @@ bool ChatSession::SendRoomRequest(const QString &key)
 {
     if (key.isEmpty())
         return false;
+    const uint64_t refusedBefore = session_.refusedTradingSends();
     ChatRequests::roomCreation(*session_.requestBuilder(), session_.requestHeader(), session_.nextRequestId(), key);
-    return true;
+    return session_.refusedTradingSends() == refusedBefore;
 }
 
 bool ChatSession::SendNewChatMessageToServer(const QString &rtf, const QString &roomId, const QString &roomName)

@@ -63,9 +63,11 @@ public:
     void CreateRoomforChat(const QString &key);
     // Sends the text in the room under the key when the server has confirmed it; otherwise asks
     // for the room and keeps the text until the confirmation, when it is sent once. An empty
-    // text sends nothing. True when the text was sent or kept.
+    // text sends nothing. True when the text was sent or kept; false when the connection could
+    // not take the text or the room's request.
     bool SendChat(const QString &key, const QString &text);
-    // 601 asking for the room of the key.
+    // 601 asking for the room of the key; false when the key is empty or the connection could
+    // not take the request.
     bool SendRoomRequest(const QString &key);
     // 603 with the text (already rich text); false when the text, room id or name is empty, or
     // the connection could not take the request (not connected, too much not yet written).

@@ -5,6 +5,7 @@
 #include "support/Reachability.h"
 
 #include <QStringList>
+#include <utility>
 
 using namespace NotificationNames;
 using facade::session;
@@ -80,10 +81,12 @@ void ShellFacade::reconnectPriceStream()
         s->reconnectZMQandSubscribeAllItems();
 }
 
-void ShellFacade::disconnectServer()
+void ShellFacade::logOut(std::function<void()> afterwards)
 {
     if (BusinessBase *s = session())
-        s->disconnectServer();
+        s->logOut(std::move(afterwards));
+    else if (afterwards)
+        afterwards();
 }
 
 void ShellFacade::recalculateNetworkSpeed()

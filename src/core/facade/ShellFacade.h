@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 class LoginInputdata;
 
@@ -31,8 +32,10 @@ public:
     void setNetworkReachable(bool reachable);
     // New price-stream and data-server sockets, every instrument subscribed again.
     void reconnectPriceStream();
-    // Closes the connection without reporting it as a failure (the user logs out).
-    void disconnectServer();
+    // The user logs out: the connection closes without being reported as a failure, and once it
+    // has ended and what the server had not answered has been told (and that alert dismissed),
+    // `afterwards` runs; at once without a session.
+    void logOut(std::function<void()> afterwards);
     // Works the network level out again from the latest ping reply (raises networkSpeed).
     void recalculateNetworkSpeed();
     // Sends the demo registration over the registration connection.

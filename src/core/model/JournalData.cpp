@@ -116,14 +116,20 @@ QString JournalData::getOrderJournalData(int32_t kind, const Order &order, const
 
 QString JournalData::getListFullJournalData(int64_t bound, uint64_t refused, const QString &serverTime)
 {
+    return getSessionJournalData(Formatter::fillPlaceholders(text(LanguageIds::k1021),
+                                                             {QString::number(bound), QString::number(refused)}),
+                                 serverTime);
+}
+
+QString JournalData::getSessionJournalData(const QString &message, const QString &serverTime)
+{
     QString time = serverTimeText(serverTime);
     if (time.isEmpty()) {
         DateFormatter formatter{QLatin1String(kJournalTimeFormat)};
         formatter.timeZone = QTimeZone::utc();
         time = formatter.stringFromDate(QDateTime::currentDateTimeUtc());
     }
-    return line(time, Formatter::fillPlaceholders(text(LanguageIds::k1021),
-                                                  {QString::number(bound), QString::number(refused)}));
+    return line(time, message);
 }
 
 QString JournalData::getPaymentTransactionJournalData(const PayGateTransaction &transaction,

@@ -33,8 +33,10 @@ public:
     // That the order lists are full, each at the bound, and how many records they refused.
     // Stamped with the session's server time, or the current universal time without one.
     static QString getListFullJournalData(int64_t bound, uint64_t refused, const QString &serverTime);
-    // The order as a line of the alert that tells which orders did not go: its instrument and
-    // request id.
+    // A line of the session's own message, stamped the same way.
+    static QString getSessionJournalData(const QString &message, const QString &serverTime);
+    // The order of a send the connection refused, as its journal line names it: its instrument
+    // and request id.
     static QString orderNotSentText(const Order &order);
     // A payment-gateway result: failed (error not 0 or status 4) or paid (status 3); any other
     // status gives no line.

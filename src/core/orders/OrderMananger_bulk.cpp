@@ -84,11 +84,16 @@ bool OrderMananger::sendBulkOrder(const OrderInfo &info)
     });
     if (!sent)
         return false;
-    // The journal line names the request id the payload carries; the record itself has none.
+    // The journal line names the request id the payload carries, and the order the quantity of
+    // all its accounts; the record itself has neither.
     auto journaled = std::make_shared<Order>(*order);
     journaled->RequestId = session()->nextRequestId();
     journaled->tradingMode = info.tradingMode;
-    session()->watchSentOrder(journaled);
+    double total = 0;
+    for (const AccountShare &share : *shares)
+        total += share.quantity;
+    journaled->OrderQty = shortest(total);
+    session()->watchSentRequest(UnansweredSends::Kind::BulkOrder, journaled);
     ShowNewOrderMessages(journaled, kNewOrderSent);
     return true;
 }

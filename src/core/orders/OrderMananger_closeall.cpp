@@ -15,6 +15,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 
 using namespace OrderRuleText;
 
@@ -58,6 +59,22 @@ QHash<QString, OrderPtr> shownPositionsById(const BusinessBase &session)
         if (p && !p->OpenPositionId.isEmpty() && !byId.contains(p->OpenPositionId) && session.canShowOrder(*p))
             byId.insert(p->OpenPositionId, p);
     return byId;
+}
+
+// What names a close-all request should it not reach the server: the first few positions it
+// closes, and the time.
+OrderPtr closeAllRecord(const QList<OrderPtr> &positions, const QString &serverTime)
+{
+    constexpr qsizetype kNamed = 5;
+    QStringList named;
+    for (qsizetype i = 0; i < std::min(positions.size(), kNamed); ++i)
+        named << QStringLiteral("#") + positions[i]->OpenPositionId;
+    if (positions.size() > kNamed)
+        named << QStringLiteral("…");
+    auto record = std::make_shared<Order>();
+    record->LiqudateOrderNumber = named.join(u' ');
+    record->TransactionDateTime = serverTime;
+    return record;
 }
 
 } // namespace
@@ -141,6 +158,8 @@ bool OrderMananger::sendCloseAll(const QList<OrderPtr> &positions, int32_t reque
     const bool sent = sendRequest(nullptr, [&](MessageBase &b) {
         return OrderRequests::closePositions(b, header, payload, static_cast<uint64_t>(s.nextRequestId()));
     });
+    if (sent)
+        session()->watchSentRequest(UnansweredSends::Kind::CloseAll, closeAllRecord(live, s.serverClockText()));
     if (sent)
         NotificationCenter::defaultCenter().postNotification(QLatin1String(NotificationNames::BulkCloseNotification),
                                                              {}, {{WireTag::key(WireTag::OrderStatus), QString::number(numberOf(WireMessage::ClosePositions))}});

@@ -69,8 +69,10 @@ bool OrderMananger::sendClose(const OrderInfo &request)
                                            .quantity = order->OrderQty,
                                            .priceDeviation = order->deviation});
     });
-    if (sent)
+    if (sent) {
+        session()->watchSentRequest(UnansweredSends::Kind::Close, order);
         ShowNewOrderMessages(order, kCloseSent);
+    }
     return sent;
 }
 
@@ -117,8 +119,10 @@ bool OrderMananger::sendBracketEdit(const OrderInfo &info)
                                            .takeProfitPrice = bracketPriceText(info.TakeProfitEnabled, order->LimitPrice),
                                            .stopLossPrice = bracketPriceText(info.StopLossEnabled, order->StopPrice)});
     });
-    if (sent)
+    if (sent) {
+        session()->watchSentRequest(UnansweredSends::Kind::BracketEdit, order);
         ShowEditOrderMessages(order, kBracketEditSent);
+    }
     return sent;
 }
 
@@ -167,8 +171,10 @@ bool OrderMananger::sendWorkingEdit(OrderInfo info)
              .takeProfitPrice = bracketPriceText(info.TakeProfitEnabled, order->LimitPrice),
              .stopLossPrice = bracketPriceText(info.StopLossEnabled, order->StopPrice)});
     });
-    if (sent)
+    if (sent) {
+        session()->watchSentRequest(cancel ? UnansweredSends::Kind::Cancel : UnansweredSends::Kind::Modify, order);
         ShowEditOrderMessages(order, cancel ? kCancelSent : kModifySent);
+    }
     return sent;
 }
 

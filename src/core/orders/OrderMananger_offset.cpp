@@ -159,9 +159,17 @@ bool OrderMananger::sendOffset(const QString &positions, const QString &itemCode
     const BusinessBase &s = *session();
     const RequestHeader header{s.loginSettings() ? s.loginSettings()->userName : QString(), s.referenceId(),
                                s.serverClockText()};
-    return sendRequest(nullptr, [&](MessageBase &b) {
-        return OrderRequests::closeHedgedPositions(b, header, accountNo, itemCode, positions);
-    });
+    if (!sendRequest(nullptr, [&](MessageBase &b) {
+            return OrderRequests::closeHedgedPositions(b, header, accountNo, itemCode, positions);
+        }))
+        return false;
+    // What names the request should it not reach the server.
+    auto record = std::make_shared<Order>();
+    record->ItemCode = itemCode;
+    record->AccountNumber = accountNo;
+    record->TransactionDateTime = s.serverClockText();
+    session()->watchSentRequest(UnansweredSends::Kind::Offset, record);
+    return true;
 }
 
 void OrderMananger::PlaceOffsetOrder(const QString &positions, const QString &itemCode, const QString &accountNo,

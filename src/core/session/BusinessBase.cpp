@@ -22,6 +22,10 @@
 #include "support/SteadyClock.h"
 #include "transport/ConnectionBase.h"
 
+#include <QSet>
+#include <algorithm>
+#include <utility>
+
 // Info and above unless the user's logging rules say otherwise: the debug lines come once per
 // frame or order event and would fill the log under a busy stream.
 Q_LOGGING_CATEGORY(lcSession, "tt.session", QtInfoMsg)
@@ -95,7 +99,13 @@ BusinessBase::BusinessBase(std::shared_ptr<LoginInputdata> settings)
     resourceWriter_.setMaxThreadCount(1);
 }
 
-BusinessBase::~BusinessBase() = default;
+BusinessBase::~BusinessBase()
+{
+    // A session that goes (a new login replaces it) still tells what its connection leaves
+    // unanswered.
+    going_ = true;
+    conn->abandon();
+}
 
 void BusinessBase::connectTransport()
 {
@@ -105,8 +115,8 @@ void BusinessBase::connectTransport()
     QObject::connect(c, &ConnectionBase::frameReceived, this,
                      [this](const FrameReassembler::Frame &frame) { queueConnectionFrame(frame); });
     QObject::connect(c, &ConnectionBase::connectionEnding, this, [this] { stopPingTimer(); });
-    QObject::connect(c, &ConnectionBase::sendsNotWritten, this,
-                     [this](const QList<ConnectionBase::SendTicket> &tickets) { tellOrdersNotSent(tickets); });
+    QObject::connect(c, &ConnectionBase::connectionEnded, this,
+                     [this](ConnectionBase::SendTicket firstNotSent) { connectionEnded(firstNotSent); });
     QObject::connect(c, &ConnectionBase::connectionFailed, this, [] {
         MainThread::post([] { AppDelegate::shared().ConnectionFailureNotification(); });
     });
@@ -159,40 +169,74 @@ void BusinessBase::sendMessage(const RequestMessage &request)
         ++refusedTradingSends_;
 }
 
-void BusinessBase::watchSentOrder(const OrderPtr &order)
+void BusinessBase::addSentOrder(const OrderPtr &order)
 {
-    if (!order || lastTradingSend_ == ConnectionBase::kNotSent)
-        return;
-    // What has been written needs no watching: what is watched is what the socket still holds.
-    unwrittenOrders_.erase(unwrittenOrders_.begin(), unwrittenOrders_.lower_bound(conn->firstUnwrittenSend()));
-    unwrittenOrders_[lastTradingSend_] = order;
+    pendingOrders_.append(order);
+    if (order && lastTradingSend_ != ConnectionBase::kNotSent)
+        unanswered_.watchOrder(lastTradingSend_, order, pendingOrders_);
 }
 
-void BusinessBase::tellOrdersNotSent(const QList<uint64_t> &tickets)
+void BusinessBase::watchSentRequest(UnansweredSends::Kind kind, const OrderPtr &record)
 {
-    QList<OrderPtr> orders;
-    for (const uint64_t ticket : tickets)
-        if (const auto found = unwrittenOrders_.find(ticket); found != unwrittenOrders_.end())
-            orders.append(found->second);
-    unwrittenOrders_.clear();
-    if (orders.isEmpty())
-        return;
-    QStringList lines;
-    for (const OrderPtr &order : std::as_const(orders)) {
-        if (const qsizetype row = pendingOrders_.rowOf(order); row >= 0)
-            pendingOrders_.takeAt(row);
-        const QString line = JournalData::getOrderJournalData(JournalData::kOrderNotSent, *order, serverClockText());
-        if (!line.isEmpty())
-            journal_.append(line);
-        lines.append(JournalData::orderNotSentText(*order));
+    if (record && lastTradingSend_ != ConnectionBase::kNotSent)
+        unanswered_.watchRequest(lastTradingSend_, kind, record, conn->firstUnacknowledgedSend());
+}
+
+void BusinessBase::connectionEnded(uint64_t firstNotSent)
+{
+    const UnansweredSends::Told told = unanswered_.takeAtEnd(firstNotSent, pendingOrders_);
+    if (!going_ && !told.orders.isEmpty()) {
+        // Not sent or not confirmed, none of them is an order the server holds. One pass over
+        // the list, however many go.
+        QSet<const Order *> gone;
+        for (const OrderPtr &order : told.orders)
+            gone.insert(order.get());
+        QList<OrderPtr> kept;
+        kept.reserve(pendingOrders_.size());
+        for (const OrderPtr &order : pendingOrders_.rows())
+            if (!gone.contains(order.get()))
+                kept.append(order);
+        pendingOrders_.reset(std::move(kept));
     }
-    qCWarning(lcSession).noquote() << QStringLiteral("%1 order(s) did not go to the trading server before the "
-                                                     "connection ended")
-                                          .arg(orders.size());
-    const QString message = LanguageString::stringForKey(QLatin1String(LanguageIds::k30162)) + QStringLiteral("\n\n")
-        + lines.join(QLatin1Char('\n'));
+    if (!going_) {
+        for (const QString &line : told.lines)
+            journal_.append(JournalData::getSessionJournalData(line, serverClockText()));
+    }
+    tellUnanswered(told.lines);
+}
+
+void BusinessBase::tellUnanswered(const QStringList &lines)
+{
+    std::function<void()> afterwards = std::exchange(afterLogOut_, nullptr);
+    if (lines.isEmpty()) {
+        if (afterwards)
+            MainThread::post(std::move(afterwards));
+        return;
+    }
+    qCWarning(lcSession).noquote() << QStringLiteral("%1 order(s) and request(s) the trading server had not answered "
+                                                     "when the connection ended told")
+                                          .arg(lines.size());
+    // A few lines stay readable on any screen; the rest are counted, each one in the journal.
+    constexpr qsizetype kListedLines = 20;
+    QString message = LanguageString::stringForKey(QLatin1String(LanguageIds::k30162)) + QStringLiteral("\n\n")
+        + lines.first(std::min(lines.size(), kListedLines)).join(QLatin1Char('\n'));
+    if (lines.size() > kListedLines)
+        message += QLatin1Char('\n')
+            + Formatter::fillPlaceholders(LanguageString::stringForKey(QLatin1String(LanguageIds::k30169)),
+                                          {QString::number(lines.size() - kListedLines)});
     const QString title = LanguageString::stringForKey(QLatin1String(LanguageIds::k30161));
-    MainThread::post(this, [message, title] { Presenter::current().showAlert(message, title); });
+    const auto show = [message, title, afterwards = std::move(afterwards)] {
+        if (afterwards)
+            Presenter::current().showAlertThen(message, title, afterwards);
+        else
+            Presenter::current().showAlert(message, title);
+    };
+    // A session that is going shows it now, while it still can; otherwise it comes after the
+    // work under way.
+    if (going_)
+        show();
+    else
+        MainThread::post(show);
 }
 
 RequestHeader BusinessBase::requestHeader() const
@@ -204,6 +248,17 @@ RequestHeader BusinessBase::requestHeader() const
 void BusinessBase::disconnectServer()
 {
     conn->DisconnectServer();
+}
+
+void BusinessBase::logOut(std::function<void()> afterwards)
+{
+    if (afterLogOut_)
+        return;
+    conn->DisconnectServer();
+    if (conn->endToBeTold())
+        afterLogOut_ = std::move(afterwards);
+    else
+        MainThread::post(std::move(afterwards));
 }
 
 void BusinessBase::changeMyPassword(const QString &oldPassword, const QString &newPassword)

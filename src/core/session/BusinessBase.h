@@ -26,6 +26,7 @@
 #include "session/PriceClock.h"
 #include "session/PriceStreamState.h"
 #include "session/SessionPart.h"
+#include "session/UnansweredSends.h"
 
 #include <QByteArrayView>
 #include <QDateTime>
@@ -103,6 +104,11 @@ public:
     int64_t nextRequestId() const { return int64_t(Requestid) + 1; }
     // Closes the TCP connection without reporting it as a failure.
     void disconnectServer();
+    // The trader logs out: the connection is closed (the server gets a short grace to take what
+    // was sent). Once it has ended and what the server had not answered has been told, and the
+    // trader has dismissed that alert if there was one, `afterwards` runs. A second logout while
+    // one is under way does nothing.
+    void logOut(std::function<void()> afterwards);
     // Message 37. The new password is kept until the answer (38): an acceptance that does not
     // echo the password still leaves the next login and the lock screen with the new one.
     void changeMyPassword(const QString &oldPassword, const QString &newPassword);
@@ -284,18 +290,15 @@ public:
     bool isExecutedPositionSearching() const { return isExecutedPositionSearch; }
     // The funds history searched last goes, before a new search.
     void clearFinancialTransactions() { dataServerResults_.replaceFinancialTransactions({}); }
-    // An order this client has sent waits among the pending orders until the server lists it.
-    // It is the last request sent: should the connection end before that request is written,
-    // the order leaves the list again and the trader is told (watchSentOrder).
-    void addSentOrder(const OrderPtr &order)
-    {
-        pendingOrders_.append(order);
-        watchSentOrder(order);
-    }
-    // The order of the last request sent to the trading server: when the connection ends before
-    // that request is written, it is taken off the pending orders if listed there, journaled as
-    // not sent, and the trader is told in one alert which orders did not go.
-    void watchSentOrder(const OrderPtr &order);
+    // An order this client has sent waits among the pending orders until the server answers it.
+    // It is the last request sent: should the connection end first, the order leaves the list
+    // again, is journaled as not sent or as sent and not confirmed, and the trader is told in one
+    // alert (UnansweredSends).
+    void addSentOrder(const OrderPtr &order);
+    // The last request sent to the trading server was another order request, named by the record:
+    // should the connection end before it left the terminal, it is journaled as not sent and told
+    // in the same alert.
+    void watchSentRequest(UnansweredSends::Kind kind, const OrderPtr &record);
     // How many requests to the trading server could not be sent so far (not connected, too many
     // bytes not yet written): a sender compares the count before and after its send.
     uint64_t refusedTradingSends() const { return refusedTradingSends_; }
@@ -626,11 +629,14 @@ private:
     OrderStore openPositions_{&OrderStore::openPositionId};
     OrderStore closedPositions_{&OrderStore::openPositionId};
     OrderStore pendingOrders_{&OrderStore::pendingOrderId};
-    // Orders sent and watched until written, by the ticket of their request (sendsNotWritten).
-    std::map<uint64_t, OrderPtr> unwrittenOrders_;
+    // What was sent and not yet answered, told when the connection ends (connectionEnded).
+    UnansweredSends unanswered_;
     uint64_t lastTradingSend_ = 0;
     uint64_t refusedTradingSends_ = 0;
-    void tellOrdersNotSent(const QList<uint64_t> &tickets);
+    std::function<void()> afterLogOut_;
+    bool going_ = false; // the session is being destroyed: its lists are no longer shown
+    void connectionEnded(uint64_t firstNotSent);
+    void tellUnanswered(const QStringList &lines);
     OrderStore finishedOrders_{&OrderStore::pendingOrderId};
     OrderStore settledOrders_{&OrderStore::settlementId};
     OrderStore cancelledOrders_{&OrderStore::cancelledOrderId};

@@ -270,10 +270,15 @@ inline constexpr char k30125[] = "30125"; // ticket caption: time in force
 inline constexpr char k30126[] = "30126"; // multi-account: select-all box
 inline constexpr char k30127[] = "30127"; // order refused: no validity offered
 inline constexpr char k30128[] = "30128"; // ticket: the question before an order is sent
-inline constexpr char k30161[] = "30161"; // alert title: orders that did not go
-inline constexpr char k30162[] = "30162"; // alert: orders that did not go before the connection ended
+inline constexpr char k30161[] = "30161"; // alert title: orders the server did not answer before the connection ended
+inline constexpr char k30162[] = "30162"; // alert: what the lines below say of orders not sent and not confirmed
 inline constexpr char k30163[] = "30163"; // journal: "Order not sent for"
 inline constexpr char k30164[] = "30164"; // order refused: the connection could not take the request
+inline constexpr char k30165[] = "30165"; // line: "Not sent ({0}): {1}" (time, order or request)
+inline constexpr char k30166[] = "30166"; // line: "Sent, not confirmed by the server ({0}): {1}"
+inline constexpr char k30167[] = "30167"; // an order as entered: side, quantity, instrument, type, price
+inline constexpr char k30168[] = "30168"; // an order as entered without a price: side, quantity, instrument, type
+inline constexpr char k30169[] = "30169"; // alert: "And {0} more, each in the journal."
 
 // Instrument detail tables, the instrument detail window and the delivery receipt.
 inline constexpr char k0021[] = "0021";   // instrument name

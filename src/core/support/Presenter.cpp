@@ -45,6 +45,13 @@ void Presenter::showAlert(const QString &message, const QString &title)
     qInfo().noquote() << "alert:" << title << "-" << message;
 }
 
+void Presenter::showAlertThen(const QString &message, const QString &title, std::function<void()> dismissed)
+{
+    showAlert(message, title);
+    if (dismissed)
+        dismissed();
+}
+
 void Presenter::showBanner(const BannerSpec &banner)
 {
     qInfo().noquote() << "banner:" << banner.title << "-" << banner.subtitle << "-" << banner.text;

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariantMap>
 #include <cstdint>
+#include <functional>
 
 struct BannerSpec {
     QString title;
@@ -49,6 +50,8 @@ public:
     // A modal alert with one "OK" button. One that comes while the terminal is locked says only
     // that something arrived, and all of it at the unlock.
     virtual void showAlert(const QString &message, const QString &title);
+    // The same, and `dismissed` runs once the user has answered it (at once without windows).
+    virtual void showAlertThen(const QString &message, const QString &title, std::function<void()> dismissed);
     // An in-app banner.
     virtual void showBanner(const BannerSpec &banner);
     // A system user notification (tray message where there is a tray).

@@ -9,12 +9,18 @@
 #include "support/NotificationNames.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDebug>
+#include <QThread>
 #include <QTcpSocket>
 #include <QTimer>
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <linux/sockios.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <utility>
@@ -22,6 +28,8 @@
 namespace {
 constexpr int kFirstPort = 1;
 constexpr int kLastPort = 65535;
+// How often an asked-for close looks whether the system has had everything acknowledged.
+constexpr std::chrono::milliseconds kDrainPoll{10};
 } // namespace
 
 ConnectionBase::ConnectionBase(std::shared_ptr<const LoginInputdata> loginSettings, MessageBase &requestBuilder)
@@ -35,10 +43,14 @@ ConnectionBase::ConnectionBase(std::shared_ptr<const LoginInputdata> loginSettin
     });
     connect(Socket, &QTcpSocket::bytesWritten, this, &ConnectionBase::noteBytesWritten);
     connect(Socket, &QTcpSocket::stateChanged, this, [this](QAbstractSocket::SocketState state) {
-        if (state == QAbstractSocket::UnconnectedState) {
-            closeSecondHandle();
-            tellUnwrittenSends();
-        }
+        if (state != QAbstractSocket::UnconnectedState)
+            return;
+        // From the event loop, after the disconnection has been reported and what the socket
+        // still held handed over; at once for an owner that is going.
+        if (abandoning_)
+            socketEnded();
+        else
+            MainThread::post(this, [this] { socketEnded(); });
     });
     Socket->setReadBufferSize(kReadBufferBytes);
     connect(Socket, &QTcpSocket::readyRead, this, [this] {
@@ -47,8 +59,21 @@ ConnectionBase::ConnectionBase(std::shared_ptr<const LoginInputdata> loginSettin
     });
     connect(Socket, &QTcpSocket::disconnected, this, [this] { socketDidDisconnect(Socket->errorString()); });
     connect(Socket, &QTcpSocket::errorOccurred, this, &ConnectionBase::onSocketError);
-    for (QTimer *timer : {&connectTimer_, &loginAnswerTimer_})
+    for (QTimer *timer : {&connectTimer_, &loginAnswerTimer_, &closeGraceTimer_})
         timer->setSingleShot(true);
+    connect(&closeGraceTimer_, &QTimer::timeout, this, [this] {
+        if (Socket->state() != QAbstractSocket::UnconnectedState) {
+            qWarning().noquote() << QStringLiteral("trading server took not everything sent within %1 ms of the close: "
+                                                   "connection reset")
+                                        .arg(timeouts.closeGrace.count());
+            Socket->abort();
+        }
+    });
+    drainTimer_.setInterval(kDrainPoll);
+    connect(&drainTimer_, &QTimer::timeout, this, [this] {
+        if (unacknowledgedBytes() == 0 || drainDeadline_.hasExpired())
+            finishEnd();
+    });
     connect(&connectTimer_, &QTimer::timeout, this, [this] {
         failConnection(QStringLiteral("no connection to the trading server within %1 ms").arg(timeouts.connect.count()));
     });
@@ -86,6 +111,8 @@ void ConnectionBase::ConnectToServer(bool demoRegistration)
     }
     everConnected_ = false;
     disconnectReported_ = false;
+    ended_ = false;
+    endTold_ = false;
     connectTimer_.start(timeouts.connect);
     Socket->connectToHost(login.IPAddress, quint16(login.PortNo));
 }
@@ -164,6 +191,8 @@ void ConnectionBase::holdReading(bool hold)
         return;
     if (std::exchange(failureAfterBacklog_, false))
         emit connectionFailed();
+    if (endAfterBacklog_)
+        tellEnd();
 }
 
 void ConnectionBase::keepSecondHandle()
@@ -200,7 +229,7 @@ void ConnectionBase::keepWhatWasReceived()
             continue;
         break; // the end, nothing waiting (a server that has not reset) or the reset itself
     }
-    closeSecondHandle();
+    // The handle stays until the socket ends: it still tells what the server never acknowledged.
     if (!kept_.isEmpty())
         qInfo().noquote() << QStringLiteral("kept %1 bytes the trading server sent before the connection failed")
                                  .arg(kept_.size() - keptRead_);
@@ -209,22 +238,105 @@ void ConnectionBase::keepWhatWasReceived()
 void ConnectionBase::noteBytesWritten(qint64 bytes)
 {
     writtenBytes_ += bytes;
-    while (!unwritten_.empty() && unwritten_.front().end <= writtenBytes_)
-        unwritten_.pop_front();
+    forgetAcknowledgedSends();
 }
 
-void ConnectionBase::tellUnwrittenSends()
+std::chrono::milliseconds ConnectionBase::acknowledgementWait() const
 {
-    if (unwritten_.empty())
+    // A receiver acknowledges within its delayed-acknowledgement time, at most 200 ms, and the
+    // acknowledgement takes up to a round trip to come back (the system's estimate, at most 1 s).
+    constexpr std::chrono::milliseconds kDelayedAcknowledgement{200};
+    constexpr qint64 kLongestRoundTripMs = 1000;
+    tcp_info info{};
+    socklen_t size = sizeof info;
+    const qint64 roundTripMs = secondHandle_ >= 0 && ::getsockopt(secondHandle_, IPPROTO_TCP, TCP_INFO, &info, &size) == 0
+        ? qint64(info.tcpi_rtt / 1000)
+        : 0;
+    return kDelayedAcknowledgement + std::chrono::milliseconds(std::min(roundTripMs, kLongestRoundTripMs));
+}
+
+qint64 ConnectionBase::unacknowledgedBytes() const
+{
+    if (secondHandle_ < 0)
+        return 0;
+    int queued = 0;
+    return ::ioctl(secondHandle_, SIOCOUTQ, &queued) == 0 ? std::max(queued, 0) : 0;
+}
+
+void ConnectionBase::forgetAcknowledgedSends()
+{
+    const qint64 acknowledged = writtenBytes_ - unacknowledgedBytes();
+    while (!unacknowledged_.empty() && unacknowledged_.front().end <= acknowledged)
+        unacknowledged_.pop_front();
+}
+
+ConnectionBase::SendTicket ConnectionBase::firstUnacknowledgedSend()
+{
+    forgetAcknowledgedSends();
+    return unacknowledged_.empty() ? nextTicket_ : unacknowledged_.front().ticket;
+}
+
+void ConnectionBase::socketEnded()
+{
+    if (ended_)
         return;
-    QList<SendTicket> tickets;
-    tickets.reserve(qsizetype(unwritten_.size()));
-    for (const UnwrittenSend &send : unwritten_)
-        tickets.append(send.ticket);
-    unwritten_.clear();
-    qWarning().noquote() << QStringLiteral("%1 request(s) had not gone to the trading server when the connection ended")
-                                .arg(tickets.size());
-    emit sendsNotWritten(tickets);
+    if (!readingHeld_ && !abandoning_)
+        readWaitingBytes();
+    if (!abandoning_ && unacknowledgedBytes() > 0) {
+        // The server may hold bytes it has not acknowledged yet; an asked-for close also gives
+        // the system the rest of its grace to send what is left.
+        const auto grace = std::chrono::milliseconds(closeGraceTimer_.isActive() ? closeGraceTimer_.remainingTime() : 0);
+        drainDeadline_.setRemainingTime(std::max(grace, acknowledgementWait()));
+        drainTimer_.start();
+        return;
+    }
+    finishEnd();
+}
+
+void ConnectionBase::finishEnd()
+{
+    ended_ = true;
+    closeGraceTimer_.stop();
+    drainTimer_.stop();
+    const qint64 unacknowledged = unacknowledgedBytes();
+    if (unacknowledged > 0) {
+        // Closed with a reset, so that the system drops what the server has not acknowledged
+        // rather than sending it later: it counts as never sent.
+        const linger reset{1, 0};
+        ::setsockopt(secondHandle_, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+    }
+    closeSecondHandle();
+    // Sends go out in order: those past what the server acknowledged are the last ones.
+    const qint64 acknowledged = writtenBytes_ - unacknowledged;
+    firstNotSent_ = nextTicket_;
+    qsizetype notSent = 0;
+    for (auto send = unacknowledged_.crbegin(); send != unacknowledged_.crend() && send->end > acknowledged; ++send) {
+        firstNotSent_ = send->ticket;
+        ++notSent;
+    }
+    unacknowledged_.clear();
+    if (notSent > 0)
+        qWarning().noquote() << QStringLiteral("%1 request(s) had not reached the trading server when the connection "
+                                               "ended (%2 bytes unwritten, %3 not acknowledged)")
+                                    .arg(notSent)
+                                    .arg(queuedBytes_ - writtenBytes_)
+                                    .arg(unacknowledged);
+    tellEndOnceHandedOver();
+}
+
+void ConnectionBase::tellEndOnceHandedOver()
+{
+    if (abandoning_ || (!readingHeld_ && kept_.isEmpty()))
+        tellEnd();
+    else
+        endAfterBacklog_ = true;
+}
+
+void ConnectionBase::tellEnd()
+{
+    endAfterBacklog_ = false;
+    endTold_ = true;
+    emit connectionEnded(firstNotSent_);
 }
 
 void ConnectionBase::ProcessMessage(const QByteArray &data)
@@ -284,7 +396,7 @@ ConnectionBase::SendTicket ConnectionBase::sendMessage(const QString &frame)
         return kNotSent;
     queuedBytes_ += bytes.size();
     const SendTicket ticket = nextTicket_++;
-    unwritten_.push_back({ticket, queuedBytes_});
+    unacknowledged_.push_back({ticket, queuedBytes_});
     return ticket;
 }
 
@@ -372,10 +484,35 @@ void ConnectionBase::DisconnectServer()
         isManualServerDisconnect = false;
         Socket->abort();
     } else {
-        // What was sent before the close still goes; nothing more is read after it.
+        // What was sent before the close still goes, within the grace; nothing more is read
+        // after it.
         Socket->disconnectFromHost();
+        closeGraceTimer_.start(timeouts.closeGrace);
     }
     cancelZMQThreads();
+}
+
+void ConnectionBase::abandon()
+{
+    if (!endToBeTold())
+        return;
+    abandoning_ = true;
+    emit connectionEnding();
+    stopConnectionTimers();
+    disconnectReported_ = true;
+    failureAfterBacklog_ = false;
+    // What the server may hold without having acknowledged it yet is waited for here, the owner
+    // being about to go.
+    for (const QDeadlineTimer wait(acknowledgementWait()); unacknowledgedBytes() > 0 && !wait.hasExpired();)
+        QThread::msleep(kDrainPoll.count() / 2);
+    if (Socket->state() != QAbstractSocket::UnconnectedState)
+        Socket->abort();
+    // Not worked out yet (its turn was still to come, or the system was still sending), or
+    // waiting for frames that will not be handled now.
+    if (!ended_)
+        finishEnd();
+    else if (!endTold_)
+        tellEnd();
 }
 
 void ConnectionBase::ReloginRequestDisconnectServer()

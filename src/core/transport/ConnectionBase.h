@@ -13,7 +13,9 @@
 // completed, a login without an answer and a logged-in server from which no frame has come for
 // three ping periods all end the connection the way a drop does, through the failure the user
 // sees for a lost connection. A server that leaves too many bytes unread has further sends
-// refused, each told to its sender; the connection itself stays. Silence is counted
+// refused, each told to its sender; the connection itself stays. An asked-for close waits a
+// short grace at most for the server to take what was sent, then resets the connection. However
+// it ends, the owner hears which sends never left the terminal (connectionEnded). Silence is counted
 // in whole ping periods that the event loop saw pass: a main thread that was busy for a while
 // has not heard the server either, and that alone does not end the connection.
 #include "protocol/FrameReassembler.h"
@@ -24,6 +26,7 @@
 #include <QAbstractSocket>
 #include <QByteArray>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -50,6 +53,7 @@ public:
         std::chrono::milliseconds pingPeriod{1000};
         int silentPingPeriods = 3;                 // no inbound frame for this many: the server is gone
         qint64 maxUnsentBytes = 4 * 1024 * 1024;   // sent but not yet taken by the system: more is refused
+        std::chrono::milliseconds closeGrace{2000}; // an asked-for close waits this long for the server to take the rest
     };
 
     // The login settings name the server and fill the login request, which is built by the
@@ -66,7 +70,8 @@ public:
     void ConnectToServer(bool demoRegistration);
     // Sends the login request (32) through the request builder.
     void LoginRequest();
-    // Identifies one send until it has been written to the system (sendsNotWritten).
+    // Identifies one send until the server has acknowledged it or the connection has ended
+    // (connectionEnded). Tickets rise in the order of the sends.
     using SendTicket = std::uint64_t;
     static constexpr SendTicket kNotSent = 0;
     // Writes one complete frame, from the event loop's next pass whatever waits to be read, and
@@ -76,10 +81,18 @@ public:
     // the next write then fails and the socket closes at once, but what the socket and the
     // system had received before is kept first and handed over as reading goes on.
     SendTicket sendMessage(const QString &frame);
-    // The oldest send not yet written to the system; every earlier ticket has been written.
-    SendTicket firstUnwrittenSend() const { return unwritten_.empty() ? nextTicket_ : unwritten_.front().ticket; }
-    // Asked-for disconnection: reported to nobody.
+    // The oldest send whose bytes the server's system has not all acknowledged yet; every earlier
+    // one reached it. Asks the system, while the connection stands.
+    SendTicket firstUnacknowledgedSend();
+    // Asked-for disconnection: reported to nobody as a failure. What was sent goes first, for
+    // timeouts.closeGrace at most; what the server has not acknowledged by then is dropped with a
+    // reset, and its sends count as never sent.
     void DisconnectServer();
+    // Ends the connection at once for an owner that is going: reset, nothing more read or handed
+    // over, no failure reported; connectionEnded comes before this returns.
+    void abandon();
+    // The connection was made and its end (connectionEnded) has not been told yet.
+    bool endToBeTold() const { return everConnected_ && !endTold_; }
     // The server asked for a new login (1028): the drop is reported as a connection failure.
     void ReloginRequestDisconnectServer();
     bool isConnected() const;
@@ -189,9 +202,11 @@ signals:
     void dataServerAnswerReceived(const DataServerAnswer &answer, int32_t dsrequestType, uint64_t requestId,
                                   int32_t requestType, const QString &requestContext);
     void dataServerRequestFailed(const QByteArray &message, int32_t dsrequestType, uint64_t requestId);
-    // The connection ended before these sends were written to the system, in the order sent:
-    // they never went.
-    void sendsNotWritten(const QList<ConnectionBase::SendTicket> &tickets);
+    // The connection has ended, once for every connection made, after the frames read before the
+    // end were handed over. The sends from firstNotSent on never left the terminal: the socket
+    // still held them, or the system had not had them acknowledged by the server and they were
+    // dropped with the connection's reset. Every earlier send reached the server's system.
+    void connectionEnded(ConnectionBase::SendTicket firstNotSent);
 
 private:
     void onSocketError(QAbstractSocket::SocketError error);
@@ -207,7 +222,18 @@ private:
     void closeSecondHandle();
     void keepWhatWasReceived();
     void noteBytesWritten(qint64 bytes);
-    void tellUnwrittenSends();
+    // What the system holds of the sends that the server has not acknowledged (0 when unknown).
+    qint64 unacknowledgedBytes() const;
+    // How long an acknowledgement may lag behind what it acknowledges.
+    std::chrono::milliseconds acknowledgementWait() const;
+    void forgetAcknowledgedSends();
+    // The socket went unconnected. What the server has not acknowledged may still be on its way
+    // (the system sending on after an asked-for close, for the rest of the grace) or received and
+    // not yet acknowledged: the end waits for that at most acknowledgementWait().
+    void socketEnded();
+    void finishEnd();
+    void tellEndOnceHandedOver();
+    void tellEnd();
 
     std::shared_ptr<const LoginInputdata> loginSettings_;
     MessageBase &requestBuilder_;
@@ -223,6 +249,14 @@ private:
     bool priceStreamLive_ = false;
     bool readingHeld_ = false;
     bool failureAfterBacklog_ = false; // a drop to tell once the reading is let go
+    bool endAfterBacklog_ = false;     // the end to tell once the reading is let go
+    bool abandoning_ = false;
+    bool ended_ = false;               // the end was worked out (finishEnd)
+    bool endTold_ = false;
+    SendTicket firstNotSent_ = kNotSent;
+    QTimer closeGraceTimer_;           // an asked-for close ends by a reset when it fires
+    QTimer drainTimer_;                // watches the server acknowledge the rest once the socket is closed
+    QDeadlineTimer drainDeadline_;
     // A second descriptor of the connected socket: when a failed write makes the socket close
     // its own, what the system received before can still be read through this one. Closed
     // whenever the socket goes unconnected, so that the connection ends with it.
@@ -231,13 +265,13 @@ private:
     // on as reading goes on. At most kReadBufferBytes and the system's receive buffer.
     QByteArray kept_;
     qsizetype keptRead_ = 0;
-    // Sends handed to the socket and not yet written to the system, each with the byte count
-    // queued up to its end.
-    struct UnwrittenSend {
+    // Sends not yet acknowledged by the server's system as far as the last look showed, each
+    // with the byte count queued up to its end.
+    struct UnacknowledgedSend {
         SendTicket ticket;
         qint64 end;
     };
-    std::deque<UnwrittenSend> unwritten_;
+    std::deque<UnacknowledgedSend> unacknowledged_;
     qint64 queuedBytes_ = 0;
     qint64 writtenBytes_ = 0;
     SendTicket nextTicket_ = 1;

@@ -1,0 +1,64 @@
+#pragma once
+// What this client sent to the trading server and must tell the trader about should the
+// connection end first: each order it placed until the server answers it (the server lists,
+// executes or rejects it, and so takes it off the pending orders as placed here), and each other
+// order request (a multi-account order, a close, an edit, a cancel, a close-all, an offset) until
+// the server's system has acknowledged its bytes. When the connection ends, each one left is told
+// in a line of its own: not sent (it never left the terminal), or, for an order, sent and not
+// confirmed by the server.
+//
+// Orders placed between two server messages share one request id, so a line names the order as
+// the trader entered it: side, quantity, instrument, type, price (none for a market order), and
+// when it was placed.
+//
+// Watching costs nothing per send but the record kept; what has been answered or acknowledged is
+// let go from the oldest on as each new send is watched, and the answered orders behind one the
+// server never answers whenever their list has doubled.
+#include "model/Order.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+
+class OrderStore;
+
+class UnansweredSends {
+public:
+    enum class Kind { Order, BulkOrder, Close, BracketEdit, Modify, Cancel, CloseAll, Offset };
+
+    // An order placed under the ticket, now among the pending orders.
+    void watchOrder(uint64_t ticket, const OrderPtr &order, const OrderStore &pending);
+    // Another request, named by its record: the order record it was sent with, for a close-all the
+    // positions' ids in LiqudateOrderNumber, for an offset the instrument and account; each with
+    // the server time it was sent at in TransactionDateTime. Requests before firstUnacknowledged
+    // reached the server and are let go.
+    void watchRequest(uint64_t ticket, Kind kind, const OrderPtr &record, uint64_t firstUnacknowledged);
+
+    struct Told {
+        QStringList lines;      // one per send told, in the order sent
+        QList<OrderPtr> orders; // the orders told: none of them is the server's
+    };
+    // The connection has ended; the sends from firstNotSent on never left the terminal. What is
+    // told is no longer watched.
+    Told takeAtEnd(uint64_t firstNotSent, const OrderStore &pending);
+
+    // The order as the trader entered it: "Buy 1 CL Limit @ 75.10".
+    static QString enteredOrderText(const Order &order);
+
+private:
+    struct Watched {
+        uint64_t ticket;
+        Kind kind;
+        OrderPtr record;
+    };
+    static QString requestText(const Watched &sent);
+    static QString lineFor(const Watched &sent, bool notSent);
+
+    std::deque<Watched> orders_;
+    std::deque<Watched> requests_;
+    static constexpr size_t kLookThroughFrom = 64;
+    size_t lookedThrough_ = 0; // orders left when the list was last looked through
+};
