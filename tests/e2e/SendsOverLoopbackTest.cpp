@@ -10,6 +10,7 @@
 #include "RecordingAppDelegate.h"
 #include "SampleLoginData.h"
 #include "SampleMarketLogin.h"
+#include "StalledServer.h"
 #include "SampleOrders.h"
 #include "TestSession.h"
 #include "TestWait.h"
@@ -236,14 +237,8 @@ TEST_F(SendsOverLoopback, OrdersPlacedWhileFramesWaitAreAtTheBrokerBeforeItClose
 TEST_F(SendsOverLoopback, OrdersStillUnwrittenWhenTheConnectionEndsLeaveThePendingListAndAreTold)
 {
     // The server stops reading: the systems' buffers fill, then the socket's own keeps the rest.
-    broker.tcp().setReading(false);
-    const QString filler = BrokerTcpServer::makeFrame({{10, "9999"}, {9999, QString(32 * 1024, u'x')}});
     ConnectionBase &connection = *session->connection();
-    for (int i = 0; i < 4000 && connection.Socket->bytesToWrite() < 512 * 1024; ++i) {
-        connection.sendMessage(filler);
-        QCoreApplication::processEvents();
-    }
-    ASSERT_GE(connection.Socket->bytesToWrite(), 512 * 1024) << "the system took everything";
+    ASSERT_TRUE(tt::test::stallServer(broker.tcp(), connection)) << "the system took everything";
     const int journalBefore = session->journalStore().size();
     for (int i = 0; i < 3; ++i)
         manager->PlaceOrder(crudeLimitOrderUnderTheMarket(), reply);

@@ -15,6 +15,7 @@
 #include <QSettings>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -84,8 +85,21 @@ struct DesktopNoticesOnSessionBus : ::testing::Test, tt::test::LoopbackDesktop {
         ASSERT_TRUE(QDBusConnection::sessionBus().interface()->isServiceRegistered(kService));
     }
 
+    // The desk logged in with the application's own presenter: the first account's number.
+    QString logInPresenting()
+    {
+        presenter.emplace();
+        Presenter::install(&*presenter);
+        broker.serveSample(sample);
+        launch();
+        if (!logIn())
+            return {};
+        return QString::number(sample.accounts.first().AccountId);
+    }
+
     QDBusConnection serviceBus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("stand-in"));
     StandInNotificationService standIn;
+    std::optional<AppPresenter> presenter;
 };
 
 BrokerFields execution(const QString &account, int id)
@@ -124,12 +138,8 @@ void expectMarginCallAndConfirmations(const QStringList &notices, const QString 
 // replacing another, and of the margin call as urgent.
 TEST_F(DesktopNoticesOnSessionBus, ThreeExecutionsAreThreeNoticesAndTheMarginCallIsUrgent)
 {
-    AppPresenter presenter;
-    Presenter::install(&presenter);
-    broker.serveSample(sample);
-    launch();
-    ASSERT_TRUE(logIn());
-    const QString account = QString::number(sample.accounts.first().AccountId);
+    const QString account = logInPresenting();
+    ASSERT_FALSE(account.isEmpty());
     QString frames;
     for (int i = 0; i < 3; ++i)
         frames += BrokerTcpServer::makeFrame(execution(account, 700000 + i));
@@ -151,12 +161,8 @@ TEST_F(DesktopNoticesOnSessionBus, ThreeExecutionsAreThreeNoticesAndTheMarginCal
 // of the margin call once.
 TEST_F(DesktopNoticesOnSessionBus, AFloodAndAFlappingMarginCallAreAFewNotices)
 {
-    AppPresenter presenter;
-    Presenter::install(&presenter);
-    broker.serveSample(sample);
-    launch();
-    ASSERT_TRUE(logIn());
-    const QString account = QString::number(sample.accounts.first().AccountId);
+    const QString account = logInPresenting();
+    ASSERT_FALSE(account.isEmpty());
     QString frames;
     for (int i = 0; i < 300; ++i) {
         frames += BrokerTcpServer::makeFrame(execution(account, 700000 + i));
