@@ -23,6 +23,7 @@
 #include "support/LanguageIds.h"
 #include "support/LoginInputdata.h"
 #include "support/PreferenceManager.h"
+#include "support/Presenter.h"
 #include "support/Reachability.h"
 #include "support/ThemeManager.h"
 #include "widgets/PlainMessageBox.h"
@@ -266,8 +267,13 @@ void DesktopAppDelegate::updateLanguageStrings()
 void DesktopAppDelegate::ShowCommonAlertVieWwithMessage(const QString &message, const QString &title,
                                                         int alertStyle, bool sheet, int tag)
 {
-    auto *box = new PlainMessageBox(iconForStyle(alertStyle), title, message, sheet ? window_.get() : nullptr);
-    box->setAttribute(Qt::WA_DeleteOnClose);
+    // One of the whole application that comes while locked says over the lock window only that a
+    // notice arrived (a login elsewhere names the other login's address); answered there it is
+    // only put away, and what it has to say, and its ending, wait for the unlock.
+    const bool held = !sheet && Presenter::current().isLocked();
+    auto *box = held ? new PlainMessageBox(iconForStyle(alertStyle), Presenter::arrivedWhileLockedText(), QString())
+                     : new PlainMessageBox(iconForStyle(alertStyle), title, message, sheet ? window_.get() : nullptr);
+    box->setAttribute(Qt::WA_DeleteOnClose, !held);
     QPushButton *defaultButton = nullptr;
     if (tag == 3) {
         defaultButton = box->addButton(appText(LanguageIds::k10852), QMessageBox::AcceptRole);
@@ -289,9 +295,31 @@ void DesktopAppDelegate::ShowCommonAlertVieWwithMessage(const QString &message, 
     // Shown, not run in an event loop of its own: the lock hides it, which would end such a loop
     // (and the application with a login elsewhere), and the unlock shows it again.
     box->makeApplicationModal();
+    if (held) {
+        heldAlerts_.append({box, title, message, tag});
+        box->show();
+        return;
+    }
     if (tag == 1)
         connect(box, &QDialog::finished, this, [this] { terminate(); });
     box->show();
+}
+
+void DesktopAppDelegate::showHeldAlerts()
+{
+    for (const HeldAlert &held : std::exchange(heldAlerts_, {})) {
+        auto *box = qobject_cast<PlainMessageBox *>(held.box.data());
+        if (!box)
+            continue;
+        box->setText(held.title);
+        box->setMessage(held.message);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        if (held.tag == 1)
+            connect(box, &QDialog::finished, this, [this] { terminate(); });
+        box->show();
+        box->raise();
+        box->activateWindow();
+    }
 }
 
 void DesktopAppDelegate::alertDidEndforUnsupportedVersion(bool download)

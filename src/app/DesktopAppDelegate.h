@@ -189,6 +189,16 @@ private:
     QList<HiddenWindow> hiddenWhileLocked_;
     // Of them, the one the trader was using, made active again at the unlock.
     QPointer<QWidget> activeWhileLocked_;
+    // Alerts of the delegate's own that came while locked: over the lock they say only that a
+    // notice arrived; at the unlock they show their own text, then end as `tag` says.
+    struct HeldAlert {
+        QPointer<QMessageBox> box;
+        QString title;
+        QString message;
+        int tag = 0;
+    };
+    QList<HeldAlert> heldAlerts_;
+    void showHeldAlerts();
     // The application's windows in the order they were last made active, the active one last: a
     // window made active is raised above the others, so where the window system does not tell
     // its stacking, this is their order on screen as far as the application knows it.

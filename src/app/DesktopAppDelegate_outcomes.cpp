@@ -352,6 +352,7 @@ void DesktopAppDelegate::unLockButtonClicked()
     lock->hide();
     Presenter::current().setLocked(false);
     showWindowsHiddenWhileLocked();
+    showHeldAlerts();
 }
 
 void DesktopAppDelegate::quitButtonClicked()

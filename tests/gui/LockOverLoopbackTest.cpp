@@ -454,3 +454,42 @@ TEST_F(LockOverLoopback, AnAlertRaisedWhileLockedShowsNoSessionTextUntilTheUnloc
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(answered.isNull()) << "answered at last, the alert goes";
 }
+
+// A login elsewhere told while the terminal is locked names the other login's address only after
+// the unlock; answering its neutral text over the lock, as the trader must to reach the password,
+// does not end the application: answering its own text does.
+TEST_F(LockOverLoopback, ALoginElsewhereWhileLockedNamesTheOtherAddressOnlyAfterTheUnlock)
+{
+    presentAsTheApplication();
+    MainWindowController *main = logInToTheDesk();
+    ASSERT_NE(main, nullptr);
+    main->command(QStringLiteral("lockConsole"))->trigger();
+    ASSERT_EQ(shownWindows(), QSet<QString>{"LockWindow"});
+
+    delegate->LogininAnotherLocation(QStringLiteral("198.51.100.7"));
+    QPointer<QMessageBox> alert = delegate->currentAlert();
+    ASSERT_NE(alert, nullptr);
+    ASSERT_TRUE(alert->isVisible());
+    QStringList onScreen;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible())
+            continue;
+        onScreen << window->windowTitle();
+        for (const QLabel *label : window->findChildren<QLabel *>())
+            onScreen << label->text();
+    }
+    EXPECT_FALSE(onScreen.join(u'|').contains(QStringLiteral("198.51.100.7"))) << onScreen.join(u'|').toStdString();
+    EXPECT_EQ(alert->text().toStdString(), "A notice arrived. Unlock the terminal to read it.");
+    alert->done(0);
+    EXPECT_EQ(delegate->terminations, 0) << "ended on an alert the trader could not read";
+
+    const tt::test::LockControls lock(delegate->unLockWindow());
+    QTest::keyClicks(lock.lockPasswordTextField, QStringLiteral("secret"));
+    QTest::keyClick(lock.lockPasswordTextField, Qt::Key_Return);
+    ASSERT_TRUE(main->isVisible());
+    ASSERT_TRUE(tt::test::waitUntil([&] { return alert && alert->isVisible(); })) << "the alert is lost";
+    EXPECT_EQ(alert->informativeText().toStdString(), "You have been logged in from another location : 198.51.100.7 !");
+    EXPECT_EQ(delegate->terminations, 0);
+    alert->done(0);
+    EXPECT_EQ(delegate->terminations, 1);
+}
