@@ -7,6 +7,7 @@
 #include "support/LanguageString.h"
 
 #include <QDateTime>
+#include <QSet>
 
 namespace {
 
@@ -56,6 +57,18 @@ QString sentTime(const Order &record)
     return at.isValid() ? at.toString(QStringLiteral("HH:mm:ss")) : record.TransactionDateTime;
 }
 
+// The orders still pending as placed here, each looked up at once: a store finds an order by
+// walking those filed under its id, and the orders placed between two server messages all share
+// one request id.
+QSet<const Order *> stillPending(const OrderStore &pending)
+{
+    QSet<const Order *> rows;
+    rows.reserve(pending.size());
+    for (const OrderPtr &order : pending.rows())
+        rows.insert(order.get());
+    return rows;
+}
+
 } // namespace
 
 void UnansweredSends::watchOrder(uint64_t ticket, const OrderPtr &order, const OrderStore &pending)
@@ -67,7 +80,8 @@ void UnansweredSends::watchOrder(uint64_t ticket, const OrderPtr &order, const O
     // One the server never answers holds back those after it: the answered ones among them go
     // whenever the list has doubled since it was last looked through.
     if (orders_.size() >= 2 * lookedThrough_ + kLookThroughFrom) {
-        std::erase_if(orders_, answered);
+        const QSet<const Order *> left = stillPending(pending);
+        std::erase_if(orders_, [&left](const Watched &sent) { return !left.contains(sent.record.get()); });
         lookedThrough_ = orders_.size();
     }
     orders_.push_back({ticket, Kind::Order, order});
@@ -83,10 +97,11 @@ void UnansweredSends::watchRequest(uint64_t ticket, Kind kind, const OrderPtr &r
 UnansweredSends::Told UnansweredSends::takeAtEnd(uint64_t firstNotSent, const OrderStore &pending)
 {
     Told told;
+    const QSet<const Order *> left = orders_.empty() ? QSet<const Order *>() : stillPending(pending);
     const auto take = [&](const Watched &sent) {
         const bool notSent = sent.ticket >= firstNotSent;
         if (sent.kind == Kind::Order) {
-            if (pending.rowOf(sent.record) < 0)
+            if (!left.contains(sent.record.get()))
                 return; // answered
             told.orders.append(sent.record);
         } else if (!notSent) {
