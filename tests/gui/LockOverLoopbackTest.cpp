@@ -80,6 +80,20 @@ struct LockOverLoopback : ::testing::Test, tt::test::LoopbackDesktop {
         return shown;
     }
 
+    // Every text of every window on screen: titles and labels.
+    static QStringList textsOnScreen()
+    {
+        QStringList texts;
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (!window->isVisible())
+                continue;
+            texts << window->windowTitle();
+            for (const QLabel *label : window->findChildren<QLabel *>())
+                texts << label->text();
+        }
+        return texts;
+    }
+
     static QWidget *windowNamed(const QString &name)
     {
         for (QWidget *window : QApplication::topLevelWidgets())
@@ -414,15 +428,7 @@ TEST_F(LockOverLoopback, AnAlertRaisedWhileLockedShowsNoSessionTextUntilTheUnloc
         return shown;
     };
     ASSERT_EQ(shownAlerts().size(), 2);
-    // Every text of every window on screen.
-    QStringList onScreen;
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (!window->isVisible())
-            continue;
-        onScreen << window->windowTitle();
-        for (const QLabel *label : window->findChildren<QLabel *>())
-            onScreen << label->text();
-    }
+    const QStringList onScreen = textsOnScreen();
     for (const char *told : {"Orders", "EURUSD", "51234", "XAUUSD", "51235"})
         EXPECT_FALSE(onScreen.join(u'|').contains(QLatin1String(told))) << told;
     for (QMessageBox *alert : shownAlerts()) {
@@ -470,14 +476,7 @@ TEST_F(LockOverLoopback, ALoginElsewhereWhileLockedNamesTheOtherAddressOnlyAfter
     QPointer<QMessageBox> alert = delegate->currentAlert();
     ASSERT_NE(alert, nullptr);
     ASSERT_TRUE(alert->isVisible());
-    QStringList onScreen;
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (!window->isVisible())
-            continue;
-        onScreen << window->windowTitle();
-        for (const QLabel *label : window->findChildren<QLabel *>())
-            onScreen << label->text();
-    }
+    const QStringList onScreen = textsOnScreen();
     EXPECT_FALSE(onScreen.join(u'|').contains(QStringLiteral("198.51.100.7"))) << onScreen.join(u'|').toStdString();
     EXPECT_EQ(alert->text().toStdString(), "A notice arrived. Unlock the terminal to read it.");
     alert->done(0);
