@@ -258,8 +258,9 @@ private:
     QTimer drainTimer_;                // watches the server acknowledge the rest once the socket is closed
     QDeadlineTimer drainDeadline_;
     // A second descriptor of the connected socket: when a failed write makes the socket close
-    // its own, what the system received before can still be read through this one. Closed
-    // whenever the socket goes unconnected, so that the connection ends with it.
+    // its own, what the system received before can still be read through this one, and what the
+    // server has not acknowledged be asked. Closed once the end is worked out (finishEnd), with a
+    // reset where the server has not acknowledged everything, so that the connection ends with it.
     int secondHandle_ = -1;
     // What the socket and the system had received when a write failed, handed over from keptRead_
     // on as reading goes on. At most kReadBufferBytes and the system's receive buffer.
