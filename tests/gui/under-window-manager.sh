@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs a window test program on an X display of its own (Xvfb) with a window manager (openbox),
 # where a window shown again is placed by the window manager as on a trader's desktop; the other
-# window tests run on the offscreen platform, which has no window manager.
-#   usage: tests/gui/under-window-manager.sh <program> [arguments...]
+# window tests run on the offscreen platform, which has no window manager. The screen is 1280x800,
+# or TT_SCREEN_SIZE (WIDTHxHEIGHT): the display's server cannot change it once started.
+#   usage: [TT_SCREEN_SIZE=800x600] tests/gui/under-window-manager.sh <program> [arguments...]
 set -euo pipefail
 for tool in Xvfb openbox xdotool xprop; do
   command -v "$tool" >/dev/null || { echo "$tool is missing: run scripts/bootstrap.sh" >&2; exit 1; }
@@ -32,7 +33,9 @@ await() {
 
 # The server takes a free display number itself and writes it once it accepts clients, so runs
 # side by side never share a display or race for one.
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+size="${TT_SCREEN_SIZE:-1280x800}"
+[[ "$size" =~ ^[0-9]+x[0-9]+$ ]] || { echo "TT_SCREEN_SIZE is WIDTHxHEIGHT, not $size" >&2; exit 1; }
+Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb=$!
 await Xvfb "$xvfb" "$work/xvfb.log" test -s "$work/display"
 export DISPLAY=":$(head -1 "$work/display")"
@@ -41,7 +44,7 @@ export DISPLAY=":$(head -1 "$work/display")"
 HOME="$work" openbox --sm-disable --startup "touch $work/wm-ready" >"$work/openbox.log" 2>&1 &
 wm=$!
 await openbox "$wm" "$work/openbox.log" test -e "$work/wm-ready"
-echo "display $DISPLAY with openbox"
+echo "display $DISPLAY of $size with openbox"
 
 status=0
 QT_QPA_PLATFORM=xcb "$@" || status=$?
