@@ -43,6 +43,17 @@ QIcon trayIcon()
     pixmap.fill(QColor(0x1f, 0x6f, 0xb2));
     return QIcon(pixmap);
 }
+// An alert's lines, one a line, under its text.
+PlainMessageBox::Listing listingOf(const ListedAlert &alert)
+{
+    PlainMessageBox::Listing listing;
+    listing.text = alert.text;
+    listing.entries = alert.lines;
+    listing.separator = QStringLiteral("\n");
+    listing.notListed = alert.notListed;
+    listing.countLine = alert.countLine;
+    return listing;
+}
 } // namespace
 
 AppPresenter::AppPresenter(QObject *parent) : QObject(parent)
@@ -80,20 +91,29 @@ void AppPresenter::showAlert(const QString &message, const QString &title)
 
 void AppPresenter::showAlertThen(const QString &message, const QString &title, std::function<void()> dismissed)
 {
+    ListedAlert alert;
+    alert.title = title;
+    alert.text = message;
+    showListedAlertThen(alert, std::move(dismissed));
+}
+
+void AppPresenter::showListedAlertThen(const ListedAlert &alert, std::function<void()> dismissed)
+{
     // Shown, not run in an event loop of its own: the lock hides it, which would end such a loop
     // and the alert with it, and the unlock shows it again. It belongs to no window: put on the
     // trade ticket, in front when it came, it would go with the ticket, which the lock closes.
     // One that comes while the terminal is locked says over the lock window only that something
     // arrived; answered there, it is only put away: it shows what it has to say at the unlock.
     const bool held = locked_;
-    auto *box = held ? new PlainMessageBox(QMessageBox::Information, arrivedWhileLockedText(), QString())
-                     : new PlainMessageBox(QMessageBox::Information, title, message);
+    auto *box = new PlainMessageBox(QMessageBox::Information, held ? arrivedWhileLockedText() : alert.title, QString());
+    if (!held)
+        box->setListing(listingOf(alert));
     box->setAttribute(Qt::WA_DeleteOnClose, !held);
     box->makeApplicationModal();
     box->addButton(appText(LanguageIds::k0167), QMessageBox::AcceptRole);
     // What follows the trader's answer waits for the answer to the alert's own text.
     if (held)
-        heldAlerts_.append({box, title, message, std::move(dismissed)});
+        heldAlerts_.append({box, alert, std::move(dismissed)});
     else if (dismissed)
         connect(box, &QDialog::finished, this, [dismissed = std::move(dismissed)] { dismissed(); });
     box->show();
@@ -105,8 +125,8 @@ void AppPresenter::showHeldAlerts()
     for (const HeldAlert &each : held) {
         if (!each.box)
             continue;
-        each.box->setText(each.title);
-        each.box->setMessage(each.message);
+        each.box->setText(each.alert.title);
+        each.box->setListing(listingOf(each.alert));
         each.box->setAttribute(Qt::WA_DeleteOnClose);
         if (each.dismissed)
             connect(each.box, &QDialog::finished, this, [dismissed = each.dismissed] { dismissed(); });

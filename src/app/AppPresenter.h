@@ -34,6 +34,7 @@ public:
 
     void showAlert(const QString &message, const QString &title) override;
     void showAlertThen(const QString &message, const QString &title, std::function<void()> dismissed) override;
+    void showListedAlertThen(const ListedAlert &alert, std::function<void()> dismissed) override;
     void showBanner(const BannerSpec &banner) override;
     void showLocalNotification(const QString &title, const QString &subtitle) override;
     void showLocalNotice(const QString &title, const QString &subtitle, const QString &lockedTitle,
@@ -72,8 +73,7 @@ private:
     // An alert raised while locked, with what it has to say at the unlock.
     struct HeldAlert {
         QPointer<PlainMessageBox> box;
-        QString title;
-        QString message;
+        ListedAlert alert;
         // What follows the trader's answer to its own text.
         std::function<void()> dismissed;
     };

@@ -14,9 +14,12 @@
 #include "LoopbackDesktop.h"
 #include "MessageBoxLines.h"
 #include "NamedChild.h"
+#include "SampleOrders.h"
 #include "TestWait.h"
 #include "TicketControls.h"
 #include "UnderWindowManager.h"
+#include "facade/OrdersFacade.h"
+#include "facade/SessionFacade.h"
 #include "login/LoginWindow.h"
 #include "mainwindow/MainWindowController.h"
 #include "model/ItemDetails.h"
@@ -28,12 +31,16 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QTest>
+#include <QWindow>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -84,11 +91,17 @@ struct AlertsUnderWindowManager : ::testing::Test, tt::test::LoopbackDesktop {
         ASSERT_TRUE(publishQuote(1.08410, 1.08420));
     }
 
-    // Logs in with prices flowing: the main window is up.
-    void logInToTheDesk()
+    // Logs in, in the language of the given index of the login window's list, with prices
+    // flowing: the main window is up.
+    void logInToTheDesk(int language = 0)
     {
         serveSampleMarket();
         launch();
+        if (language != 0) {
+            auto *languages = tt::test::namedChild<QComboBox>(delegate->window(), "languagesComboBox");
+            languages->setCurrentIndex(language);
+            emit languages->activated(language);
+        }
         ASSERT_TRUE(logIn());
         session = delegate->businessbase().get();
         main = qobject_cast<MainWindowController *>(delegate->mWindowController());
@@ -299,6 +312,181 @@ TEST_F(AlertsUnderWindowManager, TheConfirmationAlertStaysWholeOnTheScreenAsConf
     ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
                          QStringLiteral("click"), QStringLiteral("1")}));
     EXPECT_TRUE(tt::test::waitUntil([&] { return !alert || !alert->isVisible(); }, 10000)) << "OK takes no click";
+}
+
+// Alerts on a screen of the size the fixture's name gives, which a display has from its start:
+// CTest runs them with TT_SCREEN_SIZE set to it (tests/gui/under-window-manager.sh).
+template <int Width, int Height>
+struct AlertsOnScreen : AlertsUnderWindowManager {
+    void SetUp() override
+    {
+        AlertsUnderWindowManager::SetUp();
+        if (IsSkipped())
+            return;
+        if (QGuiApplication::primaryScreen()->geometry().size() != QSize(Width, Height))
+            GTEST_SKIP() << "needs a screen of " << Width << "x" << Height << ": TT_SCREEN_SIZE=" << Width << "x"
+                         << Height << " tests/gui/under-window-manager.sh";
+    }
+
+    static QRect availableArea() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+
+    // The alert's frame where the display shows it, once it has stood still for a while: the
+    // window manager has had every size and place asked of it.
+    static QRect settledFrame(const QWidget *alert)
+    {
+        QRect last;
+        int stillFor = 0;
+        tt::test::waitUntil(
+            [&] {
+                const QRect now = tt::test::frameOnDisplay(alert->winId());
+                stillFor = !now.isEmpty() && now == last ? stillFor + 1 : 0;
+                last = now;
+                return stillFor >= 10;
+            },
+            10000);
+        return last;
+    }
+
+    // The trader's click on the alert's first button, where the display shows it.
+    static bool clickFirstButton(QMessageBox *alert)
+    {
+        const QAbstractButton *button = alert->buttons().value(0);
+        if (!button)
+            return false;
+        const QPoint at = button->mapTo(alert, button->rect().center());
+        return xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(alert->winId()),
+                        QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")});
+    }
+
+    // Executions joining the confirmation alert, the given numbers of them at once, one number after
+    // another: after each, what the display shows is the alert's whole frame inside the screen at
+    // the size the box draws, as is every place and size the window took on the way. The alert.
+    QMessageBox *confirmationsJoining(std::initializer_list<int> joining)
+    {
+        QPointer<QMessageBox> alert;
+        FrameWatch watch;
+        int sent = 0;
+        for (const int count : joining) {
+            for (int i = 0; i < count; ++i)
+                execute(700000 + sent++);
+            if (!tt::test::waitUntil(
+                    [&] {
+                        alert = qobject_cast<QMessageBox *>(shownAlert(QStringLiteral("confirmationAlert")));
+                        if (alert)
+                            alert->installEventFilter(&watch);
+                        return alert && confirmationsToldOf(alert) == sent;
+                    },
+                    10000)
+                || !QTest::qWaitForWindowExposed(alert, 10000)) {
+                ADD_FAILURE() << sent << " confirmations not told";
+                return nullptr;
+            }
+            const QRect frame = settledFrame(alert);
+            EXPECT_TRUE(availableArea().contains(frame)) << sent << " confirmations: " << frameText(frame);
+            const QSize shownSize = tt::test::windowOnDisplay(alert->winId()).size();
+            EXPECT_EQ(shownSize, alert->size()) << sent << " confirmations: the display shows " << shownSize.width()
+                                                << "x" << shownSize.height() << ", the box draws " << alert->width()
+                                                << "x" << alert->height();
+            for (const QRect &onTheWay : std::as_const(watch.frames))
+                EXPECT_TRUE(availableArea().contains(onTheWay)) << sent << " confirmations, on the way: " << frameText(onTheWay);
+            watch.frames.clear();
+        }
+        alert->removeEventFilter(&watch);
+        return alert;
+    }
+
+    static std::string frameText(const QRect &frame)
+    {
+        return QStringLiteral("frame %1,%2 %3x%4 (bottom %5)")
+            .arg(frame.x())
+            .arg(frame.y())
+            .arg(frame.width())
+            .arg(frame.height())
+            .arg(frame.y() + frame.height())
+            .toStdString();
+    }
+
+    // Every place and size a window takes, with its frame, as its move and resize events tell them.
+    struct FrameWatch : QObject {
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+                frames.append(static_cast<QWidget *>(watched)->frameGeometry());
+            return false;
+        }
+        QList<QRect> frames;
+    };
+};
+
+struct AlertsOn1600x1000UnderWindowManager : AlertsOnScreen<1600, 1000> {};
+struct AlertsOn800x600UnderWindowManager : AlertsOnScreen<800, 600> {};
+
+// One confirmation, then nine at once, then five more, which the alert counts: it stays whole
+// on the screen throughout, and its OK takes the trader's click.
+TEST_F(AlertsOn1600x1000UnderWindowManager, TheConfirmationAlertStaysWholeAsOneNineAndFiveMoreJoinIt)
+{
+    ASSERT_NO_FATAL_FAILURE(logInToTheDesk());
+    const QPointer<QMessageBox> alert = confirmationsJoining({1, 9, 5});
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(confirmationsListed(alert), 10);
+    ASSERT_TRUE(clickFirstButton(alert));
+    EXPECT_TRUE(tt::test::waitUntil([&] { return !alert || !alert->isVisible(); }, 10000)) << "OK takes no click";
+}
+
+// On a small screen a flood of confirmations in bursts leaves the alert whole throughout, listing
+// fewer than it could on a larger one.
+TEST_F(AlertsOn800x600UnderWindowManager, AFloodOfConfirmationsLeavesTheAlertWholeThroughout)
+{
+    ASSERT_NO_FATAL_FAILURE(logInToTheDesk());
+    const QPointer<QMessageBox> alert = confirmationsJoining({1, 4, 8, 12});
+    ASSERT_NE(alert, nullptr);
+    EXPECT_LT(confirmationsListed(alert), 10);
+    ASSERT_TRUE(clickFirstButton(alert));
+    EXPECT_TRUE(tt::test::waitUntil([&] { return !alert || !alert->isVisible(); }, 10000)) << "OK takes no click";
+}
+
+// The connection ends with 25 orders the server never answered, at the trader's logout, in
+// Russian: the alert that tells them lists as many as leave its whole frame on the screen and
+// counts the others, and its OK takes the trader's click, which ends the application.
+TEST_F(AlertsOn800x600UnderWindowManager, TheAlertOfTwentyFiveUnansweredOrdersIsWholeInRussian)
+{
+    tt::test::EnglishAfterwards english;
+    ASSERT_NO_FATAL_FAILURE(logInToTheDesk(6));
+    ASSERT_TRUE(tt::test::waitUntil([&] { return !session->serverClockText().isEmpty(); }, 10000));
+    // The server reads the orders and never answers them.
+    broker.tcp().setResponder(60, [](const BrokerTcpMessage &) {});
+    for (int i = 0; i < 25; ++i) {
+        OrderInfo order = tt::test::crudeLimitOrderUnderTheMarket();
+        order.price = QStringLiteral("70.%1").arg(i, 2, 10, QLatin1Char('0'));
+        SessionFacade::shared().orders().placeOrder(order, [](const OrderAnswer &) {});
+    }
+    ASSERT_TRUE(tt::test::waitUntil([&] { return broker.tcp().receivedCount(60) == 25; }, 10000));
+
+    main->command(QStringLiteral("logout"))->trigger();
+    auto *question = main->findChild<QMessageBox *>(QStringLiteral("logoutQuestion"));
+    ASSERT_NE(question, nullptr);
+    question->buttons().first()->click();
+    QPointer<QMessageBox> alert;
+    ASSERT_TRUE(tt::test::waitUntil(
+        [&] {
+            alert = qobject_cast<QMessageBox *>(shownAlert());
+            return alert && alert->text() == QString::fromUtf8("Ордера не подтверждены");
+        },
+        10000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(alert, 10000));
+    const QRect frame = settledFrame(alert);
+    EXPECT_TRUE(availableArea().contains(frame)) << frameText(frame);
+
+    // Each order listed ends with its price; the last line counts the others.
+    const QStringList lines = alert->informativeText().split(u'\n');
+    const qsizetype listed = lines.filter(QRegularExpression(QStringLiteral("@ 70\\.\\d\\d$"))).size();
+    const QRegularExpressionMatch counted = QRegularExpression(QStringLiteral("(\\d+)")).match(lines.last());
+    EXPECT_GE(listed, 1);
+    ASSERT_TRUE(counted.hasMatch()) << lines.last().toStdString();
+    EXPECT_EQ(listed + counted.captured(1).toInt(), 25) << alert->informativeText().toStdString();
+
+    ASSERT_TRUE(clickFirstButton(alert));
+    EXPECT_TRUE(tt::test::waitUntil([&] { return delegate->terminations == 1; }, 10000)) << "OK takes no click";
 }
 
 // The window state the window manager keeps on a window, as xprop says it.

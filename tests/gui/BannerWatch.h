@@ -28,11 +28,17 @@ public:
         return texts.join(u'|');
     }
 
+    // An alert that measures its messages on a box of its own, which is never on screen, is one.
+    static bool onScreen(const QWidget *window)
+    {
+        return window->isVisible() && !window->testAttribute(Qt::WA_DontShowOnScreen);
+    }
+
     static int alertsShown()
     {
         int n = 0;
         for (QWidget *window : QApplication::topLevelWidgets())
-            n += qobject_cast<QMessageBox *>(window) && window->isVisible() ? 1 : 0;
+            n += qobject_cast<QMessageBox *>(window) && onScreen(window) ? 1 : 0;
         return n;
     }
 
@@ -47,7 +53,7 @@ public:
                 mostGivingWayInATurn = std::max(mostGivingWayInATurn, ++givingWayInTurn_[turn_]);
             }
             atShow << textsOf(banner);
-        } else if (auto *alert = qobject_cast<QMessageBox *>(watched)) {
+        } else if (auto *alert = qobject_cast<QMessageBox *>(watched); alert && onScreen(alert)) {
             const int shown = alertsShown();
             mostAlertsAtOnce = std::max(mostAlertsAtOnce, shown);
             // An alert run inside another's event loop would hold the test for ever: the stack

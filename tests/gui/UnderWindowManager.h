@@ -72,9 +72,8 @@ inline WId activeWindowId()
     return active.isEmpty() ? 0 : active.first();
 }
 
-// The window with the frame the window manager put around it, where the display shows it; empty
-// while the window manager has not framed it.
-inline QRect frameOnDisplay(WId id)
+// The window without its frame, where the display shows it; empty when the display does not know it.
+inline QRect windowOnDisplay(WId id)
 {
     const QString window = xtool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(id)});
     const auto value = [&window](const char *name) {
@@ -82,14 +81,23 @@ inline QRect frameOnDisplay(WId id)
             = QRegularExpression(QStringLiteral("%1:\\s*(-?\\d+)").arg(QLatin1String(name))).match(window);
         return match.hasMatch() ? match.captured(1).toInt() : -1;
     };
+    if (value("Width") < 0)
+        return {};
+    return QRect(value("Absolute upper-left X"), value("Absolute upper-left Y"), value("Width"), value("Height"));
+}
+
+// The window with the frame the window manager put around it, where the display shows it; empty
+// while the window manager has not framed it.
+inline QRect frameOnDisplay(WId id)
+{
     // "_NET_FRAME_EXTENTS(CARDINAL) = left, right, top, bottom"
     const QStringList extents = xtool(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(id),
                                                                 QStringLiteral("_NET_FRAME_EXTENTS")})
                                     .section(u'=', 1)
                                     .split(u',', Qt::SkipEmptyParts);
-    if (extents.size() != 4 || value("Width") < 0)
+    const QRect inner = windowOnDisplay(id);
+    if (extents.size() != 4 || inner.isEmpty())
         return {};
-    const QRect inner(value("Absolute upper-left X"), value("Absolute upper-left Y"), value("Width"), value("Height"));
     return inner.marginsAdded(QMargins(extents.at(0).trimmed().toInt(), extents.at(2).trimmed().toInt(),
                                        extents.at(1).trimmed().toInt(), extents.at(3).trimmed().toInt()));
 }

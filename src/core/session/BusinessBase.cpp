@@ -216,20 +216,20 @@ void BusinessBase::tellUnanswered(const QStringList &lines)
     qCWarning(lcSession).noquote() << QStringLiteral("%1 order(s) and request(s) the trading server had not answered "
                                                      "when the connection ended told")
                                           .arg(lines.size());
-    // A few lines stay readable on any screen; the rest are counted, each one in the journal.
+    // A few lines stay readable on any screen, fewer where the screen has room for fewer; the rest
+    // are counted, each one in the journal.
     constexpr qsizetype kListedLines = 20;
-    QString message = LanguageString::stringForKey(QLatin1String(LanguageIds::k30162)) + QStringLiteral("\n\n")
-        + lines.first(std::min(lines.size(), kListedLines)).join(QLatin1Char('\n'));
-    if (lines.size() > kListedLines)
-        message += QLatin1Char('\n')
-            + Formatter::fillPlaceholders(LanguageString::stringForKey(QLatin1String(LanguageIds::k30169)),
-                                          {QString::number(lines.size() - kListedLines)});
-    const QString title = LanguageString::stringForKey(QLatin1String(LanguageIds::k30161));
-    const auto show = [message, title, afterwards = std::move(afterwards)] {
-        if (afterwards)
-            Presenter::current().showAlertThen(message, title, afterwards);
-        else
-            Presenter::current().showAlert(message, title);
+    ListedAlert alert;
+    alert.title = LanguageString::stringForKey(QLatin1String(LanguageIds::k30161));
+    alert.text = LanguageString::stringForKey(QLatin1String(LanguageIds::k30162));
+    alert.lines = lines.first(std::min(lines.size(), kListedLines));
+    alert.notListed = lines.size() - alert.lines.size();
+    alert.countLine = [](int64_t notListed) {
+        return Formatter::fillPlaceholders(LanguageString::stringForKey(QLatin1String(LanguageIds::k30169)),
+                                           {QString::number(notListed)});
+    };
+    const auto show = [alert = std::move(alert), afterwards = std::move(afterwards)] {
+        Presenter::current().showListedAlertThen(alert, afterwards);
     };
     // A session that is going shows it now, while it still can; otherwise it comes after the
     // work under way.

@@ -5,6 +5,7 @@
 #include "support/RateLimitedLog.h"
 
 #include <QDebug>
+#include <utility>
 
 namespace {
 Presenter g_loggingPresenter;
@@ -50,6 +51,21 @@ void Presenter::showAlertThen(const QString &message, const QString &title, std:
     showAlert(message, title);
     if (dismissed)
         dismissed();
+}
+
+QString ListedAlert::wholeText() const
+{
+    QStringList shown = lines;
+    if (notListed > 0 && countLine)
+        shown << countLine(notListed);
+    if (!text.isEmpty())
+        shown.prepend(text + u'\n');
+    return shown.join(u'\n');
+}
+
+void Presenter::showListedAlertThen(const ListedAlert &alert, std::function<void()> dismissed)
+{
+    showAlertThen(alert.wholeText(), alert.title, std::move(dismissed));
 }
 
 void Presenter::showBanner(const BannerSpec &banner)

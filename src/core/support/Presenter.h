@@ -4,6 +4,7 @@
 // one, the default below only logs, which is what tests and the command-line tools get.
 // Every call is made on the main thread.
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 #include <cstdint>
 #include <functional>
@@ -43,6 +44,21 @@ struct BannerSpec {
     static QString cut(const QString &text);
 };
 
+// An alert whose text goes on with a list of lines, such as the orders a connection's end left
+// unanswered: shown in a window, it lists as many of the lines, from the first, as its screen
+// has room for, and ends with countLine(n) for the n it does not list, notListed of them never
+// among the lines.
+struct ListedAlert {
+    QString title;
+    QString text;
+    QStringList lines;
+    int64_t notListed = 0;
+    std::function<QString(int64_t notListed)> countLine;
+
+    // All of it as one text: the text, an empty line, then the lines and the count line, one a line.
+    QString wholeText() const;
+};
+
 class Presenter {
 public:
     virtual ~Presenter() = default;
@@ -52,6 +68,8 @@ public:
     virtual void showAlert(const QString &message, const QString &title);
     // The same, and `dismissed` runs once the user has answered it (at once without windows).
     virtual void showAlertThen(const QString &message, const QString &title, std::function<void()> dismissed);
+    // The same for an alert that lists lines; without windows, its whole text.
+    virtual void showListedAlertThen(const ListedAlert &alert, std::function<void()> dismissed);
     // An in-app banner.
     virtual void showBanner(const BannerSpec &banner);
     // A system user notification (tray message where there is a tray).
