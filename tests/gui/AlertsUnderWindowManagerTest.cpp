@@ -395,6 +395,35 @@ struct AlertsOnScreen : AlertsUnderWindowManager {
         return alert;
     }
 
+    // The given number of orders placed, which the server reads and never answers, and the
+    // trader's logout: the alert of the given title that tells them, shown; null when it did not come.
+    QMessageBox *logOutWithUnansweredOrders(int count, const QString &title)
+    {
+        if (!tt::test::waitUntil([&] { return !session->serverClockText().isEmpty(); }, 10000))
+            return nullptr;
+        broker.tcp().setResponder(60, [](const BrokerTcpMessage &) {});
+        for (int i = 0; i < count; ++i) {
+            OrderInfo order = tt::test::crudeLimitOrderUnderTheMarket();
+            order.price = QStringLiteral("70.%1").arg(i, 2, 10, QLatin1Char('0'));
+            SessionFacade::shared().orders().placeOrder(order, [](const OrderAnswer &) {});
+        }
+        if (!tt::test::waitUntil([&] { return broker.tcp().receivedCount(60) == count; }, 10000))
+            return nullptr;
+        main->command(QStringLiteral("logout"))->trigger();
+        auto *question = main->findChild<QMessageBox *>(QStringLiteral("logoutQuestion"));
+        if (!question)
+            return nullptr;
+        question->buttons().first()->click();
+        QMessageBox *alert = nullptr;
+        tt::test::waitUntil(
+            [&] {
+                alert = qobject_cast<QMessageBox *>(shownAlert());
+                return alert && alert->text() == title;
+            },
+            10000);
+        return alert && alert->text() == title && QTest::qWaitForWindowExposed(alert, 10000) ? alert : nullptr;
+    }
+
     static std::string frameText(const QRect &frame)
     {
         return QStringLiteral("frame %1,%2 %3x%4 (bottom %5)")
@@ -452,28 +481,8 @@ TEST_F(AlertsOn800x600UnderWindowManager, TheAlertOfTwentyFiveUnansweredOrdersIs
 {
     tt::test::EnglishAfterwards english;
     ASSERT_NO_FATAL_FAILURE(logInToTheDesk(6));
-    ASSERT_TRUE(tt::test::waitUntil([&] { return !session->serverClockText().isEmpty(); }, 10000));
-    // The server reads the orders and never answers them.
-    broker.tcp().setResponder(60, [](const BrokerTcpMessage &) {});
-    for (int i = 0; i < 25; ++i) {
-        OrderInfo order = tt::test::crudeLimitOrderUnderTheMarket();
-        order.price = QStringLiteral("70.%1").arg(i, 2, 10, QLatin1Char('0'));
-        SessionFacade::shared().orders().placeOrder(order, [](const OrderAnswer &) {});
-    }
-    ASSERT_TRUE(tt::test::waitUntil([&] { return broker.tcp().receivedCount(60) == 25; }, 10000));
-
-    main->command(QStringLiteral("logout"))->trigger();
-    auto *question = main->findChild<QMessageBox *>(QStringLiteral("logoutQuestion"));
-    ASSERT_NE(question, nullptr);
-    question->buttons().first()->click();
-    QPointer<QMessageBox> alert;
-    ASSERT_TRUE(tt::test::waitUntil(
-        [&] {
-            alert = qobject_cast<QMessageBox *>(shownAlert());
-            return alert && alert->text() == QString::fromUtf8("Ордера не подтверждены");
-        },
-        10000));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(alert, 10000));
+    const QPointer<QMessageBox> alert = logOutWithUnansweredOrders(25, QString::fromUtf8("Ордера не подтверждены"));
+    ASSERT_NE(alert, nullptr);
     const QRect frame = settledFrame(alert);
     EXPECT_TRUE(availableArea().contains(frame)) << frameText(frame);
 
@@ -487,6 +496,26 @@ TEST_F(AlertsOn800x600UnderWindowManager, TheAlertOfTwentyFiveUnansweredOrdersIs
 
     ASSERT_TRUE(clickFirstButton(alert));
     EXPECT_TRUE(tt::test::waitUntil([&] { return delegate->terminations == 1; }, 10000)) << "OK takes no click";
+}
+
+// Apart from the tests under the window manager, which must not skip; the screenshot script runs
+// it on a display of that size.
+struct OrdersAlertScreenshots : AlertsOnScreen<800, 600> {};
+
+// The alert of 25 unanswered orders at the logout, in Russian, on a screen of 800 x 600.
+TEST_F(OrdersAlertScreenshots, SavesRussianScreenshotWhenAsked)
+{
+    const QString out = qEnvironmentVariable("TT_SCREENSHOT_DIR");
+    if (out.isEmpty())
+        GTEST_SKIP() << "TT_SCREENSHOT_DIR not set";
+    tt::test::EnglishAfterwards english;
+    ASSERT_NO_FATAL_FAILURE(logInToTheDesk(6));
+    QMessageBox *alert = logOutWithUnansweredOrders(25, QString::fromUtf8("Ордера не подтверждены"));
+    ASSERT_NE(alert, nullptr);
+    settledFrame(alert);
+    QTest::qWait(300);
+    EXPECT_TRUE(alert->screen()->grabWindow(0).save(out + QStringLiteral("/orders-alert-ru-800x600.png")));
+    alert->done(0);
 }
 
 // The window state the window manager keeps on a window, as xprop says it.
