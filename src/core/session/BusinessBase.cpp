@@ -11,6 +11,7 @@
 #include "protocol/RequestMessage.h"
 #include "protocol/SessionRequests.h"
 #include "session/AppDelegate.h"
+#include "session/LiveOrderBook.h"
 #include "session/PriceDecoder.h"
 #include "session/SessionLog.h"
 #include "support/Formatter.h"
@@ -171,7 +172,7 @@ void BusinessBase::sendMessage(const RequestMessage &request)
 
 void BusinessBase::addSentOrder(const OrderPtr &order)
 {
-    pendingOrders_.append(order);
+    orderBook().addPlacedOrder(order);
     if (order && lastTradingSend_ != ConnectionBase::kNotSent)
         unanswered_.watchOrder(lastTradingSend_, order, pendingOrders_);
 }
