@@ -312,7 +312,9 @@ void MainWindowController::logout()
         if (b != yes)
             return;
         // The session ends with the application; the server sees the connection close first, and
-        // the trader learns what became of the orders it had not answered.
+        // the trader learns what became of the orders it had not answered. From here nothing more
+        // is taken from the server: the window says so while that alert stands.
+        connectionLost();
         SessionFacade::shared().shell().logOut([] { AppDelegate::shared().terminate(); });
     });
     box->open();
