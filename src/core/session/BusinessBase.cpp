@@ -173,13 +173,13 @@ void BusinessBase::addSentOrder(const OrderPtr &order)
 {
     pendingOrders_.append(order);
     if (order && lastTradingSend_ != ConnectionBase::kNotSent)
-        unanswered_.watchOrder(lastTradingSend_, order, pendingOrders_);
+        unanswered_.watchOrder(lastTradingSend_, order, pendingOrders_, shownTimeOfDay());
 }
 
 void BusinessBase::watchSentRequest(UnansweredSends::Kind kind, const OrderPtr &record)
 {
     if (record && lastTradingSend_ != ConnectionBase::kNotSent)
-        unanswered_.watchRequest(lastTradingSend_, kind, record, conn->firstUnacknowledgedSend());
+        unanswered_.watchRequest(lastTradingSend_, kind, record, conn->firstUnacknowledgedSend(), shownTimeOfDay());
 }
 
 void BusinessBase::connectionEnded(uint64_t firstNotSent)
@@ -199,8 +199,8 @@ void BusinessBase::connectionEnded(uint64_t firstNotSent)
         pendingOrders_.reset(std::move(kept));
     }
     if (!going_) {
-        for (const QString &line : told.lines)
-            journal_.append(JournalData::getSessionJournalData(line, serverClockText()));
+        for (const QString &line : JournalData::getSessionJournalLines(told.lines, serverClockText()))
+            journal_.append(line);
     }
     tellUnanswered(told.lines);
 }
