@@ -307,6 +307,25 @@ TEST_F(SendsOverLoopback, ASessionReplacedByANewLoginTellsTheOrderItsServerHadNo
     EXPECT_TRUE(waitUntil([&] { return !broker.tcp().hasClient(); }));
 }
 
+// A session that goes takes its journal with it, and the next session's journal starts empty:
+// the alert counts the orders past its list without sending the trader to the journal for them.
+TEST_F(SendsOverLoopback, ASessionReplacedByANewLoginCountsTheOrdersPastItsListWithoutPromisingJournalLines)
+{
+    broker.tcp().setResponder(60, [](const BrokerTcpMessage &) {});
+    for (int i = 0; i < 23; ++i)
+        manager->PlaceOrder(crudeLimitOrderUnderTheMarket(), reply);
+    ASSERT_TRUE(waitUntil([&] { return broker.tcp().receivedCount(60) == 23; })) << replies.join(u';').toStdString();
+
+    manager.reset();
+    session.renew();
+    ASSERT_EQ(presenter.alerts.size(), 1u);
+    const QStringList lines = presenter.alerts[0].message.split(u'\n');
+    ASSERT_EQ(lines.size(), 2 + 20 + 1);
+    EXPECT_TRUE(lines[21].endsWith("): Buy 1 CL Limit @ 70.00")) << lines[21].toStdString();
+    EXPECT_EQ(lines.last(), "And 3 more.");
+    EXPECT_EQ(journalLinesWith(QStringLiteral("not confirmed")), 0);
+}
+
 namespace {
 
 // How the connection to a server that stopped reading ends.
