@@ -322,7 +322,7 @@ TEST_F(SendsOverLoopback, ASessionReplacedByANewLoginCountsTheOrdersPastItsListW
     const QStringList lines = presenter.alerts[0].message.split(u'\n');
     ASSERT_EQ(lines.size(), 2 + 20 + 1);
     EXPECT_TRUE(lines[21].endsWith("): Buy 1 CL Limit @ 70.00")) << lines[21].toStdString();
-    EXPECT_EQ(lines.last(), "And 3 more.");
+    EXPECT_EQ(lines.last().toStdString(), "And 3 more.");
     EXPECT_EQ(journalLinesWith(QStringLiteral("not confirmed")), 0);
 }
 

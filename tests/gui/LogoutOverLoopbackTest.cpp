@@ -141,7 +141,8 @@ TEST_F(LogoutOverLoopback, EachOrderToldSaysTheTimeTheStatusBarsClockShowedWhenI
     const QStringList lines = alert->informativeText().split(u'\n');
     ASSERT_EQ(lines.size(), 2 + 3);
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(lines[2 + i], "Sent, not confirmed by the server (" + shown[i] + "): Buy 1 CL Limit @ 70.00");
+        EXPECT_EQ(lines[2 + i].toStdString(),
+                  ("Sent, not confirmed by the server (" + shown[i] + "): Buy 1 CL Limit @ 70.00").toStdString());
     alert->done(0);
     EXPECT_TRUE(tt::test::waitUntil([&] { return delegate->terminations == 1; }));
 }
