@@ -174,13 +174,13 @@ void BusinessBase::addSentOrder(const OrderPtr &order)
 {
     orderBook().addPlacedOrder(order);
     if (order && lastTradingSend_ != ConnectionBase::kNotSent)
-        unanswered_.watchOrder(lastTradingSend_, order, pendingOrders_);
+        unanswered_.watchOrder(lastTradingSend_, order, pendingOrders_, shownTimeOfDay());
 }
 
 void BusinessBase::watchSentRequest(UnansweredSends::Kind kind, const OrderPtr &record)
 {
     if (record && lastTradingSend_ != ConnectionBase::kNotSent)
-        unanswered_.watchRequest(lastTradingSend_, kind, record, conn->firstUnacknowledgedSend());
+        unanswered_.watchRequest(lastTradingSend_, kind, record, conn->firstUnacknowledgedSend(), shownTimeOfDay());
 }
 
 void BusinessBase::connectionEnded(uint64_t firstNotSent)
@@ -200,8 +200,8 @@ void BusinessBase::connectionEnded(uint64_t firstNotSent)
         pendingOrders_.reset(std::move(kept));
     }
     if (!going_) {
-        for (const QString &line : told.lines)
-            journal_.append(JournalData::getSessionJournalData(line, serverClockText()));
+        for (const QString &line : JournalData::getSessionJournalLines(told.lines, serverClockText()))
+            journal_.append(line);
     }
     tellUnanswered(told.lines);
 }
@@ -217,14 +217,16 @@ void BusinessBase::tellUnanswered(const QStringList &lines)
     qCWarning(lcSession).noquote() << QStringLiteral("%1 order(s) and request(s) the trading server had not answered "
                                                      "when the connection ended told")
                                           .arg(lines.size());
-    // A few lines stay readable on any screen; the rest are counted, each one in the journal.
+    // A few lines stay readable on any screen; the rest are counted, and said to be in the journal
+    // only where they are: a session that goes takes its journal with it.
     constexpr qsizetype kListedLines = 20;
     QString message = LanguageString::stringForKey(QLatin1String(LanguageIds::k30162)) + QStringLiteral("\n\n")
         + lines.first(std::min(lines.size(), kListedLines)).join(QLatin1Char('\n'));
     if (lines.size() > kListedLines)
         message += QLatin1Char('\n')
-            + Formatter::fillPlaceholders(LanguageString::stringForKey(QLatin1String(LanguageIds::k30169)),
-                                          {QString::number(lines.size() - kListedLines)});
+            + Formatter::fillPlaceholders(
+                  LanguageString::stringForKey(QLatin1String(going_ ? LanguageIds::k30170 : LanguageIds::k30169)),
+                  {QString::number(lines.size() - kListedLines)});
     const QString title = LanguageString::stringForKey(QLatin1String(LanguageIds::k30161));
     const auto show = [message, title, afterwards = std::move(afterwards)] {
         if (afterwards)

@@ -9,16 +9,19 @@
 //
 // Orders placed between two server messages share one request id, so a line names the order as
 // the trader entered it: side, quantity, instrument, type, price (none for a market order), and
-// when it was placed.
+// the time the status bar's clock showed when he placed it.
 //
 // Watching costs nothing per send but the record kept; what has been answered or acknowledged is
 // let go from the oldest on as each new send is watched, and the answered orders behind one the
-// server never answers whenever their list has doubled.
+// server never answers whenever their list has doubled. Telling them reads each text of the
+// lines once, not once a line: an end may tell tens of thousands of orders in one turn of the
+// window thread.
 #include "model/Order.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QTime>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -29,13 +32,17 @@ class UnansweredSends {
 public:
     enum class Kind { Order, BulkOrder, Close, BracketEdit, Modify, Cancel, CloseAll, Offset };
 
+    // Each send is watched with the time of day the status bar's clock showed when the trader
+    // placed it; before that clock has heard the server, the record's server time
+    // (TransactionDateTime) stands in.
+    //
     // An order placed under the ticket, now among the pending orders.
-    void watchOrder(uint64_t ticket, const OrderPtr &order, const OrderStore &pending);
+    void watchOrder(uint64_t ticket, const OrderPtr &order, const OrderStore &pending, QTime placedAt);
     // Another request, named by its record: the order record it was sent with, for a close-all the
-    // positions' ids in LiqudateOrderNumber, for an offset the instrument and account; each with
-    // the server time it was sent at in TransactionDateTime. Requests before firstUnacknowledged
-    // reached the server and are let go.
-    void watchRequest(uint64_t ticket, Kind kind, const OrderPtr &record, uint64_t firstUnacknowledged);
+    // positions' ids in LiqudateOrderNumber, for an offset the instrument and account. Requests
+    // before firstUnacknowledged reached the server and are let go.
+    void watchRequest(uint64_t ticket, Kind kind, const OrderPtr &record, uint64_t firstUnacknowledged,
+                      QTime placedAt);
 
     struct Told {
         QStringList lines;      // one per send told, in the order sent
@@ -45,17 +52,19 @@ public:
     // told is no longer watched.
     Told takeAtEnd(uint64_t firstNotSent, const OrderStore &pending);
 
-    // The order as the trader entered it: "Buy 1 CL Limit @ 75.10".
-    static QString enteredOrderText(const Order &order);
-
 private:
     struct Watched {
         uint64_t ticket;
         Kind kind;
         OrderPtr record;
+        QString placedAt; // "HH:mm:ss"
     };
-    static QString requestText(const Watched &sent);
-    static QString lineFor(const Watched &sent, bool notSent);
+    class Texts;
+    static QString placedAtText(QTime placedAt, const Order &record);
+    // The order as the trader entered it: "Buy 1 CL Limit @ 75.10".
+    static QString enteredOrderText(const Order &order, Texts &texts);
+    static QString requestText(const Watched &sent, Texts &texts);
+    static QString lineFor(const Watched &sent, bool notSent, Texts &texts);
 
     std::deque<Watched> orders_;
     std::deque<Watched> requests_;
