@@ -94,7 +94,8 @@ void UnansweredSends::watchRequest(uint64_t ticket, Kind kind, const OrderPtr &r
     requests_.push_back({ticket, kind, record});
 }
 
-UnansweredSends::Told UnansweredSends::takeAtEnd(uint64_t firstNotSent, const OrderStore &pending)
+UnansweredSends::Told UnansweredSends::takeAtEnd(uint64_t firstUnacknowledged, uint64_t firstNotSent,
+                                                 const OrderStore &pending)
 {
     Told told;
     const QSet<const Order *> left = orders_.empty() ? QSet<const Order *>() : stillPending(pending);
@@ -104,7 +105,7 @@ UnansweredSends::Told UnansweredSends::takeAtEnd(uint64_t firstNotSent, const Or
             if (!left.contains(sent.record.get()))
                 return; // answered
             told.orders.append(sent.record);
-        } else if (!notSent) {
+        } else if (sent.ticket < firstUnacknowledged) {
             return; // reached the server's system
         }
         told.lines.append(lineFor(sent, notSent));
