@@ -30,6 +30,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTcpSocket>
 #include <QTimer>
@@ -287,6 +288,48 @@ TEST_F(SendsOverLoopback, OrdersStillUnwrittenWhenTheConnectionEndsLeaveThePendi
               "The connection to the trading server ended before the server answered these orders and requests. One "
               "not sent never reached the server and was not placed. One sent but not confirmed may have reached it: "
               "check your orders and positions when you next log in.\n\n" + lines.join(u'\n'));
+}
+
+TEST_F(SendsOverLoopback, AnOrderThatLeftTheTerminalAndMetTheServersResetIsToldSentAndNotConfirmed)
+{
+    // The broker reads an order, answers none and closes. The next order leaves the terminal
+    // before it hears of the close, and the broker's system answers it with a reset, which
+    // acknowledges nothing: it left, so it may have been placed, and is not told as not placed.
+    ConnectionBase &connection = *session->connection();
+    const auto limitAt = [](const char *price) {
+        OrderInfo info = crudeLimitOrderUnderTheMarket();
+        info.price = QString::fromLatin1(price);
+        return info;
+    };
+    bool closedFirst = false;
+    qint64 unwrittenAfterTheClose = -1;
+    broker.tcp().setResponder(60, [&](const BrokerTcpMessage &) {
+        if (closedFirst)
+            return;
+        broker.tcp().disconnectClient();
+        closedFirst = !broker.tcp().hasClient();
+        manager->PlaceOrder(limitAt("60.02"), reply);
+        connection.Socket->flush();
+        unwrittenAfterTheClose = connection.Socket->bytesToWrite();
+    });
+    const int journalBefore = session->journalStore().size();
+    manager->PlaceOrder(limitAt("60.01"), reply);
+    ASSERT_TRUE(waitUntil([&] { return app.connectionFailures > 0; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !presenter.alerts.empty(); }));
+    ASSERT_TRUE(closedFirst) << "the broker still had bytes to send when the order came";
+    ASSERT_EQ(unwrittenAfterTheClose, 0) << "the second order never left the socket";
+    ASSERT_TRUE(replies.isEmpty()) << replies.join(u';').toStdString();
+
+    EXPECT_EQ(broker.tcp().receivedCount(60), 1);
+    // Each told line, its time left out.
+    QStringList told;
+    for (const QString &line : journalLines().mid(journalBefore))
+        if (!line.contains(QStringLiteral("Order sent for")))
+            told << line.section(QStringLiteral("#$#"), 1).replace(QRegularExpression(QStringLiteral("\\(.*\\): ")),
+                                                                  QStringLiteral("(): "));
+    EXPECT_EQ(told.join(u'\n').toStdString(), "Sent, not confirmed by the server (): Buy 1 CL Limit @ 60.01\n"
+                                              "Sent, not confirmed by the server (): Buy 1 CL Limit @ 60.02");
+    EXPECT_EQ(session->pendingOrderStore().size(), 0);
 }
 
 TEST_F(SendsOverLoopback, ASessionReplacedByANewLoginTellsTheOrderItsServerHadNotAnswered)

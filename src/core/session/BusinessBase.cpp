@@ -117,7 +117,9 @@ void BusinessBase::connectTransport()
                      [this](const FrameReassembler::Frame &frame) { queueConnectionFrame(frame); });
     QObject::connect(c, &ConnectionBase::connectionEnding, this, [this] { stopPingTimer(); });
     QObject::connect(c, &ConnectionBase::connectionEnded, this,
-                     [this](ConnectionBase::SendTicket firstNotSent) { connectionEnded(firstNotSent); });
+                     [this](ConnectionBase::SendTicket firstUnacknowledged, ConnectionBase::SendTicket firstNotSent) {
+                         connectionEnded(firstUnacknowledged, firstNotSent);
+                     });
     QObject::connect(c, &ConnectionBase::connectionFailed, this, [] {
         MainThread::post([] { AppDelegate::shared().ConnectionFailureNotification(); });
     });
@@ -183,9 +185,9 @@ void BusinessBase::watchSentRequest(UnansweredSends::Kind kind, const OrderPtr &
         unanswered_.watchRequest(lastTradingSend_, kind, record, conn->firstUnacknowledgedSend(), shownTimeOfDay());
 }
 
-void BusinessBase::connectionEnded(uint64_t firstNotSent)
+void BusinessBase::connectionEnded(uint64_t firstUnacknowledged, uint64_t firstNotSent)
 {
-    const UnansweredSends::Told told = unanswered_.takeAtEnd(firstNotSent, pendingOrders_);
+    const UnansweredSends::Told told = unanswered_.takeAtEnd(firstUnacknowledged, firstNotSent, pendingOrders_);
     if (!going_ && !told.orders.isEmpty()) {
         // Not sent or not confirmed, none of them is an order the server holds. One pass over
         // the list, however many go.

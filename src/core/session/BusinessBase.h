@@ -641,7 +641,7 @@ private:
     uint64_t refusedTradingSends_ = 0;
     std::function<void()> afterLogOut_;
     bool going_ = false; // the session is being destroyed: its lists are no longer shown
-    void connectionEnded(uint64_t firstNotSent);
+    void connectionEnded(uint64_t firstUnacknowledged, uint64_t firstNotSent);
     void tellUnanswered(const QStringList &lines);
     OrderStore finishedOrders_{&OrderStore::pendingOrderId};
     OrderStore settledOrders_{&OrderStore::settlementId};

@@ -124,7 +124,8 @@ void UnansweredSends::watchRequest(uint64_t ticket, Kind kind, const OrderPtr &r
     requests_.push_back({ticket, kind, record, placedAtText(placedAt, *record)});
 }
 
-UnansweredSends::Told UnansweredSends::takeAtEnd(uint64_t firstNotSent, const OrderStore &pending)
+UnansweredSends::Told UnansweredSends::takeAtEnd(uint64_t firstUnacknowledged, uint64_t firstNotSent,
+                                                 const OrderStore &pending)
 {
     Told told;
     Texts texts;
@@ -135,7 +136,7 @@ UnansweredSends::Told UnansweredSends::takeAtEnd(uint64_t firstNotSent, const Or
             if (!left.contains(sent.record.get()))
                 return; // answered
             told.orders.append(sent.record);
-        } else if (!notSent) {
+        } else if (sent.ticket < firstUnacknowledged) {
             return; // reached the server's system
         }
         told.lines.append(lineFor(sent, notSent, texts));

@@ -4,8 +4,8 @@
 // executes or rejects it, and so takes it off the pending orders as placed here), and each other
 // order request (a multi-account order, a close, an edit, a cancel, a close-all, an offset) until
 // the server's system has acknowledged its bytes. When the connection ends, each one left is told
-// in a line of its own: not sent (it never left the terminal), or, for an order, sent and not
-// confirmed by the server.
+// in a line of its own: not sent (it never left the terminal), or sent and not confirmed by the
+// server (an order it did not answer, a request whose bytes left unacknowledged).
 //
 // Orders placed between two server messages share one request id, so a line names the order as
 // the trader entered it: side, quantity, instrument, type, price (none for a market order), and
@@ -48,9 +48,9 @@ public:
         QStringList lines;      // one per send told, in the order sent
         QList<OrderPtr> orders; // the orders told: none of them is the server's
     };
-    // The connection has ended; the sends from firstNotSent on never left the terminal. What is
-    // told is no longer watched.
-    Told takeAtEnd(uint64_t firstNotSent, const OrderStore &pending);
+    // The connection has ended: the sends before firstUnacknowledged reached the server's system,
+    // those from firstNotSent on never left the terminal. What is told is no longer watched.
+    Told takeAtEnd(uint64_t firstUnacknowledged, uint64_t firstNotSent, const OrderStore &pending);
 
 private:
     struct Watched {
