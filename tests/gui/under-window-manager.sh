@@ -2,7 +2,8 @@
 # Runs a window test program on an X display of its own (Xvfb) with a window manager (openbox),
 # where a window shown again is placed by the window manager as on a trader's desktop; the other
 # window tests run on the offscreen platform, which has no window manager.
-#   usage: tests/gui/under-window-manager.sh <program> [arguments...]
+#   usage: [TT_SCREEN=WxHxD] tests/gui/under-window-manager.sh <program> [arguments...]
+#   (the screen is 1280x800x24 unless TT_SCREEN says otherwise)
 set -euo pipefail
 for tool in Xvfb openbox xdotool xprop; do
   command -v "$tool" >/dev/null || { echo "$tool is missing: run scripts/bootstrap.sh" >&2; exit 1; }
@@ -32,7 +33,7 @@ await() {
 
 # The server takes a free display number itself and writes it once it accepts clients, so runs
 # side by side never share a display or race for one.
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 "${TT_SCREEN:-1280x800x24}" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb=$!
 await Xvfb "$xvfb" "$work/xvfb.log" test -s "$work/display"
 export DISPLAY=":$(head -1 "$work/display")"
