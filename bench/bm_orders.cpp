@@ -307,7 +307,8 @@ void UnansweredAtEnd(benchmark::State &state)
             session.addSentOrder(orders.at(i));
         }
         state.ResumeTiming();
-        tt::test::inside(session).connectionEnded(uint64_t(n / 2) + 1);
+        // None acknowledged: the first half left the terminal, the second never did.
+        tt::test::inside(session).connectionEnded(uint64_t(1), uint64_t(n / 2) + 1);
         state.PauseTiming();
         if (session.pendingOrderStore().size() != 0 || session.journalStore().size() < n)
             state.SkipWithError("an order was not told");
