@@ -11,12 +11,18 @@
 //                            price for each, read from their rows into fresh lists. Each answer
 //                            holds the main thread for one turn: under 250 ms at 10,000, the
 //                            time per position growing at most 1.5x from 1,000.
+//   BM_UnansweredAtEnd/<n>:  the end of a connection that leaves n orders unanswered (the first
+//                            half sent and not confirmed, the rest never sent): each leaves the
+//                            pending list, is journaled and listed, and the alert's text is made.
+//                            One turn of the window thread: under 250 ms at 20,000.
 #include "BenchSession.h"
 #include "BusinessBaseTestAccess.h"
 #include "dataserver/InitialOrderCollections.h"
 #include "model/AccountStore.h"
 #include "model/DataServerResultStore.h"
 #include "model/InstrumentIndex.h"
+#include "model/JournalStore.h"
+#include "model/Order.h"
 #include "model/OrderStore.h"
 #include "model/AccountDetails.h"
 #include "model/GroupDetails.h"
@@ -33,7 +39,9 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QList>
 #include <QLoggingCategory>
+#include <cstdint>
 #include <memory>
 
 namespace {
@@ -268,6 +276,49 @@ void InitialOrderCollections_(benchmark::State &state)
     perItem(state);
 }
 
+// An order as the ticket places it: mostly limit orders at prices of their own, every fourth at
+// the market.
+OrderPtr placedOrder(int i)
+{
+    auto o = std::make_shared<Order>();
+    o->AccountNumber = QString::number(1001 + i % kAccounts);
+    o->ItemCode = codeOf(i % kInstruments);
+    o->tradingMode = i % 3 == 0 ? 1 : 0;
+    o->orderType = i % 4 == 0 ? 1 : 2;
+    o->OrderQty = QStringLiteral("1");
+    o->OrderPrice = QString::number(60.0 + 0.01 * (i % 1000), 'f', 2);
+    o->TransactionDateTime = QStringLiteral("20261217184937");
+    return o;
+}
+
+void UnansweredAtEnd(benchmark::State &state)
+{
+    const int n = static_cast<int>(state.range(0));
+    tt::bench::BenchSession desk;
+    desk.receiveServerTime(QStringLiteral("20261217184937"));
+    BusinessBase &session = *desk.session;
+    QList<OrderPtr> orders;
+    for (int i = 0; i < n; ++i)
+        orders << placedOrder(i);
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int i = 0; i < n; ++i) {
+            tt::test::inside(session).tradingSendTaken(uint64_t(i) + 1);
+            session.addSentOrder(orders.at(i));
+        }
+        state.ResumeTiming();
+        // None acknowledged: the first half left the terminal, the second never did.
+        tt::test::inside(session).connectionEnded(uint64_t(1), uint64_t(n / 2) + 1);
+        state.PauseTiming();
+        if (session.pendingOrderStore().size() != 0 || session.journalStore().size() < n)
+            state.SkipWithError("an order was not told");
+        QCoreApplication::processEvents(); // the alert
+        tt::test::inside(session).journalStore().clear();
+        state.ResumeTiming();
+    }
+    perItem(state);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -279,6 +330,7 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("BM_CloseAllDryRun", CloseAllDryRun)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_CloseAllRequest", CloseAllRequest)->Arg(1000)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_InitialOrderCollections", InitialOrderCollections_)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_UnansweredAtEnd", UnansweredAtEnd)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -20,8 +20,9 @@
 # application menu, the ticket and the funds windows in Russian, Chinese and Arabic, the Windows
 # menu in Nepali, a ticket order with its confirmation in front in English and Arabic, the
 # confirmation alert grown to its whole list by ten executions, the deposit request opened in
-# front of the ticket, the alert of orders a logout left unanswered in Russian on a screen of 800 x
-# 600, as PNGs under build/screenshots/ (not part of CI).
+# front of the ticket, the ticket opened on a screen of 1024 x 600, the alert of orders a logout
+# left unanswered in Russian on a screen of 800 x 600, as PNGs under build/screenshots/ (not
+# part of CI).
 #   usage: scripts/screenshot.sh [build-dir] [seconds]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -190,6 +191,10 @@ if [ -x "$gui_tests" ]; then
   mkdir -p "$home/orders-alert"
   env HOME="$home/orders-alert" XDG_CONFIG_HOME="$home/orders-alert/.config" TT_SCREENSHOT_DIR="$out" TT_SCREEN_SIZE=800x600 \
     bash "$root/tests/gui/under-window-manager.sh" "$gui_tests" --gtest_filter='OrdersAlertScreenshots.*' >/dev/null
+  # The ticket as it opens over the main window on a screen of 1024 x 600, in a home of its own.
+  mkdir -p "$home/ticket-small"
+  env HOME="$home/ticket-small" XDG_CONFIG_HOME="$home/ticket-small/.config" TT_SCREENSHOT_DIR="$out" TT_SCREEN_SIZE=1024x600 \
+    bash "$root/tests/gui/under-window-manager.sh" "$gui_tests" --gtest_filter='TicketOnScreenScreenshots.*' >/dev/null
   pdftoppm -png -r 90 -singlefile "$out/delivery-receipt.pdf" "$out/delivery-receipt-print"
   pdftoppm -png -r 90 -singlefile "$out/statement-print.pdf" "$out/statement-print"
   pdftoppm -png -r 90 -f 2 -l 2 -singlefile "$out/statement-print.pdf" "$out/statement-print-page2"

@@ -15,6 +15,7 @@
 #include "facade/ShellFacade.h"
 #include "funds/FundsApprovalBanner.h"
 #include "funds/FundsSession.h"
+#include "mainwindow/CommandKeys.h"
 #include "mainwindow/MainWindowController.h"
 #include "orders/OrderMananger.h"
 #include "session/BusinessBase.h"
@@ -162,6 +163,7 @@ void DesktopAppDelegate::buildApplicationMenu()
     QAction *quit = AppMenu::addItem(applicationMenu_.get(), 0, QString());
     quit->setProperty("menuTag", QString::fromLatin1(LanguageIds::k30568));
     quit->setShortcut(QKeySequence::Quit);
+    CommandKeys::applicationWide(quit);
     showApplicationMenuTexts();
     connect(quit, &QAction::triggered, this, [this] { terminate(); });
     connect(applicationMenu_.get(), &QMenu::aboutToShow, this, &DesktopAppDelegate::menuNeedsUpdate);

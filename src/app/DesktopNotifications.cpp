@@ -28,6 +28,12 @@ QDBusMessage serviceCall(const QString &method)
     return QDBusMessage::createMethodCall(kService, kPath, kService, method);
 }
 
+// The service owns its name but gave no answer within the time.
+bool isLate(const QDBusError &error)
+{
+    return error.type() == QDBusError::NoReply || error.type() == QDBusError::Timeout;
+}
+
 // Calls the service and hands its answer to done on the event loop.
 template <typename Done>
 void callService(QObject *owner, const QDBusMessage &call, Done done)
@@ -85,6 +91,10 @@ void DesktopNotifications::askCapabilities()
         const QList<Notice> waiting = std::exchange(waiting_, {});
         if (capabilities.isError()) {
             markup_ = Markup::Unknown;
+            if (isLate(capabilities.error())) {
+                sendUnasked(waiting);
+                return;
+            }
             for (const Notice &notice : waiting)
                 failed(notice, capabilities.error());
             return;
@@ -93,6 +103,20 @@ void DesktopNotifications::askCapabilities()
         for (const Notice &notice : waiting)
             send(notice);
     });
+}
+
+// A service that owns its name but answers late runs all the same, and may show what it is sent
+// meanwhile. What it reads is not known: a text that reads the same either way goes to it as it
+// is; one that markup would change is not sent blind, and goes where a notice goes without a
+// service. The next notice asks again.
+void DesktopNotifications::sendUnasked(const QList<Notice> &notices)
+{
+    for (const Notice &notice : notices) {
+        if (bodyFor(notice.text, true) == notice.text)
+            send(notice);
+        else
+            emit noService(notice.title, notice.text, notice.urgent);
+    }
 }
 
 // Each notice is one of its own (it replaces none), with no actions, for as long as the service
@@ -114,7 +138,7 @@ void DesktopNotifications::send(const Notice &notice)
 void DesktopNotifications::failed(const Notice &notice, const QDBusError &error)
 {
     // A service that runs but did not answer in time may show it yet: the tray would show it twice.
-    if (error.type() == QDBusError::NoReply || error.type() == QDBusError::Timeout)
+    if (isLate(error))
         return;
     // One that starts later is asked afresh what it reads.
     if (markup_ != Markup::Asked)

@@ -15,7 +15,8 @@ public:
 
     // Tells the service of a notice, marked urgent where asked. Where no service runs (no session
     // bus, no owner of the service's name) noService follows with the notice; a service that runs
-    // but does not answer in time keeps it, or lost it.
+    // but does not answer in time keeps it, or lost it. A service too slow to say whether it reads
+    // markup is sent the notice all the same when markup would not change its text.
     void notify(const QString &title, const QString &text, bool urgent);
 
     // The text as the service is sent it: a service that reads markup in it is sent it escaped.
@@ -35,6 +36,7 @@ private:
     enum class Markup { Unknown, Asked, Plain, Read };
 
     void askCapabilities();
+    void sendUnasked(const QList<Notice> &notices);
     void send(const Notice &notice);
     void failed(const Notice &notice, const QDBusError &error);
 

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <utility>
 
 class BusinessBaseTestAccess {
@@ -51,6 +52,7 @@ public:
     TT_SESSION_MEMBER(appUpdateNotification)
     TT_SESSION_MEMBER(boundHistories)
     TT_SESSION_MEMBER(checkFilesDownloadedAtPath)
+    TT_SESSION_MEMBER(connectionEnded)
     TT_SESSION_MEMBER(currentMessageKey)
     TT_SESSION_MEMBER(dataServerAnswerReceived)
     TT_SESSION_MEMBER(dataServerRequestFailed)
@@ -139,6 +141,10 @@ public:
 
 #undef TT_SESSION_MEMBER
 #undef TT_SESSION_STATIC
+
+    // The connection took the last send to the trading server under this ticket, as it numbers
+    // every send it takes.
+    void tradingSendTaken(uint64_t ticket) { s_.lastTradingSend_ = ticket; }
 
     // The stores as the session's handlers write them.
     OrderStore &openPositionStore() { return s_.openPositions_; }

@@ -17,6 +17,7 @@
 #include "../support/RecordingPresenter.h"
 #include "model/AccountDetails.h"
 #include "model/ItemDetails.h"
+#include "model/StoreEvents.h"
 #include "orders/OrderMananger.h"
 #include "session/BusinessBase.h"
 #include "support/Formatter.h"
@@ -25,6 +26,8 @@
 #include "transport/ConnectionBase.h"
 
 #include <QCoreApplication>
+#include <QObject>
+#include <QRegularExpression>
 #include <QTcpSocket>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -401,6 +404,40 @@ TEST_F(OrdersE2e, RequestsStillInTheSocketWhenTheConnectionEndsAreEachToldAsNotS
     EXPECT_TRUE(presenter.alerts.back().message.endsWith("\n\n" + expected.join(u'\n')))
         << presenter.alerts.back().message.toStdString();
     EXPECT_EQ(broker.tcp().receivedCount(72), 0);
+}
+
+TEST_F(OrdersE2e, MarketOrdersExecutedWithoutAListingLeaveThePendingListAndNoEndTellsThem)
+{
+    market.setListsMarketOrders(false);
+    // The pending orders left as each position opens.
+    QList<int> pendingAtEachPosition;
+    QObject listening;
+    QObject::connect(&session->openPositionStore(), &StoreEvents::rowsInserted, &listening,
+                     [&] { pendingAtEachPosition << session->pendingOrderStore().size(); });
+    // Placed in one go, the three share one request id; the sell between the buys shows which
+    // order each execution answered.
+    manager->PlaceOrder(order(1, 0, "1"), reply);
+    manager->PlaceOrder(order(1, 1, "2"), reply);
+    OrderInfo other = order(1, 0, "3");
+    other.accountNo = 5002;
+    manager->PlaceOrder(other, reply);
+    ASSERT_EQ(session->pendingOrderStore().size(), 3) << replies.join("; ").toStdString();
+    ASSERT_TRUE(waitUntil([&] { return session->openPositionStore().size() == 3; }));
+    EXPECT_EQ(pendingAtEachPosition, QList<int>({2, 1, 0}));
+    QStringList positions;
+    for (const OrderPtr &p : session->openPositionStore().rows())
+        positions << p->AccountNumber + ":" + p->RemainingQty + ":" + QString::number(p->tradingMode);
+    EXPECT_EQ(positions, QStringList({"5001:1:0", "5001:2:1", "5002:3:0"}));
+
+    const int journalBefore = session->journalStore().size();
+    broker.tcp().disconnectClient();
+    ASSERT_TRUE(waitUntil([&] { return app.connectionFailures > 0 && !session->connection()->endToBeTold(); }, 10000));
+    QCoreApplication::processEvents();
+    const QStringList told = session->journalStore().rows().mid(journalBefore).filter(
+        QRegularExpression("Not sent \\(|not confirmed by the server"));
+    EXPECT_EQ(told.join(u'\n').toStdString(), "");
+    EXPECT_TRUE(std::none_of(presenter.alerts.begin(), presenter.alerts.end(),
+                             [](const auto &alert) { return alert.title == "Orders not confirmed"; }));
 }
 
 TEST_F(OrdersE2e, RefusedByTheRulesNothingReachesTheBroker)

@@ -21,19 +21,25 @@
 #include "protocol/Envelope.h"
 #include "session/BusinessBase.h"
 #include "support/LoginInputdata.h"
+#include "support/NotificationCenter.h"
 #include "support/NotificationNames.h"
+#include "support/ServerClock.h"
+#include "support/SteadyClock.h"
 #include "transport/ConnectionBase.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTcpSocket>
 #include <QTimer>
+#include <QVariant>
 #include <algorithm>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 using namespace tt::test;
 
@@ -58,6 +64,13 @@ public:
                 pingArrivals.push_back(clock.elapsed());
         };
         clock.start();
+        // From the session's first answer on, as the status bar's clock is.
+        NotificationCenter::defaultCenter().addObserver(
+            &observerOwner, QString::fromLatin1(NotificationNames::NetworkSpeedNotification), [this](const Notification &n) {
+                const QVariant sentAt = n.userInfo.value(QString::fromLatin1(NotificationNames::kPingSentAtKey));
+                statusBarClock.heard(n.objectAs<QString>(), steadyMsecs(),
+                                     sentAt.isValid() ? std::optional<qint64>(sentAt.toLongLong()) : std::nullopt);
+            });
 
         session.renew();
         manager = std::make_unique<OrderMananger>(session.get());
@@ -106,6 +119,8 @@ public:
     QElapsedTimer clock;
     std::vector<qint64> orderArrivals; // ms on the clock at which the broker read each order
     std::vector<qint64> pingArrivals;  // the same for each ping
+    ServerClock statusBarClock;        // the server's time as the status bar would show it
+    QObject observerOwner;
 };
 
 } // namespace
@@ -240,13 +255,14 @@ TEST_F(SendsOverLoopback, OrdersStillUnwrittenWhenTheConnectionEndsLeaveThePendi
     ConnectionBase &connection = *session->connection();
     ASSERT_TRUE(tt::test::stallServer(broker.tcp(), connection)) << "the system took everything";
     const int journalBefore = session->journalStore().size();
+    // Placed at once, at the second the status bar's clock showed then (or the next, should it
+    // turn meanwhile).
+    const QString shownBefore = statusBarClock.at(steadyMsecs()).toString(QStringLiteral("HH:mm:ss"));
     for (int i = 0; i < 3; ++i)
         manager->PlaceOrder(crudeLimitOrderUnderTheMarket(), reply);
+    const QString shownAfter = statusBarClock.at(steadyMsecs()).toString(QStringLiteral("HH:mm:ss"));
     ASSERT_EQ(session->pendingOrderStore().size(), 3) << replies.join(u';').toStdString();
     ASSERT_EQ(journalLinesWith(QStringLiteral("Order sent for")), 3);
-    const QString placedAt = QDateTime::fromString(session->pendingOrderStore().rows().first()->TransactionDateTime,
-                                                   QStringLiteral("yyyyMMddHHmmss"))
-                                 .toString(QStringLiteral("HH:mm:ss"));
 
     // It goes, with the orders still in the terminal's socket.
     broker.tcp().disconnectClient();
@@ -254,18 +270,66 @@ TEST_F(SendsOverLoopback, OrdersStillUnwrittenWhenTheConnectionEndsLeaveThePendi
     ASSERT_TRUE(waitUntil([&] { return !presenter.alerts.empty(); }));
     EXPECT_EQ(broker.tcp().receivedCount(60), 0);
     EXPECT_EQ(session->pendingOrderStore().size(), 0);
-    const QString line = "Not sent (" + placedAt + "): Buy 1 CL Limit @ 70.00";
     QStringList told;
     for (const QString &each : journalLines().mid(journalBefore))
         if (!each.contains(QStringLiteral("Order sent for")))
             told << each.section(QStringLiteral("#$#"), 1);
-    EXPECT_EQ(told, QStringList({line, line, line}));
+    ASSERT_EQ(told.size(), 3);
+    QStringList lines;
+    for (const QString &each : std::as_const(told)) {
+        const QString at = each.section(u'(', 1).section(u')', 0, 0);
+        EXPECT_TRUE(at == shownBefore || at == shownAfter) << at.toStdString() << " not " << shownBefore.toStdString();
+        lines << "Not sent (" + at + "): Buy 1 CL Limit @ 70.00";
+    }
+    EXPECT_EQ(told, lines);
     ASSERT_EQ(presenter.alerts.size(), 1u);
     EXPECT_EQ(presenter.alerts[0].title, "Orders not confirmed");
     EXPECT_EQ(presenter.alerts[0].message,
               "The connection to the trading server ended before the server answered these orders and requests. One "
               "not sent never reached the server and was not placed. One sent but not confirmed may have reached it: "
-              "check your orders and positions when you next log in.\n\n" + line + "\n" + line + "\n" + line);
+              "check your orders and positions when you next log in.\n\n" + lines.join(u'\n'));
+}
+
+TEST_F(SendsOverLoopback, AnOrderThatLeftTheTerminalAndMetTheServersResetIsToldSentAndNotConfirmed)
+{
+    // The broker reads an order, answers none and closes. The next order leaves the terminal
+    // before it hears of the close, and the broker's system answers it with a reset, which
+    // acknowledges nothing: it left, so it may have been placed, and is not told as not placed.
+    ConnectionBase &connection = *session->connection();
+    const auto limitAt = [](const char *price) {
+        OrderInfo info = crudeLimitOrderUnderTheMarket();
+        info.price = QString::fromLatin1(price);
+        return info;
+    };
+    bool closedFirst = false;
+    qint64 unwrittenAfterTheClose = -1;
+    broker.tcp().setResponder(60, [&](const BrokerTcpMessage &) {
+        if (closedFirst)
+            return;
+        broker.tcp().disconnectClient();
+        closedFirst = !broker.tcp().hasClient();
+        manager->PlaceOrder(limitAt("60.02"), reply);
+        connection.Socket->flush();
+        unwrittenAfterTheClose = connection.Socket->bytesToWrite();
+    });
+    const int journalBefore = session->journalStore().size();
+    manager->PlaceOrder(limitAt("60.01"), reply);
+    ASSERT_TRUE(waitUntil([&] { return app.connectionFailures > 0; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !presenter.alerts.empty(); }));
+    ASSERT_TRUE(closedFirst) << "the broker still had bytes to send when the order came";
+    ASSERT_EQ(unwrittenAfterTheClose, 0) << "the second order never left the socket";
+    ASSERT_TRUE(replies.isEmpty()) << replies.join(u';').toStdString();
+
+    EXPECT_EQ(broker.tcp().receivedCount(60), 1);
+    // Each told line, its time left out.
+    QStringList told;
+    for (const QString &line : journalLines().mid(journalBefore))
+        if (!line.contains(QStringLiteral("Order sent for")))
+            told << line.section(QStringLiteral("#$#"), 1).replace(QRegularExpression(QStringLiteral("\\(.*\\): ")),
+                                                                  QStringLiteral("(): "));
+    EXPECT_EQ(told.join(u'\n').toStdString(), "Sent, not confirmed by the server (): Buy 1 CL Limit @ 60.01\n"
+                                              "Sent, not confirmed by the server (): Buy 1 CL Limit @ 60.02");
+    EXPECT_EQ(session->pendingOrderStore().size(), 0);
 }
 
 TEST_F(SendsOverLoopback, ASessionReplacedByANewLoginTellsTheOrderItsServerHadNotAnswered)
@@ -284,6 +348,25 @@ TEST_F(SendsOverLoopback, ASessionReplacedByANewLoginTellsTheOrderItsServerHadNo
     EXPECT_TRUE(line.endsWith("): Buy 1 CL Limit @ 70.00")) << line.toStdString();
     EXPECT_EQ(app.connectionFailures, 0);
     EXPECT_TRUE(waitUntil([&] { return !broker.tcp().hasClient(); }));
+}
+
+// A session that goes takes its journal with it, and the next session's journal starts empty:
+// the alert counts the orders past its list without sending the trader to the journal for them.
+TEST_F(SendsOverLoopback, ASessionReplacedByANewLoginCountsTheOrdersPastItsListWithoutPromisingJournalLines)
+{
+    broker.tcp().setResponder(60, [](const BrokerTcpMessage &) {});
+    for (int i = 0; i < 23; ++i)
+        manager->PlaceOrder(crudeLimitOrderUnderTheMarket(), reply);
+    ASSERT_TRUE(waitUntil([&] { return broker.tcp().receivedCount(60) == 23; })) << replies.join(u';').toStdString();
+
+    manager.reset();
+    session.renew();
+    ASSERT_EQ(presenter.alerts.size(), 1u);
+    const QStringList lines = presenter.alerts[0].message.split(u'\n');
+    ASSERT_EQ(lines.size(), 2 + 20 + 1);
+    EXPECT_TRUE(lines[21].endsWith("): Buy 1 CL Limit @ 70.00")) << lines[21].toStdString();
+    EXPECT_EQ(lines.last().toStdString(), "And 3 more.");
+    EXPECT_EQ(journalLinesWith(QStringLiteral("not confirmed")), 0);
 }
 
 namespace {

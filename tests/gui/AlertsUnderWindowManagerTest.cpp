@@ -703,6 +703,67 @@ TEST_P(EachWindowOpenedOverTheTicket, ComesInFrontOfTheTicketActive)
 INSTANTIATE_TEST_SUITE_P(TicketUnderWindowManager, EachWindowOpenedOverTheTicket,
                          ::testing::ValuesIn(kOpenedOverTheTicket));
 
+// A window modal to the main window: the main window clicked into while it stands, the window
+// comes in front of the ticket with the keyboard, never hidden under the ticket while the blocked
+// main window is active.
+struct EachWindowBlockingTheMainWindow : TicketUnderWindowManager,
+                                         ::testing::WithParamInterface<OpenedOverTheTicket> {};
+
+const OpenedOverTheTicket kBlockingTheMainWindow[] = {
+    {"the symbols chooser", "AddRemoveSymbolstoWatchlistClicked", "AddRemoveWindowController"},
+    {"the logout question", "logout", "logoutQuestion"},
+};
+
+TEST_P(EachWindowBlockingTheMainWindow, StaysInFrontOfTheTicketActiveWhenTheMainWindowIsClicked)
+{
+    ASSERT_NO_FATAL_FAILURE(openTicket());
+    main->command(QString::fromLatin1(GetParam().command))->trigger();
+    QWidget *blocking = shownWindow(QString::fromLatin1(GetParam().window));
+    ASSERT_NE(blocking, nullptr);
+    ASSERT_TRUE(activeOverTheTicket(blocking)) << stackingText();
+
+    // A click into a corner of the main window, clear of the ticket and of the modal window.
+    const QPoint at(12, main->height() - 12);
+    for (const QWidget *over : {static_cast<const QWidget *>(ticket), static_cast<const QWidget *>(blocking)})
+        ASSERT_FALSE(over->frameGeometry().contains(main->mapToGlobal(at))) << over->objectName().toStdString();
+    ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(main->winId()),
+                         QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
+                         QStringLiteral("1")}));
+    // Whatever the window manager and the application make of the click has settled.
+    tt::test::spinFor(500);
+    EXPECT_TRUE(activeOverTheTicket(blocking)) << stackingText();
+    EXPECT_TRUE(ticket->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(TicketUnderWindowManager, EachWindowBlockingTheMainWindow,
+                         ::testing::ValuesIn(kBlockingTheMainWindow));
+
+// Another program made active over the ticket is in front of it, with the keyboard; the ticket
+// stays over the main window, and floats over it again once the trader is back in the main window.
+TEST_F(TicketUnderWindowManager, AnotherProgramActivatedOverTheTicketIsInFrontOfIt)
+{
+    ASSERT_NO_FATAL_FAILURE(openTicket());
+    OtherProgram other;
+    const WId otherWindow = other.window();
+    ASSERT_NE(otherWindow, WId(0));
+    ASSERT_TRUE(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(otherWindow)}));
+    ASSERT_TRUE(tt::test::waitUntil(
+        [&] { return activeWindowId() == otherWindow && QApplication::activeWindow() == nullptr; }, 10000));
+    const auto otherOverTheTicketOverTheMainWindow = [&] {
+        const QList<WId> stacked = stackedIds();
+        return activeWindowId() == otherWindow && stacked.indexOf(otherWindow) > stacked.indexOf(ticket->winId())
+            && stacked.indexOf(ticket->winId()) > stacked.indexOf(main->winId());
+    };
+    tt::test::waitUntil(otherOverTheTicketOverTheMainWindow, 10000);
+    tt::test::spinFor(300);
+    EXPECT_TRUE(otherOverTheTicketOverTheMainWindow()) << stackingText();
+
+    ASSERT_TRUE(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(main->winId())}));
+    EXPECT_TRUE(ticketOverTheActiveMainWindow()) << stackingText();
+    const QList<WId> stacked = stackedIds();
+    EXPECT_GT(stacked.indexOf(ticket->winId()), stacked.indexOf(otherWindow)) << stackingText();
+}
+
 // A ticket order with its confirmation in front, as the trader meets it, in English and in
 // Arabic: the whole screen, when asked for.
 void saveTicketConfirmation(AlertsUnderWindowManager &desk, int language, const char *file)

@@ -2,6 +2,7 @@
 // service answers on a session bus of the tests' own (tests/gui/on-session-bus.sh), through a
 // connection of its own, so that every call of the terminal crosses the bus.
 #include "AppPresenter.h"
+#include "DesktopNotifications.h"
 #include "BannerWatch.h"
 #include "BrokerTcpServer.h"
 #include "LoopbackDesktop.h"
@@ -14,8 +15,10 @@
 #include <QElapsedTimer>
 #include <QSettings>
 #include <QThread>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -31,7 +34,16 @@ public:
         if (message.interface() != kService)
             return false;
         if (message.member() == QStringLiteral("GetCapabilities")) {
-            connection.send(message.createReply(QVariant(capabilities)));
+            if (firstQuestionAtMs < 0)
+                firstQuestionAtMs = clock.elapsed();
+            const QDBusMessage reply = message.createReply(QVariant(capabilities));
+            if (firstAnswerLateMs > 0) {
+                // Its answer to the first question only comes when the asker has given up on it.
+                QTimer::singleShot(std::exchange(firstAnswerLateMs, 0), qApp,
+                                   [connection, reply]() mutable { connection.send(reply); });
+                return true;
+            }
+            connection.send(reply);
             return true;
         }
         if (message.member() != QStringLiteral("Notify") || message.signature() != QStringLiteral("susssasa{sv}i"))
@@ -54,6 +66,8 @@ public:
     QStringList capabilities{QStringLiteral("body")};
     // A service that has hung answers nothing.
     bool answers = true;
+    int firstAnswerLateMs = 0;
+    qint64 firstQuestionAtMs = -1;
     QStringList notices;
     QList<qint64> receivedAtMs;
     bool inGuiThread = true;
@@ -215,4 +229,41 @@ TEST_F(DesktopNoticesOnSessionBus, AServiceThatDoesNotAnswerHoldsUpNothing)
     EXPECT_EQ(oneText(standIn.notices), oneText({"n1 | t1", "n2 | t2", "n3 | t3"}));
     EXPECT_LT(standIn.receivedAtMs.last() - standIn.receivedAtMs.first(), 2500);
     EXPECT_TRUE(standIn.inGuiThread);
+}
+
+// A service that owns its name but answers the question of what it shows only after the asker gave
+// up on it (five seconds): the margin call that waited for that answer still reaches it, urgent,
+// as plain text, before that answer comes.
+TEST_F(DesktopNoticesOnSessionBus, AServiceThatAnswersItsFirstQuestionLateStillReceivesTheMarginCall)
+{
+    standIn.firstAnswerLateMs = 10000;
+    const QString account = logInPresenting();
+    ASSERT_FALSE(account.isEmpty());
+    broker.tcp().sendRaw(BrokerTcpServer::makeFrame(marginStatus(account, 2)).toUtf8());
+    ASSERT_TRUE(tt::test::waitUntil([&] { return !standIn.notices.isEmpty(); }, 20000));
+    EXPECT_EQ(oneText(standIn.notices),
+              ("Account : " + account + " | Margin call: the account's equity has fallen below the required margin. (urgent)")
+                  .toStdString());
+    EXPECT_LT(standIn.receivedAtMs.first(), standIn.firstQuestionAtMs + 10000) << "sent only after the late answer";
+    tt::test::BannerWatch::closeAllAlerts();
+}
+
+// While what the service reads is not known, a text that markup would change is not sent to it
+// blind: it goes where a notice goes with no service, and one that reads the same either way goes
+// to the service.
+TEST_F(DesktopNoticesOnSessionBus, ATextMarkupWouldChangeIsNotSentBlindToAServiceThatAnswersLate)
+{
+    standIn.firstAnswerLateMs = 7000;
+    standIn.capabilities = QStringList{QStringLiteral("body"), QStringLiteral("body-markup")};
+    DesktopNotifications notifications;
+    QStringList elsewhere;
+    QObject::connect(&notifications, &DesktopNotifications::noService,
+                     [&](const QString &title, const QString &text, bool) { elsewhere << title + " | " + text; });
+    notifications.notify(QStringLiteral("Sell stop"), QStringLiteral("<b>EURUSD</b> & 1.1"), false);
+    notifications.notify(QStringLiteral("Buy stop"), QStringLiteral("EURUSD at 1.2"), false);
+    ASSERT_TRUE(tt::test::waitUntil([&] { return !standIn.notices.isEmpty() && !elsewhere.isEmpty(); }, 20000))
+        << oneText(standIn.notices) << " / " << oneText(elsewhere);
+    tt::test::spinFor(300);
+    EXPECT_EQ(oneText(standIn.notices), "Buy stop | EURUSD at 1.2");
+    EXPECT_EQ(oneText(elsewhere), "Sell stop | <b>EURUSD</b> & 1.1");
 }

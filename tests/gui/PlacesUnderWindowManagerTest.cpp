@@ -12,6 +12,7 @@
 #include "ticket/TradeTicketWindowController.h"
 
 #include <QGuiApplication>
+#include <QProcess>
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
@@ -56,6 +57,42 @@ struct PlacesUnderWindowManager : ::testing::Test, tt::test::LoopbackDesktop {
         return main;
     }
 };
+
+// Another program's window that keeps the screen's right and bottom edges to itself, as a panel
+// does: the window manager leaves the other windows the room of a smaller screen in the corner.
+struct ScreenEdges {
+    explicit ScreenEdges(QSize room)
+    {
+        panel.start(QStringLiteral("xmessage"), {QStringLiteral("-geometry"), QStringLiteral("-0-0"), QStringLiteral("-name"),
+                                                 QStringLiteral("screenEdges"), QStringLiteral("panel")});
+        const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+        // left, right, top, bottom, then each edge's start and end along it
+        const QString strut = QStringLiteral("0,%1,0,%2,0,0,0,%3,0,0,0,%4")
+                                  .arg(screen.width() - room.width())
+                                  .arg(screen.height() - room.height())
+                                  .arg(screen.height() - 1)
+                                  .arg(screen.width() - 1);
+        tt::test::waitUntil(
+            [&] {
+                const QString ids = tt::test::xtool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--classname"),
+                                                                                QStringLiteral("screenEdges")});
+                for (const QString &id : ids.split(u'\n', Qt::SkipEmptyParts))
+                    tt::test::xtool(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("-f"),
+                                                              QStringLiteral("_NET_WM_STRUT_PARTIAL"), QStringLiteral("32c"),
+                                                              QStringLiteral("-set"), QStringLiteral("_NET_WM_STRUT_PARTIAL"), strut});
+                return QGuiApplication::primaryScreen()->availableGeometry() == QRect(QPoint(0, 0), room);
+            },
+            10000);
+    }
+    ~ScreenEdges()
+    {
+        panel.kill();
+        panel.waitForFinished();
+    }
+    QProcess panel;
+};
+
+struct EachSmallScreen : PlacesUnderWindowManager, ::testing::WithParamInterface<QSize> {};
 
 } // namespace
 
@@ -110,4 +147,55 @@ TEST_F(PlacesUnderWindowManager, TheTradeTicketOpensAgainWhereItWas)
         tt::test::waitUntil([ticket, was] { return framed(ticket) == was; }, 2000);
         EXPECT_EQ(describe(framed(ticket)), describe(was)) << "opened again where it was";
     }
+}
+
+// On a small screen the ticket opens with its frame inside the room for windows, title bar
+// included, so the trader can take hold of it, and with every control of it on the screen.
+TEST_P(EachSmallScreen, TheTradeTicketOpensWholeWithItsTitleBarOnTheScreen)
+{
+    const ScreenEdges edges(GetParam());
+    const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_EQ(describe(room), describe(QRect(QPoint(0, 0), GetParam())));
+    MainWindowController *main = logInToTheMainWindow();
+    ASSERT_NE(main, nullptr);
+    main->TradeTicketButtonClicked();
+    QWidget *ticket = delegate->appGuiObjects()->tradeTicketWindowController();
+    ASSERT_NE(ticket, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(ticket, 10000));
+    ASSERT_TRUE(tt::test::waitUntil([ticket] { return framed(ticket).isValid(); }, 10000));
+    tt::test::waitUntil([ticket, room] { return room.contains(framed(ticket)); }, 2000);
+    EXPECT_TRUE(room.contains(framed(ticket))) << "frame " << describe(framed(ticket)) << " in a room of " << describe(room);
+    for (const QWidget *control : ticket->findChildren<QWidget *>()) {
+        if (!control->isVisible())
+            continue;
+        const QRect on(control->mapToGlobal(QPoint(0, 0)), control->size());
+        EXPECT_TRUE(room.contains(on)) << control->objectName().toStdString() << " ("
+                                       << control->metaObject()->className() << ") at " << describe(on);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PlacesUnderWindowManager, EachSmallScreen,
+                         ::testing::Values(QSize(1024, 600), QSize(800, 600)));
+
+// The ticket as it opens over the main window on the screen the window-manager script was given
+// (TT_SCREEN_SIZE), the whole screen, when asked for. Apart from the tests under the window manager,
+// which must not skip; the screenshot script runs it under it.
+struct TicketOnScreenScreenshots : PlacesUnderWindowManager {};
+
+TEST_F(TicketOnScreenScreenshots, SavesScreenshotWhenAsked)
+{
+    const QString out = qEnvironmentVariable("TT_SCREENSHOT_DIR");
+    if (out.isEmpty())
+        GTEST_SKIP() << "TT_SCREENSHOT_DIR not set";
+    MainWindowController *main = logInToTheMainWindow();
+    ASSERT_NE(main, nullptr);
+    main->TradeTicketButtonClicked();
+    QWidget *ticket = delegate->appGuiObjects()->tradeTicketWindowController();
+    ASSERT_NE(ticket, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(ticket, 10000));
+    ASSERT_TRUE(tt::test::waitUntil([ticket] { return framed(ticket).isValid(); }, 10000));
+    QTest::qWait(1500);
+    const QSize size = ticket->screen()->size();
+    EXPECT_TRUE(ticket->screen()->grabWindow(0).save(
+        out + QStringLiteral("/ticket-%1x%2.png").arg(size.width()).arg(size.height())));
 }

@@ -6,6 +6,7 @@
 #include "BrokerTcpServer.h"
 #include "DesktopAppDelegate.h"
 #include "LoopbackDesktop.h"
+#include "SampleOrders.h"
 #include "MainWindowTestAccess.h"
 #include "TestWait.h"
 #include "facade/OrdersFacade.h"
@@ -13,6 +14,9 @@
 #include "mainwindow/MainWindowController.h"
 #include "protocol/Envelope.h"
 
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -106,6 +110,43 @@ TEST_F(StatusBar, WhileTheLoginElsewhereAlertStandsItShowsTheConnectionClosed)
     EXPECT_EQ(delegate->terminations, 0);
     alert->done(0);
     EXPECT_EQ(delegate->terminations, 1);
+}
+
+// A logout with an order the server read and never answered: the alert that tells it stands
+// after the connection ended, and the status bar says so as after a login elsewhere, its clock
+// standing still.
+TEST_F(StatusBar, WhileTheOrdersAlertOfALogoutStandsItShowsTheConnectionClosed)
+{
+    MainWindowController *main = login();
+    ASSERT_NE(main, nullptr);
+    broker.tcp().setResponder(60, [](const BrokerTcpMessage &) {});
+    SessionFacade::shared().orders().placeOrder(tt::test::crudeLimitOrderUnderTheMarket(), [](const OrderAnswer &) {});
+    ASSERT_TRUE(tt::test::waitUntil([&] { return broker.tcp().receivedCount(60) == 1; }));
+
+    main->command(QStringLiteral("logout"))->trigger();
+    auto *question = main->findChild<QMessageBox *>(QStringLiteral("logoutQuestion"));
+    ASSERT_NE(question, nullptr);
+    question->buttons().first()->click();
+    const auto ordersAlert = [] {
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(window); box && box->isVisible() && box->text() == "Orders not confirmed")
+                return box;
+        return static_cast<QMessageBox *>(nullptr);
+    };
+    ASSERT_TRUE(tt::test::waitUntil([&] { return ordersAlert() != nullptr; }, 10000));
+    const QString clockAtAlert = mainParts(main).ServerTimeTextField->text();
+    for (int look = 0; look < 2; ++look) {
+        EXPECT_EQ(mainParts(main).ConnectionStatusTextField->text(), "Disconnected");
+        EXPECT_EQ(mainParts(main).ConnectionStatusImage->property("imageName").toString(), "network-status-offline.png");
+        EXPECT_EQ(mainParts(main).NetworkStatusIndicatorImage->property("imageName").toString(), "Network_Speed_Poor.png");
+        EXPECT_EQ(mainParts(main).notLiveTextField->text(), "Not live: connection lost. Prices and figures as last received.");
+        EXPECT_FALSE(mainParts(main).BalanceTextField->isEnabled());
+        EXPECT_EQ(mainParts(main).ServerTimeTextField->text(), clockAtAlert);
+        tt::test::spinFor(1500); // beats of the clock pass while the alert stands
+    }
+    ASSERT_NE(ordersAlert(), nullptr);
+    ordersAlert()->done(0);
+    EXPECT_TRUE(tt::test::waitUntil([&] { return delegate->terminations == 1; }));
 }
 
 // 5,000 executions, handled over several seconds: the clock, read every 100 ms, changes every

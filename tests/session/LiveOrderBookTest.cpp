@@ -49,6 +49,29 @@ protected:
         return o;
     }
 
+    // An order placed here and not yet listed by the server.
+    OrderPtr placedOrder(int32_t requestId, const QString &account, const QString &item, int32_t side, int32_t type)
+    {
+        auto o = std::make_shared<Order>();
+        o->RequestId = requestId;
+        o->AccountNumber = account;
+        o->ItemCode = item;
+        o->tradingMode = side;
+        o->orderType = type;
+        book.addPlacedOrder(o);
+        return o;
+    }
+
+    // An execution of the order placed under request 17, for account 100 and GOLD, with the
+    // message's own side a buy; the extra fields override those.
+    static QStringList unlistedExecution(const QString &position, const QString &extra = QString())
+    {
+        QStringList fields = {"73=74", "33=17", "34=100", "12=GOLD", "80=" + position, "76=1", "36=45"};
+        if (!extra.isEmpty())
+            fields += extra.split(' ');
+        return msg(67, fields);
+    }
+
     // A server pending order, as status 28 reports it.
     void serverPending(const QString &id, int wireType, const QString &extra = QString(), int32_t requestId = 0)
     {
@@ -485,4 +508,68 @@ TEST_F(OrderBookTest, ARemovedOrderIsKeptOnceWithItsLatestTerms)
     ASSERT_EQ(open.size(), 1);
     EXPECT_EQ(open.rows()[0]->orderType, 3);
     EXPECT_EQ(open.rows()[0]->LimitPrice, "2200");
+}
+
+TEST_F(OrderBookTest, AnExecutionTheServerListedNoOrderForAnswersTheOldestPlacedUnderItsRequest)
+{
+    const OrderPtr first = placedOrder(17, "100", "GOLD", 1, 1);
+    first->LimitPrice = "2000";
+    first->StopPrice = "2100";
+    first->deliveryMode = 2;
+    const OrderPtr second = placedOrder(17, "100", "GOLD", 0, 2);
+    book.positionReport(unlistedExecution("POS1", "79=X1"));
+    ASSERT_EQ(open.size(), 1);
+    const Order &p = *open.rows()[0];
+    EXPECT_EQ(p.tradingMode, 1); // the order's sell, not the message's buy
+    EXPECT_EQ(p.orderType, 1);
+    EXPECT_EQ(p.deliveryMode, 2);
+    EXPECT_EQ(p.LimitPrice, "2000");
+    EXPECT_EQ(p.StopPrice, "2100");
+    EXPECT_EQ(pending.size(), 1);
+    EXPECT_EQ(pending.rowOf(second), 0);
+    EXPECT_EQ(pendingCopy.size(), 1);
+    EXPECT_EQ(pendingCopy.rowOf(first), 0);
+
+    // A further fill of the same order, and a report repeated without its order's id, leave the
+    // second order alone; the next order the server executes answers it.
+    book.positionReport(unlistedExecution("POS2", "79=X1"));
+    book.positionReport(unlistedExecution("POS1"));
+    EXPECT_EQ(open.size(), 2);
+    EXPECT_EQ(open.rows()[1]->tradingMode, 1);
+    EXPECT_EQ(pending.size(), 1);
+    EXPECT_EQ(pending.rowOf(second), 0);
+    book.positionReport(unlistedExecution("POS3", "79=X2"));
+    EXPECT_TRUE(pending.isEmpty());
+    EXPECT_EQ(open.rows().last()->orderType, 2);
+    EXPECT_EQ(events.executed.size(), 3);
+}
+
+TEST_F(OrderBookTest, ExecutionsThatAnswerNoPlacedOrderLeaveItForItsOwn)
+{
+    struct Case {
+        const char *what;
+        const char *extra;
+    };
+    const Case cases[] = {
+        {"of a listed order", "79=L1"},
+        {"of a removed order", "79=R1"},
+        {"for another account", "79=X 34=200"},
+        {"for another instrument", "79=X 12=SILVER"},
+        {"under another request", "79=X 33=18"},
+        {"under no request", "79=X 33=0"},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        pending.clear();
+        pendingCopy.clear();
+        serverPending("R1", 29);
+        book.orderStatus(msg(62, {"73=23", "79=R1"}), 0);
+        serverPending("L1", 29);
+        const OrderPtr placed = placedOrder(17, "100", "GOLD", 1, 1);
+        book.positionReport(unlistedExecution(QStringLiteral("POS%1").arg(++n), c.extra));
+        EXPECT_EQ(open.size(), n) << c.what;
+        EXPECT_GE(pending.rowOf(placed), 0) << c.what;
+        book.positionReport(unlistedExecution(QStringLiteral("POS%1").arg(++n), "79=X"));
+        EXPECT_LT(pending.rowOf(placed), 0) << c.what;
+    }
 }

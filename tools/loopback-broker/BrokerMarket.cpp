@@ -577,7 +577,8 @@ void BrokerMarket::acceptWorking(WorkingOrder w)
 {
     w.id = nextId(nextPending_);
     working_.insert(w.id, w);
-    post(orderStatus(w, 28));
+    if (w.type != kMarket || listsMarketOrders_)
+        post(orderStatus(w, 28));
     if (w.type == kMarket || reached(w, instruments_[w.code]))
         fill(w.id);
 }

@@ -127,6 +127,9 @@ public:
     void setMarketOpen(bool open) { marketOpen_ = open; }
     // The next order request is rejected with the reason code.
     void rejectNext(int32_t reasonCode) { rejectNext_ = reasonCode; }
+    // Market orders are executed without being reported pending (status 28) first, as a server
+    // may: their executions carry the request id they were placed under.
+    void setListsMarketOrders(bool lists) { listsMarketOrders_ = lists; }
     // A commission charged per lot on every execution.
     void setCommissionPerLot(double commission) { commissionPerLot_ = commission; }
     // A position the market holds from before (the sample's open positions).
@@ -202,6 +205,7 @@ private:
     QMap<QString, Position> positions_;
     QStringList accounts_;
     bool marketOpen_ = true;
+    bool listsMarketOrders_ = true;
     std::optional<int32_t> rejectNext_;
     std::optional<int32_t> rejectOffset_;
     QMap<QString, int32_t> rejectCloses_;

@@ -7,7 +7,7 @@
 #include "model/AccountDetails.h"
 #include "model/ClockBeat.h"
 #include "model/NetworkLevel.h"
-#include "mainwindow/ServerClock.h"
+#include "support/ServerClock.h"
 
 #include <QMainWindow>
 #include <QMap>

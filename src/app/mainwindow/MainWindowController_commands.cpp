@@ -15,6 +15,7 @@
 #include "funds/DepositRequestWindowController.h"
 #include "funds/DepositsWithdrawalsWindowController.h"
 #include "funds/WithdrawalRequestWindowController.h"
+#include "mainwindow/CommandKeys.h"
 #include "settings/SettingsWindowController.h"
 #include "statement/AccountStatementWindowController.h"
 #include "support/LanguageIds.h"
@@ -30,6 +31,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QToolBar>
+
+#include <utility>
 
 namespace {
 
@@ -141,10 +144,17 @@ void MainWindowController::buildCommands()
         commands_.insert(operation, action);
         commandOrder_.append(operation);
     }
-    // The front window is any of the application's windows, so its key works in all of them; and
-    // a trader who leaves the desk with a chart or the ticket in front locks it with the same key.
-    command(QStringLiteral("closeFrontWindow"))->setShortcutContext(Qt::ApplicationShortcut);
-    command(QStringLiteral("lockConsole"))->setShortcutContext(Qt::ApplicationShortcut);
+    // The menu's keys work from every window, as a menu bar's do: F9 over a chart opens the
+    // ticket. The front window is any of the application's windows, so its key works in all of
+    // them, modal ones too; and a trader who leaves the desk with a chart, the ticket or a question
+    // in front locks it with the same key.
+    for (const QString &operation : std::as_const(commandOrder_)) {
+        QAction *action = command(operation);
+        if (operation == QLatin1String("closeFrontWindow") || operation == QLatin1String("lockConsole"))
+            action->setShortcutContext(Qt::ApplicationShortcut);
+        else if (!action->shortcuts().isEmpty())
+            CommandKeys::applicationWide(action);
+    }
     showMenuTexts();
 }
 
@@ -312,7 +322,9 @@ void MainWindowController::logout()
         if (b != yes)
             return;
         // The session ends with the application; the server sees the connection close first, and
-        // the trader learns what became of the orders it had not answered.
+        // the trader learns what became of the orders it had not answered. From here nothing more
+        // is taken from the server: the window says so while that alert stands.
+        connectionLost();
         SessionFacade::shared().shell().logOut([] { AppDelegate::shared().terminate(); });
     });
     box->open();

@@ -18,6 +18,7 @@
 #include "widgets/PlainMessageBox.h"
 #include "widgets/PriceButton.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -26,12 +27,14 @@
 #include <QGraphicsOpacityEffect>
 #include <QHideEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QWindow>
+#include <algorithm>
 
 namespace {
 
@@ -39,6 +42,15 @@ const char kDisplayTimeFormat[] = "MM/dd/yyyy HH:mm:ss";
 const QColor kRisingArrow(0x3c, 0xd0, 0x70);
 const QColor kNotLivePrice(128, 128, 128);
 const QColor kFallingArrow(0xff, 0x5a, 0x5a);
+
+// The main window the ticket opens over, where it shows.
+const QWidget *shownMainWindow()
+{
+    for (const QWidget *window : QApplication::topLevelWidgets())
+        if (window->isVisible() && qobject_cast<const QMainWindow *>(window))
+            return window;
+    return nullptr;
+}
 
 // The record every figure reads 0 from when the item code names no instrument.
 const ItemDetails &noItem()
@@ -111,22 +123,55 @@ void TradeTicketWindowController::runModalWindow()
     }
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
     focusFirstField(this);
-    const QScreen *shownOn = screen();
-    if (framedAt_ && shownOn && shownOn->availableGeometry().contains(*framedAt_)) {
-        // Opened again where the trader last saw its frame. Shown anew, a window is placed by
-        // the window manager from where its native window stands, read as the frame's corner:
-        // left to itself the native window keeps the corner of the window inside the frame, so
-        // the ticket would come back one title bar lower each time, and the dialog's own placing
-        // would centre a ticket the trader had moved.
-        setAttribute(Qt::WA_Moved);
-        if (QWindow *native = windowHandle())
-            native->setFramePosition(*framedAt_);
-        else
-            move(*framedAt_);
-    }
+    if (!isVisible())
+        fitToScreen();
     show();
     raise();
     activateWindow();
+}
+
+// The frame the window manager puts around the ticket: as it was when the ticket last went, else
+// as around the main window, which the same window manager framed.
+QMargins TradeTicketWindowController::expectedFrameMargins(const QWidget *main) const
+{
+    if (!frameMargins_.isNull())
+        return frameMargins_;
+    return main && main->windowHandle() ? main->windowHandle()->frameMargins() : QMargins();
+}
+
+void TradeTicketWindowController::fitToScreen()
+{
+    const QWidget *over = shownMainWindow();
+    const QScreen *shownOn = over ? over->screen() : screen();
+    if (!shownOn)
+        return;
+    const QRect room = shownOn->availableGeometry();
+    const QMargins frame = expectedFrameMargins(over);
+    // The tick chart gives up height before any control of the order goes off the screen.
+    const int besideChart = sizeHint().height() - TradeChart->maximumHeight();
+    const int roomForChart = room.height() - frame.top() - frame.bottom() - besideChart;
+    TradeChart->setFixedHeight(std::clamp(roomForChart, kLeastChartHeight, kChartHeight));
+    if (layout())
+        layout()->activate();
+    const QSize framed = sizeHint().grownBy(frame);
+    // Opened again where the trader last saw its frame, the first time over the middle of the
+    // main window; either way the frame, title bar first, is kept inside the room.
+    QPoint corner = room.center() - QPoint(framed.width() / 2, framed.height() / 2);
+    if (framedAt_)
+        corner = *framedAt_;
+    else if (over)
+        corner = over->frameGeometry().center() - QPoint(framed.width() / 2, framed.height() / 2);
+    corner.setX(std::max(room.left(), std::min(corner.x(), room.right() + 1 - framed.width())));
+    corner.setY(std::max(room.top(), std::min(corner.y(), room.bottom() + 1 - framed.height())));
+    // Shown anew, a window is placed by the window manager from where its native window stands,
+    // read as the frame's corner: left to itself the native window keeps the corner of the window
+    // inside the frame, so the ticket would come back one title bar lower each time. The first
+    // time there is no native window yet, and the window's own place is the one inside the frame.
+    setAttribute(Qt::WA_Moved);
+    if (QWindow *native = windowHandle())
+        native->setFramePosition(corner);
+    else
+        setGeometry(QRect(corner + QPoint(frame.left(), frame.top()), sizeHint()));
 }
 
 void TradeTicketWindowController::windowDidAppear()
@@ -426,8 +471,10 @@ void TradeTicketWindowController::closeEvent(QCloseEvent *event)
 void TradeTicketWindowController::hideEvent(QHideEvent *event)
 {
     // Asked of the native window, which follows the window manager's frame as it changes.
-    if (const QWindow *native = windowHandle(); native && native->frameGeometry() != native->geometry())
+    if (const QWindow *native = windowHandle(); native && native->frameGeometry() != native->geometry()) {
         framedAt_ = native->frameGeometry().topLeft();
+        frameMargins_ = native->frameMargins();
+    }
     QDialog::hideEvent(event);
 }
 

@@ -17,6 +17,7 @@
 
 #include <QDialog>
 #include <QFont>
+#include <QMargins>
 #include <QPoint>
 #include <QPointer>
 #include <QString>
@@ -97,6 +98,15 @@ protected:
     void reject() override;
 
 private:
+    // The tick chart's height, and the least it gives up to where the screen is too low for the
+    // whole ticket.
+    static constexpr int kChartHeight = 130;
+    static constexpr int kLeastChartHeight = 60;
+    // Fits the ticket to the room for windows of the screen it opens on, and places its frame
+    // inside that room.
+    void fitToScreen();
+    QMargins expectedFrameMargins(const QWidget *main) const;
+
     // ---- Layout (TradeTicketWindowLayout.cpp) ----
     void buildWindow();
     void nameControls();
@@ -216,7 +226,9 @@ private:
     bool windowLoaded_ = false;
     bool observing_ = false;
     int leftDrawerShift_ = 0; // how far the opened multi-account drawer moved the window left
-    // Where the frame's corner was when the ticket last went, once the window manager framed it.
+    // Where the frame's corner was when the ticket last went, once the window manager framed it,
+    // and the frame's edges then.
     std::optional<QPoint> framedAt_;
+    QMargins frameMargins_;
     MultiTradeTableModel *multitradeModel_ = nullptr;
 };

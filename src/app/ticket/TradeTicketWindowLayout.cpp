@@ -99,7 +99,7 @@ void TradeTicketWindowController::buildWindow()
     column->addWidget(buildTradePanel());
     column->addWidget(buildPriceStrip());
     TradeChart = new ChartController;
-    TradeChart->setFixedHeight(130);
+    TradeChart->setFixedHeight(kChartHeight);
     column->addWidget(TradeChart);
     column->addWidget(buildOrderForm());
     showConfirmationCheckBox = new QCheckBox;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
 
@@ -9,6 +10,12 @@ FloatingLevel::FloatingLevel(QWidget *floating, FloatsOver floatsOver)
     : QObject(floating), floating_(floating), floatsOver_(std::move(floatsOver))
 {
     qApp->installEventFilter(this);
+    // Another program made active takes the front from the floating window too: its keys must go
+    // to a window the trader sees.
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state != Qt::ApplicationActive)
+            setFloats(false);
+    });
 }
 
 bool FloatingLevel::eventFilter(QObject *watched, QEvent *event)
@@ -22,42 +29,64 @@ bool FloatingLevel::eventFilter(QObject *watched, QEvent *event)
     if (type == QEvent::WindowActivate) {
         lastActive_ = window;
         settle();
-    } else if (window->windowModality() == Qt::ApplicationModal) {
-        // Before the alert reaches the window system: it is shown over a window that already left
-        // the level above it.
+    } else if (window->windowModality() != Qt::NonModal) {
+        // Before the modal window reaches the window system: it is shown over a window that
+        // already left the level above it.
         settle(type == QEvent::Hide ? window : nullptr);
     }
     return false;
 }
 
-// An alert of the whole application, other than one of the floating window's own, which stands
-// over it anyway.
-bool FloatingLevel::alertStands(const QObject *leaving) const
+bool FloatingLevel::ownWindow(const QWidget *window) const
 {
-    for (QWidget *window : QApplication::topLevelWidgets())
-        if (window != leaving && window->isVisible() && window->windowModality() == Qt::ApplicationModal
-            && window != floating_ && !floating_->isAncestorOf(window))
-            return true;
-    return false;
+    return window == floating_ || floating_->isAncestorOf(window);
+}
+
+// A shown window that blocks the windows the floating one floats over: an alert of the whole
+// application, or a window modal to one of them. One of the floating window's own stands over it
+// anyway.
+QWidget *FloatingLevel::blocker(const QObject *leaving) const
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window == leaving || !window->isVisible() || ownWindow(window))
+            continue;
+        const Qt::WindowModality modality = window->windowModality();
+        if (modality == Qt::ApplicationModal)
+            return window;
+        if (modality == Qt::WindowModal && window->parentWidget() && floatsOver_(window->parentWidget()->window()))
+            return window;
+    }
+    return nullptr;
 }
 
 void FloatingLevel::settle(const QObject *leaving)
 {
-    if (alertStands(leaving)) {
+    QWidget *active = QApplication::activeWindow();
+    if (!active) {
+        // Another program holds the keyboard; a window just closed leaves the level as it was
+        // until the next one is made active.
+        if (QGuiApplication::applicationState() != Qt::ApplicationActive) {
+            setFloats(false);
+            return;
+        }
+        active = lastActive_;
+    }
+    if (QWidget *blocking = blocker(leaving)) {
         setFloats(false);
+        // The window it blocks, clicked into, holds the keyboard in name only: the blocking
+        // window comes in front with it.
+        if (active && active != blocking && !ownWindow(active) && floatsOver_(active)) {
+            blocking->raise();
+            blocking->activateWindow();
+        }
         return;
     }
-    QWidget *active = QApplication::activeWindow();
-    if (!active)
-        active = lastActive_;
-    // Where the trader is in no window of the application (another program, or a window just
-    // closed), the level stays as it was until the trader comes back.
     if (!active || active == leaving || !active->isVisible())
         return;
     // A window kept above the others itself stands over the floating one anyway.
     if (active->windowFlags() & Qt::WindowStaysOnTopHint && active != floating_)
         return;
-    setFloats(active == floating_ || floating_->isAncestorOf(active) || floatsOver_(active));
+    setFloats(ownWindow(active) || floatsOver_(active));
 }
 
 void FloatingLevel::setFloats(bool floats)
@@ -76,6 +105,6 @@ void FloatingLevel::setFloats(bool floats)
     // opened or activated comes in front of it.
     floating_->raise();
     QWidget *active = QApplication::activeWindow();
-    if (active && active != floating_ && !floating_->isAncestorOf(active) && !floatsOver_(active))
+    if (active && !ownWindow(active) && !floatsOver_(active))
         active->raise();
 }

@@ -1,9 +1,10 @@
 #pragma once
 // The level of a window that floats over others (the trade ticket over the main window). It is
 // kept above them while the trader works in it, in a window of its own or in a window it floats
-// over. A window the trader opens or makes active otherwise comes in front of it, and so does an
-// alert of the whole application: a window that holds the keyboard, or blocks the others, is
-// never hidden behind it.
+// over. A window the trader opens or makes active otherwise comes in front of it, and so do an
+// alert of the whole application, a window modal to a window it floats over, and every other
+// program's window: a window that holds the keyboard, or blocks the others, is never hidden
+// behind it.
 #include <QObject>
 #include <QPointer>
 #include <functional>
@@ -24,7 +25,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    bool alertStands(const QObject *leaving) const;
+    bool ownWindow(const QWidget *window) const;
+    QWidget *blocker(const QObject *leaving) const;
     void settle(const QObject *leaving = nullptr);
     void setFloats(bool floats);
 

@@ -121,7 +121,9 @@ QString JournalData::getListFullJournalData(int64_t bound, uint64_t refused, con
                                  serverTime);
 }
 
-QString JournalData::getSessionJournalData(const QString &message, const QString &serverTime)
+namespace {
+
+QString sessionTimeText(const QString &serverTime)
 {
     QString time = serverTimeText(serverTime);
     if (time.isEmpty()) {
@@ -129,7 +131,24 @@ QString JournalData::getSessionJournalData(const QString &message, const QString
         formatter.timeZone = QTimeZone::utc();
         time = formatter.stringFromDate(QDateTime::currentDateTimeUtc());
     }
-    return line(time, message);
+    return time;
+}
+
+} // namespace
+
+QString JournalData::getSessionJournalData(const QString &message, const QString &serverTime)
+{
+    return line(sessionTimeText(serverTime), message);
+}
+
+QStringList JournalData::getSessionJournalLines(const QStringList &messages, const QString &serverTime)
+{
+    const QString time = sessionTimeText(serverTime);
+    QStringList lines;
+    lines.reserve(messages.size());
+    for (const QString &message : messages)
+        lines.append(line(time, message));
+    return lines;
 }
 
 QString JournalData::getPaymentTransactionJournalData(const PayGateTransaction &transaction,

@@ -3,6 +3,7 @@
 // collection; the journal table splits them at the separator. An empty result means there is
 // no line to append.
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 class LoginInputdata;
@@ -35,6 +36,8 @@ public:
     static QString getListFullJournalData(int64_t bound, uint64_t refused, const QString &serverTime);
     // A line of the session's own message, stamped the same way.
     static QString getSessionJournalData(const QString &message, const QString &serverTime);
+    // Lines of several such messages at one time, its text worked out once for all of them.
+    static QStringList getSessionJournalLines(const QStringList &messages, const QString &serverTime);
     // The order of a send the connection refused, as its journal line names it: its instrument
     // and request id.
     static QString orderNotSentText(const Order &order);

@@ -11,6 +11,7 @@
 #include "protocol/RequestMessage.h"
 #include "protocol/SessionRequests.h"
 #include "session/AppDelegate.h"
+#include "session/LiveOrderBook.h"
 #include "session/PriceDecoder.h"
 #include "session/SessionLog.h"
 #include "support/Formatter.h"
@@ -116,7 +117,9 @@ void BusinessBase::connectTransport()
                      [this](const FrameReassembler::Frame &frame) { queueConnectionFrame(frame); });
     QObject::connect(c, &ConnectionBase::connectionEnding, this, [this] { stopPingTimer(); });
     QObject::connect(c, &ConnectionBase::connectionEnded, this,
-                     [this](ConnectionBase::SendTicket firstNotSent) { connectionEnded(firstNotSent); });
+                     [this](ConnectionBase::SendTicket firstUnacknowledged, ConnectionBase::SendTicket firstNotSent) {
+                         connectionEnded(firstUnacknowledged, firstNotSent);
+                     });
     QObject::connect(c, &ConnectionBase::connectionFailed, this, [] {
         MainThread::post([] { AppDelegate::shared().ConnectionFailureNotification(); });
     });
@@ -171,20 +174,20 @@ void BusinessBase::sendMessage(const RequestMessage &request)
 
 void BusinessBase::addSentOrder(const OrderPtr &order)
 {
-    pendingOrders_.append(order);
+    orderBook().addPlacedOrder(order);
     if (order && lastTradingSend_ != ConnectionBase::kNotSent)
-        unanswered_.watchOrder(lastTradingSend_, order, pendingOrders_);
+        unanswered_.watchOrder(lastTradingSend_, order, pendingOrders_, shownTimeOfDay());
 }
 
 void BusinessBase::watchSentRequest(UnansweredSends::Kind kind, const OrderPtr &record)
 {
     if (record && lastTradingSend_ != ConnectionBase::kNotSent)
-        unanswered_.watchRequest(lastTradingSend_, kind, record, conn->firstUnacknowledgedSend());
+        unanswered_.watchRequest(lastTradingSend_, kind, record, conn->firstUnacknowledgedSend(), shownTimeOfDay());
 }
 
-void BusinessBase::connectionEnded(uint64_t firstNotSent)
+void BusinessBase::connectionEnded(uint64_t firstUnacknowledged, uint64_t firstNotSent)
 {
-    const UnansweredSends::Told told = unanswered_.takeAtEnd(firstNotSent, pendingOrders_);
+    const UnansweredSends::Told told = unanswered_.takeAtEnd(firstUnacknowledged, firstNotSent, pendingOrders_);
     if (!going_ && !told.orders.isEmpty()) {
         // Not sent or not confirmed, none of them is an order the server holds. One pass over
         // the list, however many go.
@@ -199,8 +202,8 @@ void BusinessBase::connectionEnded(uint64_t firstNotSent)
         pendingOrders_.reset(std::move(kept));
     }
     if (!going_) {
-        for (const QString &line : told.lines)
-            journal_.append(JournalData::getSessionJournalData(line, serverClockText()));
+        for (const QString &line : JournalData::getSessionJournalLines(told.lines, serverClockText()))
+            journal_.append(line);
     }
     tellUnanswered(told.lines);
 }
@@ -217,15 +220,17 @@ void BusinessBase::tellUnanswered(const QStringList &lines)
                                                      "when the connection ended told")
                                           .arg(lines.size());
     // A few lines stay readable on any screen, fewer where the screen has room for fewer; the rest
-    // are counted, each one in the journal.
+    // are counted, and said to be in the journal only where they are: a session that goes takes
+    // its journal with it.
     constexpr qsizetype kListedLines = 20;
     ListedAlert alert;
     alert.title = LanguageString::stringForKey(QLatin1String(LanguageIds::k30161));
     alert.text = LanguageString::stringForKey(QLatin1String(LanguageIds::k30162));
     alert.lines = lines.first(std::min(lines.size(), kListedLines));
     alert.notListed = lines.size() - alert.lines.size();
-    alert.countLine = [](int64_t notListed) {
-        return Formatter::fillPlaceholders(LanguageString::stringForKey(QLatin1String(LanguageIds::k30169)),
+    const char *countKey = going_ ? LanguageIds::k30170 : LanguageIds::k30169;
+    alert.countLine = [countKey](int64_t notListed) {
+        return Formatter::fillPlaceholders(LanguageString::stringForKey(QLatin1String(countKey)),
                                            {QString::number(notListed)});
     };
     const auto show = [alert = std::move(alert), afterwards = std::move(afterwards)] {

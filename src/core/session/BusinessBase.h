@@ -27,6 +27,7 @@
 #include "session/PriceStreamState.h"
 #include "session/SessionPart.h"
 #include "session/UnansweredSends.h"
+#include "support/ServerClock.h"
 
 #include <QByteArrayView>
 #include <QDateTime>
@@ -40,6 +41,7 @@
 #include <QString>
 #include <QStringList>
 #include <QThreadPool>
+#include <QTime>
 #include <QTimer>
 #include <QVariantMap>
 #include <cstdint>
@@ -592,6 +594,10 @@ private:
     std::deque<qint64> pingsAwaitingAnswer_;
     static constexpr size_t kMostPingsAwaitingAnswer = 3600;
     std::optional<qint64> serverDatePingSentAt_; // when the ping whose answer gave serverDate went
+    // The status bar's clock, kept here from the same answers read at the same moment, so that
+    // what the trader sends is told with the time he saw when he sent it.
+    ServerClock shownClock_;
+    QTime shownTimeOfDay() const;
 
     // Reference collections from the login data (maps keyed by the decimal id text).
     QMap<QString, std::shared_ptr<GroupDetails>> GroupDetailCollection;
@@ -635,7 +641,7 @@ private:
     uint64_t refusedTradingSends_ = 0;
     std::function<void()> afterLogOut_;
     bool going_ = false; // the session is being destroyed: its lists are no longer shown
-    void connectionEnded(uint64_t firstNotSent);
+    void connectionEnded(uint64_t firstUnacknowledged, uint64_t firstNotSent);
     void tellUnanswered(const QStringList &lines);
     OrderStore finishedOrders_{&OrderStore::pendingOrderId};
     OrderStore settledOrders_{&OrderStore::settlementId};

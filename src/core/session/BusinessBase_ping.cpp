@@ -14,7 +14,9 @@
 #include "support/SteadyClock.h"
 #include "transport/ConnectionBase.h"
 
+#include <QDateTime>
 #include <QMetaObject>
+#include <QTime>
 #include <cmath>
 
 int32_t BusinessBase::networkLevelForDelay(double seconds)
@@ -85,10 +87,17 @@ void BusinessBase::calculateNetworkSpeed(const QDateTime &date)
     });
 }
 
+QTime BusinessBase::shownTimeOfDay() const
+{
+    const QDateTime shown = shownClock_.at(steadyMsecs());
+    return shown.isValid() ? shown.time() : QTime();
+}
+
 void BusinessBase::postnetworkspeedNotification(const QString &text, std::optional<qint64> pingSentAt)
 {
     if (text.isEmpty())
         return;
+    shownClock_.heard(text, steadyMsecs(), pingSentAt);
     QVariantMap info;
     if (pingSentAt)
         info.insert(QString::fromLatin1(NotificationNames::kPingSentAtKey), *pingSentAt);

@@ -14,6 +14,7 @@
 #include "support/WireTimeText.h"
 
 #include <QDebug>
+#include <QSet>
 #include <optional>
 
 namespace {
@@ -24,6 +25,8 @@ RateLimitedLog g_serverLog;
 RateLimitedLog g_refusedLog;
 
 constexpr int32_t kUnknownSide = -1;
+// The placed orders kept before the first look for those that left the pending list.
+constexpr qsizetype kPlacedSweepFrom = 64;
 
 bool sameId(const QString &recordId, const QString &id)
 {
@@ -514,6 +517,78 @@ void LiveOrderBook::positionReport(const QStringList &fields)
     }
 }
 
+OrderPtr LiveOrderBook::listedFilledOrder(const QString &pendingOrderId) const
+{
+    // The live list wins over the removed orders.
+    OrderPtr filled = removedOrder(pendingOrderId);
+    for (const OrderPtr &o : c_.PendingOrderCollection.findAll(pendingOrderId)) {
+        if (o && sameId(o->PendingOrderId, pendingOrderId))
+            filled = o;
+    }
+    return filled;
+}
+
+void LiveOrderBook::addPlacedOrder(const OrderPtr &order)
+{
+    c_.PendingOrderCollection.append(order);
+    if (!order || order->RequestId == 0)
+        return;
+    placed_[placedKeyOf(*order)].push_back(order);
+    if (++placedKept_ >= 2 * placedAfterSweep_ + kPlacedSweepFrom)
+        sweepPlaced();
+}
+
+void LiveOrderBook::sweepPlaced()
+{
+    QSet<const Order *> pending;
+    pending.reserve(c_.PendingOrderCollection.size());
+    for (const OrderPtr &o : c_.PendingOrderCollection.rows())
+        pending.insert(o.get());
+    placedKept_ = 0;
+    for (auto it = placed_.begin(); it != placed_.end();) {
+        std::erase_if(*it, [&pending](const OrderPtr &o) { return !pending.contains(o.get()); });
+        placedKept_ += qsizetype(it->size());
+        it = it->empty() ? placed_.erase(it) : std::next(it);
+    }
+    placedAfterSweep_ = placedKept_;
+}
+
+OrderPtr LiveOrderBook::placedFilledOrder(const Order &execution)
+{
+    if (execution.RequestId == 0)
+        return nullptr;
+    const PlacedKey key = placedKeyOf(execution);
+    auto hit = placed_.constFind(key);
+    if (hit == placed_.cend())
+        return nullptr;
+    // Orders placed between two server messages share the request id; those for the same account
+    // and instrument are filled in the order they were placed. One that left the pending list
+    // otherwise (listed, rejected, told) lets go of every such order at once.
+    const OrderPtr &oldest = hit->front();
+    if (oldest->PendingOrderId.isEmpty() && c_.PendingOrderCollection.rowOf(oldest) >= 0)
+        return oldest;
+    sweepPlaced();
+    hit = placed_.constFind(key);
+    return hit == placed_.cend() ? nullptr : hit->front();
+}
+
+void LiveOrderBook::answerPlacedOrder(const OrderPtr &order, const QString &pendingOrderId)
+{
+    const auto hit = placed_.find(placedKeyOf(*order));
+    if (hit != placed_.end() && hit->front() == order) {
+        hit->pop_front();
+        --placedKept_;
+        if (hit->empty())
+            placed_.erase(hit);
+    }
+    removePending(order);
+    // Kept under the server's id, so that a further execution of the same order (a partial fill)
+    // finds it rather than another order placed under the request.
+    if (!pendingOrderId.isEmpty())
+        order->PendingOrderId = pendingOrderId;
+    keepRemoved(order);
+}
+
 void LiveOrderBook::FillOpenOrderCollection(const QStringList &fields)
 {
     auto record = std::make_shared<Order>();
@@ -523,34 +598,35 @@ void LiveOrderBook::FillOpenOrderCollection(const QStringList &fields)
         g_serverLog.warning(QStringLiteral("execution without a position id dropped"));
         return;
     }
-    // The order it filled gives side, type, delivery and bracket prices; the live list wins.
-    bool matched = false;
-    const auto takeFrom = [&](const Order &o) {
-        matched = true;
-        record->tradingMode = o.tradingMode;
-        record->deliveryMode = o.deliveryMode;
-        record->orderType = o.orderType;
-        record->StopPrice = o.StopPrice;
-        record->LimitPrice = o.LimitPrice;
-    };
-    if (const OrderPtr o = removedOrder(record->PendingOrderId))
-        takeFrom(*o);
-    for (const OrderPtr &o : c_.PendingOrderCollection.findAll(record->PendingOrderId)) {
-        if (o && sameId(o->PendingOrderId, record->PendingOrderId))
-            takeFrom(*o);
-    }
-    if (!matched) {
+    const bool repeated =
+        c_.OpenOrderCollection.contains(record->OpenPositionId) || refusedPositions_.contains(record->OpenPositionId);
+    // A server may execute an order placed here without listing it first: an execution that names
+    // no order the session knows answers the order placed under its request. A repeated report
+    // answers none, or it would take the next order placed under the same request.
+    OrderPtr filled = listedFilledOrder(record->PendingOrderId);
+    const OrderPtr placed = filled || repeated ? nullptr : placedFilledOrder(*record);
+    if (placed)
+        filled = placed;
+    // The order it filled gives side, type, delivery and bracket prices.
+    if (filled) {
+        record->tradingMode = filled->tradingMode;
+        record->deliveryMode = filled->deliveryMode;
+        record->orderType = filled->orderType;
+        record->StopPrice = filled->StopPrice;
+        record->LimitPrice = filled->LimitPrice;
+    } else if (side == kUnknownSide) {
         // Neither the order it filled nor the message tells buy from sell: kept, the position
         // would be valued at nothing and closed the wrong way.
-        if (side == kUnknownSide) {
-            g_serverLog.warning(QStringLiteral("execution of position %1 unusable: its order is unknown and it names no side")
-                                    .arg(record->OpenPositionId));
-            return;
-        }
+        g_serverLog.warning(QStringLiteral("execution of position %1 unusable: its order is unknown and it names no side")
+                                .arg(record->OpenPositionId));
+        return;
+    } else {
         record->tradingMode = side;
     }
-    if (c_.OpenOrderCollection.contains(record->OpenPositionId) || refusedPositions_.contains(record->OpenPositionId))
-        return; // a repeated report
+    if (repeated)
+        return;
+    if (placed)
+        answerPlacedOrder(placed, record->PendingOrderId);
     if (record->RemainingQty == u"0")
         c_.OpenOrderCollectionCopy.append(record);
     else if (hasRoom(c_.OpenOrderCollection, "position", record->OpenPositionId))

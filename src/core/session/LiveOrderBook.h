@@ -8,7 +8,8 @@
 // under exactly that id takes the first whose id reads as the same number ("00123" for 123). An
 // absent or empty id never matches a record, so a message that lacks an id cannot pick an
 // arbitrary order. Orders and positions are found through their stores' id index, so a message
-// costs the same however long the lists.
+// costs the same however long the lists; only an execution of an order the server never listed
+// looks through the orders placed under its request (those placed between two server messages).
 //
 // The open, pending, settled and cancelled lists hold as many records as the data server's
 // answers may fill them with (InitialOrderCollections::MaxOrdersPerList): a record that a message
@@ -24,11 +25,13 @@
 #include "model/OrderStore.h"
 #include "session/RefusedIds.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
 #include <cstdint>
+#include <deque>
 
 // What the handlers tell the windows and the user (the session's notification operations).
 class OrderEvents {
@@ -86,6 +89,10 @@ public:
     // order placed here under the request id `id`.
     void FillCancelledOrderCollection(int64_t id, int32_t status, const QStringList &fields);
 
+    // An order placed here joins the pending orders, where it waits for the server to list,
+    // execute or reject it.
+    void addPlacedOrder(const OrderPtr &order);
+
     // The records refused so far for a full list.
     uint64_t refusedCount() const { return refused_; }
 
@@ -115,6 +122,16 @@ private:
     void removePending(const OrderPtr &order);
     // The kept record of a removed pending order, looked up by its id; null for none.
     OrderPtr removedOrder(const QString &pendingOrderId) const;
+    // The order an execution filled, listed by the server under its pending order id (pending or
+    // removed); null for none.
+    OrderPtr listedFilledOrder(const QString &pendingOrderId) const;
+    // The oldest order placed here under the execution's request, for its account and instrument,
+    // still pending as placed; null for none.
+    OrderPtr placedFilledOrder(const Order &execution);
+    // The placed order an execution answered leaves the pending list.
+    void answerPlacedOrder(const OrderPtr &order, const QString &pendingOrderId);
+    // Lets go of the placed orders that are no longer pending as placed (listed, rejected, told).
+    void sweepPlaced();
     void completeSettlement(Order &settlement) const;
     void appendJournal(int32_t kind, const Order &order);
 
@@ -126,4 +143,22 @@ private:
     // The positions and the settlements their full lists refused.
     RefusedIds refusedPositions_;
     RefusedIds refusedSettlements_;
+    // The orders placed here by request, account and instrument, oldest first, so that an
+    // execution the server listed no order for finds its order without looking through the others
+    // placed under the request. Those that left the pending list otherwise are let go whenever
+    // their number has doubled, or when one is met at the front.
+    struct PlacedKey {
+        int64_t requestId = 0;
+        QString account;
+        QString item;
+        bool operator==(const PlacedKey &other) const = default;
+        friend size_t qHash(const PlacedKey &key, size_t seed) noexcept
+        {
+            return qHashMulti(seed, key.requestId, key.account, key.item);
+        }
+    };
+    static PlacedKey placedKeyOf(const Order &order) { return {order.RequestId, order.AccountNumber, order.ItemCode}; }
+    QHash<PlacedKey, std::deque<OrderPtr>> placed_;
+    qsizetype placedKept_ = 0;
+    qsizetype placedAfterSweep_ = 0;
 };

@@ -279,6 +279,7 @@ inline constexpr char k30166[] = "30166"; // line: "Sent, not confirmed by the s
 inline constexpr char k30167[] = "30167"; // an order as entered: side, quantity, instrument, type, price
 inline constexpr char k30168[] = "30168"; // an order as entered without a price: side, quantity, instrument, type
 inline constexpr char k30169[] = "30169"; // alert: "And {0} more, each in the journal."
+inline constexpr char k30170[] = "30170"; // alert: "And {0} more." (lines a going session does not journal)
 
 // Instrument detail tables, the instrument detail window and the delivery receipt.
 inline constexpr char k0021[] = "0021";   // instrument name

@@ -255,12 +255,20 @@ std::chrono::milliseconds ConnectionBase::acknowledgementWait() const
     return kDelayedAcknowledgement + std::chrono::milliseconds(std::min(roundTripMs, kLongestRoundTripMs));
 }
 
-qint64 ConnectionBase::unacknowledgedBytes() const
+ConnectionBase::SystemSendQueue ConnectionBase::systemSendQueue() const
 {
+    SystemSendQueue queue;
     if (secondHandle_ < 0)
-        return 0;
-    int queued = 0;
-    return ::ioctl(secondHandle_, SIOCOUTQ, &queued) == 0 ? std::max(queued, 0) : 0;
+        return queue;
+    int unacknowledged = 0;
+    int untransmitted = 0;
+    if (::ioctl(secondHandle_, SIOCOUTQ, &unacknowledged) == 0)
+        queue.unacknowledged = std::max(unacknowledged, 0);
+    // Where the system cannot say, nothing of what it holds is taken as never sent: such an order
+    // may be told as sent when it was not, never as not placed when it was.
+    if (::ioctl(secondHandle_, SIOCOUTQNSD, &untransmitted) == 0)
+        queue.untransmitted = std::clamp<qint64>(untransmitted, 0, queue.unacknowledged);
+    return queue;
 }
 
 void ConnectionBase::forgetAcknowledgedSends()
@@ -298,29 +306,43 @@ void ConnectionBase::finishEnd()
     ended_ = true;
     closeGraceTimer_.stop();
     drainTimer_.stop();
-    const qint64 unacknowledged = unacknowledgedBytes();
-    if (unacknowledged > 0) {
-        // Closed with a reset, so that the system drops what the server has not acknowledged
-        // rather than sending it later: it counts as never sent.
+    const SystemSendQueue queue = systemSendQueue();
+    if (queue.unacknowledged > 0) {
+        // Closed with a reset, so that the system drops what it has not transmitted rather than
+        // sending it later (it counts as never sent), and sends nothing again.
         const linger reset{1, 0};
         ::setsockopt(secondHandle_, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
     }
     closeSecondHandle();
-    // Sends go out in order: those past what the server acknowledged are the last ones.
-    const qint64 acknowledged = writtenBytes_ - unacknowledged;
+    // Sends go out in order: those past what the server acknowledged are the last ones, and of
+    // them those past what the system transmitted. A send transmitted and not acknowledged may
+    // have reached the server (the acknowledgement lost, or the bytes carried only by the
+    // server's reset, which acknowledges nothing); one not wholly transmitted never can have.
+    const qint64 acknowledged = writtenBytes_ - queue.unacknowledged;
+    const qint64 transmitted = writtenBytes_ - queue.untransmitted;
+    firstUnacknowledged_ = nextTicket_;
     firstNotSent_ = nextTicket_;
     qsizetype notSent = 0;
+    qsizetype notConfirmed = 0;
     for (auto send = unacknowledged_.crbegin(); send != unacknowledged_.crend() && send->end > acknowledged; ++send) {
-        firstNotSent_ = send->ticket;
-        ++notSent;
+        firstUnacknowledged_ = send->ticket;
+        if (send->end > transmitted) {
+            firstNotSent_ = send->ticket;
+            ++notSent;
+        } else {
+            ++notConfirmed;
+        }
     }
     unacknowledged_.clear();
-    if (notSent > 0)
-        qWarning().noquote() << QStringLiteral("%1 request(s) had not reached the trading server when the connection "
-                                               "ended (%2 bytes unwritten, %3 not acknowledged)")
+    if (notSent + notConfirmed > 0)
+        qWarning().noquote() << QStringLiteral("when the connection ended %1 request(s) had not left the terminal and %2 "
+                                               "had left it without the trading server acknowledging them (%3 bytes "
+                                               "unwritten, %4 not transmitted, %5 transmitted and not acknowledged)")
                                     .arg(notSent)
+                                    .arg(notConfirmed)
                                     .arg(queuedBytes_ - writtenBytes_)
-                                    .arg(unacknowledged);
+                                    .arg(queue.untransmitted)
+                                    .arg(queue.unacknowledged - queue.untransmitted);
     tellEndOnceHandedOver();
 }
 
@@ -336,7 +358,7 @@ void ConnectionBase::tellEnd()
 {
     endAfterBacklog_ = false;
     endTold_ = true;
-    emit connectionEnded(firstNotSent_);
+    emit connectionEnded(firstUnacknowledged_, firstNotSent_);
 }
 
 void ConnectionBase::ProcessMessage(const QByteArray &data)

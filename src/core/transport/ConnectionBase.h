@@ -15,9 +15,10 @@
 // sees for a lost connection. A server that leaves too many bytes unread has further sends
 // refused, each told to its sender; the connection itself stays. An asked-for close waits a
 // short grace at most for the server to take what was sent, then resets the connection. However
-// it ends, the owner hears which sends never left the terminal (connectionEnded). Silence is counted
-// in whole ping periods that the event loop saw pass: a main thread that was busy for a while
-// has not heard the server either, and that alone does not end the connection.
+// it ends, the owner hears which sends never left the terminal and which left it without the
+// server acknowledging them (connectionEnded). Silence is counted in whole ping periods that the
+// event loop saw pass: a main thread that was busy for a while has not heard the server either,
+// and that alone does not end the connection.
 #include "protocol/FrameReassembler.h"
 #include "protocol/RequestMessage.h"
 #include "transport/DataServerChannel.h"
@@ -86,7 +87,7 @@ public:
     SendTicket firstUnacknowledgedSend();
     // Asked-for disconnection: reported to nobody as a failure. What was sent goes first, for
     // timeouts.closeGrace at most; what the server has not acknowledged by then is dropped with a
-    // reset, and its sends count as never sent.
+    // reset, its sends counted as never sent where the system had not transmitted them yet.
     void DisconnectServer();
     // Ends the connection at once for an owner that is going: reset, nothing more read or handed
     // over, no failure reported; connectionEnded comes before this returns.
@@ -203,10 +204,12 @@ signals:
                                   int32_t requestType, const QString &requestContext);
     void dataServerRequestFailed(const QByteArray &message, int32_t dsrequestType, uint64_t requestId);
     // The connection has ended, once for every connection made, after the frames read before the
-    // end were handed over. The sends from firstNotSent on never left the terminal: the socket
-    // still held them, or the system had not had them acknowledged by the server and they were
-    // dropped with the connection's reset. Every earlier send reached the server's system.
-    void connectionEnded(ConnectionBase::SendTicket firstNotSent);
+    // end were handed over. Every send before firstUnacknowledged reached the server's system. The
+    // sends from firstNotSent on never left the terminal: the socket still held them, or the
+    // system had not transmitted them yet and they were dropped with the connection's reset. The
+    // sends between left it and were not acknowledged: lost on the way, or answered only by the
+    // server's reset, they may have reached the server or not.
+    void connectionEnded(ConnectionBase::SendTicket firstUnacknowledged, ConnectionBase::SendTicket firstNotSent);
 
 private:
     void onSocketError(QAbstractSocket::SocketError error);
@@ -222,8 +225,15 @@ private:
     void closeSecondHandle();
     void keepWhatWasReceived();
     void noteBytesWritten(qint64 bytes);
-    // What the system holds of the sends that the server has not acknowledged (0 when unknown).
-    qint64 unacknowledgedBytes() const;
+    // What the system holds of the bytes written to it, in the one reading of its two queues: the
+    // bytes the server's system has not acknowledged, and of them the bytes not transmitted yet
+    // (0 where the system does not say).
+    struct SystemSendQueue {
+        qint64 unacknowledged = 0;
+        qint64 untransmitted = 0;
+    };
+    SystemSendQueue systemSendQueue() const;
+    qint64 unacknowledgedBytes() const { return systemSendQueue().unacknowledged; }
     // How long an acknowledgement may lag behind what it acknowledges.
     std::chrono::milliseconds acknowledgementWait() const;
     void forgetAcknowledgedSends();
@@ -253,6 +263,7 @@ private:
     bool abandoning_ = false;
     bool ended_ = false;               // the end was worked out (finishEnd)
     bool endTold_ = false;
+    SendTicket firstUnacknowledged_ = kNotSent;
     SendTicket firstNotSent_ = kNotSent;
     QTimer closeGraceTimer_;           // an asked-for close ends by a reset when it fires
     QTimer drainTimer_;                // watches the server acknowledge the rest once the socket is closed

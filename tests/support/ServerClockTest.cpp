@@ -1,7 +1,7 @@
 // The status bar's server clock against a steady clock the test sets: each answer to a ping keeps
 // it within what the answer allows, an answer held behind other messages sets nothing back, and
 // the server's own clock set back or far off is followed.
-#include "mainwindow/ServerClock.h"
+#include "support/ServerClock.h"
 
 #include <QDateTime>
 #include <QLocale>

@@ -4,7 +4,8 @@
 // server sent before it: while a flood of messages is handled no answer is read for seconds.
 // Between answers the clock runs on from the latest by the terminal's own steady clock, so it
 // turns every second however busy the connection is; each answer brings it back within what the
-// answer allows, so a terminal clock that runs fast or slow is kept to the server's.
+// answer allows, so a terminal clock that runs fast or slow is kept to the server's. The session
+// keeps one from the same answers, so that what it tells of a send says the time the trader saw.
 #include <QDateTime>
 #include <QString>
 #include <QtGlobal>

@@ -1,4 +1,4 @@
-#include "mainwindow/ServerClock.h"
+#include "support/ServerClock.h"
 
 #include <QDate>
 #include <QLocale>
