@@ -44,8 +44,10 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+using tt::test::activeOver;
 using tt::test::activeWindowId;
 using tt::test::controls;
+using tt::test::shownWindow;
 using tt::test::stackedIds;
 using tt::test::xdotool;
 
@@ -142,17 +144,9 @@ struct AlertsUnderWindowManager : ::testing::Test, tt::test::LoopbackDesktop {
     bool publishQuote(double bid, double ask)
     {
         const ItemDetailsPtr item = session->instrumentStore().find(QStringLiteral("EURUSD"));
-        const int spread = int(std::lround((ask - bid) * 100000));
-        const QString tick = BrokerPriceStream::priceText(QStringLiteral("EURUSD"), LoopbackBroker::wireTimeNow(),
-                                                          QString::number(bid, 'f', 5),
-                                                          {"0", "0", QString::number(spread), "", "", "", ""}, 5);
-        market.setQuote(QStringLiteral("EURUSD"), bid, ask);
-        return QTest::qWaitFor(
-            [&] {
-                broker.priceStream().publish(tick);
-                return item->Ask > 0 && controls(ticket).buyButton->titleText() == QString::number(item->Ask, 'f', 5);
-            },
-            10000);
+        return publishEurusdQuote(bid, ask, [&] {
+            return item->Ask > 0 && controls(ticket).buyButton->titleText() == QString::number(item->Ask, 'f', 5);
+        });
     }
 
     // Buys 1 EURUSD from the ticket as the trader does, answering the ticket's own question with
@@ -614,33 +608,6 @@ TEST_F(AlertsUnderWindowManager, AConfirmationWhileAnotherProgramIsActiveLeavesI
 // The ticket is kept above the main window, not above a window the trader opens or activates:
 // a window that holds the keyboard is in front of the ticket, in sight.
 struct TicketUnderWindowManager : AlertsUnderWindowManager {
-    // The shown window of the given name once it is exposed; null otherwise.
-    static QWidget *shownWindow(const QString &name)
-    {
-        QWidget *found = nullptr;
-        tt::test::waitUntil(
-            [&] {
-                for (QWidget *window : QApplication::topLevelWidgets())
-                    if (window->isVisible() && window->objectName() == name)
-                        found = window;
-                return found != nullptr;
-            },
-            10000);
-        return found && QTest::qWaitForWindowExposed(found, 10000) ? found : nullptr;
-    }
-
-    // True once the window manager holds the window active and stacks it over the ticket.
-    bool activeOverTheTicket(const QWidget *window) const
-    {
-        return tt::test::waitUntil(
-            [&] {
-                const QList<WId> stacked = stackedIds();
-                return activeWindowId() == window->winId() && QApplication::activeWindow() == window
-                    && stacked.indexOf(window->winId()) > stacked.indexOf(ticket->winId());
-            },
-            10000);
-    }
-
     // True once the window manager holds the main window active with the ticket over it.
     bool ticketOverTheActiveMainWindow() const
     {
@@ -683,14 +650,14 @@ TEST_P(EachWindowOpenedOverTheTicket, ComesInFrontOfTheTicketActive)
     main->command(QString::fromLatin1(GetParam().command))->trigger();
     QWidget *opened = shownWindow(QString::fromLatin1(GetParam().window));
     ASSERT_NE(opened, nullptr);
-    EXPECT_TRUE(activeOverTheTicket(opened)) << stackingText();
+    EXPECT_TRUE(activeOver(opened, ticket)) << stackingText();
     EXPECT_TRUE(ticket->isVisible());
 
     // The trader goes back to the ticket, then to the window again.
     ASSERT_TRUE(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(ticket->winId())}));
     ASSERT_TRUE(inFrontAndActive(ticket)) << stackingText();
     ASSERT_TRUE(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(opened->winId())}));
-    EXPECT_TRUE(activeOverTheTicket(opened)) << stackingText();
+    EXPECT_TRUE(activeOver(opened, ticket)) << stackingText();
 
     // A modal window blocks the main window; one that does not, leaves it to the trader.
     if (opened->windowModality() == Qt::NonModal) {
@@ -720,7 +687,7 @@ TEST_P(EachWindowBlockingTheMainWindow, StaysInFrontOfTheTicketActiveWhenTheMain
     main->command(QString::fromLatin1(GetParam().command))->trigger();
     QWidget *blocking = shownWindow(QString::fromLatin1(GetParam().window));
     ASSERT_NE(blocking, nullptr);
-    ASSERT_TRUE(activeOverTheTicket(blocking)) << stackingText();
+    ASSERT_TRUE(activeOver(blocking, ticket)) << stackingText();
 
     // A click into a corner of the main window, clear of the ticket and of the modal window.
     const QPoint at(12, main->height() - 12);
@@ -731,7 +698,7 @@ TEST_P(EachWindowBlockingTheMainWindow, StaysInFrontOfTheTicketActiveWhenTheMain
                          QStringLiteral("1")}));
     // Whatever the window manager and the application make of the click has settled.
     tt::test::spinFor(500);
-    EXPECT_TRUE(activeOverTheTicket(blocking)) << stackingText();
+    EXPECT_TRUE(activeOver(blocking, ticket)) << stackingText();
     EXPECT_TRUE(ticket->isVisible());
 }
 
@@ -828,7 +795,7 @@ TEST_F(WindowOverTicketScreenshots, SavesScreenshotWhenAsked)
     main->command(QStringLiteral("newDepositRequest"))->trigger();
     QWidget *deposit = shownWindow(QStringLiteral("DepositRequestWindowController"));
     ASSERT_NE(deposit, nullptr);
-    ASSERT_TRUE(activeOverTheTicket(deposit)) << stackingText();
+    ASSERT_TRUE(activeOver(deposit, ticket)) << stackingText();
     QTest::qWait(500);
     EXPECT_TRUE(deposit->screen()->grabWindow(0).save(out + QStringLiteral("/window-over-ticket.png")));
 }

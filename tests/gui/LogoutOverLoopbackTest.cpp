@@ -21,11 +21,29 @@
 #include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
 struct LogoutOverLoopback : ::testing::Test, tt::test::LoopbackDesktop {
-    ~LogoutOverLoopback() override { delegate.reset(); }
+    // The presenter is gone before the application closes: what it tells while closing reaches none.
+    ~LogoutOverLoopback() override
+    {
+        Presenter::install(nullptr);
+        presenter.reset();
+        delegate.reset();
+    }
+
+    // Logs in with the application's own presenter showing the alerts: the main window the login
+    // opened, null when it opened none.
+    MainWindowController *logInWithTheAlertsShown()
+    {
+        presenter = std::make_unique<AppPresenter>();
+        Presenter::install(presenter.get());
+        serveSampleMarket();
+        launch();
+        return logInToMainWindow();
+    }
 
     static QMessageBox *alertTitled(const QString &title)
     {
@@ -58,20 +76,15 @@ struct LogoutOverLoopback : ::testing::Test, tt::test::LoopbackDesktop {
             return nullptr;
         return alertTitled(QStringLiteral("Orders not confirmed"));
     }
+
+    std::unique_ptr<AppPresenter> presenter;
 };
 
 } // namespace
 
 TEST_F(LogoutOverLoopback, AnOrderTheServerHadNotAnsweredIsToldBeforeTheApplicationEnds)
 {
-    AppPresenter presenter;
-    Presenter::install(&presenter);
-    struct Uninstall {
-        ~Uninstall() { Presenter::install(nullptr); }
-    } uninstall;
-    serveSampleMarket();
-    launch();
-    MainWindowController *main = logInToMainWindow();
+    MainWindowController *main = logInWithTheAlertsShown();
     ASSERT_NE(main, nullptr);
     // Orders go out once the server's time is known.
     const std::shared_ptr<BusinessBase> session = AppDelegate::shared().businessbase();
@@ -86,12 +99,8 @@ TEST_F(LogoutOverLoopback, AnOrderTheServerHadNotAnsweredIsToldBeforeTheApplicat
     ASSERT_TRUE(tt::test::waitUntil([&] { return broker.tcp().receivedCount(60) == 1; })) << answers.join(u';').toStdString();
     ASSERT_TRUE(answers.isEmpty()) << answers.join(u';').toStdString();
 
-    main->command(QStringLiteral("logout"))->trigger();
-    auto *question = main->findChild<QMessageBox *>(QStringLiteral("logoutQuestion"));
-    ASSERT_NE(question, nullptr);
-    question->buttons().first()->click();
-    ASSERT_TRUE(tt::test::waitUntil([&] { return alertTitled(QStringLiteral("Orders not confirmed")); }));
-    const QPointer<QMessageBox> alert = alertTitled(QStringLiteral("Orders not confirmed"));
+    const QPointer<QMessageBox> alert = logOutToAlert(main);
+    ASSERT_FALSE(alert.isNull());
     EXPECT_EQ(QApplication::activeModalWidget(), alert.data());
     const QStringList lines = alert->informativeText().split(u'\n');
     ASSERT_EQ(lines.size(), 3);
@@ -109,14 +118,7 @@ TEST_F(LogoutOverLoopback, AnOrderTheServerHadNotAnsweredIsToldBeforeTheApplicat
 // clock runs on: orders placed a second apart are told each at the second the clock showed.
 TEST_F(LogoutOverLoopback, EachOrderToldSaysTheTimeTheStatusBarsClockShowedWhenItWasPlaced)
 {
-    AppPresenter presenter;
-    Presenter::install(&presenter);
-    struct Uninstall {
-        ~Uninstall() { Presenter::install(nullptr); }
-    } uninstall;
-    serveSampleMarket();
-    launch();
-    MainWindowController *main = logInToMainWindow();
+    MainWindowController *main = logInWithTheAlertsShown();
     ASSERT_NE(main, nullptr);
     const std::shared_ptr<BusinessBase> session = AppDelegate::shared().businessbase();
     QLabel *clock = tt::test::mainParts(main).ServerTimeTextField;

@@ -1,5 +1,6 @@
 #include "LoopbackDesktop.h"
 
+#include "BrokerPriceStream.h"
 #include "LoginControls.h"
 #include "SampleDataServerAnswers.h"
 #include "login/LoginWindow.h"
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace tt::test {
@@ -87,6 +89,21 @@ MainWindowController *LoopbackDesktop::logInToMainWindow()
     if (!logIn())
         return nullptr;
     return qobject_cast<MainWindowController *>(delegate->mWindowController());
+}
+
+bool LoopbackDesktop::publishEurusdQuote(double bid, double ask, const std::function<bool()> &shown)
+{
+    const int spread = int(std::lround((ask - bid) * 100000));
+    const QString tick = BrokerPriceStream::priceText(QStringLiteral("EURUSD"), LoopbackBroker::wireTimeNow(),
+                                                      QString::number(bid, 'f', 5),
+                                                      {"0", "0", QString::number(spread), "", "", "", ""}, 5);
+    market.setQuote(QStringLiteral("EURUSD"), bid, ask);
+    return QTest::qWaitFor(
+        [&] {
+            broker.priceStream().publish(tick);
+            return shown();
+        },
+        10000);
 }
 
 } // namespace tt::test

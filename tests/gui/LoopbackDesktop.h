@@ -14,6 +14,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class MainWindowController;
@@ -56,6 +57,9 @@ struct LoopbackDesktop {
     // logIn() as trader and the main window the login opened; null when the login failed or opened
     // no main window.
     MainWindowController *logInToMainWindow();
+    // Quotes EURUSD at the bid and ask on the market and publishes the tick until shown() holds;
+    // false when it did not within ten seconds.
+    bool publishEurusdQuote(double bid, double ask, const std::function<bool()> &shown);
 
     FakeKeyring keyring;
     LoopbackBroker broker;

@@ -27,9 +27,10 @@
 
 #include <cmath>
 
+using tt::test::activeOver;
 using tt::test::activeWindowId;
 using tt::test::controls;
-using tt::test::stackedIds;
+using tt::test::shownWindow;
 using tt::test::xdotool;
 
 namespace {
@@ -59,30 +60,8 @@ struct MenuKeysUnderWindowManager : ::testing::Test, tt::test::LoopbackDesktop {
         ticket = delegate->appGuiObjects()->tradeTicketWindowController();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(ticket, 10000));
         const ItemDetailsPtr item = session->instrumentStore().find(QStringLiteral("EURUSD"));
-        const QString tick = BrokerPriceStream::priceText(QStringLiteral("EURUSD"), LoopbackBroker::wireTimeNow(),
-                                                          QStringLiteral("1.08410"), {"0", "0", "10", "", "", "", ""}, 5);
-        market.setQuote(QStringLiteral("EURUSD"), 1.08410, 1.08420);
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                broker.priceStream().publish(tick);
-                return item->Ask > 0 && controls(ticket).buyButton->isEnabled();
-            },
-            10000));
-    }
-
-    // The shown window of the given name, once exposed; null otherwise.
-    static QWidget *shownWindow(const QString &name)
-    {
-        QWidget *found = nullptr;
-        tt::test::waitUntil(
-            [&] {
-                for (QWidget *window : QApplication::topLevelWidgets())
-                    if (window->isVisible() && window->objectName() == name)
-                        found = window;
-                return found != nullptr;
-            },
-            10000);
-        return found && QTest::qWaitForWindowExposed(found, 10000) ? found : nullptr;
+        ASSERT_TRUE(publishEurusdQuote(
+            1.08410, 1.08420, [&] { return item->Ask > 0 && controls(ticket).buyButton->isEnabled(); }));
     }
 
     // The trader makes the window active, as a click on it would.
@@ -92,18 +71,6 @@ struct MenuKeysUnderWindowManager : ::testing::Test, tt::test::LoopbackDesktop {
             && tt::test::waitUntil(
                    [window] { return activeWindowId() == window->winId() && QApplication::activeWindow() == window; },
                    10000);
-    }
-
-    // True once the window manager holds the window active and stacks it over the other.
-    static bool activeOver(const QWidget *window, const QWidget *other)
-    {
-        return tt::test::waitUntil(
-            [&] {
-                const QList<WId> stacked = stackedIds();
-                return activeWindowId() == window->winId() && QApplication::activeWindow() == window
-                    && stacked.indexOf(window->winId()) > stacked.indexOf(other->winId());
-            },
-            10000);
     }
 
     static bool pressKeys(const char *keys)

@@ -56,6 +56,16 @@ struct PlacesUnderWindowManager : ::testing::Test, tt::test::LoopbackDesktop {
             return nullptr;
         return main;
     }
+
+    // Opens the ticket from the main window and waits until the window manager has framed it.
+    void openFramedTicket(MainWindowController *main, QWidget *&ticket)
+    {
+        main->TradeTicketButtonClicked();
+        ticket = delegate->appGuiObjects()->tradeTicketWindowController();
+        ASSERT_NE(ticket, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(ticket, 10000));
+        ASSERT_TRUE(tt::test::waitUntil([ticket] { return framed(ticket).isValid(); }, 10000));
+    }
 };
 
 // Another program's window that keeps the screen's right and bottom edges to itself, as a panel
@@ -121,11 +131,8 @@ TEST_F(PlacesUnderWindowManager, TheTradeTicketOpensAgainWhereItWas)
 {
     MainWindowController *main = logInToTheMainWindow();
     ASSERT_NE(main, nullptr);
-    main->TradeTicketButtonClicked();
-    QWidget *ticket = delegate->appGuiObjects()->tradeTicketWindowController();
-    ASSERT_NE(ticket, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(ticket, 10000));
-    ASSERT_TRUE(tt::test::waitUntil([ticket] { return framed(ticket).isValid(); }, 10000));
+    QWidget *ticket = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openFramedTicket(main, ticket));
     QRect was = framed(ticket);
     for (int opening = 2; opening <= 5; ++opening) {
         SCOPED_TRACE(opening);
@@ -158,11 +165,8 @@ TEST_P(EachSmallScreen, TheTradeTicketOpensWholeWithItsTitleBarOnTheScreen)
     ASSERT_EQ(describe(room), describe(QRect(QPoint(0, 0), GetParam())));
     MainWindowController *main = logInToTheMainWindow();
     ASSERT_NE(main, nullptr);
-    main->TradeTicketButtonClicked();
-    QWidget *ticket = delegate->appGuiObjects()->tradeTicketWindowController();
-    ASSERT_NE(ticket, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(ticket, 10000));
-    ASSERT_TRUE(tt::test::waitUntil([ticket] { return framed(ticket).isValid(); }, 10000));
+    QWidget *ticket = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openFramedTicket(main, ticket));
     tt::test::waitUntil([ticket, room] { return room.contains(framed(ticket)); }, 2000);
     EXPECT_TRUE(room.contains(framed(ticket))) << "frame " << describe(framed(ticket)) << " in a room of " << describe(room);
     for (const QWidget *control : ticket->findChildren<QWidget *>()) {
@@ -189,11 +193,8 @@ TEST_F(TicketOnScreenScreenshots, SavesScreenshotWhenAsked)
         GTEST_SKIP() << "TT_SCREENSHOT_DIR not set";
     MainWindowController *main = logInToTheMainWindow();
     ASSERT_NE(main, nullptr);
-    main->TradeTicketButtonClicked();
-    QWidget *ticket = delegate->appGuiObjects()->tradeTicketWindowController();
-    ASSERT_NE(ticket, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(ticket, 10000));
-    ASSERT_TRUE(tt::test::waitUntil([ticket] { return framed(ticket).isValid(); }, 10000));
+    QWidget *ticket = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openFramedTicket(main, ticket));
     QTest::qWait(1500);
     const QSize size = ticket->screen()->size();
     EXPECT_TRUE(ticket->screen()->grabWindow(0).save(

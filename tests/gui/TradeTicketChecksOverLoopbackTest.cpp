@@ -45,15 +45,7 @@ struct TicketChecks : ::testing::Test, tt::test::LoopbackDesktop {
         ASSERT_TRUE(QTest::qWaitFor([&] { return broker.priceStream().subscriptionCount("EURUSD") > 0; }, 10000));
         // A quote to trade at.
         const ItemDetailsPtr item = session->instrumentStore().find(QStringLiteral("EURUSD"));
-        const QString tick = BrokerPriceStream::priceText(QStringLiteral("EURUSD"), LoopbackBroker::wireTimeNow(),
-                                                          QStringLiteral("1.08410"), {"0", "0", "10", "", "", "", ""}, 5);
-        market.setQuote(QStringLiteral("EURUSD"), 1.08410, 1.08420);
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                broker.priceStream().publish(tick);
-                return item->Ask > 0 && item->Bid > 0;
-            },
-            10000));
+        ASSERT_TRUE(publishEurusdQuote(1.08410, 1.08420, [&] { return item->Ask > 0 && item->Bid > 0; }));
         auto *main = qobject_cast<MainWindowController *>(delegate->mWindowController());
         main->TradeTicketButtonClicked();
         ticket = delegate->appGuiObjects()->tradeTicketWindowController();

@@ -2,12 +2,16 @@
 // What the window tests under a window manager (tests/gui/under-window-manager.sh) ask the X
 // display through its own tools, as a trader's desktop sees the windows: moved and raised by the
 // window manager, stacked and made active by it.
+#include "TestWait.h"
+
+#include <QApplication>
 #include <QList>
 #include <QProcess>
 #include <QRect>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 #include <QWidget>
 
 namespace tt::test {
@@ -100,6 +104,33 @@ inline QRect frameOnDisplay(WId id)
         return {};
     return inner.marginsAdded(QMargins(extents.at(0).trimmed().toInt(), extents.at(2).trimmed().toInt(),
                                        extents.at(1).trimmed().toInt(), extents.at(3).trimmed().toInt()));
+}
+
+// The shown window of the given name, once exposed; null otherwise.
+inline QWidget *shownWindow(const QString &name)
+{
+    QWidget *found = nullptr;
+    waitUntil(
+        [&] {
+            for (QWidget *window : QApplication::topLevelWidgets())
+                if (window->isVisible() && window->objectName() == name)
+                    found = window;
+            return found != nullptr;
+        },
+        10000);
+    return found && QTest::qWaitForWindowExposed(found, 10000) ? found : nullptr;
+}
+
+// True once the window manager holds the window active and stacks it over the other.
+inline bool activeOver(const QWidget *window, const QWidget *other)
+{
+    return waitUntil(
+        [&] {
+            const QList<WId> stacked = stackedIds();
+            return activeWindowId() == window->winId() && QApplication::activeWindow() == window
+                && stacked.indexOf(window->winId()) > stacked.indexOf(other->winId());
+        },
+        10000);
 }
 
 inline QString names(const QList<QWidget *> &windows)
