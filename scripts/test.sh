@@ -45,12 +45,13 @@ sanitizer_build() {
   bash scripts/build.sh "$root/build-asan" -DTT_SANITIZE=ON
 }
 
-# Most window and end-to-end tests spend their time waiting on sockets and timers, so twice as
-# many run at once as there are cores. A test that fails is run once more and passes
-# only if that run passes; its first output stays in the log (ctest prints it on failure), so a
-# test that needed the second run can be found there.
+# As many tests run at once as there are cores: the end-to-end and window tests that push floods
+# through the sanitizers are busy, not waiting, and twice as many at once made the whole stage
+# slower (408 s against 271 s on 8 cores) and starved those floods past their waits. A test that
+# fails is run once more and passes only if that run passes; its first output stays in the log
+# (ctest prints it on failure), so a test that needed the second run can be found there.
 sanitizer_tests() {
-  (cd build-asan && ctest --output-on-failure -j "$((jobs * 2))" --timeout 300 --repeat until-pass:2)
+  (cd build-asan && ctest --output-on-failure -j "$jobs" --timeout 300 --repeat until-pass:2)
 }
 
 # The README's run path on the sanitizer build, which the first stage has built (configuring it
