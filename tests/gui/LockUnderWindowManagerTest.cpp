@@ -62,8 +62,7 @@ struct LockUnderWindowManager : ::testing::Test, tt::test::LoopbackDesktop {
 
     void SetUp() override
     {
-        if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            GTEST_SKIP() << "needs an X display with a window manager: tests/gui/under-window-manager.sh";
+        TT_SKIP_WITHOUT_WINDOW_MANAGER();
     }
 
     // Logs in and opens a chart and the statement, by the given commands in their order, each shown.

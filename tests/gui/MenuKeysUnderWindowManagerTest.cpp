@@ -40,8 +40,7 @@ struct MenuKeysUnderWindowManager : ::testing::Test, tt::test::LoopbackDesktop {
 
     void SetUp() override
     {
-        if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            GTEST_SKIP() << "needs an X display with a window manager: tests/gui/under-window-manager.sh";
+        TT_SKIP_WITHOUT_WINDOW_MANAGER();
     }
 
     // Logs in with EURUSD priced and the ticket open on it.

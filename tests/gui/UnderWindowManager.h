@@ -13,6 +13,13 @@
 #include <QStringList>
 #include <QTest>
 #include <QWidget>
+#include <gtest/gtest.h>
+
+// Skips the test where it does not run on an X display, which tests/gui/under-window-manager.sh
+// gives it with a window manager.
+#define TT_SKIP_WITHOUT_WINDOW_MANAGER()                                                                    \
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))                                           \
+    GTEST_SKIP() << "needs an X display with a window manager: tests/gui/under-window-manager.sh"
 
 namespace tt::test {
 

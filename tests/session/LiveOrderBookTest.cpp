@@ -573,3 +573,19 @@ TEST_F(OrderBookTest, ExecutionsThatAnswerNoPlacedOrderLeaveItForItsOwn)
         EXPECT_LT(pending.rowOf(placed), 0) << c.what;
     }
 }
+
+TEST_F(OrderBookTest, AnExecutionPassesOverAPlacedOrderTheServerListedSinceToTheNextPlacedUnderItsRequest)
+{
+    const OrderPtr listed = placedOrder(17, "100", "GOLD", 1, 2);
+    const OrderPtr next = placedOrder(17, "100", "GOLD", 0, 1);
+    serverPending("L1", 29, QString(), 17);
+    ASSERT_LT(pending.rowOf(listed), 0);
+    ASSERT_GE(pending.rowOf(next), 0);
+    book.positionReport(unlistedExecution("POS1", "79=X1"));
+    ASSERT_EQ(open.size(), 1);
+    EXPECT_EQ(open.rows()[0]->tradingMode, 0);
+    EXPECT_EQ(open.rows()[0]->orderType, 1);
+    EXPECT_LT(pending.rowOf(next), 0);
+    ASSERT_EQ(pending.size(), 1);
+    EXPECT_EQ(pending.rows()[0]->PendingOrderId, "L1");
+}

@@ -557,19 +557,20 @@ OrderPtr LiveOrderBook::placedFilledOrder(const Order &execution)
 {
     if (execution.RequestId == 0)
         return nullptr;
-    const PlacedKey key = placedKeyOf(execution);
-    auto hit = placed_.constFind(key);
-    if (hit == placed_.cend())
+    const auto hit = placed_.find(placedKeyOf(execution));
+    if (hit == placed_.end())
         return nullptr;
     // Orders placed between two server messages share the request id; those for the same account
-    // and instrument are filled in the order they were placed. One that left the pending list
-    // otherwise (listed, rejected, told) lets go of every such order at once.
-    const OrderPtr &oldest = hit->front();
-    if (oldest->PendingOrderId.isEmpty() && c_.PendingOrderCollection.rowOf(oldest) >= 0)
-        return oldest;
-    sweepPlaced();
-    hit = placed_.constFind(key);
-    return hit == placed_.cend() ? nullptr : hit->front();
+    // and instrument are filled in the order they were placed. Those at the front that left the
+    // pending list otherwise (listed, rejected, told) are let go as they are met, each once.
+    while (!hit->empty() && c_.PendingOrderCollection.rowOf(hit->front()) < 0) {
+        hit->pop_front();
+        --placedKept_;
+    }
+    if (!hit->empty())
+        return hit->front();
+    placed_.erase(hit);
+    return nullptr;
 }
 
 void LiveOrderBook::answerPlacedOrder(const OrderPtr &order, const QString &pendingOrderId)

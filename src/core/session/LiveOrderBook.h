@@ -146,7 +146,7 @@ private:
     // The orders placed here by request, account and instrument, oldest first, so that an
     // execution the server listed no order for finds its order without looking through the others
     // placed under the request. Those that left the pending list otherwise are let go whenever
-    // their number has doubled, or when one is met at the front.
+    // their number has doubled, or when met at the front.
     struct PlacedKey {
         int64_t requestId = 0;
         QString account;

@@ -255,18 +255,22 @@ std::chrono::milliseconds ConnectionBase::acknowledgementWait() const
     return kDelayedAcknowledgement + std::chrono::milliseconds(std::min(roundTripMs, kLongestRoundTripMs));
 }
 
+qint64 ConnectionBase::unacknowledgedBytes() const
+{
+    if (secondHandle_ < 0)
+        return 0;
+    int queued = 0;
+    return ::ioctl(secondHandle_, SIOCOUTQ, &queued) == 0 ? std::max(queued, 0) : 0;
+}
+
 ConnectionBase::SystemSendQueue ConnectionBase::systemSendQueue() const
 {
     SystemSendQueue queue;
-    if (secondHandle_ < 0)
-        return queue;
-    int unacknowledged = 0;
-    int untransmitted = 0;
-    if (::ioctl(secondHandle_, SIOCOUTQ, &unacknowledged) == 0)
-        queue.unacknowledged = std::max(unacknowledged, 0);
+    queue.unacknowledged = unacknowledgedBytes();
     // Where the system cannot say, nothing of what it holds is taken as never sent: such an order
     // may be told as sent when it was not, never as not placed when it was.
-    if (::ioctl(secondHandle_, SIOCOUTQNSD, &untransmitted) == 0)
+    int untransmitted = 0;
+    if (queue.unacknowledged > 0 && ::ioctl(secondHandle_, SIOCOUTQNSD, &untransmitted) == 0)
         queue.untransmitted = std::clamp<qint64>(untransmitted, 0, queue.unacknowledged);
     return queue;
 }

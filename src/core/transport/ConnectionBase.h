@@ -225,15 +225,15 @@ private:
     void closeSecondHandle();
     void keepWhatWasReceived();
     void noteBytesWritten(qint64 bytes);
-    // What the system holds of the bytes written to it, in the one reading of its two queues: the
-    // bytes the server's system has not acknowledged, and of them the bytes not transmitted yet
-    // (0 where the system does not say).
+    // What the system holds of the sends that the server has not acknowledged (0 when unknown).
+    qint64 unacknowledgedBytes() const;
+    // The same at the end, with the part of it the system has not transmitted yet (0 where the
+    // system does not say).
     struct SystemSendQueue {
         qint64 unacknowledged = 0;
         qint64 untransmitted = 0;
     };
     SystemSendQueue systemSendQueue() const;
-    qint64 unacknowledgedBytes() const { return systemSendQueue().unacknowledged; }
     // How long an acknowledgement may lag behind what it acknowledges.
     std::chrono::milliseconds acknowledgementWait() const;
     void forgetAcknowledgedSends();
