@@ -15,6 +15,15 @@
 //                            half sent and not confirmed, the rest never sent): each leaves the
 //                            pending list, is journaled and listed, and the alert's text is made.
 //                            One turn of the window thread: under 250 ms at 20,000.
+//   BM_UnlistedExecutions/<n>: n executions of orders a server executes without listing them,
+//                            placed ten to a request (between two server messages) for one account
+//                            and instrument, buys and sells in turn, each filled in two parts: in
+//                            each request the sells first, each part naming the side and a new
+//                            pending order id, then neither side nor id. The time per execution
+//                            grows at most 1.5x from 1,000 to 20,000.
+//   BM_UnlistedExecutionsWorst/<n>: the worst case of the match: n orders under one request,
+//                            n - 1 of them too small for any fill ahead of one that takes them all,
+//                            each fill naming the side and no order. Growth as above.
 #include "BenchSession.h"
 #include "BusinessBaseTestAccess.h"
 #include "dataserver/InitialOrderCollections.h"
@@ -32,6 +41,7 @@
 #include "orders/OrderMananger.h"
 #include "protocol/MessageBase.h"
 #include "session/BusinessBase.h"
+#include "session/LiveOrderBook.h"
 #include "support/Formatter.h"
 #include "support/LoginInputdata.h"
 #include "transport/ConnectionBase.h"
@@ -319,6 +329,118 @@ void UnansweredAtEnd(benchmark::State &state)
     perItem(state);
 }
 
+// The order book alone, its events going nowhere.
+struct Book : OrderEvents {
+    OrderStore pending{&OrderStore::pendingOrderId}, removed{&OrderStore::pendingOrderId};
+    OrderStore cancelled{&OrderStore::cancelledOrderId}, settled{&OrderStore::settlementId};
+    OrderStore open{&OrderStore::openPositionId}, closed{&OrderStore::openPositionId};
+    JournalStore journal;
+    InstrumentIndex::ItemMap items;
+    InstrumentIndex index{items};
+    QString serverTime = QStringLiteral("20261217184937");
+    LiveOrderBook book{{pending, removed, cancelled, open, closed, settled, journal}, index, serverTime, *this};
+
+    void pendingOrder(const OrderPtr &) override {}
+    void orderRejected(const QString &) override {}
+    void bulkCloseRejected(const QVariantMap &) override {}
+    void orderExecuted(const OrderPtr &) override {}
+    void settlementAnnounced(const QString &) override {}
+    void bulkCloseSettled(const OrderPtr &) override {}
+
+    void place(int64_t requestId, int32_t side, const QString &quantity)
+    {
+        auto o = std::make_shared<Order>();
+        o->RequestId = requestId;
+        o->AccountNumber = QStringLiteral("1001");
+        o->ItemCode = QStringLiteral("CL");
+        o->tradingMode = side;
+        o->orderType = 1;
+        o->OrderQty = quantity;
+        book.addPlacedOrder(o);
+    }
+};
+
+// An execution under the request for 1001 and CL of the quantity, opening position `position`.
+QStringList execution(int64_t requestId, int position, const QString &quantity, const QString &extra)
+{
+    QStringList fields = {QStringLiteral("10=67"), QStringLiteral("73=74"), QStringLiteral("33=%1").arg(requestId),
+                          QStringLiteral("34=1001"), QStringLiteral("12=CL"),
+                          QStringLiteral("80=P%1").arg(position), QStringLiteral("76=") + quantity,
+                          QStringLiteral("37=") + quantity, QStringLiteral("38=71.25")};
+    if (!extra.isEmpty())
+        fields << extra;
+    fields << QString();
+    return fields;
+}
+
+// Runs the executions in turn, the open positions let go between chunks so that no list is full.
+void execute(benchmark::State &state, Book &book, const QList<QStringList> &executions)
+{
+    constexpr qsizetype kChunk = 5000;
+    for (qsizetype i = 0; i < executions.size(); i += kChunk) {
+        for (qsizetype j = i; j < std::min(executions.size(), i + kChunk); ++j)
+            book.book.positionReport(executions[j]);
+        state.PauseTiming();
+        book.open.reset({});
+        state.ResumeTiming();
+    }
+}
+
+void UnlistedExecutions(benchmark::State &state)
+{
+    constexpr int kPerRequest = 10;
+    const int n = static_cast<int>(state.range(0));
+    const int orders = n / 2;
+    QList<QStringList> executions;
+    for (int first = 0; first < orders; first += kPerRequest) {
+        const int64_t request = 1 + first / kPerRequest;
+        for (int side : {1, 0}) {
+            for (int i = first + side; i < std::min(orders, first + kPerRequest); i += 2) {
+                executions << execution(request, 2 * i, QStringLiteral("1"),
+                                        QStringLiteral("36=%1 79=X%2").arg(side == 0 ? 45 : 46).arg(i));
+                executions << execution(request, 2 * i + 1, QStringLiteral("1"), QString());
+            }
+        }
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto book = std::make_unique<Book>();
+        for (int i = 0; i < orders; ++i)
+            book->place(1 + i / kPerRequest, i % 2, QStringLiteral("2"));
+        state.ResumeTiming();
+        execute(state, *book, executions);
+        state.PauseTiming();
+        if (!book->pending.isEmpty())
+            state.SkipWithError("an order was not answered");
+        book.reset();
+        state.ResumeTiming();
+    }
+    perItem(state);
+}
+
+void UnlistedExecutionsWorst(benchmark::State &state)
+{
+    const int n = static_cast<int>(state.range(0));
+    QList<QStringList> executions;
+    for (int i = 0; i < n; ++i)
+        executions << execution(1, i, QStringLiteral("2"), QStringLiteral("36=45"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto book = std::make_unique<Book>();
+        for (int i = 0; i < n - 1; ++i)
+            book->place(1, 0, QStringLiteral("1"));
+        book->place(1, 0, QString::number(2 * n));
+        state.ResumeTiming();
+        execute(state, *book, executions);
+        state.PauseTiming();
+        if (book->pending.size() != n - 1)
+            state.SkipWithError("a fill answered an order too small for it");
+        book.reset();
+        state.ResumeTiming();
+    }
+    perItem(state);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -331,6 +453,8 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("BM_CloseAllRequest", CloseAllRequest)->Arg(1000)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_InitialOrderCollections", InitialOrderCollections_)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_UnansweredAtEnd", UnansweredAtEnd)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_UnlistedExecutions", UnlistedExecutions)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_UnlistedExecutionsWorst", UnlistedExecutionsWorst)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

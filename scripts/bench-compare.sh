@@ -108,7 +108,7 @@ run() {
 growth_runs=(
   "bm_statement|^BM_Statement(Answer|XmlWalk)"
   "bm_statementwindow|^BM_Statement(WindowFill|PrintDocument)/"
-  "bm_orders|^BM_(Validate|CloseAllDryRun|InitialOrderCollections|UnansweredAtEnd)/"
+  "bm_orders|^BM_(Validate|CloseAllDryRun|InitialOrderCollections|UnansweredAtEnd|UnlistedExecutions|UnlistedExecutionsWorst)/"
   "bm_mainwindow|^BM_MainWindowRefresh/"
   "bm_ticket|^BM_TicketRefresh/ours/"
   "bm_funds|^BM_AccountsTableRefresh/"
@@ -287,6 +287,8 @@ sized("BM_AccountRefresh")
 sized("BM_CloseAllDryRun", totals={1000: ms(5)})
 sized("BM_InitialOrderCollections", totals={10000: ms(250)}, sizes=(1000, 10000))
 sized("BM_UnansweredAtEnd", totals={20000: ms(250)}, sizes=(1000, 20000))
+sized("BM_UnlistedExecutions", sizes=(1000, 20000))
+sized("BM_UnlistedExecutionsWorst", sizes=(1000, 20000))
 for name in ("BM_MainWindowRefresh/10000", "BM_TicketRefresh/ours/2000", "BM_AccountsTableRefresh/5000",
              "BM_AccountRefresh/1000"):
     against_seed0(name)

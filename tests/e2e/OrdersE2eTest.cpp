@@ -440,6 +440,54 @@ TEST_F(OrdersE2e, MarketOrdersExecutedWithoutAListingLeaveThePendingListAndNoEnd
                              [](const auto &alert) { return alert.title == "Orders not confirmed"; }));
 }
 
+TEST_F(OrdersE2e, AnOrderPlacedWithACloseInOneGapWaitsForItsOwnExecutionNotTheClosesFill)
+{
+    market.setListsMarketOrders(false);
+    const OrderPtr sold = openPosition(1, "1");
+    ASSERT_TRUE(sold) << replies.join("; ").toStdString();
+    // The orders still pending as each execution or position update files a position.
+    QStringList filed;
+    QObject listening;
+    QObject::connect(&session->closedPositionStore(), &StoreEvents::rowsInserted, &listening,
+                     [&] { filed << QStringLiteral("closed %1").arg(session->pendingOrderStore().size()); });
+    QObject::connect(&session->openPositionStore(), &StoreEvents::rowsInserted, &listening,
+                     [&] { filed << QStringLiteral("opened %1").arg(session->pendingOrderStore().size()); });
+
+    // The sell closed and a buy placed before the server says anything: one request id for both.
+    OrderInfo close = order(1, 0, "1");
+    close.orderNo = sold->OpenPositionId;
+    close.previousQuantity = sold->RemainingQty;
+    close.isCloseNew = true;
+    close.timeinForce = 0;
+    close.deviation = 4;
+    const QString requestId = nextRequestId();
+    manager->PlacePartialOrder(close, reply);
+    manager->PlaceOrder(order(1, 0, "1"), reply);
+    ASSERT_EQ(session->pendingOrderStore().size(), 1) << replies.join("; ").toStdString();
+    ASSERT_TRUE(waitUntil([&] { return filed.size() == 3; })) << filed.join("; ").toStdString();
+    int underTheRequest = 0;
+    for (const BrokerTcpMessage &m : broker.tcp().received())
+        underTheRequest += m.type == 60 && m.fields.contains("33=" + requestId);
+    EXPECT_EQ(underTheRequest, 2);
+
+    // The close's fill (a buy closing the sell) and the sell's update leave the buy waiting; its
+    // own execution answers it.
+    EXPECT_EQ(filed.join("; ").toStdString(), "closed 1; closed 1; opened 0");
+    ASSERT_EQ(session->openPositionStore().size(), 1);
+    const OrderPtr bought = session->openPositionStore().rows().constLast();
+    EXPECT_EQ(bought->tradingMode, 0);
+    EXPECT_EQ(bought->RemainingQty, "1");
+
+    const int journalBefore = session->journalStore().size();
+    broker.tcp().disconnectClient();
+    ASSERT_TRUE(waitUntil([&] { return app.connectionFailures > 0 && !session->connection()->endToBeTold(); }, 10000));
+    QCoreApplication::processEvents();
+    const QStringList told = session->journalStore().rows().mid(journalBefore).filter(
+        QRegularExpression("Not sent \\(|not confirmed by the server"));
+    EXPECT_EQ(told.join(u'\n').toStdString(), "");
+    EXPECT_TRUE(session->pendingOrderStore().isEmpty());
+}
+
 TEST_F(OrdersE2e, RefusedByTheRulesNothingReachesTheBroker)
 {
     session->accountStore().find("5001")->tradingStatus = AccountDetails::Suspended;

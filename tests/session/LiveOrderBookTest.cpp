@@ -2,7 +2,10 @@
 
 #include "LogCapture.h"
 
+#include <QHash>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -50,7 +53,8 @@ protected:
     }
 
     // An order placed here and not yet listed by the server.
-    OrderPtr placedOrder(int32_t requestId, const QString &account, const QString &item, int32_t side, int32_t type)
+    OrderPtr placedOrder(int32_t requestId, const QString &account, const QString &item, int32_t side, int32_t type,
+                         const QString &quantity = "1", const QString &takeProfit = {}, const QString &stopLoss = {})
     {
         auto o = std::make_shared<Order>();
         o->RequestId = requestId;
@@ -58,6 +62,9 @@ protected:
         o->ItemCode = item;
         o->tradingMode = side;
         o->orderType = type;
+        o->OrderQty = quantity;
+        o->LimitPrice = takeProfit;
+        o->StopPrice = stopLoss;
         book.addPlacedOrder(o);
         return o;
     }
@@ -517,10 +524,10 @@ TEST_F(OrderBookTest, AnExecutionTheServerListedNoOrderForAnswersTheOldestPlaced
     first->StopPrice = "2100";
     first->deliveryMode = 2;
     const OrderPtr second = placedOrder(17, "100", "GOLD", 0, 2);
-    book.positionReport(unlistedExecution("POS1", "79=X1"));
+    book.positionReport(unlistedExecution("POS1", "79=X1 36=46"));
     ASSERT_EQ(open.size(), 1);
     const Order &p = *open.rows()[0];
-    EXPECT_EQ(p.tradingMode, 1); // the order's sell, not the message's buy
+    EXPECT_EQ(p.tradingMode, 1);
     EXPECT_EQ(p.orderType, 1);
     EXPECT_EQ(p.deliveryMode, 2);
     EXPECT_EQ(p.LimitPrice, "2000");
@@ -565,11 +572,12 @@ TEST_F(OrderBookTest, ExecutionsThatAnswerNoPlacedOrderLeaveItForItsOwn)
         serverPending("R1", 29);
         book.orderStatus(msg(62, {"73=23", "79=R1"}), 0);
         serverPending("L1", 29);
-        const OrderPtr placed = placedOrder(17, "100", "GOLD", 1, 1);
+        const OrderPtr placed = placedOrder(17, "100", "GOLD", 0, 1);
         book.positionReport(unlistedExecution(QStringLiteral("POS%1").arg(++n), c.extra));
         EXPECT_EQ(open.size(), n) << c.what;
         EXPECT_GE(pending.rowOf(placed), 0) << c.what;
-        book.positionReport(unlistedExecution(QStringLiteral("POS%1").arg(++n), "79=X"));
+        ++n;
+        book.positionReport(unlistedExecution(QStringLiteral("POS%1").arg(n), QStringLiteral("79=X%1").arg(n)));
         EXPECT_LT(pending.rowOf(placed), 0) << c.what;
     }
 }
@@ -588,4 +596,218 @@ TEST_F(OrderBookTest, AnExecutionPassesOverAPlacedOrderTheServerListedSinceToThe
     EXPECT_LT(pending.rowOf(next), 0);
     ASSERT_EQ(pending.size(), 1);
     EXPECT_EQ(pending.rows()[0]->PendingOrderId, "L1");
+}
+
+// Which order an execution under a request answers when it names no order the session knows:
+// orders placed under request 17 for account 5001 and CL, then the server's messages, each
+// followed by the state it must leave. The orders' take-profit and stop-loss prices tell which
+// order a position took its prices from.
+struct AnswerStep {
+    const char *message; // "E <position> <tag=value>...": an execution under request 17 for 5001 and
+                         // CL filling 1, naming neither side nor order unless the fields do; "62 ...":
+                         // an order status, under the request its tag 33 names; "67 ...": a position
+                         // report; "close": a close of a 5001 CL position sent under request 17
+    const char *state;   // the state after it; empty: not checked
+};
+struct AnswerCase {
+    const char *name;
+    const char *placed; // "A buy 1, B sell 1": name, side and quantity, in placing order
+    std::vector<AnswerStep> steps;
+};
+
+void PrintTo(const AnswerCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class ExecutionAnswers : public OrderBookTest, public testing::WithParamInterface<AnswerCase> {
+protected:
+    QHash<const Order *, QString> names;
+
+    void place(const QString &spec)
+    {
+        static const QHash<QString, std::pair<const char *, const char *>> brackets = {
+            {"A", {"91", "89"}}, {"B", {"69", "71"}}, {"C", {"51", "49"}}};
+        for (const QString &one : spec.split(u',')) {
+            const QStringList p = one.simplified().split(u' ');
+            const OrderPtr o = placedOrder(17, "5001", "CL", p[1] == "buy" ? 0 : 1, 1, p[2],
+                                           QString::fromLatin1(brackets.value(p[0]).first),
+                                           QString::fromLatin1(brackets.value(p[0]).second));
+            names.insert(o.get(), p[0]);
+        }
+    }
+
+    void send(const QString &message)
+    {
+        QStringList words = message.split(u' ');
+        const QString kind = words.takeFirst();
+        if (kind == "close") {
+            book.addClose(17, "5001", "CL");
+        } else if (kind == "E") {
+            const QString position = words.takeFirst();
+            book.positionReport(msg(67, QStringList{"73=74", "33=17", "34=5001", "12=CL", "80=" + position, "76=1",
+                                                    "37=1", "78=20240131120000"} + words));
+        } else if (kind == "62") {
+            const QStringList request = words.filter(QRegularExpression("^33="));
+            book.orderStatus(msg(62, words), request.isEmpty() ? 0 : request.last().mid(3).toLongLong());
+        } else {
+            book.positionReport(msg(67, words));
+        }
+    }
+
+    QString nameOf(const OrderPtr &o) const { return names.value(o.get(), o->PendingOrderId); }
+
+    static QString positions(const OrderStore &store)
+    {
+        QStringList out;
+        for (const OrderPtr &p : store.rows()) {
+            QString text = p->OpenPositionId + (p->tradingMode == 0 ? " buy" : " sell");
+            if (!p->LimitPrice.isEmpty() || !p->StopPrice.isEmpty())
+                text += " " + p->LimitPrice + "/" + p->StopPrice;
+            out << text;
+        }
+        return out.join(", ");
+    }
+
+    // "pending A B; open P1 sell 69/71; closed P9 buy; confirmed 1; cancelled A; journal 1"
+    QString state() const
+    {
+        QStringList waiting, filed;
+        for (const OrderPtr &o : pending.rows())
+            waiting << nameOf(o);
+        for (const OrderPtr &o : cancelled.rows())
+            filed << nameOf(o);
+        QStringList parts = {"pending " + (waiting.isEmpty() ? QString("-") : waiting.join(u' '))};
+        if (!open.isEmpty())
+            parts << "open " + positions(open);
+        if (!openCopy.isEmpty())
+            parts << "closed " + positions(openCopy);
+        parts << QStringLiteral("confirmed %1").arg(events.executed.size());
+        if (!filed.isEmpty())
+            parts << "cancelled " + filed.join(u' ');
+        if (journal.size() > 0)
+            parts << QStringLiteral("journal %1").arg(journal.size());
+        return parts.join("; ");
+    }
+};
+
+TEST_P(ExecutionAnswers, AnExecutionAnswersOnlyTheOrderItCanFillAndAnAnsweredOrderNeverComesBack)
+{
+    const AnswerCase &c = GetParam();
+    place(QString::fromLatin1(c.placed));
+    int n = 0;
+    for (const AnswerStep &step : c.steps) {
+        send(QString::fromLatin1(step.message));
+        ++n;
+        if (*step.state) {
+            EXPECT_EQ(state().toStdString(), step.state) << "after step " << n << ": " << step.message;
+        }
+    }
+}
+
+// The listing of an order (status 28): a market buy of 1 for 5001 and CL.
+#define LISTING(id) "62 73=28 79=" id " 12=CL 32=29 36=45 34=5001 37=1 76=1 78=20240131120000"
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExecutionAnswers,
+    testing::Values(
+        // Each names the side of the order it fills; B's comes first.
+        AnswerCase{"EachTheSideItNames", "A buy 1, B sell 1",
+                   {{"E P1 79=X1 36=46", "pending A; open P1 sell 69/71; confirmed 1"},
+                    {"E P2 79=X2 36=45", "pending -; open P1 sell 69/71, P2 buy 91/89; confirmed 2"}}},
+        // A position closed and A placed in one gap: the close's fill is not A's.
+        AnswerCase{"NotTheFillOfACloseUnderTheRequest", "A buy 1, B sell 1",
+                   {{"close", ""},
+                    {"E P9 79=X9 76=0 36=45", "pending A B; closed P9 buy; confirmed 1"},
+                    {"62 73=25 74=13 33=17", "pending B; closed P9 buy; confirmed 1; cancelled A; journal 1"}}},
+        // Neither fill names a side or an order: both are A's, which has 2 unfilled.
+        AnswerCase{"PartFillsUntilTheOrderIsFilled", "A buy 2, B sell 1",
+                   {{"E P1", "pending B; open P1 buy 91/89; confirmed 1"},
+                    {"E P2", "pending B; open P1 buy 91/89, P2 buy 91/89; confirmed 2"}}},
+        // A's position closed, then A's execution again, without and with its order's id.
+        AnswerCase{"NotARepeatOfAClosedPosition", "A buy 1, B sell 1",
+                   {{"E P1 79=X1 36=45", "pending B; open P1 buy 91/89; confirmed 1"},
+                    {"67 73=73 80=P1 76=0", "pending B; closed P1 buy 91/89; confirmed 1"},
+                    {"E P1 36=45", "pending B; closed P1 buy 91/89; confirmed 1"},
+                    {"E P1 79=X1 36=45", "pending B; closed P1 buy 91/89; confirmed 1"}}},
+        // A late listing of the order an execution answered, with no request and under it.
+        AnswerCase{"AnAnsweredOrderIsNotListedAgain", "A buy 1, B sell 1",
+                   {{"E P1 79=5801 36=45", "pending B; open P1 buy 91/89; confirmed 1"},
+                    {LISTING("5801"), "pending B; open P1 buy 91/89; confirmed 1"}}},
+        AnswerCase{"ALateListingReplacesNoOtherOrderOfTheRequest", "A buy 1, B sell 1",
+                   {{"E P1 79=5851 36=45", ""},
+                    {LISTING("5851") " 33=17", "pending B; open P1 buy 91/89; confirmed 1"}}},
+        // Kept: executions for another account or instrument answer nothing placed.
+        AnswerCase{"NotForAnotherAccountOrInstrument", "A buy 1, B sell 1",
+                   {{"E P1 79=X1 36=45 34=5002", "pending A B; open P1 buy; confirmed 1"},
+                    {"E P2 79=X2 36=45 12=GC", "pending A B; open P1 buy, P2 buy; confirmed 2"}}},
+        // Kept: A then B executed in turn.
+        AnswerCase{"OneAfterTheOther", "A buy 1, B sell 1",
+                   {{"E P1 79=X1 36=45", "pending B; open P1 buy 91/89; confirmed 1"},
+                    {"E P2 79=X2 36=46", "pending -; open P1 buy 91/89, P2 sell 69/71; confirmed 2"}}},
+        // Kept: A in two parts under one server id, the second found by it.
+        AnswerCase{"PartsUnderOneServerId", "A buy 2, B sell 1",
+                   {{"E P1 79=X1", "pending B; open P1 buy 91/89; confirmed 1"},
+                    {"E P2 79=X1", "pending B; open P1 buy 91/89, P2 buy 91/89; confirmed 2"},
+                    // A is filled: the next fill under the request is B's.
+                    {"E P3", "pending -; open P1 buy 91/89, P2 buy 91/89, P3 sell 69/71; confirmed 3"}}},
+        // Kept: a repeat while A's position is open, with and without A's server id.
+        AnswerCase{"NotARepeatOfAnOpenPosition", "A buy 1, B sell 1",
+                   {{"E P1 79=X1 36=45", ""},
+                    {"E P1", "pending B; open P1 buy 91/89; confirmed 1"},
+                    {"E P1 79=X1", "pending B; open P1 buy 91/89; confirmed 1"}}},
+        // Kept: a rejection under the request after an execution files the order still pending.
+        AnswerCase{"ARejectionAfterAnExecution", "A buy 1, B sell 1",
+                   {{"E P1 79=X1 36=45", ""},
+                    {"62 73=25 74=13 33=17", "pending -; open P1 buy 91/89; confirmed 1; cancelled B; journal 1"}}},
+        // More than any order has unfilled, or a side no order has: none answers.
+        AnswerCase{"NoneFits", "A buy 1, B buy 3",
+                   {{"E P1 79=X1 76=4 37=4 36=45", "pending A B; open P1 buy; confirmed 1"},
+                    {"E P2 79=X2 36=46", "pending A B; open P1 buy, P2 sell; confirmed 2"},
+                    // The oldest that fits: B, which A is too small for.
+                    {"E P3 79=X3 76=2 37=2", "pending A; open P1 buy, P2 sell, P3 buy 69/71; confirmed 3"},
+                    // B answered in part comes before A, though A was placed first.
+                    {"E P4", "pending A; open P1 buy, P2 sell, P3 buy 69/71, P4 buy 69/71; confirmed 4"}}},
+        // An order answered under one server id takes no fill naming another.
+        AnswerCase{"AServerIdStaysWithItsOrder", "A buy 2, B buy 1",
+                   {{"E P1 79=X1", "pending B; open P1 buy 91/89; confirmed 1"},
+                    {"E P2 79=Y", "pending -; open P1 buy 91/89, P2 buy 69/71; confirmed 2"},
+                    {"E P3 79=Y", "pending -; open P1 buy 91/89, P2 buy 69/71, P3 buy 69/71; confirmed 3"}}},
+        // The rest of an order answered in part is cancelled: no later fill is A's.
+        AnswerCase{"NoFillAfterTheRestIsCancelled", "A buy 2, B sell 1",
+                   {{"E P1 79=X1", ""},
+                    {"62 73=24 79=X1", ""},
+                    {"E P2 36=45", "pending B; open P1 buy 91/89, P2 buy; confirmed 2; cancelled X1"}}},
+        // A closing fill under a request no close went under is an order's fill like any other.
+        AnswerCase{"AClosingFillWithoutACloseUnderTheRequest", "A buy 1, B sell 1",
+                   {{"E P9 79=X9 76=0 36=45", "pending B; closed P9 buy 91/89; confirmed 1"}}}),
+    [](const testing::TestParamInfo<AnswerCase> &info) { return std::string(info.param.name); });
+#undef LISTING
+
+TEST_F(OrderBookTest, AServerIdAnExecutionAnsweredAnOrderUnderStaysThatOrdersAfterItsRecordIsDropped)
+{
+    const OrderPtr a = placedOrder(17, "5001", "CL", 0, 1, "2", "91", "89");
+    const OrderPtr b = placedOrder(17, "5001", "CL", 0, 1, "1", "69", "71");
+    const auto fill = [&](const QString &position) {
+        book.positionReport(msg(67, {"73=74", "33=17", "34=5001", "12=CL", "80=" + position, "76=1", "37=1",
+                                     "79=X1", "36=45"}));
+        return open.rows().last();
+    };
+    // More orders leave the pending list than the removed ones kept hold: A's record goes.
+    int listed = 0;
+    const auto dropA = [&] {
+        for (int i = 0; i < LiveOrderBook::kRemovedOrdersKept; ++i) {
+            const QString id = QStringLiteral("L%1").arg(++listed);
+            serverPending(id, 30);
+            book.orderStatus(msg(62, {"73=23", "79=" + id}), 0);
+        }
+        ASSERT_LT(pendingCopy.rowOf(a), 0);
+    };
+    EXPECT_EQ(fill("P1")->LimitPrice, "91");
+    dropA();
+    // The rest of A still answers to its id, and once A is filled the id answers no other order.
+    EXPECT_EQ(fill("P2")->LimitPrice, "91");
+    dropA();
+    EXPECT_EQ(fill("P3")->LimitPrice, "");
+    EXPECT_EQ(pending.rowOf(b), 0);
 }

@@ -169,6 +169,7 @@ bool OrderMananger::sendOffset(const QString &positions, const QString &itemCode
     record->AccountNumber = accountNo;
     record->TransactionDateTime = s.serverClockText();
     session()->watchSentRequest(UnansweredSends::Kind::Offset, record);
+    session()->addSentClose(accountNo, itemCode);
     return true;
 }
 

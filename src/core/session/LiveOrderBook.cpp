@@ -14,7 +14,6 @@
 #include "support/WireTimeText.h"
 
 #include <QDebug>
-#include <QSet>
 #include <optional>
 
 namespace {
@@ -25,8 +24,6 @@ RateLimitedLog g_serverLog;
 RateLimitedLog g_refusedLog;
 
 constexpr int32_t kUnknownSide = -1;
-// The placed orders kept before the first look for those that left the pending list.
-constexpr qsizetype kPlacedSweepFrom = 64;
 
 bool sameId(const QString &recordId, const QString &id)
 {
@@ -219,6 +216,10 @@ void LiveOrderBook::orderStatus(const QStringList &fields, int64_t requestId)
         return;
     const int32_t status = *t.status;
     using S = OrderStatusId;
+    // Filled, cancelled or rejected, an order answered in part by its executions waits for no
+    // more fills.
+    if (S{status} == S::FullyFilled || S{status} == S::Cancelled || S{status} == S::Rejected)
+        placed_.finished(t.pendingOrderId);
     switch (S{status}) {
     case S::New: logEvent("OrderStatusNew"); return;
     case S::PartlyFilled: logEvent("OrderPartlyFilled"); UpdatePendingOrderCollection(fields, t.pendingOrderId); break;
@@ -340,6 +341,12 @@ void LiveOrderBook::clearBracketOf(const Order &order)
 
 void LiveOrderBook::FillPendingOrderCollection(const QStringList &fields, const QString &id, int64_t requestId)
 {
+    // An order an execution answered is answered once: a late listing of it neither brings it
+    // back nor replaces another order placed under the request.
+    if (placed_.answered(id)) {
+        g_serverLog.warning(QStringLiteral("listing of order %1 dropped: an execution answered it").arg(id.left(40)));
+        return;
+    }
     // The server's record replaces the order as this client placed it (by request id) or an
     // earlier record of the same pending order. Request id 0 names no request.
     OrderStore &pending = c_.PendingOrderCollection;
@@ -531,61 +538,25 @@ OrderPtr LiveOrderBook::listedFilledOrder(const QString &pendingOrderId) const
 void LiveOrderBook::addPlacedOrder(const OrderPtr &order)
 {
     c_.PendingOrderCollection.append(order);
-    if (!order || order->RequestId == 0)
-        return;
-    placed_[placedKeyOf(*order)].push_back(order);
-    if (++placedKept_ >= 2 * placedAfterSweep_ + kPlacedSweepFrom)
-        sweepPlaced();
+    placed_.add(order);
 }
 
-void LiveOrderBook::sweepPlaced()
+void LiveOrderBook::addClose(int64_t requestId, const QString &account, const QString &item)
 {
-    QSet<const Order *> pending;
-    pending.reserve(c_.PendingOrderCollection.size());
-    for (const OrderPtr &o : c_.PendingOrderCollection.rows())
-        pending.insert(o.get());
-    placedKept_ = 0;
-    for (auto it = placed_.begin(); it != placed_.end();) {
-        std::erase_if(*it, [&pending](const OrderPtr &o) { return !pending.contains(o.get()); });
-        placedKept_ += qsizetype(it->size());
-        it = it->empty() ? placed_.erase(it) : std::next(it);
-    }
-    placedAfterSweep_ = placedKept_;
+    placed_.addClose(requestId, account, item);
 }
 
-OrderPtr LiveOrderBook::placedFilledOrder(const Order &execution)
+void LiveOrderBook::answerPlacedOrder(const PlacedOrders::Answer &answer, const QString &pendingOrderId)
 {
-    if (execution.RequestId == 0)
-        return nullptr;
-    const auto hit = placed_.find(placedKeyOf(execution));
-    if (hit == placed_.end())
-        return nullptr;
-    // Orders placed between two server messages share the request id; those for the same account
-    // and instrument are filled in the order they were placed. Those at the front that left the
-    // pending list otherwise (listed, rejected, told) are let go as they are met, each once.
-    while (!hit->empty() && c_.PendingOrderCollection.rowOf(hit->front()) < 0) {
-        hit->pop_front();
-        --placedKept_;
-    }
-    if (!hit->empty())
-        return hit->front();
-    placed_.erase(hit);
-    return nullptr;
-}
-
-void LiveOrderBook::answerPlacedOrder(const OrderPtr &order, const QString &pendingOrderId)
-{
-    const auto hit = placed_.find(placedKeyOf(*order));
-    if (hit != placed_.end() && hit->front() == order) {
-        hit->pop_front();
-        --placedKept_;
-        if (hit->empty())
-            placed_.erase(hit);
-    }
-    removePending(order);
-    // Kept under the server's id, so that a further execution of the same order (a partial fill)
+    const OrderPtr &order = answer.order;
+    OrderStore &removed = c_.PendingOrderCollectionCopy;
+    if (answer.pending)
+        removePending(order);
+    else if (const qsizetype row = removed.rowOf(order); row >= 0)
+        removed.takeAt(row); // a part filled before; kept again under its id below
+    // Kept under the server's id, so that a further fill of the same order (a partial fill)
     // finds it rather than another order placed under the request.
-    if (!pendingOrderId.isEmpty())
+    if (order->PendingOrderId.isEmpty())
         order->PendingOrderId = pendingOrderId;
     keepRemoved(order);
 }
@@ -599,15 +570,25 @@ void LiveOrderBook::FillOpenOrderCollection(const QStringList &fields)
         g_serverLog.warning(QStringLiteral("execution without a position id dropped"));
         return;
     }
-    const bool repeated =
-        c_.OpenOrderCollection.contains(record->OpenPositionId) || refusedPositions_.contains(record->OpenPositionId);
+    // A repeated report: its position is open, was refused by the full list or is closed.
+    const bool repeated = c_.OpenOrderCollection.contains(record->OpenPositionId) ||
+                          c_.OpenOrderCollectionCopy.contains(record->OpenPositionId) ||
+                          refusedPositions_.contains(record->OpenPositionId);
     // A server may execute an order placed here without listing it first: an execution that names
-    // no order the session knows answers the order placed under its request. A repeated report
-    // answers none, or it would take the next order placed under the same request.
+    // no order the session knows answers an order placed under its request whose fill it can be.
+    // A repeated report answers none.
     OrderPtr filled = listedFilledOrder(record->PendingOrderId);
-    const OrderPtr placed = filled || repeated ? nullptr : placedFilledOrder(*record);
-    if (placed)
-        filled = placed;
+    PlacedOrders::Answer placed;
+    if (!repeated) {
+        const PlacedOrders::Fill fill =
+            PlacedOrders::Fill::of(*record, side == kUnknownSide ? std::nullopt : std::optional<int32_t>(side));
+        if (filled) {
+            placed_.filledUnder(fill);
+        } else {
+            placed = placed_.answer(fill);
+            filled = placed.order;
+        }
+    }
     // The order it filled gives side, type, delivery and bracket prices.
     if (filled) {
         record->tradingMode = filled->tradingMode;
@@ -626,7 +607,7 @@ void LiveOrderBook::FillOpenOrderCollection(const QStringList &fields)
     }
     if (repeated)
         return;
-    if (placed)
+    if (placed.order)
         answerPlacedOrder(placed, record->PendingOrderId);
     if (record->RemainingQty == u"0")
         c_.OpenOrderCollectionCopy.append(record);

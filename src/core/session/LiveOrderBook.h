@@ -8,22 +8,23 @@
 // under exactly that id takes the first whose id reads as the same number ("00123" for 123). An
 // absent or empty id never matches a record, so a message that lacks an id cannot pick an
 // arbitrary order. Orders and positions are found through their stores' id index, so a message
-// costs the same however long the lists; only an execution of an order the server never listed
-// looks through the orders placed under its request (those placed between two server messages).
+// costs the same however long the lists; an execution of an order the server never listed finds
+// it among the orders placed under its request in logarithmic time (PlacedOrders).
 //
 // The open, pending, settled and cancelled lists hold as many records as the data server's
 // answers may fill them with (InitialOrderCollections::MaxOrdersPerList): a record that a message
 // would add to a full list is refused, counted and warned about at a limited rate, but an
 // execution, a settlement or a rejection is still journaled and announced (a pending order past a
 // full list is not). An execution or a settlement is announced once all the same: the ids of those
-// refused are kept (RefusedIds), so that a report repeated adds nothing, as it would below the
+// refused are kept (RecentIds), so that a report repeated adds nothing, as it would below the
 // bound. A record that replaces one it names is always taken.
 #include "dataserver/InitialOrderCollections.h"
 #include "model/InstrumentIndex.h"
 #include "model/JournalStore.h"
 #include "model/Order.h"
 #include "model/OrderStore.h"
-#include "session/RefusedIds.h"
+#include "session/PlacedOrders.h"
+#include "session/RecentIds.h"
 
 #include <QHash>
 #include <QList>
@@ -31,7 +32,6 @@
 #include <QStringList>
 #include <QVariantMap>
 #include <cstdint>
-#include <deque>
 
 // What the handlers tell the windows and the user (the session's notification operations).
 class OrderEvents {
@@ -92,6 +92,9 @@ public:
     // An order placed here joins the pending orders, where it waits for the server to list,
     // execute or reject it.
     void addPlacedOrder(const OrderPtr &order);
+    // A close of a position of the account and instrument went under the request: its execution
+    // answers no order placed here.
+    void addClose(int64_t requestId, const QString &account, const QString &item);
 
     // The records refused so far for a full list.
     uint64_t refusedCount() const { return refused_; }
@@ -125,13 +128,9 @@ private:
     // The order an execution filled, listed by the server under its pending order id (pending or
     // removed); null for none.
     OrderPtr listedFilledOrder(const QString &pendingOrderId) const;
-    // The oldest order placed here under the execution's request, for its account and instrument,
-    // still pending as placed; null for none.
-    OrderPtr placedFilledOrder(const Order &execution);
-    // The placed order an execution answered leaves the pending list.
-    void answerPlacedOrder(const OrderPtr &order, const QString &pendingOrderId);
-    // Lets go of the placed orders that are no longer pending as placed (listed, rejected, told).
-    void sweepPlaced();
+    // The placed order an execution answered leaves the pending list, or a later fill of it the
+    // removed orders, and is kept among them under the server's id.
+    void answerPlacedOrder(const PlacedOrders::Answer &answer, const QString &pendingOrderId);
     void completeSettlement(Order &settlement) const;
     void appendJournal(int32_t kind, const Order &order);
 
@@ -141,24 +140,8 @@ private:
     OrderEvents &events_;
     uint64_t refused_ = 0;
     // The positions and the settlements their full lists refused.
-    RefusedIds refusedPositions_;
-    RefusedIds refusedSettlements_;
-    // The orders placed here by request, account and instrument, oldest first, so that an
-    // execution the server listed no order for finds its order without looking through the others
-    // placed under the request. Those that left the pending list otherwise are let go whenever
-    // their number has doubled, or when met at the front.
-    struct PlacedKey {
-        int64_t requestId = 0;
-        QString account;
-        QString item;
-        bool operator==(const PlacedKey &other) const = default;
-        friend size_t qHash(const PlacedKey &key, size_t seed) noexcept
-        {
-            return qHashMulti(seed, key.requestId, key.account, key.item);
-        }
-    };
-    static PlacedKey placedKeyOf(const Order &order) { return {order.RequestId, order.AccountNumber, order.ItemCode}; }
-    QHash<PlacedKey, std::deque<OrderPtr>> placed_;
-    qsizetype placedKept_ = 0;
-    qsizetype placedAfterSweep_ = 0;
+    RecentIds refusedPositions_;
+    RecentIds refusedSettlements_;
+    // The orders placed here, for executions the server listed no order for.
+    PlacedOrders placed_{c_.PendingOrderCollection};
 };

@@ -1,20 +1,21 @@
 #pragma once
-// The ids of the latest records a full order list refused, so that a report of one of them that
-// the server sends again is known as a repeat, as it would be if the list held it.
+// The latest ids of one kind that a later message may name again: the records a full order list
+// refused (so that a report the server sends again is known as a repeat, as it would be if the list
+// held it), the server ids of orders an execution answered, the requests closes went under.
 //
 // An id is kept as a 128-bit digest of its text, so the longest id a server can send costs what
-// the shortest does, and at most kKept of them: past that the oldest is forgotten first. A repeat
-// comes soon after the report it repeats (the server resends a status), so the latest ones are
-// those worth keeping; a repeat of an id forgotten is taken for a new record again.
+// the shortest does, and at most kKept of them: past that the oldest is forgotten first. A message
+// naming one comes soon after the one that named it first (the server resends a status, a late
+// listing), so the latest ones are those worth keeping; an id forgotten is taken for a new one again.
 #include <QString>
 #include <QSet>
 #include <cstdint>
 #include <deque>
 
-class RefusedIds {
+class RecentIds {
 public:
-    // As many as a full list holds: a repeat is known while fewer than that many other records
-    // were refused since its first report. All of them take about half a megabyte.
+    // As many as a full list holds: an id is known while fewer than that many others were added
+    // since. All of them take about half a megabyte.
     static constexpr qsizetype kKept = 10000;
 
     bool contains(const QString &id) const;

@@ -1,10 +1,10 @@
-#include "session/RefusedIds.h"
+#include "session/RecentIds.h"
 
 #include <QByteArrayView>
 #include <QCryptographicHash>
 #include <cstring>
 
-RefusedIds::Key RefusedIds::keyOf(const QString &id)
+RecentIds::Key RecentIds::keyOf(const QString &id)
 {
     // A digest made for collisions to be out of reach: an id taken for another's repeat would
     // keep a record from the trader.
@@ -17,13 +17,13 @@ RefusedIds::Key RefusedIds::keyOf(const QString &id)
     return key;
 }
 
-bool RefusedIds::contains(const QString &id) const
+bool RecentIds::contains(const QString &id) const
 {
-    // Nothing refused yet: nothing to digest.
+    // Nothing kept yet: nothing to digest.
     return !keys_.isEmpty() && keys_.contains(keyOf(id));
 }
 
-void RefusedIds::add(const QString &id)
+void RecentIds::add(const QString &id)
 {
     const Key key = keyOf(id);
     if (keys_.contains(key))
