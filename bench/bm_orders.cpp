@@ -25,6 +25,7 @@
 //                            n - 1 of them too small for any fill ahead of one that takes them all,
 //                            each fill naming the side and no order. Growth as above.
 #include "BenchSession.h"
+#include "OrderBookAlone.h"
 #include "BusinessBaseTestAccess.h"
 #include "dataserver/InitialOrderCollections.h"
 #include "model/AccountStore.h"
@@ -52,6 +53,7 @@
 #include <QList>
 #include <QLoggingCategory>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -329,24 +331,17 @@ void UnansweredAtEnd(benchmark::State &state)
     perItem(state);
 }
 
-// The order book alone, its events going nowhere.
-struct Book : OrderEvents {
-    OrderStore pending{&OrderStore::pendingOrderId}, removed{&OrderStore::pendingOrderId};
-    OrderStore cancelled{&OrderStore::cancelledOrderId}, settled{&OrderStore::settlementId};
-    OrderStore open{&OrderStore::openPositionId}, closed{&OrderStore::openPositionId};
-    JournalStore journal;
-    InstrumentIndex::ItemMap items;
-    InstrumentIndex index{items};
-    QString serverTime = QStringLiteral("20261217184937");
-    LiveOrderBook book{{pending, removed, cancelled, open, closed, settled, journal}, index, serverTime, *this};
-
+// What the order book announces, going nowhere.
+struct NoEvents : OrderEvents {
     void pendingOrder(const OrderPtr &) override {}
     void orderRejected(const QString &) override {}
     void bulkCloseRejected(const QVariantMap &) override {}
     void orderExecuted(const OrderPtr &) override {}
     void settlementAnnounced(const QString &) override {}
     void bulkCloseSettled(const OrderPtr &) override {}
+};
 
+struct Book : tt::test::OrderBookAlone<NoEvents> {
     void place(int64_t requestId, int32_t side, const QString &quantity)
     {
         auto o = std::make_shared<Order>();
@@ -373,16 +368,22 @@ QStringList execution(int64_t requestId, int position, const QString &quantity, 
     return fields;
 }
 
-// Runs the executions in turn, the open positions let go between chunks so that no list is full.
-void execute(benchmark::State &state, Book &book, const QList<QStringList> &executions)
+// Runs the executions a thousand at a time. Between two runs, with the clock stopped, the open
+// positions go (so that no list is full) and `before` is called with the first execution of the
+// next run.
+constexpr qsizetype kRun = 1000;
+
+void execute(benchmark::State &state, Book &book, const QList<QStringList> &executions,
+             const std::function<void(qsizetype)> &before = {})
 {
-    constexpr qsizetype kChunk = 5000;
-    for (qsizetype i = 0; i < executions.size(); i += kChunk) {
-        for (qsizetype j = i; j < std::min(executions.size(), i + kChunk); ++j)
-            book.book.positionReport(executions[j]);
+    for (qsizetype i = 0; i < executions.size(); i += kRun) {
         state.PauseTiming();
         book.open.reset({});
+        if (before)
+            before(i);
         state.ResumeTiming();
+        for (qsizetype j = i; j < std::min(executions.size(), i + kRun); ++j)
+            book.book.positionReport(executions[j]);
     }
 }
 
@@ -402,13 +403,18 @@ void UnlistedExecutions(benchmark::State &state)
             }
         }
     }
+    // Each run's orders are placed just before it (two executions an order, whole requests in a
+    // run), so the pending list is as long at every size: what grows is only what the executions do.
+    const auto placeFor = [orders](Book &book, qsizetype firstExecution) {
+        const int first = int(firstExecution / 2);
+        for (int i = first; i < std::min(orders, first + int(kRun / 2)); ++i)
+            book.place(1 + i / kPerRequest, i % 2, QStringLiteral("2"));
+    };
     for (auto _ : state) {
         state.PauseTiming();
         auto book = std::make_unique<Book>();
-        for (int i = 0; i < orders; ++i)
-            book->place(1 + i / kPerRequest, i % 2, QStringLiteral("2"));
         state.ResumeTiming();
-        execute(state, *book, executions);
+        execute(state, *book, executions, [&](qsizetype first) { placeFor(*book, first); });
         state.PauseTiming();
         if (!book->pending.isEmpty())
             state.SkipWithError("an order was not answered");

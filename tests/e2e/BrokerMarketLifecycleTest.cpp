@@ -1,6 +1,7 @@
 // The broker's market against the session's order book, in one process: every answer of the
 // market goes straight into the order book's handlers, as the dispatcher routes it.
 #include "BrokerMarket.h"
+#include "OrderBookAlone.h"
 #include "session/LiveOrderBook.h"
 
 #include <gtest/gtest.h>
@@ -19,18 +20,9 @@ public:
     void bulkCloseSettled(const OrderPtr &) override { ++settledNotices; }
 };
 
-class Lifecycle : public testing::Test {
+class Lifecycle : public testing::Test, protected tt::test::OrderBookAlone<CountingEvents> {
 protected:
     BrokerMarket market;
-    OrderStore pending{&OrderStore::pendingOrderId}, pendingCopy{&OrderStore::pendingOrderId};
-    OrderStore cancelled{&OrderStore::cancelledOrderId}, settled{&OrderStore::settlementId};
-    OrderStore open{&OrderStore::openPositionId}, openCopy{&OrderStore::openPositionId};
-    JournalStore journal;
-    InstrumentIndex::ItemMap items;
-    InstrumentIndex index{items};
-    QString serverTime = QStringLiteral("20240131120000");
-    CountingEvents events;
-    LiveOrderBook book{{pending, pendingCopy, cancelled, open, openCopy, settled, journal}, index, serverTime, events};
     int32_t requestId = 0; // the session's Requestid, as the dispatcher keeps it
     int32_t nextRequest = 100;
     int hedgeAnswers = 0;

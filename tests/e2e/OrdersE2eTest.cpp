@@ -93,6 +93,29 @@ public:
         return info;
     }
 
+    // The close of (part of) a position of account 5001, on the side that closes it.
+    static OrderInfo closeOf(const Order &position, int32_t side, const QString &quantity)
+    {
+        OrderInfo close = order(1, side, quantity);
+        close.orderNo = position.OpenPositionId;
+        close.previousQuantity = position.RemainingQty;
+        close.isCloseNew = true;
+        close.timeinForce = 0;
+        close.deviation = 4;
+        return close;
+    }
+
+    // The lines of the journal past the first `from` that tell an order as not sent or not
+    // confirmed, once the broker has closed the connection cleanly and the end has been told.
+    QString toldAtACleanClose(int from)
+    {
+        broker.tcp().disconnectClient();
+        EXPECT_TRUE(waitUntil([&] { return app.connectionFailures > 0 && !session->connection()->endToBeTold(); }, 10000));
+        QCoreApplication::processEvents();
+        return session->journalStore().rows().mid(from).filter(
+            QRegularExpression("Not sent \\(|not confirmed by the server")).join(u'\n');
+    }
+
     OrderPtr openPosition(int32_t side, const QString &quantity, int32_t account = 5001)
     {
         const int before = int(session->openPositionStore().size());
@@ -162,12 +185,7 @@ TEST_F(OrdersE2e, MarketOrderIsFilledAndThenPartlyClosed)
     EXPECT_EQ(opened->AccountNumber, "5001");
     EXPECT_EQ(opened->RemainingQty, "2");
 
-    OrderInfo close = order(1, 1, "0.5");
-    close.orderNo = opened->OpenPositionId;
-    close.previousQuantity = opened->RemainingQty;
-    close.isCloseNew = true;
-    close.timeinForce = 0;
-    close.deviation = 4;
+    const OrderInfo close = closeOf(*opened, 1, "0.5");
     const QString closeId = nextRequestId();
     const QString closeTime = session->serverClockText();
     const Fields closeFigures = marketTags();
@@ -429,13 +447,7 @@ TEST_F(OrdersE2e, MarketOrdersExecutedWithoutAListingLeaveThePendingListAndNoEnd
         positions << p->AccountNumber + ":" + p->RemainingQty + ":" + QString::number(p->tradingMode);
     EXPECT_EQ(positions, QStringList({"5001:1:0", "5001:2:1", "5002:3:0"}));
 
-    const int journalBefore = session->journalStore().size();
-    broker.tcp().disconnectClient();
-    ASSERT_TRUE(waitUntil([&] { return app.connectionFailures > 0 && !session->connection()->endToBeTold(); }, 10000));
-    QCoreApplication::processEvents();
-    const QStringList told = session->journalStore().rows().mid(journalBefore).filter(
-        QRegularExpression("Not sent \\(|not confirmed by the server"));
-    EXPECT_EQ(told.join(u'\n').toStdString(), "");
+    EXPECT_EQ(toldAtACleanClose(session->journalStore().size()).toStdString(), "");
     EXPECT_TRUE(std::none_of(presenter.alerts.begin(), presenter.alerts.end(),
                              [](const auto &alert) { return alert.title == "Orders not confirmed"; }));
 }
@@ -454,14 +466,8 @@ TEST_F(OrdersE2e, AnOrderPlacedWithACloseInOneGapWaitsForItsOwnExecutionNotTheCl
                      [&] { filed << QStringLiteral("opened %1").arg(session->pendingOrderStore().size()); });
 
     // The sell closed and a buy placed before the server says anything: one request id for both.
-    OrderInfo close = order(1, 0, "1");
-    close.orderNo = sold->OpenPositionId;
-    close.previousQuantity = sold->RemainingQty;
-    close.isCloseNew = true;
-    close.timeinForce = 0;
-    close.deviation = 4;
     const QString requestId = nextRequestId();
-    manager->PlacePartialOrder(close, reply);
+    manager->PlacePartialOrder(closeOf(*sold, 0, "1"), reply);
     manager->PlaceOrder(order(1, 0, "1"), reply);
     ASSERT_EQ(session->pendingOrderStore().size(), 1) << replies.join("; ").toStdString();
     ASSERT_TRUE(waitUntil([&] { return filed.size() == 3; })) << filed.join("; ").toStdString();
@@ -478,13 +484,7 @@ TEST_F(OrdersE2e, AnOrderPlacedWithACloseInOneGapWaitsForItsOwnExecutionNotTheCl
     EXPECT_EQ(bought->tradingMode, 0);
     EXPECT_EQ(bought->RemainingQty, "1");
 
-    const int journalBefore = session->journalStore().size();
-    broker.tcp().disconnectClient();
-    ASSERT_TRUE(waitUntil([&] { return app.connectionFailures > 0 && !session->connection()->endToBeTold(); }, 10000));
-    QCoreApplication::processEvents();
-    const QStringList told = session->journalStore().rows().mid(journalBefore).filter(
-        QRegularExpression("Not sent \\(|not confirmed by the server"));
-    EXPECT_EQ(told.join(u'\n').toStdString(), "");
+    EXPECT_EQ(toldAtACleanClose(session->journalStore().size()).toStdString(), "");
     EXPECT_TRUE(session->pendingOrderStore().isEmpty());
 }
 

@@ -1,6 +1,7 @@
 #include "session/LiveOrderBook.h"
 
 #include "LogCapture.h"
+#include "OrderBookAlone.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -31,17 +32,8 @@ QStringList msg(int type, QStringList fields)
     return fields;
 }
 
-class OrderBookTest : public testing::Test {
+class OrderBookTest : public testing::Test, protected tt::test::OrderBookAlone<RecordingEvents> {
 protected:
-    OrderStore pending{&OrderStore::pendingOrderId}, pendingCopy{&OrderStore::pendingOrderId};
-    OrderStore cancelled{&OrderStore::cancelledOrderId}, settled{&OrderStore::settlementId};
-    OrderStore open{&OrderStore::openPositionId}, openCopy{&OrderStore::openPositionId};
-    JournalStore journal;
-    InstrumentIndex::ItemMap items;
-    InstrumentIndex index{items};
-    QString serverTime = QStringLiteral("20240131120000");
-    RecordingEvents events;
-    LiveOrderBook book{{pending, pendingCopy, cancelled, open, openCopy, settled, journal}, index, serverTime, events};
 
     OrderPtr clientOrder(int32_t requestId)
     {
@@ -606,7 +598,7 @@ struct AnswerStep {
     const char *message; // "E <position> <tag=value>...": an execution under request 17 for 5001 and
                          // CL filling 1, naming neither side nor order unless the fields do; "62 ...":
                          // an order status, under the request its tag 33 names; "67 ...": a position
-                         // report; "close": a close of a 5001 CL position sent under request 17
+                         // report
     const char *state;   // the state after it; empty: not checked
 };
 struct AnswerCase {
@@ -641,9 +633,7 @@ protected:
     {
         QStringList words = message.split(u' ');
         const QString kind = words.takeFirst();
-        if (kind == "close") {
-            book.addClose(17, "5001", "CL");
-        } else if (kind == "E") {
+        if (kind == "E") {
             const QString position = words.takeFirst();
             book.positionReport(msg(67, QStringList{"73=74", "33=17", "34=5001", "12=CL", "80=" + position, "76=1",
                                                     "37=1", "78=20240131120000"} + words));
@@ -717,8 +707,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"E P2 79=X2 36=45", "pending -; open P1 sell 69/71, P2 buy 91/89; confirmed 2"}}},
         // A position closed and A placed in one gap: the close's fill is not A's.
         AnswerCase{"NotTheFillOfACloseUnderTheRequest", "A buy 1, B sell 1",
-                   {{"close", ""},
-                    {"E P9 79=X9 76=0 36=45", "pending A B; closed P9 buy; confirmed 1"},
+                   {{"E P9 79=X9 76=0 36=45", "pending A B; closed P9 buy; confirmed 1"},
                     {"62 73=25 74=13 33=17", "pending B; closed P9 buy; confirmed 1; cancelled A; journal 1"}}},
         // Neither fill names a side or an order: both are A's, which has 2 unfilled.
         AnswerCase{"PartFillsUntilTheOrderIsFilled", "A buy 2, B sell 1",
@@ -778,9 +767,12 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"E P1 79=X1", ""},
                     {"62 73=24 79=X1", ""},
                     {"E P2 36=45", "pending B; open P1 buy 91/89, P2 buy; confirmed 2; cancelled X1"}}},
-        // A closing fill under a request no close went under is an order's fill like any other.
-        AnswerCase{"AClosingFillWithoutACloseUnderTheRequest", "A buy 1, B sell 1",
-                   {{"E P9 79=X9 76=0 36=45", "pending B; closed P9 buy 91/89; confirmed 1"}}}),
+        // The closing side of a position the server closed itself (its stop loss, say) under the
+        // request, with the id of A's part fill or with none: an order placed here only opens.
+        AnswerCase{"NoClosingFillWhateverClosedThePosition", "A buy 2, B sell 1",
+                   {{"E P1 79=X1 76=1 37=1", "pending B; open P1 buy 91/89; confirmed 1"},
+                    {"E P9 76=0 37=1 36=46", "pending B; open P1 buy 91/89; closed P9 sell; confirmed 2"},
+                    {"E P2", "pending B; open P1 buy 91/89, P2 buy 91/89; closed P9 sell; confirmed 3"}}}),
     [](const testing::TestParamInfo<AnswerCase> &info) { return std::string(info.param.name); });
 #undef LISTING
 

@@ -158,11 +158,8 @@ bool OrderMananger::sendCloseAll(const QList<OrderPtr> &positions, int32_t reque
     const bool sent = sendRequest(nullptr, [&](MessageBase &b) {
         return OrderRequests::closePositions(b, header, payload, static_cast<uint64_t>(s.nextRequestId()));
     });
-    if (sent) {
+    if (sent)
         session()->watchSentRequest(UnansweredSends::Kind::CloseAll, closeAllRecord(live, s.serverClockText()));
-        for (const OrderPtr &p : std::as_const(live))
-            session()->addSentClose(p->AccountNumber, p->ItemCode);
-    }
     if (sent)
         NotificationCenter::defaultCenter().postNotification(QLatin1String(NotificationNames::BulkCloseNotification),
                                                              {}, {{WireTag::key(WireTag::OrderStatus), QString::number(numberOf(WireMessage::ClosePositions))}});

@@ -71,7 +71,6 @@ bool OrderMananger::sendClose(const OrderInfo &request)
     });
     if (sent) {
         session()->watchSentRequest(UnansweredSends::Kind::Close, order);
-        session()->addSentClose(position->AccountNumber, position->ItemCode);
         ShowNewOrderMessages(order, kCloseSent);
     }
     return sent;

@@ -169,7 +169,6 @@ bool OrderMananger::sendOffset(const QString &positions, const QString &itemCode
     record->AccountNumber = accountNo;
     record->TransactionDateTime = s.serverClockText();
     session()->watchSentRequest(UnansweredSends::Kind::Offset, record);
-    session()->addSentClose(accountNo, itemCode);
     return true;
 }
 

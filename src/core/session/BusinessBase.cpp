@@ -185,11 +185,6 @@ void BusinessBase::watchSentRequest(UnansweredSends::Kind kind, const OrderPtr &
         unanswered_.watchRequest(lastTradingSend_, kind, record, conn->firstUnacknowledgedSend(), shownTimeOfDay());
 }
 
-void BusinessBase::addSentClose(const QString &account, const QString &itemCode)
-{
-    orderBook().addClose(nextRequestId(), account, itemCode);
-}
-
 void BusinessBase::connectionEnded(uint64_t firstUnacknowledged, uint64_t firstNotSent)
 {
     const UnansweredSends::Told told = unanswered_.takeAtEnd(firstUnacknowledged, firstNotSent, pendingOrders_);

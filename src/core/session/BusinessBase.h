@@ -301,9 +301,6 @@ public:
     // should the connection end before it left the terminal, it is journaled as not sent and told
     // in the same alert.
     void watchSentRequest(UnansweredSends::Kind kind, const OrderPtr &record);
-    // The last request sent closes (wholly or in part, or offsets) a position of the account and
-    // instrument: a closing fill under its request answers no order placed under the same one.
-    void addSentClose(const QString &account, const QString &itemCode);
     // How many requests to the trading server could not be sent so far (not connected, too many
     // bytes not yet written): a sender compares the count before and after its send.
     uint64_t refusedTradingSends() const { return refusedTradingSends_; }

@@ -541,11 +541,6 @@ void LiveOrderBook::addPlacedOrder(const OrderPtr &order)
     placed_.add(order);
 }
 
-void LiveOrderBook::addClose(int64_t requestId, const QString &account, const QString &item)
-{
-    placed_.addClose(requestId, account, item);
-}
-
 void LiveOrderBook::answerPlacedOrder(const PlacedOrders::Answer &answer, const QString &pendingOrderId)
 {
     const OrderPtr &order = answer.order;

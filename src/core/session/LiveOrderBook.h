@@ -92,9 +92,6 @@ public:
     // An order placed here joins the pending orders, where it waits for the server to list,
     // execute or reject it.
     void addPlacedOrder(const OrderPtr &order);
-    // A close of a position of the account and instrument went under the request: its execution
-    // answers no order placed here.
-    void addClose(int64_t requestId, const QString &account, const QString &item);
 
     // The records refused so far for a full list.
     uint64_t refusedCount() const { return refused_; }

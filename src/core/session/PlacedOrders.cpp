@@ -83,18 +83,11 @@ PlacedOrders::Fill PlacedOrders::Fill::of(const Order &execution, std::optional<
     fill.serverId = execution.PendingOrderId;
     const std::optional<Decimal> remaining = amountOf(execution.RemainingQty);
     fill.closing = remaining && remaining->isZero();
-    fill.quantity = positive(remaining);
-    if (!fill.quantity)
-        fill.quantity = positive(amountOf(execution.OrderQty));
+    fill.quantity = remaining ? positive(remaining) : positive(amountOf(execution.OrderQty));
     return fill;
 }
 
 PlacedOrders::PlacedOrders(const OrderStore &pending) : pending_(pending) {}
-
-QString PlacedOrders::closeKey(int64_t requestId, const QString &account, const QString &item)
-{
-    return QString::number(requestId) + QChar(0x1f) + account + QChar(0x1f) + item;
-}
 
 void PlacedOrders::add(const OrderPtr &order)
 {
@@ -116,11 +109,6 @@ void PlacedOrders::add(const OrderPtr &order)
     ++line->live;
     if (++kept_ >= 2 * keptAfterSweep_ + kSweepFrom)
         sweep();
-}
-
-void PlacedOrders::addClose(int64_t requestId, const QString &account, const QString &item)
-{
-    closes_.add(closeKey(requestId, account, item));
 }
 
 std::optional<PlacedOrders::Found> PlacedOrders::named(const QString &serverId)
@@ -154,7 +142,7 @@ std::optional<size_t> PlacedOrders::firstFit(Line &line, Tier tier, const Decima
 
 PlacedOrders::Answer PlacedOrders::answer(const Fill &fill)
 {
-    if (fill.requestId == 0 || !fill.quantity)
+    if (fill.requestId == 0 || !fill.quantity || fill.closing)
         return {};
     if (!fill.serverId.isEmpty()) {
         // The server named the order in an earlier fill: this is that order's too.
@@ -164,8 +152,6 @@ PlacedOrders::Answer PlacedOrders::answer(const Fill &fill)
         if (answered_.contains(fill.serverId))
             return {};
     }
-    if (fill.closing && closes_.contains(closeKey(fill.requestId, fill.account, fill.item)))
-        return {};
     const Key key{fill.requestId, fill.account, fill.item};
     const auto lines = lines_.find(key);
     if (lines == lines_.end())
@@ -197,7 +183,7 @@ std::optional<PlacedOrders::Found> PlacedOrders::oldestFit(const Key &key, std::
 
 void PlacedOrders::filledUnder(const Fill &fill)
 {
-    if (!fill.quantity)
+    if (!fill.quantity || fill.closing)
         return;
     if (const std::optional<Found> found = named(fill.serverId))
         record(*found, fill);

@@ -8,8 +8,9 @@
 //   - for no more than the order has unfilled. An order a part fill answered stays the one the
 //     next fills under its request answer (the oldest first among such orders) until it is
 //     filled; once a fill named the server's id for it, only fills naming that id or none do;
-//   - not the fill of a close: an execution with remaining quantity zero answers no order where a
-//     close of a position of that account and instrument went under the same request.
+//   - an opening fill: an execution with remaining quantity zero (the closing side of a position,
+//     whether a close sent here, a take-profit or stop-loss or the server's own) answers none, as
+//     an order placed here opens a position.
 // Among the orders that fit it answers the oldest; where none fits, none. An execution naming the
 // server id of an order answered before answers no other order.
 //
@@ -42,10 +43,10 @@ public:
         std::optional<int32_t> side; // as Order::tradingMode; none when the message names none
         QString serverId;            // its pending order id
         std::optional<Decimal> quantity; // none when it reads as no positive amount
-        bool closing = false;            // its remaining quantity is zero
+        bool closing = false;            // its remaining quantity is zero: it answers no order
 
         // The fill of an execution record. What it filled is the position it opens (its remaining
-        // quantity), or where that is zero or missing (a closing fill) its quantity.
+        // quantity), or where that is missing its quantity.
         static Fill of(const Order &execution, std::optional<int32_t> side);
     };
 
@@ -54,9 +55,6 @@ public:
     // An order placed here, now among the pending orders. One without a request id or a
     // positive quantity is no execution's to answer.
     void add(const OrderPtr &order);
-    // A close of a position of the account and instrument (whole, in part, all, an offset) went
-    // under the request.
-    void addClose(int64_t requestId, const QString &account, const QString &item);
     // The order an execution whose pending order id names no order the session knows answers,
     // recorded as filled that far (null for none), and whether it was still among the pending
     // orders (else a part of it was answered before).
@@ -126,7 +124,6 @@ private:
         size_t index = 0;
     };
 
-    static QString closeKey(int64_t requestId, const QString &account, const QString &item);
     std::optional<Found> named(const QString &serverId);
     // The first entry of the tier that the amount fits, letting go of waiting orders that are no
     // longer pending as they are met.
@@ -144,7 +141,6 @@ private:
     QHash<Key, std::vector<Line>> lines_; // a line per side
     QHash<QString, NamedEntry> named_;     // orders answered in part under a server id
     RecentIds answered_;                  // server ids an execution answered an order under
-    RecentIds closes_;                    // request, account and instrument of each close sent
     uint64_t nextSeq_ = 0;
     qsizetype kept_ = 0;
     qsizetype keptAfterSweep_ = 0;
