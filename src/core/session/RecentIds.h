@@ -1,7 +1,7 @@
 #pragma once
 // The latest ids of one kind that a later message may name again: the records a full order list
 // refused (so that a report the server sends again is known as a repeat, as it would be if the list
-// held it), the server ids of orders an execution answered, the requests closes went under.
+// held it), and the server ids of orders an execution answered.
 //
 // An id is kept as a 128-bit digest of its text, so the longest id a server can send costs what
 // the shortest does, and at most kKept of them: past that the oldest is forgotten first. A message
